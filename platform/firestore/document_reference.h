@@ -1,0 +1,46 @@
+#pragma once
+
+#include "document_snapshot.h"
+#include "firestore_exception.h"
+#include "listener_registration.h"
+
+#include <QCoroTask>
+
+class QObject;
+
+namespace veltora::firestore {
+
+class CollectionReference;
+class Firestore;
+
+class DocumentReference
+{
+public:
+    DocumentReference(Firestore *db, const QString &path);
+
+    QString id() const;
+    QString path() const { return m_path; }
+    CollectionReference parent() const;
+    CollectionReference collection(const QString &relativePath) const;
+    Firestore *firestore() const { return m_db; }
+
+    QCoro::Task<DocumentSnapshot> get() const;
+    /// Replaces the document, or with `merge` deep-merges maps into it.
+    QCoro::Task<void> set(const Map &data, bool merge = false) const;
+    /// Dotted field paths as keys; raises not-found when the document is missing.
+    QCoro::Task<void> update(const Map &fields) const;
+    /// Succeeds on a missing document.
+    QCoro::Task<void> remove() const;
+
+    ListenerRegistration addSnapshotListener(QObject *context,
+                                             std::function<void(const DocumentSnapshot &)> onNext,
+                                             std::function<void(const FirestoreException &)> onError = {}) const;
+
+    bool operator==(const DocumentReference &o) const { return m_path == o.m_path; }
+
+private:
+    Firestore *m_db;
+    QString m_path;
+};
+
+} // namespace veltora::firestore

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "value.h"
+
+#include <QList>
+#include <QString>
+
+namespace veltora::firestore {
+
+class DocumentSnapshot
+{
+public:
+    DocumentSnapshot() = default;
+    DocumentSnapshot(const QString &path, bool exists, const Map &data = {},
+                     Timestamp createTime = {}, Timestamp updateTime = {});
+
+    QString id() const;
+    QString path() const { return m_path; }
+    bool exists() const { return m_exists; }
+    /// The document's fields; empty when it does not exist.
+    const Map &data() const { return m_data; }
+    /// The value at a dotted field path, or null.
+    Value get(const QString &fieldPath) const;
+    bool contains(const QString &fieldPath) const;
+    Timestamp createTime() const { return m_createTime; }
+    Timestamp updateTime() const { return m_updateTime; }
+
+private:
+    QString m_path;
+    bool m_exists = false;
+    Map m_data;
+    Timestamp m_createTime;
+    Timestamp m_updateTime;
+};
+
+class QuerySnapshot
+{
+public:
+    QuerySnapshot() = default;
+    explicit QuerySnapshot(const QList<DocumentSnapshot> &docs) : m_docs(docs) {}
+
+    const QList<DocumentSnapshot> &docs() const { return m_docs; }
+    int size() const { return int(m_docs.size()); }
+    bool empty() const { return m_docs.isEmpty(); }
+
+private:
+    QList<DocumentSnapshot> m_docs;
+};
+
+} // namespace veltora::firestore

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "collection_reference.h"
+#include "document_reference.h"
+#include "firestore_backend.h"
+#include "query.h"
+#include "transaction.h"
+#include "write_batch.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace veltora::firestore {
+
+/// The document database client: paths, batches and transactions over one backend.
+class Firestore : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Firestore(std::unique_ptr<FirestoreBackend> backend, QObject *parent = nullptr);
+    ~Firestore() override;
+
+    /// The process-wide default database; null until the application sets one.
+    static Firestore *instance();
+    static void setInstance(Firestore *db);
+
+    CollectionReference collection(const QString &path);
+    DocumentReference doc(const QString &path);
+    Query collectionGroup(const QString &collectionId);
+    WriteBatch batch();
+
+    /// Runs `body` and commits its writes; retries up to `maxAttempts` times when a
+    /// document it read changed before the commit. Raises the last error otherwise.
+    QCoro::Task<void> runTransaction(std::function<QCoro::Task<void>(Transaction &)> body,
+                                     int maxAttempts = 5);
+
+    FirestoreBackend *backend() const { return m_backend.get(); }
+
+    /// A new document id: 20 characters from [A-Za-z0-9], secure random source.
+    static QString generateId();
+    /// Raises invalid-argument unless `path` names a document (even number of valid segments).
+    static void checkDocumentPath(const QString &path);
+    /// Raises invalid-argument unless `path` names a collection (odd number of valid segments).
+    static void checkCollectionPath(const QString &path);
+
+private:
+    std::unique_ptr<FirestoreBackend> m_backend;
+};
+
+} // namespace veltora::firestore

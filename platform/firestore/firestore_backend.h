@@ -1,0 +1,44 @@
+#pragma once
+
+#include "document_snapshot.h"
+#include "firestore_exception.h"
+#include "query_spec.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <functional>
+
+namespace veltora::firestore {
+
+using DocumentCallback = std::function<void(const DocumentSnapshot &)>;
+using QueryCallback = std::function<void(const QuerySnapshot &)>;
+using ErrorCallback = std::function<void(const FirestoreException &)>;
+
+/// What the document database needs of a storage backend. One-time operations raise
+/// FirestoreException; listener callbacks are called on the thread that owns the
+/// backend object (the UI thread), in commit order.
+class FirestoreBackend : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~FirestoreBackend() override = default;
+
+    virtual QCoro::Task<DocumentSnapshot> getDocument(QString path) = 0;
+    virtual QCoro::Task<QuerySnapshot> runQuery(QuerySpec query) = 0;
+    virtual QCoro::Task<qint64> runCount(QuerySpec query) = 0;
+    /// Applies all writes or none; preconditions that fail raise failed-precondition
+    /// (or not-found for an update of a missing document).
+    virtual QCoro::Task<void> commit(QList<Write> writes) = 0;
+
+    /// Listeners answer an id for removeListener. The first call of a callback is the
+    /// current state; later calls follow every committed change that alters the result.
+    virtual int listenDocument(const QString &path, DocumentCallback onNext,
+                               ErrorCallback onError) = 0;
+    virtual int listenQuery(const QuerySpec &query, QueryCallback onNext,
+                            ErrorCallback onError) = 0;
+    virtual void removeListener(int id) = 0;
+};
+
+} // namespace veltora::firestore

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "document_snapshot.h"
+#include "firestore_exception.h"
+#include "listener_registration.h"
+#include "query_spec.h"
+
+#include <QCoroTask>
+
+class QObject;
+
+namespace veltora::firestore {
+
+class Firestore;
+
+/// An immutable query; every builder answers a new query.
+class Query
+{
+public:
+    Query(Firestore *db, const QuerySpec &spec);
+
+    Query where(const QString &field, const QString &op, const Value &value) const;
+    Query where(const Filter &filter) const; ///< ANDed with filters already there
+    Query orderBy(const QString &field, bool descending = false) const;
+    Query limit(int count) const;
+
+    QCoro::Task<QuerySnapshot> get() const;
+    QCoro::Task<qint64> count() const;
+
+    /// Deliveries stop when `context` is destroyed or the registration is released.
+    ListenerRegistration addSnapshotListener(QObject *context,
+                                             std::function<void(const QuerySnapshot &)> onNext,
+                                             std::function<void(const FirestoreException &)> onError = {}) const;
+
+    const QuerySpec &spec() const { return m_spec; }
+    Firestore *firestore() const { return m_db; }
+
+protected:
+    Firestore *m_db;
+    QuerySpec m_spec;
+};
+
+} // namespace veltora::firestore

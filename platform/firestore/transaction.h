@@ -1,0 +1,32 @@
+#pragma once
+
+#include "document_reference.h"
+#include "query_spec.h"
+
+#include <QHash>
+
+namespace veltora::firestore {
+
+/// Optimistic transaction: reads remember the version they saw, and the commit
+/// succeeds only if none of those documents changed meanwhile.
+/// All reads must come before the first write.
+class Transaction
+{
+public:
+    explicit Transaction(Firestore *db);
+
+    QCoro::Task<DocumentSnapshot> get(const DocumentReference &doc);
+    Transaction &set(const DocumentReference &doc, const Map &data, bool merge = false);
+    Transaction &update(const DocumentReference &doc, const Map &fields);
+    Transaction &remove(const DocumentReference &doc);
+
+    /// The writes with a precondition for every document read.
+    QList<Write> writes() const;
+
+private:
+    Firestore *m_db;
+    QHash<QString, Timestamp> m_readVersions; ///< zero: read as missing
+    QList<Write> m_writes;
+};
+
+} // namespace veltora::firestore

@@ -1,0 +1,79 @@
+#include "settings.h"
+
+#include "app_identity.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace veltora {
+
+void Settings::ensureIdentity()
+{
+    if (QCoreApplication::organizationName().isEmpty())
+        QCoreApplication::setOrganizationName(QString::fromLatin1(kCompanyName));
+    // Test programs keep their own name so that their folders stay apart.
+    if (QCoreApplication::applicationName().isEmpty())
+        QCoreApplication::setApplicationName(QString::fromLatin1(kProductName));
+}
+
+QString Settings::environmentName(const QString &key)
+{
+    QString name = key.toUpper();
+    name.replace(QLatin1Char('.'), QLatin1Char('_')).replace(QLatin1Char('/'), QLatin1Char('_'));
+    return QStringLiteral("VELTORA_") + name;
+}
+
+QString Settings::filePath()
+{
+    const QString overridden = qEnvironmentVariable("VELTORA_SETTINGS_FILE");
+    if (!overridden.isEmpty())
+        return overridden;
+    ensureIdentity();
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return base + QLatin1Char('/') + QCoreApplication::organizationName() + QLatin1Char('/')
+           + QCoreApplication::applicationName() + QStringLiteral("/settings.ini");
+}
+
+QString Settings::value(const QString &key, const QString &fallback)
+{
+    const QByteArray env = environmentName(key).toUtf8();
+    if (qEnvironmentVariableIsSet(env.constData()))
+        return qEnvironmentVariable(env.constData());
+    QSettings file(filePath(), QSettings::IniFormat);
+    return file.value(key, fallback).toString();
+}
+
+bool Settings::contains(const QString &key)
+{
+    if (qEnvironmentVariableIsSet(environmentName(key).toUtf8().constData()))
+        return true;
+    QSettings file(filePath(), QSettings::IniFormat);
+    return file.contains(key);
+}
+
+void Settings::setValue(const QString &key, const QString &value)
+{
+    QSettings file(filePath(), QSettings::IniFormat);
+    file.setValue(key, value);
+    file.sync();
+}
+
+QString Settings::dataDir()
+{
+    QString dir = qEnvironmentVariable("VELTORA_DATA_DIR");
+    if (dir.isEmpty()) {
+        ensureIdentity();
+        dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    }
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString Settings::dataPath(const QString &name)
+{
+    return dataDir() + QLatin1Char('/') + name;
+}
+
+} // namespace veltora
