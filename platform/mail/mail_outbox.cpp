@@ -1,0 +1,33 @@
+#include "mail_outbox.h"
+
+#include "settings.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace veltora::mail {
+
+QString MailOutbox::folder()
+{
+    const QString dir = Settings::value(QStringLiteral("mail/outboxDir"),
+                                        Settings::dataPath(QStringLiteral("outbox")));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString MailOutbox::deliver(const QByteArray &message)
+{
+    const QString name = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"))
+                         + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(8)
+                         + QStringLiteral(".eml");
+    const QString path = folder() + QLatin1Char('/') + name;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(message);
+    return file.commit() ? path : QString();
+}
+
+} // namespace veltora::mail
