@@ -12,7 +12,9 @@ namespace veltora {
 
 namespace {
 
-constexpr int kGlowWidth = 10;
+// The glow of the selected swatch reaches this far beyond its circle; the swatch area
+// keeps that much room at its sides and bottom so that the glow is not cut off.
+constexpr int kGlowWidth = 8;
 constexpr int kCheckSize = 20;
 
 } // namespace
@@ -71,7 +73,7 @@ int AdminColorPicker::labelHeight() const
 
 int AdminColorPicker::columnsFor(int width) const
 {
-    return qMax(1, (width + kGap) / (kSwatchSize + kGap));
+    return qMax(1, (width - 2 * kGlowWidth + kGap) / (kSwatchSize + kGap));
 }
 
 QRect AdminColorPicker::swatchRect(int index, int width) const
@@ -81,7 +83,7 @@ QRect AdminColorPicker::swatchRect(int index, int width) const
     const int columns = columnsFor(width);
     const int column = index % columns;
     const int line = index / columns;
-    return QRect(column * (kSwatchSize + kGap),
+    return QRect(kGlowWidth + column * (kSwatchSize + kGap),
                  labelHeight() + kLabelGap + line * (kSwatchSize + kGap), kSwatchSize,
                  kSwatchSize);
 }
@@ -97,19 +99,21 @@ int AdminColorPicker::heightForWidth(int width) const
                           ? 0
                           : int((m_colors.size() + columnsFor(width) - 1) / columnsFor(width));
     const int swatches = lines == 0 ? 0 : lines * kSwatchSize + (lines - 1) * kGap;
-    return labelHeight() + kLabelGap + swatches;
+    return labelHeight() + kLabelGap + swatches + (lines == 0 ? 0 : kGlowWidth);
 }
 
 QSize AdminColorPicker::sizeHint() const
 {
     const int count = int(m_colors.size());
-    const int width = count == 0 ? kSwatchSize : count * kSwatchSize + (count - 1) * kGap;
+    const int width = 2 * kGlowWidth
+                      + (count == 0 ? kSwatchSize : count * kSwatchSize + (count - 1) * kGap);
     return QSize(width, heightForWidth(width));
 }
 
 QSize AdminColorPicker::minimumSizeHint() const
 {
-    return QSize(kSwatchSize, heightForWidth(kSwatchSize));
+    const int width = 2 * kGlowWidth + kSwatchSize;
+    return QSize(width, heightForWidth(width));
 }
 
 void AdminColorPicker::paintEvent(QPaintEvent *)

@@ -46,6 +46,7 @@ AdminDropdown::AdminDropdown(const Params &params, QWidget *parent)
     , m_items(params.items)
     , m_onChanged(params.onChanged)
 {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);

@@ -17,6 +17,9 @@ namespace veltora {
 
 namespace {
 
+// The box paints the fill and the border; the editors only draw text.
+const char kEditorStyle[] = "background: transparent; border: none;";
+
 QPalette editorPalette(QPalette palette)
 {
     palette.setColor(QPalette::Base, Qt::transparent);
@@ -32,6 +35,7 @@ QPalette editorPalette(QPalette palette)
 AdminTextField::AdminTextField(const Params &params, QWidget *parent)
     : QWidget(parent)
 {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kLabelGap);
@@ -73,6 +77,7 @@ AdminTextField::AdminTextField(const Params &params, QWidget *parent)
     if (params.maxLines == 1) {
         m_lineEdit = new QLineEdit(m_box);
         m_lineEdit->setFrame(false);
+        m_lineEdit->setStyleSheet(QString::fromLatin1(kEditorStyle));
         m_lineEdit->setFont(font);
         m_lineEdit->setPalette(editorPalette(m_lineEdit->palette()));
         m_lineEdit->setPlaceholderText(params.hint);
@@ -84,6 +89,7 @@ AdminTextField::AdminTextField(const Params &params, QWidget *parent)
     } else {
         m_plainTextEdit = new QPlainTextEdit(m_box);
         m_plainTextEdit->setFrameShape(QFrame::NoFrame);
+        m_plainTextEdit->setStyleSheet(QString::fromLatin1(kEditorStyle));
         m_plainTextEdit->setFont(font);
         m_plainTextEdit->setPalette(editorPalette(m_plainTextEdit->palette()));
         m_plainTextEdit->viewport()->setAutoFillBackground(false);

@@ -331,11 +331,13 @@ TEST_F(BuildingBlocks, ColorPickerReportsTheTappedKeyAndWrapsSwatches)
     EXPECT_EQ(taps, (std::vector<QString>{"pink", "green"}));
     EXPECT_EQ(picker->selectedKey(), QStringLiteral("green"));
 
-    // Three swatches fit in 146 pixels: 42 + 10 + 42 + 10 + 42.
-    const int labelHeight = picker->swatchRect(0).top() - AdminColorPicker::kLabelGap;
-    EXPECT_EQ(picker->heightForWidth(146), labelHeight + AdminColorPicker::kLabelGap + 42 * 2 + 10);
-    EXPECT_EQ(picker->heightForWidth(145), labelHeight + AdminColorPicker::kLabelGap + 42 * 3 + 20);
-    EXPECT_EQ(picker->swatchRect(1).left() - picker->swatchRect(0).right() - 1, 10);
+    // Lines of swatches 42 high, 10 apart; room for the glow at the sides and below.
+    const QRect first = picker->swatchRect(0);
+    const int glow = first.left();
+    const int wide = 2 * glow + 3 * 42 + 2 * 10; // three swatches a line
+    EXPECT_EQ(picker->heightForWidth(wide), first.top() + 42 * 2 + 10 + glow);
+    EXPECT_EQ(picker->heightForWidth(wide - 1), first.top() + 42 * 3 + 20 + glow);
+    EXPECT_EQ(picker->swatchRect(1).left() - first.right() - 1, 10);
     EXPECT_EQ(picker->swatchRect(0).size(), QSize(42, 42));
     EXPECT_EQ(AdminColorPicker::labelText(), QString::fromUtf8("KART RENGİ"));
 }
