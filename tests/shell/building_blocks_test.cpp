@@ -401,7 +401,8 @@ TEST_F(BuildingBlocks, PrimaryButtonPressesOnlyWhenNotLoadingAndGivenAnAction)
 TEST_F(BuildingBlocks, PrimaryButtonFillsTheWidthAndHalvesItsColourWhenDisabled)
 {
     const QColor green("#10B981");
-    auto enabled = new AdminPrimaryButton({.label = "GÖNDER", .icon = "send", .onPressed = [] {}});
+    auto enabled =
+        new AdminPrimaryButton({.label = "GÖNDER", .icon = "send", .onPressed = [] {}});
     auto coloured = new AdminPrimaryButton(
         {.label = "GÖNDER", .icon = "send", .onPressed = [] {}, .color = green});
     auto disabled = new AdminPrimaryButton({.label = "GÖNDER", .icon = "send"});
@@ -494,11 +495,12 @@ TEST_F(BuildingBlocks, PanelShowsTheActionOnlyWithATitle)
     const QMargins insets(20, 16, 20, 16);
     auto lonelyAction = new QLabel(QStringLiteral("eylem"));
     auto lonelyChild = new QLabel(QStringLiteral("içerik"));
-    auto untitled = new AdminPanel({.action = lonelyAction, .child = lonelyChild, .insets = insets});
+    auto untitled =
+        new AdminPanel({.action = lonelyAction, .child = lonelyChild, .insets = insets});
     auto action = new QLabel(QStringLiteral("eylem"));
     auto child = new QLabel(QStringLiteral("içerik"));
-    auto titled =
-        new AdminPanel({.title = "Son Testler", .action = action, .child = child, .insets = insets});
+    auto titled = new AdminPanel(
+        {.title = "Son Testler", .action = action, .child = child, .insets = insets});
     addToPage(untitled);
     addToPage(titled);
 

@@ -76,7 +76,7 @@ QWidget *buildPage()
                                               .hint = QStringLiteral("Örn. Tarih Deneme 1"),
                                               .icon = QStringLiteral("title")}));
     formColumn->addWidget(new AdminTextField({.label = QStringLiteral("Açıklama"),
-                                              .hint = QStringLiteral("Kısa bir açıklama yazın"),
+                                              .hint = QStringLiteral("Kısa bir açıklama"),
                                               .maxLines = 3}));
     formColumn->addWidget(new AdminDropdown(
         {.label = QStringLiteral("Sınav türü"),
@@ -106,7 +106,8 @@ QWidget *buildPage()
     auto empty = new AdminEmptyState(
         {.icon = QStringLiteral("inbox"),
          .title = QStringLiteral("Henüz Rapor Yok"),
-         .subtitle = QStringLiteral("Öğrencilerin bildirdiği hatalı sorular burada listelenir.")});
+         .subtitle = QStringLiteral("Öğrencilerin bildirdiği hatalı sorular burada "
+                                    "listelenir.")});
     panels->addWidget(new AdminPanel({.title = QStringLiteral("Hata Bildirimleri"),
                                       .action = new AdminCopyButton(
                                           {.copyText = QStringLiteral("-"),
