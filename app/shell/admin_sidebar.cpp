@@ -132,8 +132,10 @@ void AdminSidebar::rebuild()
 {
     if (m_content) {
         m_layout->removeWidget(m_content);
-        m_content->deleteLater();
         m_content->hide();
+        // Out of the tree at once; deleted later, as its button may be the caller.
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
     }
     m_entryButtons.clear();
     m_content = new QWidget(this);

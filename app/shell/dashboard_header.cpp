@@ -118,6 +118,8 @@ void DashboardHeader::rebuild()
         m_bell->setParent(this);
         layout->removeWidget(m_row);
         m_row->hide();
+        // Out of the tree at once; deleted later, as its button may be the caller.
+        m_row->setParent(nullptr);
         m_row->deleteLater();
     }
     m_sessionTime = nullptr;
