@@ -367,8 +367,12 @@ void AdminDashboard::updateContent()
         for (auto it = m_permissions.cbegin(); it != m_permissions.cend(); ++it)
             key += QChar(0x1F) + it.key();
     }
-    if (m_screen && key == m_screenKey)
+    if (m_screen && key == m_screenKey) {
+        // The stand-in text follows the palette; module screens keep their own look.
+        if (m_screen->objectName() == QLatin1String("missingScreen"))
+            styleMissingScreen(m_screen);
         return;
+    }
     const bool moduleChanged = m_screenIndex != m_selected;
     m_screenIndex = m_selected;
     m_screenKey = key;
@@ -408,9 +412,14 @@ QWidget *AdminDashboard::buildBody(const QString &role, int position)
     missing->setTextFormat(Qt::PlainText);
     missing->setAlignment(Qt::AlignCenter);
     missing->setFont(DarkTheme::bodyFont(15, QFont::DemiBold));
-    missing->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                               .arg(AdminPalette::css(adminPalette().textSecondary)));
+    styleMissingScreen(missing);
     return missing;
+}
+
+void AdminDashboard::styleMissingScreen(QWidget *label) const
+{
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                             .arg(AdminPalette::css(adminPalette().textSecondary)));
 }
 
 void AdminDashboard::crossFade(QWidget *previous, QWidget *next)

@@ -125,6 +125,7 @@ private:
     void updateStats();
     void updateContent();
     QWidget *buildBody(const QString &role, int position);
+    void styleMissingScreen(QWidget *label) const;
     void crossFade(QWidget *previous, QWidget *next);
     void onBell();
     void onUnreadChip();

@@ -140,7 +140,7 @@ void AdminSidebar::rebuild()
     m_entryButtons.clear();
     m_content = new QWidget(this);
     auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(8, 16, 8, 12);
+    column->setContentsMargins(m_expanded ? 12 : 4, 16, m_expanded ? 12 : 4, 12);
     column->setSpacing(8);
 
     column->addWidget(buildHead());
@@ -175,6 +175,8 @@ void AdminSidebar::rebuild()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The list scrolls with the wheel; a bar would take a third of the collapsed width.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"
                                          " { background: transparent; }"));
     column->addWidget(scroll, 1);

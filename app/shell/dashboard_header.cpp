@@ -234,7 +234,8 @@ QPushButton *DashboardHeader::headerChangelogBadge()
     tag->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 6px;"
                                       " padding: 1px 5px;")
                            .arg(DarkTheme::green().name()));
-    row->addWidget(tag);
+    tag->setFixedHeight(18);
+    row->addWidget(tag, 0, Qt::AlignVCenter);
     badge->setMinimumWidth(row->sizeHint().width());
     connect(badge, &QPushButton::clicked, this, [this] {
         if (m_params.onChangelog)
@@ -328,6 +329,8 @@ QPushButton *DashboardHeader::buildAccountButton()
     names->addWidget(role);
     row->addLayout(names);
     row->addWidget(iconLabel(QStringLiteral("keyboard_arrow_down"), palette.textTertiary, 18));
+    // A push button does not size itself after a layout of its own.
+    button->setMinimumWidth(row->sizeHint().width());
     connect(button, &QPushButton::clicked, this, &DashboardHeader::openAccountMenu);
     return button;
 }

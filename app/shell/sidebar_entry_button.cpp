@@ -20,13 +20,13 @@ SidebarEntryButton::SidebarEntryButton(const QString &label, const QString &icon
     setText(label);
     setCursor(Qt::PointingHandCursor);
     setToolTip(expanded ? QString() : label);
-    setFont(DarkTheme::bodyFont(expanded ? 13 : 10, selected ? QFont::Bold : QFont::Medium));
+    setFont(DarkTheme::bodyFont(expanded ? 13 : 9, selected ? QFont::Bold : QFont::Medium));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 QSize SidebarEntryButton::sizeHint() const
 {
-    return m_expanded ? QSize(200, 44) : QSize(64, 58);
+    return m_expanded ? QSize(200, 44) : QSize(72, 58);
 }
 
 void SidebarEntryButton::enterEvent(QEnterEvent *event)
