@@ -32,7 +32,8 @@ AccessDeniedView::AccessDeniedView(const QString &moduleName, const AdminPalette
     auto *heading = new QLabel(QStringLiteral("YETKİSİZ ERİŞİM"));
     heading->setObjectName(QStringLiteral("accessDeniedHeading"));
     heading->setFont(DarkTheme::headingFont(24, QFont::Black, 1.5));
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textPrimary)));
+    heading->setStyleSheet(
+        QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textPrimary)));
     heading->setAlignment(Qt::AlignCenter);
 
     auto *text = new QLabel(message(moduleName));

@@ -22,6 +22,8 @@
 #include "sign_out.h"
 #include "user_profile.h"
 
+#include "user_role.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QHash>
@@ -37,7 +39,6 @@ using firestore::FirestoreException;
 
 namespace {
 
-const QString headManagerRole = QStringLiteral("yonetici");
 
 QHash<QString, AdminDashboard::ScreenFactory> &screens()
 {
@@ -93,8 +94,8 @@ bool AdminDashboard::hasPermission(const QString &title, const QString &role,
                                    const QMap<QString, bool> &permissions)
 {
     if (PanelModule::isReserved(title))
-        return role == headManagerRole;
-    if (role == headManagerRole)
+        return app::UserRole::isHeadManager(role);
+    if (app::UserRole::isHeadManager(role))
         return true;
     return permissions.value(title, false);
 }
@@ -268,7 +269,7 @@ void AdminDashboard::rebuild()
     side.onLogout = [this] { logout(); };
     m_sidebar->update(side);
 
-    m_counts->setCountUsers(m_role == headManagerRole);
+    m_counts->setCountUsers(app::UserRole::isHeadManager(m_role));
     updateHeader();
     updateStats();
     updateContent();
@@ -343,7 +344,7 @@ void AdminDashboard::updateStats()
 {
     QuickStatsBar::Params params;
     params.signedIn = !m_uid.isEmpty();
-    params.headManager = m_role == headManagerRole;
+    params.headManager = app::UserRole::isHeadManager(m_role);
     params.userCount = m_counts->userCount();
     params.pendingTasks = int(m_counts->pendingTasks().size());
     params.unreadManagerNotifications = int(m_counts->managerNotifications().size());
@@ -446,7 +447,8 @@ void AdminDashboard::crossFade(QWidget *previous, QWidget *next)
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
     QPointer<QWidget> target(next);
-    connect(fade, &QVariantAnimation::valueChanged, ghost, [ghostEffect, target](const QVariant &v) {
+    connect(fade, &QVariantAnimation::valueChanged, ghost,
+            [ghostEffect, target](const QVariant &v) {
         ghostEffect->setOpacity(1.0 - v.toReal());
         if (target) {
             if (auto *e = qobject_cast<QGraphicsOpacityEffect *>(target->graphicsEffect()))

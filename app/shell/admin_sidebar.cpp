@@ -237,7 +237,8 @@ QWidget *AdminSidebar::buildFooter()
     name->setObjectName(QStringLiteral("sidebarDisplayName"));
     name->setTextFormat(Qt::PlainText);
     name->setFont(DarkTheme::bodyFont(11, QFont::DemiBold));
-    name->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textSecondary)));
+    name->setStyleSheet(
+        QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textSecondary)));
     name->setMinimumWidth(0);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(name, 1);

@@ -7,6 +7,8 @@
 
 #include "session_state.h"
 
+#include "user_role.h"
+
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +23,6 @@ namespace veltora {
 
 namespace {
 
-const QString headManagerRole = QStringLiteral("yonetici");
 constexpr int lowTimeSeconds = 60;
 
 QLabel *iconLabel(const QString &icon, const QColor &color, int size)
@@ -166,7 +167,7 @@ void DashboardHeader::rebuild()
                                     QStringLiteral("Çalışma Notlarım")));
     m_changelog = headerChangelogBadge();
     row->addWidget(m_changelog);
-    if (m_params.role != headManagerRole)
+    if (!app::UserRole::isHeadManager(m_params.role))
         row->addWidget(buildSessionTimer());
     row->addWidget(m_bell);
     m_account = buildAccountButton();
@@ -290,8 +291,8 @@ void DashboardHeader::showSessionTime(int seconds)
 QPushButton *DashboardHeader::buildAccountButton()
 {
     const AdminPalette &palette = m_params.palette;
-    const QColor accent = m_params.role == headManagerRole ? AdminPalette::amber()
-                                                          : AdminPalette::indigo();
+    const QColor accent = app::UserRole::isHeadManager(m_params.role) ? AdminPalette::amber()
+                                                                      : AdminPalette::indigo();
     auto *button = new QPushButton;
     button->setObjectName(QStringLiteral("headerAccount"));
     button->setCursor(Qt::PointingHandCursor);

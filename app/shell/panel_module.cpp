@@ -1,10 +1,8 @@
 #include "panel_module.h"
 
-namespace veltora {
+#include "user_role.h"
 
-namespace {
-const QString headManagerRole = QStringLiteral("yonetici");
-}
+namespace veltora {
 
 const QList<PanelModule> &PanelModule::all()
 {
@@ -70,7 +68,7 @@ QString PanelModule::sidebarLabel(int index, const QString &role)
     if (index < 0 || index >= all().size())
         return {};
     const PanelModule &m = all().at(index);
-    if (m.title == kTasks && role == headManagerRole)
+    if (m.title == kTasks && app::UserRole::isHeadManager(role))
         return kTasksHeadManager;
     return m.label;
 }
@@ -80,7 +78,7 @@ QString PanelModule::pageTitle(int index, const QString &role)
     if (index < 0 || index >= all().size())
         return {};
     const PanelModule &m = all().at(index);
-    if (m.title == kTasks && role == headManagerRole)
+    if (m.title == kTasks && app::UserRole::isHeadManager(role))
         return kTasksHeadManager;
     return m.title;
 }

@@ -185,8 +185,8 @@ void WorkCalendarDialog::showTasks()
         auto *empty = new QLabel(QStringLiteral("Bu gün için bir görev yok. ☕"));
         empty->setObjectName(QStringLiteral("workCalendarEmpty"));
         empty->setAlignment(Qt::AlignCenter);
-        empty->setStyleSheet(
-            QStringLiteral("color: %1; padding: 24px;").arg(AdminPalette::css(m_palette.textTertiary)));
+        empty->setStyleSheet(QStringLiteral("color: %1; padding: 24px;")
+                                 .arg(AdminPalette::css(m_palette.textTertiary)));
         m_listLayout->addWidget(empty);
     } else {
         for (const QString &task : std::as_const(m_tasks)) {

@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <cstdio>
 
@@ -31,7 +32,13 @@ using namespace veltora;
 
 constexpr int kBatch = 500;
 const QString kEmail = QStringLiteral("bench@veltora.test");
-const QString kPassword = QStringLiteral("Olcum-Sifresi-2024!");
+
+/// The throw-away account's password: drawn by the parent for each run and handed to
+/// its children in the environment.
+QString password()
+{
+    return qEnvironmentVariable("VELTORA_BENCH_PASSWORD");
+}
 
 qint64 residentKb()
 {
@@ -58,8 +65,8 @@ int seed(const QString &dir, int users)
     QObject owner;
     core::DefaultApp::initialize(core::ProjectOptions(), &owner);
     auth::EmbeddedAccountAdmin admin(dir + QStringLiteral("/veltora_store.db"));
-    const QString uid = QCoro::waitFor(admin.createUser(kEmail, kPassword, QStringLiteral("Ölçüm")))
-                            .uid;
+    const QString uid =
+        QCoro::waitFor(admin.createUser(kEmail, password(), QStringLiteral("Ölçüm"))).uid;
     firestore::Firestore *db = firestore::Firestore::instance();
     QCoro::waitFor(db->doc(QStringLiteral("users/") + uid)
                        .set({{QStringLiteral("role"), QStringLiteral("yonetici")},
@@ -84,7 +91,7 @@ int measure(const QString &dir, int users)
     useStore(dir);
     QObject owner;
     core::DefaultApp::initialize(core::ProjectOptions(), &owner);
-    QCoro::waitFor(auth::Auth::instance()->signInWithEmailAndPassword(kEmail, kPassword));
+    QCoro::waitFor(auth::Auth::instance()->signInWithEmailAndPassword(kEmail, password()));
     app::SessionState::isSession2faVerified().setValue(true);
     const qint64 before = residentKb();
 
@@ -159,6 +166,8 @@ int main(int argc, char **argv)
     if (args.size() == 4 && args.at(1) == QLatin1String("--measure"))
         return measure(args.at(2), args.at(3).toInt());
 
+    qputenv("VELTORA_BENCH_PASSWORD",
+            QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8());
     const Figure small = run(app.applicationFilePath(), 100);
     const Figure large = run(app.applicationFilePath(), 100000);
     for (const auto &[users, f] : {std::pair{100, small}, std::pair{100000, large}}) {

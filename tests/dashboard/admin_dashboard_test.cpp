@@ -3,6 +3,7 @@
 #include "access_denied_view.h"
 #include "admin_sidebar.h"
 #include "dashboard_header.h"
+#include "guncelleme_dialog.h"
 #include "panel_module.h"
 #include "quick_stats_bar.h"
 #include "stat_chip.h"
@@ -82,7 +83,8 @@ TEST_F(DashboardFixture, HeadManagerSeesEveryModuleAndTheSummaryFirst)
     EXPECT_EQ(entries.at(4).label, QStringLiteral("Görev Takibi"));
     EXPECT_EQ(entries.at(0).label, QStringLiteral("Özet"));
     EXPECT_EQ(dashboard->selectedIndex(), 0);
-    EXPECT_EQ(shownText(dashboard->contentScreen()), QStringLiteral("Sayfa Bulunamadı: Genel Özet"));
+    EXPECT_EQ(shownText(dashboard->contentScreen()),
+              QStringLiteral("Sayfa Bulunamadı: Genel Özet"));
     EXPECT_EQ(dashboard->header()->sessionTimeLabel(), nullptr);
     EXPECT_EQ(dashboard->statsBar()->chips().size(), 4);
     EXPECT_EQ(dashboard->header()->pageTitle(), QStringLiteral("Genel Özet"));
@@ -254,6 +256,43 @@ TEST_F(DashboardFixture, SignOutFromTheSidebarRunsTheSignOutSteps)
     EXPECT_TRUE(waitFor([this] { return !auth()->currentUser(); }));
     EXPECT_EQ(get(QStringLiteral("users/") + uid).get(QStringLiteral("needs2faVerification")),
               firestore::Value(true));
+}
+
+TEST_F(DashboardFixture, SelectingAnotherModuleCrossFadesAndReleasesTheOldScreen)
+{
+    signIn(headManager());
+    showDashboard();
+    QPointer<QWidget> before = dashboard->contentScreen();
+    dashboard->selectModule(QStringLiteral("Anket Yönetimi"));
+    EXPECT_TRUE(before.isNull());
+    auto *ghost = dashboard->findChild<QLabel *>(QStringLiteral("crossFadeGhost"));
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_NE(dashboard->contentScreen()->graphicsEffect(), nullptr);
+    QPointer<QLabel> fading(ghost);
+    EXPECT_TRUE(waitFor([&fading] { return fading.isNull(); }, 1000));
+    EXPECT_EQ(dashboard->contentScreen()->graphicsEffect(), nullptr);
+    EXPECT_EQ(shownText(dashboard->contentScreen()),
+              QStringLiteral("Sayfa Bulunamadı: Anket Yönetimi"));
+}
+
+TEST_F(DashboardFixture, StartChecksRunOnceAfterTheFirstFrameInOrder)
+{
+    QStringList ran;
+    AdminDashboard::setVersionCheck(
+        [&ran](AdminDashboard *) { ran << QStringLiteral("version"); });
+    AdminDashboard::setMustChangePasswordCheck(
+        [&ran](AdminDashboard *) { ran << QStringLiteral("password"); });
+    signIn(headManager());
+    showDashboard();
+    EXPECT_TRUE(waitFor([&ran] { return ran.size() == 2; }));
+    dashboard->hide();
+    dashboard->show();
+    QTest::qWait(50);
+    AdminDashboard::setVersionCheck({});
+    AdminDashboard::setMustChangePasswordCheck({});
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("version"), QStringLiteral("password")}));
+    // The release notes come third, once per version.
+    EXPECT_NE(ModalSheet::topmost<GuncellemeDialog>(dashboard), nullptr);
 }
 
 } // namespace veltora::test

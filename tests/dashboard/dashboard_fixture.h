@@ -102,7 +102,8 @@ protected:
         dashboard->resize(window->size());
         window->show();
         dashboard->show();
-        EXPECT_TRUE(waitFor([this] { return dashboard->view() != AdminDashboard::View::Loading; }));
+        EXPECT_TRUE(
+            waitFor([this] { return dashboard->view() != AdminDashboard::View::Loading; }));
         return dashboard;
     }
 

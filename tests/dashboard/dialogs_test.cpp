@@ -1,5 +1,7 @@
 #include "dashboard_fixture.h"
 
+#include "confirm_sheet.h"
+#include "dark_theme.h"
 #include "guncelleme_dialog.h"
 #include "panel_module.h"
 #include "profile_settings_dialog.h"
@@ -38,7 +40,8 @@ TEST(QuickSearchMatch, LowerCaseSubstringWithoutFolding)
         {QStringLiteral("sıralama"), {QStringLiteral("Sıralama")}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(QuickSearchDialog::match(candidates, c.query), c.expected) << c.query.toStdString();
+        EXPECT_EQ(QuickSearchDialog::match(candidates, c.query), c.expected)
+            << c.query.toStdString();
     const QStringList yonet = QuickSearchDialog::match(candidates, QStringLiteral(" YÖNET "));
     for (const QString &t : {QStringLiteral("Admin Yönetimi"), QStringLiteral("Anket Yönetimi"),
                              QStringLiteral("Yönetici Sohbeti")})
@@ -52,10 +55,12 @@ TEST_F(DashboardFixture, QuickSearchListsOnlyVisibleModulesAndSelectsByTablePosi
     dashboard->header()->toolButton(QStringLiteral("headerSearch"))->click();
     auto *search = ModalSheet::topmost<QuickSearchDialog>(dashboard);
     ASSERT_NE(search, nullptr);
-    EXPECT_EQ(search->shownTitles(), (QStringList{PanelModule::kSummary, PanelModule::kQuestions}));
+    EXPECT_EQ(search->shownTitles(),
+              (QStringList{PanelModule::kSummary, PanelModule::kQuestions}));
     search->input()->setText(QStringLiteral("yönetici"));
     EXPECT_TRUE(search->shownTitles().isEmpty());
-    EXPECT_TRUE(search->findChild<QLabel *>(QStringLiteral("quickSearchEmpty"))->isVisibleTo(search));
+    auto *empty = search->findChild<QLabel *>(QStringLiteral("quickSearchEmpty"));
+    EXPECT_TRUE(empty->isVisibleTo(search));
     search->input()->setText(QString());
     search->choose(PanelModule::kQuestions);
     EXPECT_EQ(dashboard->selectedIndex(), 5);
@@ -161,7 +166,8 @@ TEST_F(DashboardFixture, WorkCalendarAddsAndRemovesDayTasks)
     ASSERT_TRUE(waitFor([calendar] {
         return calendar->dayState() == WorkCalendarDialog::DayState::Empty;
     }));
-    const QString dayPath = QStringLiteral("users/") + uid + QStringLiteral("/work_calendar/2026-3-7");
+    const QString dayPath = QStringLiteral("users/") + uid
+                            + QStringLiteral("/work_calendar/2026-3-7");
 
     // A blank input writes nothing and stays.
     calendar->input()->setText(QStringLiteral("   "));
@@ -178,7 +184,8 @@ TEST_F(DashboardFixture, WorkCalendarAddsAndRemovesDayTasks)
     }
     EXPECT_TRUE(waitFor([calendar] { return calendar->shownTasks().size() == 2; }));
     EXPECT_EQ(get(dayPath).get(QStringLiteral("tasks")),
-              firestore::Value(firestore::Array{QStringLiteral("rapor yaz"), QStringLiteral("ara")}));
+              firestore::Value(
+                  firestore::Array{QStringLiteral("rapor yaz"), QStringLiteral("ara")}));
     EXPECT_TRUE(waitFor([calendar, day] { return calendar->calendar()->isMarked(day); }));
 
     calendar->removeTask(QStringLiteral("rapor yaz"));
@@ -214,8 +221,10 @@ TEST(ProfileSettingsRules, NameBadgeAndCopiedList)
     for (const auto &[profile, badge] : badges)
         EXPECT_EQ(ProfileSettingsDialog::roleBadge(profile), badge);
     const firestore::Array codes = {
-        Map{{QStringLiteral("code"), QStringLiteral("AAAA-BBBB")}, {QStringLiteral("isUsed"), true}},
-        Map{{QStringLiteral("code"), QStringLiteral("CCCC-DDDD")}, {QStringLiteral("isUsed"), false}},
+        Map{{QStringLiteral("code"), QStringLiteral("AAAA-BBBB")},
+            {QStringLiteral("isUsed"), true}},
+        Map{{QStringLiteral("code"), QStringLiteral("CCCC-DDDD")},
+            {QStringLiteral("isUsed"), false}},
     };
     EXPECT_EQ(ProfileSettingsDialog::copyAllText(codes),
               QStringLiteral("--- VELTORA KURTARMA KODLARI ---\nAAAA-BBBB [KULLANILDI]\n"
@@ -249,12 +258,57 @@ TEST_F(DashboardFixture, ProfileSettingsSaveTheNameAndCreateCodes)
     profile->save();
     ASSERT_TRUE(waitFor([&open] { return open.isNull() || !open->isOpen(); }));
     const QString name = QStringLiteral("Ayşe Yılmaz");
-    EXPECT_EQ(get(QStringLiteral("users/") + uid).get(QStringLiteral("displayName")).toString(), name);
-    EXPECT_EQ(get(QStringLiteral("public_profiles/") + uid).get(QStringLiteral("displayName")).toString(),
-              name);
+    const QString field = QStringLiteral("displayName");
+    EXPECT_EQ(get(QStringLiteral("users/") + uid).get(field).toString(), name);
+    EXPECT_EQ(get(QStringLiteral("public_profiles/") + uid).get(field).toString(), name);
     EXPECT_EQ(auth()->currentUser()->displayName, name);
     EXPECT_EQ(TransientMessageBar::current(dashboard)->text(),
               QStringLiteral("Profil bilgileriniz başarıyla güncellendi! ✅"));
+}
+
+TEST_F(DashboardFixture, ProfileSettingsShowUsedCodesAndKeepThemWhenRenewalIsCancelled)
+{
+    firestore::Array codes;
+    for (int i = 0; i < 6; ++i) {
+        codes << firestore::Map{{QStringLiteral("code"), QStringLiteral("AAAA-%1").arg(1000 + i)},
+                                {QStringLiteral("isUsed"), true}};
+    }
+    firestore::Map profile = adminWith({PanelModule::kSummary});
+    profile.insert(QStringLiteral("recoveryCodes"), codes);
+    profile.insert(QStringLiteral("role"), QStringLiteral("yonetici"));
+    const QString uid = signIn(profile);
+    showDashboard();
+    dashboard->showProfileSettings();
+    ASSERT_TRUE(waitFor([this] { return ModalSheet::topmost<ProfileSettingsDialog>(dashboard); }));
+    ProfileSettingsDialog *dialog = ModalSheet::topmost<ProfileSettingsDialog>(dashboard);
+    EXPECT_EQ(dialog->counter()->text(), QStringLiteral("Kalan: 0 / 6"));
+    EXPECT_EQ(dialog->counter()->property("counterColor").value<QColor>(), DarkTheme::red());
+    EXPECT_EQ(dialog->findChildren<QWidget *>(QStringLiteral("codeTileUsed")).size(), 6);
+    EXPECT_TRUE(dialog->findChildren<QWidget *>(QStringLiteral("codeCopy")).isEmpty());
+    auto *badge = dialog->findChild<QLabel *>(QStringLiteral("profileRoleBadge"));
+    EXPECT_EQ(badge->text(), QStringLiteral("YONETICI"));
+    EXPECT_EQ(badge->property("badgeColor").value<QColor>(), AdminPalette::amber());
+
+    dialog->copyAll();
+    EXPECT_EQ(QApplication::clipboard()->text().count(QStringLiteral(" [KULLANILDI]")), 6);
+
+    // Cancelling the question for a new set keeps the stored set and the list.
+    dialog->createCodes(true);
+    ASSERT_TRUE(waitFor([this] { return ModalSheet::topmost<ConfirmSheet>(dashboard); }));
+    ModalSheet::topmost<ConfirmSheet>(dashboard)->answer(false);
+    QTest::qWait(200);
+    EXPECT_EQ(dialog->codes(), codes);
+    EXPECT_EQ(get(QStringLiteral("users/") + uid).get(QStringLiteral("recoveryCodes")).toArray(),
+              codes);
+
+    // Yes replaces the set; every new code is usable.
+    dialog->createCodes(true);
+    ASSERT_TRUE(waitFor([this] { return ModalSheet::topmost<ConfirmSheet>(dashboard); }));
+    ModalSheet::topmost<ConfirmSheet>(dashboard)->answer(true);
+    ASSERT_TRUE(waitFor([dialog, &codes] { return dialog->codes() != codes; }));
+    EXPECT_EQ(dialog->counter()->text(), QStringLiteral("Kalan: 6 / 6"));
+    EXPECT_EQ(TransientMessageBar::current(dialog)->text(),
+              QStringLiteral("Yeni 6 adet kurtarma kodu üretildi ve eskiler geçersiz kılındı! ✅"));
 }
 
 } // namespace veltora::test

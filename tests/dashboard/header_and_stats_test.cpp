@@ -112,7 +112,8 @@ TEST_F(DashboardFixture, BellAndChipsFollowTheDocumentsOfTheSignedInAccount)
          {QStringLiteral("read"), false}});
     add(QStringLiteral("admin_notifications"), staffNote(uid, QStringLiteral("test_approved")));
     add(QStringLiteral("admin_notifications"),
-        {{QStringLiteral("type"), QStringLiteral("chat_message")}, {QStringLiteral("read"), false}});
+        {{QStringLiteral("type"), QStringLiteral("chat_message")},
+         {QStringLiteral("read"), false}});
     set(QStringLiteral("users/another"), {{QStringLiteral("role"), QStringLiteral("user")}});
 
     EXPECT_TRUE(waitFor([bell] { return bell->count() == 3; }));

@@ -53,8 +53,8 @@ protected:
         taskPath = add(QStringLiteral("admin_tasks"),
                        {{QStringLiteral("targetUid"), uid},
                         {QStringLiteral("status"), QStringLiteral("pending")},
-                        {QStringLiteral("createdAt"), firestore::Timestamp::fromMillisecondsSinceEpoch(
-                                                          1000)}});
+                        {QStringLiteral("createdAt"),
+                         firestore::Timestamp::fromMillisecondsSinceEpoch(1000)}});
         managerPath = add(QStringLiteral("manager_notifications"),
                           {{QStringLiteral("type"), QStringLiteral("task_completed")},
                            {QStringLiteral("managerUid"), uid},
@@ -102,11 +102,13 @@ TEST_F(NotificationCentreTest, BellOpensAllThreeSectionsWithTheirRows)
     EXPECT_TRUE(titles.contains(QStringLiteral("📝 Test Onay İsteği!")));
     const QStringList bodies = texts(centre, QStringLiteral("notificationBody"));
     EXPECT_TRUE(bodies.contains(QStringLiteral("Atayan: null")));
-    EXPECT_TRUE(bodies.contains(QStringLiteral("Ayşe adlı admin 'Deneme 1' testini onaya sundu.")));
+    EXPECT_TRUE(
+        bodies.contains(QStringLiteral("Ayşe adlı admin 'Deneme 1' testini onaya sundu.")));
     // Every row with a time value says "Az önce", however old; the task-completed
     // notification has none.
     EXPECT_EQ(texts(centre, QStringLiteral("notificationTime")).size(), 3);
-    EXPECT_EQ(texts(centre, QStringLiteral("notificationTime")).first(), QStringLiteral("Az önce"));
+    EXPECT_EQ(texts(centre, QStringLiteral("notificationTime")).first(),
+              QStringLiteral("Az önce"));
     EXPECT_NE(centre->findChild<QPushButton *>(QStringLiteral("markAllRead")), nullptr);
 }
 

@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <cstdio>
 
@@ -30,11 +31,13 @@ void addSamples(firestore::Firestore *db, const QString &uid)
 {
     const QList<QPair<QString, firestore::Map>> docs = {
         {QStringLiteral("admin_tasks"),
-         {{QStringLiteral("targetUid"), uid}, {QStringLiteral("status"), QStringLiteral("pending")},
+         {{QStringLiteral("targetUid"), uid},
+          {QStringLiteral("status"), QStringLiteral("pending")},
           {QStringLiteral("title"), QStringLiteral("Haftalık raporu hazırla")},
           {QStringLiteral("senderName"), QStringLiteral("Sistem Yöneticisi")}}},
         {QStringLiteral("admin_tasks"),
-         {{QStringLiteral("targetUid"), uid}, {QStringLiteral("status"), QStringLiteral("pending")},
+         {{QStringLiteral("targetUid"), uid},
+          {QStringLiteral("status"), QStringLiteral("pending")},
           {QStringLiteral("title"), QStringLiteral("Duyuruları gözden geçir")}}},
         {QStringLiteral("manager_notifications"),
          {{QStringLiteral("managerUid"), uid}, {QStringLiteral("read"), false},
@@ -68,7 +71,7 @@ int main(int argc, char **argv)
     QObject owner;
     core::DefaultApp::initialize(core::ProjectOptions(), &owner);
     const QString email = QStringLiteral("ilker@veltora.test");
-    const QString password = QStringLiteral("Ekran-Goruntusu-2024!");
+    const QString password = QUuid::createUuid().toString(QUuid::WithoutBraces);
     auth::EmbeddedAccountAdmin admin(dir.filePath(QStringLiteral("store.db")));
     const QString uid =
         QCoro::waitFor(admin.createUser(email, password, QStringLiteral("İlker Demir"))).uid;
