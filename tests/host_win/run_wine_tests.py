@@ -251,8 +251,11 @@ class EngineWindowTest(unittest.TestCase):
 
         order = ["engine-create", "controller-create", "registrar " + PLUGINS[0],
                  "callback-armed", "force-redraw", "controller-destroy"]
-        positions = [next(i for i, line in enumerate(run.log) if line.startswith(step))
-                     for step in order]
+        positions = []
+        for step in order:
+            found = [i for i, line in enumerate(run.log) if line.startswith(step)]
+            self.assertTrue(found, "no %s\n%s" % (step, run.describe()))
+            positions.append(found[0])
         self.assertEqual(positions, sorted(positions), run.describe())
         self.assertGreater(positions[3], run.index("plugin-entry UrlLauncherPlugin "
                                                    "registrar=UrlLauncherPlugin"))
@@ -388,6 +391,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin-dir", required=True)
     parser.add_argument("--work-dir", required=True)
+    parser.add_argument("tests", nargs="*", help="names of tests to run (default: all)")
     options = parser.parse_args()
 
     for name in ["veltora_admin.exe", "host_win_probe.exe", "veltora_engine.dll"]:
@@ -403,7 +407,7 @@ def main():
         if reason:
             print("SKIP: Wine cannot start: " + reason)
             return SKIP
-        program = unittest.main(argv=[sys.argv[0], "-v"], exit=False)
+        program = unittest.main(argv=[sys.argv[0], "-v", *options.tests], exit=False)
         return 0 if program.result.wasSuccessful() else 1
     finally:
         SESSION.stop()
