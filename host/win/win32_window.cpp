@@ -12,7 +12,8 @@ namespace {
 // headers do not name it.
 constexpr DWORD kImmersiveDarkModeAttribute = 20;
 
-constexpr wchar_t kThemeKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+constexpr wchar_t kThemeKey[]
+    = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 constexpr wchar_t kLightThemeValue[] = L"AppsUseLightTheme";
 
 using EnableNonClientDpiScalingFunction = BOOL(WINAPI *)(HWND);

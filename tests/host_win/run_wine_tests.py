@@ -204,6 +204,13 @@ class TopLevelWindowTest(unittest.TestCase):
                         self.assertIn("%s calls=1" % phase, run.out, run.describe())
                         self.assertIn("%s %s" % (phase, setting), run.out, run.describe())
 
+    def test_content_fills_the_client_area_and_follows_dpi_changes(self):
+        run = SESSION.probe("layout")
+        lines = run.out.splitlines()
+        for expected in ["content-parent-is-window 1", "content-focused 1", "attached fills=1",
+                         "dpi-changed-rect 100 50 800 650", "dpi-changed fills=1"]:
+            self.assertIn(expected, lines, run.describe())
+
     def test_second_open_destroys_the_first_window_before_creating_the_next(self):
         run = SESSION.probe("reopen")
         events = [line[len("event "):] for line in run.out.splitlines()
@@ -337,6 +344,16 @@ class ProcessUtilitiesTest(unittest.TestCase):
         }
         run = SESSION.probe("utf8")
         self.assertEqual(probe_values(run, "utf8"), expected, run.describe())
+
+
+    def test_debug_console_takes_over_the_standard_streams(self):
+        run = SESSION.probe("console")
+        self.assertEqual(run.code, 0, run.describe())
+        self.assertIn("cout-before", run.out.splitlines(), run.describe())
+        for text in ["printf-after", "cout-after"]:
+            self.assertNotIn(text, run.out, run.describe())
+        self.assertNotIn("stderr-after", run.err, run.describe())
+        self.assertEqual(run.log, ["resync-output-streams", "console-window 1"])
 
 
 class ResourcesTest(unittest.TestCase):

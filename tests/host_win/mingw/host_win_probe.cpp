@@ -4,6 +4,7 @@
 #include "engine_window.h"
 #include "host_entry.h"
 #include "process_utilities.h"
+#include "stand_in_hooks.h"
 #include "win32_window.h"
 #include "window_class_registry.h"
 
@@ -13,13 +14,15 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr wchar_t kThemeKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+constexpr wchar_t kThemeKey[]
+    = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 constexpr wchar_t kLightThemeValue[] = L"AppsUseLightTheme";
 
 std::string hex(const std::string &bytes)
@@ -236,6 +239,37 @@ int themeCase(int argc, char **argv)
     return 0;
 }
 
+void printClientFill(const char *label, HWND parent, HWND child)
+{
+    RECT client{};
+    GetClientRect(parent, &client);
+    RECT content{};
+    GetWindowRect(child, &content);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT *>(&content), 2);
+    std::printf("%s fills=%d\n", label, EqualRect(&client, &content) ? 1 : 0);
+}
+
+// Content placement and the DPI-change rectangle.
+int layoutCase()
+{
+    ProbeWindow window;
+    window.OpenTopLevel(L"probe", {10, 10}, {640, 480});
+    HWND child = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    window.AttachContent(child);
+    const bool adopted = GetAncestor(child, GA_PARENT) == window.handle();
+    std::printf("content-parent-is-window %d\n", adopted ? 1 : 0);
+    std::printf("content-focused %d\n", GetFocus() == child ? 1 : 0);
+    printClientFill("attached", window.handle(), child);
+
+    RECT suggested{100, 50, 900, 700};
+    SendMessageW(window.handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+    printRect("dpi-changed-rect", window.handle());
+    printClientFill("dpi-changed", window.handle(), child);
+    return 0;
+}
+
 int reopenCase()
 {
     ProbeWindow window;
@@ -264,6 +298,23 @@ int messagesCase()
     }
     const LRESULT result = SendMessageW(window.handle(), WM_FONTCHANGE, 0, 0);
     std::printf("font-change-result %lld\n", static_cast<long long>(result));
+    return 0;
+}
+
+// Leaves the console it was started with and opens one of its own: what follows must no
+// longer reach the original standard output.
+int consoleCase()
+{
+    std::printf("before\n");
+    std::cout << "cout-before" << std::endl;
+    FreeConsole();
+    OpenDebugConsole();
+    std::printf("printf-after\n");
+    std::cout << "cout-after" << std::endl;
+    std::fprintf(stderr, "stderr-after\n");
+    const std::string line = std::string("console-window ")
+                             + (GetConsoleWindow() ? "1" : "0");
+    StandInLog(line.c_str());
     return 0;
 }
 
@@ -382,7 +433,8 @@ int resourcesCase(int argc, char **argv)
 
     HRSRC manifest = FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST);
     if (manifest) {
-        const auto *text = static_cast<const char *>(LockResource(LoadResource(module, manifest)));
+        const auto *text = static_cast<const char *>(
+            LockResource(LoadResource(module, manifest)));
         std::printf("manifest %s\n",
                     hex(std::string(text, SizeofResource(module, manifest))).c_str());
     } else {
@@ -447,12 +499,16 @@ int main(int argc, char **argv)
         return geometryCase(argc, argv);
     if (name == "theme")
         return themeCase(argc, argv);
+    if (name == "layout")
+        return layoutCase();
     if (name == "reopen")
         return reopenCase();
     if (name == "entry")
         return entryCase();
     if (name == "messages")
         return messagesCase();
+    if (name == "console")
+        return consoleCase();
     if (name == "spawn")
         return spawnCase(argc, argv);
     if (name == "utf8")

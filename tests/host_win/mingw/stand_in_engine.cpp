@@ -318,7 +318,8 @@ HWND VeltoraViewGetWindow(VeltoraViewRef view)
 UINT VeltoraGetDpiForMonitor(HMONITOR)
 {
     const std::string value = setting("VELTORA_STANDIN_DPI");
-    const UINT dpi = value.empty() ? 96 : static_cast<UINT>(std::strtoul(value.c_str(), nullptr, 10));
+    const UINT dpi = value.empty() ? 96
+                                   : static_cast<UINT>(std::strtoul(value.c_str(), nullptr, 10));
     logLine("monitor-dpi " + std::to_string(dpi));
     return dpi;
 }
