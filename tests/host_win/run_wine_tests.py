@@ -3,7 +3,9 @@
 the probe program that drives the host's classes. Exit code 77 when Wine cannot start."""
 
 import argparse
+import ctypes
 import os
+import signal
 import shutil
 import subprocess
 import sys
@@ -38,6 +40,13 @@ def escaped(text):
         char = chr(unit)
         out.append(char if char.isascii() and char.isalnum() else "\\u%04x" % unit)
     return "".join(out)
+
+
+def end_with_parent():
+    """Runs in the child before exec: the virtual display goes away with this script, also
+    when the script is killed."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 class Run:
@@ -79,7 +88,8 @@ class WineSession:
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "2560x1600x24",
              "-nolisten", "tcp"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=end_with_parent)
         os.close(write_fd)
         with os.fdopen(read_fd) as pipe:
             display = pipe.readline().strip()
