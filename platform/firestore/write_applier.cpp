@@ -286,6 +286,15 @@ std::optional<Map> WriteApplier::apply(const std::optional<Map> &current, const 
     return result;
 }
 
+void WriteApplier::check(const Write &write)
+{
+    if (write.kind == Write::Kind::Delete)
+        return;
+    Write probe = write;
+    probe.precondition = Write::Precondition::None;
+    apply(std::optional<Map>(Map()), probe, Timestamp::now());
+}
+
 QStringList WriteApplier::splitFieldPath(const QString &fieldPath)
 {
     if (fieldPath.isEmpty())
