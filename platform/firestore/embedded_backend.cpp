@@ -82,39 +82,43 @@ QString EmbeddedBackend::defaultPath()
 QCoro::Task<DocumentSnapshot> EmbeddedBackend::getDocument(QString path)
 {
     EmbeddedStore *store = m_store.get();
-    const auto out = co_await onWorker<DocumentSnapshot>(&m_worker, [store, path] {
-        return store->getDocument(path);
-    });
+    // Futures are named: GCC 12 destroys temporaries of a co_await expression twice.
+    QFuture<Outcome<DocumentSnapshot>> future
+        = onWorker<DocumentSnapshot>(&m_worker, [store, path] { return store->getDocument(path); });
+    const Outcome<DocumentSnapshot> out = co_await future;
     co_return valueOrRaise(out);
 }
 
 QCoro::Task<QuerySnapshot> EmbeddedBackend::runQuery(QuerySpec query)
 {
     EmbeddedStore *store = m_store.get();
-    const auto out = co_await onWorker<QuerySnapshot>(&m_worker, [store, query] {
+    QFuture<Outcome<QuerySnapshot>> future = onWorker<QuerySnapshot>(&m_worker, [store, query] {
         return QuerySnapshot(store->runQuery(query));
     });
+    const Outcome<QuerySnapshot> out = co_await future;
     co_return valueOrRaise(out);
 }
 
 QCoro::Task<qint64> EmbeddedBackend::runCount(QuerySpec query)
 {
     EmbeddedStore *store = m_store.get();
-    const auto out = co_await onWorker<qint64>(&m_worker, [store, query] {
+    QFuture<Outcome<qint64>> future = onWorker<qint64>(&m_worker, [store, query] {
         return store->runCount(query);
     });
+    const Outcome<qint64> out = co_await future;
     co_return valueOrRaise(out);
 }
 
 QCoro::Task<void> EmbeddedBackend::commit(QList<Write> writes)
 {
     EmbeddedStore *store = m_store.get();
-    const auto out = co_await onWorker<bool>(&m_worker, [this, store, writes] {
+    QFuture<Outcome<bool>> future = onWorker<bool>(&m_worker, [this, store, writes] {
         store->commit(writes);
         // Listeners hear of the commit before the caller does.
         post(store->refresh());
         return true;
     });
+    const Outcome<bool> out = co_await future;
     valueOrRaise(out);
 }
 
