@@ -54,7 +54,8 @@ QCoro::Task<DocumentReference> CollectionReference::add(const Map &data) const
     write.path = path;
     write.data = data;
     WriteApplier::check(write);
-    co_await db->backend()->commit(QList<Write>() << write);
+    const QList<Write> writes{write}; // a named list: GCC 12 destroys temporaries in co_await twice
+    co_await db->backend()->commit(writes);
     co_return DocumentReference(db, path);
 }
 

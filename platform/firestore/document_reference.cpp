@@ -48,7 +48,8 @@ QCoro::Task<void> DocumentReference::set(const Map &data, bool merge) const
     write.data = data;
     write.merge = merge;
     WriteApplier::check(write);
-    co_await m_db->backend()->commit(QList<Write>() << write);
+    const QList<Write> writes{write}; // a named list: GCC 12 destroys temporaries in co_await twice
+    co_await m_db->backend()->commit(writes);
 }
 
 QCoro::Task<void> DocumentReference::update(const Map &fields) const
@@ -60,7 +61,8 @@ QCoro::Task<void> DocumentReference::update(const Map &fields) const
     write.data = fields;
     write.precondition = Write::Precondition::Exists;
     WriteApplier::check(write);
-    co_await m_db->backend()->commit(QList<Write>() << write);
+    const QList<Write> writes{write}; // a named list: GCC 12 destroys temporaries in co_await twice
+    co_await m_db->backend()->commit(writes);
 }
 
 QCoro::Task<void> DocumentReference::remove() const
@@ -69,7 +71,8 @@ QCoro::Task<void> DocumentReference::remove() const
     Write write;
     write.kind = Write::Kind::Delete;
     write.path = m_path;
-    co_await m_db->backend()->commit(QList<Write>() << write);
+    const QList<Write> writes{write}; // a named list: GCC 12 destroys temporaries in co_await twice
+    co_await m_db->backend()->commit(writes);
 }
 
 ListenerRegistration DocumentReference::addSnapshotListener(
