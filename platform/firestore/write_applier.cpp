@@ -299,6 +299,14 @@ QStringList WriteApplier::splitFieldPath(const QString &fieldPath)
 {
     if (fieldPath.isEmpty())
         invalid(QStringLiteral("A field path must not be empty."));
+    if (!fieldPath.contains(QLatin1Char('`'))) { // the common case, on every query's hot path
+        const QStringList segments = fieldPath.split(QLatin1Char('.'));
+        for (const QString &segment : segments) {
+            if (segment.isEmpty())
+                invalid(QStringLiteral("Invalid field path \"%1\": empty segment.").arg(fieldPath));
+        }
+        return segments;
+    }
     QStringList segments;
     QString segment;
     bool quoted = false; // inside `...`
