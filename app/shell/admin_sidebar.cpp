@@ -4,6 +4,7 @@
 #include "material_icon.h"
 #include "sidebar_entry_button.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -35,9 +36,12 @@ QLabel *logo(int size)
     auto *label = new QLabel;
     label->setFixedSize(size, size);
     label->setAlignment(Qt::AlignCenter);
+    // Assets live in the engine's asset folder beside the program (`data/assets`).
     QPixmap picture;
-    for (const char *path : {":/assets/veltora_admin-logo.png", ":/assets/logo.png"}) {
-        if (picture.load(QString::fromLatin1(path)))
+    const QString assets = QCoreApplication::applicationDirPath()
+                           + QStringLiteral("/data/assets/");
+    for (const char *key : {"assets/veltora_admin-logo.png", "assets/logo.png"}) {
+        if (picture.load(assets + QString::fromLatin1(key)))
             break;
     }
     if (!picture.isNull()) {
