@@ -37,7 +37,8 @@ mail::MailMessage sampleMessage(const QString &to)
 QCoro::Task<QString> sendAndCatch(mail::MailMessage message)
 {
     try {
-        QString where = co_await mail::MailSender::send(message);
+        QCoro::Task<QString> sending = mail::MailSender::send(message);
+        QString where = co_await sending;
         co_return where;
     } catch (const mail::MailException &e) {
         co_return QStringLiteral("error: ") + e.message();

@@ -29,7 +29,9 @@ QCoro::Task<Outcome> fetch(QStringList scopes, oauth::ServiceAccountTokenClient:
 {
     Outcome outcome;
     try {
-        outcome.token = co_await oauth::ServiceAccountTokenClient::fromSettings(scopes, clock);
+        QCoro::Task<oauth::AccessToken> request
+            = oauth::ServiceAccountTokenClient::fromSettings(scopes, clock);
+        outcome.token = co_await request;
     } catch (const oauth::OAuthException &e) {
         outcome.error = e.message();
     }

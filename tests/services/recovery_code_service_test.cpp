@@ -74,8 +74,9 @@ RecoveryCheckResult verify(const QString &input)
 QCoro::Task<QList<RecoveryCode>> saveCatching()
 {
     try {
-        const QList<RecoveryCode> set
-            = co_await RecoveryCodeService::generateAndSaveNewCodes(kUid);
+        QCoro::Task<QList<RecoveryCode>> saving = RecoveryCodeService::generateAndSaveNewCodes(
+            kUid);
+        const QList<RecoveryCode> set = co_await saving;
         co_return set;
     } catch (const std::exception &) {
         co_return {};

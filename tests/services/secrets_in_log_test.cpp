@@ -19,8 +19,9 @@ namespace {
 QCoro::Task<QString> createAccount(QString name, QString email, QString password)
 {
     try {
-        const QString uid = co_await services::AdminAuthService::createOrUpdateAdminAuthUser(
+        QCoro::Task<QString> call = services::AdminAuthService::createOrUpdateAdminAuthUser(
             name, email, password);
+        const QString uid = co_await call;
         co_return uid;
     } catch (const std::exception &) {
         co_return {};
