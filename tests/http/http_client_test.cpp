@@ -1,6 +1,7 @@
 #include "http_client.h"
 #include "http_exception.h"
 #include "http_stub.h"
+#include "qt_printers.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>

@@ -1,7 +1,8 @@
 #include "mail_exception.h"
-#include "settings.h"
 #include "mail_sender.h"
 #include "mime_writer.h"
+#include "qt_printers.h"
+#include "settings.h"
 #include "smtp_sink.h"
 #include "test_settings.h"
 

@@ -1,5 +1,6 @@
 #include "http_stub.h"
 #include "oauth_exception.h"
+#include "qt_printers.h"
 #include "service_account_key.h"
 #include "service_account_token_client.h"
 #include "test_key_pair.h"

@@ -1,6 +1,7 @@
 #include "admin_auth_service.h"
 #include "fake_account_admin.h"
 #include "log_capture.h"
+#include "qt_printers.h"
 #include "service_exception.h"
 
 #include <gtest/gtest.h>

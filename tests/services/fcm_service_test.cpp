@@ -1,6 +1,7 @@
 #include "fcm_service.h"
 #include "log_capture.h"
 #include "push_fixture.h"
+#include "qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "log_capture.h"
+#include "qt_printers.h"
 #include "recovery_code_service.h"
 #include "test_database.h"
 
