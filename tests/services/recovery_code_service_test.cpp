@@ -119,8 +119,9 @@ TEST_F(RecoveryCodeStoreTest, NewSetIsStoredWholeAndReplacesTheOldOne)
         EXPECT_EQ(stored[i], Value(second[i].toMap()));
 
     for (const RecoveryCode &old : first) {
-        if (!second.contains(old))
+        if (!second.contains(old)) {
             EXPECT_EQ(verify(old.code).reason, QStringLiteral("not_found"));
+        }
     }
 }
 
@@ -154,8 +155,9 @@ TEST_F(RecoveryCodeStoreTest, CodesMatchBlindToCaseAndPunctuationAndPassOnce)
         EXPECT_EQ(result.reason, c.reason);
         EXPECT_EQ(result.isValid, c.reason == QLatin1String("success"));
         EXPECT_EQ(result.code, c.code);
-        if (result.isValid)
+        if (result.isValid) {
             EXPECT_EQ(result.remainingCount, c.remaining);
+        }
     }
 
     const firestore::DocumentSnapshot profile = database.get(kProfile);
