@@ -114,7 +114,7 @@ TEST(EngineTest, NextFrameCallbackRunsOnceAfterAFrameOfTheHiddenView)
     EXPECT_EQ(calls, 0) << "no frame was pending";
 
     controller->forceRedraw();
-    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&calls] { return calls == 1; }, 2000));
     controller->forceRedraw();
     QTest::qWait(50);
     EXPECT_EQ(calls, 1) << "the callback is not kept for later frames";

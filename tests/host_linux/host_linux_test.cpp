@@ -56,7 +56,7 @@ TEST(EngineWindowTest, OpensHiddenAndShowsAfterTheFirstFrame)
     EXPECT_EQ(window.pos(), QPoint(10, 10));
     ASSERT_NE(window.viewController(), nullptr);
 
-    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isVisible(); }, 3000));
     QWidget *view = window.viewController()->view();
     EXPECT_EQ(view->parentWidget(), &window);
     EXPECT_EQ(view->geometry(), window.rect());
@@ -86,7 +86,7 @@ TEST(EngineWindowTest, OpeningAgainReplacesTheEngine)
     ASSERT_TRUE(window.openTopLevel(kTitle, QPoint(10, 10), QSize(640, 480)));
     EXPECT_TRUE(firstView.isNull());
     ASSERT_NE(window.viewController(), nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isVisible(); }, 3000));
 }
 
 TEST(EngineWindowTest, ClosingShutsTheEngineDownAndEndsTheLoop)
@@ -95,7 +95,7 @@ TEST(EngineWindowTest, ClosingShutsTheEngineDownAndEndsTheLoop)
     ASSERT_TRUE(window.openTopLevel(kTitle, QPoint(10, 10), QSize(640, 480)));
     window.setQuitWhenClosed(true);
     QPointer<QWidget> view = window.viewController()->view();
-    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isVisible(); }, 3000));
 
     QTimer::singleShot(0, &window, [&window] { window.close(); });
     EXPECT_EQ(QApplication::exec(), 0);
