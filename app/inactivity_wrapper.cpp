@@ -37,13 +37,19 @@ InactivityWrapper::InactivityWrapper(const QString &role, QWidget *dashboard,
 
 InactivityWrapper::~InactivityWrapper()
 {
+    retire();
+}
+
+void InactivityWrapper::retire()
+{
+    m_retired = true;
     qApp->removeEventFilter(this);
     stopInactivityTimer();
 }
 
 void InactivityWrapper::setRole(const QString &role)
 {
-    if (role == m_role)
+    if (role == m_role || m_retired)
         return;
     m_role = role;
     if (UserRole::isHeadManager(m_role))
@@ -100,6 +106,8 @@ void InactivityWrapper::stopInactivityTimer()
 
 void InactivityWrapper::onTick()
 {
+    if (m_retired)
+        return;
     IntNotifier &remaining = SessionState::sessionTimeNotifier();
     if (remaining.value() <= 0) {
         stopInactivityTimer();

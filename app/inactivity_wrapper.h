@@ -25,6 +25,9 @@ public:
     void setRole(const QString &role);
     QWidget *dashboard() const { return m_dashboard; }
     bool isCounting() const;
+    /// The root view no longer shows it: ticks and presses are ignored from now on,
+    /// although the widget itself goes a little later.
+    void retire();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -40,6 +43,7 @@ private:
     QPointer<QWidget> m_dashboard;
     PeriodicTimerFactory m_timerFactory;
     PeriodicTimer *m_timer = nullptr;
+    bool m_retired = false;
 };
 
 } // namespace veltora::app

@@ -150,6 +150,8 @@ void MyApp::show(RootDecision::Rule rule, const QString &role)
     if (QWidget *previous = m_current) {
         // The previous view may be inside one of its own handlers (the sign-in screen
         // setting the flag): let it finish before it goes.
+        if (auto *watcher = qobject_cast<InactivityWrapper *>(previous))
+            watcher->retire();
         layout()->removeWidget(previous);
         previous->hide();
         previous->deleteLater();

@@ -37,7 +37,10 @@ QCoro::Task<void> SignOut::run()
         try {
             firestore::Firestore *db = firestore::Firestore::instance();
             if (db) {
-                co_await profileOf(db, user->uid).update(needsSecondStep());
+                // Named tasks: GCC 12 may destroy temporaries of a co_await twice.
+                const firestore::DocumentReference profile = profileOf(db, user->uid);
+                auto update = profile.update(needsSecondStep());
+                co_await update;
             }
         } catch (const firestore::FirestoreException &e) {
             logFailure("⚠️ Oturum kapatma: profil güncellenemedi:", e.text());
@@ -51,7 +54,8 @@ QCoro::Task<void> SignOut::run()
     if (!auth)
         co_return;
     try {
-        co_await auth->signOut();
+        auto signOut = auth->signOut();
+        co_await signOut;
     } catch (const auth::AuthException &e) {
         logFailure("❌ Oturum kapatılamadı:", e.code());
     } catch (const std::exception &e) {

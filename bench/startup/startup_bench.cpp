@@ -62,12 +62,15 @@ int main(int argc, char **argv)
         return 1;
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!env.contains(QStringLiteral("DISPLAY")) && !env.contains(QStringLiteral("WAYLAND_DISPLAY"))
-        && !env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+    const bool hasDisplay = env.contains(QStringLiteral("DISPLAY"))
+                            || env.contains(QStringLiteral("WAYLAND_DISPLAY"))
+                            || env.contains(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!hasDisplay)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("veltora.engine.debug=true"));
     // A fresh embedded store and no cloud project: what a first start sees.
-    env.insert(QStringLiteral("VELTORA_SETTINGS_FILE"), home.filePath(QStringLiteral("settings.ini")));
+    env.insert(QStringLiteral("VELTORA_SETTINGS_FILE"),
+               home.filePath(QStringLiteral("settings.ini")));
 
     std::vector<double> panel;
     std::vector<double> bare;
@@ -85,8 +88,9 @@ int main(int argc, char **argv)
 
     const double panelMedian = median(panel);
     const double bareMedian = median(bare);
+    const QString platform = env.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     std::printf("start-up to first frame (%d rounds, platform %s)\n", kRounds,
-                qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("default"))));
+                qPrintable(platform));
     std::printf("  veltora_admin: first %.1f ms, median %.1f ms\n", panel.front(), panelMedian);
     std::printf("  bare Qt window: first %.1f ms, median %.1f ms\n", bare.front(), bareMedian);
     const double ratio = panelMedian / bareMedian;

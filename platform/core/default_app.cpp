@@ -5,6 +5,8 @@
 #include "settings.h"
 
 #include "auth.h"
+#include "embedded_auth_backend.h"
+#include "embedded_backend.h"
 #include "firestore.h"
 
 #include <QDebug>
@@ -26,7 +28,18 @@ DefaultApp *DefaultApp::initialize(const ProjectOptions &options, QObject *owner
     std::unique_ptr<auth::AuthBackend> accounts;
     const bool embedded = options.isEmpty();
     if (embedded) {
-        throw InitializationError(QStringLiteral("embedded backends pending"));
+        try {
+            auto store = std::make_unique<firestore::EmbeddedBackend>();
+            const QString storePath = store->path();
+            database = std::move(store);
+            accounts = std::make_unique<auth::EmbeddedAuthBackend>(storePath);
+        } catch (const firestore::FirestoreException &e) {
+            throw InitializationError(
+                QStringLiteral("Yerleşik veritabanı açılamadı: %1").arg(e.message()));
+        } catch (const auth::AuthException &e) {
+            throw InitializationError(
+                QStringLiteral("Yerleşik hesaplar açılamadı: %1").arg(e.message()));
+        }
     } else {
         const QStringList missing = options.missingRequiredKeys();
         if (!missing.isEmpty()) {

@@ -97,7 +97,8 @@ TEST(UserProfileTest, DisplayNameFallsBackToAccountNameThenEmailThenYonetici)
         QString shown;
     };
     const Case cases[] = {
-        {"stored, trimmed", "  Ayşe Kaya ", "Hesap Adı", "ayse@x.org", QStringLiteral("Ayşe Kaya")},
+        {"stored, trimmed", "  Ayşe Kaya ", "Hesap Adı", "ayse@x.org",
+         QStringLiteral("Ayşe Kaya")},
         {"blank stored", " \t ", "Hesap Adı", "ayse@x.org", QStringLiteral("Hesap Adı")},
         {"absent", Value(), "Hesap Adı", "ayse@x.org", QStringLiteral("Hesap Adı")},
         {"not text", 42, "Hesap Adı", "ayse@x.org", QStringLiteral("Hesap Adı")},

@@ -81,7 +81,8 @@ TEST(EngineTest, EntryReceivesArgumentsInOrderAsUtf8)
          QStringLiteral("--şehir=İzmir\nikinci")},
     };
     for (const Case &c : cases) {
-        auto controller = ViewController::create(640, 480, Engine::create(standInProject(c.arguments)));
+        auto controller =
+            ViewController::create(640, 480, Engine::create(standInProject(c.arguments)));
         ASSERT_NE(controller, nullptr) << c.name;
         EXPECT_EQ(labelText(*controller, "arguments"), c.shown) << c.name;
     }
