@@ -2,11 +2,15 @@
 
 #include "startup_error_view.h"
 
+#include "dark_theme.h"
+#include "web_font_loader.h"
+
 #include "default_app.h"
 #include "initialization_error.h"
 #include "project_options.h"
 #include "settings.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QLocale>
 #include <QVBoxLayout>
@@ -15,10 +19,14 @@ namespace veltora::app {
 
 QWidget *AppMain::run(QWidget *view, const RootViews &views)
 {
-    // The toolkit's own texts (pickers, standard tooltips) are English; the panel's
-    // texts are Turkish.
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The toolkit: dark theme, the heading font fetched in the background, and English
+    // for its own texts (pickers, standard tooltips); the panel's texts are Turkish.
     Settings::ensureIdentity();
+    if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        DarkTheme::apply(*application);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto *fonts = new WebFontLoader(view);
+    fonts->start();
 
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);

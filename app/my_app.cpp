@@ -6,6 +6,8 @@
 #include "session_state.h"
 #include "user_profile.h"
 
+#include "dark_theme.h"
+
 #include "auth.h"
 #include "firestore.h"
 
@@ -25,7 +27,7 @@ MyApp::MyApp(const RootViews &views, const PeriodicTimerFactory &timers, QWidget
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x0D, 0x11, 0x17));
+    pal.setColor(QPalette::Window, DarkTheme::background());
     setPalette(pal);
 
     if (!m_views.loginScreen) {

@@ -1,5 +1,7 @@
 #include "placeholder_screen.h"
 
+#include "dark_theme.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -10,8 +12,8 @@ PlaceholderScreen::PlaceholderScreen(const QString &title, QWidget *parent)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x0D, 0x11, 0x17));
-    pal.setColor(QPalette::WindowText, QColor(0xE6, 0xED, 0xF3));
+    pal.setColor(QPalette::Window, DarkTheme::background());
+    pal.setColor(QPalette::WindowText, DarkTheme::text());
     setPalette(pal);
 
     auto *label = new QLabel(title, this);

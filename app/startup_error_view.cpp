@@ -1,5 +1,7 @@
 #include "startup_error_view.h"
 
+#include "dark_theme.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -12,8 +14,8 @@ StartupErrorView::StartupErrorView(const QString &message, QWidget *parent)
     setObjectName(QStringLiteral("StartupErrorView"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x0D, 0x11, 0x17));
-    pal.setColor(QPalette::WindowText, QColor(0xE6, 0xED, 0xF3));
+    pal.setColor(QPalette::Window, DarkTheme::background());
+    pal.setColor(QPalette::WindowText, DarkTheme::text());
     setPalette(pal);
 
     auto *title = new QLabel(QStringLiteral("Yönetici paneli başlatılamadı"), this);
