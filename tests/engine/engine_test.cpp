@@ -180,6 +180,33 @@ TEST(EngineTest, TopLevelEventsAreOfferedToPluginsFirst)
     EXPECT_EQ(seen, (QList<QEvent::Type>{QEvent::WindowActivate, QEvent::Resize}));
 }
 
+TEST(EngineTest, FontReloadReachesEveryWidgetOfTheView)
+{
+    auto controller = ViewController::create(320, 200, Engine::create(standInProject()));
+    ASSERT_NE(controller, nullptr);
+    auto *label = controller->view()->findChild<QLabel *>(QStringLiteral("arguments"));
+    ASSERT_NE(label, nullptr);
+
+    struct FontChangeCounter : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::FontChange)
+                ++count;
+            return false;
+        }
+    } counter;
+    label->installEventFilter(&counter);
+    int reloaded = 0;
+    QObject::connect(controller->engine(), &Engine::systemFontsReloaded, controller->engine(),
+                     [&reloaded] { ++reloaded; });
+
+    controller->engine()->reloadSystemFonts();
+    EXPECT_EQ(counter.count, 1);
+    EXPECT_EQ(reloaded, 1);
+}
+
 TEST(EngineTest, DestroyingTheControllerRemovesTheApplicationsWidgets)
 {
     auto controller = ViewController::create(320, 200, Engine::create(standInProject()));
