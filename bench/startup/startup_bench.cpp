@@ -92,11 +92,11 @@ int main(int argc, char **argv)
 
     const double bareMedian = median(bare);
     const double laterMedian = median(std::vector<double>(panel.begin() + 1, panel.end()));
-    const QString platform = env.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const QString platform = env.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("default"));
     std::printf("start-up to first frame on screen (%d rounds, platform %s)\n", kRounds,
                 qPrintable(platform));
     std::printf("  bare Qt window:               median %6.1f ms\n", bareMedian);
-    std::printf("  veltora_admin, first start:          %6.1f ms (ratio %.2f, creates the store)\n",
+    std::printf("  veltora_admin, first start:          %6.1f ms (ratio %.2f, new store)\n",
                 panel.front(), panel.front() / bareMedian);
     std::printf("  veltora_admin, later starts:  median %6.1f ms (ratio %.2f)\n", laterMedian,
                 laterMedian / bareMedian);
