@@ -6,6 +6,7 @@
 #include "session_state.h"
 #include "user_profile.h"
 
+#include "admin_dashboard.h"
 #include "dark_theme.h"
 
 #include "auth.h"
@@ -34,9 +35,7 @@ MyApp::MyApp(const RootViews &views, const PeriodicTimerFactory &timers, QWidget
         m_views.loginScreen = [] { return new PlaceholderScreen(QStringLiteral("Giriş")); };
     }
     if (!m_views.dashboard) {
-        m_views.dashboard = [] {
-            return new PlaceholderScreen(QStringLiteral("Yönetici Paneli"));
-        };
+        m_views.dashboard = [] { return new AdminDashboard; };
     }
 
     auto *layout = new QVBoxLayout(this);

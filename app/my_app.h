@@ -37,7 +37,8 @@ class MyApp : public QWidget
 public:
     static inline const QString kTitle = QStringLiteral("Veltora - Yönetici Paneli");
 
-    /// Missing views fall back to stand-in pages; without a timer factory the idle
+    /// A missing dashboard view is the AdminDashboard, a missing sign-in view a stand-in
+    /// page (until the sign-in screen exists); without a timer factory the idle
     /// watcher ticks every second.
     explicit MyApp(const RootViews &views = {}, const PeriodicTimerFactory &timers = {},
                    QWidget *parent = nullptr);

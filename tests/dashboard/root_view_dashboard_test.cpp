@@ -1,0 +1,33 @@
+#include "dashboard_fixture.h"
+
+#include "admin_sidebar.h"
+#include "inactivity_wrapper.h"
+#include "my_app.h"
+#include "panel_module.h"
+
+#include <QAbstractButton>
+
+namespace veltora::test {
+
+TEST_F(DashboardFixture, RootViewShowsTheDashboardAndItsSignOutReturnsToTheSignInScreen)
+{
+    signIn(adminWith({PanelModule::kSummary}));
+    app::MyApp root;
+    root.resize(1400, 900);
+    root.show();
+    ASSERT_TRUE(waitFor(
+        [&root] { return root.currentRule() == app::RootDecision::Rule::Dashboard; }));
+    auto *wrapper = qobject_cast<app::InactivityWrapper *>(root.currentView());
+    ASSERT_NE(wrapper, nullptr);
+    auto *shown = qobject_cast<AdminDashboard *>(wrapper->dashboard());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(waitFor([shown] { return shown->view() == AdminDashboard::View::Frame; }));
+
+    shown->sidebar()->logoutButton()->click();
+    EXPECT_TRUE(waitFor([&root] {
+        return root.currentRule() == app::RootDecision::Rule::NotVerified;
+    }));
+    EXPECT_TRUE(waitFor([this] { return !auth()->currentUser(); }));
+}
+
+} // namespace veltora::test
