@@ -433,9 +433,11 @@ QCoro::Task<void> ManualTestForm::saveTestToFirestore()
             const QString authorName = !displayName.isEmpty() ? displayName
                                        : !email.isEmpty()     ? email
                                                               : QStringLiteral("Admin");
+            // Named arguments only: GCC 12 destroys temporaries of a co_await twice.
+            const QString authorUid = user ? user->uid : QString();
+            const QString examTypes = test.examTypes.join(QStringLiteral(", "));
             co_await services::AdminNotificationService::notifyTestSubmittedForApproval(
-                authorName, user ? user->uid : QString(),
-                test.examTypes.join(QStringLiteral(", ")), testId, title);
+                authorName, authorUid, examTypes, testId, title);
         }
         if (self) {
             if (byHeadManager) {

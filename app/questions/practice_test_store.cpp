@@ -38,7 +38,8 @@ QCoro::Task<PracticeTestStore::Decision> PracticeTestStore::decide(QString id,
     Decision decision;
     // The body runs again when the test changed between its read and the commit, so each
     // run starts from a clean outcome.
-    co_await db->runTransaction([&](firestore::Transaction &tx) -> QCoro::Task<void> {
+    const std::function<QCoro::Task<void>(firestore::Transaction &)> body
+        = [&](firestore::Transaction &tx) -> QCoro::Task<void> {
         decision = Decision();
         const firestore::DocumentSnapshot snapshot = co_await tx.get(ref);
         if (!snapshot.exists())
@@ -49,7 +50,9 @@ QCoro::Task<PracticeTestStore::Decision> PracticeTestStore::decide(QString id,
         }
         tx.update(ref, fields);
         decision.written = true;
-    });
+    };
+    // A named body: GCC 12 destroys temporaries of a co_await twice.
+    co_await db->runTransaction(body);
     co_return decision;
 }
 

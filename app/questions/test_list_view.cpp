@@ -352,11 +352,15 @@ QCoro::Task<void> TestListView::approveTest(QString id, Map data)
             {QStringLiteral("isApproved"), true},
             {QStringLiteral("approvedAt"), FieldValue::serverTimestamp()},
         };
+        // Named arguments only: GCC 12 destroys temporaries of a co_await twice.
+        const QString expected = shown.derivedStatus();
         const PracticeTestStore::Decision decision
-            = co_await PracticeTestStore::decide(id, shown.derivedStatus(), fields);
+            = co_await PracticeTestStore::decide(id, expected, fields);
         if (decision.written && !shown.authorUid.isEmpty()) {
+            const QString title = shown.notificationTitle();
+            const std::optional<QString> noReason;
             co_await services::AdminNotificationService::notifyTestDecision(
-                shown.authorUid, true, id, shown.notificationTitle());
+                shown.authorUid, true, id, title, noReason);
         }
         if (self) {
             self->setDeciding(id, false);
@@ -395,11 +399,14 @@ QCoro::Task<void> TestListView::rejectTest(QString id, Map data, QString reason)
             {QStringLiteral("rejectionReason"), reason},
             {QStringLiteral("rejectedAt"), FieldValue::serverTimestamp()},
         };
+        const QString expected = shown.derivedStatus();
         const PracticeTestStore::Decision decision
-            = co_await PracticeTestStore::decide(id, shown.derivedStatus(), fields);
+            = co_await PracticeTestStore::decide(id, expected, fields);
         if (decision.written && !shown.authorUid.isEmpty()) {
+            const QString title = shown.notificationTitle();
+            const std::optional<QString> givenReason = reason;
             co_await services::AdminNotificationService::notifyTestDecision(
-                shown.authorUid, false, id, shown.notificationTitle(), reason);
+                shown.authorUid, false, id, title, givenReason);
         }
         if (self) {
             self->setDeciding(id, false);
