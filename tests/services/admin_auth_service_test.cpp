@@ -1,6 +1,7 @@
 #include "admin_auth_service.h"
 #include "fake_account_admin.h"
 #include "log_capture.h"
+#include "qt_printers.h"
 #include "service_exception.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,9 @@ const QString kNoToken = QStringLiteral("Hizmet hesabı yetkilendirme jetonu tem
 QCoro::Task<QString> createOrUpdate(QString name, QString email, QString password)
 {
     try {
-        const QString uid = co_await AdminAuthService::createOrUpdateAdminAuthUser(name, email,
-                                                                                   password);
+        QCoro::Task<QString> call = AdminAuthService::createOrUpdateAdminAuthUser(name, email,
+                                                                                  password);
+        const QString uid = co_await call;
         co_return uid;
     } catch (const services::ServiceException &e) {
         co_return QStringLiteral("raised: ") + e.text();

@@ -2,6 +2,7 @@
 #include "fcm_service.h"
 #include "log_capture.h"
 #include "push_fixture.h"
+#include "qt_printers.h"
 #include "test_database.h"
 
 #include <QJsonArray>

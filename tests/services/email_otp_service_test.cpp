@@ -1,5 +1,6 @@
 #include "email_otp_service.h"
 #include "log_capture.h"
+#include "qt_printers.h"
 #include "smtp_sink.h"
 #include "test_database.h"
 #include "test_settings.h"

@@ -1,4 +1,5 @@
 #include "log_capture.h"
+#include "qt_printers.h"
 #include "recovery_code_service.h"
 #include "test_database.h"
 
@@ -74,8 +75,9 @@ RecoveryCheckResult verify(const QString &input)
 QCoro::Task<QList<RecoveryCode>> saveCatching()
 {
     try {
-        const QList<RecoveryCode> set
-            = co_await RecoveryCodeService::generateAndSaveNewCodes(kUid);
+        QCoro::Task<QList<RecoveryCode>> saving = RecoveryCodeService::generateAndSaveNewCodes(
+            kUid);
+        const QList<RecoveryCode> set = co_await saving;
         co_return set;
     } catch (const std::exception &) {
         co_return {};
@@ -117,8 +119,9 @@ TEST_F(RecoveryCodeStoreTest, NewSetIsStoredWholeAndReplacesTheOldOne)
         EXPECT_EQ(stored[i], Value(second[i].toMap()));
 
     for (const RecoveryCode &old : first) {
-        if (!second.contains(old))
+        if (!second.contains(old)) {
             EXPECT_EQ(verify(old.code).reason, QStringLiteral("not_found"));
+        }
     }
 }
 
@@ -152,8 +155,9 @@ TEST_F(RecoveryCodeStoreTest, CodesMatchBlindToCaseAndPunctuationAndPassOnce)
         EXPECT_EQ(result.reason, c.reason);
         EXPECT_EQ(result.isValid, c.reason == QLatin1String("success"));
         EXPECT_EQ(result.code, c.code);
-        if (result.isValid)
+        if (result.isValid) {
             EXPECT_EQ(result.remainingCount, c.remaining);
+        }
     }
 
     const firestore::DocumentSnapshot profile = database.get(kProfile);

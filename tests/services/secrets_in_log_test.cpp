@@ -1,10 +1,10 @@
 #include "admin_auth_service.h"
 #include "email_otp_service.h"
-#include "fake_account_admin.h"
+#include "embedded_account_admin.h"
 #include "fcm_service.h"
 #include "log_capture.h"
 #include "push_fixture.h"
-#include "service_exception.h"
+#include "qt_printers.h"
 #include "smtp_sink.h"
 #include "test_database.h"
 
@@ -19,8 +19,9 @@ namespace {
 QCoro::Task<QString> createAccount(QString name, QString email, QString password)
 {
     try {
-        const QString uid = co_await services::AdminAuthService::createOrUpdateAdminAuthUser(
+        QCoro::Task<QString> call = services::AdminAuthService::createOrUpdateAdminAuthUser(
             name, email, password);
+        const QString uid = co_await call;
         co_return uid;
     } catch (const std::exception &) {
         co_return {};
@@ -44,7 +45,7 @@ TEST_F(SecretsInLogTest, NoKeyTokenPasswordOrCodeReachesTheDebugLog)
     test::TestDatabase database;
     database.set(QStringLiteral("users/staff-1"),
                  {{QStringLiteral("fcmToken"), QStringLiteral("device-token-5f2c9a")}});
-    test::FakeAccountAdmin admin;
+    auth::EmbeddedAccountAdmin admin(settings.path(QStringLiteral("accounts.db")));
     services::AdminAuthService::setAccountAdmin(&admin);
 
     const QString signInCode = QStringLiteral("739154");
@@ -64,12 +65,11 @@ TEST_F(SecretsInLogTest, NoKeyTokenPasswordOrCodeReachesTheDebugLog)
         EXPECT_TRUE(QCoro::waitFor(services::EmailOtpService::sendAdminInvitationEmail(
             downloadCode, QStringLiteral("new@example.test"), QStringLiteral("Yeni"),
             QStringLiteral("admin"), tempPassword)));
-        EXPECT_FALSE(QCoro::waitFor(createAccount(QStringLiteral("Yeni"),
-                                                  QStringLiteral("new@example.test"),
-                                                  tempPassword))
-                         .isEmpty());
-        EXPECT_TRUE(QCoro::waitFor(services::AdminAuthService::updateUserPasswordDirectly(
-            newPassword, QStringLiteral("uid-1"))));
+        const QString uid = QCoro::waitFor(createAccount(
+            QStringLiteral("Yeni"), QStringLiteral("new@example.test"), tempPassword));
+        ASSERT_FALSE(uid.isEmpty());
+        EXPECT_TRUE(QCoro::waitFor(
+            services::AdminAuthService::updateUserPasswordDirectly(newPassword, uid)));
         // A refused grant logs the refusal, still without the key.
         services::FcmService::resetTokenCache();
         tokenStatus = 400;
