@@ -4,20 +4,14 @@
 #include "material_icon.h"
 #include "question_form_style.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace veltora::questions {
 
 namespace {
-
-const char kDialogName[] = "questionBankModalDialog";
 
 QString rgba(const QColor &color)
 {
@@ -28,89 +22,58 @@ QString rgba(const QColor &color)
         .arg(color.alpha());
 }
 
-/// The panel paints its own rounded card.
-class Panel : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(DarkTheme::hairline(), 1));
-        painter.setBrush(DarkTheme::surface());
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
-    }
-};
-
 } // namespace
 
 ModalDialog::ModalDialog(QWidget *anchor, const Params &params)
-    : QWidget(anchor->window())
+    : ModalSheet(anchor, DarkTheme::surface())
     , m_title(params.title)
-    , m_dismissible(params.dismissible)
 {
-    setObjectName(QLatin1String(kDialogName));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFocusPolicy(Qt::StrongFocus);
-    parentWidget()->installEventFilter(this);
-    setGeometry(parentWidget()->rect());
+    setDismissible(params.dismissible);
+    setSurfaceWidth(params.width);
 
-    auto outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 24, 24, 24);
-    m_panel = new Panel(this);
-    m_panel->setObjectName(QStringLiteral("dialogPanel"));
-    m_panel->setFixedWidth(params.width);
-    m_panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
-    outer->addWidget(m_panel, 0, Qt::AlignCenter);
-
-    auto column = new QVBoxLayout(m_panel);
-    column->setContentsMargins(24, 22, 24, 20);
-    column->setSpacing(14);
     auto titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     const QColor titleColor = params.iconColor.isValid() ? params.iconColor : DarkTheme::text();
     if (!params.icon.isEmpty()) {
-        auto icon = new QLabel(MaterialIcon::glyph(params.icon), m_panel);
+        auto icon = new QLabel(MaterialIcon::glyph(params.icon), surface());
         icon->setFont(MaterialIcon::font(24));
         QPalette palette = icon->palette();
         palette.setColor(QPalette::WindowText, titleColor);
         icon->setPalette(palette);
         titleRow->addWidget(icon);
     }
-    auto title = QuestionFormStyle::label(params.title, titleColor, 17, QFont::ExtraBold, m_panel);
+    auto title = QuestionFormStyle::label(params.title, titleColor, 17, QFont::ExtraBold,
+                                          surface());
     title->setObjectName(QStringLiteral("dialogTitle"));
     titleRow->addWidget(title, 1);
-    column->addLayout(titleRow);
+    body()->addLayout(titleRow);
 
     m_content = new QVBoxLayout;
     m_content->setSpacing(12);
-    column->addLayout(m_content);
+    body()->addLayout(m_content);
 
     m_buttons = new QHBoxLayout;
     m_buttons->setSpacing(10);
     m_buttons->addStretch(1);
-    column->addSpacing(6);
-    column->addLayout(m_buttons);
+    body()->addSpacing(6);
+    body()->addLayout(m_buttons);
 
-    show();
-    raise();
-    setFocus();
+    connect(this, &ModalSheet::closed, this, [this] { finish(false); });
+    open();
 }
 
 void ModalDialog::addText(const QString &text, const QColor &color)
 {
     auto label = QuestionFormStyle::label(text, color.isValid() ? color : DarkTheme::textSecondary(),
-                                          14, QFont::Normal, m_panel);
+                                          14, QFont::Normal, surface());
     label->setWordWrap(true);
     m_content->addWidget(label);
+    relayout();
 }
 
 QPushButton *ModalDialog::addButton(const QString &text, bool accepts, const QColor &color)
 {
-    auto button = new QPushButton(text, m_panel);
+    auto button = new QPushButton(text, surface());
     button->setCursor(Qt::PointingHandCursor);
     if (accepts) {
         const QColor fill = color.isValid() ? color : DarkTheme::blue();
@@ -127,26 +90,26 @@ QPushButton *ModalDialog::addButton(const QString &text, bool accepts, const QCo
         connect(button, &QPushButton::clicked, this, &ModalDialog::reject);
     }
     m_buttons->addWidget(button);
+    relayout();
     return button;
 }
 
 void ModalDialog::accept()
 {
-    close(true);
+    finish(true);
+    dismiss();
 }
 
 void ModalDialog::reject()
 {
-    close(false);
+    dismiss();
 }
 
-void ModalDialog::close(bool accepted)
+void ModalDialog::finish(bool accepted)
 {
-    if (m_closed)
+    if (m_finished)
         return;
-    m_closed = true;
-    hide();
-    deleteLater();
+    m_finished = true;
     if (accepted)
         emit this->accepted();
     else
@@ -155,42 +118,7 @@ void ModalDialog::close(bool accepted)
 
 ModalDialog *ModalDialog::current(QWidget *widget)
 {
-    const QList<ModalDialog *> open = widget->window()->findChildren<ModalDialog *>(
-        QLatin1String(kDialogName), Qt::FindDirectChildrenOnly);
-    for (auto it = open.crbegin(); it != open.crend(); ++it) {
-        if (!(*it)->m_closed)
-            return *it;
-    }
-    return nullptr;
-}
-
-bool ModalDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
-}
-
-void ModalDialog::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), DarkTheme::withOpacity(Qt::black, 0.6));
-}
-
-void ModalDialog::mousePressEvent(QMouseEvent *event)
-{
-    if (m_dismissible && !m_panel->geometry().contains(event->position().toPoint()))
-        reject();
-    event->accept();
-}
-
-void ModalDialog::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && m_dismissible) {
-        reject();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    return ModalSheet::topmost<ModalDialog>(widget);
 }
 
 } // namespace veltora::questions

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "modal_sheet.h"
+
 #include <QColor>
-#include <QWidget>
 
 class QHBoxLayout;
 class QPushButton;
@@ -9,11 +10,11 @@ class QVBoxLayout;
 
 namespace veltora::questions {
 
-/// A modal dialog drawn over the window that holds its anchor: a dimmed barrier with a
-/// centred panel (title, content, buttons in the last row). A click on the barrier or
-/// Escape dismisses it when it is dismissible. It deletes itself once it has emitted
-/// accepted() or rejected().
-class ModalDialog : public QWidget
+/// A titled dialog of the question bank on the shared modal sheet: the title (with an
+/// optional icon), the content and a last row of buttons. It opens at once; an
+/// accepting button closes it with accepted(), every other way of closing it (another
+/// button, a click beside it, Escape) with rejected().
+class ModalDialog : public ModalSheet
 {
     Q_OBJECT
 
@@ -29,40 +30,29 @@ public:
 
     ModalDialog(QWidget *anchor, const Params &params);
 
-    /// The column of the panel's content, between the title and the buttons.
+    /// The column of the content, between the title and the buttons.
     QVBoxLayout *content() const { return m_content; }
     /// Adds a plain-text paragraph to the content.
     void addText(const QString &text, const QColor &color = QColor());
-    /// Adds a button to the last row; an accepting one closes the dialog with accepted(),
-    /// any other with rejected().
+    /// Adds a button to the last row; an accepting one closes the dialog with accepted().
     QPushButton *addButton(const QString &text, bool accepts, const QColor &color = QColor());
     QString title() const { return m_title; }
-    /// The panel, for tests that click beside it.
-    QWidget *panel() const { return m_panel; }
 
     void accept();
     void reject();
 
-    /// The dialog open over the window of `widget`, if any.
+    /// The topmost question-bank dialog open over the window of `widget`, if any.
     static ModalDialog *current(QWidget *widget);
 
 signals:
     void accepted();
     void rejected();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
-    void close(bool accepted);
+    void finish(bool accepted);
 
     QString m_title;
-    bool m_dismissible = true;
-    bool m_closed = false;
-    QWidget *m_panel = nullptr;
+    bool m_finished = false;
     QVBoxLayout *m_content = nullptr;
     QHBoxLayout *m_buttons = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "admin_notification_service.h"
 #include "auth.h"
 #include "bool_notifier.h"
+#include "confirm_sheet.h"
 #include "dark_theme.h"
 #include "error_text.h"
 #include "firestore.h"
@@ -301,7 +302,7 @@ void TestListView::handleRejectTest(const QString &id, const Map &data)
     auto dialog = new ModalDialog(this, {.title = QStringLiteral("Revize İste / Reddet")});
     dialog->addText(QStringLiteral("Admine iletilecek revize sebebini veya eksikleri yazın:"));
     auto reason = LabeledField::text(QStringLiteral("Revize Sebebi (Örn: 4. sorunun cevabı hatalı)"),
-                                     3, dialog->panel());
+                                     3, dialog->surface());
     reason->setObjectName(QStringLiteral("rejectionReason"));
     dialog->content()->addWidget(reason);
     dialog->addButton(QStringLiteral("İptal"), false);
@@ -317,12 +318,16 @@ void TestListView::handleRejectTest(const QString &id, const Map &data)
 
 void TestListView::handleDeleteTest(const QString &id, const QString &title)
 {
-    auto dialog = new ModalDialog(this, {.title = QStringLiteral("Testi Sil")});
-    dialog->addText(QLatin1Char('\'') + title
-                    + QStringLiteral("' testini kalıcı olarak silmek istediğinizden emin misiniz?"));
-    dialog->addButton(QStringLiteral("Vazgeç"), false);
-    dialog->addButton(QStringLiteral("Evet, Sil"), true, DarkTheme::red());
-    connect(dialog, &ModalDialog::accepted, this, [this, id] { deleteTest(id); });
+    auto sheet = new ConfirmSheet(
+        this, QStringLiteral("Testi Sil"),
+        QLatin1Char('\'') + title
+            + QStringLiteral("' testini kalıcı olarak silmek istediğinizden emin misiniz?"),
+        QStringLiteral("Vazgeç"), QStringLiteral("Evet, Sil"), DarkTheme::red());
+    connect(sheet, &ConfirmSheet::answered, this, [this, id](bool yes) {
+        if (yes)
+            deleteTest(id);
+    });
+    sheet->open();
 }
 
 void TestListView::handleWipeAllTests()

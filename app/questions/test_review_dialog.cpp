@@ -42,17 +42,17 @@ TestReviewDialog::TestReviewDialog(QWidget *anchor, const PracticeTest &test)
     , m_opened(test)
 {
     auto header = new QHBoxLayout;
-    m_badge = QuestionFormStyle::label(QString(), DarkTheme::text(), 12, QFont::Bold, panel());
+    m_badge = QuestionFormStyle::label(QString(), DarkTheme::text(), 12, QFont::Bold, surface());
     m_badge->setObjectName(QStringLiteral("reviewBadge"));
     header->addWidget(m_badge);
     m_info = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Normal,
-                                      panel());
+                                      surface());
     m_info->setObjectName(QStringLiteral("reviewInfo"));
     m_info->setWordWrap(true);
     header->addWidget(m_info, 1);
     content()->addLayout(header);
 
-    auto scroll = new QScrollArea(panel());
+    auto scroll = new QScrollArea(surface());
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMinimumHeight(420);
@@ -129,13 +129,14 @@ void TestReviewDialog::showTest(const PracticeTest &current)
     }
     if (current.questions.isEmpty()) {
         auto none = QuestionFormStyle::label(QStringLiteral("Bu testte kayıtlı soru bulunamadı."),
-                                             DarkTheme::textTertiary(), 14, QFont::Normal, panel());
+                                             DarkTheme::textTertiary(), 14, QFont::Normal, surface());
         none->setAlignment(Qt::AlignCenter);
         m_questions->addWidget(none);
     }
     for (int i = 0; i < current.questions.size(); ++i)
         m_questions->addWidget(questionCard(current.questions.at(i), i));
     m_questions->addStretch(1);
+    relayout();
 }
 
 QWidget *TestReviewDialog::questionCard(const TestQuestion &question, int index)

@@ -70,9 +70,9 @@ protected:
 
     static void clickDialogButton(QWidget *view, const QString &text)
     {
-        ModalDialog *dialog = ModalDialog::current(view);
-        ASSERT_NE(dialog, nullptr);
-        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        const QList<ModalSheet *> open = ModalSheet::openSheets(view);
+        ASSERT_FALSE(open.isEmpty());
+        for (QPushButton *button : open.last()->findChildren<QPushButton *>()) {
             if (button->text() == text) {
                 button->click();
                 return;
@@ -326,10 +326,10 @@ TEST_F(ApprovalFlowTest, DeleteAsksFirstAndReportsAFailure)
     cardTitled(list, "Silinecek")->deleteButton()->click();
     clickDialogButton(view.get(), "Vazgeç");
     cardTitled(list, "Silinecek")->deleteButton()->click();
-    ModalDialog *dialog = ModalDialog::current(view.get());
-    ASSERT_NE(dialog, nullptr);
-    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::qWait(100);
+    const QList<ModalSheet *> open = ModalSheet::openSheets(view.get());
+    ASSERT_EQ(open.size(), 1);
+    QTest::mouseClick(open.first(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(waitFor([&] { return ModalSheet::openSheets(view.get()).isEmpty(); }));
     EXPECT_TRUE(get("practice_tests/" + id).exists());
 
     // A refused delete shows the error, never the success text.
@@ -393,7 +393,7 @@ TEST_F(ApprovalFlowTest, ReviewShowsTheTestAndFollowsItsDocument)
                                                             {"isApproved", true}}));
     EXPECT_TRUE(waitFor([&] { return review->shownBadge() == "Yayında"; }));
     clickDialogButton(view.get(), "Kapat");
-    EXPECT_TRUE(waitFor([&] { return ModalDialog::current(view.get()) == nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return ModalSheet::openSheets(view.get()).isEmpty(); }));
 }
 
 } // namespace
