@@ -167,7 +167,8 @@ QWidget *ManualTestForm::buildQuestionInputs()
     m_numericBox = new QuestionTypeBox(QuestionType::label(QuestionType::numeric),
                                        QuestionType::numeric, section);
     for (QuestionTypeBox *box : {m_multipleChoiceBox, m_numericBox}) {
-        connect(box, &QuestionTypeBox::clicked, this, [this, box] { setQuestionType(box->type()); });
+        connect(box, &QuestionTypeBox::clicked, this,
+                [this, box] { setQuestionType(box->type()); });
         types->addWidget(box);
     }
     column->addLayout(types);
@@ -347,7 +348,8 @@ void ManualTestForm::addQuestionToList()
                           ? requiredError(option->text(), QStringLiteral("Şık boş olamaz"))
                           : QString());
     }
-    check(m_numericAnswer, multipleChoice ? QString() : numericAnswerError(m_numericAnswer->text()));
+    check(m_numericAnswer,
+          multipleChoice ? QString() : numericAnswerError(m_numericAnswer->text()));
     if (!valid)
         return;
 

@@ -64,8 +64,8 @@ ModalDialog::ModalDialog(QWidget *anchor, const Params &params)
 
 void ModalDialog::addText(const QString &text, const QColor &color)
 {
-    auto label = QuestionFormStyle::label(text, color.isValid() ? color : DarkTheme::textSecondary(),
-                                          14, QFont::Normal, surface());
+    const QColor shown = color.isValid() ? color : DarkTheme::textSecondary();
+    auto label = QuestionFormStyle::label(text, shown, 14, QFont::Normal, surface());
     label->setWordWrap(true);
     m_content->addWidget(label);
     relayout();

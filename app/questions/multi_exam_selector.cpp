@@ -113,7 +113,8 @@ MultiExamSelector::MultiExamSelector(const Params &params, QWidget *parent)
     quickRow->setSpacing(8);
     m_kpss = new QPushButton(this);
     m_kpss->setStyleSheet(quickButtonStyle(QuestionFormStyle::amber()));
-    connect(m_kpss, &QPushButton::clicked, this, [this] { emitChange(kpssAction(m_keys).result); });
+    connect(m_kpss, &QPushButton::clicked, this,
+            [this] { emitChange(kpssAction(m_keys).result); });
     m_yks = new QPushButton(this);
     m_yks->setStyleSheet(quickButtonStyle(DarkTheme::cyan()));
     connect(m_yks, &QPushButton::clicked, this, [this] { emitChange(yksAction(m_keys).result); });

@@ -21,8 +21,9 @@ QuestionCard::QuestionCard(const TestQuestion &question, int index,
     column->setSpacing(6);
 
     auto header = new QHBoxLayout;
-    header->addWidget(QuestionFormStyle::label(QStringLiteral("Soru ") + QString::number(index + 1),
-                                               DarkTheme::cyan(), 13, QFont::ExtraBold, this));
+    const QString number = QStringLiteral("Soru ") + QString::number(index + 1);
+    header->addWidget(QuestionFormStyle::label(number, DarkTheme::cyan(), 13, QFont::ExtraBold,
+                                               this));
     header->addStretch(1);
     m_remove = new QToolButton(this);
     m_remove->setObjectName(QStringLiteral("removeQuestion"));

@@ -71,7 +71,8 @@ TestListView::TestListView(const QString &viewerRole, app::BoolNotifier *isSavin
                               TestStatus::rejected};
     for (const QString &filter : filters) {
         auto chip = new StatusFilterChip(QString(), filter, m_body);
-        connect(chip, &StatusFilterChip::clicked, this, [this, filter] { setStatusFilter(filter); });
+        connect(chip, &StatusFilterChip::clicked, this,
+                [this, filter] { setStatusFilter(filter); });
         chips->addWidget(chip);
         m_chips.append(chip);
     }
@@ -221,10 +222,12 @@ void TestListView::rebuild()
     const Counts counts = countsOf(visible);
     const QStringList labels{
         QStringLiteral("Tümü (") + QString::number(counts.all) + QLatin1Char(')'),
-        QStringLiteral("⏳ Onay Bekleyenler (") + QString::number(counts.pending) + QLatin1Char(')'),
+        QStringLiteral("⏳ Onay Bekleyenler (") + QString::number(counts.pending)
+            + QLatin1Char(')'),
         QStringLiteral("✅ Yayında / Onaylananlar (") + QString::number(counts.published)
             + QLatin1Char(')'),
-        QStringLiteral("⚠️ Revize İstendi (") + QString::number(counts.rejected) + QLatin1Char(')'),
+        QStringLiteral("⚠️ Revize İstendi (") + QString::number(counts.rejected)
+            + QLatin1Char(')'),
     };
     for (int i = 0; i < m_chips.size(); ++i) {
         m_chips[i]->setText(labels.at(i));
@@ -301,8 +304,8 @@ void TestListView::handleRejectTest(const QString &id, const Map &data)
         return;
     auto dialog = new ModalDialog(this, {.title = QStringLiteral("Revize İste / Reddet")});
     dialog->addText(QStringLiteral("Admine iletilecek revize sebebini veya eksikleri yazın:"));
-    auto reason = LabeledField::text(QStringLiteral("Revize Sebebi (Örn: 4. sorunun cevabı hatalı)"),
-                                     3, dialog->surface());
+    auto reason = LabeledField::text(
+        QStringLiteral("Revize Sebebi (Örn: 4. sorunun cevabı hatalı)"), 3, dialog->surface());
     reason->setObjectName(QStringLiteral("rejectionReason"));
     dialog->content()->addWidget(reason);
     dialog->addButton(QStringLiteral("İptal"), false);

@@ -67,11 +67,11 @@ TestReviewDialog::TestReviewDialog(QWidget *anchor, const PracticeTest &test)
     showTest(test);
     if (firestore::Firestore *db = firestore::Firestore::instance()) {
         const QString id = test.id;
-        m_listener = db->collection(PracticeTest::collection)
-                         .doc(id)
-                         .addSnapshotListener(this, [this, id](const firestore::DocumentSnapshot &doc) {
-                             showTest(doc.exists() ? PracticeTest::fromData(id, doc.data()) : m_opened);
-                         });
+        const firestore::DocumentReference ref = db->collection(PracticeTest::collection).doc(id);
+        m_listener = ref.addSnapshotListener(
+            this, [this, id](const firestore::DocumentSnapshot &doc) {
+                showTest(doc.exists() ? PracticeTest::fromData(id, doc.data()) : m_opened);
+            });
     }
 }
 
@@ -129,7 +129,8 @@ void TestReviewDialog::showTest(const PracticeTest &current)
     }
     if (current.questions.isEmpty()) {
         auto none = QuestionFormStyle::label(QStringLiteral("Bu testte kayıtlı soru bulunamadı."),
-                                             DarkTheme::textTertiary(), 14, QFont::Normal, surface());
+                                             DarkTheme::textTertiary(), 14, QFont::Normal,
+                                             surface());
         none->setAlignment(Qt::AlignCenter);
         m_questions->addWidget(none);
     }
@@ -145,8 +146,8 @@ QWidget *TestReviewDialog::questionCard(const TestQuestion &question, int index)
     auto column = new QVBoxLayout(card);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(6);
-    column->addWidget(QuestionFormStyle::chip(QStringLiteral("SORU #") + QString::number(index + 1),
-                                              DarkTheme::cyan(), card),
+    const QString number = QStringLiteral("SORU #") + QString::number(index + 1);
+    column->addWidget(QuestionFormStyle::chip(number, DarkTheme::cyan(), card),
                       0, Qt::AlignLeft);
     column->addWidget(selectable(QuestionFormStyle::label(question.questionText, DarkTheme::text(),
                                                           14, QFont::Normal, card)));

@@ -159,7 +159,8 @@ TEST_F(ApprovalFlowTest, AdminSubmitsManagerSendsBackAndApproves)
               Value(Map{{"questionText", "İlk Türk devleti hangisidir?"},
                         {"solutionText", ""},
                         {"type", "multiple_choice"},
-                        {"options", Array{"Hunlar", "Göktürkler", "Uygurlar", "Avarlar", "Hazarlar"}},
+                        {"options",
+                         Array{"Hunlar", "Göktürkler", "Uygurlar", "Avarlar", "Hazarlar"}},
                         {"correctOptionIndex", 0}}));
     EXPECT_EQ(questions[1], Value(Map{{"questionText", "Bir yıl kaç haftadır (yaklaşık)?"},
                                       {"solutionText", "365 / 7"},
@@ -363,7 +364,8 @@ TEST_F(ApprovalFlowTest, HeadManagerDeletesEveryTest)
     }));
     EXPECT_TRUE(all("practice_tests").isEmpty());
     EXPECT_FALSE(view->isSaving()->value());
-    EXPECT_TRUE(waitFor([&] { return list->emptyText() == "Bu filtreye uygun test bulunamadı."; }));
+    EXPECT_TRUE(
+        waitFor([&] { return list->emptyText() == "Bu filtreye uygun test bulunamadı."; }));
 }
 
 TEST_F(ApprovalFlowTest, DeleteAllGoesBeyondOneBatch)

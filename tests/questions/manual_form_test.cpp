@@ -193,7 +193,8 @@ TEST_F(ManualFormTest, HeadManagerPublishesAtOnceWithoutNotification)
     typeMultipleChoice("Soru", 4);
     form->addButton()->click();
     form->saveButton()->click();
-    ASSERT_TRUE(waitFor([&] { return message() == "Test başarıyla kaydedildi ve yayına alındı! ✅"; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return message() == "Test başarıyla kaydedildi ve yayına alındı! ✅"; }));
 
     const QList<firestore::DocumentSnapshot> tests = all("practice_tests");
     ASSERT_EQ(tests.size(), 1);
