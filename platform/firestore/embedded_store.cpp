@@ -26,6 +26,8 @@ const QString nameField = QStringLiteral("__name__");
 constexpr int maxWritesPerCommit = 500;
 /// Change-log rows kept; a connection that falls further behind re-evaluates everything.
 constexpr qint64 changeLogLength = 10000;
+/// Up to this many candidates a query reads them all and sorts them itself.
+constexpr int fewRowsLimit = 1000;
 
 const char schemaSql[] = R"(
 CREATE TABLE IF NOT EXISTS documents (
@@ -245,6 +247,21 @@ void bindAll(SqliteStatement &statement, const QList<Bind> &binds)
     int index = 1;
     for (const Bind &b : binds)
         std::visit([&](const auto &v) { statement.bind(index++, v); }, b);
+}
+
+/// Whether a condition holds for at most fewRowsLimit index rows.
+bool fewRows(sqlite3 *db, const QString &collection, const Condition &condition)
+{
+    SqliteStatement count(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM field_index i "
+                                               "WHERE i.collection = ? AND i.field = ? "
+                                               "AND i.kind = ? AND ")
+                                    + condition.predicate.arg(QStringLiteral("i"))
+                                    + QStringLiteral(" LIMIT %1)").arg(fewRowsLimit + 1));
+    QList<Bind> binds{collection, condition.field, qint64(condition.kind)};
+    binds << condition.binds;
+    bindAll(count, binds);
+    count.step();
+    return count.columnInt(0) <= fewRowsLimit;
 }
 
 /// Runs `body` in a transaction opened with `begin`; rolls back when it raises.
@@ -498,7 +515,22 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QuerySpec &query
 
     // Plan: walk the index of the first ordering field in order, or the documents in
     // name order; other conditions narrow the walk, the evaluator decides.
-    const bool byIndex = !query.allDescendants && indexableField(first.field);
+    bool byIndex = !query.allDescendants && indexableField(first.field);
+    const bool boundsOnFirst = std::any_of(conditions.cbegin(), conditions.cend(),
+                                           [&](const Condition &c) {
+                                               return c.field == first.field
+                                                      && c.kind == ValueAtPath;
+                                           });
+    if (byIndex && !boundsOnFirst && !conditions.isEmpty()) {
+        // Walking the whole ordering index to find a few matches of a narrow condition
+        // costs more than reading those few and sorting them.
+        for (const Condition &c : std::as_const(conditions)) {
+            if (fewRows(m_db, query.collectionPath(), c)) {
+                byIndex = false;
+                break;
+            }
+        }
+    }
     const QString direction = first.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
     QString sql;
     QList<Bind> binds;
@@ -559,7 +591,8 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QuerySpec &query
     // With a limit the walk stops early: in name order right at the limit; in index
     // order once the rows tied with the last needed one are read (later orderBy fields,
     // or cut keys, may reorder those).
-    const bool stopEarly = query.limit >= 0 && !query.allDescendants;
+    const bool stopEarly = query.limit >= 0 && !query.allDescendants
+                           && (byIndex || first.field == nameField);
     const bool exactOrder = !byIndex || order.size() <= 2;
     QList<DocumentSnapshot> matched;
     bool boundarySet = false;
