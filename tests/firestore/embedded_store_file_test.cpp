@@ -79,9 +79,9 @@ TEST_F(StoreFileTest, FilesThatAreNotStoresAreRefusedAndLeftAlone)
     QByteArray headerThenJunk("SQLite format 3\0", 16);
     headerThenJunk += QByteArray(4080, '\x5a');
     const QList<QPair<const char *, QByteArray>> cases = {
-        {"text", QByteArray("name,score\nada,10\n").repeated(200)},
-        {"short", QByteArray("SQL")},
-        {"header then junk", headerThenJunk},
+            {"text", QByteArray("name,score\nada,10\n").repeated(200)},
+            {"short", QByteArray("SQL")},
+            {"header then junk", headerThenJunk},
     };
     for (const auto &[name, bytes] : cases) {
         const QString file = path(QString::fromLatin1(name).replace(' ', '_') + ".db");
