@@ -434,7 +434,7 @@ qint64 EmbeddedStore::lastSequence()
     return s.columnInt(0);
 }
 
-std::optional<EmbeddedStore::Stored> EmbeddedStore::load(const QString &path)
+std::optional<EmbeddedStore::Stored> EmbeddedStore::load(const QString &path, bool forReplace)
 {
     SqliteStatement s(
             m_db,
@@ -442,7 +442,15 @@ std::optional<EmbeddedStore::Stored> EmbeddedStore::load(const QString &path)
     s.bind(1, path);
     if (!s.step())
         return std::nullopt;
-    return Stored{DocumentCodec::decode(s.columnBlob(0)), s.columnInt(1), s.columnInt(2)};
+    Stored doc{{}, s.columnInt(1), s.columnInt(2)};
+    try {
+        doc.fields = DocumentCodec::decode(s.columnBlob(0));
+    } catch (const FirestoreException &) {
+        // A damaged document can still be replaced or deleted, never read.
+        if (!forReplace)
+            throw;
+    }
+    return doc;
 }
 
 void EmbeddedStore::save(const QString &path, const Stored &doc)
@@ -751,7 +759,9 @@ void EmbeddedStore::commit(const QList<Write> &writes)
         QStringList touched;
         for (const Write &w : writes) {
             if (!pending.contains(w.path)) {
-                pending.insert(w.path, load(w.path));
+                const bool replaces = w.kind == Write::Kind::Delete
+                                      || (w.kind == Write::Kind::Set && !w.merge);
+                pending.insert(w.path, load(w.path, replaces));
                 existed.insert(w.path, pending.value(w.path).has_value());
                 touched.append(w.path);
             }
