@@ -1,6 +1,7 @@
 #include "work_calendar.h"
 
 #include "dark_theme.h"
+#include "material_icon.h"
 
 #include <QPainter>
 #include <QTextCharFormat>
@@ -27,14 +28,26 @@ WorkCalendar::WorkCalendar(const AdminPalette &palette, QWidget *parent)
     setWeekdayTextFormat(Qt::Sunday, weekend);
     // The month and year sit centred between the arrows; no month or year switch.
     for (auto *button : findChildren<QToolButton *>()) {
-        if (button->objectName() == QLatin1String("qt_calendar_monthbutton")
-            || button->objectName() == QLatin1String("qt_calendar_yearbutton"))
+        const QString name = button->objectName();
+        if (name == QLatin1String("qt_calendar_monthbutton")
+            || name == QLatin1String("qt_calendar_yearbutton"))
             button->setEnabled(false);
+        else if (name == QLatin1String("qt_calendar_prevmonth"))
+            button->setIcon(MaterialIcon::icon(QStringLiteral("chevron_left"),
+                                               palette.textSecondary, 22));
+        else if (name == QLatin1String("qt_calendar_nextmonth"))
+            button->setIcon(MaterialIcon::icon(QStringLiteral("chevron_right"),
+                                               palette.textSecondary, 22));
     }
+    QTextCharFormat header;
+    header.setForeground(palette.textTertiary);
+    header.setBackground(palette.surface);
+    setHeaderTextFormat(header);
     setStyleSheet(QStringLiteral(
                       "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
                       "QCalendarWidget QToolButton { color: %2; background: transparent;"
                       " border: none; font-weight: bold; }"
+                      "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }"
                       "QCalendarWidget QAbstractItemView { background: %1; color: %2;"
                       " selection-background-color: transparent; outline: 0; }")
                       .arg(AdminPalette::css(palette.surface),
