@@ -88,8 +88,16 @@ int main(int argc, char **argv)
     const QString file = parser.isSet("store") ? parser.value("store")
                                                : dir.filePath(QStringLiteral("bench.db"));
 
-    Firestore db(std::make_unique<EmbeddedBackend>(file));
+    // What the machine alone does to a 1 ms timer: the floor under the figure below.
     veltora::bench::UiBlockMeter meter;
+    meter.start();
+    QEventLoop idle;
+    QTimer::singleShot(3000, &idle, &QEventLoop::quit);
+    idle.exec();
+    meter.stop();
+    const double idleBlockMs = meter.longestBlockMs();
+
+    Firestore db(std::make_unique<EmbeddedBackend>(file));
     meter.start();
     QRandomGenerator random(20261214);
     const CollectionReference users = db.collection(QStringLiteral("users"));
@@ -220,5 +228,6 @@ int main(int argc, char **argv)
     report("(d) peak resident memory", usage.ru_maxrss / 1024.0, "MiB");
     report("UI thread held up while the store worked, longest", meter.longestBlockMs(), "ms", 16);
     std::printf("    (during: %s)\n", qPrintable(meter.longestBlockPhase()));
+    report("    the same timer on an idle loop for 3 s, longest", idleBlockMs, "ms");
     return found > 0 ? 0 : 1;
 }
