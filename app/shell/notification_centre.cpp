@@ -278,7 +278,8 @@ QWidget *NotificationCentre::buildItem(const QString &title, const QString &body
     bodyLabel->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 140);"
                                             " background: transparent;"));
     bodyRow->addWidget(bodyLabel, 1);
-    const QString time = timeLabel(doc.data().value(timeField), doc.data().contains(timeField));
+    const firestore::Value timeValue = doc.data().value(timeField);
+    const QString time = timeLabel(timeValue, !timeValue.isNull());
     if (!time.isEmpty()) {
         auto *timeText = new QLabel(time);
         timeText->setObjectName(QStringLiteral("notificationTime"));
