@@ -1,0 +1,42 @@
+#include "log_capture.h"
+
+#include <QLoggingCategory>
+#include <QMutex>
+
+namespace veltora::test {
+
+namespace {
+
+QMutex mutex;
+QStringList captured;
+
+void capture(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    QMutexLocker lock(&mutex);
+    captured.append(message);
+}
+
+} // namespace
+
+LogCapture::LogCapture()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    {
+        QMutexLocker lock(&mutex);
+        captured.clear();
+    }
+    m_previous = qInstallMessageHandler(capture);
+}
+
+LogCapture::~LogCapture()
+{
+    qInstallMessageHandler(m_previous);
+}
+
+QStringList LogCapture::lines() const
+{
+    QMutexLocker lock(&mutex);
+    return captured;
+}
+
+} // namespace veltora::test
