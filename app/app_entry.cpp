@@ -1,6 +1,7 @@
 // The entry of the application library, called by the engine on its view.
 
 #include "app_main.h"
+#include "login_screen.h"
 
 #include "engine_api.h"
 
@@ -15,6 +16,8 @@ extern "C" Q_DECL_EXPORT int veltora_app_main(const VeltoraEngineApi *api, int a
     if (!api || api->structSize < sizeof(VeltoraEngineApi) || !api->view
         || !qobject_cast<QApplication *>(QCoreApplication::instance()))
         return 1;
-    veltora::app::AppMain::run(static_cast<QWidget *>(api->view));
+    veltora::app::RootViews views;
+    views.loginScreen = [] { return new veltora::shell::LoginScreen; };
+    veltora::app::AppMain::run(static_cast<QWidget *>(api->view), views);
     return 0;
 }

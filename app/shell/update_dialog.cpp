@@ -1,0 +1,119 @@
+#include "update_dialog.h"
+
+#include "admin_primary_button.h"
+#include "dark_theme.h"
+#include "sign_in_style.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace veltora::shell {
+
+UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, QWidget *parent)
+    : QDialog(parent, offer.forced
+                          ? Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          : Qt::Dialog)
+    , m_offer(offer)
+{
+    setObjectName(QStringLiteral("UpdateDialog"));
+    setWindowTitle(QStringLiteral("YENİ SÜRÜM MEVCUT! 🚀"));
+    setModal(true);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, SignInStyle::dialogBackground());
+    setPalette(pal);
+    setMinimumWidth(460);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(28, 24, 28, 24);
+    column->setSpacing(14);
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    titleRow->addWidget(SignInStyle::icon(QStringLiteral("rocket_launch"), SignInStyle::accent(),
+                                          26, this));
+    auto *title = SignInStyle::label(QStringLiteral("YENİ SÜRÜM MEVCUT! 🚀"),
+                                     DarkTheme::headingFont(17, QFont::ExtraBold),
+                                     DarkTheme::text(), this);
+    title->setObjectName(QStringLiteral("title"));
+    titleRow->addWidget(title, 1);
+    column->addLayout(titleRow);
+
+    auto *text = SignInStyle::label(versionText(offer.version), DarkTheme::bodyFont(14),
+                                    DarkTheme::textSecondary(), this);
+    text->setObjectName(QStringLiteral("versionText"));
+    column->addWidget(text);
+
+    if (offer.notes && !offer.notes->isEmpty()) {
+        QFrame *box = SignInStyle::box(QStringLiteral("notesBox"), DarkTheme::inputFill(),
+                                       DarkTheme::hairline(), 12, this);
+        auto *boxLayout = new QVBoxLayout(box);
+        boxLayout->setContentsMargins(14, 12, 14, 12);
+        auto *notes = SignInStyle::label(*offer.notes, DarkTheme::bodyFont(13),
+                                         DarkTheme::text(), box);
+        notes->setObjectName(QStringLiteral("notes"));
+        boxLayout->addWidget(notes);
+        column->addWidget(box);
+    }
+
+    column->addWidget(SignInStyle::label(
+        QStringLiteral("En son güvenlik güncellemeleri ve özellikler için lütfen güncel kurulum "
+                       "dosyasını indirin."),
+        DarkTheme::bodyFont(12), DarkTheme::textTertiary(), this));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    if (!offer.forced) {
+        m_later = SignInStyle::textButton(QStringLiteral("Daha Sonra"), QString(),
+                                          DarkTheme::textSecondary(), this);
+        m_later->setObjectName(QStringLiteral("later"));
+        connect(m_later, &QPushButton::clicked, this, &QDialog::accept);
+        buttons->addWidget(m_later);
+    }
+    const std::optional<QString> url = offer.url;
+    m_download = new AdminPrimaryButton({.label = QStringLiteral("ŞİMDİ İNDİR VE GÜNCELLE"),
+                                         .icon = QStringLiteral("download"),
+                                         .onPressed = [url] { UpdateCheck::openDownloadPage(url); },
+                                         .color = SignInStyle::accent()},
+                                        this);
+    m_download->setObjectName(QStringLiteral("download"));
+    buttons->addWidget(m_download, 1);
+    column->addLayout(buttons);
+}
+
+UpdateDialog *UpdateDialog::open(const UpdateCheck::Offer &offer, QWidget *parent)
+{
+    // Over the whole window, so that it outlives the screen that opened it.
+    auto *dialog = new UpdateDialog(offer, parent ? parent->window() : nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->QDialog::open();
+    return dialog;
+}
+
+QString UpdateDialog::versionText(const QString &offered)
+{
+    return QStringLiteral("Veltora Yönetici Paneli'nin yeni bir sürümü yayınlandı!\n(Mevcut: v")
+           + UpdateCheck::builtInVersion() + QStringLiteral(" ➔ Yeni: v") + offered
+           + QStringLiteral(")");
+}
+
+void UpdateDialog::reject()
+{
+    // A forced update stays; any other closes as "Daha Sonra" does.
+    if (!m_offer.forced)
+        QDialog::reject();
+}
+
+void UpdateDialog::closeEvent(QCloseEvent *event)
+{
+    if (m_offer.forced)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+} // namespace veltora::shell
