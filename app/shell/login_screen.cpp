@@ -1303,11 +1303,6 @@ QCoro::Task<void> LoginScreen::handleQrSuccess(firestore::Map request, QString r
                                        {QStringLiteral("lastSuccessfulLogin"),
                                         firestore::FieldValue::serverTimestamp()}});
         co_await mark;
-        recordAuditLog({.action = QStringLiteral("qr_login_success"),
-                        .description = QStringLiteral("QR kod ile masaüstü panele giriş "
-                                                      "yapıldı."),
-                        .email = requesterEmail.value_or(QString()),
-                        .uid = uid});
         // The root view may replace this screen from here on; the steps go on regardless.
         app::SessionState::isSession2faVerified().setValue(true);
 
@@ -1328,6 +1323,13 @@ QCoro::Task<void> LoginScreen::handleQrSuccess(firestore::Map request, QString r
                 throw std::runtime_error("the signed-in account is not the approving account");
             }
         }
+        // Recorded once the desktop is admitted, so that a failed admission leaves no
+        // record of success.
+        recordAuditLog({.action = QStringLiteral("qr_login_success"),
+                        .description = QStringLiteral("QR kod ile masaüstü panele giriş "
+                                                      "yapıldı."),
+                        .email = requesterEmail.value_or(QString()),
+                        .uid = uid});
         if (self)
             self->showSnackBar(QStringLiteral("Giriş onaylandı! Sisteme aktarılıyorsunuz... 🚀"),
                                Tone::Green);
