@@ -270,7 +270,8 @@ QWidget *LoginScreen::build2FaForm()
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(SignInStyle::icon(QStringLiteral("shield"), SignInStyle::accent(), 34, form));
+    header->addWidget(
+        SignInStyle::icon(QStringLiteral("shield"), SignInStyle::accent(), 34, form));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto *title = SignInStyle::label(QStringLiteral("GÜVENLİK DOĞRULAMASI"),
@@ -573,7 +574,8 @@ void LoginScreen::rebuild()
     m_loginButton->setText(m_isLoading ? QString() : QStringLiteral("GİRİŞ YAP"));
 
     // Second step
-    const QString shownEmail = m_pendingEmail.value_or(QStringLiteral("Kayıtlı E-Posta Adresiniz"));
+    const QString shownEmail = m_pendingEmail.value_or(
+        QStringLiteral("Kayıtlı E-Posta Adresiniz"));
     m_pendingEmailLabel->setToolTip(shownEmail);
     m_pendingEmailLabel->setText(m_pendingEmailLabel->fontMetrics().elidedText(
         shownEmail, Qt::ElideRight, qMax(40, m_pendingEmailLabel->width())));

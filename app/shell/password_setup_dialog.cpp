@@ -247,14 +247,6 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
 
     connect(m_password, &QLineEdit::textChanged, this, &PasswordSetupDialog::refresh);
     connect(m_repetition, &QLineEdit::textChanged, this, &PasswordSetupDialog::refresh);
-    connect(m_password, &QLineEdit::returnPressed, this, [this] {
-        if (!m_saving)
-            save();
-    });
-    connect(m_repetition, &QLineEdit::returnPressed, this, [this] {
-        if (!m_saving)
-            save();
-    });
     refresh();
 }
 

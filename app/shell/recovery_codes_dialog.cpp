@@ -100,7 +100,8 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
         copy->setObjectName(QStringLiteral("copyCode"));
         copy->setToolTip(QStringLiteral("Kodu Kopyala"));
         copy->setAutoRaise(true);
-        copy->setIcon(MaterialIcon::icon(QStringLiteral("content_copy"), SignInStyle::accent(), 18));
+        copy->setIcon(
+            MaterialIcon::icon(QStringLiteral("content_copy"), SignInStyle::accent(), 18));
         connect(copy, &QToolButton::clicked, this, [this, code] { copyOne(code); });
         tileRow->addWidget(copy);
         grid->addWidget(tile, i / kColumns, i % kColumns);
@@ -109,7 +110,8 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
 
     auto *copyAllButton = new QPushButton(QStringLiteral("TÜM KODLARI KOPYALA"), this);
     copyAllButton->setObjectName(QStringLiteral("copyAll"));
-    copyAllButton->setIcon(MaterialIcon::icon(QStringLiteral("copy_all"), SignInStyle::accent(), 18));
+    copyAllButton->setIcon(
+        MaterialIcon::icon(QStringLiteral("copy_all"), SignInStyle::accent(), 18));
     copyAllButton->setCursor(Qt::PointingHandCursor);
     copyAllButton->setFont(DarkTheme::bodyFont(13, QFont::Bold));
     copyAllButton->setMinimumHeight(44);

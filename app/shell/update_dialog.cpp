@@ -77,7 +77,8 @@ UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, QWidget *parent)
     const std::optional<QString> url = offer.url;
     m_download = new AdminPrimaryButton({.label = QStringLiteral("ŞİMDİ İNDİR VE GÜNCELLE"),
                                          .icon = QStringLiteral("download"),
-                                         .onPressed = [url] { UpdateCheck::openDownloadPage(url); },
+                                         .onPressed =
+                                             [url] { UpdateCheck::openDownloadPage(url); },
                                          .color = SignInStyle::accent()},
                                         this);
     m_download->setObjectName(QStringLiteral("download"));

@@ -61,8 +61,9 @@ TEST_F(LoginScreenTest, SeededHeadManagerSignsInWithPasswordAndMailedCode)
                 QStringLiteral("Ayşe Yılmaz")});
     ASSERT_TRUE(seed.waitForFinished(60000));
     ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().toStdString();
-    const QRegularExpressionMatch printed = QRegularExpression(QStringLiteral("Şifre\\s*: (\\S+)"))
-                                                .match(QString::fromUtf8(seed.readAllStandardOutput()));
+    const QRegularExpression passwordLine(QStringLiteral("Şifre\\s*: (\\S+)"));
+    const QRegularExpressionMatch printed = passwordLine.match(
+        QString::fromUtf8(seed.readAllStandardOutput()));
     ASSERT_TRUE(printed.hasMatch());
     const QString password = printed.captured(1);
 
@@ -182,9 +183,10 @@ TEST_F(LoginScreenTest, RefusedCodesShowTheirMessageAndRecord)
         EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
         EXPECT_EQ(profile(uid).get(QStringLiteral("lastFailedLogin")).type(),
                   firestore::Value::Type::Timestamp);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return auditRecords(QStringLiteral("login_failed")).size() == failedBefore + 1; },
-            3000));
+        const auto recorded = [&] {
+            return auditRecords(QStringLiteral("login_failed")).size() == failedBefore + 1;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(recorded, 3000));
         const Map record = auditRecords(QStringLiteral("login_failed")).last();
         EXPECT_EQ(record.value(QStringLiteral("adminName")).toString(),
                   QStringLiteral("Yetkili Yönetici"));
@@ -238,9 +240,10 @@ TEST_F(LoginScreenTest, RecoveryCodePassesOnceOnly)
     EXPECT_TRUE(screen()->is2FaStep());
     EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
     EXPECT_FALSE(profile(uid).contains(QStringLiteral("lastFailedLogin")));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return auditRecords(QStringLiteral("recovery_code_reuse_rejected")).size() == 1; },
-        3000));
+    const auto rejected = [this] {
+        return auditRecords(QStringLiteral("recovery_code_reuse_rejected")).size() == 1;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(rejected, 3000));
     const Map reuse = auditRecords(QStringLiteral("recovery_code_reuse_rejected")).first();
     EXPECT_EQ(reuse.value(QStringLiteral("description")).toString(),
               QStringLiteral("Daha önce kullanılmış tek kullanımlık kurtarma kodu (") + masked

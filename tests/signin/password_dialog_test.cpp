@@ -119,7 +119,8 @@ TEST_F(PasswordDialogTest, TemporaryPasswordGoesThroughRulesCodesAndIntoTheDashb
     EXPECT_EQ(look(dialog, 0), QStringLiteral("notMet"));
     EXPECT_EQ(look(dialog, 2), QStringLiteral("met"));
     EXPECT_EQ(look(dialog, 5), QStringLiteral("neutral"));
-    EXPECT_FALSE(dialog->findChild<QFrame *>(QStringLiteral("rulesBox"))->property("allMet").toBool());
+    auto *rulesBox = dialog->findChild<QFrame *>(QStringLiteral("rulesBox"));
+    EXPECT_FALSE(rulesBox->property("allMet").toBool());
 
     // A short password padded with blanks is refused for what would be stored.
     type(dialog, QStringLiteral("Aa1!    "), QStringLiteral("Aa1!    "));
@@ -129,7 +130,7 @@ TEST_F(PasswordDialogTest, TemporaryPasswordGoesThroughRulesCodesAndIntoTheDashb
     EXPECT_FALSE(dialog->isSaving());
 
     type(dialog, kNewPassword, kNewPassword);
-    EXPECT_TRUE(dialog->findChild<QFrame *>(QStringLiteral("rulesBox"))->property("allMet").toBool());
+    EXPECT_TRUE(rulesBox->property("allMet").toBool());
     // Escape and a close request of the system do nothing.
     QTest::keyClick(dialog, Qt::Key_Escape);
     dialog->close();
@@ -279,7 +280,8 @@ TEST_F(PasswordDialogTest, DashboardForcesAChangeOnlyForTrueMarks)
     QWidget dashboard;
     dashboard.show();
     int leaves = 0;
-    QCoro::waitFor(PasswordSetupDialog::checkMustChangePassword(&dashboard, [&leaves] { ++leaves; }));
+    QCoro::waitFor(
+        PasswordSetupDialog::checkMustChangePassword(&dashboard, [&leaves] { ++leaves; }));
     PasswordSetupDialog *dialog = shownDialog<PasswordSetupDialog>();
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog->leaveButton(), Qt::LeftButton);

@@ -176,7 +176,8 @@ TEST_F(QrSignInTest, SessionCountsDownAndEndsSixtyOneSecondsAfterItStarted)
 
 TEST_F(QrSignInTest, RefusedAndFailedApprovalsLeaveNothingBehind)
 {
-    const QString staff = createStaff(QStringLiteral("personel@veltora.test"), {{"role", "admin"}});
+    const QString staff = createStaff(QStringLiteral("personel@veltora.test"),
+                                      {{"role", "admin"}});
     const QString member = createStaff(QStringLiteral("uye@veltora.test"), {{"role", "user"}});
     struct Case
     {
@@ -218,8 +219,8 @@ TEST_F(QrSignInTest, RefusedAndFailedApprovalsLeaveNothingBehind)
             EXPECT_EQ(profile(c.profileUid).get(QStringLiteral("needs2faVerification")),
                       c.needs2fa);
         }
-        QCoro::waitFor(db()->doc(QStringLiteral("users/") + staff)
-                           .update({{QStringLiteral("needs2faVerification"), firestore::Value()}}));
+        const Map cleared{{QStringLiteral("needs2faVerification"), firestore::Value()}};
+        QCoro::waitFor(db()->doc(QStringLiteral("users/") + staff).update(cleared));
     }
     EXPECT_TRUE(auditRecords(QStringLiteral("qr_login_success")).isEmpty());
 }
