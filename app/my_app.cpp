@@ -96,7 +96,7 @@ void MyApp::rebuild()
     QString role;
     if (rule == RootDecision::Rule::Dashboard)
         role = UserProfile(m_profile.content.toMap()).role();
-    show(rule, role);
+    present(rule, role);
 }
 
 void MyApp::followProfile(const QString &uid)
@@ -137,7 +137,7 @@ void MyApp::stopFollowingProfile()
     m_profile = RootDecision::Profile::waiting();
 }
 
-void MyApp::show(RootDecision::Rule rule, const QString &role)
+void MyApp::present(RootDecision::Rule rule, const QString &role)
 {
     m_rule = rule;
     const int slot = RootDecision::slotOf(rule);

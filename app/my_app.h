@@ -51,7 +51,7 @@ private:
     void rebuild();
     void followProfile(const QString &uid);
     void stopFollowingProfile();
-    void show(RootDecision::Rule rule, const QString &role);
+    void present(RootDecision::Rule rule, const QString &role);
     QWidget *makeView(RootDecision::Shown shown, const QString &role);
 
     RootViews m_views;

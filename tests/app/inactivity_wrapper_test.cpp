@@ -146,11 +146,11 @@ TEST_F(InactivityWrapperTest, PressesInsideTheDashboardResetBelow590)
         {"press on the page itself", 10, [&] { QTest::mousePress(dashboard, Qt::LeftButton); },
          600},
         {"right button", 10, [&] { QTest::mousePress(field, Qt::RightButton); }, 600},
-        {"key press in a field", 300, [&] { QTest::keyClick(field, Qt::Key_A); }, 600},
+        {"key press in a field", 300, [&] { QTest::keyPress(field, Qt::Key_A); }, 600},
         {"mouse movement", 300, [&] { QTest::mouseMove(button, QPoint(3, 3)); }, 300},
         {"press outside the dashboard", 300,
          [&] { QTest::mousePress(&outside, Qt::LeftButton); }, 300},
-        {"key press outside the dashboard", 300, [&] { QTest::keyClick(&outside, Qt::Key_A); },
+        {"key press outside the dashboard", 300, [&] { QTest::keyPress(&outside, Qt::Key_A); },
          300},
         {"press on a dialog above it", 300, [&] { QTest::mousePress(&dialog, Qt::LeftButton); },
          300},
@@ -214,9 +214,10 @@ TEST_F(SignOutTest, ClearsTheFlagMarksTheProfileAndSignsOut)
         if (c.signedIn) {
             const firestore::DocumentSnapshot snapshot = profile(uid);
             EXPECT_EQ(snapshot.exists(), c.hasProfile) << "no document is made";
-            if (c.hasProfile)
+            if (c.hasProfile) {
                 EXPECT_EQ(snapshot.get(QStringLiteral("needs2faVerification")),
                           firestore::Value(true));
+            }
         }
     }
 }

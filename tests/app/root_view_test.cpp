@@ -3,6 +3,8 @@
 #include "my_app.h"
 #include "root_decision.h"
 
+#include "embedded_auth_backend.h"
+
 #include <QTest>
 
 using namespace veltora;
