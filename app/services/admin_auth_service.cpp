@@ -51,7 +51,8 @@ QCoro::Task<bool> AdminAuthService::updateUserPasswordDirectly(QString newPasswo
         co_return false;
     }
     try {
-        co_await admin->updateUser(uid, newPassword, std::nullopt);
+        QCoro::Task<void> update = admin->updateUser(uid, newPassword, std::nullopt);
+        co_await update;
         qDebug().noquote()
             << "✅ AdminAuthService: Kullanıcı şifresi doğrudan başarıyla güncellendi! UID: " + uid;
         co_return true;
@@ -79,7 +80,8 @@ QCoro::Task<QString> AdminAuthService::createOrUpdateAdminAuthUser(QString displ
 
     std::optional<auth::AuthUser> existing;
     try {
-        existing = co_await admin->lookupByEmail(email);
+        QCoro::Task<std::optional<auth::AuthUser>> lookup = admin->lookupByEmail(email);
+        existing = co_await lookup;
     } catch (const auth::AuthException &e) {
         if (isCredentialFailure(e))
             throw ServiceException(QString::fromUtf8(kNoCredentials));
@@ -92,7 +94,8 @@ QCoro::Task<QString> AdminAuthService::createOrUpdateAdminAuthUser(QString displ
     if (existing) {
         const QString uid = existing->uid;
         try {
-            co_await admin->updateUser(uid, password, newName);
+            QCoro::Task<void> update = admin->updateUser(uid, password, newName);
+            co_await update;
         } catch (const auth::AuthException &e) {
             if (isCredentialFailure(e))
                 throw ServiceException(QString::fromUtf8(kNoCredentials));
@@ -106,7 +109,8 @@ QCoro::Task<QString> AdminAuthService::createOrUpdateAdminAuthUser(QString displ
 
     auth::AuthUser created;
     try {
-        created = co_await admin->createUser(email, password, name);
+        QCoro::Task<auth::AuthUser> creation = admin->createUser(email, password, name);
+        created = co_await creation;
     } catch (const auth::AuthException &e) {
         if (isCredentialFailure(e))
             throw ServiceException(QString::fromUtf8(kNoCredentials));

@@ -20,7 +20,8 @@ QCoro::Task<void> addDocument(QString collection, Map fields)
     auto *db = firestore::Firestore::instance();
     if (!db)
         throw std::runtime_error("no document database");
-    co_await db->collection(collection).add(fields);
+    QCoro::Task<firestore::DocumentReference> adding = db->collection(collection).add(fields);
+    co_await adding;
 }
 
 } // namespace
@@ -49,10 +50,12 @@ QCoro::Task<void> AdminNotificationService::notifyTaskAssigned(QString senderNam
             {QStringLiteral("createdAt"), FieldValue::serverTimestamp()},
             {QStringLiteral("read"), false},
         };
-        co_await addDocument(QStringLiteral("admin_notifications"), document);
+        QCoro::Task<void> stored = addDocument(QStringLiteral("admin_notifications"), document);
+        co_await stored;
         const PushData data{{QStringLiteral("type"), QStringLiteral("task_assigned")},
                             {QStringLiteral("taskTitle"), taskTitle}};
-        co_await FcmService::sendNotificationToUser(targetUid, title, body, data);
+        QCoro::Task<bool> push = FcmService::sendNotificationToUser(targetUid, title, body, data);
+        co_await push;
     } catch (const std::exception &e) {
         qDebug().noquote() << "Görev atama bildirim hatası: " + ErrorText::of(e);
     }
@@ -75,18 +78,19 @@ QCoro::Task<void> AdminNotificationService::notifyTaskCompleted(QString adminNam
             {QStringLiteral("read"), false},
             {QStringLiteral("timestamp"), FieldValue::serverTimestamp()},
         };
-        co_await addDocument(QStringLiteral("manager_notifications"), document);
+        QCoro::Task<void> stored = addDocument(QStringLiteral("manager_notifications"), document);
+        co_await stored;
 
         const QString title = QStringLiteral("✅ Görev Tamamlandı");
         const QString body = adminName + QStringLiteral(", '") + taskTitle
                              + QStringLiteral("' görevini tamamladı.");
         const PushData data{{QStringLiteral("type"), QStringLiteral("task_completed")},
                             {QStringLiteral("taskTitle"), taskTitle}};
-        if (hasManager)
-            co_await FcmService::sendNotificationToUser(*managerUid, title, body, data);
-        else
-            co_await FcmService::sendNotificationToTopic(QStringLiteral("manager_alerts"), title,
-                                                         body, data);
+        QCoro::Task<bool> push
+            = hasManager ? FcmService::sendNotificationToUser(*managerUid, title, body, data)
+                         : FcmService::sendNotificationToTopic(QStringLiteral("manager_alerts"),
+                                                               title, body, data);
+        co_await push;
     } catch (const std::exception &e) {
         qDebug().noquote() << "Görev tamamlandı bildirim hatası: " + ErrorText::of(e);
     }
@@ -111,11 +115,13 @@ QCoro::Task<void> AdminNotificationService::notifyChatMessage(QString message, Q
             {QStringLiteral("createdAt"), FieldValue::serverTimestamp()},
             {QStringLiteral("readBy"), firestore::Array{senderUid}},
         };
-        co_await addDocument(QStringLiteral("admin_notifications"), document);
+        QCoro::Task<void> stored = addDocument(QStringLiteral("admin_notifications"), document);
+        co_await stored;
         const PushData data{{QStringLiteral("type"), QStringLiteral("admin_chat")},
                             {QStringLiteral("senderUid"), senderUid}};
-        co_await FcmService::sendNotificationToTopic(QStringLiteral("admin_private_chat"), title,
-                                                     body, data);
+        QCoro::Task<bool> push = FcmService::sendNotificationToTopic(
+            QStringLiteral("admin_private_chat"), title, body, data);
+        co_await push;
     } catch (const std::exception &e) {
         qDebug().noquote() << "Sohbet bildirimi gönderme hatası: " + ErrorText::of(e);
     }
@@ -151,9 +157,11 @@ QCoro::Task<void> AdminNotificationService::notifyTestDecision(
             {QStringLiteral("createdAt"), FieldValue::serverTimestamp()},
             {QStringLiteral("read"), false},
         };
-        co_await addDocument(QStringLiteral("admin_notifications"), document);
+        QCoro::Task<void> stored = addDocument(QStringLiteral("admin_notifications"), document);
+        co_await stored;
         const PushData data{{QStringLiteral("type"), type}, {QStringLiteral("testId"), testId}};
-        co_await FcmService::sendNotificationToUser(authorUid, title, body, data);
+        QCoro::Task<bool> push = FcmService::sendNotificationToUser(authorUid, title, body, data);
+        co_await push;
     } catch (const std::exception &e) {
         qDebug().noquote() << "Test karar bildirimi hatası: " + ErrorText::of(e);
     }
@@ -176,12 +184,14 @@ QCoro::Task<void> AdminNotificationService::notifyTestSubmittedForApproval(
             {QStringLiteral("read"), false},
             {QStringLiteral("timestamp"), FieldValue::serverTimestamp()},
         };
-        co_await addDocument(QStringLiteral("manager_notifications"), document);
+        QCoro::Task<void> stored = addDocument(QStringLiteral("manager_notifications"), document);
+        co_await stored;
         const PushData data{{QStringLiteral("type"), QStringLiteral("test_approval_request")},
                             {QStringLiteral("testId"), testId}};
-        co_await FcmService::sendNotificationToTopic(QStringLiteral("manager_alerts"),
-                                                     QStringLiteral("📝 Yeni Test Onay Bekliyor!"),
-                                                     body, data);
+        QCoro::Task<bool> push = FcmService::sendNotificationToTopic(
+            QStringLiteral("manager_alerts"), QStringLiteral("📝 Yeni Test Onay Bekliyor!"), body,
+            data);
+        co_await push;
     } catch (const std::exception &e) {
         qDebug().noquote() << "Test onaya gönderme bildirim hatası: " + ErrorText::of(e);
     }

@@ -93,7 +93,8 @@ QCoro::Task<bool> EmailOtpService::sendDirectEmail(QString to, QString subject, 
                                         QStringLiteral("app_logo"), logo.readAll()});
             break;
         }
-        const QString where = co_await mail::MailSender::send(message);
+        QCoro::Task<QString> sending = mail::MailSender::send(message);
+        const QString where = co_await sending;
         if (mail::MailSender::usesSmtp())
             qDebug().noquote() << "🚀 Doğrudan Gmail SMTP ile anında e-posta iletildi (" + to
                                       + ")!";
@@ -120,7 +121,9 @@ QCoro::Task<void> EmailOtpService::addMailRecord(QString to, bool handedOver, QS
         {QStringLiteral("sentAt"), firestore::FieldValue::serverTimestamp()},
         {QStringLiteral("message"), message},
     };
-    co_await database()->collection(QStringLiteral("mail")).add(record);
+    QCoro::Task<firestore::DocumentReference> adding
+        = database()->collection(QStringLiteral("mail")).add(record);
+    co_await adding;
 }
 
 QCoro::Task<bool> EmailOtpService::sendLoginOtp(QString code, QString email, QString uid)
@@ -140,20 +143,24 @@ QCoro::Task<bool> EmailOtpService::sendLoginOtp(QString code, QString email, QSt
             {QStringLiteral("createdAt"),
              QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))},
         };
-        co_await database()->collection(QStringLiteral("admin_login_requests")).doc(uid).set(
-            request);
+        QCoro::Task<void> writing
+            = database()->collection(QStringLiteral("admin_login_requests")).doc(uid).set(request);
+        co_await writing;
     } catch (const std::exception &e) {
         qDebug().noquote() << prefix + ErrorText::of(e);
         co_return false;
     }
 
     const MailTemplates::Mail sent = MailTemplates::loginCode(code);
-    const bool handedOver = co_await sendDirectEmail(email, sent.subject, sent.text, sent.html);
+    QCoro::Task<bool> sending = sendDirectEmail(email, sent.subject, sent.text, sent.html);
+    const bool handedOver = co_await sending;
 
     const QString masked = MailTemplates::mask(code);
     const MailTemplates::Mail recorded = MailTemplates::loginCode(masked);
     try {
-        co_await addMailRecord(email, handedOver, recorded.subject, recorded.text, recorded.html);
+        QCoro::Task<void> recording = addMailRecord(email, handedOver, recorded.subject,
+                                                    recorded.text, recorded.html);
+        co_await recording;
     } catch (const std::exception &e) {
         qDebug().noquote() << prefix + ErrorText::of(e);
         co_return false;
@@ -183,8 +190,11 @@ QCoro::Task<bool> EmailOtpService::sendAdminInvitationEmail(QString downloadCode
             {QStringLiteral("maxDownloads"), 5},
             {QStringLiteral("isUsed"), false},
         };
-        co_await database()->collection(QStringLiteral("admin_download_tokens")).doc(email).set(
-            token, true);
+        QCoro::Task<void> writing = database()
+                                        ->collection(QStringLiteral("admin_download_tokens"))
+                                        .doc(email)
+                                        .set(token, true);
+        co_await writing;
     } catch (const std::exception &e) {
         qDebug().noquote() << prefix + ErrorText::of(e);
         co_return false;
@@ -195,13 +205,16 @@ QCoro::Task<bool> EmailOtpService::sendAdminInvitationEmail(QString downloadCode
     const MailTemplates::Mail sent = MailTemplates::invitation(downloadCode, email, name, role,
                                                                tempPassword, downloadPage,
                                                                support);
-    const bool handedOver = co_await sendDirectEmail(email, sent.subject, sent.text, sent.html);
+    QCoro::Task<bool> sending = sendDirectEmail(email, sent.subject, sent.text, sent.html);
+    const bool handedOver = co_await sending;
 
     const MailTemplates::Mail recorded = MailTemplates::invitation(
         MailTemplates::mask(downloadCode), email, name, role, MailTemplates::mask(tempPassword),
         downloadPage, support);
     try {
-        co_await addMailRecord(email, handedOver, recorded.subject, recorded.text, recorded.html);
+        QCoro::Task<void> recording = addMailRecord(email, handedOver, recorded.subject,
+                                                    recorded.text, recorded.html);
+        co_await recording;
     } catch (const std::exception &e) {
         qDebug().noquote() << prefix + ErrorText::of(e);
         co_return false;

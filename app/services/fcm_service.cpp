@@ -74,8 +74,9 @@ QCoro::Task<std::optional<QString>> FcmService::getAccessToken()
     }
     try {
         const QStringList scopes{QString::fromLatin1(kMessagingScope)};
-        const oauth::AccessToken fresh
-            = co_await oauth::ServiceAccountTokenClient::fromSettings(scopes, clockOverride());
+        QCoro::Task<oauth::AccessToken> request
+            = oauth::ServiceAccountTokenClient::fromSettings(scopes, clockOverride());
+        const oauth::AccessToken fresh = co_await request;
         cache.token = fresh.token;
         cache.expiry = fresh.expiry;
         co_return fresh.token;
@@ -99,7 +100,8 @@ QCoro::Task<int> FcmService::post(QString accessToken, QByteArray body, QByteArr
     const http::HttpHeaders headers{
         {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")},
         {QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + accessToken.toUtf8()}};
-    const http::HttpResponse response = co_await http::HttpClient::post(url, headers, body);
+    QCoro::Task<http::HttpResponse> exchange = http::HttpClient::post(url, headers, body);
+    const http::HttpResponse response = co_await exchange;
     *answer = response.text().toUtf8();
     co_return response.status();
 }
@@ -108,13 +110,15 @@ QCoro::Task<bool> FcmService::sendNotificationToTopic(QString topic, QString tit
                                                       PushData data, QString channelId)
 {
     try {
-        const std::optional<QString> token = co_await getAccessToken();
+        QCoro::Task<std::optional<QString>> tokenRequest = getAccessToken();
+        const std::optional<QString> token = co_await tokenRequest;
         if (!token)
             co_return false;
         const QByteArray message = PushMessage::forTopic(topic, title, body, data, channelId,
                                                          clickAction());
         QByteArray answer;
-        const int status = co_await post(*token, message, &answer);
+        QCoro::Task<int> sending = post(*token, message, &answer);
+        const int status = co_await sending;
         if (status == 200) {
             qDebug().noquote() << "✅ Topic (" + topic + ") Bildirimi Başarıyla Gönderildi!";
             co_return true;
@@ -135,8 +139,9 @@ QCoro::Task<bool> FcmService::sendNotificationToUser(QString targetUid, QString 
         auto *db = firestore::Firestore::instance();
         if (!db)
             throw std::runtime_error("no document database");
-        const firestore::DocumentSnapshot profile
-            = co_await db->collection(QStringLiteral("users")).doc(targetUid).get();
+        QCoro::Task<firestore::DocumentSnapshot> reading
+            = db->collection(QStringLiteral("users")).doc(targetUid).get();
+        const firestore::DocumentSnapshot profile = co_await reading;
         const firestore::Value field = profile.get(QStringLiteral("fcmToken"));
         if (profile.exists() && !field.isNull()
             && field.type() != firestore::Value::Type::String)
@@ -147,13 +152,16 @@ QCoro::Task<bool> FcmService::sendNotificationToUser(QString targetUid, QString 
             co_return false;
         }
 
-        const std::optional<QString> token = co_await getAccessToken();
+        QCoro::Task<std::optional<QString>> tokenRequest = getAccessToken();
+        const std::optional<QString> token = co_await tokenRequest;
         if (!token)
             co_return false;
         const QByteArray message = PushMessage::forDevice(deviceToken, title, body, data,
                                                           clickAction());
         QByteArray answer;
-        co_return co_await post(*token, message, &answer) == 200;
+        QCoro::Task<int> sending = post(*token, message, &answer);
+        const int status = co_await sending;
+        co_return status == 200;
     } catch (const std::exception &e) {
         qDebug().noquote() << "FCM kullanıcı bildirim hatası: " + ErrorText::of(e);
         co_return false;

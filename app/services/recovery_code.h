@@ -20,6 +20,8 @@ struct RecoveryCode
     firestore::Map toMap() const;
     /// Reads an entry; missing keys take their defaults.
     static RecoveryCode fromMap(const firestore::Map &entry);
+
+    bool operator==(const RecoveryCode &) const = default;
 };
 
 } // namespace veltora::services

@@ -159,7 +159,9 @@ QCoro::Task<QList<RecoveryCode>> RecoveryCodeService::generateAndSaveNewCodes(QS
     const firestore::Map fields{
         {QStringLiteral("recoveryCodes"), entries},
         {QStringLiteral("recoveryCodesCreatedAt"), firestore::FieldValue::serverTimestamp()}};
-    co_await database()->collection(QStringLiteral("users")).doc(uid).set(fields, true);
+    QCoro::Task<void> writing
+        = database()->collection(QStringLiteral("users")).doc(uid).set(fields, true);
+    co_await writing;
     co_return set;
 }
 
@@ -181,7 +183,8 @@ QCoro::Task<RecoveryCheckResult> RecoveryCodeService::verifyAndConsumeCode(QStri
         const std::function<QCoro::Task<void>(firestore::Transaction &)> attempt =
             [&typed, &normalizedInput, &ref, &result](
                 firestore::Transaction &transaction) -> QCoro::Task<void> {
-            const firestore::DocumentSnapshot profile = co_await transaction.get(ref);
+            QCoro::Task<firestore::DocumentSnapshot> reading = transaction.get(ref);
+            const firestore::DocumentSnapshot profile = co_await reading;
             result = check(profile, typed, normalizedInput, transaction, ref);
         };
         QCoro::Task<void> transaction = db->runTransaction(attempt);

@@ -15,13 +15,20 @@ namespace veltora::http {
 QCoro::Task<HttpResponse> HttpClient::post(QUrl url, HttpHeaders headers, QByteArray body,
                                            int timeoutMs)
 {
-    co_return co_await send("POST", std::move(url), std::move(headers), std::move(body),
-                            timeoutMs);
+    // Arguments are built before the co_await: GCC 12 may destroy temporaries of an
+    // awaited expression twice.
+    QCoro::Task<HttpResponse> exchange = send(QByteArrayLiteral("POST"), url, headers, body,
+                                              timeoutMs);
+    HttpResponse response = co_await exchange;
+    co_return response;
 }
 
 QCoro::Task<HttpResponse> HttpClient::get(QUrl url, HttpHeaders headers, int timeoutMs)
 {
-    co_return co_await send("GET", std::move(url), std::move(headers), {}, timeoutMs);
+    QCoro::Task<HttpResponse> exchange = send(QByteArrayLiteral("GET"), url, headers, {},
+                                              timeoutMs);
+    HttpResponse response = co_await exchange;
+    co_return response;
 }
 
 QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeaders headers,
@@ -37,8 +44,9 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
 
     std::unique_ptr<QNetworkReply> reply(
         verb == "GET" ? manager.get(request) : manager.sendCustomRequest(request, verb, body));
-    const bool finished = co_await qCoro(reply.get()).waitForFinished(
+    QCoro::Task<bool> waiting = qCoro(reply.get()).waitForFinished(
         std::chrono::milliseconds(timeoutMs));
+    const bool finished = co_await waiting;
     if (!finished) {
         reply->abort();
         throw HttpException(QStringLiteral("%1 %2: no answer within %3 ms")

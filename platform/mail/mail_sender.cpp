@@ -39,7 +39,8 @@ QCoro::Task<QString> MailSender::send(MailMessage message)
 {
     if (usesSmtp()) {
         const SmtpServer server = smtpServer();
-        co_await SmtpTransport::send(server, message);
+        QCoro::Task<void> sending = SmtpTransport::send(server, message);
+        co_await sending;
         co_return QStringLiteral("smtp://%1:%2").arg(server.host).arg(server.port);
     }
     const QString path = MailOutbox::deliver(MimeWriter::render(message,

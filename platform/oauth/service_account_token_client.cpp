@@ -61,14 +61,16 @@ QCoro::Task<AccessToken> ServiceAccountTokenClient::accessToken(QStringList scop
                           JwtBearerAssertion::create(m_key, scopes, audience, issuedAt)));
     const QByteArray body = form.toString(QUrl::FullyEncoded).toLatin1();
 
-    // Built outside the co_await: literals inside an awaited call's braces trip GCC 12.
+    // Built outside the co_await: GCC 12 mishandles temporaries of awaited expressions.
     const http::HttpHeaders headers{
         {QByteArrayLiteral("Content-Type"),
          QByteArrayLiteral("application/x-www-form-urlencoded")},
         {QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")}};
     http::HttpResponse response;
     try {
-        response = co_await http::HttpClient::post(QUrl(endpoint), headers, body, kTimeoutMs);
+        QCoro::Task<http::HttpResponse> exchange
+            = http::HttpClient::post(QUrl(endpoint), headers, body, kTimeoutMs);
+        response = co_await exchange;
     } catch (const http::HttpException &e) {
         throw OAuthException(QStringLiteral("token request failed: %1").arg(e.message()));
     }
@@ -103,7 +105,9 @@ QCoro::Task<AccessToken> ServiceAccountTokenClient::accessToken(QStringList scop
 QCoro::Task<AccessToken> ServiceAccountTokenClient::fromSettings(QStringList scopes, Clock clock)
 {
     const ServiceAccountTokenClient client(ServiceAccountKey::fromSettings(), std::move(clock));
-    co_return co_await client.accessToken(std::move(scopes));
+    QCoro::Task<AccessToken> request = client.accessToken(scopes);
+    AccessToken token = co_await request;
+    co_return token;
 }
 
 } // namespace veltora::oauth

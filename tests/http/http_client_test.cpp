@@ -1,6 +1,7 @@
 #include "http_client.h"
 #include "http_exception.h"
 #include "http_stub.h"
+#include "qt_printers.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -23,7 +24,9 @@ QCoro::Task<Outcome> postAndCatch(QUrl url, QByteArray body, int timeoutMs)
     Outcome outcome;
     const http::HttpHeaders headers{{QByteArrayLiteral("X-Test"), QByteArrayLiteral("1")}};
     try {
-        outcome.response = co_await http::HttpClient::post(url, headers, body, timeoutMs);
+        QCoro::Task<http::HttpResponse> exchange = http::HttpClient::post(url, headers, body,
+                                                                          timeoutMs);
+        outcome.response = co_await exchange;
     } catch (const http::HttpException &e) {
         outcome.error = e.message();
     }

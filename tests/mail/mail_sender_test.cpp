@@ -1,7 +1,8 @@
 #include "mail_exception.h"
-#include "settings.h"
 #include "mail_sender.h"
 #include "mime_writer.h"
+#include "qt_printers.h"
+#include "settings.h"
 #include "smtp_sink.h"
 #include "test_settings.h"
 
@@ -37,7 +38,8 @@ mail::MailMessage sampleMessage(const QString &to)
 QCoro::Task<QString> sendAndCatch(mail::MailMessage message)
 {
     try {
-        QString where = co_await mail::MailSender::send(message);
+        QCoro::Task<QString> sending = mail::MailSender::send(message);
+        QString where = co_await sending;
         co_return where;
     } catch (const mail::MailException &e) {
         co_return QStringLiteral("error: ") + e.message();

@@ -1,5 +1,6 @@
 #include "http_stub.h"
 #include "oauth_exception.h"
+#include "qt_printers.h"
 #include "service_account_key.h"
 #include "service_account_token_client.h"
 #include "test_key_pair.h"
@@ -29,7 +30,9 @@ QCoro::Task<Outcome> fetch(QStringList scopes, oauth::ServiceAccountTokenClient:
 {
     Outcome outcome;
     try {
-        outcome.token = co_await oauth::ServiceAccountTokenClient::fromSettings(scopes, clock);
+        QCoro::Task<oauth::AccessToken> request
+            = oauth::ServiceAccountTokenClient::fromSettings(scopes, clock);
+        outcome.token = co_await request;
     } catch (const oauth::OAuthException &e) {
         outcome.error = e.message();
     }

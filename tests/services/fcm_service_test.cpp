@@ -1,6 +1,8 @@
 #include "fcm_service.h"
 #include "log_capture.h"
 #include "push_fixture.h"
+#include "qt_printers.h"
+#include "test_database.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +131,50 @@ TEST_F(FcmServiceTest, FailuresAnswerFalseWithTheirDebugLine)
         EXPECT_TRUE(log.contains(QStringLiteral("yapılandırılmamış")));
         EXPECT_EQ(tokenRequests(), tokensBefore);
     }
+}
+
+TEST_F(FcmServiceTest, DeviceSendPostsTheMessageBodyByteForByte)
+{
+    test::TestDatabase database;
+    database.set(QStringLiteral("users/staff-1"),
+                 {{QStringLiteral("fcmToken"), QStringLiteral("device-token-1")}});
+    EXPECT_TRUE(QCoro::waitFor(FcmService::sendNotificationToUser(
+        QStringLiteral("staff-1"), QStringLiteral("⚠️ Başlık"), QStringLiteral("Gövde"),
+        {{QStringLiteral("type"), QStringLiteral("system_notification")},
+         {QStringLiteral("click_action"), QStringLiteral("OPEN")}})));
+    ASSERT_EQ(sends().size(), 1);
+    EXPECT_EQ(sends()[0].body,
+              QByteArray(R"({"message":{"token":"device-token-1","notification":{)"
+                         R"("title":"⚠️ Başlık","body":"Gövde"},"data":{"title":"⚠️ Başlık",)"
+                         R"("body":"Gövde","click_action":"OPEN","type":"system_notification"},)"
+                         R"("android":{"priority":"HIGH","notification":{)"
+                         R"("channel_id":"announcements_channel","default_sound":true,)"
+                         R"("default_vibrate_timings":true,"visibility":"PUBLIC",)"
+                         R"("notification_priority":"PRIORITY_HIGH","color":"#3B82F6"}}}})"));
+    EXPECT_EQ(sends()[0].headers.value("authorization"), "Bearer tok-1");
+}
+
+TEST_F(FcmServiceTest, DeviceSendWithoutATokenAsksNoService)
+{
+    test::TestDatabase database;
+    database.set(QStringLiteral("users/no-field"),
+                 {{QStringLiteral("role"), QStringLiteral("admin")}});
+    database.set(QStringLiteral("users/empty"), {{QStringLiteral("fcmToken"), QString()}});
+    database.set(QStringLiteral("users/number"), {{QStringLiteral("fcmToken"), 42}});
+    const QString notFound = QStringLiteral("FCM: Kullanıcının (%1) fcmToken'ı bulunamadı.");
+    const QList<QPair<QString, QString>> cases{
+        {QStringLiteral("missing"), notFound.arg(QStringLiteral("missing"))},
+        {QStringLiteral("no-field"), notFound.arg(QStringLiteral("no-field"))},
+        {QStringLiteral("empty"), notFound.arg(QStringLiteral("empty"))},
+        {QStringLiteral("number"), QStringLiteral("FCM kullanıcı bildirim hatası: ")},
+    };
+    for (const auto &[uid, line] : cases) {
+        SCOPED_TRACE(uid.toStdString());
+        test::LogCapture log;
+        EXPECT_FALSE(QCoro::waitFor(FcmService::sendNotificationToUser(
+            uid, QStringLiteral("T"), QStringLiteral("B"), {})));
+        EXPECT_TRUE(log.contains(line)) << log.all().toStdString();
+    }
+    EXPECT_EQ(tokenRequests(), 0);
+    EXPECT_TRUE(sends().isEmpty());
 }

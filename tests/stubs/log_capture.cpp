@@ -31,6 +31,7 @@ LogCapture::LogCapture()
 LogCapture::~LogCapture()
 {
     qInstallMessageHandler(m_previous);
+    QLoggingCategory::setFilterRules(QString()); // back to the environment's rules
 }
 
 QStringList LogCapture::lines() const
