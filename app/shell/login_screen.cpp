@@ -357,6 +357,10 @@ QWidget *LoginScreen::build2FaForm()
                                              QStringLiteral("refresh"), SignInStyle::accent(),
                                              form);
     m_resendButton->setObjectName(QStringLiteral("resendButton"));
+    // Room for the longest label, so that the countdown never cuts it.
+    m_resendButton->setMinimumWidth(
+        m_resendButton->fontMetrics().horizontalAdvance(QStringLiteral("Tekrar Gönder (60 sn)"))
+        + 48);
     connect(m_resendButton, &QPushButton::clicked, this, [this] {
         if (!m_isLoading)
             resendOtp();

@@ -102,9 +102,9 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
     QPalette pal = palette();
     pal.setColor(QPalette::Window, SignInStyle::dialogBackground());
     setPalette(pal);
-    setMinimumWidth(480);
-
-    auto *column = new QVBoxLayout(this);
+    auto *content = new QWidget;
+    content->setMinimumWidth(560);
+    auto *column = new QVBoxLayout(content);
     column->setContentsMargins(28, 24, 28, 24);
     column->setSpacing(12);
 
@@ -248,6 +248,7 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
     connect(m_password, &QLineEdit::textChanged, this, &PasswordSetupDialog::refresh);
     connect(m_repetition, &QLineEdit::textChanged, this, &PasswordSetupDialog::refresh);
     refresh();
+    SignInStyle::setDialogContent(this, content);
 }
 
 QLineEdit *PasswordSetupDialog::makeField(const QString &leadingIcon)

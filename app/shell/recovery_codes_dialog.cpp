@@ -39,9 +39,9 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
     QPalette pal = palette();
     pal.setColor(QPalette::Window, SignInStyle::dialogBackground());
     setPalette(pal);
-    setMinimumWidth(520);
-
-    auto *column = new QVBoxLayout(this);
+    auto *content = new QWidget;
+    content->setMinimumWidth(520);
+    auto *column = new QVBoxLayout(content);
     column->setContentsMargins(28, 24, 28, 24);
     column->setSpacing(14);
 
@@ -132,6 +132,7 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
         this);
     done->setObjectName(QStringLiteral("finish"));
     column->addWidget(done);
+    SignInStyle::setDialogContent(this, content);
 }
 
 QString RecoveryCodesDialog::allCodesText(const QList<services::RecoveryCode> &codes)

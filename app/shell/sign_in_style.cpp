@@ -3,9 +3,14 @@
 #include "dark_theme.h"
 #include "material_icon.h"
 
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace veltora::shell {
 
@@ -69,6 +74,34 @@ void SignInStyle::setTextButtonColor(QPushButton *button, const QString &icon,
                                          "QPushButton:hover { background: %2;"
                                          " border-radius: 8px; }")
                               .arg(css(color), css(DarkTheme::withOpacity(Qt::white, 0.05))));
+}
+
+void SignInStyle::setDialogContent(QDialog *dialog, QWidget *content)
+{
+    auto *outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(dialog);
+    scroll->setObjectName(QStringLiteral("dialogScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The dialog's own background shows through, whatever the application palette.
+    scroll->setPalette(dialog->palette());
+    scroll->viewport()->setPalette(dialog->palette());
+    scroll->viewport()->setAutoFillBackground(true);
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+
+    const int scrollBar = scroll->verticalScrollBar()->sizeHint().width();
+    const int width = qMax(content->sizeHint().width(), content->minimumWidth());
+    const int height = content->hasHeightForWidth() ? content->heightForWidth(width)
+                                                    : content->sizeHint().height();
+    dialog->setMinimumWidth(content->minimumWidth() + scrollBar);
+    const QScreen *screen = dialog->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 720);
+    dialog->resize(qMin(width + scrollBar, available.width()),
+                   qMin(height, available.height() * 9 / 10));
 }
 
 QString SignInStyle::css(const QColor &color)

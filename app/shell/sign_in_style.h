@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 
+class QDialog;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -36,6 +37,9 @@ public:
     /// Changes the colour of a text button made by textButton().
     static void setTextButtonColor(QPushButton *button, const QString &icon,
                                    const QColor &color);
+    /// Puts `content` into `dialog` inside a scroll area and sizes the dialog to the
+    /// content, kept within the screen: a small screen scrolls instead of squeezing.
+    static void setDialogContent(QDialog *dialog, QWidget *content);
     /// A colour as a style-sheet value.
     static QString css(const QColor &color);
 };

@@ -26,9 +26,9 @@ UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, QWidget *parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, SignInStyle::dialogBackground());
     setPalette(pal);
-    setMinimumWidth(460);
-
-    auto *column = new QVBoxLayout(this);
+    auto *content = new QWidget;
+    content->setMinimumWidth(460);
+    auto *column = new QVBoxLayout(content);
     column->setContentsMargins(28, 24, 28, 24);
     column->setSpacing(14);
 
@@ -84,6 +84,7 @@ UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, QWidget *parent)
     m_download->setObjectName(QStringLiteral("download"));
     buttons->addWidget(m_download, 1);
     column->addLayout(buttons);
+    SignInStyle::setDialogContent(this, content);
 }
 
 UpdateDialog *UpdateDialog::open(const UpdateCheck::Offer &offer, QWidget *parent)
