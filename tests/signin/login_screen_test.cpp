@@ -38,6 +38,16 @@ protected:
                                5000);
     }
 
+    /// The account's audit record with this action; empty when there is none.
+    Map recordOf(const QString &action, const QString &uid)
+    {
+        for (const Map &record : auditRecords(action)) {
+            if (record.value(QStringLiteral("uid")).toString() == uid)
+                return record;
+        }
+        return {};
+    }
+
     /// Leaves the dashboard the way the panel signs out and waits for the sign-in screen.
     void signOutOfPanel()
     {
@@ -201,57 +211,94 @@ TEST_F(LoginScreenTest, RefusedCodesShowTheirMessageAndRecord)
     }
 }
 
-TEST_F(LoginScreenTest, RecoveryCodePassesOnceOnly)
+// A recovery code and the older single-use PIN both pass once, and no record holds them
+// in the clear.
+TEST_F(LoginScreenTest, RecoveryCodeOrLegacyPinPassesOnceOnly)
 {
-    const QString email = QStringLiteral("kurtarma@veltora.test");
-    const QString uid = createStaff(email, {{"role", "admin"}, {"displayName", "Deniz Ak"}});
-    const QList<services::RecoveryCode> codes = QCoro::waitFor(
-        services::RecoveryCodeService::generateAndSaveNewCodes(uid));
-    const QString used = codes.at(2).code;
-    openPanel();
-
-    ASSERT_FALSE(reachSecondStep(email).isEmpty());
-    // Typed in small letters, with a blank for the dash.
-    submitCode(used.toLower().replace(QLatin1Char('-'), QLatin1Char(' ')));
-    ASSERT_TRUE(showsMessage(QStringLiteral("Kurtarma kodu başarıyla doğrulandı! (Kalan "
-                                            "kullanılabilir kodunuz: 5) Hoş geldiniz! 🎉")))
-        << message().toStdString();
-    ASSERT_TRUE(reachesDashboard());
-    EXPECT_FALSE(loginRequest(uid).exists()) << "the mailed code is withdrawn too";
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return auditRecords(QStringLiteral("recovery_code_login_success")).size() == 1; },
-        3000));
-    const Map success = auditRecords(QStringLiteral("recovery_code_login_success")).first();
-    const QString masked = QStringLiteral("****-**") + used.right(2);
-    EXPECT_EQ(success.value(QStringLiteral("description")).toString(),
-              QStringLiteral("Tek kullanımlık kurtarma kodu (") + masked
-                  + QStringLiteral(") doğrulanarak panele giriş yapıldı. Kalan kod: 5"));
-    EXPECT_EQ(success.value(QStringLiteral("adminName")).toString(), QStringLiteral("Deniz Ak"));
-
-    signOutOfPanel();
-    ASSERT_FALSE(reachSecondStep(email).isEmpty());
-    submitCode(used);
-    ASSERT_TRUE(showsMessage(QStringLiteral("Bu kurtarma kodu (") + used
-                             + QStringLiteral(") daha önce KULLANILMIŞTIR ve geçersizdir! ❌ "
-                                              "Lütfen kullanılmamış bir kurtarma kodu veya "
-                                              "e-postanıza gelen kodu giriniz.")))
-        << message().toStdString();
-    ASSERT_TRUE(settles());
-    EXPECT_TRUE(screen()->is2FaStep());
-    EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
-    EXPECT_FALSE(profile(uid).contains(QStringLiteral("lastFailedLogin")));
-    const auto rejected = [this] {
-        return auditRecords(QStringLiteral("recovery_code_reuse_rejected")).size() == 1;
+    struct Case
+    {
+        const char *name;
+        /// Stores the account's codes and answers the stored code that will be used.
+        std::function<QString(const QString &uid)> store;
+        std::function<QString(const QString &code)> typedFirst;
+        QString masked;
+        int remaining;
     };
-    ASSERT_TRUE(QTest::qWaitFor(rejected, 3000));
-    const Map reuse = auditRecords(QStringLiteral("recovery_code_reuse_rejected")).first();
-    EXPECT_EQ(reuse.value(QStringLiteral("description")).toString(),
-              QStringLiteral("Daha önce kullanılmış tek kullanımlık kurtarma kodu (") + masked
-                  + QStringLiteral(") ile giriş denenip engellendi."));
-    EXPECT_EQ(reuse.value(QStringLiteral("adminName")).toString(),
-              QStringLiteral("Yetkili Yönetici"));
-    for (const Map &record : auditRecords())
-        EXPECT_FALSE(record.value(QStringLiteral("description")).toString().contains(used));
+    const Case cases[] = {
+        {"recovery code",
+         [](const QString &uid) {
+             return QCoro::waitFor(services::RecoveryCodeService::generateAndSaveNewCodes(uid))
+                 .at(2)
+                 .code;
+         },
+         // Small letters, a blank for the dash.
+         [](const QString &code) { return code.toLower().replace(u'-', u' '); }, {}, 5},
+        {"legacy PIN",
+         [this](const QString &uid) {
+             updateProfile(uid, {{QStringLiteral("securityPin"), qint64(482913)}});
+             return QStringLiteral("482913");
+         },
+         [](const QString &code) { return QStringLiteral(" ") + code + QStringLiteral(" "); },
+         QStringLiteral("****13"), 0},
+    };
+    openPanel();
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString email = QStringLiteral("kurtarma%1@veltora.test").arg(++n);
+        const QString uid = createStaff(email, {{"role", "admin"}, {"displayName", "Deniz Ak"}});
+        const QString used = c.store(uid);
+        const QString masked = c.masked.isEmpty() ? QStringLiteral("****-**") + used.right(2)
+                                                  : c.masked;
+
+        ASSERT_FALSE(reachSecondStep(email).isEmpty());
+        submitCode(c.typedFirst(used));
+        ASSERT_TRUE(showsMessage(QStringLiteral("Kurtarma kodu başarıyla doğrulandı! (Kalan "
+                                                "kullanılabilir kodunuz: %1) Hoş geldiniz! 🎉")
+                                     .arg(c.remaining)))
+            << message().toStdString();
+        ASSERT_TRUE(reachesDashboard());
+        EXPECT_FALSE(loginRequest(uid).exists()) << "the mailed code is withdrawn too";
+        Map success;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !(success = recordOf(QStringLiteral("recovery_code_login_success"),
+                                              uid)).isEmpty(); },
+            3000));
+        EXPECT_EQ(success.value(QStringLiteral("description")).toString(),
+                  QStringLiteral("Tek kullanımlık kurtarma kodu (") + masked
+                      + QStringLiteral(") doğrulanarak panele giriş yapıldı. Kalan kod: %1")
+                            .arg(c.remaining));
+        EXPECT_EQ(success.value(QStringLiteral("adminName")).toString(),
+                  QStringLiteral("Deniz Ak"));
+
+        signOutOfPanel();
+        ASSERT_FALSE(reachSecondStep(email).isEmpty());
+        submitCode(used);
+        ASSERT_TRUE(showsMessage(QStringLiteral("Bu kurtarma kodu (") + used
+                                 + QStringLiteral(") daha önce KULLANILMIŞTIR ve geçersizdir! ❌ "
+                                                  "Lütfen kullanılmamış bir kurtarma kodu veya "
+                                                  "e-postanıza gelen kodu giriniz.")))
+            << message().toStdString();
+        ASSERT_TRUE(settles());
+        EXPECT_TRUE(screen()->is2FaStep());
+        EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
+        EXPECT_FALSE(profile(uid).contains(QStringLiteral("lastFailedLogin")));
+        Map reuse;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !(reuse = recordOf(QStringLiteral("recovery_code_reuse_rejected"),
+                                            uid)).isEmpty(); },
+            3000));
+        EXPECT_EQ(reuse.value(QStringLiteral("description")).toString(),
+                  QStringLiteral("Daha önce kullanılmış tek kullanımlık kurtarma kodu (") + masked
+                      + QStringLiteral(") ile giriş denenip engellendi."));
+        EXPECT_EQ(reuse.value(QStringLiteral("adminName")).toString(),
+                  QStringLiteral("Yetkili Yönetici"));
+        for (const Map &record : auditRecords())
+            EXPECT_FALSE(record.value(QStringLiteral("description")).toString().contains(used));
+
+        QTest::mouseClick(part<QPushButton>("backButton"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !screen()->is2FaStep(); }, 3000));
+    }
 }
 
 TEST_F(LoginScreenTest, EntriesOfTheWrongLengthAreRefusedBeforeAnythingIsRead)
