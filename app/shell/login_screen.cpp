@@ -724,7 +724,6 @@ QCoro::Task<void> LoginScreen::writeAuditLog(AuditLogEntry entry)
 
 QCoro::Task<void> LoginScreen::initLoginState()
 {
-    QPointer<LoginScreen> self(this);
     checkVersionOnLogin();
     generateQrSession();
     if (app::SessionState::isSession2faVerified().value())
