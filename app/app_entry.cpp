@@ -2,11 +2,51 @@
 
 #include "app_main.h"
 #include "login_screen.h"
+#include "password_setup_dialog.h"
+#include "update_dialog.h"
 
 #include "engine_api.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
+
+// The dashboard runs two start checks that belong to the sign-in features: the update
+// check and the forced password change. They are installed where the dashboard is part
+// of the build.
+#if __has_include("admin_dashboard.h")
+#include "admin_dashboard.h"
+
+namespace {
+
+void installDashboardChecks()
+{
+    using veltora::AdminDashboard;
+    AdminDashboard::setVersionCheck([](AdminDashboard *dashboard) {
+        const veltora::AdminPalette palette = dashboard->adminPalette();
+        veltora::shell::UpdateDialog::Colors colors;
+        colors.background = palette.surface;
+        colors.box = palette.cardBackground;
+        colors.text = palette.textPrimary;
+        colors.textSecondary = palette.textSecondary;
+        colors.textTertiary = palette.textTertiary;
+        veltora::shell::UpdateDialog::checkVersionOnDashboard(dashboard, colors);
+    });
+    AdminDashboard::setMustChangePasswordCheck([](AdminDashboard *dashboard) {
+        const QPointer<AdminDashboard> shown(dashboard);
+        veltora::shell::PasswordSetupDialog::checkMustChangePassword(dashboard, [shown] {
+            if (shown)
+                shown->logout();
+        });
+    });
+}
+
+} // namespace
+#else
+namespace {
+void installDashboardChecks() {}
+} // namespace
+#endif
 
 extern "C" Q_DECL_EXPORT int veltora_app_main(const VeltoraEngineApi *api, int argc,
                                               const char *const *argv)
@@ -16,6 +56,7 @@ extern "C" Q_DECL_EXPORT int veltora_app_main(const VeltoraEngineApi *api, int a
     if (!api || api->structSize < sizeof(VeltoraEngineApi) || !api->view
         || !qobject_cast<QApplication *>(QCoreApplication::instance()))
         return 1;
+    installDashboardChecks();
     veltora::app::RootViews views;
     views.loginScreen = [] { return new veltora::shell::LoginScreen; };
     veltora::app::AppMain::run(static_cast<QWidget *>(api->view), views);

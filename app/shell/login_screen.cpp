@@ -1373,9 +1373,7 @@ QCoro::Task<void> LoginScreen::checkVersionOnLogin()
 {
     QPointer<LoginScreen> self(this);
     try {
-        auto fetch = UpdateCheck::fetchNewerOffer(QStringLiteral("Veltora Yönetici Paneli v")
-                                                  + UpdateCheck::builtInVersion()
-                                                  + QStringLiteral(" hazır."));
+        auto fetch = UpdateCheck::fetchNewerOffer(UpdateDialog::kSignInSeedNotes);
         const std::optional<UpdateCheck::Offer> offer = co_await fetch;
         if (offer && self)
             self->showUpdateDialogOnLogin(*offer);
@@ -1386,7 +1384,7 @@ QCoro::Task<void> LoginScreen::checkVersionOnLogin()
 
 void LoginScreen::showUpdateDialogOnLogin(const UpdateCheck::Offer &offer)
 {
-    UpdateDialog::open(offer, this);
+    UpdateDialog::open(offer, UpdateDialog::Variant::SignIn, {}, this);
 }
 
 } // namespace veltora::shell

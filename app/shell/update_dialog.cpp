@@ -4,27 +4,37 @@
 #include "dark_theme.h"
 #include "sign_in_style.h"
 
+#include "error_text.h"
+
 #include <QCloseEvent>
+#include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace veltora::shell {
 
-UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, QWidget *parent)
+UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, Variant variant,
+                           const Colors &colors, QWidget *parent)
     : QDialog(parent, offer.forced
                           ? Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           : Qt::Dialog)
     , m_offer(offer)
+    , m_variant(variant)
 {
+    const bool signIn = variant == Variant::SignIn;
+    const QString titleText = signIn ? QStringLiteral("YENİ SÜRÜM MEVCUT! 🚀")
+                                     : QStringLiteral("YENİ GÜNCELLEME MEVCUT (v") + offer.version
+                                           + QStringLiteral(")");
     setObjectName(QStringLiteral("UpdateDialog"));
-    setWindowTitle(QStringLiteral("YENİ SÜRÜM MEVCUT! 🚀"));
+    setWindowTitle(titleText);
     setModal(true);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, SignInStyle::dialogBackground());
+    pal.setColor(QPalette::Window, colors.background);
     setPalette(pal);
     auto *content = new QWidget;
     content->setMinimumWidth(460);
@@ -36,40 +46,50 @@ UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, QWidget *parent)
     titleRow->setSpacing(10);
     titleRow->addWidget(SignInStyle::icon(QStringLiteral("rocket_launch"), SignInStyle::accent(),
                                           26, this));
-    auto *title = SignInStyle::label(QStringLiteral("YENİ SÜRÜM MEVCUT! 🚀"),
-                                     DarkTheme::headingFont(17, QFont::ExtraBold),
-                                     DarkTheme::text(), this);
+    auto *title = SignInStyle::label(titleText, DarkTheme::headingFont(17, QFont::ExtraBold),
+                                     colors.text, this);
     title->setObjectName(QStringLiteral("title"));
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
 
     auto *text = SignInStyle::label(versionText(offer.version), DarkTheme::bodyFont(14),
-                                    DarkTheme::textSecondary(), this);
+                                    colors.textSecondary, this);
     text->setObjectName(QStringLiteral("versionText"));
     column->addWidget(text);
 
     if (offer.notes && !offer.notes->isEmpty()) {
-        QFrame *box = SignInStyle::box(QStringLiteral("notesBox"), DarkTheme::inputFill(),
-                                       DarkTheme::hairline(), 12, this);
+        QFrame *box = SignInStyle::box(QStringLiteral("notesBox"), colors.box, colors.border, 12,
+                                       this);
         auto *boxLayout = new QVBoxLayout(box);
         boxLayout->setContentsMargins(14, 12, 14, 12);
-        auto *notes = SignInStyle::label(*offer.notes, DarkTheme::bodyFont(13),
-                                         DarkTheme::text(), box);
+        boxLayout->setSpacing(6);
+        if (!signIn) {
+            auto *heading = SignInStyle::label(QStringLiteral("Yenilikler:"),
+                                               DarkTheme::bodyFont(13, QFont::Bold), colors.text,
+                                               box);
+            heading->setObjectName(QStringLiteral("notesHeading"));
+            boxLayout->addWidget(heading);
+        }
+        auto *notes = SignInStyle::label(*offer.notes, DarkTheme::bodyFont(13), colors.text, box);
         notes->setObjectName(QStringLiteral("notes"));
         boxLayout->addWidget(notes);
         column->addWidget(box);
     }
 
-    column->addWidget(SignInStyle::label(
-        QStringLiteral("En son güvenlik güncellemeleri ve özellikler için lütfen güncel kurulum "
-                       "dosyasını indirin."),
-        DarkTheme::bodyFont(12), DarkTheme::textTertiary(), this));
+    auto *line = SignInStyle::label(
+        signIn ? QStringLiteral("En son güvenlik güncellemeleri ve özellikler için lütfen güncel "
+                                "kurulum dosyasını indirin.")
+               : QStringLiteral("Kesintisiz çalışma ve yeni özellikler için lütfen güncel "
+                                "kurulumu indirin."),
+        DarkTheme::bodyFont(12), colors.textTertiary, this);
+    line->setObjectName(QStringLiteral("advice"));
+    column->addWidget(line);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     if (!offer.forced) {
         m_later = SignInStyle::textButton(QStringLiteral("Daha Sonra"), QString(),
-                                          DarkTheme::textSecondary(), this);
+                                          colors.textSecondary, this);
         m_later->setObjectName(QStringLiteral("later"));
         connect(m_later, &QPushButton::clicked, this, &QDialog::accept);
         buttons->addWidget(m_later);
@@ -87,13 +107,28 @@ UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, QWidget *parent)
     SignInStyle::setDialogContent(this, content);
 }
 
-UpdateDialog *UpdateDialog::open(const UpdateCheck::Offer &offer, QWidget *parent)
+UpdateDialog *UpdateDialog::open(const UpdateCheck::Offer &offer, Variant variant,
+                                 const Colors &colors, QWidget *parent)
 {
     // Over the whole window, so that it outlives the screen that opened it.
-    auto *dialog = new UpdateDialog(offer, parent ? parent->window() : nullptr);
+    auto *dialog = new UpdateDialog(offer, variant, colors, parent ? parent->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->QDialog::open();
     return dialog;
+}
+
+QCoro::Task<void> UpdateDialog::checkVersionOnDashboard(QWidget *dashboard, Colors colors)
+{
+    QPointer<QWidget> shown = dashboard;
+    const Colors dialogColors = colors;
+    try {
+        auto fetch = UpdateCheck::fetchNewerOffer(kDashboardSeedNotes);
+        const std::optional<UpdateCheck::Offer> offer = co_await fetch;
+        if (offer && shown)
+            open(*offer, Variant::Dashboard, dialogColors, shown);
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "Sürüm kontrol hatası: " + services::ErrorText::of(e);
+    }
 }
 
 QString UpdateDialog::versionText(const QString &offered)

@@ -169,4 +169,41 @@ TEST_F(UpdateCheckOnLoginTest, DownloadButtonOpensOnlyWebAddresses)
     qunsetenv("VELTORA_WEB_DOWNLOADPAGEURL");
 }
 
+// The dashboard's check: its own seed, wording and log line.
+TEST_F(UpdateCheckOnLoginTest, DashboardCheckUsesItsOwnWording)
+{
+    QWidget dashboard;
+    dashboard.resize(1000, 700);
+    dashboard.show();
+    const auto shown = [&dashboard] { return dashboard.findChild<UpdateDialog *>(); };
+
+    QCoro::waitFor(UpdateDialog::checkVersionOnDashboard(&dashboard));
+    EXPECT_EQ(shown(), nullptr);
+    EXPECT_EQ(QCoro::waitFor(settings().get()).get(QStringLiteral("admin_release_notes")),
+              firestore::Value(UpdateDialog::kDashboardSeedNotes));
+
+    QCoro::waitFor(settings().set({{"admin_latest_version", "v1.0.6"},
+                                   {"admin_release_notes", "Hızlı arama"},
+                                   {"force_update", true}}));
+    QCoro::waitFor(UpdateDialog::checkVersionOnDashboard(&dashboard));
+    UpdateDialog *dialog = shown();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->variant(), UpdateDialog::Variant::Dashboard);
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("title"))->text(),
+              QStringLiteral("YENİ GÜNCELLEME MEVCUT (vv1.0.6)"));
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("notesHeading"))->text(),
+              QStringLiteral("Yenilikler:"));
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("advice"))->text(),
+              QStringLiteral("Kesintisiz çalışma ve yeni özellikler için lütfen güncel kurulumu "
+                             "indirin."));
+    EXPECT_EQ(dialog->laterButton(), nullptr);
+    delete dialog;
+
+    veltora::test::LogCapture log;
+    QCoro::waitFor(settings().set({{"admin_latest_version", "2"}, {"admin_update_url", 7}}));
+    QCoro::waitFor(UpdateDialog::checkVersionOnDashboard(&dashboard));
+    EXPECT_EQ(shown(), nullptr);
+    EXPECT_TRUE(log.contains(QStringLiteral("Sürüm kontrol hatası: ")));
+}
+
 #include "update_check_test.moc"
