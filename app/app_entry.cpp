@@ -1,24 +1,22 @@
 // The entry of the application library, called by the engine on its view.
 
+#include "admin_dashboard.h"
 #include "app_main.h"
 #include "login_screen.h"
 #include "password_setup_dialog.h"
 #include "update_dialog.h"
 
 #include "engine_api.h"
+#include "question_bank_module.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
-// The dashboard runs two start checks that belong to the sign-in features: the update
-// check and the forced password change. They are installed where the dashboard is part
-// of the build.
-#if __has_include("admin_dashboard.h")
-#include "admin_dashboard.h"
-
 namespace {
 
+/// The dashboard's two start checks that belong to the sign-in features: the update check
+/// and the forced password change.
 void installDashboardChecks()
 {
     using veltora::AdminDashboard;
@@ -42,11 +40,6 @@ void installDashboardChecks()
 }
 
 } // namespace
-#else
-namespace {
-void installDashboardChecks() {}
-} // namespace
-#endif
 
 extern "C" Q_DECL_EXPORT int veltora_app_main(const VeltoraEngineApi *api, int argc,
                                               const char *const *argv)
@@ -56,6 +49,7 @@ extern "C" Q_DECL_EXPORT int veltora_app_main(const VeltoraEngineApi *api, int a
     if (!api || api->structSize < sizeof(VeltoraEngineApi) || !api->view
         || !qobject_cast<QApplication *>(QCoreApplication::instance()))
         return 1;
+    veltora::questions::QuestionBankModule::registerScreen();
     installDashboardChecks();
     veltora::app::RootViews views;
     views.loginScreen = [] { return new veltora::shell::LoginScreen; };

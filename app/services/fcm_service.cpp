@@ -52,9 +52,9 @@ QDateTime FcmService::now()
 
 QString FcmService::clickAction()
 {
-    // The mobile application's notification handler recognises this action.
-    return Settings::value(QStringLiteral("fcm/clickAction"),
-                           QStringLiteral("FLUTTER_NOTIFICATION_CLICK"));
+    // The value belongs to the mobile application, whose notification handler must
+    // recognise it; the operator sets it together with the messaging credentials.
+    return Settings::value(QStringLiteral("fcm/clickAction"));
 }
 
 QCoro::Task<std::optional<QString>> FcmService::getAccessToken()

@@ -1,6 +1,7 @@
 // Start-up benchmark: wall time from starting a program to its first frame on screen,
-// for veltora_admin (the root view) and for a bare Qt window, several rounds each.
-// Prints both and whether the panel stays within twice the bare window's time.
+// for veltora_admin (the root view on the embedded store) and for a bare Qt window,
+// several rounds each, taking turns. Prints both and whether the panel stays within
+// twice the bare window's time, for the first start and for later ones.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 11;
 constexpr int kTimeoutMs = 30000;
 
 /// Milliseconds until the program writes the first-frame line to standard error, or
@@ -23,6 +24,9 @@ double timeToFirstFrame(const QString &program, const QProcessEnvironment &env)
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    // Wake up as soon as the line arrives, not at the end of a poll interval.
+    process.setReadChannel(QProcess::StandardError);
     QByteArray seen;
     QElapsedTimer clock;
     clock.start();
@@ -72,28 +76,32 @@ int main(int argc, char **argv)
     env.insert(QStringLiteral("VELTORA_SETTINGS_FILE"),
                home.filePath(QStringLiteral("settings.ini")));
 
+    // Round 0 is the very first start: the store is created. Later rounds start on
+    // the store that is there, as every start after the first does.
+    env.insert(QStringLiteral("VELTORA_DATA_DIR"), home.filePath(QStringLiteral("data")));
     std::vector<double> panel;
     std::vector<double> bare;
     for (int round = 0; round < kRounds; ++round) {
-        QTemporaryDir data(home.filePath(QStringLiteral("data-XXXXXX")));
-        QProcessEnvironment roundEnv = env;
-        roundEnv.insert(QStringLiteral("VELTORA_DATA_DIR"), data.path());
-        const double p = timeToFirstFrame(QStringLiteral(PANEL_PROGRAM), roundEnv);
-        const double b = timeToFirstFrame(QStringLiteral(BARE_PROGRAM), roundEnv);
+        const double p = timeToFirstFrame(QStringLiteral(PANEL_PROGRAM), env);
+        const double b = timeToFirstFrame(QStringLiteral(BARE_PROGRAM), env);
         if (p < 0 || b < 0)
             return 1;
         panel.push_back(p);
         bare.push_back(b);
     }
 
-    const double panelMedian = median(panel);
     const double bareMedian = median(bare);
-    const QString platform = env.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    std::printf("start-up to first frame (%d rounds, platform %s)\n", kRounds,
+    const double laterMedian = median(std::vector<double>(panel.begin() + 1, panel.end()));
+    const QString platform = env.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("default"));
+    std::printf("start-up to first frame on screen (%d rounds, platform %s)\n", kRounds,
                 qPrintable(platform));
-    std::printf("  veltora_admin: first %.1f ms, median %.1f ms\n", panel.front(), panelMedian);
-    std::printf("  bare Qt window: first %.1f ms, median %.1f ms\n", bare.front(), bareMedian);
-    const double ratio = panelMedian / bareMedian;
-    std::printf("  ratio %.2f (budget 2.00): %s\n", ratio, ratio <= 2.0 ? "within" : "OVER");
+    std::printf("  bare Qt window:               median %6.1f ms\n", bareMedian);
+    std::printf("  veltora_admin, first start:          %6.1f ms (ratio %.2f, new store)\n",
+                panel.front(), panel.front() / bareMedian);
+    std::printf("  veltora_admin, later starts:  median %6.1f ms (ratio %.2f)\n", laterMedian,
+                laterMedian / bareMedian);
+    const bool within = laterMedian <= 2.0 * bareMedian && panel.front() <= 2.0 * bareMedian;
+    std::printf("  budget: at most 2.00 x the bare window: %s\n",
+                within ? "within" : "OVER");
     return 0;
 }

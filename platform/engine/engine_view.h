@@ -8,7 +8,8 @@ namespace veltora::engine {
 class Engine;
 
 /// The engine's view: the widget that the application builds its root view into.
-/// Every frame it paints is reported to the engine.
+/// Every frame painted in it, by itself or by the application's widgets, is reported
+/// to the engine.
 class EngineView : public QWidget
 {
     Q_OBJECT
@@ -21,7 +22,7 @@ public:
     void scheduleFrame();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void drawPendingFrame();

@@ -51,8 +51,9 @@ ServiceAccountKey ServiceAccountKey::fromFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw OAuthException(QStringLiteral("cannot read the service-account key file %1: %2")
-                                 .arg(path, file.errorString()));
+        // The key file's location is kept out of logs like the key itself.
+        throw OAuthException(QStringLiteral("cannot read the service-account key file (%1)")
+                                 .arg(file.errorString().remove(path)));
     return fromJson(file.readAll());
 }
 

@@ -102,23 +102,41 @@ TEST(EngineTest, ViewHasTheRequestedSize)
     EXPECT_EQ(controller->view()->size(), QSize(1280, 720));
 }
 
-TEST(EngineTest, NextFrameCallbackRunsOnceAfterAFrameOfTheHiddenView)
+TEST(EngineTest, NextFrameCallbackRunsOnceAfterTheNextFrame)
 {
-    auto controller = ViewController::create(320, 200, Engine::create(standInProject()));
-    ASSERT_NE(controller, nullptr);
-    // Let the first frame be drawn before anybody waits for it.
-    QTest::qWait(50);
+    struct Case
+    {
+        const char *name;
+        QByteArrayList arguments;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"hidden view", {}, false},
+        {"hidden view under an opaque page", {"--opaque"}, false},
+        {"shown view", {}, true},
+        {"shown view under an opaque page", {"--opaque"}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto controller =
+            ViewController::create(320, 200, Engine::create(standInProject(c.arguments)));
+        ASSERT_NE(controller, nullptr);
+        if (c.shown)
+            controller->view()->show();
+        // Let the first frame be drawn before anybody waits for it.
+        QTest::qWait(50);
 
-    int calls = 0;
-    controller->engine()->setNextFrameCallback([&calls] { ++calls; });
-    QTest::qWait(50);
-    EXPECT_EQ(calls, 0) << "no frame was pending";
+        int calls = 0;
+        controller->engine()->setNextFrameCallback([&calls] { ++calls; });
+        QTest::qWait(50);
+        EXPECT_EQ(calls, 0) << "no frame was pending";
 
-    controller->forceRedraw();
-    EXPECT_TRUE(QTest::qWaitFor([&calls] { return calls == 1; }, 2000));
-    controller->forceRedraw();
-    QTest::qWait(50);
-    EXPECT_EQ(calls, 1) << "the callback is not kept for later frames";
+        controller->forceRedraw();
+        EXPECT_TRUE(QTest::qWaitFor([&calls] { return calls == 1; }, 2000));
+        controller->forceRedraw();
+        QTest::qWait(50);
+        EXPECT_EQ(calls, 1) << "the callback is not kept for later frames";
+    }
 }
 
 TEST(EngineTest, ServicesAreBoundUnderPluginNames)
@@ -160,6 +178,33 @@ TEST(EngineTest, TopLevelEventsAreOfferedToPluginsFirst)
     EXPECT_TRUE(controller->handleTopLevelEvent(&window, &activate));
     EXPECT_FALSE(controller->handleTopLevelEvent(&window, &resize));
     EXPECT_EQ(seen, (QList<QEvent::Type>{QEvent::WindowActivate, QEvent::Resize}));
+}
+
+TEST(EngineTest, FontReloadReachesEveryWidgetOfTheView)
+{
+    auto controller = ViewController::create(320, 200, Engine::create(standInProject()));
+    ASSERT_NE(controller, nullptr);
+    auto *label = controller->view()->findChild<QLabel *>(QStringLiteral("arguments"));
+    ASSERT_NE(label, nullptr);
+
+    struct FontChangeCounter : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::FontChange)
+                ++count;
+            return false;
+        }
+    } counter;
+    label->installEventFilter(&counter);
+    int reloaded = 0;
+    QObject::connect(controller->engine(), &Engine::systemFontsReloaded, controller->engine(),
+                     [&reloaded] { ++reloaded; });
+
+    controller->engine()->reloadSystemFonts();
+    EXPECT_EQ(counter.count, 1);
+    EXPECT_EQ(reloaded, 1);
 }
 
 TEST(EngineTest, DestroyingTheControllerRemovesTheApplicationsWidgets)

@@ -1,5 +1,6 @@
 // A stand-in application library for engine and host tests: shows its entry
-// arguments and the service bound under the plug-in name "Probe".
+// arguments and the service bound under the plug-in name "Probe"; with "--opaque"
+// inside a page that covers the whole view.
 
 #include "engine_api.h"
 
@@ -20,6 +21,16 @@ extern "C" Q_DECL_EXPORT int veltora_app_main(const VeltoraEngineApi *api, int a
 
     auto *view = static_cast<QWidget *>(api->view);
     auto *layout = new QVBoxLayout(view);
+    if (arguments.contains(QStringLiteral("--opaque"))) {
+        // An opaque page covering the whole view, as real applications have.
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *page = new QWidget(view);
+        page->setObjectName(QStringLiteral("page"));
+        page->setAutoFillBackground(true);
+        layout->addWidget(page);
+        layout = new QVBoxLayout(page);
+        view = page;
+    }
     auto *shown = new QLabel(arguments.join(QLatin1Char('\n')), view);
     shown->setObjectName(QStringLiteral("arguments"));
     layout->addWidget(shown);

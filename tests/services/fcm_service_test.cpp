@@ -41,7 +41,7 @@ TEST_F(FcmServiceTest, TopicSendPostsTheMessageBodyByteForByte)
          "announcements_channel",
          R"({"message":{"topic":"manager_alerts","notification":{"title":"📝 Başlık",)"
          R"("body":"Gövde"},"data":{"title":"📝 Başlık","body":"Gövde","topic":"manager_alerts",)"
-         R"("click_action":"FLUTTER_NOTIFICATION_CLICK","type":"test_approval_request",)"
+         R"("click_action":"OPEN_STAFF_ALERTS","type":"test_approval_request",)"
          R"("testId":"t1"},"android":{"priority":"HIGH","notification":{)"
          R"("channel_id":"announcements_channel","default_sound":true,)"
          R"("default_vibrate_timings":true,"visibility":"PUBLIC",)"
@@ -51,7 +51,7 @@ TEST_F(FcmServiceTest, TopicSendPostsTheMessageBodyByteForByte)
          "chat_channel_v4",
          R"({"message":{"topic":"manager_alerts","notification":{"title":"📝 Başlık",)"
          R"("body":"Gövde"},"data":{"title":"Başka","body":"Gövde","topic":"manager_alerts",)"
-         R"("click_action":"FLUTTER_NOTIFICATION_CLICK","type":"chat_message"},)"
+         R"("click_action":"OPEN_STAFF_ALERTS","type":"chat_message"},)"
          R"("android":{"priority":"HIGH","notification":{"channel_id":"chat_channel_v4",)"
          R"("default_sound":true,"default_vibrate_timings":true,"visibility":"PUBLIC",)"
          R"("notification_priority":"PRIORITY_HIGH","color":"#3B82F6"}}}})"},
@@ -60,7 +60,7 @@ TEST_F(FcmServiceTest, TopicSendPostsTheMessageBodyByteForByte)
          "announcements_channel",
          R"({"message":{"topic":"manager_alerts","notification":{"title":"📝 Başlık",)"
          R"("body":"Gövde"},"data":{"title":"📝 Başlık","body":"Gövde","topic":"manager_alerts",)"
-         R"("click_action":"FLUTTER_NOTIFICATION_CLICK"},"android":{"priority":"HIGH",)"
+         R"("click_action":"OPEN_STAFF_ALERTS"},"android":{"priority":"HIGH",)"
          R"("notification":{"channel_id":"announcements_channel","default_sound":true,)"
          R"("default_vibrate_timings":true,"visibility":"PUBLIC",)"
          R"("notification_priority":"PRIORITY_HIGH","color":"#3B82F6"}}}})"},

@@ -22,6 +22,7 @@ void PushFixture::SetUp()
     settings.set(QStringLiteral("firebase/projectId"), QStringLiteral("demo-project"));
     settings.set(QStringLiteral("oauth/tokenUri"), stub.baseUrl().toString() + "/token");
     settings.set(QStringLiteral("fcm/baseUrl"), stub.baseUrl().toString());
+    settings.set(QStringLiteral("fcm/clickAction"), QStringLiteral("OPEN_STAFF_ALERTS"));
 
     stub.route("/token", [this](const HttpStub::Request &request) {
         const QUrlQuery form(QString::fromLatin1(request.body));

@@ -5,6 +5,7 @@
 #include "log_capture.h"
 #include "push_fixture.h"
 #include "qt_printers.h"
+#include "settings.h"
 #include "smtp_sink.h"
 #include "test_database.h"
 
@@ -77,9 +78,17 @@ TEST_F(SecretsInLogTest, NoKeyTokenPasswordOrCodeReachesTheDebugLog)
             QStringLiteral("announcements"), QStringLiteral("Duyuru"), QStringLiteral("Metin"),
             {})));
 
+        // An unreadable key file is reported without its location.
+        const QString keyFile = Settings::value(QStringLiteral("firebase/serviceAccountKeyFile"));
+        settings.set(QStringLiteral("firebase/serviceAccountKeyFile"), keyFile + ".missing");
+        EXPECT_FALSE(QCoro::waitFor(services::FcmService::sendNotificationToTopic(
+            QStringLiteral("announcements"), QStringLiteral("Duyuru"), QStringLiteral("Metin"),
+            {})));
+        EXPECT_TRUE(log.contains(QStringLiteral("FCM Access Token Hatası: ")));
+
         QStringList secrets{signInCode,   downloadCode, tempPassword, newPassword,
                             QStringLiteral("tok-1"), QStringLiteral("device-token-5f2c9a"),
-                            QString::fromLatin1(test::SmtpSink::kPassword)};
+                            QString::fromLatin1(test::SmtpSink::kPassword), keyFile};
         // Every line of the private key's body, and each grant's signed assertion.
         for (const QByteArray &line : keys.privateKeyPem().split('\n')) {
             if (line.size() > 20 && !line.startsWith("-----"))
