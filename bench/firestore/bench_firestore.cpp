@@ -88,15 +88,22 @@ int main(int argc, char **argv)
     const QString file = parser.isSet("store") ? parser.value("store")
                                                : dir.filePath(QStringLiteral("bench.db"));
 
-    Firestore db(std::make_unique<EmbeddedBackend>(file));
+    // What the machine alone does to a 1 ms timer: the floor under the figure below.
     veltora::bench::UiBlockMeter meter;
+    meter.start();
+    QEventLoop idle;
+    QTimer::singleShot(3000, &idle, &QEventLoop::quit);
+    idle.exec();
+    meter.stop();
+    const double idleBlockMs = meter.longestBlockMs();
+
+    Firestore db(std::make_unique<EmbeddedBackend>(file));
     meter.start();
     QRandomGenerator random(20261214);
     const CollectionReference users = db.collection(QStringLiteral("users"));
 
     QElapsedTimer clock;
     clock.start();
-    meter.setPhase(QStringLiteral("seeding"));
     const qint64 existing = await(users.count());
     for (int i = int(existing); i < docs;) {
         // Making the batch is the caller's work, not the store's.
@@ -110,6 +117,10 @@ int main(int argc, char **argv)
     }
     std::printf("bench_firestore: %d documents in users (seeded in %.1f s)\n", docs,
                 clock.elapsed() / 1000.0);
+
+    meter.stop();
+    const double seedingBlockMs = meter.longestBlockMs();
+    meter.start();
 
     // (a) A live query: the first 50 members by name; each write puts one on top.
     meter.setPhase(QStringLiteral("live query"));
@@ -220,5 +231,7 @@ int main(int argc, char **argv)
     report("(d) peak resident memory", usage.ru_maxrss / 1024.0, "MiB");
     report("UI thread held up while the store worked, longest", meter.longestBlockMs(), "ms", 16);
     std::printf("    (during: %s)\n", qPrintable(meter.longestBlockPhase()));
+    report("    the same while seeding (500-write batches)", seedingBlockMs, "ms", 16);
+    report("    the same timer on an idle loop for 3 s, longest", idleBlockMs, "ms");
     return found > 0 ? 0 : 1;
 }
