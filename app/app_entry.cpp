@@ -1,12 +1,45 @@
 // The entry of the application library, called by the engine on its view.
 
+#include "admin_dashboard.h"
 #include "app_main.h"
+#include "login_screen.h"
+#include "password_setup_dialog.h"
+#include "update_dialog.h"
 
 #include "engine_api.h"
 #include "question_bank_module.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
+
+namespace {
+
+/// The dashboard's two start checks that belong to the sign-in features: the update check
+/// and the forced password change.
+void installDashboardChecks()
+{
+    using veltora::AdminDashboard;
+    AdminDashboard::setVersionCheck([](AdminDashboard *dashboard) {
+        const veltora::AdminPalette palette = dashboard->adminPalette();
+        veltora::shell::UpdateDialog::Colors colors;
+        colors.background = palette.surface;
+        colors.box = palette.cardBackground;
+        colors.text = palette.textPrimary;
+        colors.textSecondary = palette.textSecondary;
+        colors.textTertiary = palette.textTertiary;
+        veltora::shell::UpdateDialog::checkVersionOnDashboard(dashboard, colors);
+    });
+    AdminDashboard::setMustChangePasswordCheck([](AdminDashboard *dashboard) {
+        const QPointer<AdminDashboard> shown(dashboard);
+        veltora::shell::PasswordSetupDialog::checkMustChangePassword(dashboard, [shown] {
+            if (shown)
+                shown->logout();
+        });
+    });
+}
+
+} // namespace
 
 extern "C" Q_DECL_EXPORT int veltora_app_main(const VeltoraEngineApi *api, int argc,
                                               const char *const *argv)
@@ -17,6 +50,9 @@ extern "C" Q_DECL_EXPORT int veltora_app_main(const VeltoraEngineApi *api, int a
         || !qobject_cast<QApplication *>(QCoreApplication::instance()))
         return 1;
     veltora::questions::QuestionBankModule::registerScreen();
-    veltora::app::AppMain::run(static_cast<QWidget *>(api->view));
+    installDashboardChecks();
+    veltora::app::RootViews views;
+    views.loginScreen = [] { return new veltora::shell::LoginScreen; };
+    veltora::app::AppMain::run(static_cast<QWidget *>(api->view), views);
     return 0;
 }

@@ -73,6 +73,12 @@ void AdminPrimaryButton::updateEnabled()
     setEnabled(!m_loading && bool(m_onPressed));
 }
 
+void AdminPrimaryButton::setColor(const QColor &color)
+{
+    m_color = color.isValid() ? color : DarkTheme::blue();
+    update();
+}
+
 QColor AdminPrimaryButton::fillColor() const
 {
     return isEnabled() ? m_color : DarkTheme::withOpacity(m_color, 0.50);

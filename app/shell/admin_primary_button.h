@@ -38,6 +38,8 @@ public:
     void setLoading(bool loading);
     void setOnPressed(const std::function<void()> &onPressed);
     QColor color() const { return m_color; }
+    /// An invalid colour gives the default blue.
+    void setColor(const QColor &color);
     /// The fill as drawn now: the colour, or the colour at 50 % while disabled.
     QColor fillColor() const;
 

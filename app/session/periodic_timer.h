@@ -7,8 +7,8 @@
 
 namespace veltora::app {
 
-/// A repeating tick source. The idle watcher counts with one; tests hand it one that
-/// ticks on demand instead of waiting real seconds.
+/// A repeating tick source. The idle watcher and the sign-in screen count with one;
+/// tests hand them one that ticks on demand instead of waiting real seconds.
 class PeriodicTimer : public QObject
 {
     Q_OBJECT
@@ -27,7 +27,7 @@ private:
     QTimer m_timer;
 };
 
-/// Makes the tick source of the idle watcher, owned by `parent`.
+/// Makes a tick source owned by `parent`.
 using PeriodicTimerFactory = std::function<PeriodicTimer *(QObject *parent)>;
 
 } // namespace veltora::app

@@ -1,0 +1,189 @@
+#pragma once
+
+#include "periodic_timer.h"
+#include "recovery_code.h"
+#include "update_check.h"
+
+#include "listener_registration.h"
+#include "value.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QBoxLayout;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+namespace veltora {
+class AdminPrimaryButton;
+}
+namespace veltora::firestore {
+class QuerySnapshot;
+}
+
+namespace veltora::shell {
+
+class QrCodeView;
+struct AuditLogEntry;
+
+/// The panel's entrance. On the left the e-mail address and password of a staff account,
+/// followed by a second step with the mailed six-digit code or a single-use recovery code;
+/// on the right the QR sign-in that a signed-in staff member approves from the mobile
+/// application. Both roads end by setting the process-wide sign-in flag. The screen also
+/// runs the update check when it opens and, for accounts with a temporary password, the
+/// first-sign-in password dialog.
+class LoginScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kWideLayoutMinWidth = 820;
+    static constexpr int kCardMaxWidth = 880;
+    static constexpr int kResendSeconds = 60;
+    static constexpr int kQrSessionSeconds = 60;
+    static constexpr int kQrWarningSeconds = 9;
+    static constexpr int kCodeLifetimeSeconds = 300;
+    static constexpr int kMessageDurationMs = 3000;
+
+    static inline const QString kRememberKey = QStringLiteral("remember_admin_email");
+    static inline const QString kSavedEmailKey = QStringLiteral("saved_admin_email");
+
+    /// The colours of the message bar.
+    enum class Tone { Red, Orange, Green, LightBlue };
+
+    /// `timers` makes the one-second tick sources of the resend countdown and of the QR
+    /// session; without it they tick every real second.
+    explicit LoginScreen(const app::PeriodicTimerFactory &timers = {}, QWidget *parent = nullptr);
+    ~LoginScreen() override;
+
+    /// The message for an authentication error of the password road.
+    static QString authErrorMessage(const QString &code, const QString &message);
+    /// A new sign-in code: 100000 to 999999 from the secure random source, six digits.
+    static QString drawSignInCode();
+    /// A version 4 UUID from the secure random source, 36 lower-case characters.
+    static QString drawQrSessionId();
+    /// Whether a trimmed entry of the second step is worth checking: six characters, or
+    /// exactly eight ASCII letters and digits once everything else is removed.
+    static bool isCheckableEntry(const QString &trimmed);
+    /// Whether `typed` is the code of the stored request and the request is at most five
+    /// minutes old at `now`. A request whose `createdAt` is missing or unreadable counts
+    /// as expired.
+    static bool mailedCodeMatches(const firestore::Map &request, const QString &typed,
+                                  const QDateTime &now);
+    static QColor toneColor(Tone tone);
+
+    bool isLoading() const { return m_isLoading; }
+    bool is2FaStep() const { return m_is2FaStep; }
+    bool rememberMe() const { return m_rememberMe; }
+    bool isWideLayout() const { return m_wide; }
+    int resendCountdown() const { return m_resendCountdown; }
+    std::optional<QString> qrSessionId() const { return m_qrSessionId; }
+    int qrSecondsLeft() const { return m_qrSecondsLeft; }
+    /// Whether the QR session's live query runs.
+    bool isWatchingQr() const { return !m_qrWatchedId.isEmpty(); }
+    std::optional<QString> pendingUid() const { return m_pendingUid; }
+    std::optional<QString> pendingEmail() const { return m_pendingEmail; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Building
+    QWidget *buildLoginForm();
+    QWidget *build2FaForm();
+    QWidget *buildQrPanel();
+    QWidget *build2FaRightSideGuide();
+    QWidget *build2FaGuideItem(const QString &title, const QString &text, const QString &icon,
+                               QWidget *parent);
+    void applyLayout(bool wide);
+    void rebuild();
+
+    // Opening and the remembered address
+    QCoro::Task<void> initLoginState();
+    void loadRememberedEmail();
+    void saveRememberedEmail();
+
+    // The password road and the second step
+    QCoro::Task<void> loginWithEmail();
+    QCoro::Task<void> verifySecurityCode(QString entered);
+    QCoro::Task<void> resendOtp();
+    void startResendCooldown();
+    void stopResendTimer();
+    QCoro::Task<void> cancel2Fa();
+    void showFirstLoginPasswordSetupDialog(const QString &uid);
+    QCoro::Task<void> abandonFirstLogin();
+    void showRecoveryCodesModal(const QList<services::RecoveryCode> &codes);
+
+    // The QR road
+    void generateQrSession();
+    void startTimer();
+    void startQrListener(const QString &sessionId);
+    void onQrRequests(const QString &sessionId, const firestore::QuerySnapshot &snapshot);
+    static QCoro::Task<void> removeQrRequest(QString requestId);
+    void stopQrSession();
+    void resetQrState();
+    QCoro::Task<void> handleQrSuccess(firestore::Map request, QString requestId);
+
+    // The update check
+    QCoro::Task<void> checkVersionOnLogin();
+    void showUpdateDialogOnLogin(const UpdateCheck::Offer &offer);
+
+    void showSnackBar(const QString &text, Tone tone);
+    static void recordAuditLog(const AuditLogEntry &entry);
+    static QCoro::Task<void> writeAuditLog(AuditLogEntry entry);
+
+    app::PeriodicTimerFactory m_timers;
+
+    // State
+    bool m_isLoading = false;
+    bool m_obscurePassword = true;
+    bool m_rememberMe = true;
+    bool m_is2FaStep = false;
+    std::optional<QString> m_pendingUid;
+    std::optional<QString> m_pendingEmail;
+    std::optional<QString> m_pendingRole;
+    std::optional<QString> m_pendingDisplayName;
+    int m_resendCountdown = 0;
+    QPointer<app::PeriodicTimer> m_resendTimer;
+
+    std::optional<QString> m_qrSessionId;
+    QString m_qrWatchedId;
+    firestore::ListenerRegistration m_qrSubscription;
+    QPointer<app::PeriodicTimer> m_qrTimer;
+    int m_qrSecondsLeft = kQrSessionSeconds;
+
+    bool m_wide = true;
+
+    // Widgets
+    QFrame *m_card = nullptr;
+    QBoxLayout *m_cardLayout = nullptr;
+    QFrame *m_rule = nullptr;
+    QStackedWidget *m_leftStack = nullptr;
+    QStackedWidget *m_rightStack = nullptr;
+
+    QLineEdit *m_emailField = nullptr;
+    QLineEdit *m_passwordField = nullptr;
+    QAction *m_eyeAction = nullptr;
+    QCheckBox *m_rememberBox = nullptr;
+    AdminPrimaryButton *m_loginButton = nullptr;
+
+    QLabel *m_pendingEmailLabel = nullptr;
+    QLineEdit *m_codeField = nullptr;
+    AdminPrimaryButton *m_verifyButton = nullptr;
+    QPushButton *m_backButton = nullptr;
+    QPushButton *m_resendButton = nullptr;
+
+    QStackedWidget *m_qrStack = nullptr;
+    QrCodeView *m_qrView = nullptr;
+    QLabel *m_qrChip = nullptr;
+    QPushButton *m_qrRefreshButton = nullptr;
+};
+
+} // namespace veltora::shell

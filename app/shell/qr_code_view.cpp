@@ -1,0 +1,63 @@
+#include "qr_code_view.h"
+
+#include <QPainter>
+
+#include <qrcodegen.hpp>
+
+namespace veltora::shell {
+
+QrCodeView::QrCodeView(QWidget *parent)
+    : QWidget(parent)
+{
+    setSide(kDefaultSize);
+}
+
+void QrCodeView::setData(const QString &data)
+{
+    if (data == m_data)
+        return;
+    m_data = data;
+    m_modules = QImage();
+    if (!data.isEmpty()) {
+        using qrcodegen::QrCode;
+        using qrcodegen::QrSegment;
+        // Level L exactly: the library would otherwise raise the level when it fits.
+        const QByteArray utf8 = data.toUtf8();
+        const QrCode code = QrCode::encodeSegments(QrSegment::makeSegments(utf8.constData()),
+                                                   QrCode::Ecc::LOW, QrCode::MIN_VERSION,
+                                                   QrCode::MAX_VERSION, -1, false);
+        const int size = code.getSize();
+        m_modules = QImage(size, size, QImage::Format_RGB32);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x)
+                m_modules.setPixel(x, y, code.getModule(x, y) ? 0xFF000000u : 0xFFFFFFFFu);
+        }
+    }
+    update();
+}
+
+void QrCodeView::setSide(int side)
+{
+    setFixedSize(side, side);
+    update();
+}
+
+void QrCodeView::setQuietBorder(int border)
+{
+    m_border = border;
+    update();
+}
+
+void QrCodeView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (m_modules.isNull())
+        return;
+    // Nearest-neighbour scaling keeps every module a sharp square.
+    const QRect area = rect().adjusted(m_border, m_border, -m_border, -m_border);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(area, m_modules);
+}
+
+} // namespace veltora::shell

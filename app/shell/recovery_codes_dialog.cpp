@@ -1,0 +1,190 @@
+#include "recovery_codes_dialog.h"
+
+#include "admin_primary_button.h"
+#include "dark_theme.h"
+#include "material_icon.h"
+#include "session_state.h"
+#include "sign_in_style.h"
+#include "transient_message_bar.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace veltora::shell {
+
+namespace {
+
+constexpr int kColumns = 2;
+
+} // namespace
+
+RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &codes,
+                                         QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_codes(codes)
+{
+    setObjectName(QStringLiteral("RecoveryCodesDialog"));
+    setWindowTitle(QStringLiteral("ACİL DURUM KURTARMA KODLARINIZ"));
+    setModal(true);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, SignInStyle::dialogBackground());
+    setPalette(pal);
+    auto *content = new QWidget;
+    content->setMinimumWidth(520);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(28, 24, 28, 24);
+    column->setSpacing(14);
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(SignInStyle::icon(QStringLiteral("shield"), DarkTheme::green(), 30, this),
+                        0, Qt::AlignTop);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto *title = SignInStyle::label(QStringLiteral("ACİL DURUM KURTARMA KODLARINIZ"),
+                                     DarkTheme::headingFont(17, QFont::ExtraBold),
+                                     DarkTheme::text(), this);
+    title->setObjectName(QStringLiteral("title"));
+    titles->addWidget(title);
+    titles->addWidget(SignInStyle::label(QStringLiteral("6 Adet Tek Kullanımlık Güvenlik Kodu"),
+                                         DarkTheme::bodyFont(12), DarkTheme::textSecondary(),
+                                         this));
+    titleRow->addLayout(titles, 1);
+    column->addLayout(titleRow);
+
+    QFrame *warning = SignInStyle::box(QStringLiteral("warningBox"),
+                                       DarkTheme::withOpacity(DarkTheme::orange(), 0.10),
+                                       DarkTheme::withOpacity(DarkTheme::orange(), 0.35), 12,
+                                       this);
+    auto *warningLayout = new QVBoxLayout(warning);
+    warningLayout->setContentsMargins(14, 12, 14, 12);
+    auto *warningText = SignInStyle::label(
+        QStringLiteral("E-postanıza erişemediğiniz veya 2FA kodu alamadığınız acil durumlarda "
+                       "panele bu kodlarla giriş yapabilirsiniz.\n\n\u26A0\uFE0F DİKKAT: Her "
+                       "kurtarma kodu YALNIZCA 1 KEZ kullanılabilir! Kodlarınızı lütfen güvenli "
+                       "bir yere kaydediniz. Kodlarınıza dilediğiniz zaman Profil Ayarları "
+                       "ekranından da erişebilirsiniz."),
+        DarkTheme::bodyFont(12), QColor(0xFD, 0xBA, 0x74), warning);
+    warningText->setObjectName(QStringLiteral("warningText"));
+    warningLayout->addWidget(warningText);
+    column->addWidget(warning);
+
+    column->addWidget(SignInStyle::label(QStringLiteral("KURTARMA KODLARINIZ"),
+                                         DarkTheme::labelFont(), DarkTheme::textTertiary(),
+                                         this));
+    auto *grid = new QGridLayout;
+    grid->setSpacing(10);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(17);
+    mono.setBold(true);
+    for (int i = 0; i < m_codes.size(); ++i) {
+        const QString code = m_codes.at(i).code;
+        QFrame *tile = SignInStyle::box(QStringLiteral("codeTile"), DarkTheme::inputFill(),
+                                        DarkTheme::hairline(), 10, this);
+        auto *tileRow = new QHBoxLayout(tile);
+        tileRow->setContentsMargins(14, 8, 8, 8);
+        auto *codeLabel = SignInStyle::label(code, mono, DarkTheme::text(), tile, false);
+        codeLabel->setObjectName(QStringLiteral("codeText"));
+        codeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        tileRow->addWidget(codeLabel, 1);
+        auto *copy = new QToolButton(tile);
+        copy->setObjectName(QStringLiteral("copyCode"));
+        copy->setToolTip(QStringLiteral("Kodu Kopyala"));
+        copy->setAutoRaise(true);
+        copy->setIcon(
+            MaterialIcon::icon(QStringLiteral("content_copy"), SignInStyle::accent(), 18));
+        connect(copy, &QToolButton::clicked, this, [this, code] { copyOne(code); });
+        tileRow->addWidget(copy);
+        grid->addWidget(tile, i / kColumns, i % kColumns);
+    }
+    column->addLayout(grid);
+
+    auto *copyAllButton = new QPushButton(QStringLiteral("TÜM KODLARI KOPYALA"), this);
+    copyAllButton->setObjectName(QStringLiteral("copyAll"));
+    copyAllButton->setIcon(
+        MaterialIcon::icon(QStringLiteral("copy_all"), SignInStyle::accent(), 18));
+    copyAllButton->setCursor(Qt::PointingHandCursor);
+    copyAllButton->setFont(DarkTheme::bodyFont(13, QFont::Bold));
+    copyAllButton->setMinimumHeight(44);
+    copyAllButton->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
+                       " border-radius: 12px; }")
+            .arg(SignInStyle::css(SignInStyle::accent()),
+                 SignInStyle::css(DarkTheme::withOpacity(SignInStyle::accent(), 0.08)),
+                 SignInStyle::css(DarkTheme::withOpacity(SignInStyle::accent(), 0.4))));
+    connect(copyAllButton, &QPushButton::clicked, this, &RecoveryCodesDialog::copyAll);
+    column->addWidget(copyAllButton);
+
+    auto *done = new AdminPrimaryButton(
+        {.label = QStringLiteral("KODLARIMI GÜVENLE KAYDETTİM, PANELE GİRİŞ YAP"),
+         .icon = QStringLiteral("login"),
+         .onPressed = [this] { finish(); },
+         .color = DarkTheme::green()},
+        this);
+    done->setObjectName(QStringLiteral("finish"));
+    column->addWidget(done);
+    SignInStyle::setDialogContent(this, content);
+}
+
+QString RecoveryCodesDialog::allCodesText(const QList<services::RecoveryCode> &codes)
+{
+    QStringList lines;
+    for (const services::RecoveryCode &entry : codes)
+        lines.append(entry.code);
+    return QStringLiteral("--- VELTORA ACİL DURUM KURTARMA KODLARI ---\n") + lines.join(u'\n')
+           + QStringLiteral("\n(Her kod tek kullanımlıktır.)");
+}
+
+RecoveryCodesDialog *RecoveryCodesDialog::open(const QList<services::RecoveryCode> &codes,
+                                               QWidget *parent)
+{
+    auto *dialog = new RecoveryCodesDialog(codes, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->QDialog::open();
+    return dialog;
+}
+
+void RecoveryCodesDialog::reject()
+{
+    // Escape and a click beside the window do nothing.
+}
+
+void RecoveryCodesDialog::closeEvent(QCloseEvent *event)
+{
+    if (m_finishing)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void RecoveryCodesDialog::copyOne(const QString &code)
+{
+    QGuiApplication::clipboard()->setText(code);
+    TransientMessageBar::show(this, code + QStringLiteral(" panoya kopyalandı! ✅"),
+                              TransientMessageBar::Kind::Success, 2000);
+}
+
+void RecoveryCodesDialog::copyAll()
+{
+    QGuiApplication::clipboard()->setText(allCodesText(m_codes));
+    TransientMessageBar::show(this, QStringLiteral("Tüm kurtarma kodları panoya kopyalandı! ✅"),
+                              TransientMessageBar::Kind::Success, 4000);
+}
+
+void RecoveryCodesDialog::finish()
+{
+    m_finishing = true;
+    accept();
+    app::SessionState::isSession2faVerified().setValue(true);
+}
+
+} // namespace veltora::shell

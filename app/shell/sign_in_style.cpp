@@ -1,0 +1,116 @@
+#include "sign_in_style.h"
+
+#include "dark_theme.h"
+#include "material_icon.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace veltora::shell {
+
+QColor SignInStyle::accent()
+{
+    return DarkTheme::cyan();
+}
+
+QLabel *SignInStyle::label(const QString &text, const QFont &font, const QColor &color,
+                           QWidget *parent, bool wrap)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setWordWrap(wrap);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QLabel *SignInStyle::icon(const QString &name, const QColor &color, int size, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setPixmap(MaterialIcon::icon(name, color, size).pixmap(size, size));
+    label->setFixedSize(size, size);
+    label->setObjectName(QStringLiteral("icon_") + name);
+    return label;
+}
+
+QFrame *SignInStyle::box(const QString &name, const QColor &fill, const QColor &border,
+                         int radius, QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3;"
+                                        " border-radius: %4px; }")
+                             .arg(name, css(fill), css(border))
+                             .arg(radius));
+    return frame;
+}
+
+QPushButton *SignInStyle::textButton(const QString &text, const QString &icon,
+                                     const QColor &color, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(DarkTheme::bodyFont(13, QFont::Bold));
+    setTextButtonColor(button, icon, color);
+    return button;
+}
+
+void SignInStyle::setTextButtonColor(QPushButton *button, const QString &icon,
+                                     const QColor &color)
+{
+    if (!icon.isEmpty())
+        button->setIcon(MaterialIcon::icon(icon, color, 18));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
+                                         " border: none; padding: 6px 8px; }"
+                                         "QPushButton:hover { background: %2;"
+                                         " border-radius: 8px; }")
+                              .arg(css(color), css(DarkTheme::withOpacity(Qt::white, 0.05))));
+}
+
+void SignInStyle::setDialogContent(QDialog *dialog, QWidget *content)
+{
+    auto *outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(dialog);
+    scroll->setObjectName(QStringLiteral("dialogScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The dialog's own background shows through, whatever the application palette.
+    scroll->setPalette(dialog->palette());
+    scroll->viewport()->setPalette(dialog->palette());
+    scroll->viewport()->setAutoFillBackground(true);
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+
+    const int scrollBar = scroll->verticalScrollBar()->sizeHint().width();
+    const int width = qMax(content->sizeHint().width(), content->minimumWidth());
+    const int height = content->hasHeightForWidth() ? content->heightForWidth(width)
+                                                    : content->sizeHint().height();
+    dialog->setMinimumWidth(content->minimumWidth() + scrollBar);
+    const QScreen *screen = dialog->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 720);
+    dialog->resize(qMin(width + scrollBar, available.width()),
+                   qMin(height, available.height() * 9 / 10));
+}
+
+QString SignInStyle::css(const QColor &color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
+} // namespace veltora::shell

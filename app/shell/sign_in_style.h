@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QDialog;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace veltora::shell {
+
+/// Small pieces the sign-in screen and its dialogs are built of, in the dark theme.
+class SignInStyle
+{
+public:
+    /// The light blue of information messages.
+    static QColor lightBlue() { return QColor(0x03, 0xA9, 0xF4); }
+    /// The accent of the sign-in screen.
+    static QColor accent();
+    static QColor dialogBackground() { return QColor(0x11, 0x18, 0x27); }
+
+    /// A plain-text label; `wrap` breaks long lines.
+    static QLabel *label(const QString &text, const QFont &font, const QColor &color,
+                         QWidget *parent, bool wrap = true);
+    /// A Material icon as a label.
+    static QLabel *icon(const QString &name, const QColor &color, int size, QWidget *parent);
+    /// A rounded box filled with `fill` and framed with `border`; `name` becomes its object
+    /// name, which its style sheet is bound to.
+    static QFrame *box(const QString &name, const QColor &fill, const QColor &border,
+                       int radius, QWidget *parent);
+    /// A flat text button with an optional leading Material icon.
+    static QPushButton *textButton(const QString &text, const QString &icon,
+                                   const QColor &color, QWidget *parent);
+    /// Changes the colour of a text button made by textButton().
+    static void setTextButtonColor(QPushButton *button, const QString &icon,
+                                   const QColor &color);
+    /// Puts `content` into `dialog` inside a scroll area and sizes the dialog to the
+    /// content, kept within the screen: a small screen scrolls instead of squeezing.
+    static void setDialogContent(QDialog *dialog, QWidget *content);
+    /// A colour as a style-sheet value.
+    static QString css(const QColor &color);
+};
+
+} // namespace veltora::shell

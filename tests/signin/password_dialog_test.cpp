@@ -1,0 +1,290 @@
+#include "sign_in_fixture.h"
+
+#include "admin_primary_button.h"
+#include "password_setup_dialog.h"
+#include "recovery_codes_dialog.h"
+#include "session_state.h"
+#include "transient_message_bar.h"
+
+#include "admin_auth_service.h"
+#include "embedded_account_admin.h"
+#include "embedded_auth_backend.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace veltora;
+using namespace veltora::shell;
+using namespace veltora::shell::test;
+using firestore::Map;
+using Rule = app::RootDecision::Rule;
+
+namespace {
+
+const QString kNewPassword = QStringLiteral("Kalici-Sifre9");
+
+template<typename T>
+T *shownDialog()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<T *>(window); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+template<typename T>
+T *waitForDialog()
+{
+    T *found = nullptr;
+    return QTest::qWaitFor([&found] { return (found = shownDialog<T>()) != nullptr; }, 5000)
+               ? found
+               : nullptr;
+}
+
+class PasswordDialogTest : public SignInFixture
+{
+protected:
+    void TearDown() override
+    {
+        services::AdminAuthService::setAccountAdmin(nullptr);
+        SignInFixture::TearDown();
+    }
+
+    /// A staff account with a temporary password through the password road and the
+    /// mailed code, up to the first-sign-in dialog.
+    PasswordSetupDialog *openFirstSignIn(const QString &email, QString *uid)
+    {
+        *uid = createStaff(email, {{"role", "admin"},
+                                   {"mustChangePassword", true},
+                                   {"isFirstLogin", true}});
+        openPanel();
+        const QString code = reachSecondStep(email);
+        if (code.isEmpty())
+            return nullptr;
+        submitCode(code);
+        return waitForDialog<PasswordSetupDialog>();
+    }
+
+    static void type(PasswordSetupDialog *dialog, const QString &password,
+                     const QString &repetition)
+    {
+        dialog->passwordField()->setText(password);
+        dialog->repetitionField()->setText(repetition);
+    }
+
+    static QString look(PasswordSetupDialog *dialog, int rule)
+    {
+        return dialog->findChild<QLabel *>(QStringLiteral("rule%1").arg(rule))
+            ->property("look")
+            .toString();
+    }
+
+    bool signsInWith(const QString &email, const QString &secret)
+    {
+        auth::EmbeddedAuthBackend backend(storePath());
+        try {
+            QCoro::waitFor(backend.signInWithEmailAndPassword(email, secret));
+            return true;
+        } catch (const auth::AuthException &) {
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(PasswordDialogTest, TemporaryPasswordGoesThroughRulesCodesAndIntoTheDashboard)
+{
+    const QString email = QStringLiteral("gecici@veltora.test");
+    QString uid;
+    PasswordSetupDialog *dialog = openFirstSignIn(email, &uid);
+    ASSERT_NE(dialog, nullptr) << message().toStdString();
+    EXPECT_EQ(dialog->kind(), PasswordSetupDialog::Kind::FirstSignIn);
+    // The code is spent, but the sign-in is not complete yet.
+    EXPECT_FALSE(loginRequest(uid).exists());
+    EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
+    EXPECT_EQ(profile(uid).get(QStringLiteral("needs2faVerification")), firestore::Value(true));
+
+    // The live list: neutral while empty, then per rule.
+    for (int rule = 0; rule < 6; ++rule)
+        EXPECT_EQ(look(dialog, rule), QStringLiteral("neutral")) << rule;
+    type(dialog, QStringLiteral("abc"), QString());
+    EXPECT_EQ(look(dialog, 0), QStringLiteral("notMet"));
+    EXPECT_EQ(look(dialog, 2), QStringLiteral("met"));
+    EXPECT_EQ(look(dialog, 5), QStringLiteral("neutral"));
+    auto *rulesBox = dialog->findChild<QFrame *>(QStringLiteral("rulesBox"));
+    EXPECT_FALSE(rulesBox->property("allMet").toBool());
+
+    // A short password padded with blanks is refused for what would be stored.
+    type(dialog, QStringLiteral("Aa1!    "), QStringLiteral("Aa1!    "));
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog->errorText(), QStringLiteral("Şifreniz en az 8 karakter olmalıdır!"));
+    EXPECT_TRUE(dialog->findChild<QFrame *>(QStringLiteral("errorBox"))->isVisible());
+    EXPECT_FALSE(dialog->isSaving());
+
+    type(dialog, kNewPassword, kNewPassword);
+    EXPECT_TRUE(rulesBox->property("allMet").toBool());
+    // Escape and a close request of the system do nothing.
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    dialog->close();
+    EXPECT_TRUE(dialog->isVisible());
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+
+    RecoveryCodesDialog *codesWindow = waitForDialog<RecoveryCodesDialog>();
+    ASSERT_NE(codesWindow, nullptr) << dialog->errorText().toStdString();
+    const firestore::DocumentSnapshot stored = profile(uid);
+    EXPECT_EQ(stored.get(QStringLiteral("mustChangePassword")), firestore::Value(false));
+    EXPECT_EQ(stored.get(QStringLiteral("isFirstLogin")), firestore::Value(false));
+    EXPECT_EQ(stored.get(QStringLiteral("needs2faVerification")), firestore::Value(false));
+    const firestore::Array codes = stored.get(QStringLiteral("recoveryCodes")).toArray();
+    ASSERT_EQ(codes.size(), 6);
+    EXPECT_TRUE(signsInWith(email, kNewPassword));
+    EXPECT_FALSE(app::SessionState::isSession2faVerified().value())
+        << "only the codes window completes the sign-in";
+
+    // The window shows the stored codes and copies them.
+    QList<services::RecoveryCode> shown;
+    for (QLabel *tile : codesWindow->findChildren<QLabel *>(QStringLiteral("codeText")))
+        shown.append({tile->text(), {}, false, std::nullopt});
+    ASSERT_EQ(shown.size(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(shown.at(i).code, codes.at(i).toMap().value(QStringLiteral("code")).toString());
+    QTest::mouseClick(codesWindow->findChildren<QToolButton *>(QStringLiteral("copyCode")).at(1),
+                      Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), shown.at(1).code);
+    QTest::mouseClick(codesWindow->findChild<QPushButton *>(QStringLiteral("copyAll")),
+                      Qt::LeftButton);
+    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines.first(), QStringLiteral("--- VELTORA ACİL DURUM KURTARMA KODLARI ---"));
+    EXPECT_EQ(lines.last(), QStringLiteral("(Her kod tek kullanımlıktır.)"));
+    EXPECT_EQ(lines.mid(1, 6), QStringList({shown.at(0).code, shown.at(1).code, shown.at(2).code,
+                                            shown.at(3).code, shown.at(4).code,
+                                            shown.at(5).code}));
+    EXPECT_EQ(TransientMessageBar::current(codesWindow)->text(),
+              QStringLiteral("Tüm kurtarma kodları panoya kopyalandı! ✅"));
+    QTest::keyClick(codesWindow, Qt::Key_Escape);
+    EXPECT_TRUE(codesWindow->isVisible());
+
+    QTest::mouseClick(codesWindow->findChild<AdminPrimaryButton *>(QStringLiteral("finish")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(app::SessionState::isSession2faVerified().value());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_root->currentRule() == Rule::Dashboard; },
+                                5000));
+}
+
+TEST_F(PasswordDialogTest, LeavingTheFirstSignInDialogReturnsToTheFirstStep)
+{
+    QString uid;
+    PasswordSetupDialog *dialog = openFirstSignIn(QStringLiteral("vazgec@veltora.test"), &uid);
+    ASSERT_NE(dialog, nullptr);
+    QPointer<PasswordSetupDialog> watched(dialog);
+    QTest::mouseClick(dialog->leaveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !auth()->currentUser(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&watched] { return !watched; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return screen() && !screen()->is2FaStep(); }, 3000));
+    EXPECT_FALSE(screen()->isLoading());
+    EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
+    EXPECT_EQ(profile(uid).get(QStringLiteral("mustChangePassword")), firestore::Value(true));
+}
+
+TEST_F(PasswordDialogTest, NothingIsMarkedDoneUnlessARoadSetThePassword)
+{
+    const QString email = QStringLiteral("yol@veltora.test");
+    QString uid;
+    PasswordSetupDialog *dialog = openFirstSignIn(email, &uid);
+    ASSERT_NE(dialog, nullptr);
+    // Neither the client (nobody signed in) nor the service account (none configured).
+    QCoro::waitFor(auth()->signOut());
+    services::AdminAuthService::setAccountAdmin(nullptr);
+    type(dialog, kNewPassword, kNewPassword);
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([dialog] { return !dialog->errorText().isEmpty(); }, 5000));
+    EXPECT_EQ(dialog->errorText(),
+              QStringLiteral("Hata oluştu: Exception: Şifre güncellenemedi, lütfen tekrar giriş "
+                             "yapmayı deneyiniz."));
+    EXPECT_FALSE(dialog->isSaving());
+    EXPECT_TRUE(dialog->saveButton()->isEnabled());
+    EXPECT_EQ(dialog->passwordField()->text(), kNewPassword);
+    const firestore::DocumentSnapshot unchanged = profile(uid);
+    EXPECT_EQ(unchanged.get(QStringLiteral("mustChangePassword")), firestore::Value(true));
+    EXPECT_EQ(unchanged.get(QStringLiteral("isFirstLogin")), firestore::Value(true));
+    EXPECT_FALSE(unchanged.contains(QStringLiteral("recoveryCodes")));
+
+    // With the service account the same save goes through.
+    auth::EmbeddedAccountAdmin admin(storePath());
+    services::AdminAuthService::setAccountAdmin(&admin);
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    ASSERT_NE(waitForDialog<RecoveryCodesDialog>(), nullptr) << dialog->errorText().toStdString();
+    EXPECT_TRUE(signsInWith(email, kNewPassword));
+    EXPECT_EQ(profile(uid).get(QStringLiteral("mustChangePassword")), firestore::Value(false));
+}
+
+TEST_F(PasswordDialogTest, DashboardForcesAChangeOnlyForTrueMarks)
+{
+    struct Case
+    {
+        const char *name;
+        Map profile;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"must change", {{"role", "admin"}, {"mustChangePassword", true}}, true},
+        {"first sign-in", {{"role", "admin"}, {"isFirstLogin", true}}, true},
+        {"marks as text", {{"role", "admin"}, {"mustChangePassword", "true"}}, false},
+        {"nothing to change", {{"role", "admin"}, {"mustChangePassword", false}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (auth()->currentUser())
+            QCoro::waitFor(auth()->signOut());
+        const QString uid = signedInStaff(c.profile);
+        QWidget dashboard;
+        dashboard.resize(900, 600);
+        dashboard.show();
+        int leaves = 0;
+        QCoro::waitFor(PasswordSetupDialog::checkMustChangePassword(&dashboard,
+                                                                    [&leaves] { ++leaves; }));
+        PasswordSetupDialog *dialog = shownDialog<PasswordSetupDialog>();
+        ASSERT_EQ(dialog != nullptr, c.opens);
+        if (!dialog)
+            continue;
+        EXPECT_EQ(dialog->kind(), PasswordSetupDialog::Kind::ForcedChange);
+        EXPECT_EQ(dialog->saveButton()->text(), QStringLiteral("KAYDET VE PANELE BAŞLA"));
+        EXPECT_EQ(dialog->leaveButton()->text(), QStringLiteral("ÇIKIŞ YAP"));
+
+        type(dialog, kNewPassword, kNewPassword);
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([] { return !shownDialog<PasswordSetupDialog>(); }, 5000))
+            << dialog->errorText().toStdString();
+        const firestore::DocumentSnapshot stored = profile(uid);
+        EXPECT_EQ(stored.get(QStringLiteral("mustChangePassword")), firestore::Value(false));
+        EXPECT_EQ(stored.get(QStringLiteral("isFirstLogin")), firestore::Value(false));
+        EXPECT_EQ(stored.get(QStringLiteral("updatedAt")).type(),
+                  firestore::Value::Type::Timestamp);
+        EXPECT_EQ(TransientMessageBar::current(&dashboard)->text(),
+                  QStringLiteral("Kalıcı şifreniz başarıyla kaydedildi! 🎉"));
+        EXPECT_EQ(leaves, 0);
+    }
+
+    // "ÇIKIŞ YAP" hands over to the dashboard's sign-out.
+    QCoro::waitFor(auth()->signOut());
+    signedInStaff({{"role", "admin"}, {"mustChangePassword", true}});
+    QWidget dashboard;
+    dashboard.show();
+    int leaves = 0;
+    QCoro::waitFor(
+        PasswordSetupDialog::checkMustChangePassword(&dashboard, [&leaves] { ++leaves; }));
+    PasswordSetupDialog *dialog = shownDialog<PasswordSetupDialog>();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->leaveButton(), Qt::LeftButton);
+    EXPECT_EQ(leaves, 1);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !shownDialog<PasswordSetupDialog>(); }, 3000));
+}

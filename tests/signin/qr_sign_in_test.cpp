@@ -1,0 +1,226 @@
+#include "sign_in_fixture.h"
+
+#include "qr_code_view.h"
+#include "session_state.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace veltora;
+using namespace veltora::shell;
+using namespace veltora::shell::test;
+using firestore::Map;
+using Rule = app::RootDecision::Rule;
+
+namespace {
+
+class QrSignInTest : public SignInFixture
+{
+protected:
+    /// Adds an approval request for the screen's current session; answers its id.
+    QString addRequest(const QString &status, const Map &fields)
+    {
+        Map data = fields;
+        data.insert(QStringLiteral("qrCodeData"), *screen()->qrSessionId());
+        data.insert(QStringLiteral("status"), status);
+        return QCoro::waitFor(db()->collection(QStringLiteral("qr_login_requests")).add(data))
+            .id();
+    }
+
+    bool requestExists(const QString &id)
+    {
+        return QCoro::waitFor(db()->collection(QStringLiteral("qr_login_requests")).doc(id).get())
+            .exists();
+    }
+
+    bool requestGone(const QString &id)
+    {
+        return QTest::qWaitFor([this, &id] { return !requestExists(id); }, 3000);
+    }
+
+    Map approvalBy(const QString &uid, const QString &email,
+                   const QString &secret = password())
+    {
+        return {{QStringLiteral("requesterUid"), uid},
+                {QStringLiteral("requesterEmail"), email},
+                {QStringLiteral("password"), secret}};
+    }
+
+    QLabel *chip() const { return part<QLabel>("qrCountdown"); }
+};
+
+} // namespace
+
+TEST_F(QrSignInTest, ApprovalFromTheMobileApplicationAdmitsTheDesktop)
+{
+    const QString email = QStringLiteral("mobil@veltora.test");
+    const QString uid = createStaff(email, {{"role", "yonetici"}, {"needs2faVerification", true}});
+    openPanel();
+    auto *code = part<QrCodeView>("qrCode");
+    EXPECT_EQ(code->data(), *screen()->qrSessionId());
+    EXPECT_EQ(code->width(), QrCodeView::kDefaultSize);
+    EXPECT_EQ(part<QStackedWidget>("qrStack")->width(), 193);
+    // Version 3 holds a 36-character id at level L: 29 modules, finder pattern in the corner.
+    EXPECT_EQ(code->moduleCount(), 29);
+    EXPECT_EQ(code->modules().pixel(0, 0), 0xFF000000u);
+    EXPECT_EQ(code->modules().pixel(1, 1), 0xFFFFFFFFu);
+
+    // A request that waits changes nothing; its approval later is handled then.
+    const QString request = addRequest(QStringLiteral("pending"), approvalBy(uid, email));
+    QTest::qWait(300);
+    EXPECT_EQ(m_root->currentRule(), Rule::NotVerified);
+    EXPECT_TRUE(requestExists(request));
+
+    QCoro::waitFor(db()->collection(QStringLiteral("qr_login_requests")).doc(request).update(
+        {{QStringLiteral("status"), QStringLiteral("approved")}}));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_root->currentRule() == Rule::Dashboard; }, 5000))
+        << message().toStdString();
+    EXPECT_TRUE(app::SessionState::isSession2faVerified().value());
+    ASSERT_TRUE(auth()->currentUser().has_value());
+    EXPECT_EQ(auth()->currentUser()->uid, uid);
+    const firestore::DocumentSnapshot admitted = profile(uid);
+    EXPECT_EQ(admitted.get(QStringLiteral("needs2faVerification")), firestore::Value(false));
+    EXPECT_EQ(admitted.get(QStringLiteral("lastSuccessfulLogin")).type(),
+              firestore::Value::Type::Timestamp);
+    EXPECT_TRUE(requestGone(request));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return auditRecords(QStringLiteral("qr_login_success")).size() == 1; }, 3000));
+    const Map record = auditRecords(QStringLiteral("qr_login_success")).first();
+    EXPECT_EQ(record.value(QStringLiteral("email")).toString(), email);
+    EXPECT_EQ(record.value(QStringLiteral("uid")).toString(), uid);
+    EXPECT_EQ(record.value(QStringLiteral("adminName")).toString(),
+              QStringLiteral("Yetkili Yönetici"));
+    EXPECT_EQ(record.value(QStringLiteral("role")).toString(), QStringLiteral("admin"));
+}
+
+TEST_F(QrSignInTest, ApprovalSignsOutAnotherAccountOfTheDesktop)
+{
+    const QString approver = createStaff(QStringLiteral("onay@veltora.test"), {{"role", "admin"}});
+    createStaff(QStringLiteral("baska@veltora.test"), {{"role", "admin"}});
+    openPanel();
+    signIn(QStringLiteral("baska@veltora.test"));
+    addRequest(QStringLiteral("approved"),
+               approvalBy(approver, QStringLiteral("onay@veltora.test")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_root->currentRule() == Rule::Dashboard; }, 5000))
+        << message().toStdString();
+    EXPECT_EQ(auth()->currentUser()->uid, approver);
+}
+
+TEST_F(QrSignInTest, RejectionStartsANewSessionAtOnce)
+{
+    const QString uid = createStaff(QStringLiteral("red@veltora.test"), {{"role", "admin"}});
+    openPanel();
+    timer(QStringLiteral("qrTimer"))->fire(20);
+    const QString before = *screen()->qrSessionId();
+    const QString request = addRequest(QStringLiteral("rejected"),
+                                       approvalBy(uid, QStringLiteral("red@veltora.test")));
+    ASSERT_TRUE(showsMessage(QStringLiteral("Mobil cihazdan giriş talebi reddedildi.")));
+    ASSERT_TRUE(screen()->qrSessionId().has_value());
+    EXPECT_NE(*screen()->qrSessionId(), before);
+    EXPECT_EQ(screen()->qrSecondsLeft(), LoginScreen::kQrSessionSeconds);
+    EXPECT_TRUE(screen()->isWatchingQr());
+    EXPECT_TRUE(requestGone(request)) << "a handled rejection is deleted too";
+    EXPECT_EQ(m_root->currentRule(), Rule::NotVerified);
+    EXPECT_FALSE(auth()->currentUser().has_value());
+}
+
+TEST_F(QrSignInTest, SessionCountsDownAndEndsSixtyOneSecondsAfterItStarted)
+{
+    const QString uid = createStaff(QStringLiteral("sure@veltora.test"), {{"role", "admin"}});
+    openPanel();
+    app::test::ManualTimer *ticks = timer(QStringLiteral("qrTimer"));
+    ASSERT_NE(ticks, nullptr);
+    EXPECT_EQ(ticks->interval(), 1000);
+    const QString session = *screen()->qrSessionId();
+    EXPECT_EQ(chip()->text(), QStringLiteral("\u23F1\uFE0F Kalan Süre: 60 sn"));
+    EXPECT_FALSE(chip()->property("urgent").toBool());
+    ticks->fire(50);
+    EXPECT_EQ(chip()->text(), QStringLiteral("\u23F1\uFE0F Kalan Süre: 10 sn"));
+    EXPECT_FALSE(chip()->property("urgent").toBool());
+    ticks->fire();
+    EXPECT_TRUE(chip()->property("urgent").toBool()) << "red from 9 seconds on";
+    ticks->fire(9);
+    EXPECT_EQ(chip()->text(), QStringLiteral("\u23F1\uFE0F Kalan Süre: 0 sn"));
+    EXPECT_EQ(screen()->qrSessionId(), session) << "still live at 60 s";
+    EXPECT_TRUE(screen()->isWatchingQr());
+
+    ticks->fire();
+    EXPECT_FALSE(screen()->qrSessionId().has_value());
+    EXPECT_FALSE(screen()->isWatchingQr());
+    EXPECT_FALSE(ticks->isActive());
+    EXPECT_EQ(part<QStackedWidget>("qrStack")->currentWidget()->objectName(),
+              QStringLiteral("qrExpired"));
+    EXPECT_TRUE(chip()->isHidden());
+    EXPECT_EQ(message(), QStringLiteral("QR kodunun süresi doldu. Lütfen yenileyin."));
+
+    // An approval of the ended session is never seen.
+    const QString late = QCoro::waitFor(db()->collection(QStringLiteral("qr_login_requests"))
+                                            .add({{QStringLiteral("qrCodeData"), session},
+                                                  {QStringLiteral("status"),
+                                                   QStringLiteral("approved")},
+                                                  {QStringLiteral("requesterUid"), uid}}))
+                             .id();
+    QTest::qWait(300);
+    EXPECT_EQ(m_root->currentRule(), Rule::NotVerified);
+    EXPECT_TRUE(requestExists(late));
+
+    // "KODU YENİLE" starts a full new session.
+    QTest::mouseClick(part<QPushButton>("qrRefreshButton"), Qt::LeftButton);
+    ASSERT_TRUE(screen()->qrSessionId().has_value());
+    EXPECT_NE(*screen()->qrSessionId(), session);
+    EXPECT_EQ(screen()->qrSecondsLeft(), LoginScreen::kQrSessionSeconds);
+    EXPECT_EQ(part<QrCodeView>("qrCode")->data(), *screen()->qrSessionId());
+}
+
+TEST_F(QrSignInTest, RefusedAndFailedApprovalsLeaveNothingBehind)
+{
+    const QString staff = createStaff(QStringLiteral("personel@veltora.test"),
+                                      {{"role", "admin"}});
+    const QString member = createStaff(QStringLiteral("uye@veltora.test"), {{"role", "user"}});
+    struct Case
+    {
+        const char *name;
+        Map request;
+        QString message; ///< empty: the screen that would show it has been replaced
+        QString profileUid; ///< whose `needs2faVerification` is checked; empty: none
+        firestore::Value needs2fa;
+    };
+    const Case cases[] = {
+        {"no requester", {{QStringLiteral("requesterEmail"), QStringLiteral("uye@veltora.test")}},
+         QStringLiteral("Kullanıcı bilgisi alınamadı."), {}, {}},
+        {"member", approvalBy(member, QStringLiteral("uye@veltora.test")),
+         QStringLiteral("Bu panele erişim yetkiniz yok."), member, firestore::Value()},
+        {"wrong password",
+         approvalBy(staff, QStringLiteral("personel@veltora.test"), QStringLiteral("yanlis")),
+         {}, staff, firestore::Value(true)},
+        {"address of another account", approvalBy(staff, QStringLiteral("uye@veltora.test")),
+         {}, staff, firestore::Value(true)},
+    };
+    openPanel();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = *screen()->qrSessionId();
+        const QString request = addRequest(QStringLiteral("approved"), c.request);
+        if (!c.message.isEmpty()) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return message() == c.message; }, 5000))
+                << message().toStdString();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen() && screen()->qrSessionId()
+                                                 && *screen()->qrSessionId() != before; },
+                                    3000));
+        EXPECT_TRUE(requestGone(request));
+        EXPECT_TRUE(screen()->isWatchingQr());
+        EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
+        EXPECT_EQ(m_root->currentRule(), Rule::NotVerified);
+        EXPECT_FALSE(auth()->currentUser().has_value());
+        if (!c.profileUid.isEmpty()) {
+            EXPECT_EQ(profile(c.profileUid).get(QStringLiteral("needs2faVerification")),
+                      c.needs2fa);
+        }
+        const Map cleared{{QStringLiteral("needs2faVerification"), firestore::Value()}};
+        QCoro::waitFor(db()->doc(QStringLiteral("users/") + staff).update(cleared));
+    }
+    EXPECT_TRUE(auditRecords(QStringLiteral("qr_login_success")).isEmpty());
+}
