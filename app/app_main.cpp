@@ -5,6 +5,7 @@
 #include "dark_theme.h"
 #include "web_font_loader.h"
 
+#include "admin_auth_service.h"
 #include "default_app.h"
 #include "initialization_error.h"
 #include "project_options.h"
@@ -35,7 +36,8 @@ QWidget *AppMain::run(QWidget *view, const RootViews &views)
     QWidget *root = nullptr;
     try {
         // The default app's backends live as long as the view.
-        core::DefaultApp::initialize(core::ProjectOptions::fromSettings(), view);
+        auto *app = core::DefaultApp::initialize(core::ProjectOptions::fromSettings(), view);
+        services::AdminAuthService::setAccountAdmin(app->accountAdmin());
         root = new MyApp(views);
     } catch (const core::InitializationError &e) {
         qCritical().noquote() << "❌ Bulut projesi başlatılamadı:" << e.message();

@@ -9,6 +9,7 @@
 #include <memory>
 
 namespace veltora::auth {
+class AccountAdmin;
 class AuthBackend;
 }
 namespace veltora::firestore {
@@ -22,6 +23,8 @@ struct CloudBackends
 {
     std::unique_ptr<firestore::FirestoreBackend> firestore;
     std::unique_ptr<auth::AuthBackend> auth;
+    /// Privileged account operations; may be null when the project has no service account.
+    std::unique_ptr<auth::AccountAdmin> accountAdmin;
 };
 
 /// Makes the cloud backends for the project's options; raises InitializationError

@@ -5,6 +5,7 @@
 #include "settings.h"
 
 #include "auth.h"
+#include "embedded_account_admin.h"
 #include "embedded_auth_backend.h"
 #include "embedded_backend.h"
 #include "firestore.h"
@@ -26,6 +27,7 @@ DefaultApp *DefaultApp::initialize(const ProjectOptions &options, QObject *owner
 {
     std::unique_ptr<firestore::FirestoreBackend> database;
     std::unique_ptr<auth::AuthBackend> accounts;
+    std::unique_ptr<auth::AccountAdmin> accountAdmin;
     const bool embedded = options.isEmpty();
     if (embedded) {
         try {
@@ -33,6 +35,7 @@ DefaultApp *DefaultApp::initialize(const ProjectOptions &options, QObject *owner
             const QString storePath = store->path();
             database = std::move(store);
             accounts = std::make_unique<auth::EmbeddedAuthBackend>(storePath);
+            accountAdmin = std::make_unique<auth::EmbeddedAccountAdmin>(storePath);
         } catch (const firestore::FirestoreException &e) {
             throw InitializationError(
                 QStringLiteral("Yerleşik veritabanı açılamadı: %1").arg(e.message()));
@@ -77,11 +80,16 @@ DefaultApp *DefaultApp::initialize(const ProjectOptions &options, QObject *owner
         }
         database = std::move(backends.firestore);
         accounts = std::move(backends.auth);
+        accountAdmin = std::move(backends.accountAdmin);
     }
 
     auto *app = new DefaultApp(options, embedded, owner);
     app->m_firestore = new firestore::Firestore(std::move(database), app);
     app->m_auth = new auth::Auth(std::move(accounts), app);
+    if (accountAdmin) {
+        accountAdmin->setParent(app);
+        app->m_accountAdmin = accountAdmin.release();
+    }
     firestore::Firestore::setInstance(app->m_firestore);
     auth::Auth::setInstance(app->m_auth);
     s_instance = app;

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 namespace veltora::auth {
+class AccountAdmin;
 class Auth;
 }
 namespace veltora::firestore {
@@ -34,6 +35,9 @@ public:
     const ProjectOptions &options() const { return m_options; }
     firestore::Firestore *firestore() const { return m_firestore; }
     auth::Auth *auth() const { return m_auth; }
+    /// Privileged account operations (embedded accounts, or the cloud service account);
+    /// null when the cloud backends offer none.
+    auth::AccountAdmin *accountAdmin() const { return m_accountAdmin; }
 
 private:
     DefaultApp(const ProjectOptions &options, bool embedded, QObject *owner);
@@ -42,6 +46,7 @@ private:
     bool m_embedded;
     firestore::Firestore *m_firestore = nullptr; // child of this app
     auth::Auth *m_auth = nullptr; // child of this app
+    auth::AccountAdmin *m_accountAdmin = nullptr; // child of this app
 };
 
 } // namespace veltora::core

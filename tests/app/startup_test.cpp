@@ -7,6 +7,7 @@
 #include "project_options.h"
 #include "settings.h"
 
+#include "admin_auth_service.h"
 #include "auth.h"
 #include "embedded_auth_backend.h"
 #include "embedded_backend.h"
@@ -102,6 +103,17 @@ TEST_F(StartupTest, WithoutAProjectThePanelRunsOnTheEmbeddedStore)
     QCoro::waitFor(firestore::Firestore::instance()->doc(QStringLiteral("configs/x")).set(
         firestore::Map{{"a", 1}}));
     EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("store.db"))));
+    // The privileged account operations reach the same embedded accounts, so the
+    // password dialogs' service-account road works in the running program.
+    ASSERT_NE(app->accountAdmin(), nullptr);
+    EXPECT_EQ(services::AdminAuthService::accountAdmin(), app->accountAdmin());
+    auto created = app->accountAdmin()->createUser(QStringLiteral("a@veltora.local"),
+                                                   QStringLiteral("Gizli-Parola1"),
+                                                   QStringLiteral("A"));
+    const auth::AuthUser user = QCoro::waitFor(created);
+    auto signIn = app->auth()->signInWithEmailAndPassword(QStringLiteral("a@veltora.local"),
+                                                          QStringLiteral("Gizli-Parola1"));
+    EXPECT_EQ(QCoro::waitFor(signIn).uid, user.uid);
 }
 
 TEST_F(StartupTest, TheViewOwnsTheDefaultApp)
@@ -114,6 +126,7 @@ TEST_F(StartupTest, TheViewOwnsTheDefaultApp)
     EXPECT_EQ(firestore::Firestore::instance(), nullptr);
     EXPECT_EQ(auth::Auth::instance(), nullptr);
     EXPECT_EQ(core::DefaultApp::instance(), nullptr);
+    EXPECT_EQ(services::AdminAuthService::accountAdmin(), nullptr);
 }
 
 TEST_F(StartupTest, FailedInitialisationShowsWhatIsMissing)
