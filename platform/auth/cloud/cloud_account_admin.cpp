@@ -54,8 +54,12 @@ CloudAccountAdmin::~CloudAccountAdmin() = default;
 QCoro::Task<QString> CloudAccountAdmin::accessToken()
 {
     std::optional<QString> token;
-    if (m_tokenSource)
-        token = co_await m_tokenSource(scopes());
+    if (m_tokenSource) {
+        // Calls are made before co_await: GCC 12 destroys temporaries of a co_await
+        // expression twice.
+        auto request = m_tokenSource(scopes());
+        token = co_await std::move(request);
+    }
     if (!token || token->isEmpty()) {
         throw AuthException(QStringLiteral("internal-error"),
                             QStringLiteral("No access token of the service account"));
@@ -73,11 +77,12 @@ QUrl CloudAccountAdmin::projectAccounts(const QString &operation) const
 
 QCoro::Task<std::optional<AuthUser>> CloudAccountAdmin::lookupByEmail(QString email)
 {
-    const QString token = co_await accessToken();
+    auto tokenRequest = accessToken();
+    const QString token = co_await std::move(tokenRequest);
     const json request = {{"email", json::array({email.toStdString()})}};
-    const HttpAnswer answer = co_await m_http->postJson(
-        projectAccounts(QStringLiteral("lookup")), QByteArray::fromStdString(request.dump()),
-        token.toUtf8());
+    auto exchange = m_http->postJson(projectAccounts(QStringLiteral("lookup")),
+                                     QByteArray::fromStdString(request.dump()), token.toUtf8());
+    const HttpAnswer answer = co_await std::move(exchange);
     if (answer.status != 200)
         co_return std::nullopt;
     const json parsed = parseObject(answer.body);
@@ -107,8 +112,8 @@ QCoro::Task<AuthUser> CloudAccountAdmin::createUser(QString email, QString passw
     const json request = {{"email", email.toStdString()},
                           {"password", password.toStdString()},
                           {"returnSecureToken", true}};
-    const HttpAnswer answer = co_await m_http->postJson(signUp,
-                                                        QByteArray::fromStdString(request.dump()));
+    auto exchange = m_http->postJson(signUp, QByteArray::fromStdString(request.dump()));
+    const HttpAnswer answer = co_await std::move(exchange);
     if (answer.status != 200) {
         const QString message = IdentityToolkitHttp::serviceMessage(answer.body);
         throw AuthException(message.isEmpty() ? QStringLiteral("internal-error")
@@ -128,12 +133,14 @@ QCoro::Task<AuthUser> CloudAccountAdmin::createUser(QString email, QString passw
     if (!name.isEmpty()) {
         // The new account exists already: naming it is best effort.
         try {
-            const QString token = co_await accessToken();
+            auto tokenRequest = accessToken();
+            const QString token = co_await std::move(tokenRequest);
             const json naming = {{"localId", user.uid.toStdString()},
                                  {"displayName", name.toStdString()}};
-            const HttpAnswer named = co_await m_http->postJson(
-                projectAccounts(QStringLiteral("update")),
-                QByteArray::fromStdString(naming.dump()), token.toUtf8());
+            auto namingExchange = m_http->postJson(projectAccounts(QStringLiteral("update")),
+                                                    QByteArray::fromStdString(naming.dump()),
+                                                    token.toUtf8());
+            const HttpAnswer named = co_await std::move(namingExchange);
             if (named.status == 200)
                 user.displayName = name;
         } catch (const AuthException &error) {
@@ -147,15 +154,16 @@ QCoro::Task<AuthUser> CloudAccountAdmin::createUser(QString email, QString passw
 QCoro::Task<void> CloudAccountAdmin::updateUser(QString uid, std::optional<QString> password,
                                                 std::optional<QString> displayName)
 {
-    const QString token = co_await accessToken();
+    auto tokenRequest = accessToken();
+    const QString token = co_await std::move(tokenRequest);
     json request = {{"localId", uid.toStdString()}};
     if (password)
         request["password"] = password->toStdString();
     if (displayName && !displayName->trimmed().isEmpty())
         request["displayName"] = displayName->trimmed().toStdString();
-    const HttpAnswer answer = co_await m_http->postJson(
-        projectAccounts(QStringLiteral("update")), QByteArray::fromStdString(request.dump()),
-        token.toUtf8());
+    auto exchange = m_http->postJson(projectAccounts(QStringLiteral("update")),
+                                     QByteArray::fromStdString(request.dump()), token.toUtf8());
+    const HttpAnswer answer = co_await std::move(exchange);
     if (answer.status != 200) {
         const QString message = IdentityToolkitHttp::serviceMessage(answer.body);
         throw AuthException(message.isEmpty() ? QStringLiteral("internal-error")

@@ -62,7 +62,10 @@ QUrl CloudAuthBackend::identityToolkit(const QString &operation) const
 
 QCoro::Task<QByteArray> CloudAuthBackend::callIdentityToolkit(QString operation, QByteArray body)
 {
-    const HttpAnswer answer = co_await m_http->postJson(identityToolkit(operation), body);
+    // Calls are made before co_await: GCC 12 destroys temporaries of a co_await
+    // expression twice.
+    auto exchange = m_http->postJson(identityToolkit(operation), body);
+    const HttpAnswer answer = co_await std::move(exchange);
     if (answer.status != 200)
         throw IdentityToolkitHttp::errorFor(answer);
     co_return answer.body;
@@ -90,8 +93,8 @@ QCoro::Task<AuthUser> CloudAuthBackend::signInWithEmailAndPassword(QString email
     const json request = {{"email", utf8(email)},
                           {"password", utf8(password)},
                           {"returnSecureToken", true}};
-    const QByteArray body = co_await callIdentityToolkit(QStringLiteral("signInWithPassword"),
-                                                         dump(request));
+    auto call = callIdentityToolkit(QStringLiteral("signInWithPassword"), dump(request));
+    const QByteArray body = co_await std::move(call);
     const json answer = parseObject(body);
     Session session;
     session.user.uid = text(answer, "localId");
@@ -134,8 +137,8 @@ QCoro::Task<void> CloudAuthBackend::reauthenticate(QString email, QString passwo
     const json request = {{"email", utf8(email)},
                           {"password", utf8(password)},
                           {"returnSecureToken", true}};
-    const QByteArray body = co_await callIdentityToolkit(QStringLiteral("signInWithPassword"),
-                                                         dump(request));
+    auto call = callIdentityToolkit(QStringLiteral("signInWithPassword"), dump(request));
+    const QByteArray body = co_await std::move(call);
     if (text(parseObject(body), "localId") != uid) {
         throw AuthException(QStringLiteral("invalid-credential"),
                             QStringLiteral("The credentials belong to another account"));
@@ -146,12 +149,14 @@ QCoro::Task<void> CloudAuthBackend::reauthenticate(QString email, QString passwo
 
 QCoro::Task<void> CloudAuthBackend::updatePassword(QString newPassword)
 {
-    const QString token = co_await idToken();
+    auto renewal = idToken();
+    const QString token = co_await std::move(renewal);
     const QString uid = requireSession().user.uid;
     const json request = {{"idToken", utf8(token)},
                           {"password", utf8(newPassword)},
                           {"returnSecureToken", true}};
-    const QByteArray body = co_await callIdentityToolkit(QStringLiteral("update"), dump(request));
+    auto call = callIdentityToolkit(QStringLiteral("update"), dump(request));
+    const QByteArray body = co_await std::move(call);
     // The change revoked every older token of the account; keep the ones it answered.
     if (m_session && m_session->user.uid == uid)
         takeTokens(*m_session, body, false);
@@ -159,12 +164,14 @@ QCoro::Task<void> CloudAuthBackend::updatePassword(QString newPassword)
 
 QCoro::Task<void> CloudAuthBackend::updateDisplayName(QString displayName)
 {
-    const QString token = co_await idToken();
+    auto renewal = idToken();
+    const QString token = co_await std::move(renewal);
     const QString uid = requireSession().user.uid;
     const json request = {{"idToken", utf8(token)},
                           {"displayName", utf8(displayName)},
                           {"returnSecureToken", true}};
-    const QByteArray body = co_await callIdentityToolkit(QStringLiteral("update"), dump(request));
+    auto call = callIdentityToolkit(QStringLiteral("update"), dump(request));
+    const QByteArray body = co_await std::move(call);
     if (m_session && m_session->user.uid == uid) {
         const json answer = parseObject(body);
         if (answer.contains("idToken"))
@@ -177,7 +184,8 @@ QCoro::Task<void> CloudAuthBackend::updateDisplayName(QString displayName)
 QCoro::Task<void> CloudAuthBackend::sendPasswordResetEmail(QString email)
 {
     const json request = {{"requestType", "PASSWORD_RESET"}, {"email", utf8(email)}};
-    co_await callIdentityToolkit(QStringLiteral("sendOobCode"), dump(request));
+    auto call = callIdentityToolkit(QStringLiteral("sendOobCode"), dump(request));
+    co_await std::move(call);
 }
 
 QCoro::Task<QString> CloudAuthBackend::idToken(bool forceRefresh)
@@ -195,7 +203,8 @@ QCoro::Task<QString> CloudAuthBackend::idToken(bool forceRefresh)
     url.setQuery(QUrlQuery{{QStringLiteral("key"), m_config.apiKey}});
     const QUrlQuery form{{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
                          {QStringLiteral("refresh_token"), current.refreshToken}};
-    const HttpAnswer answer = co_await m_http->postForm(url, form);
+    auto exchange = m_http->postForm(url, form);
+    const HttpAnswer answer = co_await std::move(exchange);
     if (!m_session || m_session->user.uid != uid) {
         throw AuthException(QStringLiteral("no-current-user"),
                             QStringLiteral("The account signed out while its token was renewed"));

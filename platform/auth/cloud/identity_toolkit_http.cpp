@@ -40,15 +40,20 @@ void IdentityToolkitHttp::checkTransport(const QUrl &url)
 QCoro::Task<HttpAnswer> IdentityToolkitHttp::postJson(QUrl url, QByteArray jsonBody,
                                                       QByteArray bearerToken)
 {
-    co_return co_await send(std::move(url), QByteArrayLiteral("application/json"),
-                            std::move(jsonBody), std::move(bearerToken));
+    // Calls are made before co_await: GCC 12 destroys temporaries of a co_await
+    // expression twice.
+    auto exchange = send(std::move(url), QByteArrayLiteral("application/json"),
+                         std::move(jsonBody), std::move(bearerToken));
+    HttpAnswer answer = co_await std::move(exchange);
+    co_return answer;
 }
 
 QCoro::Task<HttpAnswer> IdentityToolkitHttp::postForm(QUrl url, QUrlQuery form)
 {
-    co_return co_await send(std::move(url),
-                            QByteArrayLiteral("application/x-www-form-urlencoded"),
-                            form.toString(QUrl::FullyEncoded).toUtf8(), {});
+    auto exchange = send(std::move(url), QByteArrayLiteral("application/x-www-form-urlencoded"),
+                         form.toString(QUrl::FullyEncoded).toUtf8(), {});
+    HttpAnswer answer = co_await std::move(exchange);
+    co_return answer;
 }
 
 QCoro::Task<HttpAnswer> IdentityToolkitHttp::send(QUrl url, QByteArray contentType,
@@ -73,7 +78,8 @@ QCoro::Task<HttpAnswer> IdentityToolkitHttp::send(QUrl url, QByteArray contentTy
     });
     timer.start(m_timeoutMs);
 
-    co_await reply.get();
+    QNetworkReply *pending = reply.get();
+    co_await pending;
     timer.stop();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
