@@ -40,8 +40,14 @@ signals:
     void authStateChanged(std::optional<veltora::auth::AuthUser> user);
 
 private:
+    void publishFirstState();
+    void onBackendUserChanged();
+    void publish(const std::optional<AuthUser> &user);
+
     std::unique_ptr<AuthBackend> m_backend;
     bool m_stateKnown = false;
+    /// The account id of the last published state; empty when it was "no account".
+    QString m_publishedUid;
 };
 
 } // namespace veltora::auth

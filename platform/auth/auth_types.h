@@ -21,7 +21,8 @@ struct AuthUser
 /// The one error type of the authentication layer. `code` is one of "user-not-found",
 /// "wrong-password", "invalid-credential", "invalid-email", "user-disabled",
 /// "too-many-requests", "email-already-in-use", "weak-password",
-/// "requires-recent-login", "no-current-user", "network-request-failed", "internal-error".
+/// "requires-recent-login", "no-current-user", "user-mismatch", "invalid-action-code",
+/// "expired-action-code", "network-request-failed", "internal-error".
 class AuthException : public std::runtime_error
 {
 public:

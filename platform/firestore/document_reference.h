@@ -16,6 +16,7 @@ class Firestore;
 class DocumentReference
 {
 public:
+    DocumentReference() = default; ///< a null reference; for containers and QCoro::waitFor
     DocumentReference(Firestore *db, const QString &path);
 
     QString id() const;
@@ -39,7 +40,7 @@ public:
     bool operator==(const DocumentReference &o) const { return m_path == o.m_path; }
 
 private:
-    Firestore *m_db;
+    Firestore *m_db = nullptr;
     QString m_path;
 };
 

@@ -18,6 +18,10 @@ public:
     static std::optional<Map> apply(const std::optional<Map> &current, const Write &write,
                                     const Timestamp &serverTime);
 
+    /// Checks a write before it is sent, as if applied to an empty document: field names and
+    /// paths, where transforms stand, size and depth limits. Raises invalid-argument.
+    static void check(const Write &write);
+
     /// Splits a dotted field path into segments; raises invalid-argument on empty segments.
     static QStringList splitFieldPath(const QString &fieldPath);
 };

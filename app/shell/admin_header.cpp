@@ -1,0 +1,117 @@
+#include "admin_header.h"
+
+#include "dark_theme.h"
+#include "material_icon.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace veltora {
+
+namespace {
+
+constexpr int kTileSize = AdminHeader::kIconSize + 2 * AdminHeader::kTilePadding;
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+AdminHeader::AdminHeader(const Params &params, QWidget *parent)
+    : QWidget(parent)
+    , m_accent(params.accentColor.isValid() ? params.accentColor : DarkTheme::cyan())
+    , m_icon(params.icon.isEmpty() ? QStringLiteral("dashboard_customize") : params.icon)
+{
+    auto row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(20);
+
+    // The icon tile paints itself: gradient from the accent at 20 % to 5 %, a border of
+    // the accent at 25 %, the glyph in the accent.
+    auto tile = new QWidget(this);
+    tile->setObjectName(QStringLiteral("headerIconTile"));
+    tile->setFixedSize(kTileSize, kTileSize);
+    tile->installEventFilter(this);
+    row->addWidget(tile, 0, Qt::AlignTop);
+
+    auto texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(4);
+    m_title = new QLabel(params.title, this);
+    m_title->setObjectName(QStringLiteral("headerTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setWordWrap(true);
+    m_title->setFont(DarkTheme::headingFont(26, QFont::Black, -0.5));
+    setTextColor(m_title, DarkTheme::text());
+    texts->addWidget(m_title);
+
+    m_subtitle = new QLabel(params.subtitle, this);
+    m_subtitle->setObjectName(QStringLiteral("headerSubtitle"));
+    m_subtitle->setTextFormat(Qt::PlainText);
+    m_subtitle->setWordWrap(true);
+    const QFont subtitleFont = DarkTheme::bodyFont(13);
+    m_subtitle->setFont(subtitleFont);
+    // Line height 1.4: spread the extra leading above and below the line.
+    const int leading = qMax(0, int(13 * 1.4) - QFontMetrics(subtitleFont).height());
+    m_subtitle->setContentsMargins(0, leading / 2, 0, leading - leading / 2);
+    setTextColor(m_subtitle, DarkTheme::textTertiary());
+    texts->addWidget(m_subtitle);
+    texts->addStretch(1);
+    row->addLayout(texts, 1);
+
+    if (params.trailing) {
+        params.trailing->setParent(this);
+        row->addWidget(params.trailing, 0, Qt::AlignTop);
+    }
+}
+
+QString AdminHeader::title() const
+{
+    return m_title->text();
+}
+
+QString AdminHeader::subtitle() const
+{
+    return m_subtitle->text();
+}
+
+void AdminHeader::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
+void AdminHeader::setSubtitle(const QString &subtitle)
+{
+    m_subtitle->setText(subtitle);
+}
+
+bool AdminHeader::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Paint || watched->objectName() != QLatin1String("headerIconTile"))
+        return QWidget::eventFilter(watched, event);
+    auto tile = static_cast<QWidget *>(watched);
+    QPainter painter(tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(tile->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(box, kTileRadius, kTileRadius);
+    QLinearGradient gradient(box.topLeft(), box.bottomRight());
+    gradient.setColorAt(0, DarkTheme::withOpacity(m_accent, 0.20));
+    gradient.setColorAt(1, DarkTheme::withOpacity(m_accent, 0.05));
+    painter.fillPath(path, gradient);
+    painter.setPen(QPen(DarkTheme::withOpacity(m_accent, 0.25), 1));
+    painter.drawPath(path);
+    MaterialIcon::paint(&painter, tile->rect(), m_icon, m_accent, kIconSize);
+    return true;
+}
+
+} // namespace veltora

@@ -1,0 +1,62 @@
+#include "admin_panel.h"
+
+#include "dark_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace veltora {
+
+AdminPanel::AdminPanel(const Params &params, QWidget *parent)
+    : QWidget(parent)
+    , m_child(params.child)
+{
+    auto column = new QVBoxLayout(this);
+    column->setContentsMargins(params.insets);
+    column->setSpacing(0);
+
+    if (!params.title.isEmpty()) {
+        auto row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        auto title = new QLabel(params.title, this);
+        title->setObjectName(QStringLiteral("panelTitle"));
+        title->setTextFormat(Qt::PlainText);
+        title->setFont(DarkTheme::headingFont(15, QFont::ExtraBold));
+        QPalette palette = title->palette();
+        palette.setColor(QPalette::WindowText, DarkTheme::text());
+        title->setPalette(palette);
+        row->addWidget(title);
+        row->addStretch(1);
+        if (params.action) {
+            params.action->setParent(this);
+            row->addWidget(params.action);
+        }
+        column->addLayout(row);
+        column->addSpacing(kTitleGap);
+    } else if (params.action) {
+        // Without a title the action has no place: it is not shown.
+        params.action->setParent(this);
+        params.action->hide();
+    }
+
+    if (m_child) {
+        m_child->setParent(this);
+        column->addWidget(m_child, 1);
+    }
+}
+
+void AdminPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.fillPath(path, DarkTheme::surface());
+    painter.setPen(QPen(DarkTheme::hairline(), 1));
+    painter.drawPath(path);
+}
+
+} // namespace veltora

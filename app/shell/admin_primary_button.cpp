@@ -1,0 +1,126 @@
+#include "admin_primary_button.h"
+
+#include "dark_theme.h"
+#include "material_icon.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+namespace veltora {
+
+namespace {
+
+constexpr int kIconGap = 8;
+constexpr int kSidePadding = 24;
+
+QFont labelFont()
+{
+    return DarkTheme::headingFont(13, QFont::ExtraBold);
+}
+
+} // namespace
+
+AdminPrimaryButton::AdminPrimaryButton(const Params &params, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_icon(params.icon)
+    , m_color(params.color.isValid() ? params.color : DarkTheme::blue())
+    , m_onPressed(params.onPressed)
+{
+    setText(params.label);
+    setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+
+    m_spin = new QVariantAnimation(this);
+    m_spin->setStartValue(0.0);
+    m_spin->setEndValue(360.0);
+    m_spin->setDuration(1000);
+    m_spin->setLoopCount(-1);
+    connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_spinAngle = value.toReal();
+        update();
+    });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (!m_loading && m_onPressed)
+            m_onPressed();
+    });
+
+    setLoading(params.isLoading);
+    updateEnabled();
+}
+
+void AdminPrimaryButton::setLoading(bool loading)
+{
+    m_loading = loading;
+    if (m_loading)
+        m_spin->start();
+    else
+        m_spin->stop();
+    updateEnabled();
+    update();
+}
+
+void AdminPrimaryButton::setOnPressed(const std::function<void()> &onPressed)
+{
+    m_onPressed = onPressed;
+    updateEnabled();
+}
+
+void AdminPrimaryButton::updateEnabled()
+{
+    setEnabled(!m_loading && bool(m_onPressed));
+}
+
+QColor AdminPrimaryButton::fillColor() const
+{
+    return isEnabled() ? m_color : DarkTheme::withOpacity(m_color, 0.50);
+}
+
+QSize AdminPrimaryButton::sizeHint() const
+{
+    const int labelWidth = QFontMetrics(labelFont()).horizontalAdvance(text());
+    return QSize(2 * kSidePadding + kIconSize + kIconGap + labelWidth, kHeight);
+}
+
+QSize AdminPrimaryButton::minimumSizeHint() const
+{
+    return QSize(kHeight, kHeight);
+}
+
+void AdminPrimaryButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+    painter.fillPath(path, fillColor());
+    if (isDown())
+        painter.fillPath(path, DarkTheme::withOpacity(Qt::white, 0.12));
+
+    const QFont font = labelFont();
+    const QFontMetrics metrics(font);
+    const int available = width() - 2 * kSidePadding - kIconSize - kIconGap;
+    const QString label = metrics.elidedText(text(), Qt::ElideRight, qMax(0, available));
+    const int contentWidth = kIconSize + kIconGap + metrics.horizontalAdvance(label);
+    const qreal left = (width() - contentWidth) / 2.0;
+    const QRectF iconBox(left, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
+
+    if (m_loading) {
+        // The small progress ring, stroke 2, in the button colour.
+        const QRectF ring = iconBox.adjusted(1, 1, -1, -1);
+        painter.setPen(QPen(m_color, 2, Qt::SolidLine, Qt::RoundCap));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawArc(ring, int(-m_spinAngle * 16), 270 * 16);
+    } else {
+        MaterialIcon::paint(&painter, iconBox, m_icon, Qt::white, kIconSize);
+    }
+
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(iconBox.right() + kIconGap, 0, width(), height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, label);
+}
+
+} // namespace veltora

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+#include <functional>
+
+class QVariantAnimation;
+
+namespace veltora {
+
+/// The full-width primary button, 52 high, icon and label in white on the button
+/// colour. While loading it shows a progress ring instead of the icon and takes no
+/// presses; without `onPressed` it is disabled. A disabled button shows its colour at
+/// 50 %.
+class AdminPrimaryButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    struct Params
+    {
+        QString label;
+        QString icon; ///< Material icon name
+        std::function<void()> onPressed; ///< optional; none disables the button
+        QColor color;                    ///< blue #3B82F6 when invalid
+        bool isLoading = false;
+    };
+
+    static constexpr int kHeight = 52;
+    static constexpr int kRadius = 16;
+    static constexpr int kIconSize = 20;
+    static constexpr int kRingSize = 20;
+
+    explicit AdminPrimaryButton(const Params &params, QWidget *parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    void setLoading(bool loading);
+    void setOnPressed(const std::function<void()> &onPressed);
+    QColor color() const { return m_color; }
+    /// The fill as drawn now: the colour, or the colour at 50 % while disabled.
+    QColor fillColor() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void updateEnabled();
+
+    QString m_icon;
+    QColor m_color;
+    bool m_loading = false;
+    std::function<void()> m_onPressed;
+    QVariantAnimation *m_spin = nullptr;
+    qreal m_spinAngle = 0;
+};
+
+} // namespace veltora

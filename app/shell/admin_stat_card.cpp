@@ -1,0 +1,108 @@
+#include "admin_stat_card.h"
+
+#include "dark_theme.h"
+#include "material_icon.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace veltora {
+
+namespace {
+
+constexpr int kTileSize = AdminStatCard::kIconSize + 2 * AdminStatCard::kTilePadding;
+
+QLabel *makeLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    auto label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+AdminStatCard::AdminStatCard(const Params &params, QWidget *parent)
+    : QWidget(parent)
+    , m_color(params.color.isValid() ? params.color : DarkTheme::cyan())
+    , m_icon(params.icon)
+{
+    auto row = new QHBoxLayout(this);
+    row->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    row->setSpacing(16);
+
+    auto tile = new QWidget(this);
+    tile->setObjectName(QStringLiteral("statIconTile"));
+    tile->setFixedSize(kTileSize, kTileSize);
+    tile->installEventFilter(this);
+    row->addWidget(tile, 0, Qt::AlignVCenter);
+
+    auto texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(2);
+    m_value = makeLabel(params.value, DarkTheme::headingFont(22, QFont::Black),
+                        DarkTheme::text(), this);
+    m_value->setObjectName(QStringLiteral("statValue"));
+    m_label = makeLabel(params.label, DarkTheme::bodyFont(11, QFont::Bold),
+                        DarkTheme::textTertiary(), this);
+    m_label->setObjectName(QStringLiteral("statLabel"));
+    texts->addWidget(m_value);
+    texts->addWidget(m_label);
+    row->addLayout(texts, 1);
+
+    auto shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(DarkTheme::withOpacity(m_color, 0.06));
+    shadow->setBlurRadius(20);
+    shadow->setOffset(0, 8);
+    setGraphicsEffect(shadow);
+}
+
+QString AdminStatCard::value() const
+{
+    return m_value->text();
+}
+
+QString AdminStatCard::label() const
+{
+    return m_label->text();
+}
+
+void AdminStatCard::setValue(const QString &value)
+{
+    m_value->setText(value);
+}
+
+void AdminStatCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.fillPath(path, DarkTheme::surface());
+    painter.setPen(QPen(DarkTheme::withOpacity(m_color, 0.15), 1));
+    painter.drawPath(path);
+}
+
+bool AdminStatCard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Paint || watched->objectName() != QLatin1String("statIconTile"))
+        return QWidget::eventFilter(watched, event);
+    auto tile = static_cast<QWidget *>(watched);
+    QPainter painter(tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(tile->rect()), kTileRadius, kTileRadius);
+    painter.fillPath(path, DarkTheme::withOpacity(m_color, 0.12));
+    MaterialIcon::paint(&painter, tile->rect(), m_icon, m_color, kIconSize);
+    return true;
+}
+
+} // namespace veltora

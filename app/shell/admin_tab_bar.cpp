@@ -1,0 +1,143 @@
+#include "admin_tab_bar.h"
+
+#include "dark_theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+namespace veltora {
+
+namespace {
+
+QColor mix(const QColor &from, const QColor &to, qreal t)
+{
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+                            from.greenF() + (to.greenF() - from.greenF()) * t,
+                            from.blueF() + (to.blueF() - from.blueF()) * t,
+                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+}
+
+QFont labelFont()
+{
+    return DarkTheme::headingFont(12, QFont::ExtraBold);
+}
+
+} // namespace
+
+AdminTabBar::AdminTabBar(const Params &params, QWidget *parent)
+    : QWidget(parent)
+    , m_tabs(params.tabs)
+    , m_onChanged(params.onChanged)
+{
+    m_selected = (params.selectedIndex >= 0 && params.selectedIndex < m_tabs.size())
+                     ? params.selectedIndex
+                     : -1;
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+
+    m_animation = new QVariantAnimation(this);
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    m_animation->setDuration(kAnimationMs);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_progress = value.toReal();
+        update();
+    });
+}
+
+void AdminTabBar::setSelectedIndex(int index)
+{
+    if (index < 0 || index >= m_tabs.size())
+        index = -1;
+    if (index == m_selected)
+        return;
+    m_previous = m_selected;
+    m_selected = index;
+    m_progress = 0.0;
+    m_animation->stop();
+    m_animation->start();
+    update();
+}
+
+QRect AdminTabBar::cellRect(int index) const
+{
+    if (index < 0 || index >= m_tabs.size())
+        return {};
+    const int inner = width() - 2 * kPadding;
+    const int left = kPadding + inner * index / m_tabs.size();
+    const int right = kPadding + inner * (index + 1) / m_tabs.size();
+    return QRect(left, kPadding, right - left, height() - 2 * kPadding);
+}
+
+int AdminTabBar::indexAt(const QPoint &point) const
+{
+    for (int i = 0; i < m_tabs.size(); ++i) {
+        if (cellRect(i).contains(point))
+            return i;
+    }
+    return -1;
+}
+
+QSize AdminTabBar::sizeHint() const
+{
+    const QFontMetrics metrics(labelFont());
+    int widest = 0;
+    for (const QString &tab : m_tabs)
+        widest = qMax(widest, metrics.horizontalAdvance(tab));
+    const int cells = int(m_tabs.size()) * (widest + 32);
+    return QSize(cells + 2 * kPadding, kCellHeight + 2 * kPadding);
+}
+
+QSize AdminTabBar::minimumSizeHint() const
+{
+    return QSize(2 * kPadding, kCellHeight + 2 * kPadding);
+}
+
+void AdminTabBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    QPainterPath strip;
+    strip.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.fillPath(strip, DarkTheme::surface());
+    painter.setPen(QPen(DarkTheme::hairline(), 1));
+    painter.drawPath(strip);
+
+    const QColor blue = DarkTheme::blue();
+    painter.setFont(labelFont());
+    for (int i = 0; i < m_tabs.size(); ++i) {
+        // How selected the cell looks: 1 for the selected tab, fading over the animation.
+        qreal weight = 0;
+        if (i == m_selected)
+            weight = m_progress;
+        else if (i == m_previous)
+            weight = 1 - m_progress;
+        const QRectF cell = QRectF(cellRect(i)).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (weight > 0) {
+            QPainterPath path;
+            path.addRoundedRect(cell, kCellRadius, kCellRadius);
+            painter.fillPath(path, DarkTheme::withOpacity(blue, 0.15 * weight));
+            painter.setPen(QPen(DarkTheme::withOpacity(blue, 0.30 * weight), 1));
+            painter.drawPath(path);
+        }
+        painter.setPen(mix(DarkTheme::textTertiary(), blue, weight));
+        painter.drawText(cell, Qt::AlignCenter,
+                         painter.fontMetrics().elidedText(m_tabs.at(i), Qt::ElideRight,
+                                                          int(cell.width()) - 8));
+    }
+}
+
+void AdminTabBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int index = indexAt(event->position().toPoint());
+    if (index >= 0 && m_onChanged)
+        m_onChanged(index);
+}
+
+} // namespace veltora

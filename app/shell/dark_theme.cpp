@@ -1,0 +1,94 @@
+#include "dark_theme.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QWidget>
+
+#include <cmath>
+
+namespace veltora {
+
+QColor DarkTheme::withOpacity(const QColor &color, double opacity)
+{
+    QColor result = color;
+    result.setAlpha(int(std::lround(255.0 * qBound(0.0, opacity, 1.0))));
+    return result;
+}
+
+QString DarkTheme::headingFamily()
+{
+    return QStringLiteral("Plus Jakarta Sans");
+}
+
+QFont DarkTheme::headingFont(int pixelSize, int weight, qreal letterSpacing)
+{
+    QFont font = QApplication::font();
+    font.setFamilies({headingFamily(), QApplication::font().family()});
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Weight(weight));
+    if (letterSpacing != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    return font;
+}
+
+QFont DarkTheme::bodyFont(int pixelSize, int weight, qreal letterSpacing)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Weight(weight));
+    if (letterSpacing != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    return font;
+}
+
+QFont DarkTheme::labelFont()
+{
+    return bodyFont(10, QFont::Bold, 1);
+}
+
+void DarkTheme::apply(QApplication &app)
+{
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        app.setStyle(fusion);
+
+    QPalette palette;
+    const QColor surface = DarkTheme::surface();
+    palette.setColor(QPalette::Window, background());
+    palette.setColor(QPalette::WindowText, text());
+    palette.setColor(QPalette::Base, surface);
+    palette.setColor(QPalette::AlternateBase, background());
+    palette.setColor(QPalette::Text, text());
+    palette.setColor(QPalette::PlaceholderText, textFaint());
+    palette.setColor(QPalette::Button, surface);
+    palette.setColor(QPalette::ButtonText, text());
+    palette.setColor(QPalette::BrightText, Qt::white);
+    palette.setColor(QPalette::ToolTipBase, surface);
+    palette.setColor(QPalette::ToolTipText, text());
+    palette.setColor(QPalette::Highlight, blue());
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, cyan());
+    palette.setColor(QPalette::Light, surface.lighter(140));
+    palette.setColor(QPalette::Midlight, surface.lighter(120));
+    palette.setColor(QPalette::Mid, surface.darker(120));
+    palette.setColor(QPalette::Dark, background().darker(120));
+    palette.setColor(QPalette::Shadow, Qt::black);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, textTertiary());
+    app.setPalette(palette);
+
+    app.setStyleSheet(QStringLiteral("QToolTip { color: #FFFFFF; background-color: #161E31;"
+                                     " border: 1px solid rgba(255, 255, 255, 20); }"));
+}
+
+void DarkTheme::refreshWidgets()
+{
+    const QList<QWidget *> widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        QEvent change(QEvent::FontChange);
+        QCoreApplication::sendEvent(widget, &change);
+    }
+}
+
+} // namespace veltora

@@ -1,0 +1,167 @@
+#include "web_font_loader.h"
+
+#include "dark_theme.h"
+#include "settings.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+
+#include <vector>
+
+#include <qcoro/qcoronetworkreply.h>
+
+namespace veltora {
+
+QString WebFontLoader::defaultFamily()
+{
+    return DarkTheme::headingFamily();
+}
+
+QStringList WebFontLoader::defaultFiles()
+{
+    return {QStringLiteral("PlusJakartaSans-Regular.ttf"),
+            QStringLiteral("PlusJakartaSans-Medium.ttf"),
+            QStringLiteral("PlusJakartaSans-SemiBold.ttf"),
+            QStringLiteral("PlusJakartaSans-Bold.ttf"),
+            QStringLiteral("PlusJakartaSans-ExtraBold.ttf")};
+}
+
+WebFontLoader::WebFontLoader(QObject *parent)
+    : WebFontLoader(defaultFamily(), defaultFiles(), parent)
+{
+}
+
+WebFontLoader::WebFontLoader(const QString &family, const QStringList &files, QObject *parent)
+    : QObject(parent)
+    , m_family(family)
+    , m_files(files)
+    , m_baseUrl(Settings::value(QStringLiteral("fonts/baseUrl")))
+    , m_cacheDir(Settings::dataPath(QStringLiteral("fonts")))
+    , m_network(new QNetworkAccessManager(this))
+{
+}
+
+QString WebFontLoader::cachePath(const QString &file) const
+{
+    return m_cacheDir + QLatin1Char('/') + file;
+}
+
+bool WebFontLoader::registerData(const QByteArray &data)
+{
+    const int id = QFontDatabase::addApplicationFontFromData(data);
+    if (id < 0)
+        return false;
+    if (!QFontDatabase::applicationFontFamilies(id).contains(m_family)) {
+        QFontDatabase::removeApplicationFont(id);
+        return false;
+    }
+    return true;
+}
+
+void WebFontLoader::start()
+{
+    QCoro::connect(load(), this, [this](const Result &result) { emit finished(result); });
+}
+
+QCoro::Task<WebFontLoader::Result> WebFontLoader::load()
+{
+    QPointer<WebFontLoader> self(this);
+    Result result;
+    QDir().mkpath(m_cacheDir);
+
+    QStringList missing;
+    for (const QString &file : std::as_const(m_files)) {
+        QFile cached(cachePath(file));
+        if (cached.open(QIODevice::ReadOnly) && registerData(cached.readAll())) {
+            ++result.fromCache;
+            continue;
+        }
+        // A damaged cache entry is dropped and fetched again.
+        if (cached.exists())
+            cached.remove();
+        missing << file;
+    }
+    if (result.fromCache > 0) {
+        DarkTheme::refreshWidgets();
+        emit fontsChanged();
+    }
+
+    if (missing.isEmpty())
+        co_return result;
+    if (m_baseUrl.isEmpty()) {
+        qInfo() << "Web fonts: no font host set (fonts/baseUrl); using the system font for"
+                << m_family;
+        result.failed = int(missing.size());
+        co_return result;
+    }
+
+    // All files at once; each exchange has its own time limit.
+    std::vector<QCoro::Task<bool>> fetches;
+    for (const QString &file : std::as_const(missing))
+        fetches.push_back(fetch(file));
+    int fetched = 0;
+    for (QCoro::Task<bool> &task : fetches) {
+        const bool ok = co_await task;
+        if (!self)
+            co_return result;
+        ok ? ++fetched : ++result.failed;
+    }
+    result.fetched = fetched;
+    if (fetched > 0) {
+        DarkTheme::refreshWidgets();
+        emit fontsChanged();
+    }
+    if (result.failed > 0) {
+        qInfo() << "Web fonts:" << result.failed << "file(s) of" << m_family
+                << "unavailable; the system font stands in";
+    }
+    co_return result;
+}
+
+QCoro::Task<bool> WebFontLoader::fetch(const QString &file)
+{
+    QPointer<WebFontLoader> self(this);
+    QUrl url(m_baseUrl.endsWith(QLatin1Char('/')) ? m_baseUrl + file
+                                                  : m_baseUrl + QLatin1Char('/') + file);
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = m_network->get(request);
+    QTimer::singleShot(m_timeoutMs, reply, [reply] { reply->abort(); });
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kMaxFileBytes)
+            reply->abort();
+    });
+
+    co_await reply;
+    if (!self)
+        co_return false;
+    reply->deleteLater();
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status != 200) {
+        qInfo() << "Web fonts: fetching" << file << "failed:" << reply->errorString();
+        co_return false;
+    }
+    const QByteArray data = reply->readAll();
+    if (data.size() > kMaxFileBytes || !registerData(data)) {
+        qWarning() << "⚠️ Web fonts:" << file << "is not a font of" << m_family;
+        co_return false;
+    }
+    QSaveFile cached(cachePath(file));
+    if (!cached.open(QIODevice::WriteOnly) || cached.write(data) != data.size()
+        || !cached.commit()) {
+        qWarning() << "⚠️ Web fonts: could not cache" << file << "in" << m_cacheDir;
+    }
+    co_return true;
+}
+
+} // namespace veltora

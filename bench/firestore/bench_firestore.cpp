@@ -1,0 +1,175 @@
+// The embedded document store with 100,000 member profiles in `users`: how fast a live
+// query hears of a write, a displayName prefix search, a count, the peak memory, and
+// the longest time the UI thread was held up while the store worked.
+//
+//   bench_firestore [--docs N] [--store FILE]
+#include "embedded_backend.h"
+#include "firestore.h"
+#include "ui_block_meter.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace veltora::firestore;
+
+namespace {
+
+/// Runs a task to its end; the event loop keeps turning meanwhile.
+template<typename T>
+T await(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+QString randomName(QRandomGenerator &random)
+{
+    static const char *syllables[] = {"ka", "le", "mi", "no", "ru", "sa", "te", "yi", "zo",
+                                      "ba", "ce", "di", "fa", "gu", "ha", "ja", "ol", "er"};
+    QString name;
+    const int parts = 2 + random.bounded(2);
+    for (int i = 0; i < parts; ++i)
+        name += QLatin1String(syllables[random.bounded(int(std::size(syllables)))]);
+    name[0] = name[0].toUpper();
+    return name + QLatin1Char(' ') + QChar(QLatin1Char('A' + random.bounded(26)))
+           + QStringLiteral("%1").arg(random.bounded(1000));
+}
+
+Map profile(QRandomGenerator &random, int i)
+{
+    return {{"displayName", randomName(random)},
+            {"email", QStringLiteral("member%1@example.org").arg(i)},
+            {"role", random.bounded(10) == 0 ? "teacher" : "student"},
+            {"examType", random.bounded(2) ? "YKS" : "LGS"},
+            {"active", random.bounded(5) != 0},
+            {"createdAt", Timestamp::fromMillisecondsSinceEpoch(1700000000000LL + i * 1000LL)},
+            {"gamificationData", Map{{"xp", qint64(random.bounded(50000))},
+                                     {"level", qint64(random.bounded(40))}}}};
+}
+
+void report(const char *what, double value, const char *unit, double budget = -1)
+{
+    if (budget < 0) {
+        std::printf("%-58s %9.2f %s\n", what, value, unit);
+    } else {
+        std::printf("%-58s %9.2f %s  (budget < %.0f %s%s)\n", what, value, unit, budget, unit,
+                    value < budget ? "" : ", OVER BUDGET");
+    }
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"docs", "Documents in users.", "count", "100000"});
+    parser.addOption({"store", "Store file to use (default: a temporary one).", "file"});
+    parser.process(app);
+    const int docs = parser.value("docs").toInt();
+    QTemporaryDir dir;
+    const QString file = parser.isSet("store") ? parser.value("store")
+                                               : dir.filePath(QStringLiteral("bench.db"));
+
+    Firestore db(std::make_unique<EmbeddedBackend>(file));
+    veltora::bench::UiBlockMeter meter;
+    meter.start();
+    QRandomGenerator random(20261214);
+    const CollectionReference users = db.collection(QStringLiteral("users"));
+
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 existing = await(users.count());
+    for (int i = int(existing); i < docs;) {
+        // Making the batch is the caller's work, not the store's.
+        meter.pause();
+        WriteBatch batch = db.batch();
+        for (int n = 0; n < 500 && i < docs; ++n, ++i)
+            batch.set(users.doc(QStringLiteral("u%1").arg(i, 6, 10, QLatin1Char('0'))),
+                      profile(random, i));
+        meter.resume();
+        await(batch.commit());
+    }
+    std::printf("bench_firestore: %d documents in users (seeded in %.1f s)\n", docs,
+                clock.elapsed() / 1000.0);
+
+    // (a) A live query: the first 50 members by name; each write puts one on top.
+    QObject context;
+    QString expectedFirst;
+    qint64 deliveredAtNs = -1;
+    QElapsedTimer since;
+    ListenerRegistration live = users.orderBy("displayName").limit(50).addSnapshotListener(
+        &context, [&](const QuerySnapshot &s) {
+            if (!s.empty() && s.docs().first().get("displayName").toString() == expectedFirst)
+                deliveredAtNs = since.nsecsElapsed();
+        });
+    QList<double> deliveries;
+    QList<double> commits;
+    for (int i = 0; i < 60; ++i) {
+        expectedFirst = QStringLiteral("Aaa %1").arg(1000 - i, 4, 10, QLatin1Char('0'));
+        deliveredAtNs = -1;
+        since.start();
+        await(users.doc(QStringLiteral("u%1").arg(random.bounded(docs), 6, 10, QLatin1Char('0')))
+                  .update({{"displayName", expectedFirst}}));
+        commits << since.nsecsElapsed() / 1e6;
+        while (deliveredAtNs < 0 && since.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (i >= 10 && deliveredAtNs >= 0) // the first ones warm the caches
+            deliveries << deliveredAtNs / 1e6;
+    }
+    live.remove();
+    report("(a) write -> live query snapshot, median", median(deliveries), "ms", 10);
+    report("    (the write's own commit, median)", median(commits), "ms");
+
+    // (b) Prefix search on displayName, ordered, 50 at most.
+    QList<double> searches;
+    int found = 0;
+    for (int i = 0; i < 60; ++i) {
+        const QString prefix = randomName(random).left(1 + i % 3);
+        clock.restart();
+        const QuerySnapshot s = await(users.where("displayName", ">=", prefix)
+                                          .where("displayName", "<", prefix + QChar(0xf8ff))
+                                          .orderBy("displayName")
+                                          .limit(50)
+                                          .get());
+        searches << clock.nsecsElapsed() / 1e6;
+        found += s.size();
+    }
+    report("(b) displayName prefix query, orderBy, limit 50, median", median(searches), "ms", 20);
+
+    // (c) Counts.
+    QList<double> counts;
+    QList<double> filteredCounts;
+    for (int i = 0; i < 20; ++i) {
+        clock.restart();
+        await(users.count());
+        counts << clock.nsecsElapsed() / 1e6;
+        clock.restart();
+        await(users.where("role", "==", "teacher").count());
+        filteredCounts << clock.nsecsElapsed() / 1e6;
+    }
+    report("(c) count aggregation over users, median", median(counts), "ms", 50);
+    report("    count where role == teacher, median", median(filteredCounts), "ms");
+
+    meter.stop();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    report("(d) peak resident memory", usage.ru_maxrss / 1024.0, "MiB");
+    report("UI thread held up while the store worked, longest", meter.longestBlockMs(), "ms", 16);
+    return found > 0 ? 0 : 1;
+}

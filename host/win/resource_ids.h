@@ -1,0 +1,4 @@
+#pragma once
+
+// Identifiers of the program's resources.
+#define VELTORA_APP_ICON 101

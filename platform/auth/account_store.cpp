@@ -1,0 +1,587 @@
+#include "account_store.h"
+
+#include "settings.h"
+
+#include <QCoroFuture>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <sodium.h>
+#include <sqlite3.h>
+
+namespace veltora::auth {
+
+namespace {
+
+const char kSchema[] = R"sql(
+BEGIN IMMEDIATE;
+CREATE TABLE IF NOT EXISTS auth_accounts (
+    uid TEXT PRIMARY KEY,
+    email TEXT NOT NULL UNIQUE,
+    password_hash TEXT NOT NULL,
+    display_name TEXT NOT NULL DEFAULT '',
+    disabled INTEGER NOT NULL DEFAULT 0,
+    locked_until INTEGER NOT NULL DEFAULT 0,
+    created_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS auth_sign_in_failures (
+    uid TEXT NOT NULL,
+    failed_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS auth_sign_in_failures_by_uid
+    ON auth_sign_in_failures (uid, failed_at);
+CREATE TABLE IF NOT EXISTS auth_password_resets (
+    code_hash TEXT PRIMARY KEY,
+    uid TEXT NOT NULL,
+    expires_at INTEGER NOT NULL
+);
+COMMIT;
+)sql";
+
+const char kIdAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+QString randomText(int length)
+{
+    QString text;
+    text.reserve(length);
+    auto *random = QRandomGenerator::system();
+    for (int i = 0; i < length; ++i)
+        text.append(QLatin1Char(kIdAlphabet[random->bounded(int(sizeof(kIdAlphabet) - 1))]));
+    return text;
+}
+
+/// One prepared statement, finalized on scope exit.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const char *sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            m_stmt = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool valid() const { return m_stmt != nullptr; }
+    Statement &bind(int index, const QString &text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement &bind(int index, qint64 value)
+    {
+        sqlite3_bind_int64(m_stmt, index, value);
+        return *this;
+    }
+    /// SQLITE_ROW, SQLITE_DONE or an error code.
+    int step() { return m_stmt ? sqlite3_step(m_stmt) : SQLITE_ERROR; }
+    bool run() { return step() == SQLITE_DONE; }
+    QString text(int column) const
+    {
+        const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QString::fromUtf8(utf8, sqlite3_column_bytes(m_stmt, column));
+    }
+    QByteArray bytes(int column) const
+    {
+        return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
+                          sqlite3_column_bytes(m_stmt, column));
+    }
+    qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+AccountStore::Result weakPassword()
+{
+    return AccountStore::Result::failure(
+        QStringLiteral("weak-password"),
+        QStringLiteral("Password should be at least %1 characters.")
+            .arg(AccountStore::kMinPasswordLength));
+}
+
+AccountStore::Result invalidEmail()
+{
+    return AccountStore::Result::failure(QStringLiteral("invalid-email"),
+                                         QStringLiteral("The email address is badly formatted."));
+}
+
+AccountStore::Result userNotFound()
+{
+    return AccountStore::Result::failure(
+        QStringLiteral("user-not-found"),
+        QStringLiteral("There is no user record corresponding to this identifier."));
+}
+
+AccountStore::Result hashingFailed()
+{
+    return AccountStore::Result::failure(QStringLiteral("internal-error"),
+                                         QStringLiteral("The password could not be hashed."));
+}
+
+} // namespace
+
+struct AccountStore::Row
+{
+    AuthUser user;
+    QByteArray passwordHash;
+    qint64 lockedUntil = 0;
+};
+
+AccountStore::Result AccountStore::Result::success(const AuthUser &user)
+{
+    Result result;
+    result.user = user;
+    return result;
+}
+
+AccountStore::Result AccountStore::Result::failure(const QString &code, const QString &message)
+{
+    Result result;
+    result.error = code;
+    result.message = message;
+    return result;
+}
+
+AccountStore::AccountStore(const QString &path)
+    : m_path(path)
+{
+    // Idempotent and thread-safe; a failure shows up as a failing hash later.
+    if (sodium_init() < 0)
+        qWarning("auth: the password hashing library could not start");
+}
+
+AccountStore::~AccountStore()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+QString AccountStore::defaultPath()
+{
+    return Settings::value(QStringLiteral("store/path"),
+                           Settings::dataPath(QStringLiteral("veltora_store.db")));
+}
+
+bool AccountStore::isValidEmail(const QString &email)
+{
+    // Local part without blanks or "@"; a domain of at least two dot-separated labels.
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^[^\s@]+@)")
+        + QStringLiteral(R"([A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)")
+        + QStringLiteral(R"((?:\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)+$)"));
+    return pattern.match(email).hasMatch();
+}
+
+QString AccountStore::newUid()
+{
+    return randomText(28);
+}
+
+QCoro::Task<AuthUser> AccountStore::run(std::shared_ptr<AccountStore> store,
+                                        std::function<Result(AccountStore &)> work)
+{
+    // The future is a named local: GCC 12 mishandles temporaries inside co_await.
+    QFuture<Result> future = QtConcurrent::run([store, work] { return work(*store); });
+    const Result result = co_await future;
+    if (!result.ok())
+        throw AuthException(result.error, result.message);
+    co_return result.user;
+}
+
+bool AccountStore::ensureOpen(QString *error)
+{
+    if (m_db)
+        return true;
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    sqlite3 *db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(m_path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close_v2(db);
+        return false;
+    }
+    // The document database shares the file through its own connection.
+    sqlite3_busy_timeout(db, 5000);
+    if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        qWarning("auth: the store could not switch to WAL: %s", sqlite3_errmsg(db));
+    if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+        return false;
+    }
+    m_db = db;
+    return true;
+}
+
+AccountStore::Result AccountStore::storeError() const
+{
+    const QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+    return Result::failure(QStringLiteral("internal-error"),
+                           QStringLiteral("The account store failed: ") + detail);
+}
+
+bool AccountStore::exec(const char *sql)
+{
+    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::optional<AccountStore::Row> AccountStore::readAccount(const char *whereColumn,
+                                                           const QString &key, bool *failed)
+{
+    *failed = false;
+    const QByteArray sql = QByteArray("SELECT uid, email, display_name, disabled, password_hash, "
+                                      "locked_until FROM auth_accounts WHERE ")
+                           + whereColumn + " = ?1";
+    Statement select(m_db, sql.constData());
+    if (!select.valid()) {
+        *failed = true;
+        return std::nullopt;
+    }
+    select.bind(1, key);
+    const int rc = select.step();
+    if (rc != SQLITE_ROW) {
+        *failed = rc != SQLITE_DONE;
+        return std::nullopt;
+    }
+    Row row;
+    row.user.uid = select.text(0);
+    row.user.email = select.text(1);
+    row.user.displayName = select.text(2);
+    row.user.disabled = select.integer(3) != 0;
+    row.passwordHash = select.bytes(4);
+    row.lockedUntil = select.integer(5);
+    return row;
+}
+
+QString AccountStore::normalizedEmail(const QString &email)
+{
+    return email.toLower();
+}
+
+QByteArray AccountStore::hashPassword(const QString &password)
+{
+    QByteArray utf8 = password.toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    const int rc = crypto_pwhash_str(hash, utf8.constData(), quint64(utf8.size()),
+                                     crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                     crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    sodium_memzero(utf8.data(), size_t(utf8.size()));
+    return rc == 0 ? QByteArray(hash) : QByteArray();
+}
+
+bool AccountStore::verifyPassword(const QByteArray &hash, const QString &password)
+{
+    QByteArray utf8 = password.toUtf8();
+    const bool ok = crypto_pwhash_str_verify(hash.constData(), utf8.constData(),
+                                             quint64(utf8.size()))
+                    == 0;
+    sodium_memzero(utf8.data(), size_t(utf8.size()));
+    return ok;
+}
+
+QString AccountStore::hashResetCode(const QString &code)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(code.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+qint64 AccountStore::now()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+AccountStore::Result AccountStore::signIn(const QString &email, const QString &password)
+{
+    if (!isValidEmail(email))
+        return invalidEmail();
+    if (password.isEmpty()) {
+        return Result::failure(QStringLiteral("invalid-credential"),
+                               QStringLiteral("The supplied auth credential is incorrect, "
+                                              "malformed or has expired."));
+    }
+    std::optional<Row> row;
+    {
+        QMutexLocker lock(&m_mutex);
+        QString error;
+        if (!ensureOpen(&error))
+            return Result::failure(QStringLiteral("internal-error"), error);
+        bool failed = false;
+        row = readAccount("email", normalizedEmail(email), &failed);
+        if (failed)
+            return storeError();
+        if (!row)
+            return userNotFound();
+        if (row->lockedUntil > now()) {
+            return Result::failure(QStringLiteral("too-many-requests"),
+                                   QStringLiteral("Access to this account has been temporarily "
+                                                  "disabled due to many failed login attempts."));
+        }
+    }
+
+    // The slow part runs without the lock.
+    const bool matches = verifyPassword(row->passwordHash, password);
+
+    QMutexLocker lock(&m_mutex);
+    if (matches) {
+        if (row->user.disabled) {
+            return Result::failure(QStringLiteral("user-disabled"),
+                                   QStringLiteral("The user account has been disabled by an "
+                                                  "administrator."));
+        }
+        Statement clear(m_db, "DELETE FROM auth_sign_in_failures WHERE uid = ?1");
+        if (!clear.bind(1, row->user.uid).run())
+            return storeError();
+        return Result::success(row->user);
+    }
+
+    const qint64 at = now();
+    if (!exec("BEGIN IMMEDIATE"))
+        return storeError();
+    Statement insert(m_db, "INSERT INTO auth_sign_in_failures (uid, failed_at) VALUES (?1, ?2)");
+    Statement prune(m_db, "DELETE FROM auth_sign_in_failures WHERE uid = ?1 AND failed_at <= ?2");
+    Statement count(m_db, "SELECT COUNT(*) FROM auth_sign_in_failures WHERE uid = ?1");
+    bool ok = insert.bind(1, row->user.uid).bind(2, at).run()
+              && prune.bind(1, row->user.uid).bind(2, at - kFailureWindowMs).run()
+              && count.bind(1, row->user.uid).step() == SQLITE_ROW;
+    if (ok && count.integer(0) >= kMaxFailedAttempts) {
+        Statement lockAccount(m_db, "UPDATE auth_accounts SET locked_until = ?2 WHERE uid = ?1");
+        ok = lockAccount.bind(1, row->user.uid).bind(2, at + kLockoutMs).run();
+    }
+    if (!ok || !exec("COMMIT")) {
+        const Result failure = storeError();
+        exec("ROLLBACK");
+        return failure;
+    }
+    return Result::failure(QStringLiteral("wrong-password"),
+                           QStringLiteral("The password is invalid or the user does not have a "
+                                          "password."));
+}
+
+AccountStore::Result AccountStore::findByEmail(const QString &email)
+{
+    if (!isValidEmail(email))
+        return invalidEmail();
+    QMutexLocker lock(&m_mutex);
+    QString error;
+    if (!ensureOpen(&error))
+        return Result::failure(QStringLiteral("internal-error"), error);
+    bool failed = false;
+    const std::optional<Row> row = readAccount("email", normalizedEmail(email), &failed);
+    if (failed)
+        return storeError();
+    return row ? Result::success(row->user) : userNotFound();
+}
+
+AccountStore::Result AccountStore::findByUid(const QString &uid)
+{
+    QMutexLocker lock(&m_mutex);
+    QString error;
+    if (!ensureOpen(&error))
+        return Result::failure(QStringLiteral("internal-error"), error);
+    bool failed = false;
+    const std::optional<Row> row = readAccount("uid", uid, &failed);
+    if (failed)
+        return storeError();
+    return row ? Result::success(row->user) : userNotFound();
+}
+
+AccountStore::Result AccountStore::create(const QString &email, const QString &password,
+                                          const QString &displayName)
+{
+    if (!isValidEmail(email))
+        return invalidEmail();
+    if (password.size() < kMinPasswordLength)
+        return weakPassword();
+    const QByteArray hash = hashPassword(password);
+    if (hash.isEmpty())
+        return hashingFailed();
+
+    QMutexLocker lock(&m_mutex);
+    QString error;
+    if (!ensureOpen(&error))
+        return Result::failure(QStringLiteral("internal-error"), error);
+    AuthUser user;
+    user.uid = newUid();
+    user.email = normalizedEmail(email);
+    user.displayName = displayName;
+    if (!exec("BEGIN IMMEDIATE"))
+        return storeError();
+    bool failed = false;
+    const bool taken = readAccount("email", user.email, &failed).has_value();
+    if (failed || taken) {
+        const Result failure = failed ? storeError()
+                                      : Result::failure(QStringLiteral("email-already-in-use"),
+                                                        QStringLiteral("The email address is "
+                                                                       "already in use by another "
+                                                                       "account."));
+        exec("ROLLBACK");
+        return failure;
+    }
+    Statement insert(m_db, "INSERT INTO auth_accounts (uid, email, password_hash, display_name, "
+                           "created_at) VALUES (?1, ?2, ?3, ?4, ?5)");
+    const bool ok = insert.bind(1, user.uid)
+                        .bind(2, user.email)
+                        .bind(3, QString::fromLatin1(hash))
+                        .bind(4, user.displayName)
+                        .bind(5, now())
+                        .run();
+    if (!ok || !exec("COMMIT")) {
+        const Result failure = storeError();
+        exec("ROLLBACK");
+        return failure;
+    }
+    return Result::success(user);
+}
+
+AccountStore::Result AccountStore::setPassword(const QString &uid, const QString &password)
+{
+    if (password.size() < kMinPasswordLength)
+        return weakPassword();
+    const QByteArray hash = hashPassword(password);
+    if (hash.isEmpty())
+        return hashingFailed();
+
+    QMutexLocker lock(&m_mutex);
+    QString error;
+    if (!ensureOpen(&error))
+        return Result::failure(QStringLiteral("internal-error"), error);
+    Statement update(m_db, "UPDATE auth_accounts SET password_hash = ?2 WHERE uid = ?1");
+    if (!update.bind(1, uid).bind(2, QString::fromLatin1(hash)).run())
+        return storeError();
+    if (sqlite3_changes(m_db) == 0)
+        return userNotFound();
+    bool failed = false;
+    const std::optional<Row> row = readAccount("uid", uid, &failed);
+    return row ? Result::success(row->user) : (failed ? storeError() : userNotFound());
+}
+
+AccountStore::Result AccountStore::setDisplayName(const QString &uid, const QString &displayName)
+{
+    QMutexLocker lock(&m_mutex);
+    QString error;
+    if (!ensureOpen(&error))
+        return Result::failure(QStringLiteral("internal-error"), error);
+    Statement update(m_db, "UPDATE auth_accounts SET display_name = ?2 WHERE uid = ?1");
+    if (!update.bind(1, uid).bind(2, displayName).run())
+        return storeError();
+    if (sqlite3_changes(m_db) == 0)
+        return userNotFound();
+    bool failed = false;
+    const std::optional<Row> row = readAccount("uid", uid, &failed);
+    return row ? Result::success(row->user) : (failed ? storeError() : userNotFound());
+}
+
+AccountStore::Result AccountStore::issueResetCode(const QString &email, QString *code)
+{
+    if (!isValidEmail(email))
+        return invalidEmail();
+    QMutexLocker lock(&m_mutex);
+    QString error;
+    if (!ensureOpen(&error))
+        return Result::failure(QStringLiteral("internal-error"), error);
+    bool failed = false;
+    const std::optional<Row> row = readAccount("email", normalizedEmail(email), &failed);
+    if (failed)
+        return storeError();
+    if (!row)
+        return userNotFound();
+
+    const QString newCode = randomText(24);
+    if (!exec("BEGIN IMMEDIATE"))
+        return storeError();
+    Statement drop(m_db, "DELETE FROM auth_password_resets WHERE uid = ?1 OR expires_at <= ?2");
+    Statement insert(m_db, "INSERT INTO auth_password_resets (code_hash, uid, expires_at) "
+                           "VALUES (?1, ?2, ?3)");
+    const qint64 at = now();
+    const bool ok = drop.bind(1, row->user.uid).bind(2, at).run()
+                    && insert.bind(1, hashResetCode(newCode))
+                           .bind(2, row->user.uid)
+                           .bind(3, at + kResetCodeLifetimeMs)
+                           .run();
+    if (!ok || !exec("COMMIT")) {
+        const Result failure = storeError();
+        exec("ROLLBACK");
+        return failure;
+    }
+    *code = newCode;
+    return Result::success(row->user);
+}
+
+AccountStore::Result AccountStore::redeemResetCode(const QString &code, const QString &newPassword)
+{
+    const QString codeHash = hashResetCode(code);
+    const Result invalidCode = Result::failure(
+        QStringLiteral("invalid-action-code"),
+        QStringLiteral("The action code is invalid. This can happen if the code is malformed, "
+                       "expired, or has already been used."));
+    QString uid;
+    {
+        QMutexLocker lock(&m_mutex);
+        QString error;
+        if (!ensureOpen(&error))
+            return Result::failure(QStringLiteral("internal-error"), error);
+        Statement select(m_db, "SELECT uid, expires_at FROM auth_password_resets "
+                               "WHERE code_hash = ?1");
+        const int rc = select.bind(1, codeHash).step();
+        if (rc == SQLITE_DONE)
+            return invalidCode;
+        if (rc != SQLITE_ROW)
+            return storeError();
+        if (select.integer(1) <= now()) {
+            return Result::failure(QStringLiteral("expired-action-code"),
+                                   QStringLiteral("The action code has expired."));
+        }
+        uid = select.text(0);
+    }
+    // A weak password leaves the code usable for another try.
+    if (newPassword.size() < kMinPasswordLength)
+        return weakPassword();
+    const QByteArray hash = hashPassword(newPassword);
+    if (hash.isEmpty())
+        return hashingFailed();
+
+    QMutexLocker lock(&m_mutex);
+    if (!exec("BEGIN IMMEDIATE"))
+        return storeError();
+    // Deleting the code decides who used it when two redeem it at once.
+    Statement consume(m_db, "DELETE FROM auth_password_resets WHERE code_hash = ?1");
+    if (!consume.bind(1, codeHash).run()) {
+        const Result failure = storeError();
+        exec("ROLLBACK");
+        return failure;
+    }
+    if (sqlite3_changes(m_db) == 0) {
+        exec("ROLLBACK");
+        return invalidCode;
+    }
+    Statement update(m_db, "UPDATE auth_accounts SET password_hash = ?2 WHERE uid = ?1");
+    if (!update.bind(1, uid).bind(2, QString::fromLatin1(hash)).run()) {
+        const Result failure = storeError();
+        exec("ROLLBACK");
+        return failure;
+    }
+    if (sqlite3_changes(m_db) == 0) {
+        exec("ROLLBACK");
+        return userNotFound();
+    }
+    if (!exec("COMMIT")) {
+        const Result failure = storeError();
+        exec("ROLLBACK");
+        return failure;
+    }
+    bool failed = false;
+    const std::optional<Row> row = readAccount("uid", uid, &failed);
+    return row ? Result::success(row->user) : (failed ? storeError() : userNotFound());
+}
+
+} // namespace veltora::auth

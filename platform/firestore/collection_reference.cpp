@@ -1,0 +1,62 @@
+#include "collection_reference.h"
+
+#include "firestore.h"
+#include "write_applier.h"
+
+namespace veltora::firestore {
+
+namespace {
+
+QuerySpec specOf(const QString &path)
+{
+    QuerySpec spec;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) {
+        spec.collectionId = path;
+    } else {
+        spec.parentPath = path.left(slash);
+        spec.collectionId = path.mid(slash + 1);
+    }
+    return spec;
+}
+
+} // namespace
+
+CollectionReference::CollectionReference(Firestore *db, const QString &path)
+    : Query(db, specOf(path))
+    , m_path(path)
+{}
+
+QString CollectionReference::id() const
+{
+    return m_path.section(QLatin1Char('/'), -1);
+}
+
+DocumentReference CollectionReference::doc() const
+{
+    return DocumentReference(m_db, m_path + QLatin1Char('/') + Firestore::generateId());
+}
+
+DocumentReference CollectionReference::doc(const QString &relativePath) const
+{
+    const QString path = m_path + QLatin1Char('/') + relativePath;
+    Firestore::checkDocumentPath(path);
+    return DocumentReference(m_db, path);
+}
+
+QCoro::Task<DocumentReference> CollectionReference::add(const Map &data) const
+{
+    Firestore::checkCollectionPath(m_path);
+    Firestore *db = m_db;
+    const QString path = m_path + QLatin1Char('/') + Firestore::generateId();
+    Write write;
+    write.kind = Write::Kind::Set;
+    write.path = path;
+    write.data = data;
+    WriteApplier::check(write);
+    const QList<Write> writes{write}; // a named list: GCC 12 destroys temporaries in co_await twice
+    co_await db->backend()->commit(writes);
+    co_return DocumentReference(db, path);
+}
+
+} // namespace veltora::firestore

@@ -1,0 +1,584 @@
+#include "document_codec.h"
+
+#include "firestore_exception.h"
+
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace veltora::firestore {
+
+using json = nlohmann::json;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Typed JSON: every value is an object with one key naming its type.
+
+std::string utf8(const QString &s)
+{
+    const QByteArray b = s.toUtf8();
+    return std::string(b.constData(), size_t(b.size()));
+}
+
+QString fromUtf8(const std::string &s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+json encodeDouble(double d)
+{
+    if (std::isnan(d))
+        return "NaN";
+    if (std::isinf(d))
+        return d > 0 ? "Infinity" : "-Infinity";
+    return d;
+}
+
+double decodeDouble(const json &j)
+{
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        if (s == "NaN")
+            return std::nan("");
+        if (s == "Infinity")
+            return INFINITY;
+        if (s == "-Infinity")
+            return -INFINITY;
+        throw FirestoreException(QStringLiteral("internal"),
+                                 QStringLiteral("Stored number is malformed."));
+    }
+    return j.get<double>();
+}
+
+json toJson(const Value &v);
+Value fromJson(const json &j);
+
+json mapToJson(const Map &m)
+{
+    json o = json::object();
+    for (auto it = m.cbegin(); it != m.cend(); ++it)
+        o[utf8(it.key())] = toJson(it.value());
+    return o;
+}
+
+Map mapFromJson(const json &o)
+{
+    if (!o.is_object())
+        throw FirestoreException(QStringLiteral("internal"),
+                                 QStringLiteral("Stored document is not an object."));
+    Map m;
+    for (auto it = o.begin(); it != o.end(); ++it)
+        m.insert(fromUtf8(it.key()), fromJson(it.value()));
+    return m;
+}
+
+json arrayToJson(const Array &a)
+{
+    json arr = json::array();
+    for (const Value &e : a)
+        arr.push_back(toJson(e));
+    return arr;
+}
+
+Array arrayFromJson(const json &arr)
+{
+    if (!arr.is_array())
+        throw FirestoreException(QStringLiteral("internal"),
+                                 QStringLiteral("Stored array is malformed."));
+    Array a;
+    a.reserve(qsizetype(arr.size()));
+    for (const json &e : arr)
+        a.append(fromJson(e));
+    return a;
+}
+
+json toJson(const Value &v)
+{
+    switch (v.type()) {
+    case Value::Type::Null:
+        return {{"null", nullptr}};
+    case Value::Type::Boolean:
+        return {{"bool", v.toBool()}};
+    case Value::Type::Integer:
+        return {{"int", std::to_string(v.toInt())}};
+    case Value::Type::Double:
+        return {{"double", encodeDouble(v.toDouble())}};
+    case Value::Type::Timestamp: {
+        const Timestamp t = v.toTimestamp();
+        return {{"ts", json::array({t.seconds, t.nanoseconds})}};
+    }
+    case Value::Type::String:
+        return {{"str", utf8(v.toString())}};
+    case Value::Type::Bytes:
+        return {{"bytes", v.toBytes().toBase64().toStdString()}};
+    case Value::Type::Reference:
+        return {{"ref", utf8(v.toString())}};
+    case Value::Type::GeoPoint: {
+        const GeoPoint g = v.toGeoPoint();
+        return {{"geo", json::array({encodeDouble(g.latitude), encodeDouble(g.longitude)})}};
+    }
+    case Value::Type::Array:
+        return {{"arr", arrayToJson(v.toArray())}};
+    case Value::Type::Map:
+        return {{"map", mapToJson(v.toMap())}};
+    case Value::Type::Sentinel: {
+        const FieldValue *f = v.fieldValue();
+        json s = {{"kind", int(f->kind)}};
+        if (f->operand)
+            s["operand"] = toJson(*f->operand);
+        if (f->elements)
+            s["elements"] = arrayToJson(*f->elements);
+        return {{"sentinel", s}};
+    }
+    }
+    return {{"null", nullptr}};
+}
+
+Value fromJson(const json &j)
+{
+    if (!j.is_object() || j.size() != 1)
+        throw FirestoreException(QStringLiteral("internal"),
+                                 QStringLiteral("Stored value is malformed."));
+    const auto it = j.begin();
+    const std::string &tag = it.key();
+    const json &x = it.value();
+    if (tag == "null")
+        return Value();
+    if (tag == "bool")
+        return Value(x.get<bool>());
+    if (tag == "int") {
+        const std::string s = x.get<std::string>();
+        bool ok = false;
+        const qint64 i = QByteArray::fromStdString(s).toLongLong(&ok);
+        if (!ok)
+            throw FirestoreException(QStringLiteral("internal"),
+                                     QStringLiteral("Stored integer is malformed."));
+        return Value(i);
+    }
+    if (tag == "double")
+        return Value(decodeDouble(x));
+    if (tag == "ts") {
+        Timestamp t;
+        t.seconds = x.at(0).get<qint64>();
+        t.nanoseconds = x.at(1).get<qint32>();
+        return Value(t);
+    }
+    if (tag == "str")
+        return Value(fromUtf8(x.get<std::string>()));
+    if (tag == "bytes")
+        return Value::bytes(QByteArray::fromBase64(QByteArray::fromStdString(x.get<std::string>())));
+    if (tag == "ref")
+        return Value::reference(fromUtf8(x.get<std::string>()));
+    if (tag == "geo")
+        return Value(GeoPoint{decodeDouble(x.at(0)), decodeDouble(x.at(1))});
+    if (tag == "arr")
+        return Value(arrayFromJson(x));
+    if (tag == "map")
+        return Value(mapFromJson(x));
+    if (tag == "sentinel") {
+        FieldValue f;
+        f.kind = FieldValue::Kind(x.at("kind").get<int>());
+        if (x.contains("operand"))
+            f.operand = std::make_shared<const Value>(fromJson(x.at("operand")));
+        if (x.contains("elements"))
+            f.elements = std::make_shared<const Array>(arrayFromJson(x.at("elements")));
+        return Value(f);
+    }
+    throw FirestoreException(QStringLiteral("internal"),
+                             QStringLiteral("Stored value has an unknown type \"%1\".")
+                                 .arg(fromUtf8(tag)));
+}
+
+template<typename F>
+auto guarded(F &&f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const json::exception &e) {
+        throw FirestoreException(QStringLiteral("internal"),
+                                 QStringLiteral("Stored data is malformed: %1")
+                                     .arg(QString::fromUtf8(e.what())));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sort keys. Every part is self-delimiting, so keys of composite values compare element by
+// element. Type tags leave room below them for the end marker 0x00 of arrays and maps.
+
+enum Tag : char {
+    TagEnd = 0x00,
+    TagEntry = 0x01,
+    TagNull = 0x05,
+    TagBool = 0x0A,
+    TagNumber = 0x0F,
+    TagTimestamp = 0x14,
+    TagString = 0x19,
+    TagBytes = 0x1E,
+    TagReference = 0x23,
+    TagGeoPoint = 0x28,
+    TagArray = 0x2D,
+    TagMap = 0x32,
+    TagSentinel = 0x37,
+};
+
+// Number classes, in order.
+enum NumberClass : char {
+    NumNaN = 0x01,
+    NumNegInf = 0x02,
+    NumNegative = 0x03,
+    NumZero = 0x04,
+    NumPositive = 0x05,
+    NumPosInf = 0x06,
+};
+
+void appendBigEndian(QByteArray &out, quint64 v, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        out.append(char((v >> (8 * i)) & 0xFF));
+}
+
+// |value| = 1.fraction * 2^exponent; the fraction's bits are left-aligned in 64 bits.
+// Integers up to 2^63 and every finite double have an exact, canonical form here, so
+// 1 and 1.0 give the same bytes and int64 beyond 2^53 stays exact.
+void appendMagnitude(QByteArray &out, bool negative, int exponent, quint64 fraction)
+{
+    quint16 e = quint16(exponent + 1100); // doubles reach down to 2^-1074
+    if (negative) {
+        e = quint16(~e);
+        fraction = ~fraction;
+    }
+    appendBigEndian(out, e, 2);
+    appendBigEndian(out, fraction, 8);
+}
+
+void appendInteger(QByteArray &out, qint64 i)
+{
+    if (i == 0) {
+        out.append(char(NumZero));
+        return;
+    }
+    const bool negative = i < 0;
+    const quint64 mag = negative ? quint64(0) - quint64(i) : quint64(i);
+    const int p = 63 - std::countl_zero(mag);
+    const quint64 fraction = p == 0 ? 0 : (mag << (64 - p));
+    out.append(char(negative ? NumNegative : NumPositive));
+    appendMagnitude(out, negative, p, fraction);
+}
+
+void appendDouble(QByteArray &out, double d)
+{
+    if (std::isnan(d)) {
+        out.append(char(NumNaN));
+        return;
+    }
+    if (std::isinf(d)) {
+        out.append(char(d < 0 ? NumNegInf : NumPosInf));
+        return;
+    }
+    if (d == 0) {
+        out.append(char(NumZero));
+        return;
+    }
+    const bool negative = d < 0;
+    int exp = 0;
+    const double f = std::frexp(std::fabs(d), &exp); // f in [0.5, 1)
+    const quint64 fraction = quint64(std::ldexp(2 * f - 1, 64));
+    out.append(char(negative ? NumNegative : NumPositive));
+    appendMagnitude(out, negative, exp - 1, fraction);
+}
+
+// Bytes with 0x00 escaped as 00 FF, ended by 00 01: order-preserving and prefix-free.
+void appendEscaped(QByteArray &out, const QByteArray &bytes)
+{
+    for (char c : bytes) {
+        out.append(c);
+        if (c == 0)
+            out.append(char(0xFF));
+    }
+    out.append(char(0));
+    out.append(char(1));
+}
+
+bool utf8Less(const QByteArray &a, const QByteArray &b)
+{
+    return a < b; // unsigned, byte by byte
+}
+
+void appendKey(QByteArray &out, const Value &v)
+{
+    switch (v.type()) {
+    case Value::Type::Null:
+        out.append(char(TagNull));
+        return;
+    case Value::Type::Boolean:
+        out.append(char(TagBool));
+        out.append(char(v.toBool() ? 1 : 0));
+        return;
+    case Value::Type::Integer:
+        out.append(char(TagNumber));
+        appendInteger(out, v.toInt());
+        return;
+    case Value::Type::Double:
+        out.append(char(TagNumber));
+        appendDouble(out, v.toDouble());
+        return;
+    case Value::Type::Timestamp: {
+        const Timestamp t = v.toTimestamp();
+        out.append(char(TagTimestamp));
+        appendBigEndian(out, quint64(t.seconds) ^ (quint64(1) << 63), 8);
+        appendBigEndian(out, quint32(t.nanoseconds) ^ (quint32(1) << 31), 4);
+        return;
+    }
+    case Value::Type::String:
+        out.append(char(TagString));
+        appendEscaped(out, v.toString().toUtf8());
+        return;
+    case Value::Type::Bytes:
+        out.append(char(TagBytes));
+        appendEscaped(out, v.toBytes());
+        return;
+    case Value::Type::Reference: {
+        out.append(char(TagReference));
+        const QStringList segments = v.toString().split(QLatin1Char('/'));
+        for (const QString &s : segments) {
+            out.append(char(TagEntry));
+            appendEscaped(out, s.toUtf8());
+        }
+        out.append(char(TagEnd));
+        return;
+    }
+    case Value::Type::GeoPoint: {
+        const GeoPoint g = v.toGeoPoint();
+        out.append(char(TagGeoPoint));
+        appendDouble(out, g.latitude);
+        appendDouble(out, g.longitude);
+        return;
+    }
+    case Value::Type::Array: {
+        out.append(char(TagArray));
+        for (const Value &e : v.toArray())
+            appendKey(out, e);
+        out.append(char(TagEnd));
+        return;
+    }
+    case Value::Type::Map: {
+        out.append(char(TagMap));
+        const Map m = v.toMap();
+        QList<std::pair<QByteArray, const Value *>> entries;
+        entries.reserve(m.size());
+        for (auto it = m.cbegin(); it != m.cend(); ++it)
+            entries.append({it.key().toUtf8(), &it.value()});
+        std::sort(entries.begin(), entries.end(),
+                  [](const auto &a, const auto &b) { return utf8Less(a.first, b.first); });
+        for (const auto &e : entries) {
+            out.append(char(TagEntry));
+            appendEscaped(out, e.first);
+            appendKey(out, *e.second);
+        }
+        out.append(char(TagEnd));
+        return;
+    }
+    case Value::Type::Sentinel:
+        out.append(char(TagSentinel));
+        out.append(char(v.fieldValue()->kind));
+        if (v.fieldValue()->operand)
+            appendKey(out, *v.fieldValue()->operand);
+        if (v.fieldValue()->elements)
+            appendKey(out, Value(*v.fieldValue()->elements));
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sizes by the database's storage size rules.
+
+qint64 stringSize(const QString &s)
+{
+    return s.toUtf8().size() + 1;
+}
+
+qint64 documentNameSize(const QString &path)
+{
+    qint64 size = 16;
+    for (const QString &segment : path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        size += stringSize(segment);
+    return size;
+}
+
+qint64 valueSize(const Value &v);
+
+qint64 mapSize(const Map &m)
+{
+    qint64 size = 0;
+    for (auto it = m.cbegin(); it != m.cend(); ++it)
+        size += stringSize(it.key()) + valueSize(it.value());
+    return size;
+}
+
+qint64 valueSize(const Value &v)
+{
+    switch (v.type()) {
+    case Value::Type::Null:
+    case Value::Type::Boolean:
+        return 1;
+    case Value::Type::Integer:
+    case Value::Type::Double:
+    case Value::Type::Timestamp:
+        return 8;
+    case Value::Type::String:
+        return stringSize(v.toString());
+    case Value::Type::Bytes:
+        return v.toBytes().size();
+    case Value::Type::Reference:
+        return documentNameSize(v.toString());
+    case Value::Type::GeoPoint:
+        return 16;
+    case Value::Type::Array: {
+        qint64 size = 0;
+        for (const Value &e : v.toArray())
+            size += valueSize(e);
+        return size;
+    }
+    case Value::Type::Map:
+        return mapSize(v.toMap());
+    case Value::Type::Sentinel: {
+        // What the transform will most likely store.
+        const FieldValue *f = v.fieldValue();
+        if (f->kind == FieldValue::Kind::Delete)
+            return 0;
+        if (f->elements) {
+            qint64 size = 0;
+            if (f->kind == FieldValue::Kind::ArrayUnion) {
+                for (const Value &e : *f->elements)
+                    size += valueSize(e);
+            }
+            return size;
+        }
+        return 8;
+    }
+    }
+    return 0;
+}
+
+int valueDepth(const Value &v)
+{
+    if (v.type() == Value::Type::Map)
+        return DocumentCodec::depth(v.toMap());
+    if (v.type() == Value::Type::Array) {
+        int d = 0;
+        for (const Value &e : v.toArray())
+            d = std::max(d, valueDepth(e));
+        return d + 1;
+    }
+    if (const FieldValue *f = v.fieldValue()) {
+        if (f->elements)
+            return valueDepth(Value(*f->elements));
+    }
+    return 0;
+}
+
+// A sentinel may not stand inside an array, nor inside arrayUnion/arrayRemove elements,
+// nor be an increment of something else than a number.
+void checkSentinels(const Value &v, bool insideArray, const QString &where)
+{
+    if (const FieldValue *f = v.fieldValue()) {
+        if (insideArray)
+            throw FirestoreException(QStringLiteral("invalid-argument"),
+                                     QStringLiteral("Field \"%1\" holds %2 inside an array; "
+                                                    "transforms are not allowed in arrays.")
+                                         .arg(where, v.debugString()));
+        if (f->kind == FieldValue::Kind::Increment && !(f->operand && f->operand->isNumber()))
+            throw FirestoreException(QStringLiteral("invalid-argument"),
+                                     QStringLiteral("Field \"%1\": increment needs a number.")
+                                         .arg(where));
+        if (f->elements) {
+            for (const Value &e : *f->elements)
+                checkSentinels(e, true, where);
+        }
+        return;
+    }
+    if (v.type() == Value::Type::Array) {
+        for (const Value &e : v.toArray())
+            checkSentinels(e, true, where);
+    } else if (v.type() == Value::Type::Map) {
+        const Map m = v.toMap();
+        for (auto it = m.cbegin(); it != m.cend(); ++it)
+            checkSentinels(it.value(), insideArray,
+                           where.isEmpty() ? it.key() : where + QLatin1Char('.') + it.key());
+    }
+}
+
+} // namespace
+
+QByteArray DocumentCodec::encode(const Map &fields)
+{
+    return QByteArray::fromStdString(mapToJson(fields).dump());
+}
+
+Map DocumentCodec::decode(const QByteArray &text)
+{
+    return guarded([&] { return mapFromJson(json::parse(text.constData(),
+                                                        text.constData() + text.size())); });
+}
+
+QByteArray DocumentCodec::encodeValue(const Value &value)
+{
+    return QByteArray::fromStdString(toJson(value).dump());
+}
+
+Value DocumentCodec::decodeValue(const QByteArray &text)
+{
+    return guarded([&] { return fromJson(json::parse(text.constData(),
+                                                     text.constData() + text.size())); });
+}
+
+QByteArray DocumentCodec::sortKey(const Value &value)
+{
+    QByteArray out;
+    appendKey(out, value);
+    return out;
+}
+
+qint64 DocumentCodec::documentSize(const QString &documentPath, const Map &fields)
+{
+    return documentNameSize(documentPath) + mapSize(fields) + 32;
+}
+
+int DocumentCodec::depth(const Map &fields)
+{
+    int d = 0;
+    for (const Value &v : fields)
+        d = std::max(d, valueDepth(v));
+    return d + 1;
+}
+
+void DocumentCodec::checkLimits(const QString &documentPath, const Map &fields)
+{
+    static constexpr qint64 maxSize = 1'048'576;
+    static constexpr int maxDepth = 20;
+    checkSentinels(Value(fields), false, QString());
+    const int d = depth(fields);
+    if (d > maxDepth)
+        throw FirestoreException(
+            QStringLiteral("invalid-argument"),
+            QStringLiteral("Document \"%1\" nests maps and arrays %2 levels deep; the limit is "
+                           "%3 levels.")
+                .arg(documentPath)
+                .arg(d)
+                .arg(maxDepth));
+    const qint64 size = documentSize(documentPath, fields);
+    if (size > maxSize) {
+        throw FirestoreException(
+            QStringLiteral("invalid-argument"),
+            QStringLiteral("Document \"%1\" is %2 bytes; the limit is %3 bytes (1 MiB).")
+                .arg(documentPath, QString::number(size), QString::number(maxSize)));
+    }
+}
+
+} // namespace veltora::firestore

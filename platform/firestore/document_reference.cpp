@@ -1,0 +1,104 @@
+#include "document_reference.h"
+
+#include "collection_reference.h"
+#include "firestore.h"
+#include "write_applier.h"
+
+#include <QPointer>
+
+namespace veltora::firestore {
+
+DocumentReference::DocumentReference(Firestore *db, const QString &path)
+    : m_db(db)
+    , m_path(path)
+{}
+
+QString DocumentReference::id() const
+{
+    return m_path.section(QLatin1Char('/'), -1);
+}
+
+CollectionReference DocumentReference::parent() const
+{
+    return CollectionReference(m_db, m_path.section(QLatin1Char('/'), 0, -2));
+}
+
+CollectionReference DocumentReference::collection(const QString &relativePath) const
+{
+    const QString path = m_path + QLatin1Char('/') + relativePath;
+    Firestore::checkCollectionPath(path);
+    return CollectionReference(m_db, path);
+}
+
+// Member coroutines copy what they need before their first suspension: the reference may
+// be a temporary that is gone when the backend answers.
+
+QCoro::Task<DocumentSnapshot> DocumentReference::get() const
+{
+    Firestore::checkDocumentPath(m_path);
+    co_return co_await m_db->backend()->getDocument(m_path);
+}
+
+QCoro::Task<void> DocumentReference::set(const Map &data, bool merge) const
+{
+    Firestore::checkDocumentPath(m_path);
+    Write write;
+    write.kind = Write::Kind::Set;
+    write.path = m_path;
+    write.data = data;
+    write.merge = merge;
+    WriteApplier::check(write);
+    const QList<Write> writes{write}; // a named list: GCC 12 destroys temporaries in co_await twice
+    co_await m_db->backend()->commit(writes);
+}
+
+QCoro::Task<void> DocumentReference::update(const Map &fields) const
+{
+    Firestore::checkDocumentPath(m_path);
+    Write write;
+    write.kind = Write::Kind::Update;
+    write.path = m_path;
+    write.data = fields;
+    write.precondition = Write::Precondition::Exists;
+    WriteApplier::check(write);
+    const QList<Write> writes{write}; // a named list: GCC 12 destroys temporaries in co_await twice
+    co_await m_db->backend()->commit(writes);
+}
+
+QCoro::Task<void> DocumentReference::remove() const
+{
+    Firestore::checkDocumentPath(m_path);
+    Write write;
+    write.kind = Write::Kind::Delete;
+    write.path = m_path;
+    const QList<Write> writes{write}; // a named list: GCC 12 destroys temporaries in co_await twice
+    co_await m_db->backend()->commit(writes);
+}
+
+ListenerRegistration DocumentReference::addSnapshotListener(
+    QObject *context, std::function<void(const DocumentSnapshot &)> onNext,
+    std::function<void(const FirestoreException &)> onError) const
+{
+    Firestore::checkDocumentPath(m_path);
+    FirestoreBackend *backend = m_db->backend();
+    // Without a context the listener lives as long as its registration.
+    const bool guarded = context != nullptr;
+    QPointer<QObject> guard(context);
+    const int id = backend->listenDocument(
+        m_path,
+        [guarded, guard, onNext](const DocumentSnapshot &snapshot) {
+            if ((!guarded || guard) && onNext)
+                onNext(snapshot);
+        },
+        [guarded, guard, onError](const FirestoreException &error) {
+            if ((!guarded || guard) && onError)
+                onError(error);
+        });
+    if (context) {
+        QObject::connect(context, &QObject::destroyed, backend,
+                         [backend, id] { backend->removeListener(id); });
+    }
+    return ListenerRegistration(backend, id);
+}
+
+} // namespace veltora::firestore

@@ -1,0 +1,232 @@
+#include "embedded_backend.h"
+
+#include "settings.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace veltora::firestore {
+
+namespace {
+
+/// What a worker job answers: a value or the error it raised.
+template<typename T>
+struct Outcome
+{
+    std::optional<T> value;
+    std::optional<FirestoreException> error;
+};
+
+template<typename T, typename Job>
+QFuture<Outcome<T>> onWorker(QThreadPool *worker, Job job)
+{
+    return QtConcurrent::run(worker, [job = std::move(job)]() -> Outcome<T> {
+        Outcome<T> out;
+        try {
+            out.value = job();
+        } catch (const FirestoreException &e) {
+            out.error = e;
+        } catch (const std::exception &e) {
+            out.error = FirestoreException(QStringLiteral("internal"), QString::fromUtf8(e.what()));
+        }
+        return out;
+    });
+}
+
+template<typename T>
+T valueOrRaise(const Outcome<T> &out)
+{
+    if (out.error)
+        throw *out.error;
+    return *out.value;
+}
+
+} // namespace
+
+EmbeddedBackend::EmbeddedBackend(const QString &path, QObject *parent)
+    : FirestoreBackend(parent)
+    , m_path(path)
+    , m_store(std::make_unique<EmbeddedStore>())
+{
+    m_worker.setMaxThreadCount(1);
+    m_worker.setExpiryTimeout(-1);
+    m_pollTimer.setInterval(pollIntervalMs);
+    connect(&m_pollTimer, &QTimer::timeout, this, &EmbeddedBackend::poll);
+
+    EmbeddedStore *store = m_store.get();
+    QFuture<Outcome<bool>> opened = onWorker<bool>(&m_worker, [store, path] {
+        store->open(path);
+        return true;
+    });
+    opened.waitForFinished();
+    valueOrRaise(opened.result());
+}
+
+EmbeddedBackend::~EmbeddedBackend()
+{
+    m_pollTimer.stop();
+    m_listeners.clear();
+    // Jobs already queued still run, so that every awaiting caller gets its answer.
+    EmbeddedStore *store = m_store.get();
+    m_worker.start([store] { store->close(); });
+    m_worker.waitForDone();
+}
+
+QString EmbeddedBackend::defaultPath()
+{
+    return Settings::value(QStringLiteral("store/path"),
+                           Settings::dataPath(QStringLiteral("veltora_store.db")));
+}
+
+QCoro::Task<DocumentSnapshot> EmbeddedBackend::getDocument(QString path)
+{
+    EmbeddedStore *store = m_store.get();
+    // Futures are named: GCC 12 destroys temporaries of a co_await expression twice.
+    QFuture<Outcome<DocumentSnapshot>> future
+        = onWorker<DocumentSnapshot>(&m_worker, [store, path] { return store->getDocument(path); });
+    const Outcome<DocumentSnapshot> out = co_await future;
+    co_return valueOrRaise(out);
+}
+
+QCoro::Task<QuerySnapshot> EmbeddedBackend::runQuery(QuerySpec query)
+{
+    EmbeddedStore *store = m_store.get();
+    QFuture<Outcome<QuerySnapshot>> future = onWorker<QuerySnapshot>(&m_worker, [store, query] {
+        return QuerySnapshot(store->runQuery(query));
+    });
+    const Outcome<QuerySnapshot> out = co_await future;
+    co_return valueOrRaise(out);
+}
+
+QCoro::Task<qint64> EmbeddedBackend::runCount(QuerySpec query)
+{
+    EmbeddedStore *store = m_store.get();
+    QFuture<Outcome<qint64>> future = onWorker<qint64>(&m_worker, [store, query] {
+        return store->runCount(query);
+    });
+    const Outcome<qint64> out = co_await future;
+    co_return valueOrRaise(out);
+}
+
+QCoro::Task<void> EmbeddedBackend::commit(QList<Write> writes)
+{
+    EmbeddedStore *store = m_store.get();
+    QFuture<Outcome<bool>> future = onWorker<bool>(&m_worker, [this, store, writes] {
+        store->commit(writes);
+        // Listeners hear of the commit before the caller does.
+        post(store->refresh());
+        return true;
+    });
+    const Outcome<bool> out = co_await future;
+    valueOrRaise(out);
+}
+
+int EmbeddedBackend::listenDocument(const QString &path, DocumentCallback onNext,
+                                    ErrorCallback onError)
+{
+    return startListener({std::move(onNext), {}, std::move(onError)},
+                         [path](EmbeddedStore &store, int id) {
+                             return store.addDocumentListener(id, path);
+                         });
+}
+
+int EmbeddedBackend::listenQuery(const QuerySpec &query, QueryCallback onNext,
+                                 ErrorCallback onError)
+{
+    return startListener({{}, std::move(onNext), std::move(onError)},
+                         [query](EmbeddedStore &store, int id) {
+                             return store.addQueryListener(id, query);
+                         });
+}
+
+int EmbeddedBackend::startListener(Callbacks callbacks,
+                                   std::function<EmbeddedStore::Delivery(EmbeddedStore &, int)> add)
+{
+    const int id = ++m_nextListenerId;
+    m_listeners.insert(id, std::move(callbacks));
+    EmbeddedStore *store = m_store.get();
+    m_worker.start([this, store, id, add = std::move(add)] {
+        EmbeddedStore::Delivery first;
+        try {
+            first = add(*store, id);
+        } catch (const std::exception &e) {
+            first.id = id;
+            first.error = FirestoreException(QStringLiteral("internal"),
+                                             QString::fromUtf8(e.what()));
+        }
+        post({first});
+    });
+    if (!m_pollTimer.isActive())
+        m_pollTimer.start();
+    return id;
+}
+
+void EmbeddedBackend::removeListener(int id)
+{
+    if (!m_listeners.remove(id))
+        return;
+    EmbeddedStore *store = m_store.get();
+    m_worker.start([store, id] { store->removeListener(id); });
+    if (m_listeners.isEmpty())
+        m_pollTimer.stop();
+}
+
+void EmbeddedBackend::post(const QList<EmbeddedStore::Delivery> &deliveries)
+{
+    if (deliveries.isEmpty())
+        return;
+    QMetaObject::invokeMethod(
+        this, [this, deliveries] { deliver(deliveries); }, Qt::QueuedConnection);
+}
+
+void EmbeddedBackend::deliver(const QList<EmbeddedStore::Delivery> &deliveries)
+{
+    QPointer<EmbeddedBackend> self(this);
+    for (const EmbeddedStore::Delivery &d : deliveries) {
+        const auto it = m_listeners.constFind(d.id);
+        if (it == m_listeners.cend())
+            continue; // removed meanwhile
+        // A copy: the callback may remove listeners, this one too.
+        const Callbacks callbacks = it.value();
+        if (d.error) {
+            m_listeners.remove(d.id);
+            if (callbacks.onError)
+                callbacks.onError(*d.error);
+        } else if (callbacks.onQuery) {
+            callbacks.onQuery(d.query);
+        } else if (callbacks.onDocument) {
+            callbacks.onDocument(d.document);
+        }
+        if (!self)
+            return;
+    }
+    if (m_listeners.isEmpty())
+        m_pollTimer.stop();
+}
+
+void EmbeddedBackend::poll()
+{
+    if (m_polling)
+        return;
+    m_polling = true;
+    EmbeddedStore *store = m_store.get();
+    m_worker.start([this, store] {
+        QList<EmbeddedStore::Delivery> deliveries;
+        try {
+            if (store->changedElsewhere())
+                deliveries = store->refresh();
+        } catch (const std::exception &) {
+            // Tried again on the next tick.
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, deliveries] {
+                m_polling = false;
+                deliver(deliveries);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace veltora::firestore

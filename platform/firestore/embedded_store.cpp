@@ -1,0 +1,894 @@
+#include "embedded_store.h"
+
+#include "document_codec.h"
+#include "firestore.h"
+#include "query_evaluator.h"
+#include "sqlite_statement.h"
+#include "write_applier.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSet>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cmath>
+#include <variant>
+
+namespace veltora::firestore {
+
+namespace {
+
+const QString nameField = QStringLiteral("__name__");
+constexpr int maxWritesPerCommit = 500;
+/// Change-log rows kept; a connection that falls further behind re-evaluates everything.
+constexpr qint64 changeLogLength = 10000;
+
+const char schemaSql[] = R"(
+CREATE TABLE IF NOT EXISTS documents (
+    id INTEGER PRIMARY KEY,
+    path TEXT NOT NULL UNIQUE,
+    collection TEXT NOT NULL,
+    parent TEXT NOT NULL,
+    collection_id TEXT NOT NULL,
+    data BLOB NOT NULL,
+    create_time INTEGER NOT NULL,
+    update_time INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS documents_by_collection ON documents (collection, path);
+CREATE INDEX IF NOT EXISTS documents_by_group ON documents (collection_id, path);
+CREATE TABLE IF NOT EXISTS field_index (
+    collection TEXT NOT NULL,
+    field TEXT NOT NULL,
+    kind INTEGER NOT NULL,
+    rank INTEGER NOT NULL,
+    key BLOB NOT NULL,
+    doc TEXT NOT NULL,
+    PRIMARY KEY (collection, field, kind, rank, key, doc)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS field_index_by_doc ON field_index (doc, field, kind);
+CREATE TABLE IF NOT EXISTS changes (
+    seq INTEGER PRIMARY KEY AUTOINCREMENT,
+    collection TEXT NOT NULL,
+    collection_id TEXT NOT NULL,
+    path TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS store_meta (
+    key TEXT PRIMARY KEY,
+    value INTEGER NOT NULL);
+)";
+
+/// Index rows: kind 0 is the value at a field path, kind 1 an element of an array there.
+enum IndexKind { ValueAtPath = 0, ArrayElement = 1 };
+
+using Bind = std::variant<qint64, QString, QByteArray>;
+
+/// A test on index rows that every matching document passes (and, when `exact`, only
+/// those). `predicate` names the row's table as %1.
+struct Condition
+{
+    QString field;
+    int kind = ValueAtPath;
+    QString predicate;
+    QList<Bind> binds;
+    bool exact = true;
+    bool multiValued = false;
+};
+
+qint64 toNanoseconds(const Timestamp &t)
+{
+    return t.seconds * 1000000000LL + t.nanoseconds;
+}
+
+Timestamp fromNanoseconds(qint64 ns)
+{
+    qint64 seconds = ns / 1000000000LL;
+    qint64 rest = ns % 1000000000LL;
+    if (rest < 0) {
+        rest += 1000000000LL;
+        --seconds;
+    }
+    return Timestamp{seconds, qint32(rest)};
+}
+
+QString collectionOf(const QString &documentPath)
+{
+    return documentPath.section(QLatin1Char('/'), 0, -2);
+}
+
+QString lastSegment(const QString &path)
+{
+    return path.section(QLatin1Char('/'), -1);
+}
+
+QString parentOf(const QString &collectionPath)
+{
+    return collectionPath.contains(QLatin1Char('/'))
+               ? collectionPath.section(QLatin1Char('/'), 0, -2)
+               : QString();
+}
+
+/// The type order of the database with NaN kept apart just below the other numbers, so
+/// that ranges over numbers never see it.
+int rankOf(const Value &value)
+{
+    switch (value.type()) {
+    case Value::Type::Null: return 0;
+    case Value::Type::Boolean: return 1;
+    case Value::Type::Integer: return 3;
+    case Value::Type::Double: return std::isnan(value.toDouble()) ? 2 : 3;
+    case Value::Type::Timestamp: return 4;
+    case Value::Type::String: return 5;
+    case Value::Type::Bytes: return 6;
+    case Value::Type::Reference: return 7;
+    case Value::Type::GeoPoint: return 8;
+    case Value::Type::Array: return 9;
+    case Value::Type::Map: return 10;
+    case Value::Type::Sentinel: break;
+    }
+    return 11;
+}
+
+bool isNaN(const Value &value)
+{
+    return value.type() == Value::Type::Double && std::isnan(value.toDouble());
+}
+
+/// The index key and whether it was cut (then it only narrows, never decides).
+QByteArray indexKey(const Value &value, bool *cut = nullptr)
+{
+    QByteArray key = DocumentCodec::sortKey(value);
+    const bool tooLong = key.size() >= EmbeddedStore::indexKeyLimit;
+    if (cut)
+        *cut = tooLong;
+    if (tooLong)
+        key.truncate(EmbeddedStore::indexKeyLimit);
+    return key;
+}
+
+bool indexableField(const QString &field)
+{
+    return !field.isEmpty() && field != nameField && !field.contains(QLatin1Char('`'));
+}
+
+struct Entry
+{
+    QString field;
+    int kind;
+    int rank;
+    QByteArray key;
+};
+
+void collectEntries(const QString &prefix, const Map &fields, QList<Entry> &out)
+{
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        // Names that a dotted path cannot reach stay out of the index.
+        if (it.key().isEmpty() || it.key().contains(QLatin1Char('.'))
+            || it.key().contains(QLatin1Char('`')))
+            continue;
+        const QString path = prefix.isEmpty() ? it.key() : prefix + QLatin1Char('.') + it.key();
+        const Value &value = it.value();
+        out.append({path, ValueAtPath, rankOf(value), indexKey(value)});
+        if (value.type() == Value::Type::Map) {
+            collectEntries(path, value.toMap(), out);
+        } else if (value.type() == Value::Type::Array) {
+            for (const Value &element : value.toArray())
+                out.append({path, ArrayElement, rankOf(element), indexKey(element)});
+        }
+    }
+}
+
+void flatten(const Filter &filter, QList<Filter> &out)
+{
+    if (filter.op == Filter::Op::And) {
+        for (const Filter &operand : filter.filters)
+            flatten(operand, out);
+    } else {
+        out.append(filter);
+    }
+}
+
+/// Equality with any of `values` on rows of `kind`.
+Condition anyOf(const QString &field, int kind, const Array &values)
+{
+    Condition c{field, kind, {}, {}, true, values.size() > 1};
+    QStringList parts;
+    for (const Value &v : values) {
+        bool cut = false;
+        c.binds << qint64(rankOf(v)) << indexKey(v, &cut);
+        c.exact = c.exact && !cut && !isNaN(v);
+        parts << QStringLiteral("(%1.rank = ? AND %1.key = ?)");
+    }
+    c.predicate = parts.size() == 1 ? parts.first()
+                                    : QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return c;
+}
+
+std::optional<Condition> conditionOf(const Filter &f)
+{
+    if (!indexableField(f.field))
+        return std::nullopt;
+    switch (f.op) {
+    case Filter::Op::Equal:
+        return anyOf(f.field, ValueAtPath, {f.value});
+    case Filter::Op::In:
+        return anyOf(f.field, ValueAtPath, f.value.toArray());
+    case Filter::Op::ArrayContains:
+        return anyOf(f.field, ArrayElement, {f.value});
+    case Filter::Op::ArrayContainsAny:
+        return anyOf(f.field, ArrayElement, f.value.toArray());
+    case Filter::Op::Less:
+    case Filter::Op::LessOrEqual:
+    case Filter::Op::Greater:
+    case Filter::Op::GreaterOrEqual: {
+        if (f.value.isNull() || isNaN(f.value))
+            return std::nullopt;
+        bool cut = false;
+        const QByteArray key = indexKey(f.value, &cut);
+        const bool upper = f.op == Filter::Op::Less || f.op == Filter::Op::LessOrEqual;
+        const bool strict = f.op == Filter::Op::Less || f.op == Filter::Op::Greater;
+        // A cut bound can only narrow inclusively.
+        const QString op = QLatin1String(upper ? "<" : ">")
+                           + QLatin1String(strict && !cut ? "" : "=");
+        Condition c{f.field, ValueAtPath,
+                    QStringLiteral("%1.rank = ? AND %1.key ") + op + QStringLiteral(" ?"),
+                    {qint64(rankOf(f.value)), key}, !cut, false};
+        return c;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+void bindAll(SqliteStatement &statement, const QList<Bind> &binds)
+{
+    int index = 1;
+    for (const Bind &b : binds)
+        std::visit([&](const auto &v) { statement.bind(index++, v); }, b);
+}
+
+/// Runs `body` in a transaction opened with `begin`; rolls back when it raises.
+template<typename Body>
+auto inTransaction(sqlite3 *db, const char *begin, Body body)
+{
+    SqliteStatement::exec(db, begin);
+    auto rollback = qScopeGuard([db] { sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); });
+    if constexpr (std::is_void_v<decltype(body())>) {
+        body();
+        SqliteStatement::exec(db, "COMMIT");
+        rollback.dismiss();
+    } else {
+        auto result = body();
+        SqliteStatement::exec(db, "COMMIT");
+        rollback.dismiss();
+        return result;
+    }
+}
+
+[[noreturn]] void refuseFile(const QString &path, const QString &why)
+{
+    throw FirestoreException(QStringLiteral("failed-precondition"),
+                             QStringLiteral("The store file %1 %2; it was left unchanged.")
+                                 .arg(QDir::toNativeSeparators(path), why));
+}
+
+/// Checks an existing file without writing to it.
+void checkExistingFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        refuseFile(path, QStringLiteral("is not a regular file"));
+    if (info.size() == 0)
+        return; // SQLite takes an empty file as a new database
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        refuseFile(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+    const QByteArray header = file.read(16);
+    if (header != QByteArray("SQLite format 3\0", 16))
+        refuseFile(path, QStringLiteral("is not a database"));
+    file.close();
+
+    sqlite3 *db = nullptr;
+    const QByteArray name = path.toUtf8();
+    int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    auto closeDb = qScopeGuard([&db] { sqlite3_close(db); });
+    if (rc != SQLITE_OK)
+        refuseFile(path, QStringLiteral("cannot be opened (%1)").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt *stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr);
+    int version = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW)
+            version = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW) {
+        const int primary = rc & 0xff;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            SqliteStatement::raise(db, rc, QStringLiteral("open"));
+        refuseFile(path, QStringLiteral("is not a readable database (%1)")
+                             .arg(QString::fromUtf8(sqlite3_errmsg(db))));
+    }
+    if (version > EmbeddedStore::schemaVersion) {
+        refuseFile(path, QStringLiteral("was written by a newer version of the program "
+                                        "(store format %1; this version reads up to %2)")
+                             .arg(version)
+                             .arg(EmbeddedStore::schemaVersion));
+    }
+}
+
+QList<QPair<QString, qint64>> fingerprint(const QList<DocumentSnapshot> &docs)
+{
+    QList<QPair<QString, qint64>> out;
+    out.reserve(docs.size());
+    for (const DocumentSnapshot &d : docs)
+        out.append({d.path(), d.exists() ? toNanoseconds(d.updateTime()) : -1});
+    return out;
+}
+
+} // namespace
+
+EmbeddedStore::~EmbeddedStore()
+{
+    close();
+}
+
+void EmbeddedStore::open(const QString &path)
+{
+    close();
+    if (QFileInfo::exists(path))
+        checkExistingFile(path);
+    else
+        QDir().mkpath(QFileInfo(path).absolutePath());
+
+    const QByteArray name = path.toUtf8();
+    const int rc = sqlite3_open_v2(name.constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errstr(rc));
+        close();
+        throw FirestoreException(QStringLiteral("unavailable"),
+                                 QStringLiteral("The store file %1 cannot be opened: %2")
+                                     .arg(QDir::toNativeSeparators(path), why));
+    }
+    m_path = path;
+    try {
+        sqlite3_busy_timeout(m_db, 5000);
+        SqliteStatement::exec(m_db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+        inTransaction(m_db, "BEGIN IMMEDIATE", [this] {
+            SqliteStatement version(m_db, QStringLiteral("PRAGMA user_version"));
+            version.step();
+            const qint64 found = version.columnInt(0);
+            if (found > schemaVersion)
+                refuseFile(m_path, QStringLiteral("was written by a newer version of the program"));
+            if (found < schemaVersion) {
+                SqliteStatement::exec(m_db, schemaSql);
+                SqliteStatement::exec(m_db, "PRAGMA user_version = 1");
+            }
+        });
+        m_seenSequence = lastSequence();
+        changedElsewhere();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void EmbeddedStore::close()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_listeners.clear();
+    m_listenerOrder.clear();
+}
+
+void EmbeddedStore::requireOpen() const
+{
+    if (!m_db)
+        throw FirestoreException(QStringLiteral("unavailable"), QStringLiteral("The store is closed."));
+}
+
+qint64 EmbeddedStore::lastSequence()
+{
+    SqliteStatement s(m_db, QStringLiteral("SELECT COALESCE(MAX(seq), 0) FROM changes"));
+    s.step();
+    return s.columnInt(0);
+}
+
+std::optional<EmbeddedStore::Stored> EmbeddedStore::load(const QString &path)
+{
+    SqliteStatement s(m_db, QStringLiteral(
+        "SELECT data, create_time, update_time FROM documents WHERE path = ?"));
+    s.bind(1, path);
+    if (!s.step())
+        return std::nullopt;
+    return Stored{DocumentCodec::decode(s.columnBlob(0)), s.columnInt(1), s.columnInt(2)};
+}
+
+void EmbeddedStore::save(const QString &path, const Stored &doc)
+{
+    const QString collection = collectionOf(path);
+    SqliteStatement upsert(m_db, QStringLiteral(
+        "INSERT INTO documents (path, collection, parent, collection_id, data, create_time, "
+        "update_time) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (path) DO UPDATE SET "
+        "data = excluded.data, create_time = excluded.create_time, "
+        "update_time = excluded.update_time"));
+    upsert.bind(1, path).bind(2, collection).bind(3, parentOf(collection));
+    upsert.bind(4, lastSegment(collection)).bind(5, DocumentCodec::encode(doc.fields));
+    upsert.bind(6, doc.createTime).bind(7, doc.updateTime);
+    upsert.exec();
+
+    SqliteStatement drop(m_db, QStringLiteral("DELETE FROM field_index WHERE doc = ?"));
+    drop.bind(1, path).exec();
+
+    QList<Entry> entries;
+    collectEntries(QString(), doc.fields, entries);
+    SqliteStatement insert(m_db, QStringLiteral(
+        "INSERT OR IGNORE INTO field_index (collection, field, kind, rank, key, doc) "
+        "VALUES (?, ?, ?, ?, ?, ?)"));
+    for (const Entry &e : entries) {
+        insert.bind(1, collection).bind(2, e.field).bind(3, qint64(e.kind));
+        insert.bind(4, qint64(e.rank)).bind(5, e.key).bind(6, path);
+        insert.exec();
+        insert.reset();
+    }
+}
+
+void EmbeddedStore::erase(const QString &path)
+{
+    SqliteStatement(m_db, QStringLiteral("DELETE FROM documents WHERE path = ?")).bind(1, path).exec();
+    SqliteStatement(m_db, QStringLiteral("DELETE FROM field_index WHERE doc = ?")).bind(1, path).exec();
+}
+
+qint64 EmbeddedStore::nextCommitTime()
+{
+    using namespace std::chrono;
+    const qint64 now = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()
+                       * 1000;
+    SqliteStatement last(m_db, QStringLiteral(
+        "SELECT value FROM store_meta WHERE key = 'commit_time'"));
+    const qint64 previous = last.step() ? last.columnInt(0) : 0;
+    // Commit times only grow, even when the clock steps back.
+    const qint64 time = std::max(now, previous + 1000);
+    SqliteStatement save(m_db, QStringLiteral(
+        "INSERT INTO store_meta (key, value) VALUES ('commit_time', ?) "
+        "ON CONFLICT (key) DO UPDATE SET value = excluded.value"));
+    save.bind(1, time).exec();
+    return time;
+}
+
+DocumentSnapshot EmbeddedStore::documentInTransaction(const QString &path)
+{
+    const std::optional<Stored> doc = load(path);
+    if (!doc)
+        return DocumentSnapshot(path, false);
+    return DocumentSnapshot(path, true, doc->fields, fromNanoseconds(doc->createTime),
+                            fromNanoseconds(doc->updateTime));
+}
+
+DocumentSnapshot EmbeddedStore::getDocument(const QString &path)
+{
+    requireOpen();
+    Firestore::checkDocumentPath(path);
+    return documentInTransaction(path);
+}
+
+QList<DocumentSnapshot> EmbeddedStore::runQuery(const QuerySpec &query)
+{
+    requireOpen();
+    QueryEvaluator::validate(query);
+    return inTransaction(m_db, "BEGIN", [&] { return queryInTransaction(query); });
+}
+
+QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QuerySpec &query)
+{
+    const QList<OrderBy> order = QueryEvaluator::effectiveOrder(query);
+    const OrderBy first = order.isEmpty() ? OrderBy{nameField, false} : order.first();
+    QList<Filter> conjuncts;
+    if (query.filter)
+        flatten(*query.filter, conjuncts);
+    QList<Condition> conditions;
+    for (const Filter &f : conjuncts) {
+        if (std::optional<Condition> c = conditionOf(f))
+            conditions.append(*c);
+    }
+
+    // Plan: walk the index of the first ordering field in order, or the documents in
+    // name order; other conditions narrow the walk, the evaluator decides.
+    const bool byIndex = !query.allDescendants && indexableField(first.field);
+    const QString direction = first.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    QString sql;
+    QList<Bind> binds;
+    int alias = 0;
+    auto exists = [&](const Condition &c, const QString &docColumn) {
+        const QString a = QStringLiteral("j%1").arg(++alias);
+        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM field_index %1 WHERE %1.doc = %2 "
+                              "AND %1.field = ? AND %1.kind = ? AND ")
+                   .arg(a, docColumn)
+               + c.predicate.arg(a) + QLatin1Char(')');
+        binds << c.field << qint64(c.kind) << c.binds;
+    };
+
+    if (byIndex) {
+        sql = QStringLiteral("SELECT d.path, d.data, d.create_time, d.update_time, i.rank, i.key "
+                             "FROM field_index i JOIN documents d ON d.path = i.doc "
+                             "WHERE i.collection = ? AND i.field = ? AND i.kind = 0");
+        binds << query.collectionPath() << first.field;
+        for (const Condition &c : std::as_const(conditions)) {
+            if (c.field == first.field && c.kind == ValueAtPath) {
+                sql += QStringLiteral(" AND ") + c.predicate.arg(QStringLiteral("i"));
+                binds << c.binds;
+            } else {
+                exists(c, QStringLiteral("i.doc"));
+            }
+        }
+        sql += QStringLiteral(" ORDER BY i.rank%1, i.key%1, i.doc%1").arg(direction);
+    } else {
+        sql = QStringLiteral("SELECT d.path, d.data, d.create_time, d.update_time "
+                             "FROM documents d WHERE ");
+        if (query.allDescendants) {
+            sql += QStringLiteral("d.collection_id = ?");
+            binds << query.collectionId;
+            if (!query.parentPath.isEmpty()) {
+                sql += QStringLiteral(" AND d.path > ? AND d.path < ?");
+                binds << query.parentPath + QLatin1Char('/') << query.parentPath + QLatin1Char('0');
+            }
+            for (const Condition &c : std::as_const(conditions))
+                exists(c, QStringLiteral("d.path"));
+        } else {
+            sql += QStringLiteral("d.collection = ?");
+            binds << query.collectionPath();
+            for (const Condition &c : std::as_const(conditions)) {
+                const QString a = QStringLiteral("j%1").arg(++alias);
+                sql += QStringLiteral(" AND d.path IN (SELECT %1.doc FROM field_index %1 WHERE "
+                                      "%1.collection = ? AND %1.field = ? AND %1.kind = ? AND ")
+                           .arg(a)
+                       + c.predicate.arg(a) + QLatin1Char(')');
+                binds << query.collectionPath() << c.field << qint64(c.kind) << c.binds;
+            }
+        }
+        sql += QStringLiteral(" ORDER BY d.path") + direction;
+    }
+
+    SqliteStatement statement(m_db, sql);
+    bindAll(statement, binds);
+
+    // With a limit the walk stops early: in name order right at the limit; in index
+    // order once the rows tied with the last needed one are read (later orderBy fields,
+    // or cut keys, may reorder those).
+    const bool stopEarly = query.limit >= 0 && !query.allDescendants;
+    const bool exactOrder = !byIndex || order.size() <= 2;
+    QList<DocumentSnapshot> matched;
+    bool boundarySet = false;
+    qint64 boundaryRank = 0;
+    QByteArray boundaryKey;
+    while (statement.step()) {
+        if (stopEarly && matched.size() >= query.limit) {
+            if (exactOrder && !(boundarySet && boundaryKey.size() >= indexKeyLimit))
+                break;
+            if (!boundarySet || statement.columnInt(4) != boundaryRank
+                || statement.columnBlob(5) != boundaryKey)
+                break;
+        }
+        DocumentSnapshot doc(statement.columnText(0), true,
+                             DocumentCodec::decode(statement.columnBlob(1)),
+                             fromNanoseconds(statement.columnInt(2)),
+                             fromNanoseconds(statement.columnInt(3)));
+        if (!QueryEvaluator::matches(query, doc))
+            continue;
+        matched.append(doc);
+        if (byIndex && stopEarly && matched.size() == query.limit) {
+            boundarySet = true;
+            boundaryRank = statement.columnInt(4);
+            boundaryKey = statement.columnBlob(5);
+        }
+    }
+    return QueryEvaluator::apply(query, matched);
+}
+
+qint64 EmbeddedStore::runCount(const QuerySpec &query)
+{
+    requireOpen();
+    QueryEvaluator::validate(query);
+    return inTransaction(m_db, "BEGIN", [&]() -> qint64 {
+        QList<Filter> conjuncts;
+        if (query.filter)
+            flatten(*query.filter, conjuncts);
+        QList<Condition> conditions;
+        bool exact = true;
+        for (const Filter &f : conjuncts) {
+            std::optional<Condition> c = conditionOf(f);
+            exact = exact && c && c->exact;
+            if (c)
+                conditions.append(*c);
+        }
+        QStringList present;
+        for (const OrderBy &o : query.orderBy) {
+            if (o.field == nameField)
+                continue;
+            exact = exact && indexableField(o.field);
+            present << o.field;
+        }
+        if (!exact)
+            return qint64(queryInTransaction(query).size());
+
+        QString sql;
+        QList<Bind> binds;
+        const bool onlyOne = !query.allDescendants && conditions.size() == 1
+                             && (present.isEmpty()
+                                 || (present.size() == 1 && present.first() == conditions.first().field
+                                     && conditions.first().kind == ValueAtPath));
+        if (onlyOne) {
+            const Condition &c = conditions.first();
+            sql = QStringLiteral("SELECT COUNT(%1) FROM field_index i WHERE i.collection = ? "
+                                 "AND i.field = ? AND i.kind = ? AND ")
+                      .arg(c.multiValued ? QStringLiteral("DISTINCT i.doc") : QStringLiteral("*"))
+                  + c.predicate.arg(QStringLiteral("i"));
+            binds << query.collectionPath() << c.field << qint64(c.kind) << c.binds;
+        } else {
+            sql = QStringLiteral("SELECT COUNT(*) FROM documents d WHERE ");
+            if (query.allDescendants) {
+                sql += QStringLiteral("d.collection_id = ?");
+                binds << query.collectionId;
+                if (!query.parentPath.isEmpty()) {
+                    sql += QStringLiteral(" AND d.path > ? AND d.path < ?");
+                    binds << query.parentPath + QLatin1Char('/')
+                          << query.parentPath + QLatin1Char('0');
+                }
+            } else {
+                sql += QStringLiteral("d.collection = ?");
+                binds << query.collectionPath();
+            }
+            int alias = 0;
+            for (const Condition &c : std::as_const(conditions)) {
+                const QString a = QStringLiteral("j%1").arg(++alias);
+                sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM field_index %1 WHERE "
+                                      "%1.doc = d.path AND %1.field = ? AND %1.kind = ? AND ")
+                           .arg(a)
+                       + c.predicate.arg(a) + QLatin1Char(')');
+                binds << c.field << qint64(c.kind) << c.binds;
+            }
+            for (const QString &field : std::as_const(present)) {
+                const QString a = QStringLiteral("j%1").arg(++alias);
+                sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM field_index %1 WHERE "
+                                      "%1.doc = d.path AND %1.field = ? AND %1.kind = 0)")
+                           .arg(a);
+                binds << field;
+            }
+        }
+        SqliteStatement statement(m_db, sql);
+        bindAll(statement, binds);
+        statement.step();
+        const qint64 count = statement.columnInt(0);
+        return query.limit >= 0 ? std::min<qint64>(count, query.limit) : count;
+    });
+}
+
+void EmbeddedStore::commit(const QList<Write> &writes)
+{
+    requireOpen();
+    if (writes.size() > maxWritesPerCommit) {
+        throw FirestoreException(QStringLiteral("invalid-argument"),
+                                 QStringLiteral("A commit holds at most %1 writes; this one has %2.")
+                                     .arg(maxWritesPerCommit)
+                                     .arg(writes.size()));
+    }
+    for (const Write &w : writes)
+        Firestore::checkDocumentPath(w.path);
+
+    inTransaction(m_db, "BEGIN IMMEDIATE", [&] {
+        const qint64 now = nextCommitTime();
+        const Timestamp serverTime = fromNanoseconds(now);
+        QHash<QString, std::optional<Stored>> pending;
+        QHash<QString, bool> existed;
+        QStringList touched;
+        for (const Write &w : writes) {
+            if (!pending.contains(w.path)) {
+                pending.insert(w.path, load(w.path));
+                existed.insert(w.path, pending.value(w.path).has_value());
+                touched.append(w.path);
+            }
+            std::optional<Stored> &current = pending[w.path];
+            switch (w.precondition) {
+            case Write::Precondition::None:
+                break;
+            case Write::Precondition::Exists:
+            case Write::Precondition::NotExists:
+                break; // the write applier checks these
+            case Write::Precondition::UpdateTime: {
+                const qint64 expected = toNanoseconds(w.updateTime);
+                const bool same = expected == 0 ? !current
+                                                : current && current->updateTime == expected;
+                if (!same) {
+                    throw FirestoreException(QStringLiteral("failed-precondition"),
+                                             QStringLiteral("The document %1 changed since it "
+                                                            "was read.")
+                                                 .arg(w.path));
+                }
+                break;
+            }
+            }
+            const std::optional<Map> before = current ? std::optional<Map>(current->fields)
+                                                      : std::nullopt;
+            std::optional<Map> after = WriteApplier::apply(before, w, serverTime);
+            if (after) {
+                current = Stored{*after, current ? current->createTime : now, now};
+            } else {
+                current.reset();
+            }
+        }
+
+        SqliteStatement log(m_db, QStringLiteral(
+            "INSERT INTO changes (collection, collection_id, path) VALUES (?, ?, ?)"));
+        for (const QString &path : std::as_const(touched)) {
+            const std::optional<Stored> &doc = pending[path];
+            if (doc)
+                save(path, *doc);
+            else if (existed.value(path))
+                erase(path);
+            else
+                continue; // deleting a missing document changes nothing
+            const QString collection = collectionOf(path);
+            log.bind(1, collection).bind(2, lastSegment(collection)).bind(3, path).exec();
+            log.reset();
+        }
+        SqliteStatement prune(m_db, QStringLiteral("DELETE FROM changes WHERE seq <= ?"));
+        prune.bind(1, lastSequence() - changeLogLength).exec();
+    });
+}
+
+EmbeddedStore::Delivery EmbeddedStore::addDocumentListener(int id, const QString &path)
+{
+    Listener listener;
+    listener.path = path;
+    try {
+        requireOpen();
+        Firestore::checkDocumentPath(path);
+    } catch (const FirestoreException &e) {
+        Delivery d;
+        d.id = id;
+        d.error = e;
+        return d;
+    }
+    m_listeners.insert(id, listener);
+    m_listenerOrder.append(id);
+    return *evaluate(id, m_listeners[id], true);
+}
+
+EmbeddedStore::Delivery EmbeddedStore::addQueryListener(int id, const QuerySpec &query)
+{
+    Listener listener;
+    listener.isQuery = true;
+    listener.query = query;
+    try {
+        requireOpen();
+        QueryEvaluator::validate(query);
+    } catch (const FirestoreException &e) {
+        Delivery d;
+        d.id = id;
+        d.error = e;
+        return d;
+    }
+    m_listeners.insert(id, listener);
+    m_listenerOrder.append(id);
+    return *evaluate(id, m_listeners[id], true);
+}
+
+void EmbeddedStore::removeListener(int id)
+{
+    m_listeners.remove(id);
+    m_listenerOrder.removeOne(id);
+}
+
+std::optional<EmbeddedStore::Delivery> EmbeddedStore::evaluate(int id, Listener &listener,
+                                                                bool first)
+{
+    Delivery d;
+    d.id = id;
+    try {
+        QList<QPair<QString, qint64>> now;
+        if (listener.isQuery) {
+            d.query = QuerySnapshot(first ? inTransaction(m_db, "BEGIN", [&] {
+                return queryInTransaction(listener.query);
+            })
+                                          : queryInTransaction(listener.query));
+            now = fingerprint(d.query.docs());
+        } else {
+            d.document = documentInTransaction(listener.path);
+            now = fingerprint({d.document});
+        }
+        if (!first && now == listener.seen)
+            return std::nullopt;
+        listener.seen = now;
+    } catch (const FirestoreException &e) {
+        if (!first && e.code() == QLatin1String("unavailable"))
+            throw; // passes; the caller tries again later
+        d.error = e;
+    }
+    if (d.error)
+        removeListener(id);
+    return d;
+}
+
+bool EmbeddedStore::changedElsewhere()
+{
+    if (!m_db)
+        return false;
+    SqliteStatement s(m_db, QStringLiteral("PRAGMA data_version"));
+    s.step();
+    const int version = int(s.columnInt(0));
+    const bool changed = version != m_dataVersion;
+    m_dataVersion = version;
+    return changed;
+}
+
+QList<EmbeddedStore::Delivery> EmbeddedStore::refresh()
+{
+    if (!m_db || m_listeners.isEmpty()) {
+        if (m_db)
+            m_seenSequence = lastSequence();
+        return {};
+    }
+    QList<Delivery> out;
+    try {
+        inTransaction(m_db, "BEGIN", [&] {
+            const qint64 last = lastSequence();
+            if (last <= m_seenSequence)
+                return;
+            SqliteStatement oldest(m_db, QStringLiteral("SELECT MIN(seq) FROM changes"));
+            oldest.step();
+            const bool everything = oldest.columnInt(0) > m_seenSequence + 1;
+            QSet<QString> paths;
+            QSet<QString> collections;
+            QSet<QString> collectionIds;
+            if (!everything) {
+                SqliteStatement changes(m_db, QStringLiteral(
+                    "SELECT DISTINCT path, collection, collection_id FROM changes WHERE seq > ?"));
+                changes.bind(1, m_seenSequence);
+                while (changes.step()) {
+                    paths.insert(changes.columnText(0));
+                    collections.insert(changes.columnText(1));
+                    collectionIds.insert(changes.columnText(2));
+                }
+            }
+            const QList<int> ids = m_listenerOrder;
+            for (int id : ids) {
+                auto it = m_listeners.find(id);
+                if (it == m_listeners.end())
+                    continue;
+                Listener &l = it.value();
+                bool affected = everything;
+                if (!affected && !l.isQuery)
+                    affected = paths.contains(l.path);
+                else if (!affected && l.query.allDescendants)
+                    affected = collectionIds.contains(l.query.collectionId);
+                else if (!affected)
+                    affected = collections.contains(l.query.collectionPath());
+                if (!affected)
+                    continue;
+                if (std::optional<Delivery> d = evaluate(id, l, false))
+                    out.append(*d);
+            }
+            m_seenSequence = last;
+        });
+    } catch (const FirestoreException &e) {
+        // A lock held elsewhere passes: the next round reads the same changes again.
+        if (e.code() == QLatin1String("unavailable"))
+            return out;
+        // The store could not be read: every listener hears of it and ends.
+        for (int id : std::as_const(m_listenerOrder)) {
+            Delivery d;
+            d.id = id;
+            d.error = e;
+            out.append(d);
+        }
+        m_listeners.clear();
+        m_listenerOrder.clear();
+    }
+    return out;
+}
+
+} // namespace veltora::firestore

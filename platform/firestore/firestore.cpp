@@ -1,0 +1,149 @@
+#include "firestore.h"
+
+#include <QPointer>
+#include <QRandomGenerator>
+
+namespace veltora::firestore {
+
+namespace {
+
+QPointer<Firestore> s_instance;
+
+[[noreturn]] void invalid(const QString &message)
+{
+    throw FirestoreException(QStringLiteral("invalid-argument"), message);
+}
+
+// Segments of a path; raises invalid-argument for an empty, ".", ".." or over-long id.
+QStringList checkedSegments(const QString &path)
+{
+    if (path.isEmpty())
+        invalid(QStringLiteral("A path must not be empty."));
+    const QStringList segments = path.split(QLatin1Char('/'));
+    for (const QString &s : segments) {
+        if (s.isEmpty())
+            invalid(QStringLiteral("Invalid path \"%1\": ids must not be empty (check for "
+                                   "doubled, leading or trailing slashes).")
+                        .arg(path));
+        if (s == QLatin1String(".") || s == QLatin1String(".."))
+            invalid(QStringLiteral("Invalid path \"%1\": \"%2\" is not a valid id.")
+                        .arg(path, s));
+        if (s.toUtf8().size() > 1500)
+            invalid(QStringLiteral("Invalid path \"%1\": an id must be at most 1500 bytes.")
+                        .arg(path.left(80) + QStringLiteral("...")));
+    }
+    return segments;
+}
+
+bool isRetryable(const QString &code)
+{
+    return code == QLatin1String("aborted") || code == QLatin1String("failed-precondition");
+}
+
+} // namespace
+
+Firestore::Firestore(std::unique_ptr<FirestoreBackend> backend, QObject *parent)
+    : QObject(parent)
+    , m_backend(std::move(backend))
+{}
+
+Firestore::~Firestore()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+Firestore *Firestore::instance()
+{
+    return s_instance.data();
+}
+
+void Firestore::setInstance(Firestore *db)
+{
+    s_instance = db;
+}
+
+CollectionReference Firestore::collection(const QString &path)
+{
+    checkCollectionPath(path);
+    return CollectionReference(this, path);
+}
+
+DocumentReference Firestore::doc(const QString &path)
+{
+    checkDocumentPath(path);
+    return DocumentReference(this, path);
+}
+
+Query Firestore::collectionGroup(const QString &collectionId)
+{
+    if (collectionId.isEmpty() || collectionId.contains(QLatin1Char('/')))
+        invalid(QStringLiteral("Invalid collection id \"%1\" for a collection group: it must "
+                               "be one non-empty id without \"/\".")
+                    .arg(collectionId));
+    checkedSegments(collectionId);
+    QuerySpec spec;
+    spec.collectionId = collectionId;
+    spec.allDescendants = true;
+    return Query(this, spec);
+}
+
+WriteBatch Firestore::batch()
+{
+    return WriteBatch(this);
+}
+
+QCoro::Task<void> Firestore::runTransaction(std::function<QCoro::Task<void>(Transaction &)> body,
+                                            int maxAttempts)
+{
+    FirestoreBackend *backend = m_backend.get();
+    Firestore *db = this;
+    if (maxAttempts < 1)
+        maxAttempts = 1;
+    for (int attempt = 1;; ++attempt) {
+        std::optional<FirestoreException> failure;
+        try {
+            Transaction tx(db);
+            co_await body(tx);
+            const QList<Write> writes = tx.writes();
+            if (!writes.isEmpty())
+                co_await backend->commit(writes);
+            co_return;
+        } catch (const FirestoreException &e) {
+            failure = e;
+        }
+        if (!isRetryable(failure->code()) || attempt >= maxAttempts)
+            throw *failure;
+    }
+}
+
+QString Firestore::generateId()
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString id;
+    id.reserve(20);
+    QRandomGenerator *random = QRandomGenerator::system();
+    for (int i = 0; i < 20; ++i)
+        id += QLatin1Char(alphabet[random->bounded(62)]);
+    return id;
+}
+
+void Firestore::checkDocumentPath(const QString &path)
+{
+    const QStringList segments = checkedSegments(path);
+    if (segments.size() % 2 != 0)
+        invalid(QStringLiteral("Invalid document path \"%1\": a document path has an even number "
+                               "of segments (collection/document).")
+                    .arg(path));
+}
+
+void Firestore::checkCollectionPath(const QString &path)
+{
+    const QStringList segments = checkedSegments(path);
+    if (segments.size() % 2 != 1)
+        invalid(QStringLiteral("Invalid collection path \"%1\": a collection path has an odd "
+                               "number of segments.")
+                    .arg(path));
+}
+
+} // namespace veltora::firestore

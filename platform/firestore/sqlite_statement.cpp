@@ -1,0 +1,121 @@
+#include "sqlite_statement.h"
+
+#include "firestore_exception.h"
+
+#include <sqlite3.h>
+
+namespace veltora::firestore {
+
+SqliteStatement::SqliteStatement(sqlite3 *db, const QString &sql)
+    : m_db(db)
+{
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr);
+    if (rc != SQLITE_OK)
+        raise(db, rc, QStringLiteral("prepare"));
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+SqliteStatement &SqliteStatement::bind(int index, qint64 value)
+{
+    const int rc = sqlite3_bind_int64(m_stmt, index, value);
+    if (rc != SQLITE_OK)
+        raise(m_db, rc, QStringLiteral("bind"));
+    return *this;
+}
+
+SqliteStatement &SqliteStatement::bind(int index, const QString &value)
+{
+    const QByteArray text = value.toUtf8();
+    const int rc = sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()),
+                                     SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        raise(m_db, rc, QStringLiteral("bind"));
+    return *this;
+}
+
+SqliteStatement &SqliteStatement::bind(int index, const QByteArray &value)
+{
+    // An empty blob must stay a blob, not NULL.
+    static const char empty = 0;
+    const int rc = sqlite3_bind_blob(m_stmt, index, value.isEmpty() ? &empty : value.constData(),
+                                     int(value.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        raise(m_db, rc, QStringLiteral("bind"));
+    return *this;
+}
+
+bool SqliteStatement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    raise(m_db, rc, QStringLiteral("step"));
+}
+
+void SqliteStatement::exec()
+{
+    while (step()) {
+    }
+}
+
+void SqliteStatement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+qint64 SqliteStatement::columnInt(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+QString SqliteStatement::columnText(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column));
+}
+
+QByteArray SqliteStatement::columnBlob(int column) const
+{
+    const auto *data = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
+    return QByteArray(data, sqlite3_column_bytes(m_stmt, column));
+}
+
+bool SqliteStatement::columnIsNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+void SqliteStatement::exec(sqlite3 *db, const char *sql)
+{
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        raise(db, rc, QString::fromUtf8(sql).section(QLatin1Char(' '), 0, 1));
+}
+
+void SqliteStatement::raise(sqlite3 *db, int rc, const QString &what)
+{
+    const int primary = rc & 0xff;
+    const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db))
+                              : QString::fromUtf8(sqlite3_errstr(rc));
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        throw FirestoreException(QStringLiteral("unavailable"),
+                                 QStringLiteral("The store is locked by another program: %1")
+                                     .arg(detail));
+    }
+    if (primary == SQLITE_FULL) {
+        throw FirestoreException(QStringLiteral("resource-exhausted"),
+                                 QStringLiteral("The store's disk is full: %1").arg(detail));
+    }
+    throw FirestoreException(QStringLiteral("internal"),
+                             QStringLiteral("Store error (%1): %2").arg(what, detail));
+}
+
+} // namespace veltora::firestore

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace veltora::firestore {
+
+/// One prepared SQLite statement. Errors raise FirestoreException: "unavailable" when
+/// the file stays locked by another connection, "internal" otherwise.
+class SqliteStatement
+{
+public:
+    SqliteStatement(sqlite3 *db, const QString &sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    /// Parameters count from 1.
+    SqliteStatement &bind(int index, qint64 value);
+    SqliteStatement &bind(int index, const QString &value);
+    SqliteStatement &bind(int index, const QByteArray &value);
+
+    /// Advances to the next row; false when there is none.
+    bool step();
+    /// Runs a statement that answers no rows.
+    void exec();
+    void reset();
+
+    qint64 columnInt(int column) const;
+    QString columnText(int column) const;
+    QByteArray columnBlob(int column) const;
+    bool columnIsNull(int column) const;
+
+    /// Runs one or more statements without parameters.
+    static void exec(sqlite3 *db, const char *sql);
+    /// Raises the error for a failed SQLite call.
+    [[noreturn]] static void raise(sqlite3 *db, int rc, const QString &what);
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+} // namespace veltora::firestore

@@ -1,0 +1,83 @@
+#include "transaction.h"
+
+#include "firestore.h"
+#include "write_applier.h"
+
+namespace veltora::firestore {
+
+Transaction::Transaction(Firestore *db)
+    : m_db(db)
+{}
+
+QCoro::Task<DocumentSnapshot> Transaction::get(const DocumentReference &doc)
+{
+    const QString path = doc.path();
+    Firestore::checkDocumentPath(path);
+    if (!m_writes.isEmpty())
+        throw FirestoreException(QStringLiteral("invalid-argument"),
+                                 QStringLiteral("A transaction must do all its reads before its "
+                                                "first write."));
+    const DocumentSnapshot snapshot = co_await m_db->backend()->getDocument(path);
+    const Timestamp version = snapshot.exists() ? snapshot.updateTime() : Timestamp();
+    auto seen = m_readVersions.constFind(path);
+    if (seen != m_readVersions.cend() && *seen != version)
+        throw FirestoreException(QStringLiteral("aborted"),
+                                 QStringLiteral("Document \"%1\" changed during the transaction.")
+                                     .arg(path));
+    m_readVersions.insert(path, version);
+    co_return snapshot;
+}
+
+Transaction &Transaction::set(const DocumentReference &doc, const Map &data, bool merge)
+{
+    Firestore::checkDocumentPath(doc.path());
+    Write write;
+    write.kind = Write::Kind::Set;
+    write.path = doc.path();
+    write.data = data;
+    write.merge = merge;
+    WriteApplier::check(write);
+    m_writes.append(write);
+    return *this;
+}
+
+Transaction &Transaction::update(const DocumentReference &doc, const Map &fields)
+{
+    Firestore::checkDocumentPath(doc.path());
+    Write write;
+    write.kind = Write::Kind::Update;
+    write.path = doc.path();
+    write.data = fields;
+    write.precondition = Write::Precondition::Exists;
+    WriteApplier::check(write);
+    m_writes.append(write);
+    return *this;
+}
+
+Transaction &Transaction::remove(const DocumentReference &doc)
+{
+    Firestore::checkDocumentPath(doc.path());
+    Write write;
+    write.kind = Write::Kind::Delete;
+    write.path = doc.path();
+    m_writes.append(write);
+    return *this;
+}
+
+QList<Write> Transaction::writes() const
+{
+    QList<Write> out = m_writes;
+    QSet<QString> guarded;
+    for (Write &w : out) {
+        auto read = m_readVersions.constFind(w.path);
+        if (read == m_readVersions.cend() || guarded.contains(w.path))
+            continue;
+        // The first write of a document read guards the version the transaction saw.
+        w.precondition = Write::Precondition::UpdateTime;
+        w.updateTime = *read;
+        guarded.insert(w.path);
+    }
+    return out;
+}
+
+} // namespace veltora::firestore

@@ -1,0 +1,165 @@
+#include "auth_test_fixture.h"
+
+#include "embedded_account_admin.h"
+#include "embedded_auth_backend.h"
+
+#include <QFile>
+
+namespace veltora::auth::test {
+namespace {
+
+const QString kPassword = QStringLiteral("Dogru-Parola-7");
+
+class EmbeddedSignInTest : public AuthTestFixture
+{
+protected:
+    AuthUser createAccount(const QString &email, const QString &password = kPassword)
+    {
+        EmbeddedAccountAdmin admin(storePath());
+        const auto created = settle(admin.createUser(email, password, QStringLiteral("Ayşe")));
+        EXPECT_EQ(created.error, QString());
+        return created.value;
+    }
+
+    QString signInError(EmbeddedAuthBackend &backend, const QString &email,
+                        const QString &password)
+    {
+        return settle(backend.signInWithEmailAndPassword(email, password)).error;
+    }
+
+    /// Moves every recorded failure and lock of the store back in time.
+    void letTimePass(qint64 minutes)
+    {
+        const QByteArray ms = QByteArray::number(minutes * 60 * 1000);
+        sql("UPDATE auth_sign_in_failures SET failed_at = failed_at - " + ms
+            + "; UPDATE auth_accounts SET locked_until = MAX(0, locked_until - " + ms + ");");
+    }
+};
+
+struct SignInCase
+{
+    const char *name;
+    const char *email;
+    QString password;
+    const char *expectedError; ///< empty: signed in
+};
+
+TEST_F(EmbeddedSignInTest, OutcomesOfSignIn)
+{
+    createAccount(QStringLiteral("aktif@veltora.test"));
+    createAccount(QStringLiteral("kapali@veltora.test"));
+    sql("UPDATE auth_accounts SET disabled = 1 WHERE email = 'kapali@veltora.test'");
+    createAccount(QStringLiteral("kilitli@veltora.test"));
+    {
+        EmbeddedAuthBackend backend(storePath());
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(signInError(backend, QStringLiteral("kilitli@veltora.test"),
+                                  QStringLiteral("yanlis-parola")),
+                      QStringLiteral("wrong-password"));
+        }
+    }
+
+    const SignInCase cases[] = {
+        {"right password", "aktif@veltora.test", kPassword, ""},
+        {"address in other case", "AKTIF@Veltora.Test", kPassword, ""},
+        {"wrong password", "aktif@veltora.test", QStringLiteral("Dogru-Parola-8"),
+         "wrong-password"},
+        {"password with blank", "aktif@veltora.test", kPassword + QLatin1Char(' '),
+         "wrong-password"},
+        {"unknown account", "yok@veltora.test", kPassword, "user-not-found"},
+        {"malformed address", "aktif.veltora.test", kPassword, "invalid-email"},
+        {"address with blank", " aktif@veltora.test", kPassword, "invalid-email"},
+        {"empty address", "", kPassword, "invalid-email"},
+        {"empty password", "aktif@veltora.test", QString(), "invalid-credential"},
+        {"disabled account", "kapali@veltora.test", kPassword, "user-disabled"},
+        {"too many attempts, right password", "kilitli@veltora.test", kPassword,
+         "too-many-requests"},
+    };
+    for (const SignInCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EmbeddedAuthBackend backend(storePath());
+        const auto outcome = settle(
+            backend.signInWithEmailAndPassword(QString::fromUtf8(c.email), c.password));
+        EXPECT_EQ(outcome.error, QString::fromUtf8(c.expectedError));
+        if (outcome.error.isEmpty()) {
+            ASSERT_TRUE(backend.currentUser().has_value());
+            EXPECT_EQ(backend.currentUser()->email, QStringLiteral("aktif@veltora.test"));
+            EXPECT_EQ(backend.currentUser()->displayName, QStringLiteral("Ayşe"));
+            EXPECT_EQ(*backend.currentUser(), outcome.value);
+        } else {
+            EXPECT_FALSE(backend.currentUser().has_value());
+        }
+    }
+}
+
+TEST_F(EmbeddedSignInTest, LockoutCountsFailuresWithinTheWindowOnly)
+{
+    const QString email = QStringLiteral("deneme@veltora.test");
+    createAccount(email);
+    EmbeddedAuthBackend backend(storePath());
+
+    // A successful sign-in forgets earlier failures.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(signInError(backend, email, QStringLiteral("yanlis")), "wrong-password");
+    EXPECT_EQ(signInError(backend, email, kPassword), QString());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(signInError(backend, email, QStringLiteral("yanlis")), "wrong-password");
+
+    // Failures older than the window do not count.
+    letTimePass(16);
+    EXPECT_EQ(signInError(backend, email, QStringLiteral("yanlis")), "wrong-password");
+    EXPECT_EQ(signInError(backend, email, kPassword), QString());
+
+    // The fifth failure in a row locks the account, even for the right password ...
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(signInError(backend, email, QStringLiteral("yanlis")), "wrong-password");
+    EXPECT_EQ(signInError(backend, email, kPassword), "too-many-requests");
+    letTimePass(10);
+    EXPECT_EQ(signInError(backend, email, kPassword), "too-many-requests");
+    // ... until the lock has run out.
+    letTimePass(6);
+    EXPECT_EQ(signInError(backend, email, kPassword), QString());
+}
+
+TEST_F(EmbeddedSignInTest, PasswordsAreStoredOnlyAsHashes)
+{
+    const QString password = QStringLiteral("Gizli-Parola-Çok-Özel-42");
+    createAccount(QStringLiteral("hash@veltora.test"), password);
+    EmbeddedAuthBackend backend(storePath());
+    ASSERT_EQ(signInError(backend, QStringLiteral("hash@veltora.test"), password), QString());
+    ASSERT_EQ(settle(backend.updatePassword(password + QStringLiteral("-yeni"))).error, QString());
+
+    const QString hash = sqlValue("SELECT password_hash FROM auth_accounts");
+    EXPECT_TRUE(hash.startsWith(QStringLiteral("$argon2id$"))) << hash.toStdString();
+    EXPECT_FALSE(hash.contains(password));
+
+    // Nowhere in the file or its write-ahead log, in any state of the store.
+    for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
+        QFile file(storePath() + suffix);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        EXPECT_FALSE(bytes.contains(password.toUtf8())) << suffix.toStdString();
+        EXPECT_FALSE(bytes.contains((password + QStringLiteral("-yeni")).toUtf8()));
+    }
+}
+
+TEST_F(EmbeddedSignInTest, LeavesTheDocumentDatabasePartOfTheFileAlone)
+{
+    sql("PRAGMA user_version = 42;"
+        "CREATE TABLE documents (path TEXT PRIMARY KEY, data BLOB);"
+        "INSERT INTO documents VALUES ('users/a', x'00');");
+    createAccount(QStringLiteral("birlikte@veltora.test"));
+    EmbeddedAuthBackend backend(storePath());
+    EXPECT_EQ(signInError(backend, QStringLiteral("birlikte@veltora.test"), kPassword), QString());
+
+    EXPECT_EQ(sqlValue("PRAGMA user_version"), QStringLiteral("42"));
+    EXPECT_EQ(sqlValue("SELECT path FROM documents"), QStringLiteral("users/a"));
+    EXPECT_EQ(sqlValue("PRAGMA journal_mode"), QStringLiteral("wal"));
+    EXPECT_EQ(sqlValue("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
+                       "AND name NOT LIKE 'auth\\_%' ESCAPE '\\'"),
+              QStringLiteral("1"));
+}
+
+} // namespace
+} // namespace veltora::auth::test

@@ -1,0 +1,180 @@
+#include "document_codec.h"
+#include "firestore_exception.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace veltora::firestore;
+
+namespace {
+
+Map everyType()
+{
+    return Map{
+        {"null", Value()},
+        {"bool", Value(true)},
+        {"int", Value(qint64(42))},
+        {"intMax", Value(std::numeric_limits<qint64>::max())},
+        {"intMin", Value(std::numeric_limits<qint64>::min())},
+        {"beyond2p53", Value(qint64(9007199254740993))},
+        {"double", Value(0.1)},
+        {"doubleWhole", Value(3.0)},
+        {"negZero", Value(-0.0)},
+        {"tiny", Value(5e-324)},
+        {"huge", Value(1.7976931348623157e308)},
+        {"nan", Value(std::nan(""))},
+        {"inf", Value(std::numeric_limits<double>::infinity())},
+        {"negInf", Value(-std::numeric_limits<double>::infinity())},
+        {"ts", Value(Timestamp{1700000000, 123456789})},
+        {"tsNegative", Value(Timestamp{-62135596800, 1})},
+        {"str", Value(QString::fromUtf16(u"İstanbul ılık \U0001F600 \"quoted\" \\ /"))},
+        {"strWithNul", Value(QStringLiteral("a") + QChar(0) + QStringLiteral("b"))},
+        {"bytes", Value::bytes(QByteArray("\x00\xff\x01 bin", 7))},
+        {"emptyBytes", Value::bytes(QByteArray())},
+        {"ref", Value::reference("users/u1/posts/p1")},
+        {"geo", Value(GeoPoint{41.0082, 28.9784})},
+        {"array", Value(Array{Value(1), Value(1.0), Value("1"), Value::reference("a/1"),
+                              Value(Array{}), Value(Map{})})},
+        {"map", Value(Map{{"nested", Value(Map{{"deeper", Value(Array{Value(false)})}})},
+                          {"dotted.key", Value("x")},
+                          {"", Value("empty key")}})},
+    };
+}
+
+} // namespace
+
+TEST(DocumentCodec, RoundTripsEveryTypeExactly)
+{
+    const Map doc = everyType();
+    const Map back = DocumentCodec::decode(DocumentCodec::encode(doc));
+    ASSERT_EQ(back.size(), doc.size());
+    for (auto it = doc.cbegin(); it != doc.cend(); ++it) {
+        ASSERT_TRUE(back.contains(it.key())) << qPrintable(it.key());
+        const Value &got = back.value(it.key());
+        EXPECT_EQ(got.type(), it.value().type()) << qPrintable(it.key());
+        EXPECT_TRUE(got == it.value()) << qPrintable(it.key()) << ": "
+                                       << qPrintable(got.debugString()) << " != "
+                                       << qPrintable(it.value().debugString());
+    }
+    EXPECT_TRUE(std::signbit(back.value("negZero").toDouble()));
+}
+
+TEST(DocumentCodec, RoundTripsSingleValues)
+{
+    const Map doc = everyType();
+    for (const Value &v : doc) {
+        const Value back = DocumentCodec::decodeValue(DocumentCodec::encodeValue(v));
+        EXPECT_TRUE(back == v) << qPrintable(v.debugString());
+    }
+    const Value sentinel = FieldValue::arrayUnion({Value(1), Value("a")});
+    EXPECT_TRUE(DocumentCodec::decodeValue(DocumentCodec::encodeValue(sentinel)) == sentinel);
+}
+
+TEST(DocumentCodec, BadTextRaisesInternal)
+{
+    const QByteArray cases[] = {"", "{", "[]", "{\"a\": 1}", "{\"a\": {\"what\": 1}}",
+                                "{\"a\": {\"int\": \"x\"}}"};
+    for (const QByteArray &text : cases) {
+        try {
+            DocumentCodec::decode(text);
+            ADD_FAILURE() << "no error for " << text.constData();
+        } catch (const FirestoreException &e) {
+            EXPECT_EQ(e.code(), QStringLiteral("internal")) << text.constData();
+        }
+    }
+}
+
+TEST(DocumentCodec, DocumentSizeFollowsTheStorageRules)
+{
+    // The database's documented example: 147 bytes.
+    const Map task{{"type", Value("Personal")},
+                   {"done", Value(false)},
+                   {"priority", Value(1)},
+                   {"description", Value("Learn Cloud Firestore")}};
+    EXPECT_EQ(DocumentCodec::documentSize("users/jeff/tasks/my_task_id", task), 147);
+
+    struct Case
+    {
+        Value value;
+        qint64 size; // of the value alone
+    };
+    const Case cases[] = {
+        {Value(), 1},
+        {Value(true), 1},
+        {Value(7), 8},
+        {Value(7.5), 8},
+        {Value(Timestamp{1, 2}), 8},
+        {Value(GeoPoint{1, 2}), 16},
+        {Value("abc"), 4},
+        {Value(QString::fromUtf16(u"ğ")), 3},
+        {Value::bytes("abcd"), 4},
+        {Value::reference("a/b"), 2 + 2 + 16},
+        {Value(Array{Value(1), Value("x")}), 8 + 2},
+        {Value(Map{{"k", Value(1)}, {"kk", Value(true)}}), 2 + 8 + 3 + 1},
+    };
+    const qint64 base = DocumentCodec::documentSize("c/d", {});
+    EXPECT_EQ(base, 2 + 2 + 16 + 32);
+    for (const Case &c : cases) {
+        EXPECT_EQ(DocumentCodec::documentSize("c/d", Map{{"f", c.value}}) - base, 2 + c.size)
+            << qPrintable(c.value.debugString());
+    }
+}
+
+TEST(DocumentCodec, Depth)
+{
+    EXPECT_EQ(DocumentCodec::depth({}), 1);
+    EXPECT_EQ(DocumentCodec::depth(Map{{"a", Value(1)}}), 1);
+    EXPECT_EQ(DocumentCodec::depth(Map{{"a", Value(Map{{"b", Value(1)}})}}), 2);
+    EXPECT_EQ(DocumentCodec::depth(Map{{"a", Value(Array{Value(Map{})})}}), 3);
+}
+
+namespace {
+
+// A document whose nesting depth is exactly `levels`.
+Map nested(int levels)
+{
+    Value v(1);
+    for (int i = 0; i < levels; ++i)
+        v = Value(Map{{"n", v}});
+    return v.toMap();
+}
+
+void expectInvalid(const QString &path, const Map &doc, const char *needle)
+{
+    try {
+        DocumentCodec::checkLimits(path, doc);
+        ADD_FAILURE() << "no error";
+    } catch (const FirestoreException &e) {
+        EXPECT_EQ(e.code(), QStringLiteral("invalid-argument"));
+        EXPECT_TRUE(e.message().contains(QLatin1String(needle))) << qPrintable(e.message());
+    }
+}
+
+} // namespace
+
+TEST(DocumentCodec, LimitsOnDepth)
+{
+    EXPECT_EQ(DocumentCodec::depth(nested(20)), 20);
+    EXPECT_NO_THROW(DocumentCodec::checkLimits("c/d", nested(20)));
+    EXPECT_EQ(DocumentCodec::depth(nested(21)), 21);
+    expectInvalid("c/d", nested(21), "levels");
+}
+
+TEST(DocumentCodec, LimitsOnSize)
+{
+    const qint64 limit = 1'048'576;
+    const qint64 overhead = DocumentCodec::documentSize("c/d", Map{{"s", Value("")}});
+    const Map exact{{"s", Value(QString(int(limit - overhead), QLatin1Char('x')))}};
+    EXPECT_EQ(DocumentCodec::documentSize("c/d", exact), limit);
+    EXPECT_NO_THROW(DocumentCodec::checkLimits("c/d", exact));
+    const Map over{{"s", Value(QString(int(limit - overhead + 1), QLatin1Char('x')))}};
+    expectInvalid("c/d", over, "1048576");
+}
+
+TEST(DocumentCodec, LimitsOnSentinelsInArrays)
+{
+    expectInvalid("c/d", Map{{"a", Value(Array{FieldValue::serverTimestamp()})}}, "array");
+    EXPECT_NO_THROW(DocumentCodec::checkLimits("c/d", Map{{"t", FieldValue::serverTimestamp()}}));
+}

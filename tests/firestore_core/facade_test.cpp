@@ -1,0 +1,364 @@
+#include "firestore.h"
+#include "memory_backend.h"
+
+#include <QEventLoop>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace veltora::firestore;
+using veltora::firestore::test::MemoryBackend;
+
+namespace {
+
+class FacadeTest : public ::testing::Test
+{
+protected:
+    FacadeTest()
+    {
+        auto backend = std::make_unique<MemoryBackend>();
+        mem = backend.get();
+        db = std::make_unique<Firestore>(std::move(backend));
+    }
+
+    // QCoro::waitFor (0.8) never returns when the task raises, so wait here instead.
+    template<typename T>
+    T wait(QCoro::Task<T> task)
+    {
+        std::optional<T> result;
+        std::exception_ptr error;
+        bool done = false;
+        QEventLoop loop;
+        auto runner = [&]() -> QCoro::Task<void> {
+            try {
+                result = co_await task;
+            } catch (...) {
+                error = std::current_exception();
+            }
+            done = true;
+            loop.quit();
+        };
+        auto running = runner();
+        if (!done)
+            loop.exec();
+        if (error)
+            std::rethrow_exception(error);
+        return std::move(*result);
+    }
+
+    void wait(QCoro::Task<void> task)
+    {
+        std::exception_ptr error;
+        bool done = false;
+        QEventLoop loop;
+        auto runner = [&]() -> QCoro::Task<void> {
+            try {
+                co_await task;
+            } catch (...) {
+                error = std::current_exception();
+            }
+            done = true;
+            loop.quit();
+        };
+        auto running = runner();
+        if (!done)
+            loop.exec();
+        if (error)
+            std::rethrow_exception(error);
+    }
+
+    template<typename F>
+    QString errorCode(F &&f)
+    {
+        try {
+            f();
+        } catch (const FirestoreException &e) {
+            return e.code();
+        }
+        return QStringLiteral("<none>");
+    }
+
+    MemoryBackend *mem = nullptr;
+    std::unique_ptr<Firestore> db;
+};
+
+} // namespace
+
+TEST(FirestorePaths, DocumentAndCollectionPaths)
+{
+    struct Case
+    {
+        const char *path;
+        bool document;
+        bool collection;
+    };
+    const Case cases[] = {
+        {"c/d", true, false},
+        {"c/d/e/f", true, false},
+        {"c", false, true},
+        {"c/d/e", false, true},
+        {"", false, false},
+        {"c//d", false, false},
+        {"/c/d", false, false},
+        {"c/d/", false, false},
+        {"c/.", false, false},
+        {"c/..", false, false},
+        {"./d", false, false},
+        {"c/d/..", false, false},
+    };
+    for (const Case &c : cases) {
+        bool docOk = true, colOk = true;
+        try {
+            Firestore::checkDocumentPath(c.path);
+        } catch (const FirestoreException &e) {
+            docOk = false;
+            EXPECT_EQ(e.code(), QStringLiteral("invalid-argument"));
+        }
+        try {
+            Firestore::checkCollectionPath(c.path);
+        } catch (const FirestoreException &e) {
+            colOk = false;
+            EXPECT_EQ(e.code(), QStringLiteral("invalid-argument"));
+        }
+        EXPECT_EQ(docOk, c.document) << c.path;
+        EXPECT_EQ(colOk, c.collection) << c.path;
+    }
+}
+
+TEST(FirestorePaths, GeneratedIds)
+{
+    const QRegularExpression shape(QStringLiteral("^[A-Za-z0-9]{20}$"));
+    QSet<QString> seen;
+    for (int i = 0; i < 1000; ++i) {
+        const QString id = Firestore::generateId();
+        EXPECT_TRUE(shape.match(id).hasMatch()) << qPrintable(id);
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 1000);
+}
+
+TEST_F(FacadeTest, BadIdsAreRefusedAndNothingIsWritten)
+{
+    EXPECT_EQ(errorCode([&] { db->doc("c/.."); }), "invalid-argument");
+    EXPECT_EQ(errorCode([&] { db->collection("c").doc("a/b"); }), "invalid-argument");
+    EXPECT_EQ(errorCode([&] { db->collection("c").doc(""); }), "invalid-argument");
+    EXPECT_EQ(errorCode([&] { db->collection("c/d"); }), "invalid-argument");
+    EXPECT_EQ(errorCode([&] { db->collectionGroup("a/b"); }), "invalid-argument");
+    // A reference made by hand with a bad path still sends nothing.
+    const DocumentReference bad(db.get(), "c/./x/.");
+    EXPECT_EQ(errorCode([&] { wait(bad.set({{"a", Value(1)}})); }), "invalid-argument");
+    EXPECT_EQ(mem->commits, 0);
+    EXPECT_TRUE(mem->docs.isEmpty());
+}
+
+TEST_F(FacadeTest, WritesAndReads)
+{
+    const DocumentReference ref = db->doc("users/u1");
+    EXPECT_EQ(ref.id(), "u1");
+    EXPECT_EQ(ref.parent().path(), "users");
+    EXPECT_EQ(ref.collection("posts").path(), "users/u1/posts");
+
+    EXPECT_FALSE(wait(ref.get()).exists());
+    wait(ref.set({{"name", Value("Ayşe")}, {"stats", Value(Map{{"xp", Value(1)}})}}));
+    wait(ref.update({{"stats.xp", FieldValue::increment(qint64(2))}}));
+    wait(ref.set({{"stats", Value(Map{{"level", Value(3)}})}}, true));
+    const DocumentSnapshot snap = wait(ref.get());
+    ASSERT_TRUE(snap.exists());
+    EXPECT_EQ(snap.get("name"), Value("Ayşe"));
+    EXPECT_EQ(snap.get("stats.xp"), Value(3));
+    EXPECT_EQ(snap.get("stats.level"), Value(3));
+
+    wait(ref.remove());
+    EXPECT_FALSE(wait(ref.get()).exists());
+    wait(ref.remove()); // succeeds on a missing document
+    EXPECT_EQ(errorCode([&] { wait(ref.update({{"a", Value(1)}})); }), "not-found");
+}
+
+TEST_F(FacadeTest, AddGeneratesAnId)
+{
+    const DocumentReference added = wait(db->collection("c").add({{"a", Value(1)}}));
+    EXPECT_EQ(added.id().size(), 20);
+    EXPECT_TRUE(added.path().startsWith("c/"));
+    EXPECT_TRUE(mem->docs.contains(added.path()));
+}
+
+TEST_F(FacadeTest, OversizedDataIsRefusedBeforeTheBackend)
+{
+    const QString big(1'048'576, QLatin1Char('x'));
+    EXPECT_EQ(errorCode([&] { wait(db->doc("c/d").set({{"s", Value(big)}})); }),
+              "invalid-argument");
+    EXPECT_EQ(errorCode([&] { wait(db->doc("c/d").update({{"a.b", Value(big)}})); }),
+              "invalid-argument");
+    EXPECT_EQ(mem->commits, 0);
+}
+
+TEST_F(FacadeTest, BatchLimit)
+{
+    WriteBatch big = db->batch();
+    for (int i = 0; i < 501; ++i)
+        big.set(db->doc(QStringLiteral("c/d%1").arg(i)), {{"i", Value(i)}});
+    EXPECT_EQ(errorCode([&] { wait(big.commit()); }), "invalid-argument");
+    EXPECT_EQ(mem->commits, 0);
+    EXPECT_TRUE(mem->docs.isEmpty());
+
+    WriteBatch ok = db->batch();
+    for (int i = 0; i < 500; ++i)
+        ok.set(db->doc(QStringLiteral("c/d%1").arg(i)), {{"i", Value(i)}});
+    ok.remove(db->doc("c/d0"));
+    EXPECT_EQ(ok.size(), 501);
+    EXPECT_EQ(errorCode([&] { wait(ok.commit()); }), "invalid-argument");
+
+    WriteBatch exact = db->batch();
+    for (int i = 0; i < 499; ++i)
+        exact.set(db->doc(QStringLiteral("c/d%1").arg(i)), {{"i", Value(i)}});
+    exact.update(db->doc("c/d1"), {{"j", Value(true)}});
+    wait(exact.commit());
+    EXPECT_EQ(mem->commits, 1);
+    EXPECT_EQ(mem->docs.size(), 499);
+}
+
+TEST_F(FacadeTest, TransactionWritesCarryTheVersionsRead)
+{
+    mem->writeDirectly("c/a", {{"n", Value(1)}});
+    const Timestamp versionA = mem->docs["c/a"].updateTime;
+    Transaction tx(db.get());
+    EXPECT_TRUE(wait(tx.get(db->doc("c/a"))).exists());
+    EXPECT_FALSE(wait(tx.get(db->doc("c/missing"))).exists());
+    tx.update(db->doc("c/a"), {{"n", Value(2)}});
+    tx.update(db->doc("c/a"), {{"m", Value(2)}});
+    tx.set(db->doc("c/missing"), {{"n", Value(1)}});
+    tx.set(db->doc("c/unread"), {{"n", Value(1)}});
+    EXPECT_EQ(errorCode([&] { wait(tx.get(db->doc("c/a"))); }), "invalid-argument");
+
+    const QList<Write> writes = tx.writes();
+    ASSERT_EQ(writes.size(), 4);
+    EXPECT_EQ(writes[0].precondition, Write::Precondition::UpdateTime);
+    EXPECT_EQ(writes[0].updateTime, versionA);
+    EXPECT_NE(writes[1].precondition, Write::Precondition::UpdateTime);
+    EXPECT_EQ(writes[2].precondition, Write::Precondition::UpdateTime);
+    EXPECT_EQ(writes[2].updateTime, Timestamp());
+    EXPECT_EQ(writes[3].precondition, Write::Precondition::None);
+}
+
+TEST_F(FacadeTest, RunTransactionRetriesOnStaleReads)
+{
+    mem->writeDirectly("c/counter", {{"n", Value(0)}});
+    int attempts = 0;
+    mem->beforeCommit = [&] {
+        if (attempts == 1) // another writer gets in between the first read and commit
+            mem->writeDirectly("c/counter", {{"n", Value(10)}});
+    };
+    wait(db->runTransaction([&](Transaction &tx) -> QCoro::Task<void> {
+        ++attempts;
+        const DocumentSnapshot snap = co_await tx.get(db->doc("c/counter"));
+        tx.update(db->doc("c/counter"), {{"n", Value(snap.get("n").toInt() + 1)}});
+    }));
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(mem->docs["c/counter"].data.value("n"), Value(11));
+}
+
+TEST_F(FacadeTest, RunTransactionGivesUpAfterMaxAttempts)
+{
+    mem->writeDirectly("c/counter", {{"n", Value(0)}});
+    int attempts = 0;
+    mem->beforeCommit = [&] { mem->writeDirectly("c/counter", {{"n", Value(-1)}}); };
+    const QString code = errorCode([&] {
+        wait(db->runTransaction(
+            [&](Transaction &tx) -> QCoro::Task<void> {
+                ++attempts;
+                co_await tx.get(db->doc("c/counter"));
+                tx.set(db->doc("c/counter"), {{"n", Value(1)}});
+            },
+            3));
+    });
+    EXPECT_EQ(code, "failed-precondition");
+    EXPECT_EQ(attempts, 3);
+}
+
+TEST_F(FacadeTest, RunTransactionDoesNotRetryOtherErrors)
+{
+    int attempts = 0;
+    const QString code = errorCode([&] {
+        wait(db->runTransaction([&](Transaction &tx) -> QCoro::Task<void> {
+            ++attempts;
+            co_await tx.get(db->doc("c/x"));
+            throw FirestoreException("permission-denied", "no");
+        }));
+    });
+    EXPECT_EQ(code, "permission-denied");
+    EXPECT_EQ(attempts, 1);
+}
+
+TEST_F(FacadeTest, QueriesAndCount)
+{
+    for (int i = 0; i < 5; ++i)
+        mem->writeDirectly(QStringLiteral("u/%1").arg(i),
+                           {{"g", Value(Map{{"xp", Value(i * 10)}})}});
+    mem->writeDirectly("u/1/posts/p", {{"x", Value(1)}});
+    mem->writeDirectly("posts/q", {{"x", Value(2)}});
+
+    const Query q = db->collection("u").where("g.xp", ">=", Value(20)).orderBy("g.xp", true);
+    const QuerySnapshot snap = wait(q.get());
+    ASSERT_EQ(snap.size(), 3);
+    EXPECT_EQ(snap.docs().first().id(), "4");
+    EXPECT_EQ(wait(q.count()), 3);
+    EXPECT_EQ(wait(q.limit(1).get()).size(), 1);
+    EXPECT_EQ(wait(db->collectionGroup("posts").get()).size(), 2);
+    EXPECT_EQ(wait(db->collection("u").where("__name__", "==", Value("2")).get()).size(), 1);
+
+    EXPECT_EQ(errorCode([&] { db->collection("u").where("a", ">", Value(1)).orderBy("b"); }),
+              "invalid-argument");
+    EXPECT_EQ(errorCode([&] { db->collection("u").where("a", "~", Value(1)); }),
+              "invalid-argument");
+    EXPECT_EQ(errorCode([&] { db->collection("u").limit(0); }), "invalid-argument");
+}
+
+TEST_F(FacadeTest, ListenerStopsWithItsContext)
+{
+    auto context = std::make_unique<QObject>();
+    int calls = 0;
+    ListenerRegistration reg = db->doc("c/d").addSnapshotListener(
+        context.get(), [&](const DocumentSnapshot &) { ++calls; });
+    EXPECT_TRUE(reg.isActive());
+    EXPECT_EQ(calls, 1); // the current state
+    wait(db->doc("c/d").set({{"a", Value(1)}}));
+    EXPECT_EQ(calls, 2);
+    context.reset();
+    EXPECT_EQ(mem->listenerCount(), 0);
+    wait(db->doc("c/d").set({{"a", Value(2)}}));
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(FacadeTest, ListenerStopsWithItsRegistration)
+{
+    QObject context;
+    int calls = 0;
+    {
+        ListenerRegistration reg = db->collection("c").addSnapshotListener(
+            &context, [&](const QuerySnapshot &) { ++calls; });
+        ListenerRegistration moved = std::move(reg);
+        EXPECT_FALSE(reg.isActive());
+        EXPECT_TRUE(moved.isActive());
+        EXPECT_EQ(mem->listenerCount(), 1);
+    }
+    EXPECT_EQ(mem->listenerCount(), 0);
+    wait(db->doc("c/d").set({{"a", Value(1)}}));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(FacadeTest, DefaultInstance)
+{
+    EXPECT_EQ(Firestore::instance(), nullptr);
+    Firestore::setInstance(db.get());
+    EXPECT_EQ(Firestore::instance(), db.get());
+    db.reset();
+    EXPECT_EQ(Firestore::instance(), nullptr);
+}
+
+TEST(FirestoreExceptionTest, Text)
+{
+    const FirestoreException e("not-found", "No document to update: c/d");
+    EXPECT_EQ(e.text(), "[not-found] No document to update: c/d");
+    EXPECT_STREQ(e.what(), "[not-found] No document to update: c/d");
+}

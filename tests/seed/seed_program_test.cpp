@@ -1,0 +1,226 @@
+#include "auth_types.h"
+#include "embedded_account_admin.h"
+#include "embedded_auth_backend.h"
+#include "embedded_backend.h"
+#include "firestore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace veltora::seed::test {
+namespace {
+
+using auth::AuthException;
+using auth::AuthUser;
+using firestore::FirestoreException;
+using firestore::Map;
+
+struct ProgramRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+/// The account id after a sign-in, or the error code.
+QCoro::Task<QString> signIn(QString storePath, QString email, QString password)
+{
+    auth::EmbeddedAuthBackend backend(storePath);
+    try {
+        auto task = backend.signInWithEmailAndPassword(email, password);
+        const AuthUser user = co_await task;
+        co_return user.uid;
+    } catch (const AuthException &e) {
+        co_return QStringLiteral("error: ") + e.code();
+    }
+}
+
+/// The profiles of head managers, by account id.
+QCoro::Task<QMap<QString, Map>> headManagers(QString storePath)
+{
+    QMap<QString, Map> managers;
+    try {
+        firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(storePath));
+        auto task = db.collection(QStringLiteral("users"))
+                        .where(QStringLiteral("role"), QStringLiteral("=="),
+                               QStringLiteral("yonetici"))
+                        .get();
+        const firestore::QuerySnapshot snapshot = co_await task;
+        for (const firestore::DocumentSnapshot &doc : snapshot.docs())
+            managers.insert(doc.id(), doc.data());
+    } catch (const FirestoreException &e) {
+        ADD_FAILURE() << e.text().toStdString();
+    }
+    co_return managers;
+}
+
+class SeedProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString dataDir() const { return m_dir.filePath(m_caseName + QStringLiteral("data")); }
+    QString storePath() const { return dataDir() + QStringLiteral("/veltora_store.db"); }
+
+    ProgramRun runSeed(const QStringList &arguments = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString &key : env.keys()) {
+            if (key.startsWith(QLatin1String("VELTORA_")))
+                env.remove(key);
+        }
+        env.insert(QStringLiteral("VELTORA_SETTINGS_FILE"),
+                   m_dir.filePath(m_caseName + QStringLiteral("settings.ini")));
+        env.insert(QStringLiteral("VELTORA_DATA_DIR"), dataDir());
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(VELTORA_SEED_PROGRAM), arguments);
+        ProgramRun run;
+        if (!process.waitForFinished(60000)) {
+            ADD_FAILURE() << "the seed program did not finish";
+            process.kill();
+            process.waitForFinished();
+            return run;
+        }
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = QString::fromUtf8(process.readAllStandardOutput());
+        run.err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+    static QString printedPassword(const QString &out)
+    {
+        return QRegularExpression(QStringLiteral("Şifre\\s*: (\\S+)")).match(out).captured(1);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_caseName; ///< keeps the cases of a table apart
+};
+
+TEST_F(SeedProgramTest, FirstRunCreatesTheHeadManagerAndShowsThePasswordOnce)
+{
+    const ProgramRun run = runSeed();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QDir::toNativeSeparators(dataDir() + QStringLiteral("/outbox"))))
+        << run.out.toStdString();
+
+    const QString password = printedPassword(run.out);
+    ASSERT_GE(password.size(), 16) << run.out.toStdString();
+    for (const char *pattern : {"[A-Z]", "[a-z]", "[0-9]", "[^A-Za-z0-9]"}) {
+        EXPECT_TRUE(password.contains(QRegularExpression(QString::fromLatin1(pattern))))
+            << pattern;
+    }
+    EXPECT_EQ(run.out.count(password), 1);
+    EXPECT_FALSE(run.err.contains(password));
+
+    const QString uid = QCoro::waitFor(
+        signIn(storePath(), QStringLiteral("yonetici@veltora.local"), password));
+    ASSERT_EQ(uid.size(), 28) << uid.toStdString();
+    const QMap<QString, Map> managers = QCoro::waitFor(headManagers(storePath()));
+    ASSERT_EQ(managers.keys(), QStringList{uid});
+    const Map profile = managers.value(uid);
+    EXPECT_EQ(profile.value(QStringLiteral("role")), firestore::Value("yonetici"));
+    EXPECT_EQ(profile.value(QStringLiteral("email")), firestore::Value("yonetici@veltora.local"));
+    EXPECT_EQ(profile.value(QStringLiteral("displayName")), firestore::Value("Yönetici"));
+    EXPECT_EQ(profile.value(QStringLiteral("needs2faVerification")), firestore::Value(true));
+    EXPECT_EQ(profile.value(QStringLiteral("mustChangePassword")), firestore::Value(false));
+
+    // The password is in no file of the data folder.
+    for (const QFileInfo &file : QDir(dataDir()).entryInfoList(QDir::Files)) {
+        QFile f(file.filePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains(password.toUtf8())) << file.fileName().toStdString();
+    }
+}
+
+TEST_F(SeedProgramTest, SecondRunChangesNothing)
+{
+    const ProgramRun first = runSeed();
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const QString password = printedPassword(first.out);
+
+    const ProgramRun second = runSeed({QStringLiteral("--email"),
+                                       QStringLiteral("baska@veltora.local")});
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.out.contains(QStringLiteral("zaten var"))) << second.out.toStdString();
+    EXPECT_TRUE(printedPassword(second.out).isEmpty());
+    EXPECT_TRUE(second.out.contains(QDir::toNativeSeparators(dataDir() + "/outbox")));
+
+    const QString uid = QCoro::waitFor(
+        signIn(storePath(), QStringLiteral("yonetici@veltora.local"), password));
+    EXPECT_EQ(uid.size(), 28) << uid.toStdString();
+    EXPECT_EQ(QCoro::waitFor(headManagers(storePath())).keys(), QStringList{uid});
+    auth::EmbeddedAccountAdmin admin(storePath());
+    EXPECT_FALSE(QCoro::waitFor(admin.lookupByEmail(QStringLiteral("baska@veltora.local")))
+                     .has_value());
+}
+
+TEST_F(SeedProgramTest, OptionsNameTheAccount)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList arguments;
+        int exitCode;
+        const char *email; ///< of the head manager made, if any
+        const char *displayName;
+    };
+    const Case cases[] = {
+        {"address and name", {"--email", "mudur@okul.test", "--name", "Deniz Kaya"}, 0,
+         "mudur@okul.test", "Deniz Kaya"},
+        {"blank name", {"--email", "mudur@okul.test", "--name", "  "}, 0, "mudur@okul.test",
+         "Yönetici"},
+        {"malformed address", {"--email", "mudur.okul.test"}, 1, nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_caseName = QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_'));
+        const ProgramRun run = runSeed(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        const QMap<QString, Map> managers = QCoro::waitFor(headManagers(storePath()));
+        if (!c.email) {
+            EXPECT_TRUE(managers.isEmpty());
+            EXPECT_TRUE(printedPassword(run.out).isEmpty());
+            continue;
+        }
+        ASSERT_EQ(managers.size(), 1);
+        const Map profile = managers.first();
+        EXPECT_EQ(profile.value(QStringLiteral("email")), firestore::Value(c.email));
+        EXPECT_EQ(profile.value(QStringLiteral("displayName")),
+                  firestore::Value(QString::fromUtf8(c.displayName)));
+        EXPECT_EQ(QCoro::waitFor(signIn(storePath(), QString::fromUtf8(c.email),
+                                        printedPassword(run.out))),
+                  managers.firstKey());
+    }
+}
+
+TEST_F(SeedProgramTest, AnAccountWithoutProfileBecomesTheHeadManager)
+{
+    // As an interrupted earlier run leaves it.
+    auth::EmbeddedAccountAdmin admin(storePath());
+    const AuthUser account = QCoro::waitFor(admin.createUser(
+        QStringLiteral("yonetici@veltora.local"), QStringLiteral("Eski-Parola-1"), QString()));
+
+    const ProgramRun run = runSeed();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QCoro::waitFor(headManagers(storePath())).keys(), QStringList{account.uid});
+    EXPECT_EQ(QCoro::waitFor(signIn(storePath(), account.email, printedPassword(run.out))),
+              account.uid);
+    EXPECT_EQ(QCoro::waitFor(signIn(storePath(), account.email, QStringLiteral("Eski-Parola-1"))),
+              QStringLiteral("error: wrong-password"));
+}
+
+} // namespace
+} // namespace veltora::seed::test

@@ -1,0 +1,80 @@
+#include "dark_theme.h"
+#include "transient_message_bar.h"
+#include "widget_fixture.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace veltora;
+using veltora::test::colorNear;
+using Kind = veltora::TransientMessageBar::Kind;
+
+namespace {
+
+class MessageBar : public veltora::test::WidgetFixture
+{
+};
+
+} // namespace
+
+TEST_F(MessageBar, KindsHaveTheirColours)
+{
+    struct Row
+    {
+        Kind kind;
+        QColor color;
+    };
+    const Row rows[] = {{Kind::Error, QColor("#EF4444")},
+                        {Kind::Warning, QColor("#F97316")},
+                        {Kind::Success, QColor("#10B981")},
+                        {Kind::Info, QColor("#3B82F6")},
+                        {Kind::Neutral, QColor("#161E31")}};
+    for (const Row &row : rows) {
+        TransientMessageBar *bar = TransientMessageBar::show(page.get(), "Mesaj", row.kind);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->background(), row.color);
+        EXPECT_TRUE(colorNear(pixel(bar, {4, bar->height() / 2}), row.color));
+    }
+}
+
+TEST_F(MessageBar, ShowsTheTextAsPlainTextAtTheBottomOfTheWindow)
+{
+    auto inner = new QWidget;
+    addToPage(inner);
+    const QString text = QStringLiteral("Hata: <b>kalın</b> & <a href='x'>bağlantı</a>");
+    TransientMessageBar *bar = TransientMessageBar::show(inner, text, Kind::Error);
+
+    EXPECT_EQ(bar->parentWidget(), page.get()); // the window, not the inner widget
+    auto label = bar->findChild<QLabel *>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(bar->text(), text);
+    EXPECT_EQ(bar->geometry().bottom(), page->height() - 10 - 1);
+    EXPECT_EQ(bar->x(), page->width() - bar->geometry().right() - 1); // centred
+
+    page->resize(900, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->geometry().bottom(), 700 - 10 - 1);
+}
+
+TEST_F(MessageBar, OneBarAtATimeAndItHidesItself)
+{
+    TransientMessageBar::show(page.get(), "birinci", Kind::Info);
+    TransientMessageBar::show(page.get(), "ikinci", Kind::Success, 150);
+    QApplication::processEvents();
+    const auto bars = page->findChildren<TransientMessageBar *>();
+    int visible = 0;
+    for (TransientMessageBar *bar : bars)
+        visible += bar->isVisible() ? 1 : 0;
+    EXPECT_EQ(visible, 1);
+    ASSERT_NE(TransientMessageBar::current(page.get()), nullptr);
+    EXPECT_EQ(TransientMessageBar::current(page.get())->text(), QStringLiteral("ikinci"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(TransientMessageBar::current(page.get()) == nullptr, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(page->findChildren<TransientMessageBar *>().isEmpty(), 2000);
+}
+
+TEST_F(MessageBar, WithoutAWidgetNothingIsShown)
+{
+    EXPECT_EQ(TransientMessageBar::show(nullptr, "x", Kind::Error), nullptr);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QTextStream>
+
+namespace veltora::seed {
+
+/// Creates the embedded store's first head manager: an account with a generated
+/// password and its profile document `users/{uid}`. Changes nothing when the store
+/// already has a head manager.
+class HeadManagerSeeder
+{
+public:
+    struct Options
+    {
+        QString email;
+        QString displayName;
+    };
+
+    /// Answers the program's exit code. The password goes to `out` once and nowhere else.
+    static QCoro::Task<int> run(Options options, QTextStream *out, QTextStream *err);
+
+    /// 20 characters with capital and small letters, digits and signs, drawn from the
+    /// system's secure random source; look-alike characters are left out.
+    static QString generatePassword();
+};
+
+} // namespace veltora::seed
