@@ -225,7 +225,7 @@ TEST_F(CloudAuthEmulator, ReauthenticateChecksTheAccount)
     EXPECT_EQ(errorCode(m_auth->reauthenticate(email, QStringLiteral("wrong"))),
               QStringLiteral("wrong-password"));
     EXPECT_EQ(errorCode(m_auth->reauthenticate(otherEmail, QStringLiteral("secret-1"))),
-              QStringLiteral("invalid-credential"));
+              QStringLiteral("user-mismatch"));
     EXPECT_EQ(m_auth->currentUser()->email, email);
 }
 

@@ -3,6 +3,7 @@
 #include "identity_toolkit_http.h"
 
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QUrlQuery>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,12 @@ namespace veltora::auth {
 using json = nlohmann::json;
 
 namespace {
+
+AuthException closedError()
+{
+    return AuthException(QStringLiteral("internal-error"),
+                         QStringLiteral("The authentication client was closed"));
+}
 
 json parseObject(const QByteArray &body)
 {
@@ -64,8 +71,11 @@ QCoro::Task<QByteArray> CloudAuthBackend::callIdentityToolkit(QString operation,
 {
     // Calls are made before co_await: GCC 12 destroys temporaries of a co_await
     // expression twice.
+    QPointer<CloudAuthBackend> self(this);
     auto exchange = m_http->postJson(identityToolkit(operation), body);
     const HttpAnswer answer = co_await std::move(exchange);
+    if (!self)
+        throw closedError();
     if (answer.status != 200)
         throw IdentityToolkitHttp::errorFor(answer);
     co_return answer.body;
@@ -93,8 +103,11 @@ QCoro::Task<AuthUser> CloudAuthBackend::signInWithEmailAndPassword(QString email
     const json request = {{"email", utf8(email)},
                           {"password", utf8(password)},
                           {"returnSecureToken", true}};
+    QPointer<CloudAuthBackend> self(this);
     auto call = callIdentityToolkit(QStringLiteral("signInWithPassword"), dump(request));
     const QByteArray body = co_await std::move(call);
+    if (!self)
+        throw closedError();
     const json answer = parseObject(body);
     Session session;
     session.user.uid = text(answer, "localId");
@@ -137,11 +150,15 @@ QCoro::Task<void> CloudAuthBackend::reauthenticate(QString email, QString passwo
     const json request = {{"email", utf8(email)},
                           {"password", utf8(password)},
                           {"returnSecureToken", true}};
+    QPointer<CloudAuthBackend> self(this);
     auto call = callIdentityToolkit(QStringLiteral("signInWithPassword"), dump(request));
     const QByteArray body = co_await std::move(call);
+    if (!self)
+        throw closedError();
     if (text(parseObject(body), "localId") != uid) {
-        throw AuthException(QStringLiteral("invalid-credential"),
-                            QStringLiteral("The credentials belong to another account"));
+        throw AuthException(QStringLiteral("user-mismatch"),
+                            QStringLiteral("The supplied credentials do not correspond to the "
+                                           "previously signed in user."));
     }
     if (m_session && m_session->user.uid == uid)
         takeTokens(*m_session, body, false);
@@ -149,14 +166,19 @@ QCoro::Task<void> CloudAuthBackend::reauthenticate(QString email, QString passwo
 
 QCoro::Task<void> CloudAuthBackend::updatePassword(QString newPassword)
 {
+    QPointer<CloudAuthBackend> self(this);
     auto renewal = idToken();
     const QString token = co_await std::move(renewal);
+    if (!self)
+        throw closedError();
     const QString uid = requireSession().user.uid;
     const json request = {{"idToken", utf8(token)},
                           {"password", utf8(newPassword)},
                           {"returnSecureToken", true}};
     auto call = callIdentityToolkit(QStringLiteral("update"), dump(request));
     const QByteArray body = co_await std::move(call);
+    if (!self)
+        throw closedError();
     // The change revoked every older token of the account; keep the ones it answered.
     if (m_session && m_session->user.uid == uid)
         takeTokens(*m_session, body, false);
@@ -164,14 +186,19 @@ QCoro::Task<void> CloudAuthBackend::updatePassword(QString newPassword)
 
 QCoro::Task<void> CloudAuthBackend::updateDisplayName(QString displayName)
 {
+    QPointer<CloudAuthBackend> self(this);
     auto renewal = idToken();
     const QString token = co_await std::move(renewal);
+    if (!self)
+        throw closedError();
     const QString uid = requireSession().user.uid;
     const json request = {{"idToken", utf8(token)},
                           {"displayName", utf8(displayName)},
                           {"returnSecureToken", true}};
     auto call = callIdentityToolkit(QStringLiteral("update"), dump(request));
     const QByteArray body = co_await std::move(call);
+    if (!self)
+        throw closedError();
     if (m_session && m_session->user.uid == uid) {
         const json answer = parseObject(body);
         if (answer.contains("idToken"))
@@ -203,8 +230,11 @@ QCoro::Task<QString> CloudAuthBackend::idToken(bool forceRefresh)
     url.setQuery(QUrlQuery{{QStringLiteral("key"), m_config.apiKey}});
     const QUrlQuery form{{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
                          {QStringLiteral("refresh_token"), current.refreshToken}};
+    QPointer<CloudAuthBackend> self(this);
     auto exchange = m_http->postForm(url, form);
     const HttpAnswer answer = co_await std::move(exchange);
+    if (!self)
+        throw closedError();
     if (!m_session || m_session->user.uid != uid) {
         throw AuthException(QStringLiteral("no-current-user"),
                             QStringLiteral("The account signed out while its token was renewed"));

@@ -26,7 +26,7 @@ public:
 
     QCoro::Task<AuthUser> signInWithEmailAndPassword(QString email, QString password) override;
     QCoro::Task<void> signOut() override;
-    /// Signs in again as the current account; raises "invalid-credential" when the
+    /// Signs in again as the current account; raises "user-mismatch" when the
     /// e-mail address belongs to another account.
     QCoro::Task<void> reauthenticate(QString email, QString password) override;
     /// The service revokes the account's older tokens; the backend keeps the new ones.

@@ -138,7 +138,7 @@ QString IdentityToolkitHttp::mapServiceCode(const QString &serviceMessage)
         {QStringLiteral("TOKEN_EXPIRED"), QStringLiteral("requires-recent-login")},
         {QStringLiteral("INVALID_ID_TOKEN"), QStringLiteral("requires-recent-login")},
         {QStringLiteral("INVALID_REFRESH_TOKEN"), QStringLiteral("requires-recent-login")},
-        {QStringLiteral("USER_MISMATCH"), QStringLiteral("invalid-credential")},
+        {QStringLiteral("USER_MISMATCH"), QStringLiteral("user-mismatch")},
     };
     return codes.value(code, QStringLiteral("internal-error"));
 }
