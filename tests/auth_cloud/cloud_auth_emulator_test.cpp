@@ -122,6 +122,21 @@ TEST_F(CloudAuthEmulator, SignInAndOut)
     EXPECT_EQ(errorCode(m_auth->idToken()), QStringLiteral("no-current-user"));
 }
 
+TEST_F(CloudAuthEmulator, TokenSourceFollowsTheSession)
+{
+    const QString email = uniqueEmail();
+    newAccount(email);
+    const auto source = CloudAuthBackend::idTokenSource(m_auth.get());
+    EXPECT_TRUE(run(source(false)).isEmpty()) << "nobody signed in";
+
+    run(m_auth->signInWithEmailAndPassword(email, QStringLiteral("secret-1")));
+    EXPECT_EQ(run(source(false)), run(m_auth->idToken()));
+    run(m_auth->signOut());
+    EXPECT_TRUE(run(source(false)).isEmpty());
+    m_auth.reset();
+    EXPECT_TRUE(run(source(true)).isEmpty()) << "the backend is gone";
+}
+
 TEST_F(CloudAuthEmulator, RefusedSignInsCarryTheSharedCodes)
 {
     const QString email = uniqueEmail();

@@ -155,9 +155,9 @@ TEST_F(CloudAuthRequests, NoAccessTokenSendsNothing)
 {
     auto accounts = admin(std::nullopt);
     EXPECT_EQ(errorCode(accounts->lookupByEmail(QStringLiteral("a@b.co"))),
-              QStringLiteral("internal-error"));
+              QStringLiteral("invalid-credential"));
     EXPECT_EQ(errorCode(accounts->updateUser(QStringLiteral("u1"), QStringLiteral("p"), {})),
-              QStringLiteral("internal-error"));
+              QStringLiteral("invalid-credential"));
     EXPECT_TRUE(m_server.requests().isEmpty());
 }
 

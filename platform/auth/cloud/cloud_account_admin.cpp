@@ -61,7 +61,7 @@ QCoro::Task<QString> CloudAccountAdmin::accessToken()
         token = co_await std::move(request);
     }
     if (!token || token->isEmpty()) {
-        throw AuthException(QStringLiteral("internal-error"),
+        throw AuthException(QStringLiteral("invalid-credential"),
                             QStringLiteral("No access token of the service account"));
     }
     co_return *token;

@@ -26,7 +26,8 @@ using AccessTokenSource = std::function<QCoro::Task<std::optional<QString>>(QStr
 ///   answer is ignored;
 /// - updateUser: B "/v1/projects/<id>/accounts:update" {"localId", and "password" /
 ///   "displayName" when given (the name trimmed, left out when blank)}.
-/// Only HTTP status 200 counts as success.
+/// Only HTTP status 200 counts as success. Every operation raises "invalid-credential"
+/// and sends nothing when the token source has no token.
 class CloudAccountAdmin : public AccountAdmin
 {
     Q_OBJECT
@@ -40,8 +41,8 @@ public:
 
     /// nullopt when the service knows no such address, and also when it refuses the
     /// look-up (e.g. a malformed address), so that the caller goes on to create the
-    /// account. Raises "internal-error" without a token, "network-request-failed" when
-    /// no answer comes, "internal-error" for an unreadable answer.
+    /// account. Raises "network-request-failed" when no answer comes and
+    /// "internal-error" for an unreadable answer.
     QCoro::Task<std::optional<AuthUser>> lookupByEmail(QString email) override;
     /// Raises with the service's error code mapped ("email-already-in-use",
     /// "weak-password", ...) and, as message, the service's own error text (empty when

@@ -48,7 +48,23 @@ std::string utf8(const QString &s)
     return s.toStdString();
 }
 
+QCoro::Task<QString> tokenOf(QPointer<AuthBackend> backend, bool forceRefresh)
+{
+    if (!backend || !backend->currentUser())
+        co_return QString();
+    auto renewal = backend->idToken(forceRefresh);
+    QString token = co_await std::move(renewal);
+    co_return token;
+}
+
 } // namespace
+
+std::function<QCoro::Task<QString>(bool)> CloudAuthBackend::idTokenSource(AuthBackend *backend)
+{
+    return [backend = QPointer<AuthBackend>(backend)](bool forceRefresh) {
+        return tokenOf(backend, forceRefresh);
+    };
+}
 
 CloudAuthBackend::CloudAuthBackend(CloudAuthConfig config, QObject *parent)
     : AuthBackend(parent)

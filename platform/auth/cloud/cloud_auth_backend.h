@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -38,6 +39,11 @@ public:
     /// session and raises its error ("requires-recent-login", "user-disabled", ...).
     QCoro::Task<QString> idToken(bool forceRefresh = false) override;
     std::optional<AuthUser> currentUser() const override;
+
+    /// ID tokens of whoever is signed in on `backend`, for the cloud database: empty
+    /// while nobody is (or once the backend is gone).
+    static std::function<QCoro::Task<QString>(bool forceRefresh)> idTokenSource(
+        AuthBackend *backend);
 
     /// How long before its expiry a token is renewed; 5 minutes unless set.
     void setRefreshMargin(int seconds) { m_refreshMarginSecs = seconds; }
