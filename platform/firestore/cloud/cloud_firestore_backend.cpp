@@ -9,18 +9,38 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <mutex>
 
 namespace veltora::firestore {
 
 namespace {
 
+/// One channel per endpoint for the life of the process. A call's context holds a
+/// reference to its channel and is released on gRPC's callback threads; were that the
+/// last reference, gRPC 1.51 would shut the channel down on its own callback thread and
+/// break its completion queue. Kept channels never end there.
 std::shared_ptr<grpc::Channel> openChannel(const CloudFirestoreConfig &config)
 {
-    // Plain text only to this machine (test peers, emulators); TLS everywhere else.
-    const auto credentials = CloudFirestoreConfig::isLoopback(config.endpoint)
-                                 ? grpc::InsecureChannelCredentials()
-                                 : grpc::SslCredentials(grpc::SslCredentialsOptions());
-    return grpc::CreateChannel(config.endpoint.toStdString(), credentials);
+    static std::mutex mutex;
+    static auto *channels = new std::map<std::string, std::shared_ptr<grpc::Channel>>();
+    const std::string endpoint = config.endpoint.toStdString();
+    std::lock_guard lock(mutex);
+    auto &channel = (*channels)[endpoint];
+    if (!channel) {
+        // Plain text only to this machine (test peers, emulators); TLS everywhere else.
+        const auto credentials = CloudFirestoreConfig::isLoopback(config.endpoint)
+                                     ? grpc::InsecureChannelCredentials()
+                                     : grpc::SslCredentials(grpc::SslCredentialsOptions());
+        channel = grpc::CreateChannel(endpoint, credentials);
+    }
+    return channel;
+}
+
+FirestoreException closedError()
+{
+    return FirestoreException(QStringLiteral("cancelled"),
+                              QStringLiteral("The database client was closed"));
 }
 
 template<typename Response>
@@ -51,6 +71,7 @@ CloudFirestoreBackend::~CloudFirestoreBackend()
 QCoro::Task<std::unique_ptr<grpc::ClientContext>>
 CloudFirestoreBackend::newContext(bool forceTokenRefresh, bool withDeadline)
 {
+    QPointer<CloudFirestoreBackend> self(this);
     QString token;
     if (m_tokenSource) {
         try {
@@ -64,6 +85,8 @@ CloudFirestoreBackend::newContext(bool forceTokenRefresh, bool withDeadline)
             qWarning().noquote() << "Firestore: no ID token:" << error.what();
         }
     }
+    if (!self)
+        throw closedError();
     auto context = std::make_unique<grpc::ClientContext>();
     if (!token.isEmpty())
         context->AddMetadata("authorization", "Bearer " + token.toStdString());
@@ -84,14 +107,19 @@ QCoro::Task<DocumentSnapshot> CloudFirestoreBackend::getDocument(QString path)
     v1::BatchGetDocumentsRequest request;
     request.set_database(m_codec.databaseName().toStdString());
     request.add_documents(m_codec.documentName(path).toStdString());
+    QPointer<CloudFirestoreBackend> self(this);
     auto contextRequest = newContext(false, true);
     auto context = co_await std::move(contextRequest);
+    if (!self)
+        throw closedError();
     auto stub = m_stub;
     auto call = ReadAllCall<v1::BatchGetDocumentsRequest, v1::BatchGetDocumentsResponse>::start(
         std::move(context), request, [stub](auto *c, auto *r, auto *reactor) {
             stub->async()->BatchGetDocuments(c, r, reactor);
         });
     const auto result = co_await call;
+    if (!self)
+        throw closedError();
     throwIfFailed(result);
     for (const auto &response : result.responses) {
         if (response.has_found())
@@ -108,13 +136,18 @@ QCoro::Task<QuerySnapshot> CloudFirestoreBackend::runQuery(QuerySpec query)
     v1::RunQueryRequest request;
     request.set_parent(m_codec.queryParent(query).toStdString());
     *request.mutable_structured_query() = m_codec.encodeQuery(query);
+    QPointer<CloudFirestoreBackend> self(this);
     auto contextRequest = newContext(false, true);
     auto context = co_await std::move(contextRequest);
+    if (!self)
+        throw closedError();
     auto stub = m_stub;
     auto call = ReadAllCall<v1::RunQueryRequest, v1::RunQueryResponse>::start(
         std::move(context), request,
         [stub](auto *c, auto *r, auto *reactor) { stub->async()->RunQuery(c, r, reactor); });
     const auto result = co_await call;
+    if (!self)
+        throw closedError();
     throwIfFailed(result);
     QList<DocumentSnapshot> documents;
     for (const auto &response : result.responses) {
@@ -129,14 +162,19 @@ QCoro::Task<qint64> CloudFirestoreBackend::runCount(QuerySpec query)
     v1::RunAggregationQueryRequest request;
     request.set_parent(m_codec.queryParent(query).toStdString());
     *request.mutable_structured_aggregation_query() = m_codec.encodeCount(query);
+    QPointer<CloudFirestoreBackend> self(this);
     auto contextRequest = newContext(false, true);
     auto context = co_await std::move(contextRequest);
+    if (!self)
+        throw closedError();
     auto stub = m_stub;
     auto call = ReadAllCall<v1::RunAggregationQueryRequest, v1::RunAggregationQueryResponse>::
         start(std::move(context), request, [stub](auto *c, auto *r, auto *reactor) {
             stub->async()->RunAggregationQuery(c, r, reactor);
         });
     const auto result = co_await call;
+    if (!self)
+        throw closedError();
     throwIfFailed(result);
     for (const auto &response : result.responses) {
         if (!response.has_result())
@@ -156,14 +194,19 @@ QCoro::Task<void> CloudFirestoreBackend::commit(QList<Write> writes)
     request.set_database(m_codec.databaseName().toStdString());
     for (const Write &write : writes)
         *request.add_writes() = m_codec.encodeWrite(write);
+    QPointer<CloudFirestoreBackend> self(this);
     auto contextRequest = newContext(false, true);
     auto context = co_await std::move(contextRequest);
+    if (!self)
+        throw closedError();
     auto stub = m_stub;
     auto call = UnaryCall<v1::CommitRequest, v1::CommitResponse>::start(
         std::move(context), request, [stub](auto *c, auto *r, auto *response, auto done) {
             stub->async()->Commit(c, r, response, std::move(done));
         });
     const auto result = co_await call;
+    if (!self)
+        throw closedError();
     throwIfFailed(result);
 }
 
