@@ -1,0 +1,229 @@
+#include "email_otp_service.h"
+
+#include "error_text.h"
+#include "firestore.h"
+#include "mail_exception.h"
+#include "mail_sender.h"
+#include "mail_templates.h"
+#include "settings.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <openssl/crypto.h>
+
+#include <stdexcept>
+
+namespace veltora::services {
+
+namespace {
+
+constexpr int kSaltBytes = 16;
+constexpr qint64 kDownloadTokenLifetimeSeconds = 604800; // 7 days
+
+firestore::Firestore *database()
+{
+    auto *db = firestore::Firestore::instance();
+    if (!db)
+        throw std::runtime_error("no document database");
+    return db;
+}
+
+QByteArray randomSalt()
+{
+    QByteArray salt(kSaltBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()),
+                                          kSaltBytes / int(sizeof(quint32)));
+    return salt;
+}
+
+} // namespace
+
+QString EmailOtpService::hashLoginCode(const QByteArray &salt, const QString &code)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(salt + code.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+bool EmailOtpService::verifyLoginCode(const firestore::Map &request, const QString &typed)
+{
+    const QByteArray salt = QByteArray::fromHex(
+        request.value(QStringLiteral("codeSalt")).toString().toLatin1());
+    const QByteArray stored = request.value(QStringLiteral("codeHash")).toString().toLatin1();
+    if (salt.isEmpty() || stored.isEmpty())
+        return false;
+    const QByteArray computed = hashLoginCode(salt, typed).toLatin1();
+    return computed.size() == stored.size()
+           && CRYPTO_memcmp(computed.constData(), stored.constData(), size_t(stored.size())) == 0;
+}
+
+QStringList EmailOtpService::logoCandidates()
+{
+    return {
+        QStringLiteral("assets/logo.png"),
+        QStringLiteral("assets/veltora_admin-logo.png"),
+        QStringLiteral("data/engine_assets/assets/logo.png"),
+        QStringLiteral("data/engine_assets/assets/veltora_admin-logo.png"),
+    };
+}
+
+QCoro::Task<bool> EmailOtpService::sendDirectEmail(QString to, QString subject, QString text,
+                                                   QString html)
+{
+    try {
+        mail::MailMessage message;
+        message.fromName = QStringLiteral("Veltora");
+        message.fromAddress = mail::MailSender::fromAddress();
+        message.to = {to};
+        message.subject = subject;
+        message.text = text;
+        message.html = html;
+        for (const QString &candidate : logoCandidates()) {
+            if (!QFileInfo::exists(candidate))
+                continue;
+            QFile logo(candidate);
+            if (!logo.open(QIODevice::ReadOnly))
+                throw mail::MailException(QStringLiteral("cannot read %1: %2")
+                                              .arg(candidate, logo.errorString()));
+            message.inlineFiles.append({QFileInfo(candidate).fileName(), "image/png",
+                                        QStringLiteral("app_logo"), logo.readAll()});
+            break;
+        }
+        QCoro::Task<QString> sending = mail::MailSender::send(message);
+        const QString where = co_await sending;
+        if (mail::MailSender::usesSmtp())
+            qDebug().noquote() << "🚀 Doğrudan Gmail SMTP ile anında e-posta iletildi (" + to
+                                      + ")!";
+        else
+            qDebug().noquote() << "📥 E-posta giden kutusuna yazıldı (" + to + "): " + where;
+        co_return true;
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "⚠️ Doğrudan SMTP gönderim uyarısı: " + ErrorText::of(e);
+        co_return false;
+    }
+}
+
+QCoro::Task<void> EmailOtpService::addMailRecord(QString to, bool handedOver, QString subject,
+                                                 QString text, QString html)
+{
+    const firestore::Map message{
+        {QStringLiteral("subject"), subject},
+        {QStringLiteral("text"), text},
+        {QStringLiteral("html"), html},
+    };
+    const firestore::Map record{
+        {QStringLiteral("to"), firestore::Array{to}},
+        {QStringLiteral("status"), handedOver ? QStringLiteral("sent") : QStringLiteral("failed")},
+        {QStringLiteral("sentAt"), firestore::FieldValue::serverTimestamp()},
+        {QStringLiteral("message"), message},
+    };
+    QCoro::Task<firestore::DocumentReference> adding
+        = database()->collection(QStringLiteral("mail")).add(record);
+    co_await adding;
+}
+
+QCoro::Task<bool> EmailOtpService::sendLoginOtp(QString code, QString email, QString uid)
+{
+    const QString prefix = QStringLiteral("❌ E-Posta / 2FA Gönderim Hatası: ");
+    try {
+        const QByteArray salt = randomSalt();
+        // Only the newest code matches: the request is written whole. The code itself
+        // is not stored, only its salted hash.
+        const firestore::Map request{
+            {QStringLiteral("uid"), uid},
+            {QStringLiteral("email"), email},
+            {QStringLiteral("codeHash"), hashLoginCode(salt, code)},
+            {QStringLiteral("codeSalt"), QString::fromLatin1(salt.toHex())},
+            {QStringLiteral("status"), QStringLiteral("pending")},
+            {QStringLiteral("timestamp"), firestore::FieldValue::serverTimestamp()},
+            {QStringLiteral("createdAt"),
+             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))},
+        };
+        QCoro::Task<void> writing
+            = database()->collection(QStringLiteral("admin_login_requests")).doc(uid).set(request);
+        co_await writing;
+    } catch (const std::exception &e) {
+        qDebug().noquote() << prefix + ErrorText::of(e);
+        co_return false;
+    }
+
+    const MailTemplates::Mail sent = MailTemplates::loginCode(code);
+    QCoro::Task<bool> sending = sendDirectEmail(email, sent.subject, sent.text, sent.html);
+    const bool handedOver = co_await sending;
+
+    const QString masked = MailTemplates::mask(code);
+    const MailTemplates::Mail recorded = MailTemplates::loginCode(masked);
+    try {
+        QCoro::Task<void> recording = addMailRecord(email, handedOver, recorded.subject,
+                                                    recorded.text, recorded.html);
+        co_await recording;
+    } catch (const std::exception &e) {
+        qDebug().noquote() << prefix + ErrorText::of(e);
+        co_return false;
+    }
+    if (!handedOver)
+        co_return false;
+    qDebug().noquote() << "✅ 2FA Kodu (" + masked + ") e-postaya ve sisteme iletildi!";
+    co_return true;
+}
+
+QCoro::Task<bool> EmailOtpService::sendAdminInvitationEmail(QString downloadCode, QString email,
+                                                            QString name, QString role,
+                                                            QString tempPassword)
+{
+    const QString prefix = QStringLiteral("❌ Davet e-postası gönderme hatası: ");
+    try {
+        const firestore::Map token{
+            {QStringLiteral("email"), email},
+            {QStringLiteral("downloadCode"), downloadCode},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("role"), role},
+            {QStringLiteral("createdAt"), firestore::FieldValue::serverTimestamp()},
+            {QStringLiteral("expiresAt"),
+             firestore::Timestamp::fromDateTime(
+                 QDateTime::currentDateTimeUtc().addSecs(kDownloadTokenLifetimeSeconds))},
+            {QStringLiteral("downloadCount"), 0},
+            {QStringLiteral("maxDownloads"), 5},
+            {QStringLiteral("isUsed"), false},
+        };
+        QCoro::Task<void> writing = database()
+                                        ->collection(QStringLiteral("admin_download_tokens"))
+                                        .doc(email)
+                                        .set(token, true);
+        co_await writing;
+    } catch (const std::exception &e) {
+        qDebug().noquote() << prefix + ErrorText::of(e);
+        co_return false;
+    }
+
+    const QString downloadPage = Settings::value(QStringLiteral("web/downloadPageUrl"));
+    const QString support = Settings::value(QStringLiteral("web/supportUrl"));
+    const MailTemplates::Mail sent = MailTemplates::invitation(downloadCode, email, name, role,
+                                                               tempPassword, downloadPage,
+                                                               support);
+    QCoro::Task<bool> sending = sendDirectEmail(email, sent.subject, sent.text, sent.html);
+    const bool handedOver = co_await sending;
+
+    const MailTemplates::Mail recorded = MailTemplates::invitation(
+        MailTemplates::mask(downloadCode), email, name, role, MailTemplates::mask(tempPassword),
+        downloadPage, support);
+    try {
+        QCoro::Task<void> recording = addMailRecord(email, handedOver, recorded.subject,
+                                                    recorded.text, recorded.html);
+        co_await recording;
+    } catch (const std::exception &e) {
+        qDebug().noquote() << prefix + ErrorText::of(e);
+        co_return false;
+    }
+    if (!handedOver)
+        co_return false;
+    qDebug().noquote()
+        << "✅ Özel tasarımlı admin davet ve indirme kodu e-postası 'mail' koleksiyonuna yazıldı!";
+    co_return true;
+}
+
+} // namespace veltora::services

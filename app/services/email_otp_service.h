@@ -1,0 +1,46 @@
+#pragma once
+
+#include "value.h"
+
+#include <QCoroTask>
+#include <QString>
+
+namespace veltora::services {
+
+/// The panel's two mails: the six-digit sign-in code and the staff invitation with
+/// its temporary password and download code. Before each mail the document it is about
+/// is stored (`admin_login_requests/{uid}`, `admin_download_tokens/{email}`); after it a
+/// masked record goes to `mail`. The sign-in code is stored only as a salted hash.
+///
+/// Settings: the mail transport's (see mail::MailSender), `web/downloadPageUrl` and
+/// `web/supportUrl` for the invitation.
+class EmailOtpService
+{
+public:
+    /// True when the request document and the record were stored and the mail was
+    /// handed over; false otherwise. Never raises.
+    static QCoro::Task<bool> sendLoginOtp(QString code, QString email, QString uid);
+    /// True when the download permission and the record were stored and the mail was
+    /// handed over; false otherwise. Never raises.
+    static QCoro::Task<bool> sendAdminInvitationEmail(QString downloadCode, QString email,
+                                                      QString name, QString role,
+                                                      QString tempPassword);
+
+    /// Whether `typed` is the code of a stored sign-in code request (`codeSalt`,
+    /// `codeHash`); compared in constant time.
+    static bool verifyLoginCode(const firestore::Map &request, const QString &typed);
+    /// Lower-case hex SHA-256 of the salt's bytes followed by the code's UTF-8 bytes.
+    static QString hashLoginCode(const QByteArray &salt, const QString &code);
+
+    /// Where the logo is looked for, in order, relative to the working folder.
+    static QStringList logoCandidates();
+
+private:
+    /// Hands the mail over; false (after a warning line) when it could not be.
+    static QCoro::Task<bool> sendDirectEmail(QString to, QString subject, QString text,
+                                             QString html);
+    static QCoro::Task<void> addMailRecord(QString to, bool handedOver, QString subject,
+                                           QString text, QString html);
+};
+
+} // namespace veltora::services

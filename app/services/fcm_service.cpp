@@ -1,0 +1,171 @@
+#include "fcm_service.h"
+
+#include "error_text.h"
+#include "firestore.h"
+#include "http_client.h"
+#include "service_account_key.h"
+#include "service_account_token_client.h"
+#include "settings.h"
+
+#include <QDebug>
+
+#include <exception>
+
+namespace veltora::services {
+
+namespace {
+
+struct TokenCache
+{
+    std::optional<QString> token;
+    QDateTime expiry;
+};
+
+TokenCache &tokenCache()
+{
+    static TokenCache cache;
+    return cache;
+}
+
+FcmService::Clock &clockOverride()
+{
+    static FcmService::Clock clock;
+    return clock;
+}
+
+} // namespace
+
+void FcmService::setClock(Clock clock)
+{
+    clockOverride() = std::move(clock);
+}
+
+void FcmService::resetTokenCache()
+{
+    tokenCache() = {};
+}
+
+QDateTime FcmService::now()
+{
+    return clockOverride() ? clockOverride()().toUTC() : QDateTime::currentDateTimeUtc();
+}
+
+QString FcmService::clickAction()
+{
+    // The value belongs to the mobile application, whose notification handler must
+    // recognise it; the operator sets it together with the messaging credentials.
+    return Settings::value(QStringLiteral("fcm/clickAction"));
+}
+
+QCoro::Task<std::optional<QString>> FcmService::getAccessToken()
+{
+    TokenCache &cache = tokenCache();
+    if (cache.token && cache.expiry.isValid()
+        && cache.expiry > now().addSecs(kMinRemainingSeconds)) {
+        // A copy: co_return of an lvalue moves from it.
+        const std::optional<QString> cached = cache.token;
+        co_return cached;
+    }
+
+    if (!oauth::ServiceAccountKey::isConfigured()) {
+        qDebug().noquote() << "FCM: Push bildirimleri yapılandırılmamış (hizmet hesabı "
+                              "anahtarı ayarlanmadı); bildirim gönderilmedi.";
+        co_return std::nullopt;
+    }
+    try {
+        const QStringList scopes{QString::fromLatin1(kMessagingScope)};
+        QCoro::Task<oauth::AccessToken> request
+            = oauth::ServiceAccountTokenClient::fromSettings(scopes, clockOverride());
+        const oauth::AccessToken fresh = co_await request;
+        cache.token = fresh.token;
+        cache.expiry = fresh.expiry;
+        co_return fresh.token;
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "FCM Access Token Hatası: " + ErrorText::of(e);
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<int> FcmService::post(QString accessToken, QByteArray body, QByteArray *answer)
+{
+    QString projectId = Settings::value(QStringLiteral("firebase/projectId"));
+    if (projectId.isEmpty())
+        projectId = oauth::ServiceAccountKey::fromSettings().projectId();
+    QString base = Settings::value(QStringLiteral("fcm/baseUrl"),
+                                   QStringLiteral("https://fcm.googleapis.com"));
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    const QUrl url(base + QStringLiteral("/v1/projects/") + projectId
+                   + QStringLiteral("/messages:send"));
+    const http::HttpHeaders headers{
+        {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")},
+        {QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + accessToken.toUtf8()}};
+    QCoro::Task<http::HttpResponse> exchange = http::HttpClient::post(url, headers, body);
+    const http::HttpResponse response = co_await exchange;
+    *answer = response.text().toUtf8();
+    co_return response.status();
+}
+
+QCoro::Task<bool> FcmService::sendNotificationToTopic(QString topic, QString title, QString body,
+                                                      PushData data, QString channelId)
+{
+    try {
+        QCoro::Task<std::optional<QString>> tokenRequest = getAccessToken();
+        const std::optional<QString> token = co_await tokenRequest;
+        if (!token)
+            co_return false;
+        const QByteArray message = PushMessage::forTopic(topic, title, body, data, channelId,
+                                                         clickAction());
+        QByteArray answer;
+        QCoro::Task<int> sending = post(*token, message, &answer);
+        const int status = co_await sending;
+        if (status == 200) {
+            qDebug().noquote() << "✅ Topic (" + topic + ") Bildirimi Başarıyla Gönderildi!";
+            co_return true;
+        }
+        qDebug().noquote() << QStringLiteral("❌ Topic Bildirim Hatası (%1): ").arg(status)
+                                  + QString::fromUtf8(answer);
+        co_return false;
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "FCM Topic bildirim hatası: " + ErrorText::of(e);
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> FcmService::sendNotificationToUser(QString targetUid, QString title,
+                                                     QString body, PushData data)
+{
+    try {
+        auto *db = firestore::Firestore::instance();
+        if (!db)
+            throw std::runtime_error("no document database");
+        QCoro::Task<firestore::DocumentSnapshot> reading
+            = db->collection(QStringLiteral("users")).doc(targetUid).get();
+        const firestore::DocumentSnapshot profile = co_await reading;
+        const firestore::Value field = profile.get(QStringLiteral("fcmToken"));
+        if (profile.exists() && !field.isNull()
+            && field.type() != firestore::Value::Type::String)
+            throw std::runtime_error("fcmToken is not a text");
+        const QString deviceToken = field.toString();
+        if (deviceToken.isEmpty()) {
+            qDebug().noquote() << "FCM: Kullanıcının (" + targetUid + ") fcmToken'ı bulunamadı.";
+            co_return false;
+        }
+
+        QCoro::Task<std::optional<QString>> tokenRequest = getAccessToken();
+        const std::optional<QString> token = co_await tokenRequest;
+        if (!token)
+            co_return false;
+        const QByteArray message = PushMessage::forDevice(deviceToken, title, body, data,
+                                                          clickAction());
+        QByteArray answer;
+        QCoro::Task<int> sending = post(*token, message, &answer);
+        const int status = co_await sending;
+        co_return status == 200;
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "FCM kullanıcı bildirim hatası: " + ErrorText::of(e);
+        co_return false;
+    }
+}
+
+} // namespace veltora::services

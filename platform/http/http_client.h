@@ -1,0 +1,33 @@
+#pragma once
+
+#include "http_response.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPair>
+#include <QUrl>
+
+namespace veltora::http {
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+/// One-shot HTTP exchanges over Qt Network, awaited as coroutines. Every exchange has
+/// a time limit for the whole of it (connection, request and answer).
+class HttpClient
+{
+public:
+    static constexpr int kDefaultTimeoutMs = 30000;
+
+    /// POSTs `body` and answers the status and body of the answer, whatever the status.
+    /// Raises HttpException when no answer arrives (transport error or time limit).
+    static QCoro::Task<HttpResponse> post(QUrl url, HttpHeaders headers, QByteArray body,
+                                          int timeoutMs = kDefaultTimeoutMs);
+    static QCoro::Task<HttpResponse> get(QUrl url, HttpHeaders headers = {},
+                                         int timeoutMs = kDefaultTimeoutMs);
+
+private:
+    static QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers,
+                                          QByteArray body, int timeoutMs);
+};
+
+} // namespace veltora::http

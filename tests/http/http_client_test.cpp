@@ -1,0 +1,92 @@
+#include "http_client.h"
+#include "http_exception.h"
+#include "http_stub.h"
+#include "qt_printers.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+using namespace veltora;
+using veltora::test::HttpStub;
+
+namespace {
+
+struct Outcome
+{
+    http::HttpResponse response;
+    QString error;
+};
+
+QCoro::Task<Outcome> postAndCatch(QUrl url, QByteArray body, int timeoutMs)
+{
+    Outcome outcome;
+    const http::HttpHeaders headers{{QByteArrayLiteral("X-Test"), QByteArrayLiteral("1")}};
+    try {
+        QCoro::Task<http::HttpResponse> exchange = http::HttpClient::post(url, headers, body,
+                                                                          timeoutMs);
+        outcome.response = co_await exchange;
+    } catch (const http::HttpException &e) {
+        outcome.error = e.message();
+    }
+    co_return outcome;
+}
+
+} // namespace
+
+TEST(HttpClient, AnswersEveryStatusWithItsBodyAndSendsHeaders)
+{
+    HttpStub stub;
+    ASSERT_TRUE(stub.listen());
+    stub.route("/created", [](const HttpStub::Request &) {
+        return HttpStub::Reply{201, "{\"ok\":1}"};
+    });
+    stub.route("/latin1", [](const HttpStub::Request &) {
+        return HttpStub::Reply{200, "caf\xe9", "text/plain; charset=ISO-8859-1"};
+    });
+
+    const Outcome created = QCoro::waitFor(postAndCatch(stub.baseUrl().resolved(QUrl("/created")),
+                                                        "payload", 5000));
+    EXPECT_TRUE(created.error.isEmpty());
+    EXPECT_EQ(created.response.status(), 201);
+    EXPECT_EQ(created.response.body(), "{\"ok\":1}");
+    ASSERT_EQ(stub.requests().size(), 1);
+    EXPECT_EQ(stub.requests()[0].method, "POST");
+    EXPECT_EQ(stub.requests()[0].body, "payload");
+    EXPECT_EQ(stub.requests()[0].headers.value("x-test"), "1");
+
+    const Outcome latin1 = QCoro::waitFor(postAndCatch(stub.baseUrl().resolved(QUrl("/latin1")),
+                                                       {}, 5000));
+    EXPECT_EQ(latin1.response.text(), QStringLiteral("caf\u00e9"));
+}
+
+TEST(HttpClient, GivesUpAtTheTimeLimitOfTheWholeExchange)
+{
+    HttpStub stub;
+    ASSERT_TRUE(stub.listen());
+    stub.route("/", [](const HttpStub::Request &) {
+        HttpStub::Reply reply;
+        reply.never = true;
+        return reply;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    const Outcome outcome = QCoro::waitFor(postAndCatch(stub.baseUrl(), "x", 300));
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_TRUE(outcome.error.contains(QStringLiteral("300 ms"))) << outcome.error.toStdString();
+}
+
+TEST(HttpClient, RaisesWithoutTheQueryWhenNoOneAnswers)
+{
+    // A port that was free a moment ago and has no listener now.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    QUrl url(QStringLiteral("http://127.0.0.1:%1/v1/accounts:signUp").arg(probe.serverPort()));
+    url.setQuery(QStringLiteral("key=SECRET-KEY-123"));
+    probe.close();
+    const Outcome outcome = QCoro::waitFor(postAndCatch(url, "x", 5000));
+    EXPECT_FALSE(outcome.error.isEmpty());
+    EXPECT_FALSE(outcome.error.contains(QStringLiteral("SECRET-KEY-123")))
+        << outcome.error.toStdString();
+}

@@ -1,0 +1,107 @@
+#include "admin_auth_service.h"
+#include "email_otp_service.h"
+#include "embedded_account_admin.h"
+#include "fcm_service.h"
+#include "log_capture.h"
+#include "push_fixture.h"
+#include "qt_printers.h"
+#include "settings.h"
+#include "smtp_sink.h"
+#include "test_database.h"
+
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace veltora;
+
+namespace {
+
+QCoro::Task<QString> createAccount(QString name, QString email, QString password)
+{
+    try {
+        QCoro::Task<QString> call = services::AdminAuthService::createOrUpdateAdminAuthUser(
+            name, email, password);
+        const QString uid = co_await call;
+        co_return uid;
+    } catch (const std::exception &) {
+        co_return {};
+    }
+}
+
+class SecretsInLogTest : public test::PushFixture
+{};
+
+} // namespace
+
+TEST_F(SecretsInLogTest, NoKeyTokenPasswordOrCodeReachesTheDebugLog)
+{
+    test::SmtpSink sink;
+    ASSERT_TRUE(sink.start());
+    settings.set(QStringLiteral("mail/smtpHost"), QStringLiteral("127.0.0.1"));
+    settings.set(QStringLiteral("mail/smtpPort"), QString::number(sink.port()));
+    settings.set(QStringLiteral("mail/username"), QString::fromLatin1(test::SmtpSink::kUser));
+    settings.set(QStringLiteral("mail/password"), QString::fromLatin1(test::SmtpSink::kPassword));
+    settings.set(QStringLiteral("mail/caFile"), sink.caFile());
+    test::TestDatabase database;
+    database.set(QStringLiteral("users/staff-1"),
+                 {{QStringLiteral("fcmToken"), QStringLiteral("device-token-5f2c9a")}});
+    auth::EmbeddedAccountAdmin admin(settings.path(QStringLiteral("accounts.db")));
+    services::AdminAuthService::setAccountAdmin(&admin);
+
+    const QString signInCode = QStringLiteral("739154");
+    const QString downloadCode = QStringLiteral("618027");
+    const QString tempPassword = QStringLiteral("Gecici-7Qx!pL");
+    const QString newPassword = QStringLiteral("Kalici-3Wz#kM");
+
+    {
+        test::LogCapture log;
+        EXPECT_TRUE(QCoro::waitFor(services::FcmService::sendNotificationToTopic(
+            QStringLiteral("announcements"), QStringLiteral("Duyuru"), QStringLiteral("Metin"),
+            {})));
+        EXPECT_TRUE(QCoro::waitFor(services::FcmService::sendNotificationToUser(
+            QStringLiteral("staff-1"), QStringLiteral("Görev"), QStringLiteral("Metin"), {})));
+        EXPECT_TRUE(QCoro::waitFor(services::EmailOtpService::sendLoginOtp(
+            signInCode, QStringLiteral("staff@example.test"), QStringLiteral("staff-1"))));
+        EXPECT_TRUE(QCoro::waitFor(services::EmailOtpService::sendAdminInvitationEmail(
+            downloadCode, QStringLiteral("new@example.test"), QStringLiteral("Yeni"),
+            QStringLiteral("admin"), tempPassword)));
+        const QString uid = QCoro::waitFor(createAccount(
+            QStringLiteral("Yeni"), QStringLiteral("new@example.test"), tempPassword));
+        ASSERT_FALSE(uid.isEmpty());
+        EXPECT_TRUE(QCoro::waitFor(
+            services::AdminAuthService::updateUserPasswordDirectly(newPassword, uid)));
+        // A refused grant logs the refusal, still without the key.
+        services::FcmService::resetTokenCache();
+        tokenStatus = 400;
+        EXPECT_FALSE(QCoro::waitFor(services::FcmService::sendNotificationToTopic(
+            QStringLiteral("announcements"), QStringLiteral("Duyuru"), QStringLiteral("Metin"),
+            {})));
+
+        // An unreadable key file is reported without its location.
+        const QString keyFile = Settings::value(QStringLiteral("firebase/serviceAccountKeyFile"));
+        settings.set(QStringLiteral("firebase/serviceAccountKeyFile"), keyFile + ".missing");
+        EXPECT_FALSE(QCoro::waitFor(services::FcmService::sendNotificationToTopic(
+            QStringLiteral("announcements"), QStringLiteral("Duyuru"), QStringLiteral("Metin"),
+            {})));
+        EXPECT_TRUE(log.contains(QStringLiteral("FCM Access Token Hatası: ")));
+
+        QStringList secrets{signInCode,   downloadCode, tempPassword, newPassword,
+                            QStringLiteral("tok-1"), QStringLiteral("device-token-5f2c9a"),
+                            QString::fromLatin1(test::SmtpSink::kPassword), keyFile};
+        // Every line of the private key's body, and each grant's signed assertion.
+        for (const QByteArray &line : keys.privateKeyPem().split('\n')) {
+            if (line.size() > 20 && !line.startsWith("-----"))
+                secrets.append(QString::fromLatin1(line));
+        }
+        for (const test::HttpStub::Request &request : stub.requests("/token"))
+            secrets.append(QUrlQuery(QString::fromLatin1(request.body))
+                               .queryItemValue(QStringLiteral("assertion")));
+
+        const QString logged = log.all();
+        ASSERT_FALSE(logged.isEmpty());
+        for (const QString &secret : secrets)
+            EXPECT_FALSE(logged.contains(secret)) << "logged: " << secret.toStdString();
+    }
+    services::AdminAuthService::setAccountAdmin(nullptr);
+}
