@@ -1,6 +1,7 @@
 #include "cloud_account_admin.h"
 
 #include "identity_toolkit_http.h"
+#include "service_account_token_client.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>
@@ -40,6 +41,22 @@ QStringList CloudAccountAdmin::scopes()
             QStringLiteral("https://www.googleapis.com/auth/cloud-platform")};
 }
 
+namespace {
+
+QCoro::Task<std::optional<QString>> serviceAccountToken(QStringList scopes)
+{
+    auto request = oauth::ServiceAccountTokenClient::fromSettings(scopes);
+    const oauth::AccessToken token = co_await std::move(request);
+    co_return token.token;
+}
+
+} // namespace
+
+AccessTokenSource CloudAccountAdmin::serviceAccountTokens()
+{
+    return [](QStringList scopes) { return serviceAccountToken(std::move(scopes)); };
+}
+
 CloudAccountAdmin::CloudAccountAdmin(CloudAuthConfig config, AccessTokenSource tokenSource,
                                      QObject *parent)
     : AccountAdmin(parent)
@@ -54,17 +71,20 @@ CloudAccountAdmin::~CloudAccountAdmin() = default;
 QCoro::Task<QString> CloudAccountAdmin::accessToken()
 {
     std::optional<QString> token;
+    QString reason = QStringLiteral("No access token of the service account");
     if (m_tokenSource) {
-        // Calls are made before co_await: GCC 12 destroys temporaries of a co_await
-        // expression twice.
-        auto request = m_tokenSource(scopes());
-        token = co_await std::move(request);
+        try {
+            // Calls are made before co_await: GCC 12 destroys temporaries of a co_await
+            // expression twice.
+            auto request = m_tokenSource(scopes());
+            token = co_await std::move(request);
+        } catch (const std::exception &error) {
+            reason = QString::fromUtf8(error.what());
+        }
     }
-    if (!token || token->isEmpty()) {
-        throw AuthException(QStringLiteral("invalid-credential"),
-                            QStringLiteral("No access token of the service account"));
-    }
-    co_return *token;
+    if (!token || token->isEmpty())
+        throw AuthException(QStringLiteral("invalid-credential"), reason);
+    co_return QString(*token);
 }
 
 QUrl CloudAccountAdmin::projectAccounts(const QString &operation) const

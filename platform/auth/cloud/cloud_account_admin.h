@@ -12,8 +12,9 @@ namespace veltora::auth {
 
 class IdentityToolkitHttp;
 
-/// An OAuth 2.0 access token of the project's service account for the given scopes,
-/// or nullopt when none can be had (the source logs why, without secrets).
+/// An OAuth 2.0 access token of the project's service account for the given scopes.
+/// Raises (any std::exception, with a text free of secrets) or answers nullopt when
+/// none can be had.
 using AccessTokenSource = std::function<QCoro::Task<std::optional<QString>>(QStringList scopes)>;
 
 /// Privileged account operations through the Identity Toolkit REST service with the
@@ -27,13 +28,17 @@ using AccessTokenSource = std::function<QCoro::Task<std::optional<QString>>(QStr
 /// - updateUser: B "/v1/projects/<id>/accounts:update" {"localId", and "password" /
 ///   "displayName" when given (the name trimmed, left out when blank)}.
 /// Only HTTP status 200 counts as success. Every operation raises "invalid-credential"
-/// and sends nothing when the token source has no token.
+/// (with the token source's reason) and sends nothing when the source has no token.
 class CloudAccountAdmin : public AccountAdmin
 {
     Q_OBJECT
 public:
     /// The scopes asked of the token source: Identity Toolkit and full cloud platform.
     static QStringList scopes();
+
+    /// Tokens of the service account whose key file the settings name
+    /// (`firebase/serviceAccountKeyFile`), one grant per call.
+    static AccessTokenSource serviceAccountTokens();
 
     CloudAccountAdmin(CloudAuthConfig config, AccessTokenSource tokenSource,
                       QObject *parent = nullptr);
