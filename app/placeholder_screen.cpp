@@ -1,0 +1,34 @@
+#include "placeholder_screen.h"
+
+#include "dark_theme.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace veltora::app {
+
+PlaceholderScreen::PlaceholderScreen(const QString &title, QWidget *parent)
+    : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, DarkTheme::background());
+    pal.setColor(QPalette::WindowText, DarkTheme::text());
+    setPalette(pal);
+
+    auto *label = new QLabel(title, this);
+    label->setObjectName(QStringLiteral("title"));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 1.6);
+    font.setBold(true);
+    label->setFont(font);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+}
+
+PlaceholderScreen::~PlaceholderScreen() = default;
+
+} // namespace veltora::app

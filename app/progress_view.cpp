@@ -1,0 +1,63 @@
+#include "progress_view.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace veltora::app {
+
+namespace {
+constexpr int kDiameter = 36;
+constexpr qreal kStroke = 4.0;
+constexpr int kFrameMs = 16;
+constexpr qreal kTurnMs = 1333.0;  // one turn of the arc
+constexpr qreal kPulseMs = 2666.0; // the arc grows and shrinks once
+} // namespace
+
+ProgressView::ProgressView(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ProgressView"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_animation.setInterval(kFrameMs);
+    connect(&m_animation, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    m_clock.start();
+}
+
+ProgressView::~ProgressView() = default;
+
+void ProgressView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_animation.start();
+}
+
+void ProgressView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_animation.stop();
+}
+
+void ProgressView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgb(kBackground));
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const qreal t = qreal(m_clock.elapsed());
+    const qreal rotation = std::fmod(t, kTurnMs) / kTurnMs * 360.0;
+    // The arc's length swings between 20 and 270 degrees.
+    const qreal pulse = (1.0 - std::cos(std::fmod(t, kPulseMs) / kPulseMs * 2.0 * M_PI)) / 2.0;
+    const qreal span = 20.0 + 250.0 * pulse;
+
+    QPen pen(QColor::fromRgb(kIndicator), kStroke);
+    pen.setCapStyle(Qt::SquareCap);
+    painter.setPen(pen);
+    const qreal inset = kStroke / 2.0;
+    const QRectF circle(QPointF(width() / 2.0 - kDiameter / 2.0 + inset,
+                                height() / 2.0 - kDiameter / 2.0 + inset),
+                        QSizeF(kDiameter - kStroke, kDiameter - kStroke));
+    painter.drawArc(circle, int(-rotation * 16), int(-span * 16));
+}
+
+} // namespace veltora::app

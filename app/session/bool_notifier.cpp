@@ -1,0 +1,18 @@
+#include "bool_notifier.h"
+
+namespace veltora::app {
+
+BoolNotifier::BoolNotifier(bool value, QObject *parent)
+    : QObject(parent)
+    , m_value(value)
+{}
+
+void BoolNotifier::setValue(bool value)
+{
+    if (m_value == value)
+        return;
+    m_value = value;
+    emit changed(value);
+}
+
+} // namespace veltora::app

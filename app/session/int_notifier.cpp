@@ -1,0 +1,18 @@
+#include "int_notifier.h"
+
+namespace veltora::app {
+
+IntNotifier::IntNotifier(int value, QObject *parent)
+    : QObject(parent)
+    , m_value(value)
+{}
+
+void IntNotifier::setValue(int value)
+{
+    if (m_value == value)
+        return;
+    m_value = value;
+    emit changed(value);
+}
+
+} // namespace veltora::app

@@ -1,0 +1,17 @@
+#include "session_state.h"
+
+namespace veltora::app {
+
+BoolNotifier &SessionState::isSession2faVerified()
+{
+    static BoolNotifier notifier(false);
+    return notifier;
+}
+
+IntNotifier &SessionState::sessionTimeNotifier()
+{
+    static IntNotifier notifier(kIdleLimitSeconds);
+    return notifier;
+}
+
+} // namespace veltora::app

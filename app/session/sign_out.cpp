@@ -1,0 +1,66 @@
+#include "sign_out.h"
+
+#include "auth.h"
+#include "firestore.h"
+#include "session_state.h"
+
+#include <QDebug>
+
+namespace veltora::app {
+
+namespace {
+// Kept out of the coroutine: GCC 12 cannot place string literal arrays in its frame.
+firestore::DocumentReference profileOf(firestore::Firestore *db, const QString &uid)
+{
+    return db->doc(QStringLiteral("users/") + uid);
+}
+
+firestore::Map needsSecondStep()
+{
+    return {{QStringLiteral("needs2faVerification"), true}};
+}
+
+void logFailure(const char *step, const QString &detail)
+{
+    qWarning().noquote() << step << detail;
+}
+} // namespace
+
+QCoro::Task<void> SignOut::run()
+{
+    SessionState::isSession2faVerified().setValue(false);
+
+    auth::Auth *auth = auth::Auth::instance();
+    if (!auth)
+        co_return;
+    if (const std::optional<auth::AuthUser> user = auth->currentUser()) {
+        try {
+            firestore::Firestore *db = firestore::Firestore::instance();
+            if (db) {
+                // Named tasks: GCC 12 may destroy temporaries of a co_await twice.
+                const firestore::DocumentReference profile = profileOf(db, user->uid);
+                auto update = profile.update(needsSecondStep());
+                co_await update;
+            }
+        } catch (const firestore::FirestoreException &e) {
+            logFailure("⚠️ Oturum kapatma: profil güncellenemedi:", e.text());
+        } catch (const std::exception &e) {
+            logFailure("⚠️ Oturum kapatma: profil güncellenemedi:",
+                       QString::fromUtf8(e.what()));
+        }
+    }
+    // The client may have gone while the update was under way (the program closing).
+    auth = auth::Auth::instance();
+    if (!auth)
+        co_return;
+    try {
+        auto signOut = auth->signOut();
+        co_await signOut;
+    } catch (const auth::AuthException &e) {
+        logFailure("❌ Oturum kapatılamadı:", e.code());
+    } catch (const std::exception &e) {
+        logFailure("❌ Oturum kapatılamadı:", QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace veltora::app

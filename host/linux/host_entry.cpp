@@ -1,0 +1,65 @@
+#include "host_entry.h"
+
+#include "app_identity.h"
+#include "engine_window.h"
+
+#include <QApplication>
+#include <QStringDecoder>
+
+#include <cstdio>
+#include <memory>
+
+namespace veltora::host {
+
+int HostEntry::run(int argc, char **argv)
+{
+    if (!hasDisplay()) {
+        std::fputs("veltora_admin: no graphical display found ($DISPLAY and $WAYLAND_DISPLAY "
+                   "are not set).\nStart it inside a desktop session, or with a virtual "
+                   "display: xvfb-run -a veltora_admin\n",
+                   stderr);
+        return 2;
+    }
+
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kCompanyName));
+    QCoreApplication::setApplicationName(QString::fromLatin1(kProductName));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.5+5"));
+    // The window decides when the program ends.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    engine::EngineProject project = engine::EngineProject::fromDataFolder(QStringLiteral("data"));
+    project.entryArguments = collectArguments(argc, argv);
+
+    auto window = std::make_unique<EngineWindow>(project);
+    if (!window->openTopLevel(QStringLiteral("Veltora - Yönetici Paneli"), QPoint(10, 10),
+                              QSize(1280, 720))) {
+        window.reset();
+        return 1;
+    }
+    window->setQuitWhenClosed(true);
+    QApplication::exec();
+    window.reset();
+    return 0;
+}
+
+QByteArrayList HostEntry::collectArguments(int argc, const char *const *argv)
+{
+    QByteArrayList arguments;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i] ? argv[i] : "");
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = decoder.decode(raw);
+        arguments.append(decoder.hasError() ? QByteArray() : text.toUtf8());
+    }
+    return arguments;
+}
+
+bool HostEntry::hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY")
+           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+} // namespace veltora::host

@@ -1,0 +1,6 @@
+#include "host_entry.h"
+
+int main(int argc, char **argv)
+{
+    return veltora::host::HostEntry::run(argc, argv);
+}

@@ -1,0 +1,105 @@
+#include "default_app.h"
+
+#include "cloud_backend_registry.h"
+#include "initialization_error.h"
+#include "settings.h"
+
+#include "auth.h"
+#include "embedded_auth_backend.h"
+#include "embedded_backend.h"
+#include "firestore.h"
+
+#include <QDebug>
+
+namespace veltora::core {
+
+namespace {
+QPointer<DefaultApp> s_instance;
+} // namespace
+
+DefaultApp *DefaultApp::instance()
+{
+    return s_instance;
+}
+
+DefaultApp *DefaultApp::initialize(const ProjectOptions &options, QObject *owner)
+{
+    std::unique_ptr<firestore::FirestoreBackend> database;
+    std::unique_ptr<auth::AuthBackend> accounts;
+    const bool embedded = options.isEmpty();
+    if (embedded) {
+        try {
+            auto store = std::make_unique<firestore::EmbeddedBackend>();
+            const QString storePath = store->path();
+            database = std::move(store);
+            accounts = std::make_unique<auth::EmbeddedAuthBackend>(storePath);
+        } catch (const firestore::FirestoreException &e) {
+            throw InitializationError(
+                QStringLiteral("Yerleşik veritabanı açılamadı: %1").arg(e.message()));
+        } catch (const auth::AuthException &e) {
+            throw InitializationError(
+                QStringLiteral("Yerleşik hesaplar açılamadı: %1").arg(e.message()));
+        }
+    } else {
+        const QStringList missing = options.missingRequiredKeys();
+        if (!missing.isEmpty()) {
+            throw InitializationError(
+                QStringLiteral("Bulut projesinin ayarları eksik: %1.\n"
+                               "Ayar dosyası: %2 (ya da VELTORA_FIREBASE_* ortam "
+                               "değişkenleri). Yerleşik veritabanıyla çalışmak için "
+                               "firebase/ anahtarlarının hepsini kaldırın.")
+                    .arg(missing.join(QStringLiteral(", ")), Settings::filePath()));
+        }
+        const CloudBackendFactory factory =
+            CloudBackendRegistry::factory(CloudBackendRegistry::kDefaultName);
+        if (!factory) {
+            throw InitializationError(
+                QStringLiteral("Bulut projesi \"%1\" ayarlanmış, ancak bu programda bulut "
+                               "veritabanı ve kimlik doğrulama arka ucu yok.\n"
+                               "Yerleşik veritabanıyla çalışmak için %2 dosyasındaki "
+                               "firebase/ anahtarlarını kaldırın.")
+                    .arg(options.projectId, Settings::filePath()));
+        }
+        CloudBackends backends;
+        try {
+            backends = factory(options);
+        } catch (const InitializationError &) {
+            throw;
+        } catch (const std::exception &e) {
+            throw InitializationError(
+                QStringLiteral("Bulut projesi \"%1\" başlatılamadı: %2")
+                    .arg(options.projectId, QString::fromUtf8(e.what())));
+        }
+        if (!backends.firestore || !backends.auth) {
+            throw InitializationError(
+                QStringLiteral("Bulut projesi \"%1\" başlatılamadı: arka uç eksik.")
+                    .arg(options.projectId));
+        }
+        database = std::move(backends.firestore);
+        accounts = std::move(backends.auth);
+    }
+
+    auto *app = new DefaultApp(options, embedded, owner);
+    app->m_firestore = new firestore::Firestore(std::move(database), app);
+    app->m_auth = new auth::Auth(std::move(accounts), app);
+    firestore::Firestore::setInstance(app->m_firestore);
+    auth::Auth::setInstance(app->m_auth);
+    s_instance = app;
+    return app;
+}
+
+DefaultApp::DefaultApp(const ProjectOptions &options, bool embedded, QObject *owner)
+    : QObject(owner)
+    , m_options(options)
+    , m_embedded(embedded)
+{}
+
+DefaultApp::~DefaultApp()
+{
+    if (firestore::Firestore::instance() == m_firestore)
+        firestore::Firestore::setInstance(nullptr);
+    if (auth::Auth::instance() == m_auth)
+        auth::Auth::setInstance(nullptr);
+}
+
+} // namespace veltora::core

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "default_app.h"
+#include "session_state.h"
+
+#include "auth.h"
+#include "embedded_account_admin.h"
+#include "firestore.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace veltora::app::test {
+
+/// A fresh embedded store (database and accounts) in a temporary folder, installed as
+/// the default app, and the process-wide sign-in values back at their start.
+class AppTestFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        ASSERT_TRUE(m_dir.isValid());
+        qputenv("VELTORA_DATA_DIR", m_dir.path().toUtf8());
+        qputenv("VELTORA_SETTINGS_FILE", m_dir.filePath(QStringLiteral("settings.ini")).toUtf8());
+        qputenv("VELTORA_MAIL_OUTBOXDIR", m_dir.filePath(QStringLiteral("outbox")).toUtf8());
+        qputenv("VELTORA_STORE_PATH", storePath().toUtf8());
+        m_owner = std::make_unique<QObject>();
+        m_app = core::DefaultApp::initialize(core::ProjectOptions(), m_owner.get());
+        SessionState::isSession2faVerified().setValue(false);
+        SessionState::sessionTimeNotifier().setValue(SessionState::kIdleLimitSeconds);
+    }
+
+    void TearDown() override
+    {
+        m_owner.reset();
+        SessionState::isSession2faVerified().setValue(false);
+        for (const char *name : {"VELTORA_DATA_DIR", "VELTORA_SETTINGS_FILE",
+                                 "VELTORA_MAIL_OUTBOXDIR", "VELTORA_STORE_PATH"})
+            qunsetenv(name);
+    }
+
+    QString storePath() const { return m_dir.filePath(QStringLiteral("veltora_store.db")); }
+    firestore::Firestore *db() const { return firestore::Firestore::instance(); }
+    auth::Auth *auth() const { return auth::Auth::instance(); }
+
+    /// Makes an account and answers its id.
+    QString createAccount(const QString &email)
+    {
+        auth::EmbeddedAccountAdmin admin(storePath());
+        return QCoro::waitFor(admin.createUser(email, password(), QStringLiteral("Hesap")))
+            .uid;
+    }
+
+    void signIn(const QString &email)
+    {
+        QCoro::waitFor(auth()->signInWithEmailAndPassword(email, password()));
+    }
+
+    /// A staff account with its profile, signed in; answers its id.
+    QString signedInStaff(const firestore::Map &profile)
+    {
+        const QString email = QStringLiteral("staff%1@veltora.test").arg(++m_accounts);
+        const QString uid = createAccount(email);
+        setProfile(uid, profile);
+        signIn(email);
+        return uid;
+    }
+
+    void setProfile(const QString &uid, const firestore::Map &data)
+    {
+        QCoro::waitFor(db()->doc(QStringLiteral("users/") + uid).set(data));
+    }
+
+    void updateProfile(const QString &uid, const firestore::Map &fields)
+    {
+        QCoro::waitFor(db()->doc(QStringLiteral("users/") + uid).update(fields));
+    }
+
+    void deleteProfile(const QString &uid)
+    {
+        QCoro::waitFor(db()->doc(QStringLiteral("users/") + uid).remove());
+    }
+
+    firestore::DocumentSnapshot profile(const QString &uid)
+    {
+        return QCoro::waitFor(db()->doc(QStringLiteral("users/") + uid).get());
+    }
+
+    static QString password() { return QStringLiteral("Dogru-Sifre-2024!"); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QObject> m_owner;
+    core::DefaultApp *m_app = nullptr;
+    int m_accounts = 0;
+};
+
+} // namespace veltora::app::test

@@ -1,0 +1,190 @@
+#include "app_main.h"
+#include "startup_error_view.h"
+
+#include "cloud_backend_registry.h"
+#include "default_app.h"
+#include "initialization_error.h"
+#include "project_options.h"
+#include "settings.h"
+
+#include "auth.h"
+#include "embedded_auth_backend.h"
+#include "embedded_backend.h"
+#include "firestore.h"
+
+#include <QLabel>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace veltora;
+using namespace veltora::app;
+
+namespace {
+
+const char *const kFirebaseVariables[] = {
+    "VELTORA_FIREBASE_APIKEY", "VELTORA_FIREBASE_APPID", "VELTORA_FIREBASE_MESSAGINGSENDERID",
+    "VELTORA_FIREBASE_PROJECTID", "VELTORA_FIREBASE_AUTHDOMAIN",
+    "VELTORA_FIREBASE_STORAGEBUCKET", "VELTORA_FIREBASE_MEASUREMENTID",
+};
+
+} // namespace
+
+/// A start on an empty temporary folder: no settings, no store.
+class StartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        ASSERT_TRUE(m_dir.isValid());
+        qputenv("VELTORA_DATA_DIR", m_dir.path().toUtf8());
+        qputenv("VELTORA_SETTINGS_FILE", m_dir.filePath(QStringLiteral("settings.ini")).toUtf8());
+        qputenv("VELTORA_STORE_PATH", m_dir.filePath(QStringLiteral("store.db")).toUtf8());
+        for (const char *name : kFirebaseVariables)
+            qunsetenv(name);
+        QFile::remove(m_dir.filePath(QStringLiteral("settings.ini")));
+    }
+
+    void TearDown() override
+    {
+        core::CloudBackendRegistry::registerFactory(core::CloudBackendRegistry::kDefaultName, {});
+        for (const char *name : kFirebaseVariables)
+            qunsetenv(name);
+        for (const char *name :
+             {"VELTORA_DATA_DIR", "VELTORA_SETTINGS_FILE", "VELTORA_STORE_PATH"})
+            qunsetenv(name);
+    }
+
+    /// A complete project in the settings file, the API key given by the environment.
+    void configureProject()
+    {
+        Settings::setValue(QStringLiteral("firebase/appId"), QStringLiteral("1:42:web:abc"));
+        Settings::setValue(QStringLiteral("firebase/messagingSenderId"), QStringLiteral("42"));
+        Settings::setValue(QStringLiteral("firebase/projectId"), QStringLiteral("veltora-test"));
+        qputenv("VELTORA_FIREBASE_APIKEY", "AIza-secret-key");
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(StartupTest, ProjectOptionsComeFromTheSettingsFileAndTheEnvironment)
+{
+    Settings::setValue(QStringLiteral("firebase/projectId"), QStringLiteral("from-file"));
+    Settings::setValue(QStringLiteral("firebase/authDomain"), QStringLiteral("file.example"));
+    qputenv("VELTORA_FIREBASE_AUTHDOMAIN", "env.example");
+    const core::ProjectOptions options = core::ProjectOptions::fromSettings();
+    EXPECT_EQ(options.projectId, QStringLiteral("from-file"));
+    EXPECT_EQ(options.authDomain, QStringLiteral("env.example")) << "the environment wins";
+    EXPECT_FALSE(options.isEmpty());
+    EXPECT_EQ(options.missingRequiredKeys(),
+              (QStringList{"firebase/apiKey", "firebase/appId", "firebase/messagingSenderId"}));
+}
+
+TEST_F(StartupTest, WithoutAProjectThePanelRunsOnTheEmbeddedStore)
+{
+    QWidget view;
+    QWidget *root = AppMain::run(&view);
+    ASSERT_NE(qobject_cast<MyApp *>(root), nullptr);
+    EXPECT_EQ(root->parentWidget(), &view);
+    EXPECT_EQ(root->windowTitle(), QStringLiteral("Veltora - Yönetici Paneli"));
+    EXPECT_EQ(static_cast<MyApp *>(root)->currentView()->objectName(),
+              QStringLiteral("LoginScreen"));
+
+    core::DefaultApp *app = core::DefaultApp::instance();
+    ASSERT_NE(app, nullptr);
+    EXPECT_TRUE(app->isEmbedded());
+    EXPECT_EQ(firestore::Firestore::instance(), app->firestore());
+    EXPECT_EQ(auth::Auth::instance(), app->auth());
+    // The database works and lives in the configured file.
+    QCoro::waitFor(firestore::Firestore::instance()->doc(QStringLiteral("configs/x")).set(
+        firestore::Map{{"a", 1}}));
+    EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("store.db"))));
+}
+
+TEST_F(StartupTest, TheViewOwnsTheDefaultApp)
+{
+    {
+        QWidget view;
+        AppMain::run(&view);
+        ASSERT_NE(firestore::Firestore::instance(), nullptr);
+    }
+    EXPECT_EQ(firestore::Firestore::instance(), nullptr);
+    EXPECT_EQ(auth::Auth::instance(), nullptr);
+    EXPECT_EQ(core::DefaultApp::instance(), nullptr);
+}
+
+TEST_F(StartupTest, FailedInitialisationShowsWhatIsMissing)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        QStringList expectedInMessage;
+    };
+    const Case cases[] = {
+        {"incomplete project",
+         [] {
+             Settings::setValue(QStringLiteral("firebase/projectId"), QStringLiteral("veltora-x"));
+             qputenv("VELTORA_FIREBASE_APIKEY", "AIza-secret-key");
+         },
+         {"firebase/appId", "firebase/messagingSenderId"}},
+        {"no cloud backend in this program", [this] { configureProject(); },
+         {"veltora-test", "arka ucu yok"}},
+        {"cloud backend refuses",
+         [this] {
+             configureProject();
+             core::CloudBackendRegistry::registerFactory(
+                 core::CloudBackendRegistry::kDefaultName,
+                 [](const core::ProjectOptions &) -> core::CloudBackends {
+                     throw std::runtime_error("project not reachable");
+                 });
+         },
+         {"veltora-test", "project not reachable"}},
+        {"store cannot be opened",
+         [this] { qputenv("VELTORA_STORE_PATH", m_dir.path().toUtf8()); },
+         {"Yerleşik veritabanı açılamadı"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.arrange();
+        QWidget view;
+        QWidget *shown = AppMain::run(&view);
+        auto *error = qobject_cast<StartupErrorView *>(shown);
+        ASSERT_NE(error, nullptr);
+        for (const QString &part : c.expectedInMessage)
+            EXPECT_TRUE(error->message().contains(part)) << error->message().toStdString();
+        EXPECT_FALSE(error->message().contains(QStringLiteral("AIza-secret-key")))
+            << "the API key is a secret";
+        auto *label = error->findChild<QLabel *>(QStringLiteral("message"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_EQ(firestore::Firestore::instance(), nullptr);
+        TearDown();
+    }
+}
+
+TEST_F(StartupTest, AConfiguredProjectUsesTheRegisteredCloudBackend)
+{
+    configureProject();
+    core::ProjectOptions seen;
+    const QString storePath = m_dir.filePath(QStringLiteral("cloud-stand-in.db"));
+    core::CloudBackendRegistry::registerFactory(
+        core::CloudBackendRegistry::kDefaultName,
+        [&seen, storePath](const core::ProjectOptions &options) {
+            seen = options;
+            core::CloudBackends backends;
+            backends.firestore = std::make_unique<firestore::EmbeddedBackend>(storePath);
+            backends.auth = std::make_unique<auth::EmbeddedAuthBackend>(storePath);
+            return backends;
+        });
+    QWidget view;
+    ASSERT_NE(qobject_cast<MyApp *>(AppMain::run(&view)), nullptr);
+    EXPECT_EQ(seen.projectId, QStringLiteral("veltora-test"));
+    EXPECT_EQ(seen.apiKey, QStringLiteral("AIza-secret-key"));
+    ASSERT_NE(core::DefaultApp::instance(), nullptr);
+    EXPECT_FALSE(core::DefaultApp::instance()->isEmbedded());
+}

@@ -1,0 +1,121 @@
+#include "engine_window.h"
+#include "host_entry.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace veltora;
+using namespace veltora::host;
+
+namespace {
+
+engine::EngineProject standInProject(const QByteArrayList &arguments = {})
+{
+    engine::EngineProject project;
+    project.appLibrary = QStringLiteral(STANDIN_APP);
+    project.entryArguments = arguments;
+    return project;
+}
+
+const QString kTitle = QStringLiteral("Veltora - Yönetici Paneli");
+
+} // namespace
+
+TEST(HostEntryTest, ArgumentsAfterTheProgramNameBecomeUtf8Texts)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<const char *> argv;
+        QByteArrayList expected;
+    };
+    const QByteArray turkish = QStringLiteral("Çalışma").toUtf8();
+    const Case cases[] = {
+        {"none", {"veltora_admin"}, {}},
+        {"two in order", {"veltora_admin", "--a", turkish.constData()}, {"--a", turkish}},
+        {"invalid UTF-8 keeps its place as empty text",
+         {"veltora_admin", "x", "\xff\xfe", "y"}, {"x", "", "y"}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(HostEntry::collectArguments(int(c.argv.size()), c.argv.data()), c.expected)
+            << c.name;
+    }
+}
+
+TEST(EngineWindowTest, OpensHiddenAndShowsAfterTheFirstFrame)
+{
+    EngineWindow window(standInProject({"eins"}));
+    ASSERT_TRUE(window.openTopLevel(kTitle, QPoint(10, 10), QSize(1280, 720)));
+    EXPECT_FALSE(window.isVisible()) << "the window waits for the engine's first frame";
+    EXPECT_EQ(window.windowTitle(), kTitle);
+    EXPECT_EQ(window.size(), QSize(1280, 720));
+    EXPECT_EQ(window.pos(), QPoint(10, 10));
+    ASSERT_NE(window.viewController(), nullptr);
+
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isVisible(); }, 3000));
+    QWidget *view = window.viewController()->view();
+    EXPECT_EQ(view->parentWidget(), &window);
+    EXPECT_EQ(view->geometry(), window.rect());
+    auto *arguments = view->findChild<QLabel *>(QStringLiteral("arguments"));
+    ASSERT_NE(arguments, nullptr);
+    EXPECT_EQ(arguments->text(), QStringLiteral("eins"));
+
+    // The content keeps filling the window.
+    window.resize(900, 600);
+    EXPECT_EQ(view->geometry(), QRect(0, 0, 900, 600));
+}
+
+TEST(EngineWindowTest, RefusedEngineFailsTheWindow)
+{
+    EngineWindow window(standInProject({"--refuse"}));
+    EXPECT_FALSE(window.openTopLevel(kTitle, QPoint(10, 10), QSize(1280, 720)));
+    EXPECT_EQ(window.viewController(), nullptr);
+    QTest::qWait(50);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(EngineWindowTest, OpeningAgainReplacesTheEngine)
+{
+    EngineWindow window(standInProject());
+    ASSERT_TRUE(window.openTopLevel(kTitle, QPoint(10, 10), QSize(640, 480)));
+    QPointer<QWidget> firstView = window.viewController()->view();
+    ASSERT_TRUE(window.openTopLevel(kTitle, QPoint(10, 10), QSize(640, 480)));
+    EXPECT_TRUE(firstView.isNull());
+    ASSERT_NE(window.viewController(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isVisible(); }, 3000));
+}
+
+TEST(EngineWindowTest, ClosingShutsTheEngineDownAndEndsTheLoop)
+{
+    EngineWindow window(standInProject());
+    ASSERT_TRUE(window.openTopLevel(kTitle, QPoint(10, 10), QSize(640, 480)));
+    window.setQuitWhenClosed(true);
+    QPointer<QWidget> view = window.viewController()->view();
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isVisible(); }, 3000));
+
+    QTimer::singleShot(0, &window, [&window] { window.close(); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(window.viewController(), nullptr);
+    EXPECT_TRUE(view.isNull());
+}
+
+TEST(HostProgramTest, WithoutADisplayItSaysSoPlainly)
+{
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(HOST_PROGRAM), {});
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 2);
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("no graphical display"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("qt.qpa"))) << err.toStdString();
+}
