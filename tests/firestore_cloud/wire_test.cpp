@@ -5,7 +5,9 @@
 #include "cloud_firestore_backend.h"
 #include "fake_firestore_service.h"
 
+#include <QCoreApplication>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -44,7 +46,15 @@ TEST_F(Wire, CallsCarryTheIdTokenAndTheDatabase)
     Write second;
     second.kind = Write::Kind::Delete;
     second.path = QStringLiteral("tasks/b");
-    blockingWait(db->commit({first, second}));
+    // The call runs on gRPC's threads; the caller resumes on its own.
+    QThread *resumedOn = nullptr;
+    blockingWait([](CloudFirestoreBackend *db, QList<Write> writes,
+                    QThread **thread) -> QCoro::Task<void> {
+        auto commit = db->commit(writes);
+        co_await std::move(commit);
+        *thread = QThread::currentThread();
+    }(db.get(), {first, second}, &resumedOn));
+    EXPECT_EQ(resumedOn, QCoreApplication::instance()->thread());
 
     ASSERT_EQ(service.calls().size(), 1);
     const auto metadata = service.calls().first().metadata;
@@ -92,8 +102,13 @@ TEST_F(Wire, ABrokenListenResumesWithItsTokenAndFreshCredentials)
     auto db = backend(service);
     int snapshots = 0;
     QStringList errors;
+    bool onUiThread = true;
     db->listenDocument(
-        QStringLiteral("users/u1"), [&](const DocumentSnapshot &) { ++snapshots; },
+        QStringLiteral("users/u1"),
+        [&](const DocumentSnapshot &) {
+            ++snapshots;
+            onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
+        },
         [&](const FirestoreException &e) { errors.append(e.code()); });
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.listens().size() >= 3; }, 10000));
@@ -112,6 +127,7 @@ TEST_F(Wire, ABrokenListenResumesWithItsTokenAndFreshCredentials)
     EXPECT_TRUE(errors.isEmpty());
     QTest::qWait(100);
     EXPECT_EQ(snapshots, 1);
+    EXPECT_TRUE(onUiThread);
     EXPECT_TRUE(errors.isEmpty());
 }
 
