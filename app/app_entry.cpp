@@ -3,6 +3,7 @@
 #include "app_main.h"
 
 #include "engine_api.h"
+#include "question_bank_module.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -15,6 +16,7 @@ extern "C" Q_DECL_EXPORT int veltora_app_main(const VeltoraEngineApi *api, int a
     if (!api || api->structSize < sizeof(VeltoraEngineApi) || !api->view
         || !qobject_cast<QApplication *>(QCoreApplication::instance()))
         return 1;
+    veltora::questions::QuestionBankModule::registerScreen();
     veltora::app::AppMain::run(static_cast<QWidget *>(api->view));
     return 0;
 }

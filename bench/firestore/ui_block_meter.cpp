@@ -39,7 +39,11 @@ void UiBlockMeter::resume()
 void UiBlockMeter::tick()
 {
     const qint64 now = m_clock.nsecsElapsed();
-    m_longestNs = std::max(m_longestNs, now - m_lastNs - 1000000);
+    const qint64 gap = now - m_lastNs - 1000000;
+    if (gap > m_longestNs) {
+        m_longestNs = gap;
+        m_longestPhase = m_phase;
+    }
     m_lastNs = now;
 }
 

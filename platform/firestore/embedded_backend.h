@@ -39,8 +39,7 @@ public:
 
     int listenDocument(const QString &path, DocumentCallback onNext,
                        ErrorCallback onError) override;
-    int listenQuery(const QuerySpec &query, QueryCallback onNext,
-                    ErrorCallback onError) override;
+    int listenQuery(const QuerySpec &query, QueryCallback onNext, ErrorCallback onError) override;
     void removeListener(int id) override;
 
 private:

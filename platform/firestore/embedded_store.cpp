@@ -26,6 +26,8 @@ const QString nameField = QStringLiteral("__name__");
 constexpr int maxWritesPerCommit = 500;
 /// Change-log rows kept; a connection that falls further behind re-evaluates everything.
 constexpr qint64 changeLogLength = 10000;
+/// Up to this many candidates a query reads them all and sorts them itself.
+constexpr int fewRowsLimit = 1000;
 
 const char schemaSql[] = R"(
 CREATE TABLE IF NOT EXISTS documents (
@@ -104,8 +106,8 @@ QString lastSegment(const QString &path)
 QString parentOf(const QString &collectionPath)
 {
     return collectionPath.contains(QLatin1Char('/'))
-               ? collectionPath.section(QLatin1Char('/'), 0, -2)
-               : QString();
+                   ? collectionPath.section(QLatin1Char('/'), 0, -2)
+                   : QString();
 }
 
 /// The type order of the database with NaN kept apart just below the other numbers, so
@@ -113,18 +115,30 @@ QString parentOf(const QString &collectionPath)
 int rankOf(const Value &value)
 {
     switch (value.type()) {
-    case Value::Type::Null: return 0;
-    case Value::Type::Boolean: return 1;
-    case Value::Type::Integer: return 3;
-    case Value::Type::Double: return std::isnan(value.toDouble()) ? 2 : 3;
-    case Value::Type::Timestamp: return 4;
-    case Value::Type::String: return 5;
-    case Value::Type::Bytes: return 6;
-    case Value::Type::Reference: return 7;
-    case Value::Type::GeoPoint: return 8;
-    case Value::Type::Array: return 9;
-    case Value::Type::Map: return 10;
-    case Value::Type::Sentinel: break;
+    case Value::Type::Null:
+        return 0;
+    case Value::Type::Boolean:
+        return 1;
+    case Value::Type::Integer:
+        return 3;
+    case Value::Type::Double:
+        return std::isnan(value.toDouble()) ? 2 : 3;
+    case Value::Type::Timestamp:
+        return 4;
+    case Value::Type::String:
+        return 5;
+    case Value::Type::Bytes:
+        return 6;
+    case Value::Type::Reference:
+        return 7;
+    case Value::Type::GeoPoint:
+        return 8;
+    case Value::Type::Array:
+        return 9;
+    case Value::Type::Map:
+        return 10;
+    case Value::Type::Sentinel:
+        break;
     }
     return 11;
 }
@@ -200,7 +214,8 @@ Condition anyOf(const QString &field, int kind, const Array &values)
         parts << QStringLiteral("(%1.rank = ? AND %1.key = ?)");
     }
     c.predicate = parts.size() == 1 ? parts.first()
-                                    : QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+                                    : QLatin1Char('(') + parts.join(QStringLiteral(" OR "))
+                                              + QLatin1Char(')');
     return c;
 }
 
@@ -228,11 +243,14 @@ std::optional<Condition> conditionOf(const Filter &f)
         const bool upper = f.op == Filter::Op::Less || f.op == Filter::Op::LessOrEqual;
         const bool strict = f.op == Filter::Op::Less || f.op == Filter::Op::Greater;
         // A cut bound can only narrow inclusively.
-        const QString op = QLatin1String(upper ? "<" : ">")
-                           + QLatin1String(strict && !cut ? "" : "=");
-        Condition c{f.field, ValueAtPath,
+        const QString op
+                = QLatin1String(upper ? "<" : ">") + QLatin1String(strict && !cut ? "" : "=");
+        Condition c{f.field,
+                    ValueAtPath,
                     QStringLiteral("%1.rank = ? AND %1.key ") + op + QStringLiteral(" ?"),
-                    {qint64(rankOf(f.value)), key}, !cut, false};
+                    {qint64(rankOf(f.value)), key},
+                    !cut,
+                    false};
         return c;
     }
     default:
@@ -245,6 +263,21 @@ void bindAll(SqliteStatement &statement, const QList<Bind> &binds)
     int index = 1;
     for (const Bind &b : binds)
         std::visit([&](const auto &v) { statement.bind(index++, v); }, b);
+}
+
+/// Whether a condition holds for at most fewRowsLimit index rows.
+bool fewRows(sqlite3 *db, const QString &collection, const Condition &condition)
+{
+    SqliteStatement count(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM field_index i "
+                                             "WHERE i.collection = ? AND i.field = ? "
+                                             "AND i.kind = ? AND ")
+                                      + condition.predicate.arg(QStringLiteral("i"))
+                                      + QStringLiteral(" LIMIT %1)").arg(fewRowsLimit + 1));
+    QList<Bind> binds{collection, condition.field, qint64(condition.kind)};
+    binds << condition.binds;
+    bindAll(count, binds);
+    count.step();
+    return count.columnInt(0) <= fewRowsLimit;
 }
 
 /// Runs `body` in a transaction opened with `begin`; rolls back when it raises.
@@ -269,7 +302,7 @@ auto inTransaction(sqlite3 *db, const char *begin, Body body)
 {
     throw FirestoreException(QStringLiteral("failed-precondition"),
                              QStringLiteral("The store file %1 %2; it was left unchanged.")
-                                 .arg(QDir::toNativeSeparators(path), why));
+                                     .arg(QDir::toNativeSeparators(path), why));
 }
 
 /// Checks an existing file without writing to it.
@@ -293,7 +326,8 @@ void checkExistingFile(const QString &path)
     int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     auto closeDb = qScopeGuard([&db] { sqlite3_close(db); });
     if (rc != SQLITE_OK)
-        refuseFile(path, QStringLiteral("cannot be opened (%1)").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+        refuseFile(path, QStringLiteral("cannot be opened (%1)")
+                                 .arg(QString::fromUtf8(sqlite3_errstr(rc))));
     sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt *stmt = nullptr;
     rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr);
@@ -309,13 +343,13 @@ void checkExistingFile(const QString &path)
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
             SqliteStatement::raise(db, rc, QStringLiteral("open"));
         refuseFile(path, QStringLiteral("is not a readable database (%1)")
-                             .arg(QString::fromUtf8(sqlite3_errmsg(db))));
+                                 .arg(QString::fromUtf8(sqlite3_errmsg(db))));
     }
     if (version > EmbeddedStore::schemaVersion) {
         refuseFile(path, QStringLiteral("was written by a newer version of the program "
                                         "(store format %1; this version reads up to %2)")
-                             .arg(version)
-                             .arg(EmbeddedStore::schemaVersion));
+                                 .arg(version)
+                                 .arg(EmbeddedStore::schemaVersion));
     }
 }
 
@@ -351,7 +385,7 @@ void EmbeddedStore::open(const QString &path)
         close();
         throw FirestoreException(QStringLiteral("unavailable"),
                                  QStringLiteral("The store file %1 cannot be opened: %2")
-                                     .arg(QDir::toNativeSeparators(path), why));
+                                         .arg(QDir::toNativeSeparators(path), why));
     }
     m_path = path;
     try {
@@ -362,7 +396,8 @@ void EmbeddedStore::open(const QString &path)
             version.step();
             const qint64 found = version.columnInt(0);
             if (found > schemaVersion)
-                refuseFile(m_path, QStringLiteral("was written by a newer version of the program"));
+                refuseFile(m_path,
+                           QStringLiteral("was written by a newer version of the program"));
             if (found < schemaVersion) {
                 SqliteStatement::exec(m_db, schemaSql);
                 SqliteStatement::exec(m_db, "PRAGMA user_version = 1");
@@ -388,7 +423,8 @@ void EmbeddedStore::close()
 void EmbeddedStore::requireOpen() const
 {
     if (!m_db)
-        throw FirestoreException(QStringLiteral("unavailable"), QStringLiteral("The store is closed."));
+        throw FirestoreException(QStringLiteral("unavailable"),
+                                 QStringLiteral("The store is closed."));
 }
 
 qint64 EmbeddedStore::lastSequence()
@@ -398,24 +434,36 @@ qint64 EmbeddedStore::lastSequence()
     return s.columnInt(0);
 }
 
-std::optional<EmbeddedStore::Stored> EmbeddedStore::load(const QString &path)
+std::optional<EmbeddedStore::Stored> EmbeddedStore::load(const QString &path, bool forReplace)
 {
-    SqliteStatement s(m_db, QStringLiteral(
-        "SELECT data, create_time, update_time FROM documents WHERE path = ?"));
+    SqliteStatement s(
+            m_db,
+            QStringLiteral("SELECT data, create_time, update_time FROM documents WHERE path = ?"));
     s.bind(1, path);
     if (!s.step())
         return std::nullopt;
-    return Stored{DocumentCodec::decode(s.columnBlob(0)), s.columnInt(1), s.columnInt(2)};
+    Stored doc{{}, s.columnInt(1), s.columnInt(2)};
+    try {
+        doc.fields = DocumentCodec::decode(s.columnBlob(0));
+    } catch (const FirestoreException &) {
+        // A damaged document can still be replaced or deleted, never read.
+        if (!forReplace)
+            throw;
+    }
+    return doc;
 }
 
 void EmbeddedStore::save(const QString &path, const Stored &doc)
 {
     const QString collection = collectionOf(path);
-    SqliteStatement upsert(m_db, QStringLiteral(
-        "INSERT INTO documents (path, collection, parent, collection_id, data, create_time, "
-        "update_time) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (path) DO UPDATE SET "
-        "data = excluded.data, create_time = excluded.create_time, "
-        "update_time = excluded.update_time"));
+    SqliteStatement upsert(
+            m_db,
+            QStringLiteral(
+                    "INSERT INTO documents (path, collection, parent, collection_id, data, "
+                    "create_time, "
+                    "update_time) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (path) DO UPDATE SET "
+                    "data = excluded.data, create_time = excluded.create_time, "
+                    "update_time = excluded.update_time"));
     upsert.bind(1, path).bind(2, collection).bind(3, parentOf(collection));
     upsert.bind(4, lastSegment(collection)).bind(5, DocumentCodec::encode(doc.fields));
     upsert.bind(6, doc.createTime).bind(7, doc.updateTime);
@@ -426,9 +474,11 @@ void EmbeddedStore::save(const QString &path, const Stored &doc)
 
     QList<Entry> entries;
     collectEntries(QString(), doc.fields, entries);
-    SqliteStatement insert(m_db, QStringLiteral(
-        "INSERT OR IGNORE INTO field_index (collection, field, kind, rank, key, doc) "
-        "VALUES (?, ?, ?, ?, ?, ?)"));
+    SqliteStatement insert(
+            m_db,
+            QStringLiteral(
+                    "INSERT OR IGNORE INTO field_index (collection, field, kind, rank, key, doc) "
+                    "VALUES (?, ?, ?, ?, ?, ?)"));
     for (const Entry &e : entries) {
         insert.bind(1, collection).bind(2, e.field).bind(3, qint64(e.kind));
         insert.bind(4, qint64(e.rank)).bind(5, e.key).bind(6, path);
@@ -439,23 +489,27 @@ void EmbeddedStore::save(const QString &path, const Stored &doc)
 
 void EmbeddedStore::erase(const QString &path)
 {
-    SqliteStatement(m_db, QStringLiteral("DELETE FROM documents WHERE path = ?")).bind(1, path).exec();
-    SqliteStatement(m_db, QStringLiteral("DELETE FROM field_index WHERE doc = ?")).bind(1, path).exec();
+    SqliteStatement(m_db, QStringLiteral("DELETE FROM documents WHERE path = ?"))
+            .bind(1, path)
+            .exec();
+    SqliteStatement(m_db, QStringLiteral("DELETE FROM field_index WHERE doc = ?"))
+            .bind(1, path)
+            .exec();
 }
 
 qint64 EmbeddedStore::nextCommitTime()
 {
     using namespace std::chrono;
-    const qint64 now = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()
-                       * 1000;
-    SqliteStatement last(m_db, QStringLiteral(
-        "SELECT value FROM store_meta WHERE key = 'commit_time'"));
+    const qint64 now
+            = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count() * 1000;
+    SqliteStatement last(m_db,
+                         QStringLiteral("SELECT value FROM store_meta WHERE key = 'commit_time'"));
     const qint64 previous = last.step() ? last.columnInt(0) : 0;
     // Commit times only grow, even when the clock steps back.
     const qint64 time = std::max(now, previous + 1000);
-    SqliteStatement save(m_db, QStringLiteral(
-        "INSERT INTO store_meta (key, value) VALUES ('commit_time', ?) "
-        "ON CONFLICT (key) DO UPDATE SET value = excluded.value"));
+    SqliteStatement save(
+            m_db, QStringLiteral("INSERT INTO store_meta (key, value) VALUES ('commit_time', ?) "
+                                 "ON CONFLICT (key) DO UPDATE SET value = excluded.value"));
     save.bind(1, time).exec();
     return time;
 }
@@ -498,7 +552,21 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QuerySpec &query
 
     // Plan: walk the index of the first ordering field in order, or the documents in
     // name order; other conditions narrow the walk, the evaluator decides.
-    const bool byIndex = !query.allDescendants && indexableField(first.field);
+    bool byIndex = !query.allDescendants && indexableField(first.field);
+    const bool boundsOnFirst
+            = std::any_of(conditions.cbegin(), conditions.cend(), [&](const Condition &c) {
+                  return c.field == first.field && c.kind == ValueAtPath;
+              });
+    if (byIndex && !boundsOnFirst && !conditions.isEmpty()) {
+        // Walking the whole ordering index to find a few matches of a narrow condition
+        // costs more than reading those few and sorting them.
+        for (const Condition &c : std::as_const(conditions)) {
+            if (fewRows(m_db, query.collectionPath(), c)) {
+                byIndex = false;
+                break;
+            }
+        }
+    }
     const QString direction = first.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
     QString sql;
     QList<Bind> binds;
@@ -507,7 +575,7 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QuerySpec &query
         const QString a = QStringLiteral("j%1").arg(++alias);
         sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM field_index %1 WHERE %1.doc = %2 "
                               "AND %1.field = ? AND %1.kind = ? AND ")
-                   .arg(a, docColumn)
+                       .arg(a, docColumn)
                + c.predicate.arg(a) + QLatin1Char(')');
         binds << c.field << qint64(c.kind) << c.binds;
     };
@@ -534,7 +602,8 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QuerySpec &query
             binds << query.collectionId;
             if (!query.parentPath.isEmpty()) {
                 sql += QStringLiteral(" AND d.path > ? AND d.path < ?");
-                binds << query.parentPath + QLatin1Char('/') << query.parentPath + QLatin1Char('0');
+                binds << query.parentPath + QLatin1Char('/')
+                      << query.parentPath + QLatin1Char('0');
             }
             for (const Condition &c : std::as_const(conditions))
                 exists(c, QStringLiteral("d.path"));
@@ -545,7 +614,7 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QuerySpec &query
                 const QString a = QStringLiteral("j%1").arg(++alias);
                 sql += QStringLiteral(" AND d.path IN (SELECT %1.doc FROM field_index %1 WHERE "
                                       "%1.collection = ? AND %1.field = ? AND %1.kind = ? AND ")
-                           .arg(a)
+                               .arg(a)
                        + c.predicate.arg(a) + QLatin1Char(')');
                 binds << query.collectionPath() << c.field << qint64(c.kind) << c.binds;
             }
@@ -559,7 +628,8 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QuerySpec &query
     // With a limit the walk stops early: in name order right at the limit; in index
     // order once the rows tied with the last needed one are read (later orderBy fields,
     // or cut keys, may reorder those).
-    const bool stopEarly = query.limit >= 0 && !query.allDescendants;
+    const bool stopEarly
+            = query.limit >= 0 && !query.allDescendants && (byIndex || first.field == nameField);
     const bool exactOrder = !byIndex || order.size() <= 2;
     QList<DocumentSnapshot> matched;
     bool boundarySet = false;
@@ -573,10 +643,9 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QuerySpec &query
                 || statement.columnBlob(5) != boundaryKey)
                 break;
         }
-        DocumentSnapshot doc(statement.columnText(0), true,
-                             DocumentCodec::decode(statement.columnBlob(1)),
-                             fromNanoseconds(statement.columnInt(2)),
-                             fromNanoseconds(statement.columnInt(3)));
+        DocumentSnapshot doc(
+                statement.columnText(0), true, DocumentCodec::decode(statement.columnBlob(1)),
+                fromNanoseconds(statement.columnInt(2)), fromNanoseconds(statement.columnInt(3)));
         if (!QueryEvaluator::matches(query, doc))
             continue;
         matched.append(doc);
@@ -617,15 +686,17 @@ qint64 EmbeddedStore::runCount(const QuerySpec &query)
 
         QString sql;
         QList<Bind> binds;
-        const bool onlyOne = !query.allDescendants && conditions.size() == 1
-                             && (present.isEmpty()
-                                 || (present.size() == 1 && present.first() == conditions.first().field
-                                     && conditions.first().kind == ValueAtPath));
+        const bool onlyOne
+                = !query.allDescendants && conditions.size() == 1
+                  && (present.isEmpty()
+                      || (present.size() == 1 && present.first() == conditions.first().field
+                          && conditions.first().kind == ValueAtPath));
         if (onlyOne) {
             const Condition &c = conditions.first();
             sql = QStringLiteral("SELECT COUNT(%1) FROM field_index i WHERE i.collection = ? "
                                  "AND i.field = ? AND i.kind = ? AND ")
-                      .arg(c.multiValued ? QStringLiteral("DISTINCT i.doc") : QStringLiteral("*"))
+                          .arg(c.multiValued ? QStringLiteral("DISTINCT i.doc")
+                                             : QStringLiteral("*"))
                   + c.predicate.arg(QStringLiteral("i"));
             binds << query.collectionPath() << c.field << qint64(c.kind) << c.binds;
         } else {
@@ -647,7 +718,7 @@ qint64 EmbeddedStore::runCount(const QuerySpec &query)
                 const QString a = QStringLiteral("j%1").arg(++alias);
                 sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM field_index %1 WHERE "
                                       "%1.doc = d.path AND %1.field = ? AND %1.kind = ? AND ")
-                           .arg(a)
+                               .arg(a)
                        + c.predicate.arg(a) + QLatin1Char(')');
                 binds << c.field << qint64(c.kind) << c.binds;
             }
@@ -655,7 +726,7 @@ qint64 EmbeddedStore::runCount(const QuerySpec &query)
                 const QString a = QStringLiteral("j%1").arg(++alias);
                 sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM field_index %1 WHERE "
                                       "%1.doc = d.path AND %1.field = ? AND %1.kind = 0)")
-                           .arg(a);
+                               .arg(a);
                 binds << field;
             }
         }
@@ -671,10 +742,11 @@ void EmbeddedStore::commit(const QList<Write> &writes)
 {
     requireOpen();
     if (writes.size() > maxWritesPerCommit) {
-        throw FirestoreException(QStringLiteral("invalid-argument"),
-                                 QStringLiteral("A commit holds at most %1 writes; this one has %2.")
-                                     .arg(maxWritesPerCommit)
-                                     .arg(writes.size()));
+        throw FirestoreException(
+                QStringLiteral("invalid-argument"),
+                QStringLiteral("A commit holds at most %1 writes; this one has %2.")
+                        .arg(maxWritesPerCommit)
+                        .arg(writes.size()));
     }
     for (const Write &w : writes)
         Firestore::checkDocumentPath(w.path);
@@ -687,7 +759,9 @@ void EmbeddedStore::commit(const QList<Write> &writes)
         QStringList touched;
         for (const Write &w : writes) {
             if (!pending.contains(w.path)) {
-                pending.insert(w.path, load(w.path));
+                const bool replaces = w.kind == Write::Kind::Delete
+                                      || (w.kind == Write::Kind::Set && !w.merge);
+                pending.insert(w.path, load(w.path, replaces));
                 existed.insert(w.path, pending.value(w.path).has_value());
                 touched.append(w.path);
             }
@@ -700,19 +774,19 @@ void EmbeddedStore::commit(const QList<Write> &writes)
                 break; // the write applier checks these
             case Write::Precondition::UpdateTime: {
                 const qint64 expected = toNanoseconds(w.updateTime);
-                const bool same = expected == 0 ? !current
-                                                : current && current->updateTime == expected;
+                const bool same
+                        = expected == 0 ? !current : current && current->updateTime == expected;
                 if (!same) {
                     throw FirestoreException(QStringLiteral("failed-precondition"),
                                              QStringLiteral("The document %1 changed since it "
                                                             "was read.")
-                                                 .arg(w.path));
+                                                     .arg(w.path));
                 }
                 break;
             }
             }
-            const std::optional<Map> before = current ? std::optional<Map>(current->fields)
-                                                      : std::nullopt;
+            const std::optional<Map> before
+                    = current ? std::optional<Map>(current->fields) : std::nullopt;
             std::optional<Map> after = WriteApplier::apply(before, w, serverTime);
             if (after) {
                 current = Stored{*after, current ? current->createTime : now, now};
@@ -721,8 +795,10 @@ void EmbeddedStore::commit(const QList<Write> &writes)
             }
         }
 
-        SqliteStatement log(m_db, QStringLiteral(
-            "INSERT INTO changes (collection, collection_id, path) VALUES (?, ?, ?)"));
+        SqliteStatement log(
+                m_db,
+                QStringLiteral(
+                        "INSERT INTO changes (collection, collection_id, path) VALUES (?, ?, ?)"));
         for (const QString &path : std::as_const(touched)) {
             const std::optional<Stored> &doc = pending[path];
             if (doc)
@@ -784,17 +860,17 @@ void EmbeddedStore::removeListener(int id)
 }
 
 std::optional<EmbeddedStore::Delivery> EmbeddedStore::evaluate(int id, Listener &listener,
-                                                                bool first)
+                                                               bool first)
 {
     Delivery d;
     d.id = id;
     try {
         QList<QPair<QString, qint64>> now;
         if (listener.isQuery) {
-            d.query = QuerySnapshot(first ? inTransaction(m_db, "BEGIN", [&] {
-                return queryInTransaction(listener.query);
-            })
-                                          : queryInTransaction(listener.query));
+            d.query = QuerySnapshot(
+                    first ? inTransaction(m_db, "BEGIN",
+                                          [&] { return queryInTransaction(listener.query); })
+                          : queryInTransaction(listener.query));
             now = fingerprint(d.query.docs());
         } else {
             d.document = documentInTransaction(listener.path);
@@ -845,8 +921,9 @@ QList<EmbeddedStore::Delivery> EmbeddedStore::refresh()
             QSet<QString> collections;
             QSet<QString> collectionIds;
             if (!everything) {
-                SqliteStatement changes(m_db, QStringLiteral(
-                    "SELECT DISTINCT path, collection, collection_id FROM changes WHERE seq > ?"));
+                SqliteStatement changes(
+                        m_db, QStringLiteral("SELECT DISTINCT path, collection, collection_id "
+                                             "FROM changes WHERE seq > ?"));
                 changes.bind(1, m_seenSequence);
                 while (changes.step()) {
                     paths.insert(changes.columnText(0));

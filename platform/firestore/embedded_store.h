@@ -84,7 +84,8 @@ private:
         QString collectionId;
     };
 
-    std::optional<Stored> load(const QString &path);
+    /// `forReplace`: the content is not needed, so a damaged one does not matter.
+    std::optional<Stored> load(const QString &path, bool forReplace = false);
     void save(const QString &path, const Stored &doc);
     void erase(const QString &path);
     qint64 nextCommitTime();

@@ -112,16 +112,17 @@ TEST_P(FirestoreConformance, GeneratedIdsAreTwentySafeCharactersAndDistinct)
 TEST_P(FirestoreConformance, BadIdsAreRefusedAndNothingIsWritten)
 {
     const QString c = coll("c");
-    const QStringList badPaths = {c + "/", c + "/.", c + "/..", c + "//x", c + "/a/b",
-                                  "/" + c + "/x", c};
+    const QStringList badPaths
+            = {c + "/", c + "/.", c + "/..", c + "//x", c + "/a/b", "/" + c + "/x", c};
     // The data is made beforehand: GCC 12 destroys braced temporaries twice when the
     // call that takes them raises.
     const Map data{{"n", 1}};
     for (const QString &path : badPaths) {
         EXPECT_EQ(errorCode([&] { await(db().doc(path).set(data)); }), "invalid-argument")
-            << path.toStdString();
+                << path.toStdString();
     }
-    EXPECT_EQ(errorCode([&] { db().collection(c).doc(QStringLiteral("..")); }), "invalid-argument");
+    EXPECT_EQ(errorCode([&] { db().collection(c).doc(QStringLiteral("..")); }),
+              "invalid-argument");
     EXPECT_EQ(errorCode([&] { db().collection(c + "/x"); }), "invalid-argument");
     EXPECT_TRUE(idsOf(db().collection(c)).isEmpty());
 }
@@ -231,14 +232,14 @@ TEST_P(FirestoreConformance, IncrementAndArrayTransforms)
         Value expected;
     };
     const QList<Step> steps = {
-        {"i", FieldValue::increment(qint64(2)), Value(qint64(3))},
-        {"d", FieldValue::increment(1.0), Value(2.5)},
-        {"i", FieldValue::increment(0.5), Value(3.5)}, // an int plus a double is a double
-        {"missing", FieldValue::increment(qint64(4)), Value(qint64(4))},
-        {"arr", FieldValue::arrayUnion({3, 4, 4}), Value(Array{1, 2, 2, 3, 4})},
-        {"arr", FieldValue::arrayRemove({2, 9}), Value(Array{1, 3, 4})},
-        {"newArr", FieldValue::arrayUnion({"a"}), Value(Array{"a"})},
-        {"other", FieldValue::arrayRemove({"a"}), Value(Array{})},
+            {"i", FieldValue::increment(qint64(2)), Value(qint64(3))},
+            {"d", FieldValue::increment(1.0), Value(2.5)},
+            {"i", FieldValue::increment(0.5), Value(3.5)}, // an int plus a double is a double
+            {"missing", FieldValue::increment(qint64(4)), Value(qint64(4))},
+            {"arr", FieldValue::arrayUnion({3, 4, 4}), Value(Array{1, 2, 2, 3, 4})},
+            {"arr", FieldValue::arrayRemove({2, 9}), Value(Array{1, 3, 4})},
+            {"newArr", FieldValue::arrayUnion({"a"}), Value(Array{"a"})},
+            {"other", FieldValue::arrayRemove({"a"}), Value(Array{})},
     };
     for (const Step &s : steps) {
         await(ref.update({{QString::fromLatin1(s.field), s.transform}}));
@@ -359,53 +360,61 @@ TEST_P(FirestoreConformance, EveryFilterOperator)
 {
     const QString c = coll("items");
     seed(c, {
-        {"a", {{"n", 1}, {"s", "apple"}, {"tags", Array{"x", "y"}}, {"g", Map{{"xp", 10}}},
-               {"opt", nullptr}}},
-        {"b", {{"n", 2.5}, {"s", "banana"}, {"tags", Array{"y"}}, {"g", Map{{"xp", 30}}}}},
-        {"c", {{"n", 3}, {"s", "cherry"}, {"tags", Array{}}, {"g", Map{{"xp", 20}}}}},
-        {"d", {{"n", "3"}, {"s", "date"}, {"tags", Array{"z"}}}},
-        {"e", {{"s", "elder"}, {"g", Map{{"xp", 5}}}}},
-        {"f", {{"n", 2}, {"s", "fig"}, {"tags", Array{"x"}}, {"g", Map{{"xp", 30}}}}},
-    });
+                    {"a",
+                     {{"n", 1},
+                      {"s", "apple"},
+                      {"tags", Array{"x", "y"}},
+                      {"g", Map{{"xp", 10}}},
+                      {"opt", nullptr}}},
+                    {"b",
+                     {{"n", 2.5}, {"s", "banana"}, {"tags", Array{"y"}}, {"g", Map{{"xp", 30}}}}},
+                    {"c", {{"n", 3}, {"s", "cherry"}, {"tags", Array{}}, {"g", Map{{"xp", 20}}}}},
+                    {"d", {{"n", "3"}, {"s", "date"}, {"tags", Array{"z"}}}},
+                    {"e", {{"s", "elder"}, {"g", Map{{"xp", 5}}}}},
+                    {"f", {{"n", 2}, {"s", "fig"}, {"tags", Array{"x"}}, {"g", Map{{"xp", 30}}}}},
+            });
     using F = Filter;
     const QList<QueryCase> cases = {
-        {"== int", F::where("n", "==", 2), "f"},
-        {"== double equal to int", F::where("n", "==", 2.0), "f"},
-        {"== string", F::where("n", "==", "3"), "d"},
-        {"== null", F::where("opt", "==", nullptr), "a"},
-        {"!= orders by the field", F::where("n", "!=", 2), "a,b,c,d"},
-        {"<", F::where("n", "<", 2.5), "a,f"},
-        {"<=", F::where("n", "<=", 2.5), "a,f,b"},
-        {"> stays within numbers", F::where("n", ">", 2), "b,c"},
-        {">=", F::where("n", ">=", 2), "f,b,c"},
-        {"in", F::where("n", "in", Array{1, "3"}), "a,d"},
-        {"not-in", F::where("n", "not-in", Array{1, 2}), "b,c,d"},
-        {"array-contains", F::where("tags", "array-contains", "y"), "a,b"},
-        {"array-contains-any", F::where("tags", "array-contains-any", Array{"x", "z"}), "a,d,f"},
-        {"nested ==", F::where("g.xp", "==", 30), "b,f"},
-        {"nested >", F::where("g.xp", ">", 15), "c,b,f"},
-        {"string range", F::andOf({F::where("s", ">=", "b"), F::where("s", "<", "d")}), "b,c"},
-        {"and", F::andOf({F::where("n", ">=", 2), F::where("tags", "array-contains", "y")}), "b"},
-        {"or", F::orOf({F::where("n", "==", 1), F::where("s", "==", "cherry")}), "a,c"},
-        {"or of and",
-         F::orOf({F::andOf({F::where("n", "==", 3), F::where("g.xp", "==", 20)}),
-                  F::where("s", "==", "elder")}),
-         "c,e"},
-        {"an inequality in an or still needs its field",
-         F::orOf({F::andOf({F::where("n", ">", 2), F::where("g.xp", "==", 20)}),
-                  F::where("s", "==", "elder")}),
-         "c"},
-        {"and of or",
-         F::andOf({F::orOf({F::where("g.xp", "==", 30), F::where("g.xp", "==", 10)}),
-                   F::where("tags", "array-contains", "x")}),
-         "a,f"},
-        {"nothing", F::where("s", "==", "kiwi"), ""},
+            {"== int", F::where("n", "==", 2), "f"},
+            {"== double equal to int", F::where("n", "==", 2.0), "f"},
+            {"== string", F::where("n", "==", "3"), "d"},
+            {"== null", F::where("opt", "==", nullptr), "a"},
+            {"!= orders by the field", F::where("n", "!=", 2), "a,b,c,d"},
+            {"<", F::where("n", "<", 2.5), "a,f"},
+            {"<=", F::where("n", "<=", 2.5), "a,f,b"},
+            {"> stays within numbers", F::where("n", ">", 2), "b,c"},
+            {">=", F::where("n", ">=", 2), "f,b,c"},
+            {"in", F::where("n", "in", Array{1, "3"}), "a,d"},
+            {"not-in", F::where("n", "not-in", Array{1, 2}), "b,c,d"},
+            {"array-contains", F::where("tags", "array-contains", "y"), "a,b"},
+            {"array-contains-any", F::where("tags", "array-contains-any", Array{"x", "z"}),
+             "a,d,f"},
+            {"nested ==", F::where("g.xp", "==", 30), "b,f"},
+            {"nested >", F::where("g.xp", ">", 15), "c,b,f"},
+            {"string range", F::andOf({F::where("s", ">=", "b"), F::where("s", "<", "d")}), "b,c"},
+            {"and", F::andOf({F::where("n", ">=", 2), F::where("tags", "array-contains", "y")}),
+             "b"},
+            {"or", F::orOf({F::where("n", "==", 1), F::where("s", "==", "cherry")}), "a,c"},
+            {"or of and",
+             F::orOf({F::andOf({F::where("n", "==", 3), F::where("g.xp", "==", 20)}),
+                      F::where("s", "==", "elder")}),
+             "c,e"},
+            {"an inequality in an or still needs its field",
+             F::orOf({F::andOf({F::where("n", ">", 2), F::where("g.xp", "==", 20)}),
+                      F::where("s", "==", "elder")}),
+             "c"},
+            {"and of or",
+             F::andOf({F::orOf({F::where("g.xp", "==", 30), F::where("g.xp", "==", 10)}),
+                       F::where("tags", "array-contains", "x")}),
+             "a,f"},
+            {"nothing", F::where("s", "==", "kiwi"), ""},
     };
     for (const QueryCase &qc : cases) {
         const Query q = db().collection(c).where(qc.filter);
         EXPECT_EQ(str(idsOf(q)), qc.expected) << qc.name;
-        EXPECT_EQ(await(q.count()), QString::fromLatin1(qc.expected).split(',', Qt::SkipEmptyParts).size())
-            << qc.name;
+        EXPECT_EQ(await(q.count()),
+                  QString::fromLatin1(qc.expected).split(',', Qt::SkipEmptyParts).size())
+                << qc.name;
     }
 }
 
@@ -414,22 +423,22 @@ TEST_P(FirestoreConformance, TypeOrderAcrossAllTypes)
     const QString c = coll("types");
     // Ids run against the value order, so id order cannot pass for it.
     seed(c, {
-        {"z", {{"v", nullptr}}},
-        {"y", {{"v", false}}},
-        {"x", {{"v", true}}},
-        {"w", {{"v", -5}}},
-        {"v", {{"v", 1.5}}},
-        {"u", {{"v", 2}}},
-        {"t", {{"v", Timestamp{100, 5}}}},
-        {"s", {{"v", "A"}}},
-        {"r", {{"v", "a"}}},
-        {"q", {{"v", Value::bytes(QByteArray("\x00\x01", 2))}}},
-        {"p", {{"v", Value::reference(c + "/other")}}},
-        {"o", {{"v", GeoPoint{1, 2}}}},
-        {"n", {{"v", Array{1}}}},
-        {"m", {{"v", Map{{"k", 1}}}}},
-        {"none", {{"other", 1}}},
-    });
+                    {"z", {{"v", nullptr}}},
+                    {"y", {{"v", false}}},
+                    {"x", {{"v", true}}},
+                    {"w", {{"v", -5}}},
+                    {"v", {{"v", 1.5}}},
+                    {"u", {{"v", 2}}},
+                    {"t", {{"v", Timestamp{100, 5}}}},
+                    {"s", {{"v", "A"}}},
+                    {"r", {{"v", "a"}}},
+                    {"q", {{"v", Value::bytes(QByteArray("\x00\x01", 2))}}},
+                    {"p", {{"v", Value::reference(c + "/other")}}},
+                    {"o", {{"v", GeoPoint{1, 2}}}},
+                    {"n", {{"v", Array{1}}}},
+                    {"m", {{"v", Map{{"k", 1}}}}},
+                    {"none", {{"other", 1}}},
+            });
     EXPECT_EQ(str(idsOf(db().collection(c).orderBy("v"))), "z,y,x,w,v,u,t,s,r,q,p,o,n,m");
     EXPECT_EQ(str(idsOf(db().collection(c).orderBy("v", true))), "m,n,o,p,q,r,s,t,u,v,w,x,y,z");
 }
@@ -437,8 +446,11 @@ TEST_P(FirestoreConformance, TypeOrderAcrossAllTypes)
 TEST_P(FirestoreConformance, NumbersCompareAcrossIntAndDouble)
 {
     const QString c = coll("nums");
-    seed(c, {{"i1", {{"v", 1}}}, {"d1", {{"v", 1.0}}}, {"half", {{"v", 0.5}}},
-             {"big", {{"v", qint64(1) << 53}}}, {"neg", {{"v", -2.5}}}});
+    seed(c, {{"i1", {{"v", 1}}},
+             {"d1", {{"v", 1.0}}},
+             {"half", {{"v", 0.5}}},
+             {"big", {{"v", qint64(1) << 53}}},
+             {"neg", {{"v", -2.5}}}});
     EXPECT_EQ(str(idsOf(db().collection(c).orderBy("v"))), "neg,half,d1,i1,big");
     EXPECT_EQ(str(idsOf(db().collection(c).where("v", "==", 1))), "d1,i1");
     EXPECT_EQ(str(idsOf(db().collection(c).where("v", ">", 0.9).where("v", "<", 2))), "d1,i1");
@@ -447,16 +459,16 @@ TEST_P(FirestoreConformance, NumbersCompareAcrossIntAndDouble)
 TEST_P(FirestoreConformance, StringsOrderByUtf8Bytes)
 {
     const QString c = coll("strings");
-    seed(c, {{"emoji", {{"s", QString::fromUtf8("\xF0\x9F\x98\x80")}}},     // U+1F600
-             {"tilde", {{"s", QString::fromUtf8("\xEF\xBD\x9E")}}},         // U+FF5E
+    seed(c, {{"emoji", {{"s", QString::fromUtf8("\xF0\x9F\x98\x80")}}}, // U+1F600
+             {"tilde", {{"s", QString::fromUtf8("\xEF\xBD\x9E")}}},     // U+FF5E
              {"eacute", {{"s", QString::fromUtf8("\xC3\xA9")}}},
              {"upper", {{"s", "Z"}}},
              {"lower", {{"s", "a"}}}});
     // UTF-16 would put the emoji before U+FF5E.
     EXPECT_EQ(str(idsOf(db().collection(c).orderBy("s"))), "upper,lower,eacute,tilde,emoji");
     EXPECT_EQ(str(idsOf(db().collection(c)
-                            .where("s", ">=", QString::fromUtf8("\xC3\xA9"))
-                            .where("s", "<", QString::fromUtf8("\xC3\xA9") + QChar(0xf8ff)))),
+                                .where("s", ">=", QString::fromUtf8("\xC3\xA9"))
+                                .where("s", "<", QString::fromUtf8("\xC3\xA9") + QChar(0xf8ff)))),
               "eacute");
 }
 
@@ -476,27 +488,28 @@ TEST_P(FirestoreConformance, OrderingLimitsAndMissingFields)
         const char *expected;
     };
     const QList<Case> cases = {
-        {"no orderBy: document-id order", col, "p1,p2,p3,p4,p5"},
-        {"missing orderBy field left out", col.orderBy("score"), "p1,p2,p4,p3"},
-        {"desc, ties by name desc", col.orderBy("score", true), "p3,p4,p2,p1"},
-        {"asc then desc", col.orderBy("team").orderBy("score", true), "p3,p1,p4,p2"},
-        {"asc then desc, limit", col.orderBy("team").orderBy("score", true).limit(3), "p3,p1,p4"},
-        {"desc then asc, limit cuts a tie", col.orderBy("team", true).orderBy("score").limit(1),
-         "p2"},
-        {"single field desc", col.orderBy("team", true), "p4,p2,p5,p3,p1"},
-        {"limit", col.orderBy("score").limit(2), "p1,p2"},
-        {"equality keeps id order", col.where("team", "==", "a"), "p1,p3,p5"},
-        {"equality with limit", col.where("team", "==", "a").limit(2), "p1,p3"},
-        {"inequality orders by its field first", col.where("score", ">", 5), "p2,p4,p3"},
-        {"inequality then limit", col.where("score", ">=", 5).limit(2), "p1,p2"},
-        {"equality and order", col.where("team", "==", "b").orderBy("score", true), "p4,p2"},
-        {"no match, with limit", col.where("team", "==", "c").limit(5), ""},
+            {"no orderBy: document-id order", col, "p1,p2,p3,p4,p5"},
+            {"missing orderBy field left out", col.orderBy("score"), "p1,p2,p4,p3"},
+            {"desc, ties by name desc", col.orderBy("score", true), "p3,p4,p2,p1"},
+            {"asc then desc", col.orderBy("team").orderBy("score", true), "p3,p1,p4,p2"},
+            {"asc then desc, limit", col.orderBy("team").orderBy("score", true).limit(3),
+             "p3,p1,p4"},
+            {"desc then asc, limit cuts a tie",
+             col.orderBy("team", true).orderBy("score").limit(1), "p2"},
+            {"single field desc", col.orderBy("team", true), "p4,p2,p5,p3,p1"},
+            {"limit", col.orderBy("score").limit(2), "p1,p2"},
+            {"equality keeps id order", col.where("team", "==", "a"), "p1,p3,p5"},
+            {"equality with limit", col.where("team", "==", "a").limit(2), "p1,p3"},
+            {"inequality orders by its field first", col.where("score", ">", 5), "p2,p4,p3"},
+            {"inequality then limit", col.where("score", ">=", 5).limit(2), "p1,p2"},
+            {"equality and order", col.where("team", "==", "b").orderBy("score", true), "p4,p2"},
+            {"no match, with limit", col.where("team", "==", "c").limit(5), ""},
     };
     for (const Case &k : cases) {
         EXPECT_EQ(str(idsOf(k.query)), k.expected) << k.name;
         EXPECT_EQ(await(k.query.count()),
                   QString::fromLatin1(k.expected).split(',', Qt::SkipEmptyParts).size())
-            << k.name;
+                << k.name;
     }
 }
 
@@ -505,8 +518,10 @@ TEST_P(FirestoreConformance, LongValuesOrderAndMatchExactly)
     // Values longer than any index key a backend may cut.
     const QString c = coll("long");
     const QString prefix(600, QLatin1Char('p'));
-    seed(c, {{"l1", {{"s", prefix + "b"}}}, {"l2", {{"s", prefix + "a"}}},
-             {"l3", {{"s", prefix + "c"}}}, {"l4", {{"s", prefix}}}});
+    seed(c, {{"l1", {{"s", prefix + "b"}}},
+             {"l2", {{"s", prefix + "a"}}},
+             {"l3", {{"s", prefix + "c"}}},
+             {"l4", {{"s", prefix}}}});
     const CollectionReference col = db().collection(c);
     EXPECT_EQ(str(idsOf(col.orderBy("s").limit(2))), "l4,l2");
     EXPECT_EQ(str(idsOf(col.orderBy("s", true).limit(2))), "l3,l1");
@@ -616,8 +631,8 @@ TEST_P(FirestoreConformance, DocumentListenerSeesEveryChangeInOrder)
     QList<DocumentSnapshot> seen;
     QList<FirestoreException> errors;
     ListenerRegistration reg = ref.addSnapshotListener(
-        &context, [&](const DocumentSnapshot &s) { seen.append(s); },
-        [&](const FirestoreException &e) { errors.append(e); });
+            &context, [&](const DocumentSnapshot &s) { seen.append(s); },
+            [&](const FirestoreException &e) { errors.append(e); });
     EXPECT_TRUE(seen.isEmpty()); // nothing yet: the first state comes later
 
     ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
@@ -662,7 +677,7 @@ TEST_P(FirestoreConformance, QueryListenerFollowsTheResult)
     QObject context;
     QList<QStringList> seen;
     ListenerRegistration reg = q.addSnapshotListener(
-        &context, [&](const QuerySnapshot &s) { seen.append(ids(s)); });
+            &context, [&](const QuerySnapshot &s) { seen.append(ids(s)); });
     EXPECT_TRUE(seen.isEmpty());
     ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
     EXPECT_EQ(str(seen[0]), "b");
@@ -674,11 +689,23 @@ TEST_P(FirestoreConformance, QueryListenerFollowsTheResult)
         const char *expected;
     };
     const QList<Step> steps = {
-        {"a document joins", [&] { return db().doc(c + "/c").set({{"n", 2}}); }, "c,b"},
-        {"it leaves by update", [&] { return db().doc(c + "/b").update({{"n", 0}}); }, "c"},
-        {"an old one joins", [&] { return db().doc(c + "/a").update({{"n", 5}}); }, "c,a"},
-        {"deleted", [&] { return db().doc(c + "/c").remove(); }, "a"},
-        {"everything goes", [&] { return db().doc(c + "/a").remove(); }, ""},
+            {"a document joins",
+             [&] {
+                 return db().doc(c + "/c").set({{"n", 2}});
+             },
+             "c,b"},
+            {"it leaves by update",
+             [&] {
+                 return db().doc(c + "/b").update({{"n", 0}});
+             },
+             "c"},
+            {"an old one joins",
+             [&] {
+                 return db().doc(c + "/a").update({{"n", 5}});
+             },
+             "c,a"},
+            {"deleted", [&] { return db().doc(c + "/c").remove(); }, "a"},
+            {"everything goes", [&] { return db().doc(c + "/a").remove(); }, ""},
     };
     for (const Step &s : steps) {
         const int before = int(seen.size());
@@ -710,8 +737,8 @@ TEST_P(FirestoreConformance, ListenerStopsWithItsContext)
     const DocumentReference ref = db().doc(coll("c") + "/d");
     int calls = 0;
     auto context = std::make_unique<QObject>();
-    ListenerRegistration reg = ref.addSnapshotListener(context.get(),
-                                                       [&](const DocumentSnapshot &) { ++calls; });
+    ListenerRegistration reg
+            = ref.addSnapshotListener(context.get(), [&](const DocumentSnapshot &) { ++calls; });
     ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
     context.reset();
     await(ref.set({{"n", 1}}));
@@ -729,8 +756,8 @@ TEST_P(FirestoreConformance, InvalidListenerQueryReportsAnError)
         // Refusing it at once is as good as reporting it to onError.
         const Query bad = db().collection(coll("c")).where("a", ">", 1).orderBy("b");
         reg = bad.addSnapshotListener(
-            &context, [&](const QuerySnapshot &) { ++snapshots; },
-            [&](const FirestoreException &e) { errors.append(e); });
+                &context, [&](const QuerySnapshot &) { ++snapshots; },
+                [&](const FirestoreException &e) { errors.append(e); });
     } catch (const FirestoreException &e) {
         errors.append(e);
     }

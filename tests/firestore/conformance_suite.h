@@ -15,9 +15,9 @@ namespace veltora::firestore::conformance {
 
 /// Things a backend may not offer; the cases that need them are skipped for it.
 enum class Capability {
-    FieldDelete,         ///< FieldValue::deleteField in update and merge
-    CollectionGroups,    ///< collection-group queries and counts
-    SeveralTransforms,   ///< more than one transform in one write
+    FieldDelete,       ///< FieldValue::deleteField in update and merge
+    CollectionGroups,  ///< collection-group queries and counts
+    SeveralTransforms, ///< more than one transform in one write
 };
 
 /// One backend under test: a name for the test titles and a way to make a fresh one.
@@ -47,7 +47,10 @@ protected:
     QString coll(const QString &name) const { return name + m_suffix; }
 
     template<typename T>
-    static T await(QCoro::Task<T> task) { return awaitTask(std::move(task)); }
+    static T await(QCoro::Task<T> task)
+    {
+        return awaitTask(std::move(task));
+    }
     /// The error code `body` raises, or "none".
     static QString errorCode(const std::function<void()> &body);
     static QStringList ids(const QuerySnapshot &snapshot);
@@ -65,12 +68,11 @@ private:
 
 /// Runs the conformance suite for each ConformanceBackend given. Use it inside
 /// namespace veltora::firestore::conformance.
-#define VELTORA_FIRESTORE_CONFORMANCE(prefix, ...)                                              \
-    INSTANTIATE_TEST_SUITE_P(prefix, FirestoreConformance,                                     \
-                             ::testing::Values(__VA_ARGS__),                                    \
+#define VELTORA_FIRESTORE_CONFORMANCE(prefix, ...)                                                \
+    INSTANTIATE_TEST_SUITE_P(prefix, FirestoreConformance, ::testing::Values(__VA_ARGS__),        \
                              [](const auto &info) { return info.param.name; })
 
 /// Skips the current case when the backend lacks a capability.
-#define VELTORA_REQUIRE(capability)                                                             \
-    if (lacks(::veltora::firestore::conformance::Capability::capability))                      \
-        GTEST_SKIP() << "backend lacks " #capability
+#define VELTORA_REQUIRE(capability)                                                               \
+    if (lacks(::veltora::firestore::conformance::Capability::capability))                         \
+    GTEST_SKIP() << "backend lacks " #capability

@@ -44,16 +44,18 @@ TEST_F(StoreProcessesTest, WriteInOneReachesListenersInTheOther)
     QObject context;
     QList<qint64> values;
     QStringList queryIds;
-    ListenerRegistration doc = db.doc("c/d").addSnapshotListener(
-        &context, [&](const DocumentSnapshot &s) {
-            values.append(s.exists() ? s.get("n").toInt() : -1);
-        });
-    ListenerRegistration query = db.collection("c").where("n", ">=", 3).addSnapshotListener(
-        &context, [&](const QuerySnapshot &s) {
-            queryIds.clear();
-            for (const DocumentSnapshot &d : s.docs())
-                queryIds << d.id();
-        });
+    ListenerRegistration doc
+            = db.doc("c/d").addSnapshotListener(&context, [&](const DocumentSnapshot &s) {
+                  values.append(s.exists() ? s.get("n").toInt() : -1);
+              });
+    ListenerRegistration query
+            = db.collection("c")
+                      .where("n", ">=", 3)
+                      .addSnapshotListener(&context, [&](const QuerySnapshot &s) {
+                          queryIds.clear();
+                          for (const DocumentSnapshot &d : s.docs())
+                              queryIds << d.id();
+                      });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !values.isEmpty(); }, 5000));
 
     auto peer = startPeer({"write", m_file, "c/d", "1", "6"});
@@ -67,7 +69,9 @@ TEST_F(StoreProcessesTest, WriteInOneReachesListenersInTheOther)
 
 TEST_F(StoreProcessesTest, ConcurrentWritersLoseNothing)
 {
-    { EmbeddedBackend create(m_file); } // both peers find the tables there
+    {
+        EmbeddedBackend create(m_file);
+    } // both peers find the tables there
     auto first = startPeer({"add", m_file, "items", "a", "150"});
     auto second = startPeer({"add", m_file, "items", "b", "150"});
     ASSERT_TRUE(finishedWell(*first));
@@ -96,8 +100,9 @@ TEST_F(StoreProcessesTest, KilledWriterLeavesWholeCommits)
         for (const DocumentSnapshot &d : all.docs())
             generations.insert(d.get("generation").toInt());
         EXPECT_EQ(generations.size(), 1) << "round " << round << ": a commit was torn";
-        EXPECT_EQ(awaitTask(db.collection("big").where("generation", "==", *generations.begin())
-                                .count()),
+        EXPECT_EQ(awaitTask(db.collection("big")
+                                    .where("generation", "==", *generations.begin())
+                                    .count()),
                   docs);
     }
     sqlite3 *raw = nullptr;

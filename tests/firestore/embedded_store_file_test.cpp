@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -79,9 +80,9 @@ TEST_F(StoreFileTest, FilesThatAreNotStoresAreRefusedAndLeftAlone)
     QByteArray headerThenJunk("SQLite format 3\0", 16);
     headerThenJunk += QByteArray(4080, '\x5a');
     const QList<QPair<const char *, QByteArray>> cases = {
-        {"text", QByteArray("name,score\nada,10\n").repeated(200)},
-        {"short", QByteArray("SQL")},
-        {"header then junk", headerThenJunk},
+            {"text", QByteArray("name,score\nada,10\n").repeated(200)},
+            {"short", QByteArray("SQL")},
+            {"header then junk", headerThenJunk},
     };
     for (const auto &[name, bytes] : cases) {
         const QString file = path(QString::fromLatin1(name).replace(' ', '_') + ".db");
@@ -141,6 +142,54 @@ TEST_F(StoreFileTest, EmptyFileBecomesAStore)
     Firestore db(std::make_unique<EmbeddedBackend>(file));
     awaitTask(db.doc("c/d").set({{"n", 1}}));
     EXPECT_TRUE(awaitTask(db.doc("c/d").get()).exists());
+}
+
+TEST_F(StoreFileTest, UnreadableDocumentIsAnErrorForReadersAndListeners)
+{
+    const QString file = path("damaged.db");
+    Firestore db(std::make_unique<EmbeddedBackend>(file));
+    awaitTask(db.doc("c/bad").set({{"n", 1}}));
+    awaitTask(db.doc("c/good").set({{"n", 2}}));
+    // Damaged behind the store's back, e.g. by a broken tool.
+    runSql(file, "UPDATE documents SET data = 'not a document' WHERE path = 'c/bad'");
+
+    QString code;
+    try {
+        awaitTask(db.doc("c/bad").get());
+    } catch (const FirestoreException &e) {
+        code = e.code();
+    }
+    EXPECT_EQ(code, "internal");
+    EXPECT_TRUE(awaitTask(db.doc("c/good").get()).exists());
+
+    QObject context;
+    QStringList errors;
+    int snapshots = 0;
+    ListenerRegistration listener = db.collection("c").addSnapshotListener(
+            &context, [&](const QuerySnapshot &) { ++snapshots; },
+            [&](const FirestoreException &e) { errors << e.code(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, 5000));
+    EXPECT_EQ(errors, QStringList{"internal"});
+    EXPECT_EQ(snapshots, 0);
+    // An error ends the listener: later commits bring nothing.
+    const Map change{{"n", 3}};
+    code.clear();
+    try {
+        awaitTask(db.doc("c/bad").update(change)); // needs the old content
+    } catch (const FirestoreException &e) {
+        code = e.code();
+    }
+    EXPECT_EQ(code, "internal");
+    // Replacing it needs nothing of the old content: that is the way to mend it.
+    awaitTask(db.doc("c/bad").set(change));
+    EXPECT_EQ(awaitTask(db.doc("c/bad").get()).get("n"), Value(3));
+    QTest::qWait(150);
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(snapshots, 0);
+
+    runSql(file, "UPDATE documents SET data = 'not a document' WHERE path = 'c/bad'");
+    awaitTask(db.doc("c/bad").remove());
+    EXPECT_FALSE(awaitTask(db.doc("c/bad").get()).exists());
 }
 
 TEST_F(StoreFileTest, DefaultPathFollowsTheSetting)

@@ -1,0 +1,475 @@
+#include "manual_test_form.h"
+
+#include "admin_notification_service.h"
+#include "admin_primary_button.h"
+#include "auth.h"
+#include "bool_notifier.h"
+#include "dark_theme.h"
+#include "error_text.h"
+#include "labeled_field.h"
+#include "multi_exam_selector.h"
+#include "practice_test.h"
+#include "practice_test_store.h"
+#include "question_card.h"
+#include "question_catalog.h"
+#include "question_empty_state.h"
+#include "question_form_style.h"
+#include "question_type.h"
+#include "question_type_box.h"
+#include "transient_message_bar.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace veltora::questions {
+
+namespace {
+
+const QString kDefaultExamType = QStringLiteral("kpss_lisans");
+
+QComboBox *comboBox(LabeledField *field)
+{
+    return static_cast<QComboBox *>(field->editor());
+}
+
+QString radioStyle()
+{
+    return QStringLiteral("QRadioButton { color: white; font-weight: 700; spacing: 6px; }");
+}
+
+} // namespace
+
+ManualTestForm::ManualTestForm(const QString &viewerRole, app::BoolNotifier *isSaving,
+                               QWidget *parent)
+    : QWidget(parent)
+    , m_viewerRole(viewerRole)
+    , m_isSaving(isSaving)
+    , m_selectedExamTypes{kDefaultExamType}
+    , m_questionType(QuestionType::multipleChoice)
+{
+    auto outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+
+    auto content = new QWidget;
+    content->setObjectName(QStringLiteral("manualFormContent"));
+    auto column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 8, 12, 24);
+    column->setSpacing(16);
+    column->addWidget(buildSettings());
+    column->addWidget(buildQuestionInputs());
+
+    m_listTitle = QuestionFormStyle::sectionTitle(QString(), content);
+    column->addWidget(m_listTitle);
+    m_questionList = new QWidget(content);
+    m_questionColumn = new QVBoxLayout(m_questionList);
+    m_questionColumn->setContentsMargins(0, 0, 0, 0);
+    m_questionColumn->setSpacing(10);
+    column->addWidget(m_questionList);
+
+    m_saveButton = new AdminPrimaryButton({.label = saveLabel(),
+                                           .icon = QStringLiteral("cloud_upload"),
+                                           .onPressed = [this] { saveTestToFirestore(); },
+                                           .color = DarkTheme::green()},
+                                          content);
+    m_saveButton->setObjectName(QStringLiteral("saveTest"));
+    column->addWidget(m_saveButton);
+    column->addStretch(1);
+    scroll->setWidget(content);
+
+    if (m_isSaving) {
+        connect(m_isSaving, &app::BoolNotifier::changed, this, &ManualTestForm::showSaving);
+        showSaving(m_isSaving->value());
+    }
+    showSubjects();
+    showQuestionType();
+    showPendingQuestions();
+}
+
+ManualTestForm::~ManualTestForm() = default;
+
+bool ManualTestForm::headManager() const
+{
+    return PracticeTest::isHeadManager(m_viewerRole);
+}
+
+QString ManualTestForm::saveLabel() const
+{
+    return headManager() ? QStringLiteral("TESTİ KAYDET VE YAYINLA")
+                         : QStringLiteral("TESTİ YÖNETİCİ ONAYINA GÖNDER 🚀");
+}
+
+QWidget *ManualTestForm::buildSettings()
+{
+    auto section = new QWidget;
+    auto column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(QuestionFormStyle::sectionTitle(QStringLiteral("TEST BİLGİLERİ"), section));
+    m_title = LabeledField::text(
+        QStringLiteral("Test Başlığı (Örn: KPSS Tarih - İlk Türk Devletleri)"), 1, section);
+    m_title->setObjectName(QStringLiteral("titleField"));
+    column->addWidget(m_title);
+
+    m_examSelector = new MultiExamSelector(
+        {.examKeys = m_selectedExamTypes,
+         .onChanged = [this](const QStringList &keys) { setExamTypes(keys); }},
+        section);
+    column->addWidget(m_examSelector);
+
+    auto row = new QHBoxLayout;
+    row->setSpacing(16);
+    auto subjects = new QComboBox;
+    subjects->setPlaceholderText(QStringLiteral("Ders"));
+    m_subject = new LabeledField(QStringLiteral("Ders"), subjects, section);
+    connect(subjects, &QComboBox::activated, this, [this, subjects](int index) {
+        setSubject(subjects->itemData(index).toString());
+    });
+    auto difficulties = new QComboBox;
+    difficulties->setPlaceholderText(QStringLiteral("Zorluk Seviyesi"));
+    for (const QuestionCatalog::Entry &entry : QuestionCatalog::difficulties())
+        difficulties->addItem(entry.label, entry.key);
+    difficulties->setCurrentIndex(-1);
+    m_difficulty = new LabeledField(QStringLiteral("Zorluk Seviyesi"), difficulties, section);
+    connect(difficulties, &QComboBox::activated, this, [this, difficulties](int index) {
+        setDifficulty(difficulties->itemData(index).toString());
+    });
+    row->addWidget(m_subject, 1, Qt::AlignTop);
+    row->addWidget(m_difficulty, 1, Qt::AlignTop);
+    column->addLayout(row);
+    return section;
+}
+
+QWidget *ManualTestForm::buildQuestionInputs()
+{
+    auto section = new QWidget;
+    auto column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(QuestionFormStyle::sectionTitle(QStringLiteral("YENİ SORU EKLE"), section));
+    m_question = LabeledField::text(QStringLiteral("Soru Metni"), 3, section);
+    column->addWidget(m_question);
+
+    auto types = new QHBoxLayout;
+    types->setSpacing(12);
+    m_multipleChoiceBox = new QuestionTypeBox(QuestionType::label(QuestionType::multipleChoice),
+                                              QuestionType::multipleChoice, section);
+    m_numericBox = new QuestionTypeBox(QuestionType::label(QuestionType::numeric),
+                                       QuestionType::numeric, section);
+    for (QuestionTypeBox *box : {m_multipleChoiceBox, m_numericBox}) {
+        connect(box, &QuestionTypeBox::clicked, this,
+                [this, box] { setQuestionType(box->type()); });
+        types->addWidget(box);
+    }
+    column->addLayout(types);
+
+    m_optionsSection = new QWidget(section);
+    auto options = new QVBoxLayout(m_optionsSection);
+    options->setContentsMargins(0, 0, 0, 0);
+    options->setSpacing(10);
+    options->addWidget(QuestionFormStyle::sectionTitle(QStringLiteral("ŞIKLAR VE DOĞRU CEVAP"),
+                                                       m_optionsSection));
+    auto group = new QButtonGroup(m_optionsSection);
+    for (int i = 0; i < TestQuestion::kManualOptionCount; ++i) {
+        auto row = new QHBoxLayout;
+        row->setSpacing(10);
+        auto radio = new QRadioButton(TestQuestion::optionLetter(i), m_optionsSection);
+        radio->setStyleSheet(radioStyle());
+        group->addButton(radio, i);
+        connect(radio, &QRadioButton::clicked, this, [this, i] { setCorrectOptionIndex(i); });
+        m_correct[i] = radio;
+        m_options[i] = LabeledField::text(TestQuestion::optionLetter(i) + QStringLiteral(" Şıkkı"),
+                                          1, m_optionsSection);
+        row->addWidget(radio, 0, Qt::AlignTop | Qt::AlignLeft);
+        row->addWidget(m_options[i], 1);
+        options->addLayout(row);
+    }
+    column->addWidget(m_optionsSection);
+
+    m_numericSection = new QWidget(section);
+    auto numeric = new QVBoxLayout(m_numericSection);
+    numeric->setContentsMargins(0, 0, 0, 0);
+    numeric->setSpacing(10);
+    numeric->addWidget(QuestionFormStyle::sectionTitle(QStringLiteral("SAYISAL CEVAP"),
+                                                       m_numericSection));
+    m_numericAnswer = LabeledField::text(QStringLiteral("Doğru Cevap (Örn: 57.50)"), 1,
+                                         m_numericSection);
+    m_numericAnswer->editor()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    numeric->addWidget(m_numericAnswer);
+    column->addWidget(m_numericSection);
+
+    m_solution = LabeledField::text(QStringLiteral("Çözüm Metni (Opsiyonel)"), 5, section);
+    column->addWidget(m_solution);
+
+    m_addButton = new AdminPrimaryButton({.label = QStringLiteral("SORUYU LİSTEYE EKLE"),
+                                          .icon = QStringLiteral("add_circle_outline"),
+                                          .onPressed = [this] { addQuestionToList(); }},
+                                         section);
+    m_addButton->setObjectName(QStringLiteral("addQuestion"));
+    column->addWidget(m_addButton);
+    return section;
+}
+
+QuestionTypeBox *ManualTestForm::typeBox(const QString &type) const
+{
+    return type == QuestionType::numeric ? m_numericBox : m_multipleChoiceBox;
+}
+
+void ManualTestForm::setExamTypes(const QStringList &keys)
+{
+    m_selectedExamTypes = keys;
+    if (m_selectedSubject
+        && !QuestionCatalog::getAvailableSubjects(keys).contains(*m_selectedSubject)) {
+        m_selectedSubject.reset();
+    }
+    m_examSelector->setExamKeys(keys);
+    showSubjects();
+}
+
+void ManualTestForm::setSubject(const std::optional<QString> &subject)
+{
+    m_selectedSubject = subject;
+    showSubjects();
+}
+
+void ManualTestForm::setDifficulty(const std::optional<QString> &difficulty)
+{
+    m_selectedDifficulty = difficulty;
+    QComboBox *combo = comboBox(m_difficulty);
+    combo->setCurrentIndex(difficulty ? combo->findData(*difficulty) : -1);
+}
+
+void ManualTestForm::setQuestionType(const QString &type)
+{
+    m_questionType = type;
+    showQuestionType();
+}
+
+void ManualTestForm::setCorrectOptionIndex(int index)
+{
+    m_correctOptionIndex = index;
+    m_correct[index]->setChecked(true);
+}
+
+void ManualTestForm::showSubjects()
+{
+    QComboBox *combo = comboBox(m_subject);
+    combo->clear();
+    const QStringList available = QuestionCatalog::getAvailableSubjects(m_selectedExamTypes);
+    for (const QString &key : available)
+        combo->addItem(QuestionCatalog::subjectLabel(key), key);
+    const bool shown = m_selectedSubject && available.contains(*m_selectedSubject);
+    combo->setCurrentIndex(shown ? available.indexOf(*m_selectedSubject) : -1);
+}
+
+void ManualTestForm::showQuestionType()
+{
+    const bool multipleChoice = m_questionType == QuestionType::multipleChoice;
+    m_multipleChoiceBox->setMarked(multipleChoice);
+    m_numericBox->setMarked(!multipleChoice);
+    m_optionsSection->setVisible(multipleChoice);
+    m_numericSection->setVisible(!multipleChoice);
+    m_correct[m_correctOptionIndex]->setChecked(true);
+}
+
+void ManualTestForm::showPendingQuestions()
+{
+    m_listTitle->setText(QStringLiteral("EKLENEN SORULAR (")
+                         + QString::number(m_pendingQuestions.size()) + QLatin1Char(')'));
+    while (QLayoutItem *item = m_questionColumn->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (m_pendingQuestions.isEmpty()) {
+        m_questionColumn->addWidget(
+            new QuestionEmptyState(QStringLiteral("Henüz hiç soru eklenmedi."), m_questionList));
+        return;
+    }
+    for (int i = 0; i < m_pendingQuestions.size(); ++i) {
+        m_questionColumn->addWidget(new QuestionCard(
+            m_pendingQuestions.at(i), i,
+            [this, i] {
+                // The card is deleted while its button's signal is delivered: remove later.
+                QMetaObject::invokeMethod(
+                    this, [this, i] { removeQuestionFromList(i); }, Qt::QueuedConnection);
+            },
+            m_questionList));
+    }
+}
+
+void ManualTestForm::showSaving(bool saving)
+{
+    m_saveButton->setLoading(saving);
+    m_saveButton->setText(saving ? QStringLiteral("KAYDEDİLİYOR...") : saveLabel());
+}
+
+QString ManualTestForm::requiredError(const QString &text, const QString &message)
+{
+    return text.trimmed().isEmpty() ? message : QString();
+}
+
+QString ManualTestForm::numericAnswerError(const QString &answer)
+{
+    if (answer.trimmed().isEmpty())
+        return QStringLiteral("Cevap boş olamaz");
+    static const QRegularExpression decimal(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    QString normalised = answer.trimmed();
+    normalised.replace(QLatin1Char(','), QLatin1Char('.'));
+    return decimal.match(normalised).hasMatch() ? QString()
+                                                : QStringLiteral("Geçersiz sayı formatı");
+}
+
+void ManualTestForm::addQuestionToList()
+{
+    bool valid = true;
+    auto check = [&valid](LabeledField *field, const QString &message) {
+        field->setError(message);
+        valid = valid && message.isEmpty();
+    };
+    check(m_title, requiredError(m_title->text(), QStringLiteral("Test başlığı boş olamaz")));
+    check(m_subject, m_selectedSubject ? QString() : QStringLiteral("Ders seçin"));
+    check(m_difficulty,
+          m_selectedDifficulty ? QString() : QStringLiteral("Zorluk seviyesi seçin"));
+    check(m_question, requiredError(m_question->text(), QStringLiteral("Soru metni boş olamaz")));
+    const bool multipleChoice = m_questionType == QuestionType::multipleChoice;
+    for (LabeledField *option : m_options) {
+        check(option, multipleChoice
+                          ? requiredError(option->text(), QStringLiteral("Şık boş olamaz"))
+                          : QString());
+    }
+    check(m_numericAnswer,
+          multipleChoice ? QString() : numericAnswerError(m_numericAnswer->text()));
+    if (!valid)
+        return;
+
+    TestQuestion question;
+    question.questionText = m_question->text().trimmed();
+    question.solutionText = m_solution->text().trimmed();
+    question.type = m_questionType;
+    if (multipleChoice) {
+        for (LabeledField *option : m_options)
+            question.options.append(option->text().trimmed());
+        question.correctOptionIndex = m_correctOptionIndex;
+    } else {
+        question.correctAnswer = m_numericAnswer->text().trimmed();
+    }
+    m_pendingQuestions.append(question);
+    clearQuestionInputs();
+    showPendingQuestions();
+}
+
+void ManualTestForm::removeQuestionFromList(int index)
+{
+    if (index < 0 || index >= m_pendingQuestions.size())
+        return;
+    m_pendingQuestions.removeAt(index);
+    showPendingQuestions();
+}
+
+void ManualTestForm::clearQuestionInputs()
+{
+    m_question->setText(QString());
+    m_solution->setText(QString());
+    m_numericAnswer->setText(QString());
+    for (LabeledField *option : m_options)
+        option->setText(QString());
+    m_questionType = QuestionType::multipleChoice;
+    m_correctOptionIndex = 0;
+    showQuestionType();
+}
+
+QCoro::Task<void> ManualTestForm::saveTestToFirestore()
+{
+    if (m_isSaving && m_isSaving->value())
+        co_return;
+    const QString title = m_title->text().trimmed();
+    if (title.isEmpty() || m_selectedExamTypes.isEmpty() || !m_selectedSubject
+        || !m_selectedDifficulty || m_pendingQuestions.isEmpty()) {
+        TransientMessageBar::show(this,
+                                  QStringLiteral("Lütfen tüm alanları doldurun, en az bir sınav "
+                                                 "türü seçin ve en az bir soru ekleyin."),
+                                  TransientMessageBar::Kind::Error, 4000);
+        co_return;
+    }
+
+    // Everything the save needs is copied before its first wait: the form may be gone
+    // by the time the database answers, and the test is still written then.
+    QPointer<ManualTestForm> self(this);
+    QPointer<app::BoolNotifier> isSaving = m_isSaving;
+    if (isSaving)
+        isSaving->setValue(true);
+    const bool byHeadManager = headManager();
+    PracticeTest::NewTest test;
+    test.title = title;
+    test.examTypes = m_selectedExamTypes;
+    test.subject = *m_selectedSubject;
+    test.difficulty = *m_selectedDifficulty;
+    test.questions = m_pendingQuestions;
+    test.byHeadManager = byHeadManager;
+
+    try {
+        std::optional<auth::AuthUser> user;
+        if (auth::Auth *client = auth::Auth::instance())
+            user = client->currentUser();
+        const QString displayName = user ? user->displayName : QString();
+        const QString email = user ? user->email : QString();
+        test.createdBy = !displayName.isEmpty() ? displayName
+                         : !email.isEmpty()     ? email
+                                                : QStringLiteral("Bilinmeyen Admin");
+        if (user)
+            test.authorUid = user->uid;
+        const firestore::Map data = PracticeTest::creationData(test);
+        const QString testId = co_await PracticeTestStore::add(data);
+        if (!byHeadManager) {
+            const QString authorName = !displayName.isEmpty() ? displayName
+                                       : !email.isEmpty()     ? email
+                                                              : QStringLiteral("Admin");
+            // Named arguments only: GCC 12 destroys temporaries of a co_await twice.
+            const QString authorUid = user ? user->uid : QString();
+            const QString examTypes = test.examTypes.join(QStringLiteral(", "));
+            co_await services::AdminNotificationService::notifyTestSubmittedForApproval(
+                authorName, authorUid, examTypes, testId, title);
+        }
+        if (self) {
+            if (byHeadManager) {
+                TransientMessageBar::show(
+                    self, QStringLiteral("Test başarıyla kaydedildi ve yayına alındı! ✅"),
+                    TransientMessageBar::Kind::Success);
+            } else {
+                TransientMessageBar::show(
+                    self, QStringLiteral("Test kaydedildi ve Yönetici Onayına gönderildi! 🚀"),
+                    TransientMessageBar::Kind::Info);
+            }
+            self->m_title->setText(QString());
+            self->clearQuestionInputs();
+            self->m_pendingQuestions.clear();
+            self->setExamTypes({kDefaultExamType});
+            self->setSubject(std::nullopt);
+            self->setDifficulty(std::nullopt);
+            self->showPendingQuestions();
+        }
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "❌ Test kaydetme hatası: " + services::ErrorText::of(e);
+        if (self) {
+            TransientMessageBar::show(self,
+                                      QStringLiteral("Test kaydedilirken hata oluştu: ")
+                                          + services::ErrorText::of(e),
+                                      TransientMessageBar::Kind::Error);
+        }
+    }
+    if (isSaving)
+        isSaving->setValue(false);
+}
+
+} // namespace veltora::questions

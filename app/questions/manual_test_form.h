@@ -1,0 +1,129 @@
+#pragma once
+
+#include "test_question.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class QVBoxLayout;
+
+namespace veltora {
+class AdminPrimaryButton;
+namespace app {
+class BoolNotifier;
+}
+} // namespace veltora
+
+namespace veltora::questions {
+
+class LabeledField;
+class MultiExamSelector;
+class QuestionTypeBox;
+
+/// The manual tab of the question bank: the test's settings, one question at a time
+/// with its checks, the list of questions added so far and the save that stores the
+/// test (published at once for a head manager, else waiting for approval with a note
+/// to the head managers).
+class ManualTestForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    /// `isSaving` is shared with the delete-all of the test list: the save button stays
+    /// disabled while either runs.
+    ManualTestForm(const QString &viewerRole, app::BoolNotifier *isSaving,
+                   QWidget *parent = nullptr);
+    ~ManualTestForm() override;
+
+    /// Checks every field at once and, when all pass, adds the question to the list.
+    void addQuestionToList();
+    void removeQuestionFromList(int index);
+    /// Empties the question's fields and returns to a multiple-choice question with A.
+    void clearQuestionInputs();
+    /// Stores the test; a started save runs to its end even when the form is closed.
+    QCoro::Task<void> saveTestToFirestore();
+
+    /// The message of the numeric answer's check, or an empty text when it passes.
+    static QString numericAnswerError(const QString &answer);
+    /// The message of an empty-text check, or an empty text.
+    static QString requiredError(const QString &text, const QString &message);
+
+    // Views and state, for the screen's tests.
+    LabeledField *titleField() const { return m_title; }
+    MultiExamSelector *examSelector() const { return m_examSelector; }
+    LabeledField *subjectField() const { return m_subject; }
+    LabeledField *difficultyField() const { return m_difficulty; }
+    LabeledField *questionField() const { return m_question; }
+    QuestionTypeBox *typeBox(const QString &type) const;
+    LabeledField *optionField(int index) const { return m_options.at(index); }
+    QRadioButton *correctOptionButton(int index) const { return m_correct.at(index); }
+    LabeledField *numericAnswerField() const { return m_numericAnswer; }
+    LabeledField *solutionField() const { return m_solution; }
+    AdminPrimaryButton *addButton() const { return m_addButton; }
+    AdminPrimaryButton *saveButton() const { return m_saveButton; }
+    QWidget *questionList() const { return m_questionList; }
+    QLabel *questionListTitle() const { return m_listTitle; }
+
+    QStringList selectedExamTypes() const { return m_selectedExamTypes; }
+    std::optional<QString> selectedSubject() const { return m_selectedSubject; }
+    std::optional<QString> selectedDifficulty() const { return m_selectedDifficulty; }
+    QList<TestQuestion> pendingQuestions() const { return m_pendingQuestions; }
+    QString questionType() const { return m_questionType; }
+    int correctOptionIndex() const { return m_correctOptionIndex; }
+
+    void setExamTypes(const QStringList &keys);
+    void setSubject(const std::optional<QString> &subject);
+    void setDifficulty(const std::optional<QString> &difficulty);
+    void setQuestionType(const QString &type);
+    void setCorrectOptionIndex(int index);
+
+private:
+    bool headManager() const;
+    QWidget *buildSettings();
+    QWidget *buildQuestionInputs();
+    void showSubjects();
+    void showQuestionType();
+    void showPendingQuestions();
+    void showSaving(bool saving);
+    QString saveLabel() const;
+
+    QString m_viewerRole;
+    QPointer<app::BoolNotifier> m_isSaving;
+
+    QStringList m_selectedExamTypes;
+    std::optional<QString> m_selectedSubject;
+    std::optional<QString> m_selectedDifficulty;
+    QList<TestQuestion> m_pendingQuestions;
+    QString m_questionType;
+    int m_correctOptionIndex = 0;
+
+    LabeledField *m_title = nullptr;
+    MultiExamSelector *m_examSelector = nullptr;
+    LabeledField *m_subject = nullptr;
+    LabeledField *m_difficulty = nullptr;
+    LabeledField *m_question = nullptr;
+    QuestionTypeBox *m_multipleChoiceBox = nullptr;
+    QuestionTypeBox *m_numericBox = nullptr;
+    QWidget *m_optionsSection = nullptr;
+    QWidget *m_numericSection = nullptr;
+    std::array<LabeledField *, TestQuestion::kManualOptionCount> m_options{};
+    std::array<QRadioButton *, TestQuestion::kManualOptionCount> m_correct{};
+    LabeledField *m_numericAnswer = nullptr;
+    LabeledField *m_solution = nullptr;
+    AdminPrimaryButton *m_addButton = nullptr;
+    QLabel *m_listTitle = nullptr;
+    QWidget *m_questionList = nullptr;
+    QVBoxLayout *m_questionColumn = nullptr;
+    AdminPrimaryButton *m_saveButton = nullptr;
+};
+
+} // namespace veltora::questions

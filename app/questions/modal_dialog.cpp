@@ -1,0 +1,124 @@
+#include "modal_dialog.h"
+
+#include "dark_theme.h"
+#include "material_icon.h"
+#include "question_form_style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace veltora::questions {
+
+namespace {
+
+QString rgba(const QColor &color)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
+} // namespace
+
+ModalDialog::ModalDialog(QWidget *anchor, const Params &params)
+    : ModalSheet(anchor, DarkTheme::surface())
+    , m_title(params.title)
+{
+    setDismissible(params.dismissible);
+    setSurfaceWidth(params.width);
+
+    auto titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    const QColor titleColor = params.iconColor.isValid() ? params.iconColor : DarkTheme::text();
+    if (!params.icon.isEmpty()) {
+        auto icon = new QLabel(MaterialIcon::glyph(params.icon), surface());
+        icon->setFont(MaterialIcon::font(24));
+        QPalette palette = icon->palette();
+        palette.setColor(QPalette::WindowText, titleColor);
+        icon->setPalette(palette);
+        titleRow->addWidget(icon);
+    }
+    auto title = QuestionFormStyle::label(params.title, titleColor, 17, QFont::ExtraBold,
+                                          surface());
+    title->setObjectName(QStringLiteral("dialogTitle"));
+    titleRow->addWidget(title, 1);
+    body()->addLayout(titleRow);
+
+    m_content = new QVBoxLayout;
+    m_content->setSpacing(12);
+    body()->addLayout(m_content);
+
+    m_buttons = new QHBoxLayout;
+    m_buttons->setSpacing(10);
+    m_buttons->addStretch(1);
+    body()->addSpacing(6);
+    body()->addLayout(m_buttons);
+
+    connect(this, &ModalSheet::closed, this, [this] { finish(false); });
+    open();
+}
+
+void ModalDialog::addText(const QString &text, const QColor &color)
+{
+    const QColor shown = color.isValid() ? color : DarkTheme::textSecondary();
+    auto label = QuestionFormStyle::label(text, shown, 14, QFont::Normal, surface());
+    label->setWordWrap(true);
+    m_content->addWidget(label);
+    relayout();
+}
+
+QPushButton *ModalDialog::addButton(const QString &text, bool accepts, const QColor &color)
+{
+    auto button = new QPushButton(text, surface());
+    button->setCursor(Qt::PointingHandCursor);
+    if (accepts) {
+        const QColor fill = color.isValid() ? color : DarkTheme::blue();
+        button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+                                             " border: none; border-radius: 10px;"
+                                             " padding: 10px 18px; font-weight: 800; }")
+                                  .arg(rgba(fill)));
+        connect(button, &QPushButton::clicked, this, &ModalDialog::accept);
+    } else {
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
+                                             " border: none; padding: 10px 14px;"
+                                             " font-weight: 700; }")
+                                  .arg(rgba(DarkTheme::textSecondary())));
+        connect(button, &QPushButton::clicked, this, &ModalDialog::reject);
+    }
+    m_buttons->addWidget(button);
+    relayout();
+    return button;
+}
+
+void ModalDialog::accept()
+{
+    finish(true);
+    dismiss();
+}
+
+void ModalDialog::reject()
+{
+    dismiss();
+}
+
+void ModalDialog::finish(bool accepted)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (accepted)
+        emit this->accepted();
+    else
+        emit rejected();
+}
+
+ModalDialog *ModalDialog::current(QWidget *widget)
+{
+    return ModalSheet::topmost<ModalDialog>(widget);
+}
+
+} // namespace veltora::questions

@@ -1,0 +1,83 @@
+#include "practice_test_store.h"
+
+#include "firestore.h"
+#include "practice_test.h"
+
+namespace veltora::questions {
+
+using firestore::Firestore;
+using firestore::FirestoreException;
+using firestore::Map;
+
+namespace {
+
+Firestore *database()
+{
+    Firestore *db = Firestore::instance();
+    if (!db)
+        throw FirestoreException(QStringLiteral("unavailable"),
+                                 QStringLiteral("The document database is not set up."));
+    return db;
+}
+
+} // namespace
+
+QCoro::Task<QString> PracticeTestStore::add(Map data)
+{
+    const firestore::CollectionReference tests = database()->collection(PracticeTest::collection);
+    const firestore::DocumentReference added = co_await tests.add(data);
+    co_return added.id();
+}
+
+QCoro::Task<PracticeTestStore::Decision> PracticeTestStore::decide(QString id,
+                                                                   QString expectedStatus,
+                                                                   Map fields)
+{
+    Firestore *db = database();
+    const firestore::DocumentReference ref = db->collection(PracticeTest::collection).doc(id);
+    Decision decision;
+    // The body runs again when the test changed between its read and the commit, so each
+    // run starts from a clean outcome.
+    const std::function<QCoro::Task<void>(firestore::Transaction &)> body
+        = [&](firestore::Transaction &tx) -> QCoro::Task<void> {
+        decision = Decision();
+        const firestore::DocumentSnapshot snapshot = co_await tx.get(ref);
+        if (!snapshot.exists())
+            co_return;
+        if (PracticeTest::fromData(id, snapshot.data()).derivedStatus() != expectedStatus) {
+            decision.current = snapshot.data();
+            co_return;
+        }
+        tx.update(ref, fields);
+        decision.written = true;
+    };
+    // A named body: GCC 12 destroys temporaries of a co_await twice.
+    co_await db->runTransaction(body);
+    co_return decision;
+}
+
+QCoro::Task<void> PracticeTestStore::remove(QString id)
+{
+    const firestore::DocumentReference ref
+        = database()->collection(PracticeTest::collection).doc(id);
+    co_await ref.remove();
+}
+
+QCoro::Task<int> PracticeTestStore::removeAll()
+{
+    Firestore *db = database();
+    const firestore::CollectionReference tests = db->collection(PracticeTest::collection);
+    const firestore::QuerySnapshot all = co_await tests.get();
+    int removed = 0;
+    while (removed < all.size()) {
+        firestore::WriteBatch batch = db->batch();
+        const int end = qMin(removed + kBatchLimit, all.size());
+        for (int i = removed; i < end; ++i)
+            batch.remove(tests.doc(all.docs().at(i).id()));
+        co_await batch.commit();
+        removed = end;
+    }
+    co_return removed;
+}
+
+} // namespace veltora::questions

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "value.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+namespace veltora::questions {
+
+/// The question bank's writes to `practice_tests` in the default database. Every
+/// operation raises the database's error.
+class PracticeTestStore
+{
+public:
+    /// The writes of one delete-all batch; the database takes at most 500 per batch.
+    static constexpr int kBatchLimit = 500;
+
+    /// Adds a test and answers its generated id.
+    static QCoro::Task<QString> add(firestore::Map data);
+
+    /// The outcome of a decision on a test.
+    struct Decision
+    {
+        bool written = false;
+        /// The test as it was found when nothing was written; none when it is gone.
+        std::optional<firestore::Map> current;
+    };
+    /// Applies `fields` to the test only while its derived status is still
+    /// `expectedStatus`, in one transaction; a test that was decided or deleted meanwhile
+    /// is left as it is and answered with its current fields.
+    static QCoro::Task<Decision> decide(QString id, QString expectedStatus,
+                                        firestore::Map fields);
+
+    static QCoro::Task<void> remove(QString id);
+
+    /// Deletes every test, in batches of up to kBatchLimit deletes; answers how many.
+    static QCoro::Task<int> removeAll();
+};
+
+} // namespace veltora::questions

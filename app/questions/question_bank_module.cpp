@@ -1,0 +1,17 @@
+#include "question_bank_module.h"
+
+#include "admin_dashboard.h"
+#include "panel_module.h"
+#include "question_upload_view.h"
+
+namespace veltora::questions {
+
+void QuestionBankModule::registerScreen()
+{
+    AdminDashboard::registerScreen(PanelModule::kQuestions,
+                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
+                                       return new QuestionUploadView(args.viewerRole);
+                                   });
+}
+
+} // namespace veltora::questions

@@ -1,0 +1,69 @@
+#include "question_card.h"
+
+#include "dark_theme.h"
+#include "material_icon.h"
+#include "question_form_style.h"
+#include "question_type.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace veltora::questions {
+
+QuestionCard::QuestionCard(const TestQuestion &question, int index,
+                           std::function<void()> onRemove, QWidget *parent)
+    : CardFrame(parent)
+{
+    auto column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 12, 14);
+    column->setSpacing(6);
+
+    auto header = new QHBoxLayout;
+    const QString number = QStringLiteral("Soru ") + QString::number(index + 1);
+    header->addWidget(QuestionFormStyle::label(number, DarkTheme::cyan(), 13, QFont::ExtraBold,
+                                               this));
+    header->addStretch(1);
+    m_remove = new QToolButton(this);
+    m_remove->setObjectName(QStringLiteral("removeQuestion"));
+    m_remove->setIcon(MaterialIcon::icon(QStringLiteral("delete_outline"), DarkTheme::red(), 20));
+    m_remove->setAutoRaise(true);
+    m_remove->setCursor(Qt::PointingHandCursor);
+    connect(m_remove, &QToolButton::clicked, this, [onRemove] {
+        if (onRemove)
+            onRemove();
+    });
+    header->addWidget(m_remove);
+    column->addLayout(header);
+
+    auto text = QuestionFormStyle::label(question.questionText, DarkTheme::text(), 14,
+                                         QFont::Normal, this);
+    text->setWordWrap(true);
+    column->addWidget(text);
+
+    auto answer = QuestionFormStyle::label(answerLine(question), DarkTheme::green(), 13,
+                                           QFont::Bold, this);
+    answer->setObjectName(QStringLiteral("answerLine"));
+    answer->setWordWrap(true);
+    column->addWidget(answer);
+
+    if (!question.solutionText.isEmpty()) {
+        auto solution = QuestionFormStyle::label(QStringLiteral("Çözüm: ") + question.solutionText,
+                                                 DarkTheme::textTertiary(), 12, QFont::Normal,
+                                                 this);
+        solution->setWordWrap(true);
+        column->addWidget(solution);
+    }
+}
+
+QString QuestionCard::answerLine(const TestQuestion &question)
+{
+    if (question.type == QuestionType::numeric)
+        return QStringLiteral("Doğru Cevap: ") + question.correctAnswer;
+    const int index = question.correctOptionIndex;
+    return QStringLiteral("Doğru Cevap: ") + TestQuestion::optionLetter(index)
+           + QStringLiteral(") ") + question.options.value(index);
+}
+
+} // namespace veltora::questions

@@ -1,0 +1,34 @@
+#include "question_empty_state.h"
+
+#include "dark_theme.h"
+#include "material_icon.h"
+#include "question_form_style.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace veltora::questions {
+
+QuestionEmptyState::QuestionEmptyState(const QString &text, QWidget *parent)
+    : QWidget(parent)
+    , m_text(text)
+{
+    auto column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 32, 24, 32);
+    column->setSpacing(12);
+    auto icon = new QLabel(MaterialIcon::glyph(QStringLiteral("inbox")), this);
+    icon->setFont(MaterialIcon::font(48));
+    QPalette palette = icon->palette();
+    palette.setColor(QPalette::WindowText, DarkTheme::textFaint());
+    icon->setPalette(palette);
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    auto label = QuestionFormStyle::label(text, DarkTheme::textTertiary(), 14, QFont::Normal,
+                                          this);
+    label->setObjectName(QStringLiteral("emptyText"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    column->addWidget(label);
+}
+
+} // namespace veltora::questions

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace veltora::questions {
+
+/// The question bank's common looks: section headings, the filled dark input fields
+/// and small texts.
+class QuestionFormStyle
+{
+public:
+    static QColor amber() { return QColor(0xF5, 0x9E, 0x0B); } // #F59E0B
+    static QColor errorText() { return QColor(0xF8, 0x71, 0x71); } // #F87171
+
+    /// An upper-case section heading.
+    static QLabel *sectionTitle(const QString &text, QWidget *parent = nullptr);
+    /// A plain-text label in `color` at a pixel size and weight.
+    static QLabel *label(const QString &text, const QColor &color, int pixelSize,
+                         int weight = 400, QWidget *parent = nullptr);
+    /// Gives a line edit, text edit or combo box the filled dark field look.
+    static void decorateInput(QWidget *editor);
+    /// A small rounded chip: text in `color` on `color` at 15 %.
+    static QLabel *chip(const QString &text, const QColor &color, QWidget *parent = nullptr);
+};
+
+} // namespace veltora::questions

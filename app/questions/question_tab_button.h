@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QAbstractButton>
+
+namespace veltora::questions {
+
+/// One tab of the question bank: icon, label and, when above 0, a count badge.
+class QuestionTabButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    QuestionTabButton(const QString &icon, const QString &label, QWidget *parent = nullptr);
+
+    int badgeCount() const { return m_badgeCount; }
+    void setBadgeCount(int count);
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_icon;
+    int m_badgeCount = 0;
+    bool m_selected = false;
+};
+
+} // namespace veltora::questions

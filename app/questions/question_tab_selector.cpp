@@ -1,0 +1,72 @@
+#include "question_tab_selector.h"
+
+#include "dark_theme.h"
+#include "firestore.h"
+#include "practice_test.h"
+#include "question_tab_button.h"
+#include "test_status.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace veltora::questions {
+
+QuestionTabSelector::QuestionTabSelector(bool headManager, std::function<void(int)> onSelected,
+                                         QWidget *parent)
+    : QWidget(parent)
+{
+    auto row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(4);
+    const QList<QPair<QString, QString>> tabs{
+        {QStringLiteral("edit_note"), headManager ? QStringLiteral("MANUEL TEST OLUŞTUR")
+                                                  : QStringLiteral("MANUEL TEST HAZIRLA")},
+        {QStringLiteral("upload_file"), QStringLiteral("EXCEL İLE TOPLU YÜKLE")},
+        {QStringLiteral("fact_check"), headManager
+                                           ? QStringLiteral("TESTLER & ONAY BEKLEYENLER")
+                                           : QStringLiteral("YÜKLEDİĞİM TESTLER & DURUMLAR")},
+    };
+    for (int i = 0; i < tabs.size(); ++i) {
+        auto tab = new QuestionTabButton(tabs.at(i).first, tabs.at(i).second, this);
+        connect(tab, &QuestionTabButton::clicked, this, [onSelected, i] {
+            if (onSelected)
+                onSelected(i);
+        });
+        row->addWidget(tab);
+        m_tabs.append(tab);
+    }
+    setSelectedTab(0);
+
+    if (firestore::Firestore *db = firestore::Firestore::instance()) {
+        const firestore::Query pending = db->collection(PracticeTest::collection)
+                                             .where(QStringLiteral("status"), QStringLiteral("=="),
+                                                    TestStatus::pendingApproval);
+        m_listener = pending.addSnapshotListener(
+            this,
+            [this](const firestore::QuerySnapshot &snapshot) {
+                m_pendingCount = snapshot.size();
+                m_tabs.at(2)->setBadgeCount(m_pendingCount);
+            },
+            [](const firestore::FirestoreException &e) {
+                qDebug().noquote() << "⚠️ Onay bekleyen test sayısı okunamadı: " + e.text();
+            });
+    }
+}
+
+void QuestionTabSelector::setSelectedTab(int index)
+{
+    for (int i = 0; i < m_tabs.size(); ++i)
+        m_tabs.at(i)->setSelected(i == index);
+}
+
+void QuestionTabSelector::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(DarkTheme::hairline(), 1));
+    painter.setBrush(DarkTheme::surface());
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
+
+} // namespace veltora::questions

@@ -1,0 +1,19 @@
+#include "status_filter_chip.h"
+
+namespace veltora::questions {
+
+StatusFilterChip::StatusFilterChip(const QString &label, const QString &filter, QWidget *parent)
+    : QPushButton(label, parent)
+    , m_filter(filter)
+{
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral(
+        "QPushButton { color: rgba(255,255,255,180); background: #161E31;"
+        " border: 1px solid rgba(255,255,255,20); border-radius: 16px; padding: 8px 14px;"
+        " font-size: 12px; font-weight: 700; }"
+        " QPushButton:checked { color: #3B82F6; background: rgba(59,130,246,38);"
+        " border: 1px solid rgba(59,130,246,110); }"));
+}
+
+} // namespace veltora::questions

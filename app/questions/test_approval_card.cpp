@@ -1,0 +1,179 @@
+#include "test_approval_card.h"
+
+#include "dark_theme.h"
+#include "material_icon.h"
+#include "question_catalog.h"
+#include "question_form_style.h"
+#include "test_status.h"
+#include "turkish_text.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace veltora::questions {
+
+namespace {
+
+QString rgba(const QColor &color)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
+QPushButton *actionButton(const QString &text, const QColor &color, bool filled,
+                          const std::function<void()> &action, QWidget *parent)
+{
+    auto button = new QPushButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    const QString fill = filled ? rgba(color) : QStringLiteral("transparent");
+    const QString textColor = filled ? QStringLiteral("white") : rgba(color);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2;"
+                                         " border: 1px solid %3; border-radius: 10px;"
+                                         " padding: 8px 14px; font-weight: 800;"
+                                         " font-size: 12px; }"
+                                         " QPushButton:disabled { color: rgba(255,255,255,90);"
+                                         " background: rgba(255,255,255,15); }")
+                              .arg(textColor, fill, rgba(DarkTheme::withOpacity(color, 0.5))));
+    QObject::connect(button, &QPushButton::clicked, parent, [action] {
+        if (action)
+            action();
+    });
+    return button;
+}
+
+QColor statusColor(const PracticeTest &test)
+{
+    if (test.isPublished())
+        return DarkTheme::green();
+    if (test.derivedStatus() == TestStatus::rejected)
+        return DarkTheme::red();
+    return DarkTheme::orange();
+}
+
+} // namespace
+
+QString TestApprovalCard::badgeText(const PracticeTest &test)
+{
+    if (test.isPublished())
+        return TestStatus::cardLabel(TestStatus::approved);
+    if (test.derivedStatus() == TestStatus::rejected)
+        return TestStatus::cardLabel(TestStatus::rejected);
+    return TestStatus::cardLabel(TestStatus::pendingApproval);
+}
+
+TestApprovalCard::TestApprovalCard(const PracticeTest &test, bool headManager,
+                                   const Actions &actions, QWidget *parent)
+    : CardFrame(parent)
+    , m_test(test)
+{
+    const bool pending = test.derivedStatus() == TestStatus::pendingApproval;
+    if (pending)
+        setBorderColor(DarkTheme::withOpacity(DarkTheme::orange(), 0.6), 1.5);
+
+    auto column = new QVBoxLayout(this);
+    column->setContentsMargins(18, 16, 18, 14);
+    column->setSpacing(8);
+
+    auto chips = new QHBoxLayout;
+    chips->setSpacing(6);
+    chips->addWidget(QuestionFormStyle::chip(badgeText(test), statusColor(test), this));
+    if (test.subject && !test.subject->isEmpty()) {
+        chips->addWidget(QuestionFormStyle::chip(QuestionCatalog::subjectLabel(*test.subject),
+                                                 DarkTheme::blue(), this));
+    }
+    chips->addWidget(QuestionFormStyle::chip(QuestionCatalog::difficultyLabel(test.difficulty),
+                                             DarkTheme::textSecondary(), this));
+    chips->addStretch(1);
+    for (const QString &key : test.cardExamKeys()) {
+        const QString label = QuestionCatalog::examTypeLabel(key);
+        const QColor color = QuestionCatalog::isKpss(key) ? QuestionFormStyle::amber()
+                                                          : DarkTheme::cyan();
+        chips->addWidget(QuestionFormStyle::chip(label == key ? TurkishText::toUpper(key) : label,
+                                                 color, this));
+    }
+    column->addLayout(chips);
+
+    auto title = QuestionFormStyle::label(test.displayTitle(), DarkTheme::text(), 16,
+                                          QFont::ExtraBold, this);
+    title->setObjectName(QStringLiteral("testTitle"));
+    title->setWordWrap(true);
+    column->addWidget(title);
+
+    auto info = new QHBoxLayout;
+    info->addWidget(QuestionFormStyle::label(QStringLiteral("Yükleyen: ") + test.createdBy,
+                                             DarkTheme::textTertiary(), 12, QFont::Normal, this));
+    info->addSpacing(16);
+    info->addWidget(QuestionFormStyle::label(QString::number(test.questions.size())
+                                                 + QStringLiteral(" Soru"),
+                                             DarkTheme::textTertiary(), 12, QFont::Bold, this));
+    info->addStretch(1);
+    column->addLayout(info);
+
+    if (test.derivedStatus() == TestStatus::rejected && test.rejectionReason) {
+        auto note = QuestionFormStyle::label(QStringLiteral("Yönetici Revize Notu: ")
+                                                 + *test.rejectionReason,
+                                             QColor(0xFC, 0xA5, 0xA5), 13, QFont::DemiBold, this);
+        note->setObjectName(QStringLiteral("rejectionNote"));
+        note->setWordWrap(true);
+        note->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 10px;"
+                                           " padding: 8px 10px; }")
+                                .arg(rgba(DarkTheme::withOpacity(DarkTheme::red(), 0.12))));
+        column->addWidget(note);
+    }
+
+    auto buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    m_review = actionButton(QStringLiteral("TESTİ VE SORULARI İNCELE"), DarkTheme::cyan(), false,
+                            actions.onReview, this);
+    m_edit = actionButton(QStringLiteral("DÜZENLE"), DarkTheme::blue(), false, actions.onEdit,
+                          this);
+    buttons->addWidget(m_review);
+    buttons->addWidget(m_edit);
+    if (headManager && pending) {
+        m_approve = actionButton(QStringLiteral("ONAYLA"), DarkTheme::green(), true,
+                                 actions.onApprove, this);
+        m_reject = actionButton(QStringLiteral("REVİZE İSTE"), DarkTheme::orange(), true,
+                                actions.onReject, this);
+        buttons->addWidget(m_approve);
+        buttons->addWidget(m_reject);
+    }
+    buttons->addStretch(1);
+    m_delete = new QToolButton(this);
+    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete_outline"), DarkTheme::red(), 22));
+    m_delete->setToolTip(QStringLiteral("Testi Sil"));
+    m_delete->setAutoRaise(true);
+    m_delete->setCursor(Qt::PointingHandCursor);
+    const std::function<void()> onDelete = actions.onDelete;
+    connect(m_delete, &QToolButton::clicked, this, [onDelete] {
+        if (onDelete)
+            onDelete();
+    });
+    buttons->addWidget(m_delete);
+    column->addLayout(buttons);
+}
+
+void TestApprovalCard::setDeciding(bool deciding)
+{
+    if (m_approve)
+        m_approve->setEnabled(!deciding);
+    if (m_reject)
+        m_reject->setEnabled(!deciding);
+}
+
+QStringList TestApprovalCard::texts() const
+{
+    QStringList texts;
+    for (const QLabel *label : findChildren<QLabel *>())
+        texts.append(label->text());
+    for (const QPushButton *button : findChildren<QPushButton *>())
+        texts.append(button->text());
+    return texts;
+}
+
+} // namespace veltora::questions

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "card_frame.h"
+#include "practice_test.h"
+
+#include <functional>
+
+class QPushButton;
+class QToolButton;
+
+namespace veltora::questions {
+
+/// The card of one test in the test list: status badge, subject, difficulty and exam
+/// chips, title, uploader and size, a head manager's note on a test sent back, and the
+/// actions. Approve and send back are offered to a head manager on a waiting test only.
+class TestApprovalCard : public CardFrame
+{
+    Q_OBJECT
+
+public:
+    struct Actions
+    {
+        std::function<void()> onReview;
+        std::function<void()> onEdit;
+        std::function<void()> onApprove;
+        std::function<void()> onReject;
+        std::function<void()> onDelete;
+    };
+
+    TestApprovalCard(const PracticeTest &test, bool headManager, const Actions &actions,
+                     QWidget *parent = nullptr);
+
+    const PracticeTest &test() const { return m_test; }
+    /// The status badge's text.
+    static QString badgeText(const PracticeTest &test);
+    QString badge() const { return badgeText(m_test); }
+    /// Greys out the decisions while one runs.
+    void setDeciding(bool deciding);
+
+    QPushButton *reviewButton() const { return m_review; }
+    QPushButton *editButton() const { return m_edit; }
+    QPushButton *approveButton() const { return m_approve; }
+    QPushButton *rejectButton() const { return m_reject; }
+    QToolButton *deleteButton() const { return m_delete; }
+    /// Every text the card shows, for tests.
+    QStringList texts() const;
+
+private:
+    PracticeTest m_test;
+    QPushButton *m_review = nullptr;
+    QPushButton *m_edit = nullptr;
+    QPushButton *m_approve = nullptr;
+    QPushButton *m_reject = nullptr;
+    QToolButton *m_delete = nullptr;
+};
+
+} // namespace veltora::questions

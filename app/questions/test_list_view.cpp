@@ -1,0 +1,491 @@
+#include "test_list_view.h"
+
+#include "admin_notification_service.h"
+#include "auth.h"
+#include "bool_notifier.h"
+#include "confirm_sheet.h"
+#include "dark_theme.h"
+#include "error_text.h"
+#include "firestore.h"
+#include "labeled_field.h"
+#include "modal_dialog.h"
+#include "practice_test_store.h"
+#include "question_empty_state.h"
+#include "status_filter_chip.h"
+#include "test_approval_card.h"
+#include "test_review_dialog.h"
+#include "test_status.h"
+#include "transient_message_bar.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace veltora::questions {
+
+using firestore::FieldValue;
+using firestore::Map;
+
+namespace {
+
+QString viewerUid()
+{
+    auth::Auth *client = auth::Auth::instance();
+    const std::optional<auth::AuthUser> user = client ? client->currentUser() : std::nullopt;
+    return user ? user->uid : QString();
+}
+
+void showMessage(QWidget *widget, const QString &text, TransientMessageBar::Kind kind)
+{
+    TransientMessageBar::show(widget, text, kind);
+}
+
+} // namespace
+
+TestListView::TestListView(const QString &viewerRole, app::BoolNotifier *isSaving,
+                           QWidget *parent)
+    : QWidget(parent)
+    , m_viewerRole(viewerRole)
+    , m_isSaving(isSaving)
+{
+    auto outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 8, 0, 0);
+    outer->setSpacing(16);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedHeight(4);
+    outer->addWidget(m_progress);
+
+    m_body = new QWidget(this);
+    auto column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto chips = new QHBoxLayout;
+    chips->setSpacing(8);
+    const QStringList filters{allFilter, TestStatus::pendingApproval, TestStatus::approved,
+                              TestStatus::rejected};
+    for (const QString &filter : filters) {
+        auto chip = new StatusFilterChip(QString(), filter, m_body);
+        connect(chip, &StatusFilterChip::clicked, this,
+                [this, filter] { setStatusFilter(filter); });
+        chips->addWidget(chip);
+        m_chips.append(chip);
+    }
+    chips->addStretch(1);
+    if (PracticeTest::isHeadManager(m_viewerRole)) {
+        m_wipe = new QPushButton(QStringLiteral("VERİTABANINI SIFIRLA (TÜMÜNÜ SİL)"), m_body);
+        m_wipe->setObjectName(QStringLiteral("wipeAllTests"));
+        m_wipe->setCursor(Qt::PointingHandCursor);
+        m_wipe->setStyleSheet(QStringLiteral(
+            "QPushButton { color: #EF4444; background: rgba(239,68,68,26);"
+            " border: 1px solid rgba(239,68,68,100); border-radius: 12px; padding: 8px 14px;"
+            " font-size: 12px; font-weight: 800; }"));
+        connect(m_wipe, &QPushButton::clicked, this, &TestListView::handleWipeAllTests);
+        chips->addWidget(m_wipe);
+    }
+    column->addLayout(chips);
+
+    auto scroll = new QScrollArea(m_body);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto list = new QWidget;
+    list->setObjectName(QStringLiteral("testCards"));
+    m_cardColumn = new QVBoxLayout(list);
+    m_cardColumn->setContentsMargins(0, 0, 12, 24);
+    m_cardColumn->setSpacing(12);
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+    outer->addWidget(m_body, 1);
+    m_body->hide();
+
+    if (firestore::Firestore *db = firestore::Firestore::instance()) {
+        const firestore::Query newestFirst = db->collection(PracticeTest::collection)
+                                                 .orderBy(QStringLiteral("createdAt"), true);
+        m_listener = newestFirst.addSnapshotListener(
+            this,
+            [this](const firestore::QuerySnapshot &snapshot) {
+                QList<PracticeTest> tests;
+                for (const firestore::DocumentSnapshot &doc : snapshot.docs())
+                    tests.append(PracticeTest::fromData(doc.id(), doc.data()));
+                onSnapshot(tests);
+            },
+            [this](const firestore::FirestoreException &e) {
+                qDebug().noquote() << "⚠️ Test listesi okunamadı: " + e.text();
+                onSnapshot({});
+            });
+    } else {
+        onSnapshot({});
+    }
+}
+
+TestListView::~TestListView() = default;
+
+QList<PracticeTest> TestListView::visibleTests(const QList<PracticeTest> &tests,
+                                               bool headManager, const QString &viewerUid)
+{
+    if (headManager || viewerUid.isEmpty())
+        return tests;
+    QList<PracticeTest> own;
+    for (const PracticeTest &test : tests) {
+        if (test.authorUid == viewerUid)
+            own.append(test);
+    }
+    return own;
+}
+
+TestListView::Counts TestListView::countsOf(const QList<PracticeTest> &tests)
+{
+    Counts counts;
+    counts.all = int(tests.size());
+    for (const PracticeTest &test : tests) {
+        if (test.status == TestStatus::pendingApproval)
+            ++counts.pending;
+        if (test.isPublished())
+            ++counts.published;
+        if (test.status == TestStatus::rejected)
+            ++counts.rejected;
+    }
+    return counts;
+}
+
+QList<PracticeTest> TestListView::filtered(const QList<PracticeTest> &tests,
+                                           const QString &filter)
+{
+    if (filter == allFilter)
+        return tests;
+    QList<PracticeTest> matching;
+    for (const PracticeTest &test : tests) {
+        const bool match = filter == TestStatus::approved ? test.isPublished()
+                                                          : test.status == filter;
+        if (match)
+            matching.append(test);
+    }
+    return matching;
+}
+
+void TestListView::setStatusFilter(const QString &filter)
+{
+    if (filter != m_statusFilter) {
+        m_statusFilter = filter;
+        rebuild();
+    } else {
+        // A click on the marked chip leaves it marked.
+        for (StatusFilterChip *chip : m_chips)
+            chip->setChecked(chip->filter() == m_statusFilter);
+    }
+}
+
+bool TestListView::isLoading() const
+{
+    return !m_loaded;
+}
+
+QList<TestApprovalCard *> TestListView::cards() const
+{
+    QList<TestApprovalCard *> cards;
+    for (int i = 0; i < m_cardColumn->count(); ++i) {
+        if (auto card = qobject_cast<TestApprovalCard *>(m_cardColumn->itemAt(i)->widget()))
+            cards.append(card);
+    }
+    return cards;
+}
+
+QString TestListView::emptyText() const
+{
+    for (int i = 0; i < m_cardColumn->count(); ++i) {
+        if (auto empty = qobject_cast<QuestionEmptyState *>(m_cardColumn->itemAt(i)->widget()))
+            return empty->text();
+    }
+    return QString();
+}
+
+void TestListView::onSnapshot(const QList<PracticeTest> &tests)
+{
+    m_tests = tests;
+    if (!m_loaded) {
+        m_loaded = true;
+        m_progress->hide();
+        m_body->show();
+    }
+    rebuild();
+}
+
+void TestListView::rebuild()
+{
+    const bool headManager = PracticeTest::isHeadManager(m_viewerRole);
+    const QList<PracticeTest> visible = visibleTests(m_tests, headManager, viewerUid());
+    const Counts counts = countsOf(visible);
+    const QStringList labels{
+        QStringLiteral("Tümü (") + QString::number(counts.all) + QLatin1Char(')'),
+        QStringLiteral("⏳ Onay Bekleyenler (") + QString::number(counts.pending)
+            + QLatin1Char(')'),
+        QStringLiteral("✅ Yayında / Onaylananlar (") + QString::number(counts.published)
+            + QLatin1Char(')'),
+        QStringLiteral("⚠️ Revize İstendi (") + QString::number(counts.rejected)
+            + QLatin1Char(')'),
+    };
+    for (int i = 0; i < m_chips.size(); ++i) {
+        m_chips[i]->setText(labels.at(i));
+        m_chips[i]->setChecked(m_chips[i]->filter() == m_statusFilter);
+    }
+
+    while (QLayoutItem *item = m_cardColumn->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const QList<PracticeTest> shown = filtered(visible, m_statusFilter);
+    if (shown.isEmpty()) {
+        const QString text = m_statusFilter == TestStatus::pendingApproval
+                                 ? QStringLiteral("Onay bekleyen test bulunmuyor. ✅")
+                                 : QStringLiteral("Bu filtreye uygun test bulunamadı.");
+        m_cardColumn->addWidget(new QuestionEmptyState(text));
+    }
+    for (const PracticeTest &test : shown) {
+        const QString id = test.id;
+        const Map data = test.data;
+        const QString title = test.displayTitle();
+        TestApprovalCard::Actions actions;
+        actions.onReview = [this, test] { new TestReviewDialog(this, test); };
+        actions.onEdit = [this, test] { new TestReviewDialog(this, test); };
+        actions.onApprove = [this, id, data] { handleApproveTest(id, data); };
+        actions.onReject = [this, id, data] { handleRejectTest(id, data); };
+        actions.onDelete = [this, id, title] { handleDeleteTest(id, title); };
+        auto card = new TestApprovalCard(test, headManager, actions);
+        card->setDeciding(m_deciding.contains(id));
+        m_cardColumn->addWidget(card);
+    }
+    m_cardColumn->addStretch(1);
+}
+
+void TestListView::replaceTest(const QString &id, const std::optional<Map> &current)
+{
+    for (int i = 0; i < m_tests.size(); ++i) {
+        if (m_tests.at(i).id != id)
+            continue;
+        if (current)
+            m_tests[i] = PracticeTest::fromData(id, *current);
+        else
+            m_tests.removeAt(i);
+        break;
+    }
+    rebuild();
+}
+
+void TestListView::setDeciding(const QString &id, bool deciding)
+{
+    if (deciding)
+        m_deciding.insert(id);
+    else
+        m_deciding.remove(id);
+    for (TestApprovalCard *card : cards()) {
+        if (card->test().id == id)
+            card->setDeciding(deciding);
+    }
+}
+
+void TestListView::handleApproveTest(const QString &id, const Map &data)
+{
+    if (m_deciding.contains(id))
+        return;
+    approveTest(id, data);
+}
+
+void TestListView::handleRejectTest(const QString &id, const Map &data)
+{
+    if (m_deciding.contains(id))
+        return;
+    auto dialog = new ModalDialog(this, {.title = QStringLiteral("Revize İste / Reddet")});
+    dialog->addText(QStringLiteral("Admine iletilecek revize sebebini veya eksikleri yazın:"));
+    auto reason = LabeledField::text(
+        QStringLiteral("Revize Sebebi (Örn: 4. sorunun cevabı hatalı)"), 3, dialog->surface());
+    reason->setObjectName(QStringLiteral("rejectionReason"));
+    dialog->content()->addWidget(reason);
+    dialog->addButton(QStringLiteral("İptal"), false);
+    dialog->addButton(QStringLiteral("Reddet ve Bildir"), true, DarkTheme::orange());
+    reason->editor()->setFocus();
+    connect(dialog, &ModalDialog::accepted, this, [this, id, data, reason] {
+        QString text = reason->text().trimmed();
+        if (text.isEmpty())
+            text = QStringLiteral("Yönetici tarafından revize istendi.");
+        rejectTest(id, data, text);
+    });
+}
+
+void TestListView::handleDeleteTest(const QString &id, const QString &title)
+{
+    auto sheet = new ConfirmSheet(
+        this, QStringLiteral("Testi Sil"),
+        QLatin1Char('\'') + title
+            + QStringLiteral("' testini kalıcı olarak silmek istediğinizden emin misiniz?"),
+        QStringLiteral("Vazgeç"), QStringLiteral("Evet, Sil"), DarkTheme::red());
+    connect(sheet, &ConfirmSheet::answered, this, [this, id](bool yes) {
+        if (yes)
+            deleteTest(id);
+    });
+    sheet->open();
+}
+
+void TestListView::handleWipeAllTests()
+{
+    auto dialog = new ModalDialog(this, {.title = QStringLiteral("VERİTABANINI SIFIRLA"),
+                                         .icon = QStringLiteral("warning_amber"),
+                                         .iconColor = DarkTheme::red(),
+                                         .width = 540});
+    dialog->addText(QStringLiteral("DİKKAT: Veritabanındaki TÜM testler, sorular ve bekleyen "
+                                   "onaylar kalıcı olarak silinecektir!"),
+                    DarkTheme::text());
+    dialog->addText(QStringLiteral("Bu işlem geri alınamaz. Sıfırlamadan sonra sıfırdan temiz "
+                                   "soru yükleyebilirsiniz."));
+    dialog->addButton(QStringLiteral("Vazgeç"), false);
+    dialog->addButton(QStringLiteral("EVET, TÜMÜNÜ KALICI OLARAK SİL"), true, DarkTheme::red());
+    connect(dialog, &ModalDialog::accepted, this, [this] { wipeAllTests(); });
+}
+
+QCoro::Task<void> TestListView::approveTest(QString id, Map data)
+{
+    QPointer<TestListView> self(this);
+    const PracticeTest shown = PracticeTest::fromData(id, data);
+    setDeciding(id, true);
+    try {
+        const Map fields{
+            {QStringLiteral("status"), TestStatus::approved},
+            {QStringLiteral("isApproved"), true},
+            {QStringLiteral("approvedAt"), FieldValue::serverTimestamp()},
+        };
+        // Named arguments only: GCC 12 destroys temporaries of a co_await twice.
+        const QString expected = shown.derivedStatus();
+        const PracticeTestStore::Decision decision
+            = co_await PracticeTestStore::decide(id, expected, fields);
+        if (decision.written && !shown.authorUid.isEmpty()) {
+            const QString title = shown.notificationTitle();
+            const std::optional<QString> noReason;
+            co_await services::AdminNotificationService::notifyTestDecision(
+                shown.authorUid, true, id, title, noReason);
+        }
+        if (self) {
+            self->setDeciding(id, false);
+            if (decision.written) {
+                showMessage(self, QStringLiteral("Test başarıyla onaylandı ve yayına alındı! ✅"),
+                            TransientMessageBar::Kind::Success);
+            } else {
+                self->replaceTest(id, decision.current);
+                showMessage(self,
+                            decision.current
+                                ? QStringLiteral("Bu test bu arada karara bağlanmış; güncel "
+                                                 "durumu gösteriliyor.")
+                                : QStringLiteral("Bu test artık bulunmuyor; liste güncellendi."),
+                            TransientMessageBar::Kind::Info);
+            }
+        }
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "❌ Test onaylama hatası: " + services::ErrorText::of(e);
+        if (self) {
+            self->setDeciding(id, false);
+            showMessage(self, QStringLiteral("Hata: ") + services::ErrorText::of(e),
+                        TransientMessageBar::Kind::Error);
+        }
+    }
+}
+
+QCoro::Task<void> TestListView::rejectTest(QString id, Map data, QString reason)
+{
+    QPointer<TestListView> self(this);
+    const PracticeTest shown = PracticeTest::fromData(id, data);
+    setDeciding(id, true);
+    try {
+        const Map fields{
+            {QStringLiteral("status"), TestStatus::rejected},
+            {QStringLiteral("isApproved"), false},
+            {QStringLiteral("rejectionReason"), reason},
+            {QStringLiteral("rejectedAt"), FieldValue::serverTimestamp()},
+        };
+        const QString expected = shown.derivedStatus();
+        const PracticeTestStore::Decision decision
+            = co_await PracticeTestStore::decide(id, expected, fields);
+        if (decision.written && !shown.authorUid.isEmpty()) {
+            const QString title = shown.notificationTitle();
+            const std::optional<QString> givenReason = reason;
+            co_await services::AdminNotificationService::notifyTestDecision(
+                shown.authorUid, false, id, title, givenReason);
+        }
+        if (self) {
+            self->setDeciding(id, false);
+            if (decision.written) {
+                showMessage(self,
+                            QStringLiteral("Test reddedildi ve admine revize bildirimi "
+                                           "gönderildi! ⚠️"),
+                            TransientMessageBar::Kind::Warning);
+            } else {
+                self->replaceTest(id, decision.current);
+                showMessage(self,
+                            decision.current
+                                ? QStringLiteral("Bu test bu arada karara bağlanmış; güncel "
+                                                 "durumu gösteriliyor.")
+                                : QStringLiteral("Bu test artık bulunmuyor; liste güncellendi."),
+                            TransientMessageBar::Kind::Info);
+            }
+        }
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "❌ Test reddetme hatası: " + services::ErrorText::of(e);
+        if (self) {
+            self->setDeciding(id, false);
+            showMessage(self, QStringLiteral("Hata: ") + services::ErrorText::of(e),
+                        TransientMessageBar::Kind::Error);
+        }
+    }
+}
+
+QCoro::Task<void> TestListView::deleteTest(QString id)
+{
+    QPointer<TestListView> self(this);
+    try {
+        co_await PracticeTestStore::remove(id);
+        if (self)
+            showMessage(self, QStringLiteral("Test başarıyla silindi."),
+                        TransientMessageBar::Kind::Success);
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "❌ Test silme hatası: " + services::ErrorText::of(e);
+        if (self) {
+            showMessage(self, QStringLiteral("Hata: ") + services::ErrorText::of(e),
+                        TransientMessageBar::Kind::Error);
+        }
+    }
+}
+
+QCoro::Task<void> TestListView::wipeAllTests()
+{
+    QPointer<TestListView> self(this);
+    QPointer<app::BoolNotifier> isSaving = m_isSaving;
+    if (isSaving)
+        isSaving->setValue(true);
+    try {
+        const int removed = co_await PracticeTestStore::removeAll();
+        qDebug().noquote() << "✅ Tüm testler silindi: " + QString::number(removed);
+        if (self) {
+            if (isSaving)
+                isSaving->setValue(false);
+            showMessage(self,
+                        QStringLiteral("Tüm testler ve sorular veritabanından kalıcı olarak "
+                                       "silindi! 🗑️"),
+                        TransientMessageBar::Kind::Success);
+        }
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "❌ Toplu silme hatası: " + services::ErrorText::of(e);
+        if (self) {
+            if (isSaving)
+                isSaving->setValue(false);
+            showMessage(self, QStringLiteral("Silme hatası: ") + services::ErrorText::of(e),
+                        TransientMessageBar::Kind::Error);
+        }
+    }
+}
+
+} // namespace veltora::questions

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "listener_registration.h"
+#include "practice_test.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace veltora::app {
+class BoolNotifier;
+}
+
+namespace veltora::questions {
+
+class StatusFilterChip;
+class TestApprovalCard;
+
+/// The test list of the question bank, live and newest first, with status filters. A
+/// head manager sees every test, decides the waiting ones and may delete them all; any
+/// other staff member sees his or her own tests. Everybody may review and delete.
+class TestListView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString allFilter = QStringLiteral("all");
+
+    struct Counts
+    {
+        int all = 0;
+        int pending = 0;
+        int published = 0;
+        int rejected = 0;
+    };
+
+    TestListView(const QString &viewerRole, app::BoolNotifier *isSaving,
+                 QWidget *parent = nullptr);
+    ~TestListView() override;
+
+    /// The tests a viewer sees: all for a head manager or when nobody is signed in,
+    /// else those whose author is the viewer.
+    static QList<PracticeTest> visibleTests(const QList<PracticeTest> &tests, bool headManager,
+                                            const QString &viewerUid);
+    static Counts countsOf(const QList<PracticeTest> &tests);
+    static QList<PracticeTest> filtered(const QList<PracticeTest> &tests, const QString &filter);
+
+    QString statusFilter() const { return m_statusFilter; }
+    void setStatusFilter(const QString &filter);
+
+    /// The decisions, written only while the test still waits as its card showed it.
+    void handleApproveTest(const QString &id, const firestore::Map &data);
+    void handleRejectTest(const QString &id, const firestore::Map &data);
+    void handleDeleteTest(const QString &id, const QString &title);
+    void handleWipeAllTests();
+
+    // Views, for the screen's tests.
+    bool isLoading() const;
+    QList<StatusFilterChip *> filterChips() const { return m_chips; }
+    QPushButton *wipeButton() const { return m_wipe; }
+    QList<TestApprovalCard *> cards() const;
+    /// The empty state's text, or an empty text while cards are shown.
+    QString emptyText() const;
+
+private:
+    void onSnapshot(const QList<PracticeTest> &tests);
+    void rebuild();
+    void replaceTest(const QString &id, const std::optional<firestore::Map> &current);
+    void setDeciding(const QString &id, bool deciding);
+    QCoro::Task<void> approveTest(QString id, firestore::Map data);
+    QCoro::Task<void> rejectTest(QString id, firestore::Map data, QString reason);
+    QCoro::Task<void> deleteTest(QString id);
+    QCoro::Task<void> wipeAllTests();
+
+    QString m_viewerRole;
+    QPointer<app::BoolNotifier> m_isSaving;
+    QString m_statusFilter = allFilter;
+    bool m_loaded = false;
+    QList<PracticeTest> m_tests;
+    QSet<QString> m_deciding;
+
+    QProgressBar *m_progress = nullptr;
+    QWidget *m_body = nullptr;
+    QList<StatusFilterChip *> m_chips;
+    QPushButton *m_wipe = nullptr;
+    QVBoxLayout *m_cardColumn = nullptr;
+    firestore::ListenerRegistration m_listener;
+};
+
+} // namespace veltora::questions

@@ -1,0 +1,74 @@
+#include "test_question.h"
+
+#include "question_type.h"
+
+namespace veltora::questions {
+
+using firestore::Map;
+using firestore::Value;
+
+bool TestQuestion::isMultipleChoice() const
+{
+    return type.isEmpty() || type == QuestionType::multipleChoice;
+}
+
+QString TestQuestion::textForm(const Value &value)
+{
+    switch (value.type()) {
+    case Value::Type::String:
+        return value.toString();
+    case Value::Type::Integer:
+        return QString::number(value.toInt());
+    case Value::Type::Double:
+        return QString::number(value.toDouble(), 'g', 15);
+    case Value::Type::Boolean:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case Value::Type::Null:
+        return QString();
+    default:
+        return value.debugString();
+    }
+}
+
+TestQuestion TestQuestion::fromValue(const Value &value)
+{
+    const Map map = value.toMap();
+    TestQuestion question;
+    question.questionText = textForm(map.value(QStringLiteral("questionText")));
+    question.solutionText = textForm(map.value(QStringLiteral("solutionText")));
+    question.type = map.value(QStringLiteral("type")).toString();
+    for (const Value &option : map.value(QStringLiteral("options")).toArray())
+        question.options.append(textForm(option));
+    question.correctOptionIndex = int(map.value(QStringLiteral("correctOptionIndex")).toInt(0));
+    question.correctAnswer = textForm(map.value(QStringLiteral("correctAnswer")));
+    question.imageUrl = map.value(QStringLiteral("imageUrl")).toString();
+    return question;
+}
+
+Map TestQuestion::toCreationMap() const
+{
+    Map map{
+        {QStringLiteral("questionText"), questionText},
+        {QStringLiteral("solutionText"), solutionText},
+        {QStringLiteral("type"), type},
+    };
+    if (!imageUrl.isEmpty())
+        map.insert(QStringLiteral("imageUrl"), imageUrl);
+    if (type == QuestionType::multipleChoice) {
+        firestore::Array texts;
+        for (const QString &option : options)
+            texts.append(option);
+        map.insert(QStringLiteral("options"), texts);
+        map.insert(QStringLiteral("correctOptionIndex"), correctOptionIndex);
+    } else if (type == QuestionType::numeric) {
+        map.insert(QStringLiteral("correctAnswer"), correctAnswer);
+    }
+    return map;
+}
+
+QString TestQuestion::optionLetter(int index)
+{
+    return QString(QChar(u'A' + index));
+}
+
+} // namespace veltora::questions

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "value.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace veltora::questions {
+
+/// One entry of a test's `questions`.
+struct TestQuestion
+{
+    static constexpr int kManualOptionCount = 5;
+
+    QString questionText;
+    QString solutionText;
+    QString type; ///< a QuestionType text; empty when the stored entry has none
+    QStringList options;
+    int correctOptionIndex = 0;
+    QString correctAnswer;
+    QString imageUrl;
+
+    /// Multiple choice when `type` is "multiple_choice" or missing.
+    bool isMultipleChoice() const;
+
+    /// Reads a stored entry: missing texts are empty, a missing correct option is A,
+    /// options and the numeric answer are read in their text form.
+    static TestQuestion fromValue(const firestore::Value &value);
+    /// The entry as a new test stores it: the question, solution and type; the picture
+    /// address when there is one; then the options with the correct one, or the
+    /// numeric answer.
+    firestore::Map toCreationMap() const;
+
+    /// "A" for 0 up to "E" for 4; further letters continue the alphabet.
+    static QString optionLetter(int index);
+    /// The text form of a stored value: texts as they are, numbers as written, null
+    /// as the empty text.
+    static QString textForm(const firestore::Value &value);
+};
+
+} // namespace veltora::questions

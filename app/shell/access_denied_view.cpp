@@ -1,0 +1,78 @@
+#include "access_denied_view.h"
+
+#include "dark_theme.h"
+#include "material_icon.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace veltora {
+
+AccessDeniedView::AccessDeniedView(const QString &moduleName, const AdminPalette &palette,
+                                   std::function<void()> onSignOut, QWidget *parent)
+    : QWidget(parent)
+    , m_moduleName(moduleName)
+{
+    setObjectName(QStringLiteral("AccessDeniedView"));
+    setAutoFillBackground(true);
+    QPalette pal = this->palette();
+    pal.setColor(QPalette::Window, palette.windowBackground);
+    setPalette(pal);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setAlignment(Qt::AlignCenter);
+    layout->setSpacing(16);
+
+    auto *shield = new QLabel(MaterialIcon::glyph(QStringLiteral("gpp_bad")));
+    shield->setFont(MaterialIcon::font(72));
+    shield->setStyleSheet(QStringLiteral("color: %1;").arg(DarkTheme::red().name()));
+    shield->setAlignment(Qt::AlignCenter);
+
+    auto *heading = new QLabel(QStringLiteral("YETKİSİZ ERİŞİM"));
+    heading->setObjectName(QStringLiteral("accessDeniedHeading"));
+    heading->setFont(DarkTheme::headingFont(24, QFont::Black, 1.5));
+    heading->setStyleSheet(
+        QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textPrimary)));
+    heading->setAlignment(Qt::AlignCenter);
+
+    auto *text = new QLabel(message(moduleName));
+    text->setObjectName(QStringLiteral("accessDeniedText"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setMaximumWidth(480);
+    text->setAlignment(Qt::AlignCenter);
+    text->setFont(DarkTheme::bodyFont(14));
+    text->setStyleSheet(
+        QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textSecondary)));
+
+    auto *button = new QPushButton(QStringLiteral("OTURUMU KAPAT VE YENİDEN DENE"));
+    button->setObjectName(QStringLiteral("accessDeniedSignOut"));
+    button->setIcon(MaterialIcon::icon(QStringLiteral("logout"), DarkTheme::red(), 18));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(DarkTheme::bodyFont(13, QFont::Bold));
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { color: %1; background: transparent; border: 1px solid %1;"
+        " border-radius: 12px; padding: 12px 24px; }"
+        "QPushButton:hover { background: rgba(239, 68, 68, 26); }")
+                              .arg(DarkTheme::red().name()));
+    connect(button, &QPushButton::clicked, this, [onSignOut] {
+        if (onSignOut)
+            onSignOut();
+    });
+
+    layout->addWidget(shield, 0, Qt::AlignHCenter);
+    layout->addWidget(heading, 0, Qt::AlignHCenter);
+    layout->addWidget(text, 0, Qt::AlignHCenter);
+    layout->addSpacing(8);
+    layout->addWidget(button, 0, Qt::AlignHCenter);
+}
+
+QString AccessDeniedView::message(const QString &moduleName)
+{
+    return QStringLiteral("Üzgünüz, '") + moduleName
+           + QStringLiteral("' modülüne erişmek için gerekli izinlere sahip değilsiniz. "
+                            "Lütfen sistem yöneticisi ile iletişime geçin.");
+}
+
+} // namespace veltora

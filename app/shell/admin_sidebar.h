@@ -1,0 +1,80 @@
+#pragma once
+
+#include "admin_palette.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+class QScrollArea;
+class QVBoxLayout;
+class QVariantAnimation;
+
+namespace veltora {
+
+class SidebarEntryButton;
+
+/// The dashboard's navigation column: the product head, a toggle, one entry per module
+/// the staff member may open and a footer with the name and the sign-out button. It
+/// starts collapsed (80 wide) and animates to 240 when expanded.
+class AdminSidebar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Entry
+    {
+        QString label;
+        QString icon;
+    };
+
+    struct Params
+    {
+        int selectedIndex = 0; ///< position in `entries`
+        QList<Entry> entries;
+        std::function<void(int)> onSelected;
+        AdminPalette palette = AdminPalette::dark();
+        QString displayName;
+        std::function<void()> onLogout;
+    };
+
+    static constexpr int kCollapsedWidth = 80;
+    static constexpr int kExpandedWidth = 240;
+    static constexpr int kAnimationMs = 250;
+
+    explicit AdminSidebar(const Params &params, QWidget *parent = nullptr);
+
+    /// Takes new values from the dashboard; the expanded flag stays as it is.
+    void update(const Params &params);
+    bool isExpanded() const { return m_expanded; }
+    void setExpanded(bool expanded);
+    int selectedIndex() const { return m_params.selectedIndex; }
+    QList<Entry> entries() const { return m_params.entries; }
+    /// The button of an entry (for tests and keyboard focus).
+    QAbstractButton *entryButton(int index) const;
+    QAbstractButton *toggleButton() const;
+    QAbstractButton *logoutButton() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void rebuild();
+    QWidget *buildHead();
+    QWidget *buildFooter();
+
+    Params m_params;
+    bool m_expanded = false;
+    QVBoxLayout *m_layout = nullptr;
+    QWidget *m_content = nullptr;
+    QList<QAbstractButton *> m_entryButtons;
+    QAbstractButton *m_toggle = nullptr;
+    QAbstractButton *m_logout = nullptr;
+    QVariantAnimation *m_animation = nullptr;
+};
+
+} // namespace veltora

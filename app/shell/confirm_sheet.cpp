@@ -1,0 +1,86 @@
+#include "confirm_sheet.h"
+
+#include "dark_theme.h"
+
+#include <QCoroSignal>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace veltora {
+
+ConfirmSheet::ConfirmSheet(QWidget *anchor, const QString &title, const QString &text,
+                           const QString &noLabel, const QString &yesLabel,
+                           const QColor &yesColor)
+    : ModalSheet(anchor, DarkTheme::surface())
+{
+    setObjectName(QStringLiteral("ConfirmSheet"));
+    setSurfaceWidth(440);
+    auto *heading = new QLabel(title);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setFont(DarkTheme::headingFont(17, QFont::ExtraBold));
+    heading->setStyleSheet(QStringLiteral("color: white;"));
+    body()->addWidget(heading);
+    auto *message = new QLabel(text);
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    message->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 179);"));
+    body()->addWidget(message);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    auto *no = new QPushButton(noLabel);
+    no->setObjectName(QStringLiteral("confirmNo"));
+    no->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255, 255, 255, 150);"
+                                     " background: transparent; border: none;"
+                                     " font-weight: bold; padding: 8px 14px; }"));
+    auto *yes = new QPushButton(yesLabel);
+    yes->setObjectName(QStringLiteral("confirmYes"));
+    yes->setStyleSheet(QStringLiteral("QPushButton { color: black; background: %1; border: none;"
+                                      " border-radius: 10px; font-weight: bold;"
+                                      " padding: 8px 16px; }")
+                           .arg(yesColor.name()));
+    connect(no, &QPushButton::clicked, this, [this] { answer(false); });
+    connect(yes, &QPushButton::clicked, this, [this] { answer(true); });
+    connect(this, &ModalSheet::closed, this, [this] {
+        if (!m_answered) {
+            m_answered = true;
+            emit answered(false);
+        }
+    });
+    row->addWidget(no);
+    row->addWidget(yes);
+    body()->addLayout(row);
+    relayout();
+}
+
+ConfirmSheet::~ConfirmSheet()
+{
+    if (!m_answered) {
+        m_answered = true;
+        emit answered(false);
+    }
+}
+
+void ConfirmSheet::answer(bool yes)
+{
+    if (m_answered)
+        return;
+    m_answered = true;
+    emit answered(yes);
+    dismiss();
+}
+
+QCoro::Task<bool> ConfirmSheet::ask(QWidget *anchor, QString title, QString text,
+                                    QString noLabel, QString yesLabel, QColor yesColor)
+{
+    if (!anchor)
+        co_return false;
+    auto *sheet = new ConfirmSheet(anchor, title, text, noLabel, yesLabel, yesColor);
+    sheet->open();
+    auto answer = qCoro(sheet, &ConfirmSheet::answered);
+    const bool yes = co_await answer;
+    co_return yes;
+}
+
+} // namespace veltora

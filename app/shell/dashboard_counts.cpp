@@ -1,0 +1,136 @@
+#include "dashboard_counts.h"
+
+#include "firestore.h"
+
+#include <QDebug>
+
+namespace veltora {
+
+using firestore::DocumentSnapshot;
+using firestore::Firestore;
+using firestore::FirestoreException;
+using firestore::Query;
+using firestore::QuerySnapshot;
+
+namespace {
+
+int userCountIntervalMs = DashboardCounts::kDefaultUserCountIntervalMs;
+
+Query pendingTasksQuery(Firestore *db, const QString &uid)
+{
+    return db->collection(QStringLiteral("admin_tasks"))
+        .where(QStringLiteral("targetUid"), QStringLiteral("=="), uid)
+        .where(QStringLiteral("status"), QStringLiteral("=="), QStringLiteral("pending"));
+}
+
+Query unreadQuery(Firestore *db, const QString &collection, const QString &owner,
+                  const QString &uid)
+{
+    return db->collection(collection)
+        .where(owner, QStringLiteral("=="), uid)
+        .where(QStringLiteral("read"), QStringLiteral("=="), false);
+}
+
+} // namespace
+
+DashboardCounts::DashboardCounts(Firestore *db, const QString &uid, QObject *parent)
+    : QObject(parent)
+    , m_db(db)
+    , m_uid(uid)
+{
+    connect(&m_userTimer, &QTimer::timeout, this, &DashboardCounts::countUsers);
+    if (!db || uid.isEmpty())
+        return;
+
+    // A failed query counts as no data.
+    auto follow = [this](const Query &query, QList<DocumentSnapshot> *target) {
+        return query.addSnapshotListener(
+            this,
+            [this, target](const QuerySnapshot &snapshot) {
+                *target = snapshot.docs();
+                emit changed();
+            },
+            [this, target](const FirestoreException &e) {
+                qWarning().noquote() << "⚠️ Panel sayacı okunamadı:" << e.text();
+                target->clear();
+                emit changed();
+            });
+    };
+    m_taskListener = follow(pendingTasksQuery(db, uid), &m_tasks);
+    m_managerListener = follow(unreadQuery(db, QStringLiteral("manager_notifications"),
+                                           QStringLiteral("managerUid"), uid),
+                               &m_managerNotes);
+    m_staffListener = follow(unreadQuery(db, QStringLiteral("admin_notifications"),
+                                         QStringLiteral("targetUid"), uid),
+                             &m_staffNotes);
+}
+
+DashboardCounts::~DashboardCounts() = default;
+
+int DashboardCounts::bellCount() const
+{
+    return int(m_tasks.size() + m_managerNotes.size() + m_staffNotes.size());
+}
+
+void DashboardCounts::setCountUsers(bool count)
+{
+    if (count == m_userTimer.isActive())
+        return;
+    if (!count) {
+        m_userTimer.stop();
+        ++m_countGeneration;
+        m_userCount.reset();
+        emit changed();
+        return;
+    }
+    if (!m_db || m_uid.isEmpty())
+        return;
+    m_userTimer.start(userCountIntervalMs);
+    countUsers();
+}
+
+void DashboardCounts::setUserCountInterval(int ms)
+{
+    userCountIntervalMs = ms;
+}
+
+void DashboardCounts::countUsers()
+{
+    // One count at a time; a slow count is not stacked under the next tick.
+    if (m_counting || !m_db)
+        return;
+    m_counting = true;
+    const int generation = m_countGeneration;
+    QPointer<DashboardCounts> self(this);
+    auto task = [](QPointer<DashboardCounts> self, Query query,
+                   int generation) -> QCoro::Task<void> {
+        std::optional<qint64> result;
+        try {
+            auto count = query.count();
+            result = co_await count;
+        } catch (const FirestoreException &e) {
+            qWarning().noquote() << "⚠️ Kullanıcı sayısı okunamadı:" << e.text();
+        }
+        if (!self)
+            co_return;
+        self->m_counting = false;
+        if (generation != self->m_countGeneration || !self->m_userTimer.isActive())
+            co_return;
+        if (self->m_userCount != result) {
+            self->m_userCount = result;
+            emit self->changed();
+        }
+    };
+    task(self, m_db->collection(QStringLiteral("users")), generation);
+}
+
+QCoro::Task<QList<DocumentSnapshot>> DashboardCounts::readPendingTasks(Firestore *db,
+                                                                      QString uid)
+{
+    const Query query = pendingTasksQuery(db, uid);
+    auto read = query.get();
+    const QuerySnapshot snapshot = co_await read;
+    co_return snapshot.docs();
+}
+
+} // namespace veltora

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "document_snapshot.h"
+#include "listener_registration.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <optional>
+
+namespace veltora::firestore {
+class Firestore;
+}
+
+namespace veltora {
+
+/// The live counts of the dashboard header for one signed-in account: its pending
+/// tasks, unread manager notifications and unread staff notifications (live queries
+/// whose documents the notification centre lists), and, for head managers, the number
+/// of accounts in `users`. A query that failed or has delivered nothing counts 0.
+///
+/// The number of accounts is an aggregation counted by the database, refreshed on a
+/// timer: it never loads the profiles themselves, so memory stays flat however many
+/// members the platform has.
+class DashboardCounts : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kDefaultUserCountIntervalMs = 5000;
+
+    /// Follows the account `uid`; an empty uid follows nothing (all lists empty).
+    DashboardCounts(firestore::Firestore *db, const QString &uid, QObject *parent = nullptr);
+    ~DashboardCounts() override;
+
+    QString uid() const { return m_uid; }
+    const QList<firestore::DocumentSnapshot> &pendingTasks() const { return m_tasks; }
+    const QList<firestore::DocumentSnapshot> &managerNotifications() const
+    {
+        return m_managerNotes;
+    }
+    const QList<firestore::DocumentSnapshot> &staffNotifications() const
+    {
+        return m_staffNotes;
+    }
+    /// The sum the bell shows.
+    int bellCount() const;
+    /// The number of accounts, or none before the first count (or while counting fails).
+    std::optional<qint64> userCount() const { return m_userCount; }
+
+    /// Starts or stops counting `users` (head managers only).
+    void setCountUsers(bool count);
+    bool isCountingUsers() const { return m_userTimer.isActive(); }
+    /// How often the number of accounts is counted again; for tests.
+    static void setUserCountInterval(int ms);
+
+    /// Reads the pending tasks once, with the selection of the live query. Raises the
+    /// database's error.
+    static QCoro::Task<QList<firestore::DocumentSnapshot>> readPendingTasks(
+        firestore::Firestore *db, QString uid);
+
+signals:
+    void changed();
+
+private:
+    void countUsers();
+
+    QPointer<firestore::Firestore> m_db;
+    QString m_uid;
+    QList<firestore::DocumentSnapshot> m_tasks;
+    QList<firestore::DocumentSnapshot> m_managerNotes;
+    QList<firestore::DocumentSnapshot> m_staffNotes;
+    firestore::ListenerRegistration m_taskListener;
+    firestore::ListenerRegistration m_managerListener;
+    firestore::ListenerRegistration m_staffListener;
+    std::optional<qint64> m_userCount;
+    QTimer m_userTimer;
+    bool m_counting = false;
+    int m_countGeneration = 0;
+};
+
+} // namespace veltora

@@ -1,0 +1,396 @@
+#include "dashboard_header.h"
+
+#include "dark_theme.h"
+#include "material_icon.h"
+#include "notification_bell.h"
+#include "turkish_text.h"
+
+#include "session_state.h"
+
+#include "user_role.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace veltora {
+
+namespace {
+
+constexpr int lowTimeSeconds = 60;
+
+QLabel *iconLabel(const QString &icon, const QColor &color, int size)
+{
+    auto *label = new QLabel(MaterialIcon::glyph(icon));
+    label->setFont(MaterialIcon::font(size));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                             .arg(AdminPalette::css(color)));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QLabel *textLabel(const QString &text, const QFont &font, const QColor &color)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                             .arg(AdminPalette::css(color)));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+} // namespace
+
+DashboardHeader::DashboardHeader(const Params &params, QWidget *parent)
+    : QWidget(parent)
+    , m_params(params)
+{
+    setObjectName(QStringLiteral("DashboardHeader"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_bell = new NotificationBell(this);
+    connect(m_bell, &QAbstractButton::clicked, this, [this] {
+        if (m_params.onBell)
+            m_params.onBell();
+    });
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(24, 14, 24, 14);
+    connect(&app::SessionState::sessionTimeNotifier(), &app::IntNotifier::changed, this,
+            &DashboardHeader::showSessionTime);
+    rebuild();
+}
+
+void DashboardHeader::update(const Params &params)
+{
+    m_params = params;
+    rebuild();
+}
+
+void DashboardHeader::setBellCount(int count)
+{
+    m_bell->setCount(count);
+}
+
+QString DashboardHeader::formatSessionTime(int seconds)
+{
+    const int s = qMax(0, seconds);
+    return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString DashboardHeader::breadcrumb(const QString &pageTitle)
+{
+    return QStringLiteral("DASHBOARD / ") + TurkishText::toUpper(pageTitle);
+}
+
+QString DashboardHeader::avatarLetter(const QString &displayName, const QString &role)
+{
+    QString source = displayName.trimmed();
+    if (source.isEmpty())
+        source = role;
+    if (source.isEmpty())
+        return QStringLiteral("A");
+    return TurkishText::toUpper(source.left(1));
+}
+
+QToolButton *DashboardHeader::toolButton(const QString &objectName) const
+{
+    return findChild<QToolButton *>(objectName);
+}
+
+void DashboardHeader::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_params.palette.headerBackground);
+    p.setPen(m_params.palette.isDark ? DarkTheme::hairline() : QColor(0xE2, 0xE8, 0xF0));
+    p.drawLine(0, height() - 1, width(), height() - 1);
+}
+
+void DashboardHeader::rebuild()
+{
+    auto *layout = static_cast<QHBoxLayout *>(this->layout());
+    if (m_row) {
+        // The bell lives on across rebuilds; everything else is made again.
+        m_bell->setParent(this);
+        layout->removeWidget(m_row);
+        m_row->hide();
+        // Out of the tree at once; deleted later, as its button may be the caller.
+        m_row->setParent(nullptr);
+        m_row->deleteLater();
+    }
+    m_sessionTime = nullptr;
+    m_sessionIcon = nullptr;
+    m_sessionBox = nullptr;
+    const AdminPalette &palette = m_params.palette;
+    m_bell->setPalette(palette);
+
+    m_row = new QWidget(this);
+    auto *row = new QHBoxLayout(m_row);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto *crumbRow = new QHBoxLayout;
+    crumbRow->setSpacing(6);
+    crumbRow->addWidget(iconLabel(QStringLiteral("home"), palette.textTertiary, 14));
+    auto *crumb = textLabel(breadcrumb(m_params.pageTitle),
+                            DarkTheme::bodyFont(11, QFont::Bold, 1.2), palette.textTertiary);
+    crumb->setObjectName(QStringLiteral("headerBreadcrumb"));
+    crumbRow->addWidget(crumb);
+    crumbRow->addStretch(1);
+    auto *title = textLabel(m_params.pageTitle, DarkTheme::headingFont(22, QFont::ExtraBold),
+                            palette.textPrimary);
+    title->setObjectName(QStringLiteral("headerTitle"));
+    titles->addLayout(crumbRow);
+    titles->addWidget(title);
+    row->addLayout(titles, 1);
+
+    const bool dark = palette.isDark;
+    row->addWidget(headerIconButton(QStringLiteral("headerSearch"), QStringLiteral("search"),
+                                    m_params.onQuickSearch,
+                                    QStringLiteral("Hızlı Ara (modüller)")));
+    row->addWidget(headerIconButton(
+        QStringLiteral("headerTheme"),
+        dark ? QStringLiteral("light_mode") : QStringLiteral("dark_mode"), m_params.onToggleTheme,
+        dark ? QStringLiteral("Açık Temaya Geç") : QStringLiteral("Koyu Temaya Geç"), true));
+    row->addWidget(headerIconButton(QStringLiteral("headerCalendar"),
+                                    QStringLiteral("calendar_month"), m_params.onWorkCalendar,
+                                    QStringLiteral("Çalışma Takvimim")));
+    row->addWidget(headerIconButton(QStringLiteral("headerNotes"),
+                                    QStringLiteral("sticky_note_2"), m_params.onQuickNotes,
+                                    QStringLiteral("Çalışma Notlarım")));
+    m_changelog = headerChangelogBadge();
+    row->addWidget(m_changelog);
+    if (!app::UserRole::isHeadManager(m_params.role))
+        row->addWidget(buildSessionTimer());
+    row->addWidget(m_bell);
+    m_account = buildAccountButton();
+    row->addWidget(m_account);
+
+    layout->addWidget(m_row);
+    QWidget::update();
+}
+
+QToolButton *DashboardHeader::headerIconButton(const QString &name, const QString &icon,
+                                               std::function<void()> action,
+                                               const QString &tooltip, bool highlight)
+{
+    const AdminPalette &palette = m_params.palette;
+    const QColor accent = AdminPalette::indigo();
+    const QColor fg = highlight ? accent : palette.textTertiary;
+    auto *button = new QToolButton;
+    button->setObjectName(name);
+    button->setIcon(MaterialIcon::icon(icon, fg, 20));
+    button->setIconSize(QSize(20, 20));
+    button->setToolTip(tooltip);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(40, 40);
+    const QColor fill = highlight ? DarkTheme::withOpacity(accent, 0.12)
+                                  : (palette.isDark ? DarkTheme::withOpacity(Qt::white, 0.04)
+                                                    : QColor(0xF1, 0xF5, 0xF9));
+    const QColor border = highlight ? DarkTheme::withOpacity(accent, 0.30)
+                                    : (palette.isDark ? DarkTheme::hairline()
+                                                      : QColor(0xE2, 0xE8, 0xF0));
+    button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid %2;"
+                                         " border-radius: 12px; }"
+                                         "QToolButton:hover { background: %3; }")
+                              .arg(AdminPalette::css(fill), AdminPalette::css(border),
+                                   AdminPalette::css(DarkTheme::withOpacity(accent, 0.18))));
+    connect(button, &QToolButton::clicked, this, [action] {
+        if (action)
+            action();
+    });
+    return button;
+}
+
+QPushButton *DashboardHeader::headerChangelogBadge()
+{
+    const AdminPalette &palette = m_params.palette;
+    auto *badge = new QPushButton;
+    badge->setObjectName(QStringLiteral("headerChangelog"));
+    badge->setCursor(Qt::PointingHandCursor);
+    badge->setToolTip(QStringLiteral("Sürüm Güncelleme Notları (v") + m_params.version
+                      + QStringLiteral(")"));
+    badge->setFixedHeight(40);
+    badge->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px;"
+                       " padding: 0 10px; } QPushButton:hover { background: %3; }")
+            .arg(AdminPalette::css(DarkTheme::withOpacity(AdminPalette::purple(), 0.10)),
+                 AdminPalette::css(DarkTheme::withOpacity(AdminPalette::purple(), 0.30)),
+                 AdminPalette::css(DarkTheme::withOpacity(AdminPalette::purple(), 0.18))));
+    auto *row = new QHBoxLayout(badge);
+    row->setContentsMargins(10, 0, 10, 0);
+    row->setSpacing(6);
+    row->addWidget(iconLabel(QStringLiteral("auto_awesome"), AdminPalette::purple(), 16));
+    row->addWidget(textLabel(QStringLiteral("v") + m_params.version,
+                             DarkTheme::bodyFont(12, QFont::Bold), palette.textPrimary));
+    auto *tag = textLabel(QStringLiteral("YENİ"), DarkTheme::bodyFont(9, QFont::Black),
+                          Qt::white);
+    tag->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 6px;"
+                                      " padding: 1px 5px;")
+                           .arg(DarkTheme::green().name()));
+    tag->setFixedHeight(18);
+    row->addWidget(tag, 0, Qt::AlignVCenter);
+    badge->setMinimumWidth(row->sizeHint().width());
+    connect(badge, &QPushButton::clicked, this, [this] {
+        if (m_params.onChangelog)
+            m_params.onChangelog();
+    });
+    return badge;
+}
+
+QWidget *DashboardHeader::buildSessionTimer()
+{
+    m_sessionBox = new QWidget;
+    m_sessionBox->setObjectName(QStringLiteral("headerSessionTimer"));
+    m_sessionBox->setFixedHeight(40);
+    auto *row = new QHBoxLayout(m_sessionBox);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(6);
+    m_sessionIcon = iconLabel(QStringLiteral("timer"), m_params.palette.textSecondary, 16);
+    m_sessionTime = new QLabel;
+    m_sessionTime->setObjectName(QStringLiteral("headerSessionTime"));
+    m_sessionTime->setTextFormat(Qt::PlainText);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(13);
+    mono.setBold(true);
+    m_sessionTime->setFont(mono);
+    row->addWidget(m_sessionIcon);
+    row->addWidget(m_sessionTime);
+    showSessionTime(app::SessionState::sessionTimeNotifier().value());
+    return m_sessionBox;
+}
+
+void DashboardHeader::showSessionTime(int seconds)
+{
+    if (!m_sessionTime)
+        return;
+    const bool low = seconds < lowTimeSeconds;
+    const QColor fg = low ? DarkTheme::red() : m_params.palette.textSecondary;
+    const QColor border = low ? DarkTheme::withOpacity(DarkTheme::red(), 0.5)
+                              : DarkTheme::withOpacity(DarkTheme::blue(), 0.25);
+    const QColor fill = low ? DarkTheme::withOpacity(DarkTheme::red(), 0.12) : Qt::transparent;
+    m_sessionTime->setText(formatSessionTime(seconds));
+    m_sessionTime->setProperty("low", low);
+    m_sessionTime->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                     .arg(AdminPalette::css(fg)));
+    m_sessionIcon->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                     .arg(AdminPalette::css(fg)));
+    m_sessionBox->setStyleSheet(
+        QStringLiteral("#headerSessionTimer { background: %1; border: 1px solid %2;"
+                       " border-radius: 12px; }")
+            .arg(AdminPalette::css(fill), AdminPalette::css(border)));
+}
+
+QPushButton *DashboardHeader::buildAccountButton()
+{
+    const AdminPalette &palette = m_params.palette;
+    const QColor accent = app::UserRole::isHeadManager(m_params.role) ? AdminPalette::amber()
+                                                                      : AdminPalette::indigo();
+    auto *button = new QPushButton;
+    button->setObjectName(QStringLiteral("headerAccount"));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedHeight(48);
+    button->setMaximumWidth(220);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none;"
+                                         " border-radius: 12px; }"
+                                         "QPushButton:hover { background: %1; }")
+                              .arg(AdminPalette::css(DarkTheme::withOpacity(accent, 0.08))));
+    auto *row = new QHBoxLayout(button);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->setSpacing(8);
+    auto *avatar = textLabel(avatarLetter(m_params.displayName, m_params.role),
+                             DarkTheme::bodyFont(14, QFont::Black), accent);
+    avatar->setObjectName(QStringLiteral("headerAvatar"));
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setFixedSize(34, 34);
+    avatar->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3;"
+                                         " border-radius: 17px;")
+                              .arg(accent.name(),
+                                   AdminPalette::css(DarkTheme::withOpacity(accent, 0.15)),
+                                   AdminPalette::css(DarkTheme::withOpacity(accent, 0.4))));
+    row->addWidget(avatar);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(0);
+    auto *name = textLabel(m_params.displayName, DarkTheme::bodyFont(13, QFont::Bold),
+                           palette.textPrimary);
+    name->setObjectName(QStringLiteral("headerDisplayName"));
+    name->setMaximumWidth(130);
+    name->setText(name->fontMetrics().elidedText(m_params.displayName, Qt::ElideRight, 130));
+    auto *role = textLabel(TurkishText::toUpper(m_params.role),
+                           DarkTheme::bodyFont(9, QFont::Black, 1.2), accent);
+    role->setObjectName(QStringLiteral("headerRole"));
+    names->addWidget(name);
+    names->addWidget(role);
+    row->addLayout(names);
+    row->addWidget(iconLabel(QStringLiteral("keyboard_arrow_down"), palette.textTertiary, 18));
+    // A push button does not size itself after a layout of its own.
+    button->setMinimumWidth(row->sizeHint().width());
+    connect(button, &QPushButton::clicked, this, &DashboardHeader::openAccountMenu);
+    return button;
+}
+
+QMenu *DashboardHeader::buildAccountMenu()
+{
+    const AdminPalette &palette = m_params.palette;
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("accountMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setStyleSheet(QStringLiteral("QMenu { background: %1; border: 1px solid %2;"
+                                       " border-radius: 12px; padding: 6px; }"
+                                       "QMenu::item { padding: 10px 18px; border-radius: 8px;"
+                                       " color: %3; }"
+                                       "QMenu::item:selected { background: %4; }")
+                            .arg(AdminPalette::css(palette.surface),
+                                 AdminPalette::css(palette.isDark ? DarkTheme::hairline()
+                                                                  : QColor(0xE2, 0xE8, 0xF0)),
+                                 AdminPalette::css(palette.textPrimary),
+                                 AdminPalette::css(
+                                     DarkTheme::withOpacity(AdminPalette::indigo(), 0.15))));
+    QAction *profile = menu->addAction(
+        MaterialIcon::icon(QStringLiteral("manage_accounts"), palette.textSecondary, 18),
+        QStringLiteral("Profil Ayarları"));
+    profile->setData(QStringLiteral("profile"));
+    // A red entry: a widget action, since a menu style sheet colours every item alike.
+    auto *logout = new QWidgetAction(menu);
+    auto *logoutButton = new QPushButton(QStringLiteral("Güvenli Çıkış"));
+    logoutButton->setObjectName(QStringLiteral("accountMenuLogout"));
+    logoutButton->setIcon(MaterialIcon::icon(QStringLiteral("logout"), DarkTheme::red(), 18));
+    logoutButton->setCursor(Qt::PointingHandCursor);
+    logoutButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 10px 18px;"
+                                               " border: none; border-radius: 8px;"
+                                               " text-align: left; background: transparent; }"
+                                               "QPushButton:hover { background: %2; }")
+                                    .arg(DarkTheme::red().name(),
+                                         AdminPalette::css(
+                                             DarkTheme::withOpacity(DarkTheme::red(), 0.12))));
+    logout->setDefaultWidget(logoutButton);
+    connect(logoutButton, &QPushButton::clicked, logout, [logout, menu] {
+        menu->close();
+        logout->trigger();
+    });
+    logout->setData(QStringLiteral("logout"));
+    menu->addAction(logout);
+    connect(menu, &QMenu::triggered, this, [this](QAction *action) {
+        const QString value = action->data().toString();
+        if (value == QLatin1String("profile") && m_params.onProfile)
+            m_params.onProfile();
+        else if (value == QLatin1String("logout") && m_params.onLogout)
+            m_params.onLogout();
+    });
+    return menu;
+}
+
+void DashboardHeader::openAccountMenu()
+{
+    QMenu *menu = buildAccountMenu();
+    menu->popup(m_account->mapToGlobal(QPoint(0, 50)));
+}
+
+} // namespace veltora

@@ -1,0 +1,130 @@
+#include "modal_sheet.h"
+
+#include "dark_theme.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace veltora {
+
+ModalSheet::ModalSheet(QWidget *anchor, const QColor &surface, QWidget *parent)
+    : QWidget(parent ? parent : (anchor ? anchor->window() : nullptr))
+    , m_window(anchor ? anchor->window() : nullptr)
+    , m_surfaceColor(surface)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
+    hide();
+    m_surface = new QWidget(this);
+    m_surface->setObjectName(QStringLiteral("modalSurface"));
+    m_surface->setAttribute(Qt::WA_StyledBackground);
+    m_surface->setStyleSheet(
+        QStringLiteral("#modalSurface { background: %1; border-radius: 24px;"
+                       " border: 1px solid %2; }")
+            .arg(surface.name(), surface.lightness() > 128
+                                     ? QStringLiteral("#E2E8F0")
+                                     : QStringLiteral("rgba(255, 255, 255, 20)")));
+    m_body = new QVBoxLayout(m_surface);
+    m_body->setContentsMargins(24, 24, 24, 20);
+    m_body->setSpacing(14);
+    if (m_window)
+        m_window->installEventFilter(this);
+}
+
+ModalSheet::~ModalSheet() = default;
+
+void ModalSheet::setSurfaceWidth(int width)
+{
+    m_surface->setFixedWidth(width);
+    relayout();
+}
+
+void ModalSheet::setMaximumSurfaceHeight(int height)
+{
+    m_maxSurfaceHeight = height;
+    relayout();
+}
+
+void ModalSheet::open()
+{
+    m_open = true;
+    relayout();
+    show();
+    raise();
+    setFocus();
+}
+
+void ModalSheet::dismiss()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    hide();
+    emit closed();
+    deleteLater();
+}
+
+QList<ModalSheet *> ModalSheet::openSheets(QWidget *widget)
+{
+    QList<ModalSheet *> result;
+    if (!widget)
+        return result;
+    const QList<ModalSheet *> all = widget->window()->findChildren<ModalSheet *>();
+    for (ModalSheet *sheet : all) {
+        if (sheet->isOpen())
+            result << sheet;
+    }
+    return result;
+}
+
+bool ModalSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        relayout();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ModalSheet::relayout()
+{
+    if (!parentWidget())
+        return;
+    setGeometry(parentWidget()->rect());
+    const int margin = 24;
+    int height = m_surface->sizeHint().height();
+    if (m_surface->hasHeightForWidth())
+        height = m_surface->heightForWidth(m_surface->width());
+    int limit = this->height() - 2 * margin;
+    if (m_maxSurfaceHeight > 0)
+        limit = qMin(limit, m_maxSurfaceHeight);
+    height = qMax(qMin(height, limit), qMin(m_surface->minimumSizeHint().height(), limit));
+    int width = m_surface->minimumWidth() > 0 ? m_surface->width()
+                                              : m_surface->sizeHint().width();
+    width = qMin(width, this->width() - 2 * margin);
+    m_surface->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width,
+                           height);
+}
+
+void ModalSheet::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), DarkTheme::withOpacity(Qt::black, 0.54));
+}
+
+void ModalSheet::mousePressEvent(QMouseEvent *event)
+{
+    if (m_dismissible && !m_surface->geometry().contains(event->position().toPoint()))
+        dismiss();
+}
+
+void ModalSheet::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_dismissible) {
+        dismiss();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace veltora

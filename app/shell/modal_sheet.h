@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+#include <QVBoxLayout>
+
+namespace veltora {
+
+/// A modal dialog drawn inside the window of its anchor: a dimmed barrier over the
+/// whole window and a rounded surface in the middle. A click on the barrier or Escape
+/// dismisses it (unless it is not dismissible); it deletes itself when closed.
+class ModalSheet : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ModalSheet(QWidget *anchor, const QColor &surface, QWidget *parent = nullptr);
+    ~ModalSheet() override;
+
+    /// The surface's column; dialogs fill it.
+    QVBoxLayout *body() const { return m_body; }
+    QWidget *surface() const { return m_surface; }
+    void setSurfaceWidth(int width);
+    void setMaximumSurfaceHeight(int height);
+    void setDismissible(bool dismissible) { m_dismissible = dismissible; }
+
+    /// Shows the sheet over the anchor's window.
+    void open();
+    /// Closes the sheet (emits closed() once) and deletes it later.
+    void dismiss();
+    bool isOpen() const { return m_open; }
+    /// Sizes and centres the surface again, e.g. after its content changed.
+    void relayout();
+
+    /// The open sheets of the window that holds `widget`, topmost last.
+    static QList<ModalSheet *> openSheets(QWidget *widget);
+    /// The topmost open sheet of a given type in the window of `widget`.
+    template<typename T>
+    static T *topmost(QWidget *widget)
+    {
+        const QList<ModalSheet *> sheets = openSheets(widget);
+        for (auto it = sheets.crbegin(); it != sheets.crend(); ++it) {
+            if (auto *t = qobject_cast<T *>(*it))
+                return t;
+        }
+        return nullptr;
+    }
+
+signals:
+    void closed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+
+    QPointer<QWidget> m_window;
+    QWidget *m_surface = nullptr;
+    QVBoxLayout *m_body = nullptr;
+    QColor m_surfaceColor;
+    int m_maxSurfaceHeight = 0;
+    bool m_dismissible = true;
+    bool m_open = false;
+};
+
+} // namespace veltora

@@ -1,0 +1,349 @@
+#include "notification_centre.h"
+
+#include "admin_dashboard.h"
+#include "dark_theme.h"
+#include "material_icon.h"
+#include "panel_module.h"
+
+#include "firestore.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace veltora {
+
+using firestore::DocumentSnapshot;
+using firestore::FirestoreException;
+using firestore::Value;
+
+namespace {
+
+const QColor indigoLight(0x81, 0x8C, 0xF8);
+
+/// A field composed into a text as the mobile application writes it: an absent value
+/// reads as the word null.
+QString textOf(const DocumentSnapshot &doc, const QString &field)
+{
+    const Value v = doc.data().value(field);
+    if (v.isNull())
+        return QStringLiteral("null");
+    return v.type() == Value::Type::String ? v.toString() : v.debugString();
+}
+
+QString textOr(const DocumentSnapshot &doc, const QString &field, const QString &fallback)
+{
+    const Value v = doc.data().value(field);
+    if (v.isNull())
+        return fallback;
+    return v.type() == Value::Type::String ? v.toString() : v.debugString();
+}
+
+QColor colorForType(const QString &type)
+{
+    if (type == QLatin1String("task_assigned"))
+        return DarkTheme::blue();
+    if (type == QLatin1String("test_rejected"))
+        return DarkTheme::red();
+    if (type == QLatin1String("test_approved"))
+        return DarkTheme::green();
+    return indigoLight;
+}
+
+/// A card that reacts to a tap anywhere on it.
+class TapCard : public QWidget
+{
+public:
+    explicit TapCard(std::function<void()> onTap)
+        : m_onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_StyledBackground);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (rect().contains(event->position().toPoint()) && m_onTap) {
+            const std::function<void()> tap = m_onTap;
+            tap();
+        }
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+QCoro::Task<bool> markRead(firestore::Firestore *db, QString path)
+{
+    try {
+        const firestore::DocumentReference ref = db->doc(path);
+        firestore::Map fields;
+        fields.insert(QString::fromLatin1("read"), true);
+        auto update = ref.update(fields);
+        co_await update;
+        co_return true;
+    } catch (const FirestoreException &e) {
+        qWarning().noquote() << "⚠️ Bildirim okundu işaretlenemedi:" << e.text();
+        co_return false;
+    }
+}
+
+} // namespace
+
+NotificationCentre *NotificationCentre::open(AdminDashboard *dashboard,
+                                             const QList<DocumentSnapshot> &tasks,
+                                             const QList<DocumentSnapshot> &managerNotifications,
+                                             const QList<DocumentSnapshot> &staffNotifications)
+{
+    auto *centre = new NotificationCentre(dashboard, tasks, managerNotifications,
+                                          staffNotifications);
+    centre->ModalSheet::open();
+    return centre;
+}
+
+QString NotificationCentre::moduleForType(const QString &type)
+{
+    if (type.contains(QLatin1String("test")))
+        return PanelModule::kQuestions;
+    if (type.contains(QLatin1String("task")))
+        return PanelModule::kTasks;
+    if (type.contains(QLatin1String("chat")))
+        return PanelModule::kStaffChat;
+    return {};
+}
+
+QString NotificationCentre::timeLabel(const Value &, bool present)
+{
+    return present ? QStringLiteral("Az önce") : QString();
+}
+
+NotificationCentre::NotificationCentre(AdminDashboard *dashboard,
+                                       const QList<DocumentSnapshot> &tasks,
+                                       const QList<DocumentSnapshot> &managerNotifications,
+                                       const QList<DocumentSnapshot> &staffNotifications)
+    : ModalSheet(dashboard, dashboard->adminPalette().surface)
+    , m_dashboard(dashboard)
+    , m_managerNotes(managerNotifications)
+    , m_staffNotes(staffNotifications)
+{
+    setObjectName(QStringLiteral("NotificationCentre"));
+    const AdminPalette palette = dashboard->adminPalette();
+    auto *title = new QLabel(QStringLiteral("BİLDİRİM MERKEZİ"));
+    title->setFont(DarkTheme::headingFont(18, QFont::Black, 1.2));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textPrimary)));
+    body()->addWidget(title);
+
+    auto *content = new QWidget;
+    content->setFixedWidth(kContentWidth);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    if (!tasks.isEmpty()) {
+        column->addWidget(buildSectionHeader(QStringLiteral("YENİ GÖREVLERİNİZ"),
+                                             QStringLiteral("assignment"), DarkTheme::blue()));
+        for (const DocumentSnapshot &task : tasks) {
+            column->addWidget(buildItem(
+                textOr(task, QStringLiteral("title"), QStringLiteral("Başlıksız Görev")),
+                QStringLiteral("Atayan: ") + textOf(task, QStringLiteral("senderName")), task,
+                QStringLiteral("createdAt"), DarkTheme::blue(),
+                [this] { closeAndSelect(PanelModule::kTasks); }));
+        }
+        column->addSpacing(12);
+    }
+    if (!staffNotifications.isEmpty()) {
+        column->addWidget(buildSectionHeader(QStringLiteral("GELEN BİLDİRİMLER & DURUMLAR"),
+                                             QStringLiteral("notifications_active"),
+                                             indigoLight));
+        for (const DocumentSnapshot &note : staffNotifications) {
+            const QString type = note.data().value(QStringLiteral("type")).toString();
+            column->addWidget(buildItem(textOr(note, QStringLiteral("title"),
+                                               QStringLiteral("Bildirim")),
+                                        textOr(note, QStringLiteral("body"), QString()), note,
+                                        QStringLiteral("createdAt"), colorForType(type),
+                                        [this, note] { tapStaffNotification(note); }));
+        }
+        column->addSpacing(12);
+    }
+    if (!managerNotifications.isEmpty()) {
+        column->addWidget(buildSectionHeader(QStringLiteral("YÖNETİCİ RAPORLARI"),
+                                             QStringLiteral("verified_user"),
+                                             DarkTheme::orange()));
+        for (const DocumentSnapshot &note : managerNotifications) {
+            const QString type = note.data().value(QStringLiteral("type")).toString();
+            if (type == QLatin1String("test_approval_request")) {
+                column->addWidget(buildItem(
+                    QStringLiteral("📝 Test Onay İsteği!"),
+                    textOf(note, QStringLiteral("authorName")) + QStringLiteral(" adlı admin '")
+                        + textOf(note, QStringLiteral("testTitle"))
+                        + QStringLiteral("' testini onaya sundu."),
+                    note, QStringLiteral("timestamp"), DarkTheme::orange(),
+                    [this] { closeAndSelect(PanelModule::kQuestions); }));
+            } else {
+                column->addWidget(buildItem(
+                    textOf(note, QStringLiteral("adminName"))
+                        + QStringLiteral(" görevini tamamladı!"),
+                    QStringLiteral("Görev: ") + textOf(note, QStringLiteral("taskTitle")), note,
+                    QStringLiteral("timestamp"), DarkTheme::orange(), [] {}));
+            }
+        }
+        column->addSpacing(12);
+    }
+    if (!managerNotifications.isEmpty() || !staffNotifications.isEmpty()) {
+        auto *markAll = new QPushButton(
+            MaterialIcon::icon(QStringLiteral("done_all"), AdminPalette::indigo(), 18),
+            QStringLiteral("TÜMÜNÜ OKUNDU İŞARETLE"));
+        markAll->setObjectName(QStringLiteral("markAllRead"));
+        markAll->setCursor(Qt::PointingHandCursor);
+        markAll->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
+                                              " border: none; font-weight: bold;"
+                                              " padding: 8px; }")
+                                   .arg(AdminPalette::indigo().name()));
+        connect(markAll, &QPushButton::clicked, this, &NotificationCentre::markAllRead);
+        column->addWidget(markAll, 0, Qt::AlignHCenter);
+    }
+    column->addStretch(1);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(content);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedWidth(kContentWidth + 14);
+    scroll->setMinimumHeight(qMin(content->sizeHint().height(), 420));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"
+                                         " { background: transparent; }"));
+    body()->addWidget(scroll, 1);
+
+    auto *close = new QPushButton(QStringLiteral("KAPAT"));
+    close->setObjectName(QStringLiteral("notificationClose"));
+    close->setCursor(Qt::PointingHandCursor);
+    close->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
+                                        " border: none; font-weight: bold; padding: 8px 16px; }")
+                             .arg(AdminPalette::css(palette.textSecondary)));
+    connect(close, &QPushButton::clicked, this, &ModalSheet::dismiss);
+    body()->addWidget(close, 0, Qt::AlignRight);
+    setMaximumSurfaceHeight(640);
+}
+
+QWidget *NotificationCentre::buildSectionHeader(const QString &label, const QString &icon,
+                                                const QColor &color)
+{
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("notificationSection"));
+    header->setAccessibleName(label);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 4, 0, 2);
+    row->setSpacing(6);
+    auto *glyph = new QLabel(MaterialIcon::glyph(icon));
+    glyph->setFont(MaterialIcon::font(16));
+    glyph->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    auto *text = new QLabel(label);
+    text->setFont(DarkTheme::bodyFont(11, QFont::Black, 1));
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    row->addWidget(glyph);
+    row->addWidget(text);
+    row->addStretch(1);
+    return header;
+}
+
+QWidget *NotificationCentre::buildItem(const QString &title, const QString &body,
+                                       const DocumentSnapshot &doc, const QString &timeField,
+                                       const QColor &color, std::function<void()> onTap)
+{
+    auto *card = new TapCard(std::move(onTap));
+    card->setObjectName(QStringLiteral("notificationItem"));
+    card->setAccessibleName(title);
+    card->setStyleSheet(QStringLiteral("#notificationItem { background: %1; border: 1px solid %2;"
+                                       " border-radius: 14px; }")
+                            .arg(AdminPalette::css(DarkTheme::withOpacity(color, 0.10)),
+                                 AdminPalette::css(DarkTheme::withOpacity(color, 0.30))));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(14, 10, 14, 10);
+    column->setSpacing(4);
+    auto *titleLabel = new QLabel(title);
+    titleLabel->setObjectName(QStringLiteral("notificationTitle"));
+    titleLabel->setTextFormat(Qt::PlainText);
+    titleLabel->setWordWrap(true);
+    titleLabel->setFont(DarkTheme::bodyFont(13, QFont::Bold));
+    titleLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    auto *bodyRow = new QHBoxLayout;
+    auto *bodyLabel = new QLabel(body);
+    bodyLabel->setObjectName(QStringLiteral("notificationBody"));
+    bodyLabel->setTextFormat(Qt::PlainText);
+    bodyLabel->setWordWrap(true);
+    bodyLabel->setFont(DarkTheme::bodyFont(11));
+    bodyLabel->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 140);"
+                                            " background: transparent;"));
+    bodyRow->addWidget(bodyLabel, 1);
+    const QString time = timeLabel(doc.data().value(timeField), doc.data().contains(timeField));
+    if (!time.isEmpty()) {
+        auto *timeText = new QLabel(time);
+        timeText->setObjectName(QStringLiteral("notificationTime"));
+        timeText->setFont(DarkTheme::bodyFont(10, QFont::DemiBold));
+        timeText->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 100);"
+                                               " background: transparent;"));
+        bodyRow->addWidget(timeText, 0, Qt::AlignBottom);
+    }
+    column->addWidget(titleLabel);
+    column->addLayout(bodyRow);
+    return card;
+}
+
+void NotificationCentre::closeAndSelect(const QString &title)
+{
+    const QPointer<AdminDashboard> dashboard = m_dashboard;
+    dismiss();
+    if (dashboard)
+        dashboard->selectModule(title);
+}
+
+void NotificationCentre::tapStaffNotification(const DocumentSnapshot &doc)
+{
+    firestore::Firestore *db = firestore::Firestore::instance();
+    if (!db)
+        return;
+    auto task = [](QPointer<NotificationCentre> self, firestore::Firestore *db,
+                   DocumentSnapshot doc) -> QCoro::Task<void> {
+        auto write = markRead(db, doc.path());
+        const bool ok = co_await write;
+        // A failed write ends the tap: the dialog stays, nothing is selected.
+        if (!ok || !self || !self->isOpen())
+            co_return;
+        const QString type = doc.data().value(QString::fromLatin1("type")).toString();
+        const QString module = moduleForType(type);
+        const QPointer<AdminDashboard> dashboard = self->m_dashboard;
+        self->dismiss();
+        if (dashboard && !module.isEmpty())
+            dashboard->selectModule(module);
+    };
+    task(QPointer<NotificationCentre>(this), db, doc);
+}
+
+void NotificationCentre::markAllRead()
+{
+    firestore::Firestore *db = firestore::Firestore::instance();
+    if (!db)
+        return;
+    QStringList paths;
+    for (const DocumentSnapshot &doc : std::as_const(m_managerNotes))
+        paths << doc.path();
+    for (const DocumentSnapshot &doc : std::as_const(m_staffNotes))
+        paths << doc.path();
+    auto task = [](QPointer<NotificationCentre> self, firestore::Firestore *db,
+                   QStringList paths) -> QCoro::Task<void> {
+        for (const QString &path : paths) {
+            auto write = markRead(db, path);
+            // A failed write ends the sequence; the rest stay unread.
+            if (!co_await write)
+                co_return;
+        }
+        if (self && self->isOpen())
+            self->dismiss();
+    };
+    task(QPointer<NotificationCentre>(this), db, paths);
+}
+
+} // namespace veltora

@@ -1,0 +1,36 @@
+#include "progress_ring.h"
+
+#include <QPainter>
+#include <QVariantAnimation>
+
+namespace veltora {
+
+ProgressRing::ProgressRing(const QColor &background, const QColor &color, QWidget *parent)
+    : QWidget(parent)
+    , m_background(background)
+    , m_color(color)
+{
+    setObjectName(QStringLiteral("ProgressRing"));
+    m_spin = new QVariantAnimation(this);
+    m_spin->setStartValue(0.0);
+    m_spin->setEndValue(360.0);
+    m_spin->setDuration(1000);
+    m_spin->setLoopCount(-1);
+    connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_angle = v.toReal();
+        update();
+    });
+    m_spin->start();
+}
+
+void ProgressRing::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_background);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF ring(width() / 2.0 - 18, height() / 2.0 - 18, 36, 36);
+    p.setPen(QPen(m_color, 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(ring, int(-m_angle * 16), 270 * 16);
+}
+
+} // namespace veltora

@@ -1,0 +1,178 @@
+#include "quick_notes_dialog.h"
+
+#include "admin_dashboard.h"
+#include "dark_theme.h"
+#include "transient_message_bar.h"
+
+#include "auth.h"
+#include "firestore.h"
+#include "user_profile.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+
+namespace veltora {
+
+using firestore::FirestoreException;
+
+namespace {
+
+QString signedOutMessage()
+{
+    return QStringLiteral("Bu özelliği kullanmak için oturum açmış olmalısınız.");
+}
+
+QString usersPath(const QString &uid)
+{
+    return QStringLiteral("users/") + uid;
+}
+
+firestore::Map notesFields(const QString &notes)
+{
+    return {{QStringLiteral("adminQuickNotes"), notes}};
+}
+
+} // namespace
+
+void QuickNotesDialog::open(AdminDashboard *dashboard)
+{
+    auth::Auth *auth = auth::Auth::instance();
+    const std::optional<auth::AuthUser> user = auth ? auth->currentUser() : std::nullopt;
+    firestore::Firestore *db = firestore::Firestore::instance();
+    if (!user || !db) {
+        TransientMessageBar::show(dashboard, signedOutMessage(),
+                                  TransientMessageBar::Kind::Warning, 4000);
+        return;
+    }
+    auto task = [](QPointer<AdminDashboard> dashboard, firestore::Firestore *db,
+                   QString uid) -> QCoro::Task<void> {
+        QString notes;
+        try {
+            const firestore::DocumentReference ref = db->doc(usersPath(uid));
+            auto read = ref.get();
+            const firestore::DocumentSnapshot snapshot = co_await read;
+            notes = app::UserProfile(snapshot.data()).adminQuickNotes();
+        } catch (const FirestoreException &e) {
+            qWarning().noquote() << "⚠️ Notlar okunamadı:" << e.text();
+            co_return;
+        }
+        if (!dashboard)
+            co_return;
+        auto *dialog = new QuickNotesDialog(dashboard, uid, notes);
+        dialog->ModalSheet::open();
+        dialog->m_editor->setFocus();
+    };
+    task(QPointer<AdminDashboard>(dashboard), db, user->uid);
+}
+
+QuickNotesDialog::QuickNotesDialog(AdminDashboard *dashboard, const QString &uid,
+                                   const QString &notes)
+    : ModalSheet(dashboard, dashboard->adminPalette().surface)
+    , m_dashboard(dashboard)
+    , m_uid(uid)
+{
+    setObjectName(QStringLiteral("QuickNotesDialog"));
+    setSurfaceWidth(560);
+    const AdminPalette palette = dashboard->adminPalette();
+    auto *title = new QLabel(QStringLiteral("ÇALIŞMA NOTLARIM"));
+    title->setFont(DarkTheme::headingFont(18, QFont::Black, 1.2));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textPrimary)));
+    body()->addWidget(title);
+    auto *line = new QLabel(QStringLiteral("İş akışınız ve programınızla ilgili hatırlatıcıları "
+                                           "buraya not alabilirsiniz."));
+    line->setWordWrap(true);
+    line->setStyleSheet(
+        QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textSecondary)));
+    body()->addWidget(line);
+
+    m_editor = new QPlainTextEdit;
+    m_editor->setObjectName(QStringLiteral("quickNotesEditor"));
+    m_editor->setPlainText(notes);
+    m_editor->setPlaceholderText(QStringLiteral("Notlarınızı yazmaya başlayın..."));
+    m_editor->setFont(DarkTheme::bodyFont(14));
+    m_editor->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { color: %1; background: %2; border: 1px solid %3;"
+                       " border-radius: 12px; padding: 8px; }")
+            .arg(AdminPalette::css(palette.textPrimary),
+                 AdminPalette::css(palette.isDark ? DarkTheme::withOpacity(Qt::black, 0.25)
+                                                  : QColor(0xF1, 0xF5, 0xF9)),
+                 AdminPalette::css(palette.isDark ? DarkTheme::hairline()
+                                                  : QColor(0xE2, 0xE8, 0xF0))));
+    connect(m_editor, &QPlainTextEdit::textChanged, this, &QuickNotesDialog::fitEditor);
+    body()->addWidget(m_editor);
+
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("İPTAL"));
+    cancel->setObjectName(QStringLiteral("quickNotesCancel"));
+    cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
+                                         " border: none; font-weight: bold; padding: 8px 16px; }")
+                              .arg(AdminPalette::css(palette.textTertiary)));
+    connect(cancel, &QPushButton::clicked, this, &ModalSheet::dismiss);
+    m_save = new QPushButton(QStringLiteral("KAYDET"));
+    m_save->setObjectName(QStringLiteral("quickNotesSave"));
+    m_save->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+                                         " border: none; border-radius: 10px;"
+                                         " font-weight: bold; padding: 8px 20px; }")
+                              .arg(AdminPalette::indigo().name()));
+    connect(m_save, &QPushButton::clicked, this, &QuickNotesDialog::save);
+    actions->addWidget(cancel);
+    actions->addWidget(m_save);
+    body()->addLayout(actions);
+    fitEditor();
+}
+
+void QuickNotesDialog::fitEditor()
+{
+    // The field grows with its text up to twelve lines and scrolls beyond.
+    const int lineHeight = m_editor->fontMetrics().lineSpacing();
+    int lines = 0;
+    for (QTextBlock b = m_editor->document()->begin(); b.isValid(); b = b.next())
+        lines += qMax(1, b.layout() ? b.layout()->lineCount() : 1);
+    lines = qBound(3, lines, kMaxLines);
+    m_editor->setFixedHeight(lines * lineHeight + 28);
+    relayout();
+}
+
+void QuickNotesDialog::save()
+{
+    firestore::Firestore *db = firestore::Firestore::instance();
+    if (!db)
+        return;
+    auto task = [](QPointer<QuickNotesDialog> self, firestore::Firestore *db, QString uid,
+                   QString notes) -> QCoro::Task<void> {
+        QString failure;
+        try {
+            const firestore::DocumentReference ref = db->doc(usersPath(uid));
+            auto update = ref.update(notesFields(notes));
+            co_await update;
+        } catch (const FirestoreException &e) {
+            failure = e.text();
+        }
+        if (!failure.isEmpty()) {
+            qWarning().noquote() << "❌ Notlar kaydedilemedi:" << failure;
+            // The notes stay in the dialog so that nothing typed is lost.
+            if (self && self->isOpen()) {
+                TransientMessageBar::show(self, QString::fromUtf8("Notlar kaydedilemedi: ")
+                                                    + failure,
+                                          TransientMessageBar::Kind::Error, 3000);
+            }
+            co_return;
+        }
+        if (!self || !self->isOpen())
+            co_return;
+        const QPointer<AdminDashboard> dashboard = self->m_dashboard;
+        self->dismiss();
+        if (dashboard) {
+            TransientMessageBar::show(dashboard, QString::fromUtf8("Notlarınız kaydedildi! 📝"),
+                                      TransientMessageBar::Kind::Success, 4000);
+        }
+    };
+    task(QPointer<QuickNotesDialog>(this), db, m_uid, m_editor->toPlainText().trimmed());
+}
+
+} // namespace veltora

@@ -1,0 +1,125 @@
+#include "quick_search_dialog.h"
+
+#include "admin_dashboard.h"
+#include "dark_theme.h"
+#include "material_icon.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace veltora {
+
+QuickSearchDialog *QuickSearchDialog::open(AdminDashboard *dashboard,
+                                           const QStringList &candidates)
+{
+    auto *dialog = new QuickSearchDialog(dashboard, candidates);
+    dialog->ModalSheet::open();
+    dialog->m_input->setFocus();
+    return dialog;
+}
+
+QStringList QuickSearchDialog::match(const QStringList &candidates, const QString &query)
+{
+    // QString::toLower is Unicode's full, language-neutral mapping: I -> i, ı stays ı.
+    const QString q = query.trimmed().toLower();
+    if (q.isEmpty())
+        return candidates;
+    QStringList result;
+    for (const QString &title : candidates) {
+        if (title.toLower().contains(q))
+            result << title;
+    }
+    return result;
+}
+
+QuickSearchDialog::QuickSearchDialog(AdminDashboard *dashboard, const QStringList &candidates)
+    : ModalSheet(dashboard, dashboard->adminPalette().surface)
+    , m_dashboard(dashboard)
+    , m_candidates(candidates)
+{
+    setObjectName(QStringLiteral("QuickSearchDialog"));
+    const AdminPalette palette = dashboard->adminPalette();
+    setSurfaceWidth(460);
+
+    m_input = new QLineEdit;
+    m_input->setObjectName(QStringLiteral("quickSearchInput"));
+    m_input->setPlaceholderText(QStringLiteral("Bir modül ara (ör. Duyuru, Anket...)"));
+    m_input->addAction(MaterialIcon::icon(QStringLiteral("search"), palette.textTertiary, 18),
+                       QLineEdit::LeadingPosition);
+    m_input->setFont(DarkTheme::bodyFont(14));
+    QPalette inputPalette = m_input->palette();
+    inputPalette.setColor(QPalette::PlaceholderText, palette.textTertiary);
+    m_input->setPalette(inputPalette);
+    m_input->setStyleSheet(
+        QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
+                       " border-radius: 12px; padding: 10px; }")
+            .arg(AdminPalette::css(palette.textPrimary),
+                 AdminPalette::css(palette.isDark ? DarkTheme::withOpacity(Qt::black, 0.25)
+                                                  : QColor(0xF1, 0xF5, 0xF9)),
+                 AdminPalette::css(palette.isDark ? DarkTheme::hairline()
+                                                  : QColor(0xE2, 0xE8, 0xF0))));
+    body()->addWidget(m_input);
+
+    m_list = new QListWidget;
+    m_list->setObjectName(QStringLiteral("quickSearchResults"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setMaximumHeight(kListMaxHeight);
+    m_list->setFont(DarkTheme::bodyFont(13, QFont::DemiBold));
+    m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; color: %1; }"
+                                         "QListWidget::item { padding: 8px; border-radius: 8px; }"
+                                         "QListWidget::item:hover { background: %2; }")
+                              .arg(AdminPalette::css(palette.textPrimary),
+                                   AdminPalette::css(
+                                       DarkTheme::withOpacity(AdminPalette::indigo(), 0.15))));
+    connect(m_list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { choose(item->data(Qt::UserRole).toString()); });
+    body()->addWidget(m_list);
+
+    m_empty = new QLabel(QStringLiteral("Sonuç bulunamadı."));
+    m_empty->setObjectName(QStringLiteral("quickSearchEmpty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setStyleSheet(
+        QStringLiteral("color: %1; padding: 16px;").arg(AdminPalette::css(palette.textTertiary)));
+    body()->addWidget(m_empty);
+
+    connect(m_input, &QLineEdit::textChanged, this, &QuickSearchDialog::refresh);
+    refresh();
+}
+
+QStringList QuickSearchDialog::shownTitles() const
+{
+    QStringList titles;
+    for (int i = 0; i < m_list->count(); ++i)
+        titles << m_list->item(i)->data(Qt::UserRole).toString();
+    return titles;
+}
+
+void QuickSearchDialog::refresh()
+{
+    const AdminPalette palette = m_dashboard ? m_dashboard->adminPalette() : AdminPalette::dark();
+    const QStringList results = match(m_candidates, m_input->text());
+    m_list->clear();
+    for (const QString &title : results) {
+        auto *item = new QListWidgetItem(
+            MaterialIcon::icon(QStringLiteral("arrow_forward_ios"), palette.textTertiary, 14),
+            title);
+        item->setData(Qt::UserRole, title);
+        m_list->addItem(item);
+    }
+    m_list->setVisible(!results.isEmpty());
+    m_list->setFixedHeight(qMin(kListMaxHeight, int(results.size()) * 38 + 4));
+    m_empty->setVisible(results.isEmpty());
+    relayout();
+}
+
+void QuickSearchDialog::choose(const QString &title)
+{
+    const QPointer<AdminDashboard> dashboard = m_dashboard;
+    dismiss();
+    if (dashboard)
+        dashboard->selectModule(title);
+}
+
+} // namespace veltora

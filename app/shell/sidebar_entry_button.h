@@ -1,0 +1,37 @@
+#pragma once
+
+#include "admin_palette.h"
+
+#include <QAbstractButton>
+
+namespace veltora {
+
+/// One navigation entry of the sidebar: the icon with the label below it (collapsed)
+/// or beside it (expanded), tinted in indigo when it is the selected one.
+class SidebarEntryButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    SidebarEntryButton(const QString &label, const QString &icon, bool selected,
+                       bool expanded, const AdminPalette &palette, QWidget *parent = nullptr);
+
+    bool isSelectedEntry() const { return m_selected; }
+    QString iconName() const { return m_icon; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    QString m_icon;
+    bool m_selected;
+    bool m_expanded;
+    bool m_hovered = false;
+    AdminPalette m_palette;
+};
+
+} // namespace veltora

@@ -1,0 +1,99 @@
+#include "stat_chip.h"
+
+#include "dark_theme.h"
+#include "material_icon.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace veltora {
+
+StatChip::StatChip(const Params &params, QWidget *parent)
+    : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setParams(params);
+}
+
+void StatChip::setParams(const Params &params)
+{
+    m_params = params;
+    setCursor(hasAction() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setAccessibleName(m_params.label);
+    update();
+}
+
+void StatChip::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void StatChip::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    m_pressed = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void StatChip::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && hasAction()) {
+        m_pressed = true;
+        update();
+    }
+}
+
+void StatChip::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    update();
+    if (wasPressed && rect().contains(event->position().toPoint()) && m_params.onTap) {
+        // The action may rebuild the bar and delete this chip: call a copy.
+        const std::function<void()> tap = m_params.onTap;
+        tap();
+    }
+}
+
+void StatChip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const AdminPalette &palette = m_params.palette;
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(box, 16, 16);
+    p.fillPath(path, palette.cardBackground);
+    if (hasAction() && (m_hovered || m_pressed))
+        p.fillPath(path, DarkTheme::withOpacity(m_params.color, m_pressed ? 0.16 : 0.08));
+    p.setPen(QPen(palette.isDark ? DarkTheme::hairline() : QColor(0xE2, 0xE8, 0xF0), 1));
+    p.drawPath(path);
+
+    const QRectF tile(14, (height() - 40) / 2.0, 40, 40);
+    QPainterPath tilePath;
+    tilePath.addRoundedRect(tile, 12, 12);
+    p.fillPath(tilePath, DarkTheme::withOpacity(m_params.color, 0.15));
+    MaterialIcon::paint(&p, tile, m_params.icon, m_params.color, 20);
+
+    const qreal textLeft = tile.right() + 12;
+    const qreal textRight = width() - (hasAction() ? 34 : 14);
+    const int textWidth = int(qMax<qreal>(0, textRight - textLeft));
+    p.setPen(palette.textPrimary);
+    p.setFont(DarkTheme::headingFont(20, QFont::ExtraBold));
+    p.drawText(QRectF(textLeft, 12, textWidth, 28), Qt::AlignLeft | Qt::AlignVCenter,
+               p.fontMetrics().elidedText(m_params.value, Qt::ElideRight, textWidth));
+    p.setPen(palette.textTertiary);
+    p.setFont(DarkTheme::bodyFont(11, QFont::DemiBold));
+    p.drawText(QRectF(textLeft, 40, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
+               p.fontMetrics().elidedText(m_params.label, Qt::ElideRight, textWidth));
+    if (hasAction()) {
+        MaterialIcon::paint(&p, QRectF(width() - 32, 0, 24, height()),
+                            QStringLiteral("chevron_right"), m_params.color, 20);
+    }
+}
+
+} // namespace veltora

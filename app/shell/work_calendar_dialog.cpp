@@ -1,0 +1,263 @@
+#include "work_calendar_dialog.h"
+
+#include "admin_dashboard.h"
+#include "dark_theme.h"
+#include "material_icon.h"
+#include "progress_ring.h"
+#include "transient_message_bar.h"
+#include "work_calendar.h"
+
+#include "auth.h"
+#include "firestore.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QToolButton>
+
+namespace veltora {
+
+using firestore::DocumentSnapshot;
+using firestore::FirestoreException;
+using firestore::QuerySnapshot;
+
+namespace {
+
+firestore::Map tasksChange(const firestore::Value &transform)
+{
+    return {{QStringLiteral("tasks"), transform}};
+}
+
+} // namespace
+
+WorkCalendarDialog *WorkCalendarDialog::open(AdminDashboard *dashboard)
+{
+    auth::Auth *auth = auth::Auth::instance();
+    const std::optional<auth::AuthUser> user = auth ? auth->currentUser() : std::nullopt;
+    if (!user || !firestore::Firestore::instance()) {
+        TransientMessageBar::show(dashboard,
+                                  QStringLiteral("Bu özelliği kullanmak için oturum açmış "
+                                                 "olmalısınız."),
+                                  TransientMessageBar::Kind::Warning, 4000);
+        return nullptr;
+    }
+    auto *dialog = new WorkCalendarDialog(dashboard, user->uid);
+    dialog->ModalSheet::open();
+    return dialog;
+}
+
+WorkCalendarDialog::WorkCalendarDialog(AdminDashboard *dashboard, const QString &uid)
+    : ModalSheet(dashboard, dashboard->adminPalette().surface)
+    , m_uid(uid)
+    , m_day(QDate::currentDate())
+    , m_palette(dashboard->adminPalette())
+{
+    setObjectName(QStringLiteral("WorkCalendarDialog"));
+    setSurfaceWidth(760);
+    auto *title = new QLabel(QStringLiteral("ÇALIŞMA TAKVİMİ"));
+    title->setFont(DarkTheme::headingFont(18, QFont::Black, 1.2));
+    title->setStyleSheet(
+        QStringLiteral("color: %1;").arg(AdminPalette::css(m_palette.textPrimary)));
+    body()->addWidget(title);
+
+    auto *columns = new QHBoxLayout;
+    columns->setSpacing(24);
+    m_calendar = new WorkCalendar(m_palette);
+    m_calendar->setSelectedDate(m_day);
+    connect(m_calendar, &QCalendarWidget::clicked, this, &WorkCalendarDialog::selectDay);
+    connect(m_calendar, &QCalendarWidget::activated, this, &WorkCalendarDialog::selectDay);
+    columns->addWidget(m_calendar, 1);
+
+    auto *right = new QVBoxLayout;
+    right->setSpacing(10);
+    m_dayLabel = new QLabel;
+    m_dayLabel->setObjectName(QStringLiteral("workCalendarDay"));
+    m_dayLabel->setFont(DarkTheme::headingFont(16, QFont::ExtraBold));
+    m_dayLabel->setStyleSheet(
+        QStringLiteral("color: %1;").arg(AdminPalette::css(m_palette.textPrimary)));
+    right->addWidget(m_dayLabel);
+    m_listHolder = new QWidget;
+    m_listLayout = new QVBoxLayout(m_listHolder);
+    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_listLayout->setSpacing(6);
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(m_listHolder);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMinimumHeight(220);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"
+                                         " { background: transparent; }"));
+    right->addWidget(scroll, 1);
+    m_input = new QLineEdit;
+    m_input->setObjectName(QStringLiteral("workCalendarInput"));
+    m_input->setPlaceholderText(QStringLiteral("Görev ekle ve Enter'a bas..."));
+    m_input->setStyleSheet(
+        QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
+                       " border-radius: 10px; padding: 8px; }")
+            .arg(AdminPalette::css(m_palette.textPrimary),
+                 AdminPalette::css(m_palette.isDark ? DarkTheme::withOpacity(Qt::black, 0.25)
+                                                    : QColor(0xF1, 0xF5, 0xF9)),
+                 AdminPalette::css(m_palette.isDark ? DarkTheme::hairline()
+                                                    : QColor(0xE2, 0xE8, 0xF0))));
+    connect(m_input, &QLineEdit::returnPressed, this, &WorkCalendarDialog::addTask);
+    right->addWidget(m_input);
+    columns->addLayout(right, 1);
+    body()->addLayout(columns);
+
+    // Every day that has a document carries a marker; none while there is no data.
+    firestore::Firestore *db = firestore::Firestore::instance();
+    m_daysListener = db->collection(QStringLiteral("users/") + m_uid
+                                    + QStringLiteral("/work_calendar"))
+                         .addSnapshotListener(
+                             this,
+                             [this](const QuerySnapshot &snapshot) {
+                                 QSet<QString> keys;
+                                 for (const DocumentSnapshot &doc : snapshot.docs())
+                                     keys.insert(doc.id());
+                                 m_calendar->setMarkedDays(keys);
+                             },
+                             [this](const FirestoreException &e) {
+                                 qWarning().noquote() << "⚠️ Takvim okunamadı:" << e.text();
+                                 m_calendar->setMarkedDays({});
+                             });
+    followDay();
+    relayout();
+}
+
+QString WorkCalendarDialog::dayPath(const QDate &day) const
+{
+    return QStringLiteral("users/") + m_uid + QStringLiteral("/work_calendar/")
+           + WorkCalendar::dayKey(day);
+}
+
+void WorkCalendarDialog::selectDay(const QDate &day)
+{
+    if (!day.isValid() || day < WorkCalendar::firstDay() || day > WorkCalendar::lastDay())
+        return;
+    m_day = day;
+    m_calendar->setSelectedDate(day);
+    followDay();
+}
+
+void WorkCalendarDialog::followDay()
+{
+    m_dayLabel->setText(WorkCalendar::dayLabel(m_day));
+    m_state = DayState::Loading;
+    m_tasks.clear();
+    showTasks();
+    firestore::Firestore *db = firestore::Firestore::instance();
+    m_dayListener = db->doc(dayPath(m_day))
+                        .addSnapshotListener(
+                            this,
+                            [this](const DocumentSnapshot &snapshot) {
+                                m_tasks.clear();
+                                const firestore::Value tasks = snapshot.get(
+                                    QStringLiteral("tasks"));
+                                for (const firestore::Value &v : tasks.toArray()) {
+                                    if (v.type() == firestore::Value::Type::String)
+                                        m_tasks << v.toString();
+                                }
+                                m_state = m_tasks.isEmpty() ? DayState::Empty : DayState::Tasks;
+                                showTasks();
+                            },
+                            [](const FirestoreException &e) {
+                                // The progress indicator stays.
+                                qWarning().noquote() << "⚠️ Gün planı okunamadı:" << e.text();
+                            });
+}
+
+void WorkCalendarDialog::showTasks()
+{
+    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    if (m_state == DayState::Loading) {
+        auto *ring = new ProgressRing(m_palette.surface, AdminPalette::indigo());
+        ring->setMinimumHeight(80);
+        m_listLayout->addWidget(ring);
+    } else if (m_state == DayState::Empty) {
+        auto *empty = new QLabel(QStringLiteral("Bu gün için bir görev yok. ☕"));
+        empty->setObjectName(QStringLiteral("workCalendarEmpty"));
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setStyleSheet(QStringLiteral("color: %1; padding: 24px;")
+                                 .arg(AdminPalette::css(m_palette.textTertiary)));
+        m_listLayout->addWidget(empty);
+    } else {
+        for (const QString &task : std::as_const(m_tasks)) {
+            auto *row = new QWidget;
+            row->setObjectName(QStringLiteral("workCalendarTask"));
+            row->setAttribute(Qt::WA_StyledBackground);
+            row->setStyleSheet(QStringLiteral("#workCalendarTask { background: %1;"
+                                              " border-radius: 10px; }")
+                                   .arg(AdminPalette::css(
+                                       DarkTheme::withOpacity(AdminPalette::indigo(), 0.10))));
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(12, 6, 6, 6);
+            auto *text = new QLabel(task);
+            text->setTextFormat(Qt::PlainText);
+            text->setWordWrap(true);
+            text->setStyleSheet(
+                QStringLiteral("color: %1;").arg(AdminPalette::css(m_palette.textPrimary)));
+            line->addWidget(text, 1);
+            auto *remove = new QToolButton;
+            remove->setObjectName(QStringLiteral("workCalendarRemove"));
+            remove->setIcon(MaterialIcon::icon(QStringLiteral("delete_outline"),
+                                               DarkTheme::red(), 18));
+            remove->setAutoRaise(true);
+            connect(remove, &QToolButton::clicked, this, [this, task] { removeTask(task); });
+            line->addWidget(remove);
+            m_listLayout->addWidget(row);
+        }
+    }
+    m_listLayout->addStretch(1);
+}
+
+void WorkCalendarDialog::addTask()
+{
+    const QString text = m_input->text().trimmed();
+    if (text.isEmpty())
+        return;
+    firestore::Firestore *db = firestore::Firestore::instance();
+    if (!db)
+        return;
+    auto task = [](QPointer<WorkCalendarDialog> self, firestore::Firestore *db, QString path,
+                   QString text) -> QCoro::Task<void> {
+        try {
+            const firestore::DocumentReference ref = db->doc(path);
+            auto write = ref.set(tasksChange(firestore::FieldValue::arrayUnion({text})), true);
+            co_await write;
+        } catch (const FirestoreException &e) {
+            // The input keeps its text.
+            qWarning().noquote() << "⚠️ Görev eklenemedi:" << e.text();
+            co_return;
+        }
+        if (self)
+            self->m_input->clear();
+    };
+    task(QPointer<WorkCalendarDialog>(this), db, dayPath(m_day), text);
+}
+
+void WorkCalendarDialog::removeTask(const QString &text)
+{
+    firestore::Firestore *db = firestore::Firestore::instance();
+    if (!db)
+        return;
+    auto task = [](firestore::Firestore *db, QString path, QString text) -> QCoro::Task<void> {
+        try {
+            const firestore::DocumentReference ref = db->doc(path);
+            auto write = ref.update(tasksChange(firestore::FieldValue::arrayRemove({text})));
+            co_await write;
+        } catch (const FirestoreException &e) {
+            qWarning().noquote() << "⚠️ Görev silinemedi:" << e.text();
+        }
+    };
+    task(db, dayPath(m_day), text);
+}
+
+} // namespace veltora

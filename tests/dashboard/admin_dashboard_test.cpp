@@ -1,0 +1,298 @@
+#include "dashboard_fixture.h"
+
+#include "access_denied_view.h"
+#include "admin_sidebar.h"
+#include "dashboard_header.h"
+#include "guncelleme_dialog.h"
+#include "panel_module.h"
+#include "quick_stats_bar.h"
+#include "stat_chip.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QToolButton>
+#include <QPushButton>
+
+namespace veltora::test {
+
+namespace {
+
+QMap<QString, bool> grant(const QStringList &titles)
+{
+    QMap<QString, bool> map;
+    for (const QString &t : titles)
+        map.insert(t, true);
+    return map;
+}
+
+QString shownText(QWidget *screen)
+{
+    auto *label = qobject_cast<QLabel *>(screen);
+    return label ? label->text() : QString();
+}
+
+} // namespace
+
+TEST(PanelPermissions, RuleAndVisibleModules)
+{
+    const QStringList all = PanelModule::titles();
+    const QStringList withoutReserved = [&] {
+        QStringList l = all;
+        l.removeAll(PanelModule::kAdmins);
+        l.removeAll(PanelModule::kFeatures);
+        return l;
+    }();
+    struct Case
+    {
+        const char *name;
+        QString role;
+        QMap<QString, bool> permissions;
+        QStringList visible;
+    };
+    const QList<Case> cases = {
+        {"head manager sees all 22", QStringLiteral("yonetici"), {}, all},
+        {"head manager ignores a false grant", QStringLiteral("yonetici"),
+         {{QStringLiteral("Soru Bankası"), false}}, all},
+        {"admin without grants sees nothing", QStringLiteral("admin"), {}, {}},
+        {"admin granted only the question bank", QStringLiteral("admin"),
+         grant({QStringLiteral("Soru Bankası")}), {QStringLiteral("Soru Bankası")}},
+        {"admin granted the reserved titles", QStringLiteral("admin"),
+         grant({PanelModule::kAdmins, PanelModule::kFeatures}), {}},
+        {"admin granted everything but the reserved pair", QStringLiteral("admin"),
+         grant(all), withoutReserved},
+        {"any other role follows the map", QStringLiteral("user"), grant(all), withoutReserved},
+        {"role text compared with case", QStringLiteral("Yonetici"), {}, {}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(AdminDashboard::visibleModules(c.role, c.permissions), c.visible) << c.name;
+    }
+    EXPECT_EQ(all.size(), 22);
+    EXPECT_FALSE(AdminDashboard::hasPermission(PanelModule::kAdmins, QStringLiteral("admin"),
+                                               grant({PanelModule::kAdmins})));
+    EXPECT_TRUE(AdminDashboard::hasPermission(PanelModule::kFeatures, QStringLiteral("yonetici"),
+                                              {}));
+}
+
+TEST_F(DashboardFixture, HeadManagerSeesEveryModuleAndTheSummaryFirst)
+{
+    signIn(headManager());
+    showDashboard();
+    ASSERT_EQ(dashboard->view(), AdminDashboard::View::Frame);
+    const QList<AdminSidebar::Entry> entries = dashboard->sidebar()->entries();
+    ASSERT_EQ(entries.size(), 22);
+    EXPECT_EQ(entries.at(4).label, QStringLiteral("Görev Takibi"));
+    EXPECT_EQ(entries.at(0).label, QStringLiteral("Özet"));
+    EXPECT_EQ(dashboard->selectedIndex(), 0);
+    EXPECT_EQ(shownText(dashboard->contentScreen()),
+              QStringLiteral("Sayfa Bulunamadı: Genel Özet"));
+    EXPECT_EQ(dashboard->header()->sessionTimeLabel(), nullptr);
+    EXPECT_EQ(dashboard->statsBar()->chips().size(), 4);
+    EXPECT_EQ(dashboard->header()->pageTitle(), QStringLiteral("Genel Özet"));
+
+    dashboard->selectModule(PanelModule::kTasks);
+    EXPECT_EQ(dashboard->header()->pageTitle(), QStringLiteral("Görev Takibi"));
+    auto *crumb = dashboard->header()->findChild<QLabel *>(QStringLiteral("headerBreadcrumb"));
+    ASSERT_NE(crumb, nullptr);
+    EXPECT_EQ(crumb->text(), QStringLiteral("DASHBOARD / GÖREV TAKIBI"));
+}
+
+TEST_F(DashboardFixture, AdminWithoutGrantsSeesOnlyTheDeniedPanelWhoseButtonSignsOut)
+{
+    const QString uid = signIn(adminWith({}));
+    showDashboard();
+    ASSERT_EQ(dashboard->view(), AdminDashboard::View::AccessDenied);
+    auto *denied = qobject_cast<AccessDeniedView *>(dashboard->accessDeniedView());
+    ASSERT_NE(denied, nullptr);
+    EXPECT_EQ(denied->moduleName(), QStringLiteral("Panel"));
+    EXPECT_TRUE(denied->isVisible());
+    EXPECT_TRUE(dashboard->sidebar() == nullptr || !dashboard->sidebar()->isVisible());
+
+    auto *button = denied->findChild<QPushButton *>(QStringLiteral("accessDeniedSignOut"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("OTURUMU KAPAT VE YENİDEN DENE"));
+    button->click();
+    EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
+    EXPECT_TRUE(waitFor([this] { return !auth()->currentUser(); }));
+    EXPECT_EQ(get(QStringLiteral("users/") + uid).get(QStringLiteral("needs2faVerification")),
+              firestore::Value(true));
+}
+
+TEST_F(DashboardFixture, MissingProfileDeniesThePanel)
+{
+    signIn({});
+    showDashboard();
+    EXPECT_EQ(dashboard->view(), AdminDashboard::View::AccessDenied);
+}
+
+TEST_F(DashboardFixture, AdminGrantedReservedTitlesStillCannotOpenThem)
+{
+    signIn(adminWith({PanelModule::kAdmins, PanelModule::kFeatures, PanelModule::kGuide}));
+    showDashboard();
+    ASSERT_EQ(dashboard->view(), AdminDashboard::View::Frame);
+    EXPECT_EQ(dashboard->visibleModules(), QStringList{PanelModule::kGuide});
+    dashboard->selectModule(PanelModule::kAdmins);
+    EXPECT_EQ(dashboard->selectedIndex(), PanelModule::indexOf(PanelModule::kGuide));
+}
+
+TEST_F(DashboardFixture, AdminGrantedOnlyTheQuestionBank)
+{
+    signIn(adminWith({PanelModule::kQuestions}));
+    showDashboard();
+    ASSERT_EQ(dashboard->view(), AdminDashboard::View::Frame);
+    const QList<AdminSidebar::Entry> entries = dashboard->sidebar()->entries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first().label, QStringLiteral("Sorular"));
+    EXPECT_EQ(dashboard->selectedIndex(), 5);
+    EXPECT_EQ(shownText(dashboard->contentScreen()),
+              QStringLiteral("Sayfa Bulunamadı: Soru Bankası"));
+    EXPECT_NE(dashboard->header()->sessionTimeLabel(), nullptr);
+    EXPECT_EQ(dashboard->statsBar()->chips().size(), 3);
+    // "Görevlerim" is not granted: its chip has no action.
+    EXPECT_FALSE(dashboard->statsBar()->chip(QStringLiteral("Bekleyen Görev"))->hasAction());
+}
+
+TEST_F(DashboardFixture, SelectionByTitleFallsBackToTheFirstVisibleModule)
+{
+    signIn(adminWith({PanelModule::kSummary, QStringLiteral("Duyuru Yönetimi")}));
+    showDashboard();
+    struct Case
+    {
+        QString title;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("Duyuru Yönetimi"), QStringLiteral("Duyuru Yönetimi")},
+        {QStringLiteral("Yok Böyle Bir Modül"), QStringLiteral("Duyuru Yönetimi")},
+        {QStringLiteral("Raporlar ve Şikayetler"), PanelModule::kSummary},
+        {PanelModule::kTasks, PanelModule::kSummary},
+    };
+    for (const Case &c : cases) {
+        dashboard->selectModule(c.title);
+        EXPECT_EQ(PanelModule::all().at(dashboard->selectedIndex()).title, c.expected)
+            << c.title.toStdString();
+    }
+}
+
+TEST_F(DashboardFixture, SummaryCallbackSelectsThroughTheRegistry)
+{
+    AdminDashboard::ScreenArgs received;
+    AdminDashboard::registerScreen(PanelModule::kSummary,
+                                   [&received](const AdminDashboard::ScreenArgs &args) {
+                                       received = args;
+                                       return new QLabel(QStringLiteral("özet ekranı"));
+                                   });
+    signIn(adminWith({PanelModule::kSummary, QStringLiteral("Duyuru Yönetimi")}));
+    showDashboard();
+    AdminDashboard::unregisterScreen(PanelModule::kSummary);
+    EXPECT_EQ(shownText(dashboard->contentScreen()), QStringLiteral("özet ekranı"));
+    ASSERT_TRUE(received.onModuleSelected);
+    received.onModuleSelected(QStringLiteral("Raporlar ve Şikayetler"));
+    EXPECT_EQ(dashboard->selectedIndex(), 0);
+    received.onModuleSelected(QStringLiteral("Duyuru Yönetimi"));
+    EXPECT_EQ(dashboard->selectedIndex(), PanelModule::indexOf(QStringLiteral("Duyuru Yönetimi")));
+}
+
+TEST_F(DashboardFixture, RevokingTheOpenModuleMovesTheSelectionAtTheNextSnapshot)
+{
+    const QString uid = signIn(adminWith({QStringLiteral("Duyuru Yönetimi"),
+                                          QStringLiteral("Anket Yönetimi")}));
+    showDashboard();
+    dashboard->selectModule(QStringLiteral("Anket Yönetimi"));
+    QPointer<QWidget> before = dashboard->contentScreen();
+    update(QStringLiteral("users/") + uid,
+           {{QStringLiteral("permissions.Anket Yönetimi"), false}});
+    ASSERT_TRUE(waitFor([this] { return dashboard->visibleModules().size() == 1; }));
+    EXPECT_EQ(dashboard->selectedIndex(), PanelModule::indexOf(QStringLiteral("Duyuru Yönetimi")));
+    EXPECT_EQ(shownText(dashboard->contentScreen()),
+              QStringLiteral("Sayfa Bulunamadı: Duyuru Yönetimi"));
+    // The screen of the revoked module was released.
+    EXPECT_TRUE(waitFor([&before] { return before.isNull(); }));
+}
+
+TEST_F(DashboardFixture, SidebarEntriesSelectAndCollapsingKeepsTheSelection)
+{
+    signIn(headManager());
+    showDashboard();
+    AdminSidebar *sidebar = dashboard->sidebar();
+    EXPECT_FALSE(sidebar->isExpanded());
+    EXPECT_TRUE(waitFor([sidebar] { return sidebar->width() == AdminSidebar::kCollapsedWidth; }));
+    sidebar->entryButton(10)->click();
+    EXPECT_EQ(dashboard->selectedIndex(), 10);
+    sidebar->toggleButton()->click();
+    EXPECT_TRUE(sidebar->isExpanded());
+    EXPECT_TRUE(waitFor([sidebar] { return sidebar->width() == AdminSidebar::kExpandedWidth; }));
+    EXPECT_EQ(dashboard->selectedIndex(), 10);
+    EXPECT_EQ(sidebar->selectedIndex(), 10);
+    sidebar->toggleButton()->click();
+    EXPECT_TRUE(waitFor([sidebar] { return sidebar->width() == AdminSidebar::kCollapsedWidth; }));
+    EXPECT_EQ(dashboard->selectedIndex(), 10);
+}
+
+TEST_F(DashboardFixture, ThemeButtonSwitchesThePaletteAndKeepsTheScreen)
+{
+    signIn(headManager());
+    showDashboard();
+    QPointer<QWidget> screen = dashboard->contentScreen();
+    EXPECT_TRUE(dashboard->isDark());
+    auto *theme = dashboard->header()->toolButton(QStringLiteral("headerTheme"));
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(theme->toolTip(), QStringLiteral("Açık Temaya Geç"));
+    theme->click();
+    EXPECT_FALSE(dashboard->isDark());
+    theme = dashboard->header()->toolButton(QStringLiteral("headerTheme"));
+    EXPECT_EQ(theme->toolTip(), QStringLiteral("Koyu Temaya Geç"));
+    EXPECT_EQ(dashboard->contentScreen(), screen.data());
+    const QImage shot = dashboard->grab().toImage();
+    const QColor corner = shot.pixelColor(dashboard->sidebar()->width() + 4, shot.height() - 4);
+    EXPECT_EQ(corner, AdminPalette::light().mainColumn);
+}
+
+TEST_F(DashboardFixture, SignOutFromTheSidebarRunsTheSignOutSteps)
+{
+    const QString uid = signIn(headManager());
+    showDashboard();
+    dashboard->sidebar()->logoutButton()->click();
+    EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
+    EXPECT_TRUE(waitFor([this] { return !auth()->currentUser(); }));
+    EXPECT_EQ(get(QStringLiteral("users/") + uid).get(QStringLiteral("needs2faVerification")),
+              firestore::Value(true));
+}
+
+TEST_F(DashboardFixture, SelectingAnotherModuleCrossFadesAndReleasesTheOldScreen)
+{
+    signIn(headManager());
+    showDashboard();
+    QPointer<QWidget> before = dashboard->contentScreen();
+    dashboard->selectModule(QStringLiteral("Anket Yönetimi"));
+    EXPECT_TRUE(before.isNull());
+    auto *ghost = dashboard->findChild<QLabel *>(QStringLiteral("crossFadeGhost"));
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_NE(dashboard->contentScreen()->graphicsEffect(), nullptr);
+    QPointer<QLabel> fading(ghost);
+    EXPECT_TRUE(waitFor([&fading] { return fading.isNull(); }, 1000));
+    EXPECT_EQ(dashboard->contentScreen()->graphicsEffect(), nullptr);
+    EXPECT_EQ(shownText(dashboard->contentScreen()),
+              QStringLiteral("Sayfa Bulunamadı: Anket Yönetimi"));
+}
+
+TEST_F(DashboardFixture, StartChecksRunOnceAfterTheFirstFrameInOrder)
+{
+    QStringList ran;
+    AdminDashboard::setVersionCheck(
+        [&ran](AdminDashboard *) { ran << QStringLiteral("version"); });
+    AdminDashboard::setMustChangePasswordCheck(
+        [&ran](AdminDashboard *) { ran << QStringLiteral("password"); });
+    signIn(headManager());
+    showDashboard();
+    EXPECT_TRUE(waitFor([&ran] { return ran.size() == 2; }));
+    dashboard->hide();
+    dashboard->show();
+    QTest::qWait(50);
+    AdminDashboard::setVersionCheck({});
+    AdminDashboard::setMustChangePasswordCheck({});
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("version"), QStringLiteral("password")}));
+    // The release notes come third, once per version.
+    EXPECT_NE(ModalSheet::topmost<GuncellemeDialog>(dashboard), nullptr);
+}
+
+} // namespace veltora::test

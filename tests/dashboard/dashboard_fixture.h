@@ -1,0 +1,138 @@
+#pragma once
+
+#include "admin_dashboard.h"
+
+#include "auth.h"
+#include "default_app.h"
+#include "embedded_account_admin.h"
+#include "firestore.h"
+#include "project_options.h"
+#include "session_state.h"
+
+#include <QCoroTask>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace veltora::test {
+
+/// A fresh embedded store and accounts in a temporary folder as the default app, a
+/// window to show the dashboard in, and the process-wide sign-in values at their start.
+class DashboardFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        ASSERT_TRUE(m_dir.isValid());
+        qputenv("VELTORA_DATA_DIR", m_dir.path().toUtf8());
+        qputenv("VELTORA_SETTINGS_FILE", m_dir.filePath(QStringLiteral("settings.ini")).toUtf8());
+        qputenv("VELTORA_MAIL_OUTBOXDIR", m_dir.filePath(QStringLiteral("outbox")).toUtf8());
+        qputenv("VELTORA_STORE_PATH", storePath().toUtf8());
+        m_owner = std::make_unique<QObject>();
+        core::DefaultApp::initialize(core::ProjectOptions(), m_owner.get());
+        app::SessionState::isSession2faVerified().setValue(true);
+        app::SessionState::sessionTimeNotifier().setValue(app::SessionState::kIdleLimitSeconds);
+        window = std::make_unique<QWidget>();
+        window->resize(1400, 900);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_owner.reset();
+        app::SessionState::isSession2faVerified().setValue(false);
+        for (const char *name : {"VELTORA_DATA_DIR", "VELTORA_SETTINGS_FILE",
+                                 "VELTORA_MAIL_OUTBOXDIR", "VELTORA_STORE_PATH"})
+            qunsetenv(name);
+    }
+
+    QString storePath() const { return m_dir.filePath(QStringLiteral("veltora_store.db")); }
+    firestore::Firestore *db() const { return firestore::Firestore::instance(); }
+    auth::Auth *auth() const { return auth::Auth::instance(); }
+    static QString password() { return QStringLiteral("Dogru-Sifre-2024!"); }
+
+    /// A staff account with its profile, signed in; answers its id.
+    QString signIn(const firestore::Map &profile,
+                   const QString &accountName = QStringLiteral("Hesap Adı"))
+    {
+        const QString email = QStringLiteral("staff%1@veltora.test").arg(++m_accounts);
+        auth::EmbeddedAccountAdmin admin(storePath());
+        const QString uid = QCoro::waitFor(admin.createUser(email, password(), accountName)).uid;
+        if (!profile.isEmpty())
+            set(QStringLiteral("users/") + uid, profile);
+        QCoro::waitFor(auth()->signInWithEmailAndPassword(email, password()));
+        return uid;
+    }
+
+    void set(const QString &path, const firestore::Map &data, bool merge = false)
+    {
+        QCoro::waitFor(db()->doc(path).set(data, merge));
+    }
+    void update(const QString &path, const firestore::Map &fields)
+    {
+        QCoro::waitFor(db()->doc(path).update(fields));
+    }
+    QString add(const QString &collection, const firestore::Map &data)
+    {
+        const firestore::DocumentReference ref = db()->collection(collection).doc();
+        QCoro::waitFor(ref.set(data));
+        return ref.path();
+    }
+    firestore::DocumentSnapshot get(const QString &path)
+    {
+        return QCoro::waitFor(db()->doc(path).get());
+    }
+
+    /// A dashboard shown in the test window, after its first profile snapshot.
+    AdminDashboard *showDashboard()
+    {
+        dashboard = new AdminDashboard(window.get());
+        dashboard->resize(window->size());
+        window->show();
+        dashboard->show();
+        EXPECT_TRUE(
+            waitFor([this] { return dashboard->view() != AdminDashboard::View::Loading; }));
+        return dashboard;
+    }
+
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor(condition, timeoutMs);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QObject> m_owner;
+    std::unique_ptr<QWidget> window;
+    QPointer<AdminDashboard> dashboard;
+    int m_accounts = 0;
+};
+
+inline firestore::Map adminWith(const QStringList &granted)
+{
+    firestore::Map permissions;
+    for (const QString &title : granted)
+        permissions.insert(title, true);
+    return {{QStringLiteral("role"), QStringLiteral("admin")},
+            {QStringLiteral("displayName"), QStringLiteral("Ayşe Kaya")},
+            {QStringLiteral("permissions"), permissions}};
+}
+
+inline firestore::Map headManager()
+{
+    return {{QStringLiteral("role"), QStringLiteral("yonetici")},
+            {QStringLiteral("displayName"), QStringLiteral("İlker Demir")}};
+}
+
+} // namespace veltora::test

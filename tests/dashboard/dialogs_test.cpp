@@ -1,0 +1,314 @@
+#include "dashboard_fixture.h"
+
+#include "confirm_sheet.h"
+#include "dark_theme.h"
+#include "guncelleme_dialog.h"
+#include "panel_module.h"
+#include "profile_settings_dialog.h"
+#include "quick_notes_dialog.h"
+#include "quick_search_dialog.h"
+#include "transient_message_bar.h"
+#include "work_calendar.h"
+#include "work_calendar_dialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include "dashboard_header.h"
+#include <QToolButton>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+
+namespace veltora::test {
+
+TEST(QuickSearchMatch, LowerCaseSubstringWithoutFolding)
+{
+    const QStringList candidates = PanelModule::titles();
+    struct Case
+    {
+        QString query;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("   "), candidates},
+        {QStringLiteral("duyuru"), {QStringLiteral("Duyuru Yönetimi")}},
+        {QStringLiteral("ozet"), {}},
+        {QStringLiteral("SIRALAMA"), {}},
+        {QStringLiteral("sıralama"), {QStringLiteral("Sıralama")}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(QuickSearchDialog::match(candidates, c.query), c.expected)
+            << c.query.toStdString();
+    const QStringList yonet = QuickSearchDialog::match(candidates, QStringLiteral(" YÖNET "));
+    for (const QString &t : {QStringLiteral("Admin Yönetimi"), QStringLiteral("Anket Yönetimi"),
+                             QStringLiteral("Yönetici Sohbeti")})
+        EXPECT_TRUE(yonet.contains(t)) << t.toStdString();
+}
+
+TEST_F(DashboardFixture, QuickSearchListsOnlyVisibleModulesAndSelectsByTablePosition)
+{
+    signIn(adminWith({PanelModule::kSummary, PanelModule::kQuestions}));
+    showDashboard();
+    dashboard->header()->toolButton(QStringLiteral("headerSearch"))->click();
+    auto *search = ModalSheet::topmost<QuickSearchDialog>(dashboard);
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->shownTitles(),
+              (QStringList{PanelModule::kSummary, PanelModule::kQuestions}));
+    search->input()->setText(QStringLiteral("yönetici"));
+    EXPECT_TRUE(search->shownTitles().isEmpty());
+    auto *empty = search->findChild<QLabel *>(QStringLiteral("quickSearchEmpty"));
+    EXPECT_TRUE(empty->isVisibleTo(search));
+    search->input()->setText(QString());
+    search->choose(PanelModule::kQuestions);
+    EXPECT_EQ(dashboard->selectedIndex(), 5);
+    EXPECT_FALSE(ModalSheet::topmost<QuickSearchDialog>(dashboard));
+}
+
+TEST_F(DashboardFixture, ReleaseNotesShowOncePerVersion)
+{
+    const QString path = GuncellemeDialog::preferencesPath();
+    struct Case
+    {
+        const char *name;
+        QString stored; ///< empty: never stored
+        bool shown;
+    };
+    const QList<Case> cases = {
+        {"never stored", QString(), true},
+        {"older version", QStringLiteral("1.0.4"), true},
+        {"current version", QStringLiteral("1.0.5"), false},
+    };
+    auto *anchor = new QWidget(window.get());
+    window->show();
+    for (const Case &c : cases) {
+        QFile::remove(path);
+        if (!c.stored.isEmpty()) {
+            QSettings prefs(path, QSettings::IniFormat);
+            prefs.setValue(GuncellemeDialog::kPreferenceKey, c.stored);
+        }
+        GuncellemeDialog::checkAndShowOnce(anchor);
+        GuncellemeDialog *dialog = ModalSheet::topmost<GuncellemeDialog>(anchor);
+        EXPECT_EQ(dialog != nullptr, c.shown) << c.name;
+        QSettings prefs(path, QSettings::IniFormat);
+        EXPECT_EQ(prefs.value(GuncellemeDialog::kPreferenceKey).toString(),
+                  QStringLiteral("1.0.5"))
+            << c.name;
+        if (dialog)
+            dialog->dismiss();
+    }
+    // The badge opens the notes whatever is stored, and changes nothing.
+    GuncellemeDialog *dialog = GuncellemeDialog::show(anchor);
+    EXPECT_EQ(dialog->findChildren<QLabel *>(QStringLiteral("currentVersionTag")).size(), 1);
+    const QList<GuncellemeDialog::VersionBlock> blocks = GuncellemeDialog::versionBlocks();
+    ASSERT_EQ(blocks.size(), 4);
+    EXPECT_EQ(blocks.at(0).date, blocks.at(1).date);
+    EXPECT_EQ(blocks.at(0).items.size(), 6);
+}
+
+TEST_F(DashboardFixture, QuickNotesSaveTrimmedAndKeepTextOnFailure)
+{
+    const QString uid = signIn(adminWith({PanelModule::kSummary}));
+    update(QStringLiteral("users/") + uid,
+           {{QStringLiteral("adminQuickNotes"), QStringLiteral("eski not")}});
+    showDashboard();
+    dashboard->showQuickNotes();
+    ASSERT_TRUE(waitFor([this] { return ModalSheet::topmost<QuickNotesDialog>(dashboard); }));
+    QuickNotesDialog *notes = ModalSheet::topmost<QuickNotesDialog>(dashboard);
+    EXPECT_EQ(notes->editor()->toPlainText(), QStringLiteral("eski not"));
+    notes->editor()->setPlainText(QStringLiteral("  yarın toplantı \n"));
+    QPointer<QuickNotesDialog> open(notes);
+    notes->saveButton()->click();
+    ASSERT_TRUE(waitFor([&open] { return open.isNull() || !open->isOpen(); }));
+    EXPECT_EQ(get(QStringLiteral("users/") + uid).get(QStringLiteral("adminQuickNotes")),
+              firestore::Value(QStringLiteral("yarın toplantı")));
+    EXPECT_EQ(TransientMessageBar::current(dashboard)->text(),
+              QStringLiteral("Notlarınız kaydedildi! 📝"));
+
+    // The profile document is gone: the update fails, the typed notes stay.
+    dashboard->showQuickNotes();
+    ASSERT_TRUE(waitFor([this] { return ModalSheet::topmost<QuickNotesDialog>(dashboard); }));
+    notes = ModalSheet::topmost<QuickNotesDialog>(dashboard);
+    QCoro::waitFor(db()->doc(QStringLiteral("users/") + uid).remove());
+    notes->editor()->setPlainText(QStringLiteral("kaybolmasın"));
+    notes->saveButton()->click();
+    ASSERT_TRUE(waitFor([notes] {
+        TransientMessageBar *bar = TransientMessageBar::current(notes);
+        return bar && bar->text().startsWith(QLatin1String("Notlar kaydedilemedi: "));
+    }));
+    EXPECT_TRUE(notes->isOpen());
+    EXPECT_EQ(notes->editor()->toPlainText(), QStringLiteral("kaybolmasın"));
+    EXPECT_EQ(TransientMessageBar::current(notes)->background(),
+              TransientMessageBar::color(TransientMessageBar::Kind::Error));
+}
+
+TEST(WorkCalendarKeys, DayKeysAndLabels)
+{
+    EXPECT_EQ(WorkCalendar::dayKey(QDate(2026, 3, 7)), QStringLiteral("2026-3-7"));
+    EXPECT_EQ(WorkCalendar::dayKey(QDate(2026, 11, 12)), QStringLiteral("2026-11-12"));
+    EXPECT_EQ(WorkCalendar::dayLabel(QDate(2026, 3, 7)), QStringLiteral("7/3/2026 Planı"));
+}
+
+TEST_F(DashboardFixture, WorkCalendarAddsAndRemovesDayTasks)
+{
+    const QString uid = signIn(adminWith({PanelModule::kSummary}));
+    showDashboard();
+    WorkCalendarDialog *calendar = WorkCalendarDialog::open(dashboard);
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->calendar()->minimumDate(), QDate(2024, 1, 1));
+    EXPECT_EQ(calendar->calendar()->maximumDate(), QDate(2030, 1, 1));
+    EXPECT_EQ(calendar->calendar()->firstDayOfWeek(), Qt::Sunday);
+    const QDate day(2026, 3, 7);
+    calendar->selectDay(day);
+    EXPECT_EQ(calendar->dayLabel()->text(), QStringLiteral("7/3/2026 Planı"));
+    ASSERT_TRUE(waitFor([calendar] {
+        return calendar->dayState() == WorkCalendarDialog::DayState::Empty;
+    }));
+    const QString dayPath = QStringLiteral("users/") + uid
+                            + QStringLiteral("/work_calendar/2026-3-7");
+
+    // A blank input writes nothing and stays.
+    calendar->input()->setText(QStringLiteral("   "));
+    calendar->addTask();
+    QTest::qWait(200);
+    EXPECT_FALSE(get(dayPath).exists());
+    EXPECT_EQ(calendar->input()->text(), QStringLiteral("   "));
+
+    for (const QString &text : {QStringLiteral("  rapor yaz "), QStringLiteral("rapor yaz"),
+                                QStringLiteral("ara")}) {
+        calendar->input()->setText(text);
+        calendar->addTask();
+        ASSERT_TRUE(waitFor([calendar] { return calendar->input()->text().isEmpty(); }));
+    }
+    EXPECT_TRUE(waitFor([calendar] { return calendar->shownTasks().size() == 2; }));
+    EXPECT_EQ(get(dayPath).get(QStringLiteral("tasks")),
+              firestore::Value(
+                  firestore::Array{QStringLiteral("rapor yaz"), QStringLiteral("ara")}));
+    EXPECT_TRUE(waitFor([calendar, day] { return calendar->calendar()->isMarked(day); }));
+
+    calendar->removeTask(QStringLiteral("rapor yaz"));
+    calendar->removeTask(QStringLiteral("ara"));
+    EXPECT_TRUE(waitFor([calendar] {
+        return calendar->dayState() == WorkCalendarDialog::DayState::Empty;
+    }));
+    EXPECT_TRUE(get(dayPath).exists());
+    EXPECT_TRUE(calendar->calendar()->isMarked(day));
+    EXPECT_TRUE(calendar->findChild<QLabel *>(QStringLiteral("workCalendarEmpty")));
+
+    // Days outside the range cannot be chosen.
+    calendar->selectDay(QDate(2023, 12, 31));
+    EXPECT_EQ(calendar->selectedDay(), day);
+}
+
+TEST(ProfileSettingsRules, NameBadgeAndCopiedList)
+{
+    using firestore::Map;
+    const Map blank{{QStringLiteral("displayName"), QStringLiteral("   ")}};
+    EXPECT_EQ(ProfileSettingsDialog::initialName(blank, QStringLiteral("Hesap"),
+                                                 QStringLiteral("a@b.c")),
+              QStringLiteral("Hesap"));
+    EXPECT_EQ(ProfileSettingsDialog::initialName(blank, QString(), QStringLiteral("ayse@b.c")),
+              QStringLiteral("ayse"));
+    EXPECT_EQ(ProfileSettingsDialog::initialName(blank, QString(), QString()),
+              QStringLiteral("Yönetici"));
+    const QList<QPair<Map, QString>> badges = {
+        {{}, QStringLiteral("ADMIN")},
+        {{{QStringLiteral("role"), QStringLiteral("yonetici")}}, QStringLiteral("YONETICI")},
+        {{{QStringLiteral("role"), QStringLiteral("yazar")}}, QStringLiteral("YAZAR")},
+    };
+    for (const auto &[profile, badge] : badges)
+        EXPECT_EQ(ProfileSettingsDialog::roleBadge(profile), badge);
+    const firestore::Array codes = {
+        Map{{QStringLiteral("code"), QStringLiteral("AAAA-BBBB")},
+            {QStringLiteral("isUsed"), true}},
+        Map{{QStringLiteral("code"), QStringLiteral("CCCC-DDDD")},
+            {QStringLiteral("isUsed"), false}},
+    };
+    EXPECT_EQ(ProfileSettingsDialog::copyAllText(codes),
+              QStringLiteral("--- VELTORA KURTARMA KODLARI ---\nAAAA-BBBB [KULLANILDI]\n"
+                             "CCCC-DDDD [KULLANILABİLİR]\n(Her kod tek kullanımlıktır.)"));
+    EXPECT_EQ(ProfileSettingsDialog::remainingCodes(codes), 1);
+}
+
+TEST_F(DashboardFixture, ProfileSettingsSaveTheNameAndCreateCodes)
+{
+    const QString uid = signIn(adminWith({PanelModule::kSummary}));
+    showDashboard();
+    dashboard->showProfileSettings();
+    ASSERT_TRUE(waitFor([this] { return ModalSheet::topmost<ProfileSettingsDialog>(dashboard); }));
+    ProfileSettingsDialog *profile = ModalSheet::topmost<ProfileSettingsDialog>(dashboard);
+    EXPECT_EQ(profile->nameInput()->text(), QStringLiteral("Ayşe Kaya"));
+    EXPECT_FALSE(profile->counter()->isVisibleTo(profile));
+
+    profile->findChild<QPushButton *>(QStringLiteral("profileCreateCodes"))->click();
+    ASSERT_TRUE(waitFor([profile] { return profile->codes().size() == 6; }));
+    EXPECT_EQ(profile->counter()->text(), QStringLiteral("Kalan: 6 / 6"));
+    EXPECT_EQ(get(QStringLiteral("users/") + uid).get(QStringLiteral("recoveryCodes")).toArray(),
+              profile->codes());
+
+    // A blank name does nothing; a padded one is stored trimmed everywhere.
+    profile->nameInput()->setText(QStringLiteral("   "));
+    profile->save();
+    QTest::qWait(200);
+    EXPECT_TRUE(profile->isOpen());
+    profile->nameInput()->setText(QStringLiteral("  Ayşe Yılmaz "));
+    QPointer<ProfileSettingsDialog> open(profile);
+    profile->save();
+    ASSERT_TRUE(waitFor([&open] { return open.isNull() || !open->isOpen(); }));
+    const QString name = QStringLiteral("Ayşe Yılmaz");
+    const QString field = QStringLiteral("displayName");
+    EXPECT_EQ(get(QStringLiteral("users/") + uid).get(field).toString(), name);
+    EXPECT_EQ(get(QStringLiteral("public_profiles/") + uid).get(field).toString(), name);
+    EXPECT_EQ(auth()->currentUser()->displayName, name);
+    EXPECT_EQ(TransientMessageBar::current(dashboard)->text(),
+              QStringLiteral("Profil bilgileriniz başarıyla güncellendi! ✅"));
+}
+
+TEST_F(DashboardFixture, ProfileSettingsShowUsedCodesAndKeepThemWhenRenewalIsCancelled)
+{
+    firestore::Array codes;
+    for (int i = 0; i < 6; ++i) {
+        codes << firestore::Map{{QStringLiteral("code"), QStringLiteral("AAAA-%1").arg(1000 + i)},
+                                {QStringLiteral("isUsed"), true}};
+    }
+    firestore::Map profile = adminWith({PanelModule::kSummary});
+    profile.insert(QStringLiteral("recoveryCodes"), codes);
+    profile.insert(QStringLiteral("role"), QStringLiteral("yonetici"));
+    const QString uid = signIn(profile);
+    showDashboard();
+    dashboard->showProfileSettings();
+    ASSERT_TRUE(waitFor([this] { return ModalSheet::topmost<ProfileSettingsDialog>(dashboard); }));
+    ProfileSettingsDialog *dialog = ModalSheet::topmost<ProfileSettingsDialog>(dashboard);
+    EXPECT_EQ(dialog->counter()->text(), QStringLiteral("Kalan: 0 / 6"));
+    EXPECT_EQ(dialog->counter()->property("counterColor").value<QColor>(), DarkTheme::red());
+    EXPECT_EQ(dialog->findChildren<QWidget *>(QStringLiteral("codeTileUsed")).size(), 6);
+    EXPECT_TRUE(dialog->findChildren<QWidget *>(QStringLiteral("codeCopy")).isEmpty());
+    auto *badge = dialog->findChild<QLabel *>(QStringLiteral("profileRoleBadge"));
+    EXPECT_EQ(badge->text(), QStringLiteral("YONETICI"));
+    EXPECT_EQ(badge->property("badgeColor").value<QColor>(), AdminPalette::amber());
+
+    dialog->copyAll();
+    EXPECT_EQ(QApplication::clipboard()->text().count(QStringLiteral(" [KULLANILDI]")), 6);
+
+    // Cancelling the question for a new set keeps the stored set and the list.
+    dialog->createCodes(true);
+    ASSERT_TRUE(waitFor([this] { return ModalSheet::topmost<ConfirmSheet>(dashboard); }));
+    ModalSheet::topmost<ConfirmSheet>(dashboard)->answer(false);
+    QTest::qWait(200);
+    EXPECT_EQ(dialog->codes(), codes);
+    EXPECT_EQ(get(QStringLiteral("users/") + uid).get(QStringLiteral("recoveryCodes")).toArray(),
+              codes);
+
+    // Yes replaces the set; every new code is usable.
+    dialog->createCodes(true);
+    ASSERT_TRUE(waitFor([this] { return ModalSheet::topmost<ConfirmSheet>(dashboard); }));
+    ModalSheet::topmost<ConfirmSheet>(dashboard)->answer(true);
+    ASSERT_TRUE(waitFor([dialog, &codes] { return dialog->codes() != codes; }));
+    EXPECT_EQ(dialog->counter()->text(), QStringLiteral("Kalan: 6 / 6"));
+    EXPECT_EQ(TransientMessageBar::current(dialog)->text(),
+              QStringLiteral("Yeni 6 adet kurtarma kodu üretildi ve eskiler geçersiz kılındı! ✅"));
+}
+
+} // namespace veltora::test

@@ -1,0 +1,187 @@
+#include "dashboard_fixture.h"
+
+#include "dashboard_counts.h"
+#include "dashboard_header.h"
+#include "notification_bell.h"
+#include "notification_centre.h"
+#include "panel_module.h"
+#include "quick_stats_bar.h"
+#include "stat_chip.h"
+#include "transient_message_bar.h"
+
+#include <QLabel>
+#include <QToolButton>
+#include <QMenu>
+#include <QPushButton>
+#include <QWidgetAction>
+
+namespace veltora::test {
+
+namespace {
+
+firestore::Map task(const QString &uid, const QString &status = QStringLiteral("pending"))
+{
+    return {{QStringLiteral("targetUid"), uid},
+            {QStringLiteral("senderName"), QStringLiteral("Sistem Yöneticisi")},
+            {QStringLiteral("title"), QStringLiteral("Rapor hazırla")},
+            {QStringLiteral("status"), status},
+            {QStringLiteral("createdAt"), firestore::FieldValue::serverTimestamp()}};
+}
+
+firestore::Map managerNote(const QString &uid, bool read = false)
+{
+    return {{QStringLiteral("type"), QStringLiteral("task_completed")},
+            {QStringLiteral("managerUid"), uid},
+            {QStringLiteral("adminName"), QStringLiteral("Ayşe")},
+            {QStringLiteral("taskTitle"), QStringLiteral("Rapor hazırla")},
+            {QStringLiteral("read"), read},
+            {QStringLiteral("timestamp"), firestore::FieldValue::serverTimestamp()}};
+}
+
+firestore::Map staffNote(const QString &uid, const QString &type)
+{
+    return {{QStringLiteral("type"), type},
+            {QStringLiteral("targetUid"), uid},
+            {QStringLiteral("title"), QStringLiteral("Testiniz onaylandı")},
+            {QStringLiteral("body"), QStringLiteral("Deneme 1 yayında.")},
+            {QStringLiteral("read"), false},
+            {QStringLiteral("createdAt"), firestore::FieldValue::serverTimestamp()}};
+}
+
+} // namespace
+
+TEST(DashboardHeaderText, SessionTimeBreadcrumbAvatarAndBadge)
+{
+    const QList<QPair<int, QString>> times = {
+        {600, QStringLiteral("10:00")}, {599, QStringLiteral("9:59")},
+        {60, QStringLiteral("1:00")},   {59, QStringLiteral("0:59")},
+        {5, QStringLiteral("0:05")},    {0, QStringLiteral("0:00")},
+    };
+    for (const auto &[seconds, text] : times)
+        EXPECT_EQ(DashboardHeader::formatSessionTime(seconds), text) << seconds;
+    EXPECT_EQ(DashboardHeader::breadcrumb(QStringLiteral("Kullanıcı Yönetimi")),
+              QStringLiteral("DASHBOARD / KULLANICI YÖNETIMI"));
+    EXPECT_EQ(DashboardHeader::avatarLetter(QStringLiteral("  ilker"), QStringLiteral("admin")),
+              QStringLiteral("I"));
+    EXPECT_EQ(DashboardHeader::avatarLetter(QStringLiteral("  "), QStringLiteral("admin")),
+              QStringLiteral("A"));
+    EXPECT_EQ(DashboardHeader::avatarLetter(QString(), QString()), QStringLiteral("A"));
+    const QList<QPair<int, QString>> badges = {
+        {0, QString()}, {1, QStringLiteral("1")}, {99, QStringLiteral("99")},
+        {100, QStringLiteral("99+")}, {250, QStringLiteral("99+")},
+    };
+    for (const auto &[count, text] : badges)
+        EXPECT_EQ(NotificationBell::badgeText(count), text) << count;
+}
+
+TEST_F(DashboardFixture, IdleTimerTurnsRedBelowOneMinute)
+{
+    signIn(adminWith({PanelModule::kSummary}));
+    showDashboard();
+    QLabel *time = dashboard->header()->sessionTimeLabel();
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->text(), QStringLiteral("10:00"));
+    app::SessionState::sessionTimeNotifier().setValue(60);
+    EXPECT_EQ(time->text(), QStringLiteral("1:00"));
+    EXPECT_FALSE(time->property("low").toBool());
+    app::SessionState::sessionTimeNotifier().setValue(59);
+    EXPECT_EQ(time->text(), QStringLiteral("0:59"));
+    EXPECT_TRUE(time->property("low").toBool());
+}
+
+TEST_F(DashboardFixture, BellAndChipsFollowTheDocumentsOfTheSignedInAccount)
+{
+    DashboardCounts::setUserCountInterval(100);
+    const QString uid = signIn(headManager());
+    showDashboard();
+    NotificationBell *bell = dashboard->header()->bell();
+    QuickStatsBar *stats = dashboard->statsBar();
+    EXPECT_EQ(bell->count(), 0);
+    EXPECT_TRUE(waitFor([stats] {
+        return stats->chip(QStringLiteral("Toplam Kullanıcı"))->value() == QLatin1String("1");
+    }));
+
+    add(QStringLiteral("admin_tasks"), task(uid));
+    add(QStringLiteral("admin_tasks"), task(uid, QStringLiteral("completed")));
+    add(QStringLiteral("admin_tasks"), task(QStringLiteral("someone-else")));
+    add(QStringLiteral("manager_notifications"), managerNote(uid));
+    add(QStringLiteral("manager_notifications"), managerNote(uid, true));
+    // A test-approval request addressed to no one raises nothing.
+    add(QStringLiteral("manager_notifications"),
+        {{QStringLiteral("type"), QStringLiteral("test_approval_request")},
+         {QStringLiteral("read"), false}});
+    add(QStringLiteral("admin_notifications"), staffNote(uid, QStringLiteral("test_approved")));
+    add(QStringLiteral("admin_notifications"),
+        {{QStringLiteral("type"), QStringLiteral("chat_message")},
+         {QStringLiteral("read"), false}});
+    set(QStringLiteral("users/another"), {{QStringLiteral("role"), QStringLiteral("user")}});
+
+    EXPECT_TRUE(waitFor([bell] { return bell->count() == 3; }));
+    EXPECT_EQ(stats->chip(QStringLiteral("Bekleyen Görev"))->value(), QStringLiteral("1"));
+    EXPECT_EQ(stats->chip(QStringLiteral("Okunmamış Bildirim"))->value(), QStringLiteral("1"));
+    EXPECT_TRUE(stats->chip(QStringLiteral("Okunmamış Bildirim"))->hasAction());
+    EXPECT_EQ(stats->chip(QStringLiteral("Panel Sürümü"))->value(), QStringLiteral("v1.0.5"));
+    EXPECT_TRUE(waitFor([stats] {
+        return stats->chip(QStringLiteral("Toplam Kullanıcı"))->value() == QLatin1String("2");
+    }));
+    DashboardCounts::setUserCountInterval(DashboardCounts::kDefaultUserCountIntervalMs);
+
+    // Up to 99 the number itself, from 100 "99+".
+    firestore::WriteBatch batch = db()->batch();
+    for (int i = 0; i < 97; ++i)
+        batch.set(db()->collection(QStringLiteral("admin_tasks")).doc(), task(uid));
+    QCoro::waitFor(batch.commit());
+    EXPECT_TRUE(waitFor([bell] { return bell->count() == 100; }));
+    EXPECT_EQ(bell->accessibleName(), QStringLiteral("99+"));
+}
+
+TEST_F(DashboardFixture, ChipsSelectTheirModulesOnlyWhenAllowed)
+{
+    signIn(headManager());
+    showDashboard();
+    StatChip *users = dashboard->statsBar()->chip(QStringLiteral("Toplam Kullanıcı"));
+    ASSERT_TRUE(users->hasAction());
+    QTest::mouseClick(users, Qt::LeftButton);
+    EXPECT_EQ(dashboard->selectedIndex(), PanelModule::indexOf(PanelModule::kUsers));
+    StatChip *tasks = dashboard->statsBar()->chip(QStringLiteral("Bekleyen Görev"));
+    QTest::mouseClick(tasks, Qt::LeftButton);
+    EXPECT_EQ(dashboard->selectedIndex(), PanelModule::indexOf(PanelModule::kTasks));
+    EXPECT_FALSE(dashboard->statsBar()->chip(QStringLiteral("Okunmamış Bildirim"))->hasAction());
+    EXPECT_FALSE(dashboard->statsBar()->chip(QStringLiteral("Panel Sürümü"))->hasAction());
+}
+
+TEST_F(DashboardFixture, BellAtZeroAnswersWithAMessage)
+{
+    signIn(headManager());
+    showDashboard();
+    dashboard->header()->bell()->click();
+    TransientMessageBar *bar = TransientMessageBar::current(dashboard);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(), QStringLiteral("Şu an yeni bir bildirim bulunmuyor. ✅"));
+    EXPECT_EQ(bar->durationMs(), 4000);
+    EXPECT_EQ(ModalSheet::topmost<NotificationCentre>(dashboard), nullptr);
+}
+
+TEST_F(DashboardFixture, AccountMenuOffersProfileAndSignOut)
+{
+    const QString uid = signIn(adminWith({PanelModule::kSummary}));
+    showDashboard();
+    auto *name = dashboard->header()->findChild<QLabel *>(QStringLiteral("headerDisplayName"));
+    auto *role = dashboard->header()->findChild<QLabel *>(QStringLiteral("headerRole"));
+    auto *avatar = dashboard->header()->findChild<QLabel *>(QStringLiteral("headerAvatar"));
+    EXPECT_EQ(name->text(), QStringLiteral("Ayşe Kaya"));
+    EXPECT_EQ(role->text(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(avatar->text(), QStringLiteral("A"));
+    QMenu *menu = dashboard->header()->buildAccountMenu();
+    QStringList values;
+    for (QAction *a : menu->actions())
+        values << a->data().toString();
+    EXPECT_EQ(values, (QStringList{QStringLiteral("profile"), QStringLiteral("logout")}));
+    menu->actions().at(1)->trigger();
+    EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
+    EXPECT_TRUE(waitFor([this] { return !auth()->currentUser(); }));
+    EXPECT_EQ(get(QStringLiteral("users/") + uid).get(QStringLiteral("needs2faVerification")),
+              firestore::Value(true));
+}
+
+} // namespace veltora::test

@@ -1,0 +1,246 @@
+#include "admin_primary_button.h"
+#include "labeled_field.h"
+#include "manual_test_form.h"
+#include "multi_exam_selector.h"
+#include "question_bank_fixture.h"
+#include "question_card.h"
+#include "question_type.h"
+#include "question_type_box.h"
+#include "question_upload_view.h"
+#include "transient_message_bar.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace veltora;
+using namespace veltora::questions;
+using firestore::Value;
+
+namespace {
+
+struct NumericCase
+{
+    const char *name;
+    QString answer;
+    QString error;
+};
+
+class NumericAnswerTest : public ::testing::TestWithParam<NumericCase>
+{
+};
+
+TEST_P(NumericAnswerTest, AcceptsDecimalsWithCommaOrPoint)
+{
+    EXPECT_EQ(ManualTestForm::numericAnswerError(GetParam().answer), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, NumericAnswerTest,
+    ::testing::Values(NumericCase{"comma", "57,5", ""}, NumericCase{"point", "57.50", ""},
+                      NumericCase{"negative", "-3", ""}, NumericCase{"padded", " 12 ", ""},
+                      NumericCase{"exponent", "1e3", ""},
+                      NumericCase{"empty", "", "Cevap boş olamaz"},
+                      NumericCase{"blank", "   ", "Cevap boş olamaz"},
+                      NumericCase{"word", "elli", "Geçersiz sayı formatı"},
+                      NumericCase{"twoSeparators", "1,234.5", "Geçersiz sayı formatı"},
+                      NumericCase{"notANumber", "NaN", "Geçersiz sayı formatı"}),
+    [](const ::testing::TestParamInfo<NumericCase> &info) { return info.param.name; });
+
+class ManualFormTest : public test::QuestionBankFixture
+{
+protected:
+    void SetUp() override
+    {
+        test::QuestionBankFixture::SetUp();
+        signIn(admin);
+    }
+
+    void open(const QString &role)
+    {
+        view = std::make_unique<QuestionUploadView>(role);
+        view->resize(1200, 900);
+        view->show();
+        form = view->manualForm();
+    }
+
+    void chooseSubjectAndDifficulty(const QString &subject, const QString &difficulty)
+    {
+        auto subjects = static_cast<QComboBox *>(form->subjectField()->editor());
+        const int s = subjects->findData(subject);
+        ASSERT_GE(s, 0) << subject.toStdString();
+        emit subjects->activated(s);
+        auto difficulties = static_cast<QComboBox *>(form->difficultyField()->editor());
+        emit difficulties->activated(difficulties->findData(difficulty));
+    }
+
+    void typeMultipleChoice(const QString &text, int correct)
+    {
+        form->questionField()->setText(text);
+        for (int i = 0; i < 5; ++i)
+            form->optionField(i)->setText(QStringLiteral(" Şık %1 ").arg(i + 1));
+        form->correctOptionButton(correct)->click();
+    }
+
+    QString message() const
+    {
+        TransientMessageBar *bar = TransientMessageBar::current(view.get());
+        return bar ? bar->text() : QString();
+    }
+
+    std::unique_ptr<QuestionUploadView> view;
+    ManualTestForm *form = nullptr;
+};
+
+TEST_F(ManualFormTest, AddingChecksEveryFieldAtOnce)
+{
+    open("admin");
+    typeMultipleChoice("Soru", 0);
+    form->optionField(3)->setText("");
+    form->addButton()->click();
+    EXPECT_EQ(form->titleField()->error(), "Test başlığı boş olamaz");
+    EXPECT_EQ(form->subjectField()->error(), "Ders seçin");
+    EXPECT_EQ(form->difficultyField()->error(), "Zorluk seviyesi seçin");
+    EXPECT_EQ(form->optionField(3)->error(), "Şık boş olamaz");
+    EXPECT_EQ(form->questionField()->error(), "");
+    EXPECT_TRUE(form->pendingQuestions().isEmpty());
+    EXPECT_EQ(form->questionField()->text(), "Soru");
+
+    // A numeric question checks its answer instead of the options.
+    form->titleField()->setText("Deneme");
+    chooseSubjectAndDifficulty("tarih", "kolay");
+    form->typeBox(QuestionType::numeric)->click();
+    form->numericAnswerField()->setText("on iki");
+    form->addButton()->click();
+    EXPECT_EQ(form->numericAnswerField()->error(), "Geçersiz sayı formatı");
+    EXPECT_EQ(form->optionField(3)->error(), "");
+    EXPECT_TRUE(form->pendingQuestions().isEmpty());
+}
+
+TEST_F(ManualFormTest, AddedQuestionIsTrimmedAndTheInputsStartOver)
+{
+    open("admin");
+    form->titleField()->setText("Deneme");
+    chooseSubjectAndDifficulty("tarih", "orta");
+    typeMultipleChoice("  İlk Türk devleti?  ", 2);
+    form->solutionField()->setText("  Hun  ");
+    form->addButton()->click();
+
+    ASSERT_EQ(form->pendingQuestions().size(), 1);
+    const TestQuestion added = form->pendingQuestions().first();
+    EXPECT_EQ(added.questionText, "İlk Türk devleti?");
+    EXPECT_EQ(added.solutionText, "Hun");
+    EXPECT_EQ(added.options, QStringList({"Şık 1", "Şık 2", "Şık 3", "Şık 4", "Şık 5"}));
+    EXPECT_EQ(added.correctOptionIndex, 2);
+    auto card = form->questionList()->findChild<QuestionCard *>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(QuestionCard::answerLine(added), "Doğru Cevap: C) Şık 3");
+    EXPECT_EQ(form->questionListTitle()->text(), "EKLENEN SORULAR (1)");
+
+    EXPECT_EQ(form->questionField()->text(), "");
+    EXPECT_EQ(form->optionField(2)->text(), "");
+    EXPECT_EQ(form->correctOptionIndex(), 0);
+    EXPECT_EQ(form->titleField()->text(), "Deneme");
+    EXPECT_EQ(form->selectedSubject(), "tarih");
+
+    card->removeButton()->click();
+    EXPECT_TRUE(waitFor([&] { return form->pendingQuestions().isEmpty(); }));
+    EXPECT_EQ(form->questionListTitle()->text(), "EKLENEN SORULAR (0)");
+}
+
+TEST_F(ManualFormTest, ChangingExamTypesDropsASubjectTheyDoNotOffer)
+{
+    open("admin");
+    chooseSubjectAndDifficulty("vatandaslik", "zor");
+    ASSERT_EQ(form->selectedSubject(), "vatandaslik");
+    form->examSelector()->chip("yks_sayisal")->click();
+    EXPECT_EQ(form->selectedExamTypes(), QStringList({"kpss_lisans", "yks_sayisal"}));
+    EXPECT_FALSE(form->selectedSubject().has_value());
+    auto subjects = static_cast<QComboBox *>(form->subjectField()->editor());
+    EXPECT_EQ(subjects->count(), 4);
+    EXPECT_EQ(subjects->currentIndex(), -1);
+
+    chooseSubjectAndDifficulty("tarih", "zor");
+    form->examSelector()->chip("kpss_lisans")->click();
+    EXPECT_EQ(form->selectedSubject(), "tarih");
+}
+
+TEST_F(ManualFormTest, IncompleteTestIsNotSaved)
+{
+    open("admin");
+    form->titleField()->setText("Deneme");
+    chooseSubjectAndDifficulty("tarih", "orta");
+    typeMultipleChoice("Yazılmış ama eklenmemiş soru", 1);
+    form->saveButton()->click();
+    EXPECT_EQ(message(), "Lütfen tüm alanları doldurun, en az bir sınav türü seçin ve en az bir "
+                         "soru ekleyin.");
+    EXPECT_TRUE(form->pendingQuestions().isEmpty());
+    QTest::qWait(200);
+    EXPECT_TRUE(all("practice_tests").isEmpty());
+}
+
+TEST_F(ManualFormTest, HeadManagerPublishesAtOnceWithoutNotification)
+{
+    signIn(manager);
+    open("yonetici");
+    EXPECT_EQ(form->saveButton()->text(), "TESTİ KAYDET VE YAYINLA");
+    form->titleField()->setText("  Coğrafya Tarama  ");
+    form->examSelector()->kpssButton()->click();
+    chooseSubjectAndDifficulty("cografya", "zor");
+    typeMultipleChoice("Soru", 4);
+    form->addButton()->click();
+    form->saveButton()->click();
+    ASSERT_TRUE(waitFor(
+        [&] { return message() == "Test başarıyla kaydedildi ve yayına alındı! ✅"; }));
+
+    const QList<firestore::DocumentSnapshot> tests = all("practice_tests");
+    ASSERT_EQ(tests.size(), 1);
+    const firestore::Map data = tests.first().data();
+    EXPECT_EQ(data.value("title").toString(), "Coğrafya Tarama");
+    EXPECT_EQ(data.value("status").toString(), "approved");
+    EXPECT_TRUE(data.value("isApproved").toBool());
+    EXPECT_EQ(data.value("createdBy").toString(), "Mehmet Demir");
+    EXPECT_EQ(data.value("authorUid").toString(), manager.uid);
+    EXPECT_EQ(data.value("examType").toString(), "kpss_lisans");
+    EXPECT_EQ(data.value("examTypes"),
+              Value(firestore::Array{"kpss_lisans", "kpss_onlisans", "kpss_ortaogretim"}));
+    EXPECT_EQ(data.value("createdAt").type(), Value::Type::Timestamp);
+    EXPECT_FALSE(data.contains("source"));
+    EXPECT_TRUE(all("manager_notifications").isEmpty());
+    EXPECT_TRUE(pushTargets().isEmpty());
+
+    // The form is back at its start, the tab kept.
+    EXPECT_EQ(form->titleField()->text(), "");
+    EXPECT_EQ(form->selectedExamTypes(), QStringList{"kpss_lisans"});
+    EXPECT_FALSE(form->selectedSubject().has_value());
+    EXPECT_FALSE(form->selectedDifficulty().has_value());
+    EXPECT_TRUE(form->pendingQuestions().isEmpty());
+    EXPECT_TRUE(form->saveButton()->isEnabled());
+}
+
+TEST_F(ManualFormTest, FailedSaveKeepsTheFormAndTheScreenMayCloseDuringASave)
+{
+    open("admin");
+    form->titleField()->setText("Deneme");
+    chooseSubjectAndDifficulty("tarih", "orta");
+    typeMultipleChoice("Soru", 0);
+    form->addButton()->click();
+
+    firestore::Firestore::setInstance(nullptr);
+    form->saveButton()->click();
+    ASSERT_TRUE(waitFor([&] { return message().startsWith("Test kaydedilirken hata oluştu: "); }));
+    EXPECT_EQ(form->pendingQuestions().size(), 1);
+    EXPECT_EQ(form->titleField()->text(), "Deneme");
+    EXPECT_TRUE(form->saveButton()->isEnabled());
+
+    firestore::Firestore::setInstance(db.get());
+    form->saveButton()->click();
+    view.reset();
+    EXPECT_TRUE(waitFor([&] { return all("manager_notifications").size() == 1; }));
+    EXPECT_EQ(all("practice_tests").size(), 1);
+}
+
+} // namespace

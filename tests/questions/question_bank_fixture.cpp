@@ -1,0 +1,116 @@
+#include "question_bank_fixture.h"
+
+#include "embedded_account_admin.h"
+#include "embedded_auth_backend.h"
+#include "embedded_backend.h"
+#include "fcm_service.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+namespace veltora::test {
+
+using firestore::Map;
+
+void QuestionBankFixture::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    const QString storePath = dir.filePath(QStringLiteral("store.db"));
+    db = std::make_unique<firestore::Firestore>(
+        std::make_unique<firestore::EmbeddedBackend>(storePath));
+    firestore::Firestore::setInstance(db.get());
+
+    auth::EmbeddedAccountAdmin accounts(storePath);
+    admin = QCoro::waitFor(accounts.createUser(QStringLiteral("ayse@veltora.test"), kPassword,
+                                               QStringLiteral("Ayşe Yılmaz")));
+    manager = QCoro::waitFor(accounts.createUser(QStringLiteral("mehmet@veltora.test"),
+                                                 kPassword, QStringLiteral("Mehmet Demir")));
+    authClient = std::make_unique<auth::Auth>(
+        std::make_unique<auth::EmbeddedAuthBackend>(storePath));
+    auth::Auth::setInstance(authClient.get());
+    set(QStringLiteral("users/") + admin.uid,
+        {{QStringLiteral("role"), QStringLiteral("admin")},
+         {QStringLiteral("fcmToken"), QStringLiteral("device-ayse")}});
+    set(QStringLiteral("users/") + manager.uid,
+        {{QStringLiteral("role"), QStringLiteral("yonetici")},
+         {QStringLiteral("fcmToken"), QStringLiteral("device-mehmet")}});
+
+    ASSERT_TRUE(pushStub.listen());
+    QFile key(settings.path(QStringLiteral("key.json")));
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+    key.write(keys.serviceAccountJson(QStringLiteral("demo-project"),
+                                      QStringLiteral("robot@demo-project.test"),
+                                      pushStub.baseUrl().toString() + "/token"));
+    key.close();
+    settings.set(QStringLiteral("firebase/serviceAccountKeyFile"), key.fileName());
+    settings.set(QStringLiteral("firebase/projectId"), QStringLiteral("demo-project"));
+    settings.set(QStringLiteral("oauth/tokenUri"), pushStub.baseUrl().toString() + "/token");
+    settings.set(QStringLiteral("fcm/baseUrl"), pushStub.baseUrl().toString());
+    pushStub.route("/token", [](const HttpStub::Request &) {
+        return HttpStub::Reply{200, R"({"access_token":"tok","expires_in":3600})"};
+    });
+    pushStub.route("/v1/", [](const HttpStub::Request &) {
+        return HttpStub::Reply{200, R"({"name":"projects/demo-project/messages/1"})"};
+    });
+    services::FcmService::resetTokenCache();
+}
+
+void QuestionBankFixture::TearDown()
+{
+    services::FcmService::resetTokenCache();
+    auth::Auth::setInstance(nullptr);
+    firestore::Firestore::setInstance(nullptr);
+    authClient.reset();
+    db.reset();
+}
+
+void QuestionBankFixture::signIn(const auth::AuthUser &account)
+{
+    if (authClient->currentUser())
+        QCoro::waitFor(authClient->signOut());
+    QCoro::waitFor(authClient->signInWithEmailAndPassword(account.email, kPassword));
+}
+
+firestore::DocumentSnapshot QuestionBankFixture::get(const QString &path) const
+{
+    return QCoro::waitFor(db->doc(path).get());
+}
+
+QList<firestore::DocumentSnapshot> QuestionBankFixture::all(const QString &collection) const
+{
+    return QCoro::waitFor(db->collection(collection).get()).docs();
+}
+
+void QuestionBankFixture::set(const QString &path, const Map &fields) const
+{
+    QCoro::waitFor(db->doc(path).set(fields));
+}
+
+QString QuestionBankFixture::addTest(Map fields) const
+{
+    fields.insert(QStringLiteral("createdAt"), firestore::FieldValue::serverTimestamp());
+    return QCoro::waitFor(db->collection(QStringLiteral("practice_tests")).add(fields)).id();
+}
+
+QStringList QuestionBankFixture::pushTargets() const
+{
+    QStringList targets;
+    for (const HttpStub::Request &request : pushStub.requests("/v1/")) {
+        const QJsonObject message
+            = QJsonDocument::fromJson(request.body).object().value("message").toObject();
+        if (message.contains("topic"))
+            targets.append("topic:" + message.value("topic").toString());
+        else
+            targets.append("token:" + message.value("token").toString());
+    }
+    return targets;
+}
+
+bool QuestionBankFixture::waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+} // namespace veltora::test

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "auth.h"
+#include "firestore.h"
+#include "http_stub.h"
+#include "test_key_pair.h"
+#include "test_settings.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace veltora::test {
+
+/// A temporary embedded store with two staff accounts (an admin and a head manager)
+/// and push set up against a local stub that accepts every send.
+class QuestionBankFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Signs the given account in (after signing out whoever was signed in).
+    void signIn(const auth::AuthUser &account);
+
+    firestore::DocumentSnapshot get(const QString &path) const;
+    QList<firestore::DocumentSnapshot> all(const QString &collection) const;
+    void set(const QString &path, const firestore::Map &fields) const;
+    /// Adds a test with a server time stamp and answers its id.
+    QString addTest(firestore::Map fields) const;
+
+    /// The topics and device tokens the push stub was asked to send to.
+    QStringList pushTargets() const;
+    /// Waits for `condition` while events run; false after `timeoutMs`.
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
+
+    static inline const QString kPassword = QStringLiteral("Sinav-Hazirlik-2024!");
+
+    QTemporaryDir dir;
+    TestSettings settings;
+    TestKeyPair keys;
+    HttpStub pushStub;
+    std::unique_ptr<firestore::Firestore> db;
+    std::unique_ptr<auth::Auth> authClient;
+    auth::AuthUser admin;
+    auth::AuthUser manager;
+};
+
+} // namespace veltora::test

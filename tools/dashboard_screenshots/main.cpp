@@ -1,0 +1,119 @@
+// Writes dashboard_{dark,light}_{collapsed,expanded}.png of a head manager's dashboard
+// into the folder given as the first argument (default: the current folder). The
+// store, the account and its sample tasks live in a temporary folder.
+
+#include "admin_dashboard.h"
+#include "admin_sidebar.h"
+#include "dark_theme.h"
+
+#include "auth.h"
+#include "default_app.h"
+#include "embedded_account_admin.h"
+#include "firestore.h"
+#include "project_options.h"
+#include "session_state.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <cstdio>
+
+using namespace veltora;
+
+namespace {
+
+void addSamples(firestore::Firestore *db, const QString &uid)
+{
+    const QList<QPair<QString, firestore::Map>> docs = {
+        {QStringLiteral("admin_tasks"),
+         {{QStringLiteral("targetUid"), uid},
+          {QStringLiteral("status"), QStringLiteral("pending")},
+          {QStringLiteral("title"), QStringLiteral("Haftalık raporu hazırla")},
+          {QStringLiteral("senderName"), QStringLiteral("Sistem Yöneticisi")}}},
+        {QStringLiteral("admin_tasks"),
+         {{QStringLiteral("targetUid"), uid},
+          {QStringLiteral("status"), QStringLiteral("pending")},
+          {QStringLiteral("title"), QStringLiteral("Duyuruları gözden geçir")}}},
+        {QStringLiteral("manager_notifications"),
+         {{QStringLiteral("managerUid"), uid}, {QStringLiteral("read"), false},
+          {QStringLiteral("type"), QStringLiteral("task_completed")},
+          {QStringLiteral("adminName"), QStringLiteral("Ayşe Kaya")},
+          {QStringLiteral("taskTitle"), QStringLiteral("Soru kontrolü")}}},
+    };
+    for (const auto &[collection, data] : docs)
+        QCoro::waitFor(db->collection(collection).doc().set(data));
+    for (int i = 0; i < 41; ++i) {
+        QCoro::waitFor(db->collection(QStringLiteral("users")).doc().set(
+            {{QStringLiteral("role"), QStringLiteral("user")}}));
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("dashboard_screenshots"));
+    DarkTheme::apply(app);
+    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+
+    QTemporaryDir dir;
+    qputenv("VELTORA_DATA_DIR", dir.path().toUtf8());
+    qputenv("VELTORA_SETTINGS_FILE", dir.filePath(QStringLiteral("settings.ini")).toUtf8());
+    qputenv("VELTORA_STORE_PATH", dir.filePath(QStringLiteral("store.db")).toUtf8());
+    QObject owner;
+    core::DefaultApp::initialize(core::ProjectOptions(), &owner);
+    const QString email = QStringLiteral("ilker@veltora.test");
+    const QString password = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    auth::EmbeddedAccountAdmin admin(dir.filePath(QStringLiteral("store.db")));
+    const QString uid =
+        QCoro::waitFor(admin.createUser(email, password, QStringLiteral("İlker Demir"))).uid;
+    firestore::Firestore *db = firestore::Firestore::instance();
+    QCoro::waitFor(db->doc(QStringLiteral("users/") + uid)
+                       .set({{QStringLiteral("role"), QStringLiteral("yonetici")},
+                             {QStringLiteral("displayName"), QStringLiteral("İlker Demir")}}));
+    addSamples(db, uid);
+    // The release notes count as seen: no dialog over the pictures.
+    QSettings(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("last_seen_changelog_version"), QStringLiteral("1.0.5"));
+    QCoro::waitFor(auth::Auth::instance()->signInWithEmailAndPassword(email, password));
+    app::SessionState::isSession2faVerified().setValue(true);
+
+    QWidget window;
+    window.resize(1440, 900);
+    auto *dashboard = new AdminDashboard(&window);
+    dashboard->resize(window.size());
+    window.show();
+    QTest::qWaitFor([dashboard] { return dashboard->view() == AdminDashboard::View::Frame; });
+    QTest::qWait(800);
+
+    int failures = 0;
+    for (const bool dark : {true, false}) {
+        dashboard->setDark(dark);
+        for (const bool expanded : {false, true}) {
+            AdminSidebar *sidebar = dashboard->sidebar();
+            sidebar->setExpanded(expanded);
+            const int width = expanded ? AdminSidebar::kExpandedWidth
+                                       : AdminSidebar::kCollapsedWidth;
+            QTest::qWaitFor([sidebar, width] { return sidebar->width() == width; });
+            QTest::qWait(400);
+            const QString file = QDir(outDir).filePath(
+                QStringLiteral("dashboard_%1_%2.png")
+                    .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                         expanded ? QStringLiteral("expanded") : QStringLiteral("collapsed")));
+            const bool saved = window.grab().save(file);
+            std::fprintf(saved ? stdout : stderr, "%s %s\n",
+                         saved ? "wrote" : "could not write", qPrintable(file));
+            failures += saved ? 0 : 1;
+        }
+    }
+    delete dashboard;
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,169 @@
+// Draws the question bank on a temporary embedded store with a few sample tests and
+// writes pictures of it.
+//   question_bank_screens FOLDER   writes questions_manual_form.png and
+//                                  questions_test_list_manager.png into FOLDER
+
+#include "auth.h"
+#include "dark_theme.h"
+#include "embedded_account_admin.h"
+#include "embedded_auth_backend.h"
+#include "embedded_backend.h"
+#include "firestore.h"
+#include "labeled_field.h"
+#include "manual_test_form.h"
+#include "multi_exam_selector.h"
+#include "question_tab_button.h"
+#include "question_tab_selector.h"
+#include "question_upload_view.h"
+#include "test_list_view.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+using namespace veltora;
+using firestore::Array;
+using firestore::FieldValue;
+using firestore::Map;
+
+namespace {
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+Map sampleTest(const QString &title, const QString &exam, const QString &subject,
+               const QString &difficulty, const QString &author, const QString &authorUid,
+               const Map &state)
+{
+    Array questions;
+    for (int i = 0; i < 3; ++i) {
+        questions.append(Map{{"questionText", QStringLiteral("Soru %1").arg(i + 1)},
+                             {"solutionText", ""},
+                             {"type", "multiple_choice"},
+                             {"options", Array{"A", "B", "C", "D", "E"}},
+                             {"correctOptionIndex", i}});
+    }
+    Map test{{"title", title},
+             {"examType", exam},
+             {"examTypes", Array{exam}},
+             {"subject", subject},
+             {"difficulty", difficulty},
+             {"questions", questions},
+             {"questionCount", int(questions.size())},
+             {"createdAt", FieldValue::serverTimestamp()},
+             {"createdBy", author},
+             {"authorUid", authorUid}};
+    for (auto it = state.begin(); it != state.end(); ++it)
+        test.insert(it.key(), it.value());
+    return test;
+}
+
+bool grab(QWidget *widget, const QString &path)
+{
+    const bool saved = widget->grab().save(path);
+    std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "could not write",
+                 qPrintable(QDir::toNativeSeparators(path)));
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: question_bank_screens FOLDER\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    QTemporaryDir home;
+    qputenv("VELTORA_SETTINGS_FILE", home.filePath(QStringLiteral("settings.ini")).toUtf8());
+    qputenv("VELTORA_DATA_DIR", home.filePath(QStringLiteral("data")).toUtf8());
+    DarkTheme::apply(app);
+
+    const QString storePath = home.filePath(QStringLiteral("store.db"));
+    firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(storePath));
+    firestore::Firestore::setInstance(&db);
+    // A password for this run only; the store is thrown away at the end.
+    const QString password = QString::number(QRandomGenerator::system()->generate64(), 36)
+                             + QStringLiteral("-Aa1!");
+    auth::EmbeddedAccountAdmin accounts(storePath);
+    const auth::AuthUser manager = QCoro::waitFor(accounts.createUser(
+        QStringLiteral("mehmet@veltora.test"), password, QStringLiteral("Mehmet Demir")));
+    auth::Auth authClient(std::make_unique<auth::EmbeddedAuthBackend>(storePath));
+    auth::Auth::setInstance(&authClient);
+    QCoro::waitFor(authClient.signInWithEmailAndPassword(manager.email, password));
+
+    const QList<Map> samples{
+        sampleTest("KPSS Tarih - İlk Türk Devletleri", "kpss_lisans", "tarih", "orta",
+                   "Ayşe Yılmaz", "uid-ayse",
+                   {{"status", "pending_approval"}, {"isApproved", false}}),
+        sampleTest("YKS Fizik - Hareket ve Kuvvet", "yks_sayisal", "fizik", "zor", "Can Kaya",
+                   "uid-can", {{"status", "approved"}, {"isApproved", true}}),
+        sampleTest("KPSS Coğrafya - İklim", "kpss_onlisans", "cografya", "kolay", "Ayşe Yılmaz",
+                   "uid-ayse",
+                   {{"status", "rejected"},
+                    {"isApproved", false},
+                    {"rejectionReason", "4. sorunun cevabı hatalı"}}),
+    };
+    for (const Map &sample : samples)
+        QCoro::waitFor(db.collection(QStringLiteral("practice_tests")).add(sample));
+
+    questions::QuestionUploadView view(QStringLiteral("yonetici"));
+    view.resize(1200, 1500);
+    view.show();
+    waitFor([&] { return view.tabSelector()->pendingCount() == 1; });
+
+    questions::ManualTestForm *form = view.manualForm();
+    form->titleField()->setText(QStringLiteral("KPSS Tarih - Osmanlı Kuruluş Dönemi"));
+    form->examSelector()->chip(QStringLiteral("kpss_onlisans"))->click();
+    form->setSubject(QStringLiteral("tarih"));
+    form->setDifficulty(QStringLiteral("orta"));
+    form->questionField()->setText(QStringLiteral("Osmanlı Devleti'nin kurucusu kimdir?"));
+    const QStringList options{"Osman Bey", "Orhan Bey", "Ertuğrul Gazi", "I. Murat",
+                              "Yıldırım Bayezid"};
+    for (int i = 0; i < options.size(); ++i)
+        form->optionField(i)->setText(options.at(i));
+    form->addQuestionToList();
+    form->questionField()->setText(QStringLiteral("Bursa hangi yıl fethedilmiştir?"));
+    form->setQuestionType(QStringLiteral("numeric"));
+    form->numericAnswerField()->setText(QStringLiteral("1326"));
+    settle(300);
+    bool ok = grab(&view, QDir(folder).filePath(QStringLiteral("questions_manual_form.png")));
+
+    view.resize(1200, 900);
+    view.tabSelector()->tab(2)->click();
+    waitFor([&] { return !view.testList()->isLoading(); });
+    settle(300);
+    ok = grab(&view, QDir(folder).filePath(QStringLiteral("questions_test_list_manager.png")))
+         && ok;
+    auth::Auth::setInstance(nullptr);
+    firestore::Firestore::setInstance(nullptr);
+    return ok ? 0 : 1;
+}
