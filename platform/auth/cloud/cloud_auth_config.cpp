@@ -1,0 +1,20 @@
+#include "cloud_auth_config.h"
+
+#include "settings.h"
+
+namespace veltora::auth {
+
+CloudAuthConfig CloudAuthConfig::fromSettings()
+{
+    CloudAuthConfig config;
+    config.apiKey = Settings::value(QStringLiteral("firebase/apiKey"));
+    config.projectId = Settings::value(QStringLiteral("firebase/projectId"));
+    config.identityToolkitUrl = QUrl(
+        Settings::value(QStringLiteral("firebase/identityToolkitUrl"),
+                        QStringLiteral("https://identitytoolkit.googleapis.com")));
+    config.secureTokenUrl = QUrl(Settings::value(QStringLiteral("firebase/secureTokenUrl"),
+                                                 QStringLiteral("https://securetoken.googleapis.com")));
+    return config;
+}
+
+} // namespace veltora::auth

@@ -1,0 +1,32 @@
+#include "cloud_plugin.h"
+
+#include "cloud_auth_backend.h"
+#include "cloud_firestore_backend.h"
+
+namespace veltora::cloud {
+
+core::CloudBackends CloudPlugin::createBackends(const core::ProjectOptions &options)
+{
+    auth::CloudAuthConfig authConfig = auth::CloudAuthConfig::fromSettings();
+    authConfig.apiKey = options.apiKey;
+    authConfig.projectId = options.projectId;
+    auto accounts = std::make_unique<auth::CloudAuthBackend>(authConfig);
+
+    firestore::CloudFirestoreConfig databaseConfig = firestore::CloudFirestoreConfig::fromSettings();
+    databaseConfig.projectId = options.projectId;
+    auto database = std::make_unique<firestore::CloudFirestoreBackend>(
+        databaseConfig, auth::CloudAuthBackend::idTokenSource(accounts.get()));
+
+    core::CloudBackends backends;
+    backends.firestore = std::move(database);
+    backends.auth = std::move(accounts);
+    return backends;
+}
+
+void CloudPlugin::registerBackends()
+{
+    core::CloudBackendRegistry::registerFactory(core::CloudBackendRegistry::kDefaultName,
+                                                &CloudPlugin::createBackends);
+}
+
+} // namespace veltora::cloud

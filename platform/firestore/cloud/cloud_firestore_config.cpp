@@ -1,0 +1,30 @@
+#include "cloud_firestore_config.h"
+
+#include "settings.h"
+
+#include <QHostAddress>
+#include <QUrl>
+
+namespace veltora::firestore {
+
+CloudFirestoreConfig CloudFirestoreConfig::fromSettings()
+{
+    CloudFirestoreConfig config;
+    config.projectId = Settings::value(QStringLiteral("firebase/projectId"));
+    config.databaseId = Settings::value(QStringLiteral("firestore/databaseId"), config.databaseId);
+    config.endpoint = Settings::value(QStringLiteral("firestore/endpoint"), config.endpoint);
+    return config;
+}
+
+bool CloudFirestoreConfig::isLoopback(const QString &endpoint)
+{
+    // "host:port", "[v6]:port"; QUrl splits both.
+    const QUrl url(QStringLiteral("grpc://") + endpoint);
+    const QString host = url.host();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace veltora::firestore

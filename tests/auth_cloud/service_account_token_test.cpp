@@ -1,0 +1,86 @@
+// The privileged operations with tokens of the service account that the settings name:
+// a JWT bearer grant to the key's token endpoint, then the Identity Toolkit calls.
+#include "blocking_wait.h"
+#include "cloud_account_admin.h"
+#include "http_stub.h"
+#include "recording_http_server.h"
+#include "test_key_pair.h"
+#include "test_settings.h"
+
+#include <QFile>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace veltora::auth;
+using veltora::testing::blockingWait;
+
+namespace {
+
+CloudAuthConfig configFor(const veltora::testing::RecordingHttpServer &identityToolkit)
+{
+    CloudAuthConfig config;
+    config.apiKey = QStringLiteral("web-api-key");
+    config.projectId = QStringLiteral("demo-veltora");
+    config.identityToolkitUrl = QUrl(identityToolkit.baseUrl());
+    config.timeoutMs = 5000;
+    return config;
+}
+
+TEST(ServiceAccountTokens, GrantForBothScopesThenBearerCalls)
+{
+    veltora::test::TestSettings settings;
+    veltora::test::TestKeyPair keys;
+    veltora::test::HttpStub tokenService;
+    ASSERT_TRUE(tokenService.listen());
+    tokenService.route("/token", [](const veltora::test::HttpStub::Request &) {
+        return veltora::test::HttpStub::Reply{
+            200, R"({"access_token":"ya29.granted","expires_in":3599,"token_type":"Bearer"})"};
+    });
+    const QString keyFile = settings.path(QStringLiteral("key.json"));
+    QFile file(keyFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(keys.serviceAccountJson(QStringLiteral("demo-veltora"),
+                                       QStringLiteral("panel@demo-veltora.iam.example"),
+                                       tokenService.baseUrl().toString() + QStringLiteral("/token")));
+    file.close();
+    settings.set(QStringLiteral("firebase/serviceAccountKeyFile"), keyFile);
+
+    veltora::testing::RecordingHttpServer identityToolkit;
+    identityToolkit.answer("/v1/projects/demo-veltora/accounts:update", 200, "{}");
+    CloudAccountAdmin admin(configFor(identityToolkit), CloudAccountAdmin::serviceAccountTokens());
+    blockingWait(admin.updateUser(QStringLiteral("u1"), QStringLiteral("Temp-123"), std::nullopt));
+
+    ASSERT_EQ(tokenService.requests().size(), 1);
+    const QUrlQuery grant(QString::fromUtf8(tokenService.requests().first().body));
+    QByteArray header;
+    QByteArray claims;
+    ASSERT_TRUE(keys.verifyJwt(grant.queryItemValue(QStringLiteral("assertion")).toUtf8(),
+                               &header, &claims));
+    const nlohmann::json parsed = nlohmann::json::parse(claims.toStdString());
+    EXPECT_EQ(parsed["scope"], "https://www.googleapis.com/auth/identitytoolkit "
+                               "https://www.googleapis.com/auth/cloud-platform");
+    ASSERT_EQ(identityToolkit.requests().size(), 1);
+    EXPECT_EQ(identityToolkit.requests().first().headers.value("authorization"),
+              "Bearer ya29.granted");
+}
+
+TEST(ServiceAccountTokens, UnusableKeySendsNothingAndSaysWhy)
+{
+    veltora::test::TestSettings settings;
+    settings.set(QStringLiteral("firebase/serviceAccountKeyFile"),
+                 settings.path(QStringLiteral("missing.json")));
+    veltora::testing::RecordingHttpServer identityToolkit;
+    CloudAccountAdmin admin(configFor(identityToolkit), CloudAccountAdmin::serviceAccountTokens());
+    try {
+        blockingWait(admin.lookupByEmail(QStringLiteral("a@b.co")));
+        ADD_FAILURE() << "looked up without credentials";
+    } catch (const AuthException &e) {
+        EXPECT_EQ(e.code(), QStringLiteral("invalid-credential"));
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    EXPECT_TRUE(identityToolkit.requests().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+// The cloud backend against the local gRPC peer of tests/peers: calls, errors and live
+// listeners, including a stream that the peer breaks.
+#include "blocking_wait.h"
+#include "cloud_firestore_backend.h"
+#include "test_peers.h"
+
+#include <QTest>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using namespace veltora::firestore;
+using veltora::testing::TestPeers;
+using veltora::testing::blockingWait;
+
+namespace {
+
+class CloudPeer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const int port = TestPeers::firestorePeerPort();
+        ASSERT_GT(port, 0) << "the document database peer is not running";
+        CloudFirestoreConfig config;
+        config.projectId = QStringLiteral("demo-veltora");
+        config.endpoint = QStringLiteral("127.0.0.1:%1").arg(port);
+        config.callTimeoutMs = 10000;
+        config.reconnectInitialMs = 100;
+        m_backend = std::make_unique<CloudFirestoreBackend>(
+            config, [this](bool force) -> QCoro::Task<QString> {
+                m_tokenRequests.append(force);
+                co_return QStringLiteral("id-token");
+            });
+        m_collection = QStringLiteral("tasks_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    }
+
+    QString docPath(const QString &id) const { return m_collection + QLatin1Char('/') + id; }
+
+    void set(const QString &id, const Map &data)
+    {
+        Write write;
+        write.path = docPath(id);
+        write.data = data;
+        blockingWait(m_backend->commit({write}));
+    }
+
+    QuerySpec allTasks() const
+    {
+        QuerySpec query;
+        query.collectionId = m_collection;
+        return query;
+    }
+
+    template<typename T>
+    static QString errorCode(QCoro::Task<T> task)
+    {
+        try {
+            blockingWait(std::move(task));
+        } catch (const FirestoreException &e) {
+            return e.code();
+        }
+        return QStringLiteral("none");
+    }
+
+    std::unique_ptr<CloudFirestoreBackend> m_backend;
+    QString m_collection;
+    QList<bool> m_tokenRequests;
+};
+
+TEST_F(CloudPeer, WritesReadsQueriesAndCounts)
+{
+    set(QStringLiteral("t1"), {{QStringLiteral("status"), Value(QStringLiteral("pending"))},
+                               {QStringLiteral("n"), Value(1)}});
+    set(QStringLiteral("t2"), {{QStringLiteral("status"), Value(QStringLiteral("completed"))},
+                               {QStringLiteral("n"), Value(2)}});
+    EXPECT_FALSE(m_tokenRequests.isEmpty());
+
+    const DocumentSnapshot t1 = blockingWait(m_backend->getDocument(docPath(QStringLiteral("t1"))));
+    EXPECT_TRUE(t1.exists());
+    EXPECT_EQ(t1.data().value(QStringLiteral("n")), Value(1));
+    EXPECT_FALSE(blockingWait(m_backend->getDocument(docPath(QStringLiteral("nope")))).exists());
+
+    QuerySpec pending = allTasks();
+    pending.filter = Filter::where(QStringLiteral("status"), QStringLiteral("=="),
+                                   Value(QStringLiteral("pending")));
+    const QuerySnapshot result = blockingWait(m_backend->runQuery(pending));
+    ASSERT_EQ(result.size(), 1);
+    EXPECT_EQ(result.docs().first().id(), QStringLiteral("t1"));
+    EXPECT_EQ(blockingWait(m_backend->runCount(allTasks())), 2);
+
+    Write update;
+    update.kind = Write::Kind::Update;
+    update.path = docPath(QStringLiteral("missing"));
+    update.data = {{QStringLiteral("n"), Value(3)}};
+    EXPECT_EQ(errorCode(m_backend->commit({update})), QStringLiteral("not-found"));
+}
+
+TEST_F(CloudPeer, ListenersFollowChangesAndSurviveABrokenStream)
+{
+    QList<DocumentSnapshot> docSnapshots;
+    QList<QuerySnapshot> querySnapshots;
+    QStringList errors;
+    const int docListener = m_backend->listenDocument(
+        docPath(QStringLiteral("t1")), [&](const DocumentSnapshot &s) { docSnapshots.append(s); },
+        [&](const FirestoreException &e) { errors.append(e.code()); });
+    m_backend->listenQuery(
+        allTasks(), [&](const QuerySnapshot &s) { querySnapshots.append(s); },
+        [&](const FirestoreException &e) { errors.append(e.code()); });
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !docSnapshots.isEmpty() && !querySnapshots.isEmpty(); }));
+    EXPECT_FALSE(docSnapshots.last().exists());
+    EXPECT_TRUE(querySnapshots.last().empty());
+
+    set(QStringLiteral("t1"), {{QStringLiteral("n"), Value(1)}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return docSnapshots.size() == 2 && querySnapshots.size() == 2; }));
+    EXPECT_EQ(docSnapshots.last().data().value(QStringLiteral("n")), Value(1));
+
+    // The peer breaks both streams; they come back without presenting the unchanged
+    // state as a new one.
+    ASSERT_TRUE(TestPeers::breakFirestoreListenStreams());
+    QTest::qWait(1000);
+    EXPECT_EQ(docSnapshots.size(), 2);
+    EXPECT_EQ(querySnapshots.size(), 2);
+    EXPECT_TRUE(errors.isEmpty());
+
+    set(QStringLiteral("t2"), {{QStringLiteral("n"), Value(2)}});
+    set(QStringLiteral("t1"), {{QStringLiteral("n"), Value(5)}});
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !docSnapshots.isEmpty()
+               && docSnapshots.last().data().value(QStringLiteral("n")) == Value(5)
+               && querySnapshots.last().size() == 2;
+    }));
+    EXPECT_TRUE(errors.isEmpty());
+
+    // A removed listener hears nothing more; the other goes on.
+    m_backend->removeListener(docListener);
+    const qsizetype docCount = docSnapshots.size();
+    set(QStringLiteral("t3"), {{QStringLiteral("n"), Value(3)}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return querySnapshots.last().size() == 3; }));
+    set(QStringLiteral("t1"), {{QStringLiteral("n"), Value(6)}});
+    QTest::qWait(300);
+    EXPECT_EQ(docSnapshots.size(), docCount);
+}
+
+TEST_F(CloudPeer, ListenerSnapshotsFollowTheQueryOrder)
+{
+    for (int i = 0; i < 4; ++i)
+        set(QStringLiteral("d%1").arg(i), {{QStringLiteral("rank"), Value(qint64(i % 2 ? 10 - i : i))}});
+    QuerySpec byRank = allTasks();
+    byRank.orderBy = {{QStringLiteral("rank"), true}};
+    QList<QuerySnapshot> snapshots;
+    m_backend->listenQuery(byRank, [&](const QuerySnapshot &s) { snapshots.append(s); },
+                           [](const FirestoreException &) {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !snapshots.isEmpty(); }));
+    QList<qint64> ranks;
+    for (const DocumentSnapshot &doc : snapshots.last().docs())
+        ranks.append(doc.data().value(QStringLiteral("rank")).toInt());
+    EXPECT_EQ(ranks, QList<qint64>({9, 7, 2, 0}));
+}
+
+} // namespace

@@ -1,0 +1,344 @@
+// Message-level encoding of the cloud backend: what goes into the RPCs for the forms
+// that the local gRPC peer cannot check (field delete, merge masks, several transforms,
+// unary filters, collection groups, error texts).
+#include "firestore_proto_codec.h"
+
+#include <google/protobuf/util/message_differencer.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace veltora::firestore;
+
+namespace {
+
+const FirestoreProtoCodec codec(QStringLiteral("demo-veltora"), QStringLiteral("(default)"));
+const std::string root = "projects/demo-veltora/databases/(default)/documents";
+
+std::set<std::string> maskOf(const v1::Write &write)
+{
+    return {write.update_mask().field_paths().begin(), write.update_mask().field_paths().end()};
+}
+
+std::map<std::string, const v1::DocumentTransform::FieldTransform *>
+transformsOf(const v1::Write &write)
+{
+    std::map<std::string, const v1::DocumentTransform::FieldTransform *> out;
+    for (const auto &t : write.update_transforms())
+        out[t.field_path()] = &t;
+    return out;
+}
+
+Write makeWrite(Write::Kind kind, const Map &data, bool merge = false)
+{
+    Write w;
+    w.kind = kind;
+    w.path = QStringLiteral("users/u1");
+    w.data = data;
+    w.merge = merge;
+    return w;
+}
+
+QString errorCodeOf(const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const FirestoreException &e) {
+        return e.code();
+    }
+    return QStringLiteral("none");
+}
+
+TEST(ProtoCodec, ValuesRoundTripWithTheirTypes)
+{
+    const Value values[] = {
+        Value(),
+        Value(true),
+        Value(qint64(1) << 60),
+        Value(2.5),
+        Value(Timestamp{1700000000, 123456789}),
+        Value(QStringLiteral("çğİış")),
+        Value::bytes(QByteArray("\0\xff", 2)),
+        Value::reference(QStringLiteral("users/u1/notes/n1")),
+        Value(GeoPoint{41.0, 29.0}),
+        Value(Array{Value(1), Value(QStringLiteral("a")), Value(Array{})}),
+        Value(Map{{QStringLiteral("a.b"), Value(1)}, {QStringLiteral("m"), Value(Map{})}}),
+    };
+    for (const Value &value : values) {
+        const v1::Value encoded = codec.encodeValue(value);
+        EXPECT_EQ(codec.decodeValue(encoded), value) << value.debugString().toStdString();
+    }
+    EXPECT_EQ(codec.encodeValue(Value(1)).value_type_case(), v1::Value::kIntegerValue);
+    EXPECT_EQ(codec.encodeValue(Value(1.0)).value_type_case(), v1::Value::kDoubleValue);
+    EXPECT_EQ(codec.encodeValue(Value::reference(QStringLiteral("users/u1"))).reference_value(),
+              root + "/users/u1");
+    EXPECT_EQ(errorCodeOf([] { codec.encodeValue(FieldValue::serverTimestamp()); }),
+              QStringLiteral("invalid-argument"));
+}
+
+TEST(ProtoCodec, WholeSetHasNoMaskAndTransformsBeside)
+{
+    const Map data{{QStringLiteral("name"), Value(QStringLiteral("Ali"))},
+                   {QStringLiteral("meta"),
+                    Value(Map{{QStringLiteral("at"), FieldValue::serverTimestamp()},
+                              {QStringLiteral("by"), Value(QStringLiteral("x"))}})}};
+    const v1::Write w = codec.encodeWrite(makeWrite(Write::Kind::Set, data));
+
+    EXPECT_EQ(w.update().name(), root + "/users/u1");
+    EXPECT_FALSE(w.has_update_mask());
+    EXPECT_FALSE(w.has_current_document());
+    EXPECT_EQ(w.update().fields().at("name").string_value(), "Ali");
+    const auto &meta = w.update().fields().at("meta").map_value().fields();
+    EXPECT_EQ(meta.size(), 1u);
+    EXPECT_EQ(meta.at("by").string_value(), "x");
+    ASSERT_EQ(w.update_transforms_size(), 1);
+    EXPECT_EQ(w.update_transforms(0).field_path(), "meta.at");
+    EXPECT_EQ(w.update_transforms(0).set_to_server_value(),
+              v1::DocumentTransform::FieldTransform::REQUEST_TIME);
+}
+
+TEST(ProtoCodec, MergeMasksLeavesAndDeletes)
+{
+    const Map data{
+        {QStringLiteral("profile"),
+         Value(Map{{QStringLiteral("city"), Value(QStringLiteral("İzmir"))},
+                   {QStringLiteral("old"), FieldValue::deleteField()},
+                   {QStringLiteral("seen"), FieldValue::serverTimestamp()}})},
+        {QStringLiteral("tags"), Value(Array{Value(QStringLiteral("a"))})},
+        {QStringLiteral("empty"), Value(Map{})},
+        {QStringLiteral("a.b"), Value(1)},
+        {QStringLiteral("onlyTransforms"),
+         Value(Map{{QStringLiteral("t"), FieldValue::serverTimestamp()}})},
+    };
+    const v1::Write w = codec.encodeWrite(makeWrite(Write::Kind::Set, data, true));
+
+    EXPECT_EQ(maskOf(w), (std::set<std::string>{"profile.city", "profile.old", "tags", "empty",
+                                                 "`a.b`"}));
+    const auto &fields = w.update().fields();
+    EXPECT_EQ(fields.at("profile").map_value().fields().size(), 1u);
+    EXPECT_TRUE(fields.at("empty").map_value().fields().empty());
+    EXPECT_EQ(fields.at("a.b").integer_value(), 1);
+    EXPECT_EQ(fields.count("onlyTransforms"), 0u);
+    const auto transforms = transformsOf(w);
+    EXPECT_EQ(transforms.size(), 2u);
+    EXPECT_TRUE(transforms.count("profile.seen"));
+    EXPECT_TRUE(transforms.count("onlyTransforms.t"));
+    EXPECT_FALSE(w.has_current_document());
+}
+
+TEST(ProtoCodec, UpdateTakesDottedPathsSeveralTransformsAndNeedsTheDocument)
+{
+    const Map data{
+        {QStringLiteral("gamificationData.xp"), Value(10)},
+        {QStringLiteral("permissions"), Value(Map{{QStringLiteral("Testler"), Value(true)}})},
+        {QStringLiteral("needs2faVerification"), FieldValue::deleteField()},
+        {QStringLiteral("points"), FieldValue::increment(qint64(5))},
+        {QStringLiteral("ratio"), FieldValue::increment(0.5)},
+        {QStringLiteral("readBy"), FieldValue::arrayUnion({Value(QStringLiteral("u2"))})},
+        {QStringLiteral("blocked"), FieldValue::arrayRemove({Value(QStringLiteral("u3"))})},
+        {QStringLiteral("lastSeen"), FieldValue::serverTimestamp()},
+    };
+    const v1::Write w = codec.encodeWrite(makeWrite(Write::Kind::Update, data));
+
+    // A map value replaces the whole map: its key is a leaf of the mask.
+    EXPECT_EQ(maskOf(w), (std::set<std::string>{"gamificationData.xp", "permissions",
+                                                 "needs2faVerification"}));
+    const auto &fields = w.update().fields();
+    EXPECT_EQ(fields.at("gamificationData").map_value().fields().at("xp").integer_value(), 10);
+    EXPECT_TRUE(fields.at("permissions").map_value().fields().at("Testler").boolean_value());
+    EXPECT_EQ(fields.count("needs2faVerification"), 0u);
+    EXPECT_EQ(fields.count("points"), 0u);
+
+    const auto t = transformsOf(w);
+    ASSERT_EQ(t.size(), 5u);
+    EXPECT_EQ(t.at("points")->increment().integer_value(), 5);
+    EXPECT_EQ(t.at("ratio")->increment().double_value(), 0.5);
+    EXPECT_EQ(t.at("readBy")->append_missing_elements().values(0).string_value(), "u2");
+    EXPECT_EQ(t.at("blocked")->remove_all_from_array().values(0).string_value(), "u3");
+    EXPECT_EQ(t.at("lastSeen")->set_to_server_value(),
+              v1::DocumentTransform::FieldTransform::REQUEST_TIME);
+    ASSERT_TRUE(w.has_current_document());
+    EXPECT_TRUE(w.current_document().exists());
+}
+
+TEST(ProtoCodec, DeletesAndPreconditions)
+{
+    Write remove = makeWrite(Write::Kind::Delete, {});
+    v1::Write w = codec.encodeWrite(remove);
+    EXPECT_EQ(w.delete_(), root + "/users/u1");
+    EXPECT_FALSE(w.has_current_document()) << "deleting a missing document succeeds";
+
+    Write set = makeWrite(Write::Kind::Set, {{QStringLiteral("a"), Value(1)}});
+    set.precondition = Write::Precondition::NotExists;
+    EXPECT_FALSE(codec.encodeWrite(set).current_document().exists());
+    set.precondition = Write::Precondition::Exists;
+    EXPECT_TRUE(codec.encodeWrite(set).current_document().exists());
+    set.precondition = Write::Precondition::UpdateTime;
+    set.updateTime = Timestamp();
+    w = codec.encodeWrite(set);
+    EXPECT_EQ(w.current_document().condition_type_case(), v1::Precondition::kExists);
+    EXPECT_FALSE(w.current_document().exists()) << "a zero time: read as missing";
+    set.updateTime = Timestamp{1700000000, 5};
+    w = codec.encodeWrite(set);
+    EXPECT_EQ(w.current_document().update_time().seconds(), 1700000000);
+    EXPECT_EQ(w.current_document().update_time().nanos(), 5);
+}
+
+TEST(ProtoCodec, MisplacedSentinelsAreRefused)
+{
+    EXPECT_EQ(errorCodeOf([] {
+                  codec.encodeWrite(makeWrite(Write::Kind::Set,
+                                              {{QStringLiteral("x"), FieldValue::deleteField()}}));
+              }),
+              QStringLiteral("invalid-argument"));
+    EXPECT_EQ(errorCodeOf([] {
+                  codec.encodeWrite(makeWrite(
+                      Write::Kind::Set,
+                      {{QStringLiteral("x"), Value(Array{FieldValue::serverTimestamp()})}}));
+              }),
+              QStringLiteral("invalid-argument"));
+}
+
+TEST(ProtoCodec, FieldPathsQuoteWhatIsNotAnIdentifier)
+{
+    const struct
+    {
+        QStringList segments;
+        const char *encoded;
+    } cases[] = {
+        {{QStringLiteral("gamificationData"), QStringLiteral("xp")}, "gamificationData.xp"},
+        {{QStringLiteral("_a1")}, "_a1"},
+        {{QStringLiteral("1a")}, "`1a`"},
+        {{QStringLiteral("a.b")}, "`a.b`"},
+        {{QStringLiteral("Özellik")}, "`Özellik`"},
+        {{QStringLiteral("a`b\\c")}, "`a\\`b\\\\c`"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FirestoreProtoCodec::encodeFieldPath(c.segments).toStdString(), c.encoded);
+}
+
+TEST(ProtoCodec, QueriesWithEveryFilterForm)
+{
+    QuerySpec query;
+    query.parentPath = QStringLiteral("users/u1");
+    query.collectionId = QStringLiteral("pomodoroSessions");
+    query.filter = Filter::orOf({
+        Filter::andOf({Filter::where(QStringLiteral("gamificationData.xp"), QStringLiteral(">="),
+                                     Value(100)),
+                       Filter::where(QStringLiteral("role"), QStringLiteral("in"),
+                                     Value(Array{Value(QStringLiteral("admin"))}))}),
+        Filter::where(QStringLiteral("deletedAt"), QStringLiteral("=="), Value()),
+        Filter::where(QStringLiteral("score"), QStringLiteral("!="), Value(std::nan(""))),
+        Filter::where(QStringLiteral("__name__"), QStringLiteral("=="),
+                      Value(QStringLiteral("s1"))),
+    });
+    query.orderBy = {{QStringLiteral("gamificationData.xp"), true}, {QStringLiteral("name"), false}};
+    query.limit = 20;
+
+    EXPECT_EQ(codec.queryParent(query).toStdString(), root + "/users/u1");
+    const v1::StructuredQuery q = codec.encodeQuery(query);
+    ASSERT_EQ(q.from_size(), 1);
+    EXPECT_EQ(q.from(0).collection_id(), "pomodoroSessions");
+    EXPECT_FALSE(q.from(0).all_descendants());
+
+    const auto &top = q.where().composite_filter();
+    EXPECT_EQ(top.op(), v1::StructuredQuery::CompositeFilter::OR);
+    ASSERT_EQ(top.filters_size(), 4);
+    const auto &both = top.filters(0).composite_filter();
+    EXPECT_EQ(both.op(), v1::StructuredQuery::CompositeFilter::AND);
+    EXPECT_EQ(both.filters(0).field_filter().field().field_path(), "gamificationData.xp");
+    EXPECT_EQ(both.filters(0).field_filter().op(),
+              v1::StructuredQuery::FieldFilter::GREATER_THAN_OR_EQUAL);
+    EXPECT_EQ(both.filters(1).field_filter().op(), v1::StructuredQuery::FieldFilter::IN);
+    EXPECT_EQ(both.filters(1).field_filter().value().array_value().values(0).string_value(),
+              "admin");
+    EXPECT_EQ(top.filters(1).unary_filter().op(), v1::StructuredQuery::UnaryFilter::IS_NULL);
+    EXPECT_EQ(top.filters(2).unary_filter().op(), v1::StructuredQuery::UnaryFilter::IS_NOT_NAN);
+    EXPECT_EQ(top.filters(3).field_filter().field().field_path(), "__name__");
+    EXPECT_EQ(top.filters(3).field_filter().value().reference_value(),
+              root + "/users/u1/pomodoroSessions/s1");
+
+    ASSERT_EQ(q.order_by_size(), 2);
+    EXPECT_EQ(q.order_by(0).field().field_path(), "gamificationData.xp");
+    EXPECT_EQ(q.order_by(0).direction(), v1::StructuredQuery::DESCENDING);
+    EXPECT_EQ(q.order_by(1).direction(), v1::StructuredQuery::ASCENDING);
+    EXPECT_EQ(q.limit().value(), 20);
+}
+
+TEST(ProtoCodec, OperatorsMapOneToOne)
+{
+    using F = v1::StructuredQuery::FieldFilter;
+    const struct
+    {
+        const char *op;
+        F::Operator expected;
+    } cases[] = {
+        {"==", F::EQUAL}, {"!=", F::NOT_EQUAL}, {"<", F::LESS_THAN},
+        {"<=", F::LESS_THAN_OR_EQUAL}, {">", F::GREATER_THAN},
+        {">=", F::GREATER_THAN_OR_EQUAL}, {"in", F::IN}, {"not-in", F::NOT_IN},
+        {"array-contains", F::ARRAY_CONTAINS}, {"array-contains-any", F::ARRAY_CONTAINS_ANY},
+    };
+    for (const auto &c : cases) {
+        QuerySpec query;
+        query.collectionId = QStringLiteral("c");
+        const bool list = QByteArray(c.op).contains("in") || QByteArray(c.op).contains("any");
+        query.filter = Filter::where(QStringLiteral("f"), QString::fromLatin1(c.op),
+                                     list ? Value(Array{Value(1)}) : Value(1));
+        EXPECT_EQ(codec.encodeQuery(query).where().field_filter().op(), c.expected) << c.op;
+    }
+}
+
+TEST(ProtoCodec, CollectionGroupsAndCounts)
+{
+    QuerySpec query;
+    query.collectionId = QStringLiteral("pomodoroSessions");
+    query.allDescendants = true;
+    EXPECT_EQ(codec.queryParent(query).toStdString(), root);
+    const v1::StructuredAggregationQuery count = codec.encodeCount(query);
+    EXPECT_TRUE(count.structured_query().from(0).all_descendants());
+    EXPECT_FALSE(count.structured_query().has_limit());
+    ASSERT_EQ(count.aggregations_size(), 1);
+    EXPECT_TRUE(count.aggregations(0).has_count());
+    EXPECT_EQ(count.aggregations(0).alias(), "count");
+}
+
+TEST(ProtoCodec, ErrorsKeepTheServerText)
+{
+    const std::string missingIndex
+        = "The query requires an index. You can create it here: "
+          "https://console.firebase.google.com/v1/r/project/demo-veltora/firestore/indexes?create_composite=Cl";
+    const FirestoreException error = FirestoreProtoCodec::errorFromStatus(
+        grpc::Status(grpc::StatusCode::FAILED_PRECONDITION, missingIndex));
+    EXPECT_EQ(error.code(), QStringLiteral("failed-precondition"));
+    EXPECT_EQ(error.message().toStdString(), missingIndex);
+
+    const struct
+    {
+        grpc::StatusCode status;
+        const char *code;
+    } cases[] = {
+        {grpc::StatusCode::NOT_FOUND, "not-found"},
+        {grpc::StatusCode::PERMISSION_DENIED, "permission-denied"},
+        {grpc::StatusCode::UNAUTHENTICATED, "unauthenticated"},
+        {grpc::StatusCode::UNAVAILABLE, "unavailable"},
+        {grpc::StatusCode::ALREADY_EXISTS, "already-exists"},
+        {grpc::StatusCode::ABORTED, "aborted"},
+        {grpc::StatusCode::OUT_OF_RANGE, "invalid-argument"},
+        {grpc::StatusCode::UNIMPLEMENTED, "unknown"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(FirestoreProtoCodec::errorFromStatus(grpc::Status(c.status, "x")).code()
+                      .toStdString(),
+                  c.code);
+    }
+}
+
+TEST(ProtoCodec, DocumentsFromAnotherDatabaseAreRefused)
+{
+    v1::Document document;
+    document.set_name("projects/other/databases/(default)/documents/users/u1");
+    EXPECT_EQ(errorCodeOf([&] { codec.decodeDocument(document); }), QStringLiteral("internal"));
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+// What the cloud backend puts on the wire, seen by a scripted in-process service:
+// credentials and routing metadata, one Commit for a batch, resume tokens and fresh
+// credentials when a broken Listen stream comes back.
+#include "blocking_wait.h"
+#include "cloud_firestore_backend.h"
+#include "fake_firestore_service.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace veltora::firestore;
+using veltora::testing::FakeFirestoreService;
+using veltora::testing::blockingWait;
+
+namespace {
+
+class Wire : public ::testing::Test
+{
+protected:
+    std::unique_ptr<CloudFirestoreBackend> backend(FakeFirestoreService &service)
+    {
+        CloudFirestoreConfig config;
+        config.projectId = QStringLiteral("demo-veltora");
+        config.endpoint = QStringLiteral("127.0.0.1:%1").arg(service.port());
+        config.reconnectInitialMs = 50;
+        return std::make_unique<CloudFirestoreBackend>(
+            config, [this](bool force) -> QCoro::Task<QString> {
+                m_forced.append(force);
+                co_return QStringLiteral("token-%1").arg(m_forced.size());
+            });
+    }
+
+    QList<bool> m_forced;
+};
+
+TEST_F(Wire, CallsCarryTheIdTokenAndTheDatabase)
+{
+    FakeFirestoreService service;
+    auto db = backend(service);
+    Write first;
+    first.path = QStringLiteral("tasks/a");
+    first.data = {{QStringLiteral("n"), Value(1)}};
+    Write second;
+    second.kind = Write::Kind::Delete;
+    second.path = QStringLiteral("tasks/b");
+    // The call runs on gRPC's threads; the caller resumes on its own.
+    QThread *resumedOn = nullptr;
+    blockingWait([](CloudFirestoreBackend *db, QList<Write> writes,
+                    QThread **thread) -> QCoro::Task<void> {
+        auto commit = db->commit(writes);
+        co_await std::move(commit);
+        *thread = QThread::currentThread();
+    }(db.get(), {first, second}, &resumedOn));
+    EXPECT_EQ(resumedOn, QCoreApplication::instance()->thread());
+
+    ASSERT_EQ(service.calls().size(), 1);
+    const auto metadata = service.calls().first().metadata;
+    const auto value = [&metadata](const std::string &key) {
+        const auto it = metadata.find(key);
+        return it == metadata.end() ? std::string("(none)") : it->second;
+    };
+    EXPECT_EQ(value("authorization"), "Bearer token-1");
+    EXPECT_EQ(value("google-cloud-resource-prefix"), "projects/demo-veltora/databases/(default)");
+    EXPECT_EQ(value("x-goog-request-params"), "project_id=demo-veltora&database_id=(default)");
+    EXPECT_TRUE(service.calls().first().hasDeadline);
+
+    // A batch is one Commit with its writes in order.
+    ASSERT_EQ(service.commits().size(), 1);
+    const v1::CommitRequest commit = service.commits().first();
+    EXPECT_EQ(commit.database(), "projects/demo-veltora/databases/(default)");
+    ASSERT_EQ(commit.writes_size(), 2);
+    EXPECT_TRUE(commit.writes(0).has_update());
+    EXPECT_FALSE(commit.writes(1).delete_().empty());
+}
+
+TEST_F(Wire, RefusedCommitsRaiseTheServerText)
+{
+    FakeFirestoreService service;
+    service.commitStatus = grpc::Status(grpc::StatusCode::PERMISSION_DENIED,
+                                        "Missing or insufficient permissions.");
+    auto db = backend(service);
+    Write write;
+    write.path = QStringLiteral("tasks/a");
+    try {
+        blockingWait(db->commit({write}));
+        ADD_FAILURE() << "the commit was refused";
+    } catch (const FirestoreException &e) {
+        EXPECT_EQ(e.code(), QStringLiteral("permission-denied"));
+        EXPECT_EQ(e.message(), QStringLiteral("Missing or insufficient permissions."));
+    }
+}
+
+TEST_F(Wire, ABrokenListenResumesWithItsTokenAndFreshCredentials)
+{
+    FakeFirestoreService service;
+    service.breakListens = 2;
+    // An expired token ends the stream as unauthenticated: the next one asks for a new.
+    service.breakCode = grpc::StatusCode::UNAUTHENTICATED;
+    auto db = backend(service);
+    int snapshots = 0;
+    QStringList errors;
+    bool onUiThread = true;
+    db->listenDocument(
+        QStringLiteral("users/u1"),
+        [&](const DocumentSnapshot &) {
+            ++snapshots;
+            onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
+        },
+        [&](const FirestoreException &e) { errors.append(e.code()); });
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.listens().size() >= 3; }, 10000));
+    const QList<v1::ListenRequest> listens = service.listens();
+    EXPECT_TRUE(listens[0].add_target().resume_token().empty());
+    EXPECT_EQ(listens[1].add_target().resume_token(), "resume-1");
+    EXPECT_EQ(listens[2].add_target().resume_token(), "resume-2");
+    for (const auto &listen : listens) {
+        EXPECT_EQ(listen.database(), "projects/demo-veltora/databases/(default)");
+        EXPECT_EQ(listen.add_target().documents().documents(0),
+                  "projects/demo-veltora/databases/(default)/documents/users/u1");
+    }
+    ASSERT_GE(m_forced.size(), 3);
+    EXPECT_EQ(m_forced.mid(0, 3), QList<bool>({false, true, true}));
+    // The missing document was raised once only.
+    EXPECT_TRUE(errors.isEmpty());
+    QTest::qWait(100);
+    EXPECT_EQ(snapshots, 1);
+    EXPECT_TRUE(onUiThread);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(Wire, SeveralListenersHaveAStreamEach)
+{
+    FakeFirestoreService service;
+    auto db = backend(service);
+    QuerySpec query;
+    query.collectionId = QStringLiteral("tasks");
+    query.limit = 5;
+    db->listenQuery(query, [](const QuerySnapshot &) {}, [](const FirestoreException &) {});
+    db->listenDocument(QStringLiteral("users/u1"), [](const DocumentSnapshot &) {},
+                       [](const FirestoreException &) {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.listens().size() == 2; }, 10000));
+    int queries = 0;
+    for (const auto &listen : service.listens()) {
+        EXPECT_EQ(listen.add_target().target_id(), 1);
+        if (listen.add_target().has_query()) {
+            ++queries;
+            EXPECT_EQ(listen.add_target().query().structured_query().limit().value(), 5);
+        }
+    }
+    EXPECT_EQ(queries, 1);
+}
+
+} // namespace
