@@ -6,6 +6,7 @@
 #include "password_setup_dialog.h"
 #include "update_dialog.h"
 
+#include "cloud_plugin.h"
 #include "engine_api.h"
 #include "question_bank_module.h"
 
@@ -49,6 +50,9 @@ extern "C" Q_DECL_EXPORT int veltora_app_main(const VeltoraEngineApi *api, int a
     if (!api || api->structSize < sizeof(VeltoraEngineApi) || !api->view
         || !qobject_cast<QApplication *>(QCoreApplication::instance()))
         return 1;
+    // The cloud backends must be known before the default app starts; they are used only
+    // when the settings name a cloud project.
+    veltora::cloud::CloudPlugin::registerBackends();
     veltora::questions::QuestionBankModule::registerScreen();
     installDashboardChecks();
     veltora::app::RootViews views;

@@ -1,5 +1,6 @@
 #include "cloud_plugin.h"
 
+#include "cloud_account_admin.h"
 #include "cloud_auth_backend.h"
 #include "cloud_firestore_backend.h"
 
@@ -17,9 +18,14 @@ core::CloudBackends CloudPlugin::createBackends(const core::ProjectOptions &opti
     auto database = std::make_unique<firestore::CloudFirestoreBackend>(
         databaseConfig, auth::CloudAuthBackend::idTokenSource(accounts.get()));
 
+    // Privileged account operations run with the service account's rights.
+    auto accountAdmin = std::make_unique<auth::CloudAccountAdmin>(
+        authConfig, auth::CloudAccountAdmin::serviceAccountTokens());
+
     core::CloudBackends backends;
     backends.firestore = std::move(database);
     backends.auth = std::move(accounts);
+    backends.accountAdmin = std::move(accountAdmin);
     return backends;
 }
 
