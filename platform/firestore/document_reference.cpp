@@ -2,7 +2,7 @@
 
 #include "collection_reference.h"
 #include "firestore.h"
-#include "write_applier.h"
+#include "write_builder.h"
 
 #include <QPointer>
 
@@ -31,7 +31,8 @@ CollectionReference DocumentReference::collection(const QString &relativePath) c
 }
 
 // Member coroutines copy what they need before their first suspension: the reference may
-// be a temporary that is gone when the backend answers.
+// be a temporary that is gone when the backend answers. Writes go in a named list: GCC 12
+// destroys temporaries in co_await twice.
 
 QCoro::Task<DocumentSnapshot> DocumentReference::get() const
 {
@@ -41,37 +42,19 @@ QCoro::Task<DocumentSnapshot> DocumentReference::get() const
 
 QCoro::Task<void> DocumentReference::set(const Map &data, bool merge) const
 {
-    Firestore::checkDocumentPath(m_path);
-    Write write;
-    write.kind = Write::Kind::Set;
-    write.path = m_path;
-    write.data = data;
-    write.merge = merge;
-    WriteApplier::check(write);
-    const QList<Write> writes{write}; // a named list: GCC 12 destroys temporaries in co_await twice
+    const QList<Write> writes{WriteBuilder::set(m_path, data, merge)};
     co_await m_db->backend()->commit(writes);
 }
 
 QCoro::Task<void> DocumentReference::update(const Map &fields) const
 {
-    Firestore::checkDocumentPath(m_path);
-    Write write;
-    write.kind = Write::Kind::Update;
-    write.path = m_path;
-    write.data = fields;
-    write.precondition = Write::Precondition::Exists;
-    WriteApplier::check(write);
-    const QList<Write> writes{write}; // a named list: GCC 12 destroys temporaries in co_await twice
+    const QList<Write> writes{WriteBuilder::update(m_path, fields)};
     co_await m_db->backend()->commit(writes);
 }
 
 QCoro::Task<void> DocumentReference::remove() const
 {
-    Firestore::checkDocumentPath(m_path);
-    Write write;
-    write.kind = Write::Kind::Delete;
-    write.path = m_path;
-    const QList<Write> writes{write}; // a named list: GCC 12 destroys temporaries in co_await twice
+    const QList<Write> writes{WriteBuilder::remove(m_path)};
     co_await m_db->backend()->commit(writes);
 }
 
