@@ -4,8 +4,6 @@
 #include "firestore.h"
 #include "write_builder.h"
 
-#include <QPointer>
-
 namespace veltora::firestore {
 
 DocumentReference::DocumentReference(Firestore *db, const QString &path)
@@ -64,24 +62,9 @@ ListenerRegistration DocumentReference::addSnapshotListener(
 {
     Firestore::checkDocumentPath(m_path);
     FirestoreBackend *backend = m_db->backend();
-    // Without a context the listener lives as long as its registration.
-    const bool guarded = context != nullptr;
-    QPointer<QObject> guard(context);
-    const int id = backend->listenDocument(
-        m_path,
-        [guarded, guard, onNext](const DocumentSnapshot &snapshot) {
-            if ((!guarded || guard) && onNext)
-                onNext(snapshot);
-        },
-        [guarded, guard, onError](const FirestoreException &error) {
-            if ((!guarded || guard) && onError)
-                onError(error);
-        });
-    if (context) {
-        QObject::connect(context, &QObject::destroyed, backend,
-                         [backend, id] { backend->removeListener(id); });
-    }
-    return ListenerRegistration(backend, id);
+    const int id = backend->listenDocument(m_path, ListenerRegistration::guarded(context, onNext),
+                                           ListenerRegistration::guarded(context, onError));
+    return ListenerRegistration::tiedTo(backend, id, context);
 }
 
 } // namespace veltora::firestore
