@@ -230,6 +230,13 @@ AccountStore::Result AccountStore::storeError() const
                            QStringLiteral("The account store failed: ") + detail);
 }
 
+AccountStore::Result AccountStore::rolledBackStoreError()
+{
+    const Result failure = storeError();
+    exec("ROLLBACK");
+    return failure;
+}
+
 bool AccountStore::exec(const char *sql)
 {
     return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -261,6 +268,13 @@ std::optional<AccountStore::Row> AccountStore::readAccount(const char *whereColu
     row.passwordHash = select.bytes(4);
     row.lockedUntil = select.integer(5);
     return row;
+}
+
+AccountStore::Result AccountStore::accountBy(const char *whereColumn, const QString &key)
+{
+    bool failed = false;
+    const std::optional<Row> row = readAccount(whereColumn, key, &failed);
+    return row ? Result::success(row->user) : (failed ? storeError() : userNotFound());
 }
 
 QString AccountStore::normalizedEmail(const QString &email)
@@ -357,11 +371,8 @@ AccountStore::Result AccountStore::signIn(const QString &email, const QString &p
         Statement lockAccount(m_db, "UPDATE auth_accounts SET locked_until = ?2 WHERE uid = ?1");
         ok = lockAccount.bind(1, row->user.uid).bind(2, at + kLockoutMs).run();
     }
-    if (!ok || !exec("COMMIT")) {
-        const Result failure = storeError();
-        exec("ROLLBACK");
-        return failure;
-    }
+    if (!ok || !exec("COMMIT"))
+        return rolledBackStoreError();
     return Result::failure(QStringLiteral("wrong-password"),
                            QStringLiteral("The password is invalid or the user does not have a "
                                           "password."));
@@ -375,11 +386,7 @@ AccountStore::Result AccountStore::findByEmail(const QString &email)
     QString error;
     if (!ensureOpen(&error))
         return Result::failure(QStringLiteral("internal-error"), error);
-    bool failed = false;
-    const std::optional<Row> row = readAccount("email", normalizedEmail(email), &failed);
-    if (failed)
-        return storeError();
-    return row ? Result::success(row->user) : userNotFound();
+    return accountBy("email", normalizedEmail(email));
 }
 
 AccountStore::Result AccountStore::findByUid(const QString &uid)
@@ -388,11 +395,7 @@ AccountStore::Result AccountStore::findByUid(const QString &uid)
     QString error;
     if (!ensureOpen(&error))
         return Result::failure(QStringLiteral("internal-error"), error);
-    bool failed = false;
-    const std::optional<Row> row = readAccount("uid", uid, &failed);
-    if (failed)
-        return storeError();
-    return row ? Result::success(row->user) : userNotFound();
+    return accountBy("uid", uid);
 }
 
 AccountStore::Result AccountStore::create(const QString &email, const QString &password,
@@ -435,11 +438,8 @@ AccountStore::Result AccountStore::create(const QString &email, const QString &p
                         .bind(4, user.displayName)
                         .bind(5, now())
                         .run();
-    if (!ok || !exec("COMMIT")) {
-        const Result failure = storeError();
-        exec("ROLLBACK");
-        return failure;
-    }
+    if (!ok || !exec("COMMIT"))
+        return rolledBackStoreError();
     return Result::success(user);
 }
 
@@ -460,9 +460,7 @@ AccountStore::Result AccountStore::setPassword(const QString &uid, const QString
         return storeError();
     if (sqlite3_changes(m_db) == 0)
         return userNotFound();
-    bool failed = false;
-    const std::optional<Row> row = readAccount("uid", uid, &failed);
-    return row ? Result::success(row->user) : (failed ? storeError() : userNotFound());
+    return accountBy("uid", uid);
 }
 
 AccountStore::Result AccountStore::setDisplayName(const QString &uid, const QString &displayName)
@@ -476,9 +474,7 @@ AccountStore::Result AccountStore::setDisplayName(const QString &uid, const QStr
         return storeError();
     if (sqlite3_changes(m_db) == 0)
         return userNotFound();
-    bool failed = false;
-    const std::optional<Row> row = readAccount("uid", uid, &failed);
-    return row ? Result::success(row->user) : (failed ? storeError() : userNotFound());
+    return accountBy("uid", uid);
 }
 
 AccountStore::Result AccountStore::issueResetCode(const QString &email, QString *code)
@@ -508,11 +504,8 @@ AccountStore::Result AccountStore::issueResetCode(const QString &email, QString 
                            .bind(2, row->user.uid)
                            .bind(3, at + kResetCodeLifetimeMs)
                            .run();
-    if (!ok || !exec("COMMIT")) {
-        const Result failure = storeError();
-        exec("ROLLBACK");
-        return failure;
-    }
+    if (!ok || !exec("COMMIT"))
+        return rolledBackStoreError();
     *code = newCode;
     return Result::success(row->user);
 }
@@ -555,33 +548,22 @@ AccountStore::Result AccountStore::redeemResetCode(const QString &code, const QS
         return storeError();
     // Deleting the code decides who used it when two redeem it at once.
     Statement consume(m_db, "DELETE FROM auth_password_resets WHERE code_hash = ?1");
-    if (!consume.bind(1, codeHash).run()) {
-        const Result failure = storeError();
-        exec("ROLLBACK");
-        return failure;
-    }
+    if (!consume.bind(1, codeHash).run())
+        return rolledBackStoreError();
     if (sqlite3_changes(m_db) == 0) {
         exec("ROLLBACK");
         return invalidCode;
     }
     Statement update(m_db, "UPDATE auth_accounts SET password_hash = ?2 WHERE uid = ?1");
-    if (!update.bind(1, uid).bind(2, QString::fromLatin1(hash)).run()) {
-        const Result failure = storeError();
-        exec("ROLLBACK");
-        return failure;
-    }
+    if (!update.bind(1, uid).bind(2, QString::fromLatin1(hash)).run())
+        return rolledBackStoreError();
     if (sqlite3_changes(m_db) == 0) {
         exec("ROLLBACK");
         return userNotFound();
     }
-    if (!exec("COMMIT")) {
-        const Result failure = storeError();
-        exec("ROLLBACK");
-        return failure;
-    }
-    bool failed = false;
-    const std::optional<Row> row = readAccount("uid", uid, &failed);
-    return row ? Result::success(row->user) : (failed ? storeError() : userNotFound());
+    if (!exec("COMMIT"))
+        return rolledBackStoreError();
+    return accountBy("uid", uid);
 }
 
 } // namespace veltora::auth

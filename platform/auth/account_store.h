@@ -78,8 +78,12 @@ private:
 
     bool ensureOpen(QString *error);
     Result storeError() const;
+    /// storeError(), after rolling back the open transaction.
+    Result rolledBackStoreError();
     bool exec(const char *sql);
     std::optional<Row> readAccount(const char *whereColumn, const QString &key, bool *failed);
+    /// The account whose `whereColumn` is `key`, user-not-found or a store error.
+    Result accountBy(const char *whereColumn, const QString &key);
     static QString normalizedEmail(const QString &email);
     static QByteArray hashPassword(const QString &password);
     static bool verifyPassword(const QByteArray &hash, const QString &password);
