@@ -277,6 +277,17 @@ AccountStore::Result AccountStore::accountBy(const char *whereColumn, const QStr
     return row ? Result::success(row->user) : (failed ? storeError() : userNotFound());
 }
 
+AccountStore::Result AccountStore::updateAccount(const char *sql, const QString &uid,
+                                                 const QString &value)
+{
+    Statement update(m_db, sql);
+    if (!update.bind(1, uid).bind(2, value).run())
+        return storeError();
+    if (sqlite3_changes(m_db) == 0)
+        return userNotFound();
+    return accountBy("uid", uid);
+}
+
 QString AccountStore::normalizedEmail(const QString &email)
 {
     return email.toLower();
@@ -455,12 +466,8 @@ AccountStore::Result AccountStore::setPassword(const QString &uid, const QString
     QString error;
     if (!ensureOpen(&error))
         return Result::failure(QStringLiteral("internal-error"), error);
-    Statement update(m_db, "UPDATE auth_accounts SET password_hash = ?2 WHERE uid = ?1");
-    if (!update.bind(1, uid).bind(2, QString::fromLatin1(hash)).run())
-        return storeError();
-    if (sqlite3_changes(m_db) == 0)
-        return userNotFound();
-    return accountBy("uid", uid);
+    return updateAccount("UPDATE auth_accounts SET password_hash = ?2 WHERE uid = ?1", uid,
+                         QString::fromLatin1(hash));
 }
 
 AccountStore::Result AccountStore::setDisplayName(const QString &uid, const QString &displayName)
@@ -469,12 +476,8 @@ AccountStore::Result AccountStore::setDisplayName(const QString &uid, const QStr
     QString error;
     if (!ensureOpen(&error))
         return Result::failure(QStringLiteral("internal-error"), error);
-    Statement update(m_db, "UPDATE auth_accounts SET display_name = ?2 WHERE uid = ?1");
-    if (!update.bind(1, uid).bind(2, displayName).run())
-        return storeError();
-    if (sqlite3_changes(m_db) == 0)
-        return userNotFound();
-    return accountBy("uid", uid);
+    return updateAccount("UPDATE auth_accounts SET display_name = ?2 WHERE uid = ?1", uid,
+                         displayName);
 }
 
 AccountStore::Result AccountStore::issueResetCode(const QString &email, QString *code)

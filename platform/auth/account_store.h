@@ -84,6 +84,9 @@ private:
     std::optional<Row> readAccount(const char *whereColumn, const QString &key, bool *failed);
     /// The account whose `whereColumn` is `key`, user-not-found or a store error.
     Result accountBy(const char *whereColumn, const QString &key);
+    /// Runs `sql`, an UPDATE of one account with ?1 its uid and ?2 `value`, and answers
+    /// the account as it is then.
+    Result updateAccount(const char *sql, const QString &uid, const QString &value);
     static QString normalizedEmail(const QString &email);
     static QByteArray hashPassword(const QString &password);
     static bool verifyPassword(const QByteArray &hash, const QString &password);
