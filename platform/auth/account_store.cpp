@@ -197,30 +197,30 @@ QCoro::Task<AuthUser> AccountStore::run(std::shared_ptr<AccountStore> store,
     co_return result.user;
 }
 
-bool AccountStore::ensureOpen(QString *error)
+std::optional<AccountStore::Result> AccountStore::openFailure()
 {
     if (m_db)
-        return true;
+        return std::nullopt;
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(m_path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        const QString error = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close_v2(db);
-        return false;
+        return Result::failure(QStringLiteral("internal-error"), error);
     }
     // The document database shares the file through its own connection.
     sqlite3_busy_timeout(db, 5000);
     if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
         qWarning("auth: the store could not switch to WAL: %s", sqlite3_errmsg(db));
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        const QString error = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db);
-        return false;
+        return Result::failure(QStringLiteral("internal-error"), error);
     }
     m_db = db;
-    return true;
+    return std::nullopt;
 }
 
 AccountStore::Result AccountStore::storeError() const
@@ -337,9 +337,8 @@ AccountStore::Result AccountStore::signIn(const QString &email, const QString &p
     std::optional<Row> row;
     {
         QMutexLocker lock(&m_mutex);
-        QString error;
-        if (!ensureOpen(&error))
-            return Result::failure(QStringLiteral("internal-error"), error);
+        if (const std::optional<Result> failure = openFailure())
+            return *failure;
         bool failed = false;
         row = readAccount("email", normalizedEmail(email), &failed);
         if (failed)
@@ -394,18 +393,16 @@ AccountStore::Result AccountStore::findByEmail(const QString &email)
     if (!isValidEmail(email))
         return invalidEmail();
     QMutexLocker lock(&m_mutex);
-    QString error;
-    if (!ensureOpen(&error))
-        return Result::failure(QStringLiteral("internal-error"), error);
+    if (const std::optional<Result> failure = openFailure())
+        return *failure;
     return accountBy("email", normalizedEmail(email));
 }
 
 AccountStore::Result AccountStore::findByUid(const QString &uid)
 {
     QMutexLocker lock(&m_mutex);
-    QString error;
-    if (!ensureOpen(&error))
-        return Result::failure(QStringLiteral("internal-error"), error);
+    if (const std::optional<Result> failure = openFailure())
+        return *failure;
     return accountBy("uid", uid);
 }
 
@@ -421,9 +418,8 @@ AccountStore::Result AccountStore::create(const QString &email, const QString &p
         return hashingFailed();
 
     QMutexLocker lock(&m_mutex);
-    QString error;
-    if (!ensureOpen(&error))
-        return Result::failure(QStringLiteral("internal-error"), error);
+    if (const std::optional<Result> failure = openFailure())
+        return *failure;
     AuthUser user;
     user.uid = newUid();
     user.email = normalizedEmail(email);
@@ -463,9 +459,8 @@ AccountStore::Result AccountStore::setPassword(const QString &uid, const QString
         return hashingFailed();
 
     QMutexLocker lock(&m_mutex);
-    QString error;
-    if (!ensureOpen(&error))
-        return Result::failure(QStringLiteral("internal-error"), error);
+    if (const std::optional<Result> failure = openFailure())
+        return *failure;
     return updateAccount("UPDATE auth_accounts SET password_hash = ?2 WHERE uid = ?1", uid,
                          QString::fromLatin1(hash));
 }
@@ -473,9 +468,8 @@ AccountStore::Result AccountStore::setPassword(const QString &uid, const QString
 AccountStore::Result AccountStore::setDisplayName(const QString &uid, const QString &displayName)
 {
     QMutexLocker lock(&m_mutex);
-    QString error;
-    if (!ensureOpen(&error))
-        return Result::failure(QStringLiteral("internal-error"), error);
+    if (const std::optional<Result> failure = openFailure())
+        return *failure;
     return updateAccount("UPDATE auth_accounts SET display_name = ?2 WHERE uid = ?1", uid,
                          displayName);
 }
@@ -485,9 +479,8 @@ AccountStore::Result AccountStore::issueResetCode(const QString &email, QString 
     if (!isValidEmail(email))
         return invalidEmail();
     QMutexLocker lock(&m_mutex);
-    QString error;
-    if (!ensureOpen(&error))
-        return Result::failure(QStringLiteral("internal-error"), error);
+    if (const std::optional<Result> failure = openFailure())
+        return *failure;
     bool failed = false;
     const std::optional<Row> row = readAccount("email", normalizedEmail(email), &failed);
     if (failed)
@@ -523,9 +516,8 @@ AccountStore::Result AccountStore::redeemResetCode(const QString &code, const QS
     QString uid;
     {
         QMutexLocker lock(&m_mutex);
-        QString error;
-        if (!ensureOpen(&error))
-            return Result::failure(QStringLiteral("internal-error"), error);
+        if (const std::optional<Result> failure = openFailure())
+            return *failure;
         Statement select(m_db, "SELECT uid, expires_at FROM auth_password_resets "
                                "WHERE code_hash = ?1");
         const int rc = select.bind(1, codeHash).step();

@@ -76,7 +76,8 @@ public:
 private:
     struct Row;
 
-    bool ensureOpen(QString *error);
+    /// Opens the store on first use; answers an internal-error when it cannot.
+    std::optional<Result> openFailure();
     Result storeError() const;
     /// storeError(), after rolling back the open transaction.
     Result rolledBackStoreError();
