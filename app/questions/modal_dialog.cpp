@@ -11,19 +11,6 @@
 
 namespace veltora::questions {
 
-namespace {
-
-QString rgba(const QColor &color)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
-
-} // namespace
-
 ModalDialog::ModalDialog(QWidget *anchor, const Params &params)
     : ModalSheet(anchor, DarkTheme::surface())
     , m_title(params.title)
@@ -80,13 +67,13 @@ QPushButton *ModalDialog::addButton(const QString &text, bool accepts, const QCo
         button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
                                              " border: none; border-radius: 10px;"
                                              " padding: 10px 18px; font-weight: 800; }")
-                                  .arg(rgba(fill)));
+                                  .arg(QuestionFormStyle::rgba(fill)));
         connect(button, &QPushButton::clicked, this, &ModalDialog::accept);
     } else {
         button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                              " border: none; padding: 10px 14px;"
                                              " font-weight: 700; }")
-                                  .arg(rgba(DarkTheme::textSecondary())));
+                                  .arg(QuestionFormStyle::rgba(DarkTheme::textSecondary())));
         connect(button, &QPushButton::clicked, this, &ModalDialog::reject);
     }
     m_buttons->addWidget(button);

@@ -16,15 +16,6 @@ namespace veltora::questions {
 
 namespace {
 
-QString rgba(const QColor &color)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
-
 QColor groupColor(const QString &key)
 {
     if (QuestionCatalog::isKpss(key))
@@ -66,9 +57,10 @@ QString quickButtonStyle(const QColor &color)
                           " border-radius: 10px; padding: 7px 12px; font-weight: 700;"
                           " font-size: 12px; }"
                           " QPushButton:hover { background: %4; }")
-        .arg(rgba(color), rgba(DarkTheme::withOpacity(color, 0.10)),
-             rgba(DarkTheme::withOpacity(color, 0.35)),
-             rgba(DarkTheme::withOpacity(color, 0.20)));
+        .arg(QuestionFormStyle::rgba(color),
+             QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.10)),
+             QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.35)),
+             QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.20)));
 }
 
 QString chipStyle(const QColor &color)
@@ -78,8 +70,9 @@ QString chipStyle(const QColor &color)
                           " font-size: 13px; }"
                           " QPushButton:checked { color: %3; background: %4;"
                           " border: 1px solid %3; font-weight: 700; }")
-        .arg(rgba(DarkTheme::inputFill()), rgba(DarkTheme::hairline()), rgba(color),
-             rgba(DarkTheme::withOpacity(color, 0.15)));
+        .arg(QuestionFormStyle::rgba(DarkTheme::inputFill()),
+             QuestionFormStyle::rgba(DarkTheme::hairline()), QuestionFormStyle::rgba(color),
+             QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.15)));
 }
 
 } // namespace
@@ -219,10 +212,11 @@ void MultiExamSelector::refresh()
     const QString badge = badgeText(m_keys);
     const QColor badgeColor = m_keys.isEmpty() ? DarkTheme::red() : DarkTheme::green();
     m_badge->setText(badge);
+    const QColor badgeFill = DarkTheme::withOpacity(badgeColor, 0.15);
     m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
                                           " border-radius: 8px; padding: 3px 8px; }")
-                               .arg(rgba(badgeColor),
-                                    rgba(DarkTheme::withOpacity(badgeColor, 0.15))));
+                               .arg(QuestionFormStyle::rgba(badgeColor),
+                                    QuestionFormStyle::rgba(badgeFill)));
     m_kpss->setText(kpssAction(m_keys).label);
     m_yks->setText(yksAction(m_keys).label);
     m_all->setText(allAction(m_keys).label);

@@ -10,9 +10,7 @@
 
 namespace veltora::questions {
 
-namespace {
-
-QString rgba(const QColor &color)
+QString QuestionFormStyle::rgba(const QColor &color)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)")
         .arg(color.red())
@@ -20,8 +18,6 @@ QString rgba(const QColor &color)
         .arg(color.blue())
         .arg(color.alpha());
 }
-
-} // namespace
 
 QLabel *QuestionFormStyle::sectionTitle(const QString &text, QWidget *parent)
 {

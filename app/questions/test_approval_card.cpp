@@ -17,29 +17,21 @@ namespace veltora::questions {
 
 namespace {
 
-QString rgba(const QColor &color)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
-
 QPushButton *actionButton(const QString &text, const QColor &color, bool filled,
                           const std::function<void()> &action, QWidget *parent)
 {
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    const QString fill = filled ? rgba(color) : QStringLiteral("transparent");
-    const QString textColor = filled ? QStringLiteral("white") : rgba(color);
+    const QString fill = filled ? QuestionFormStyle::rgba(color) : QStringLiteral("transparent");
+    const QString textColor = filled ? QStringLiteral("white") : QuestionFormStyle::rgba(color);
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2;"
                                          " border: 1px solid %3; border-radius: 10px;"
                                          " padding: 8px 14px; font-weight: 800;"
                                          " font-size: 12px; }"
                                          " QPushButton:disabled { color: rgba(255,255,255,90);"
                                          " background: rgba(255,255,255,15); }")
-                              .arg(textColor, fill, rgba(DarkTheme::withOpacity(color, 0.5))));
+                              .arg(textColor, fill,
+                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.5))));
     QObject::connect(button, &QPushButton::clicked, parent, [action] {
         if (action)
             action();
@@ -123,7 +115,8 @@ TestApprovalCard::TestApprovalCard(const PracticeTest &test, bool headManager,
         note->setWordWrap(true);
         note->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 10px;"
                                            " padding: 8px 10px; }")
-                                .arg(rgba(DarkTheme::withOpacity(DarkTheme::red(), 0.12))));
+                                .arg(QuestionFormStyle::rgba(
+                                        DarkTheme::withOpacity(DarkTheme::red(), 0.12))));
         column->addWidget(note);
     }
 

@@ -295,7 +295,7 @@ void TestListView::handleApproveTest(const QString &id, const Map &data)
 {
     if (m_deciding.contains(id))
         return;
-    approveTest(id, data);
+    decideTest(id, data, std::nullopt);
 }
 
 void TestListView::handleRejectTest(const QString &id, const Map &data)
@@ -315,7 +315,7 @@ void TestListView::handleRejectTest(const QString &id, const Map &data)
         QString text = reason->text().trimmed();
         if (text.isEmpty())
             text = QStringLiteral("Yönetici tarafından revize istendi.");
-        rejectTest(id, data, text);
+        decideTest(id, data, text);
     });
 }
 
@@ -349,76 +349,44 @@ void TestListView::handleWipeAllTests()
     connect(dialog, &ModalDialog::accepted, this, [this] { wipeAllTests(); });
 }
 
-QCoro::Task<void> TestListView::approveTest(QString id, Map data)
+QCoro::Task<void> TestListView::decideTest(QString id, Map data,
+                                           std::optional<QString> rejectionReason)
 {
     QPointer<TestListView> self(this);
     const PracticeTest shown = PracticeTest::fromData(id, data);
+    const bool approved = !rejectionReason;
     setDeciding(id, true);
     try {
-        const Map fields{
-            {QStringLiteral("status"), TestStatus::approved},
-            {QStringLiteral("isApproved"), true},
-            {QStringLiteral("approvedAt"), FieldValue::serverTimestamp()},
-        };
+        Map fields;
+        if (approved) {
+            fields = {
+                {QStringLiteral("status"), TestStatus::approved},
+                {QStringLiteral("isApproved"), true},
+                {QStringLiteral("approvedAt"), FieldValue::serverTimestamp()},
+            };
+        } else {
+            fields = {
+                {QStringLiteral("status"), TestStatus::rejected},
+                {QStringLiteral("isApproved"), false},
+                {QStringLiteral("rejectionReason"), *rejectionReason},
+                {QStringLiteral("rejectedAt"), FieldValue::serverTimestamp()},
+            };
+        }
         // Named arguments only: GCC 12 destroys temporaries of a co_await twice.
         const QString expected = shown.derivedStatus();
         const PracticeTestStore::Decision decision
             = co_await PracticeTestStore::decide(id, expected, fields);
         if (decision.written && !shown.authorUid.isEmpty()) {
             const QString title = shown.notificationTitle();
-            const std::optional<QString> noReason;
             co_await services::AdminNotificationService::notifyTestDecision(
-                shown.authorUid, true, id, title, noReason);
+                shown.authorUid, approved, id, title, rejectionReason);
         }
         if (self) {
             self->setDeciding(id, false);
-            if (decision.written) {
+            if (decision.written && approved) {
                 showMessage(self, QStringLiteral("Test başarıyla onaylandı ve yayına alındı! ✅"),
                             TransientMessageBar::Kind::Success);
-            } else {
-                self->replaceTest(id, decision.current);
-                showMessage(self,
-                            decision.current
-                                ? QStringLiteral("Bu test bu arada karara bağlanmış; güncel "
-                                                 "durumu gösteriliyor.")
-                                : QStringLiteral("Bu test artık bulunmuyor; liste güncellendi."),
-                            TransientMessageBar::Kind::Info);
-            }
-        }
-    } catch (const std::exception &e) {
-        qDebug().noquote() << "❌ Test onaylama hatası: " + services::ErrorText::of(e);
-        if (self) {
-            self->setDeciding(id, false);
-            showMessage(self, QStringLiteral("Hata: ") + services::ErrorText::of(e),
-                        TransientMessageBar::Kind::Error);
-        }
-    }
-}
-
-QCoro::Task<void> TestListView::rejectTest(QString id, Map data, QString reason)
-{
-    QPointer<TestListView> self(this);
-    const PracticeTest shown = PracticeTest::fromData(id, data);
-    setDeciding(id, true);
-    try {
-        const Map fields{
-            {QStringLiteral("status"), TestStatus::rejected},
-            {QStringLiteral("isApproved"), false},
-            {QStringLiteral("rejectionReason"), reason},
-            {QStringLiteral("rejectedAt"), FieldValue::serverTimestamp()},
-        };
-        const QString expected = shown.derivedStatus();
-        const PracticeTestStore::Decision decision
-            = co_await PracticeTestStore::decide(id, expected, fields);
-        if (decision.written && !shown.authorUid.isEmpty()) {
-            const QString title = shown.notificationTitle();
-            const std::optional<QString> givenReason = reason;
-            co_await services::AdminNotificationService::notifyTestDecision(
-                shown.authorUid, false, id, title, givenReason);
-        }
-        if (self) {
-            self->setDeciding(id, false);
-            if (decision.written) {
+            } else if (decision.written) {
                 showMessage(self,
                             QStringLiteral("Test reddedildi ve admine revize bildirimi "
                                            "gönderildi! ⚠️"),
@@ -434,7 +402,9 @@ QCoro::Task<void> TestListView::rejectTest(QString id, Map data, QString reason)
             }
         }
     } catch (const std::exception &e) {
-        qDebug().noquote() << "❌ Test reddetme hatası: " + services::ErrorText::of(e);
+        const QString what = approved ? QStringLiteral("❌ Test onaylama hatası: ")
+                                      : QStringLiteral("❌ Test reddetme hatası: ");
+        qDebug().noquote() << what + services::ErrorText::of(e);
         if (self) {
             self->setDeciding(id, false);
             showMessage(self, QStringLiteral("Hata: ") + services::ErrorText::of(e),

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include <optional>
+
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
@@ -73,8 +75,9 @@ private:
     void rebuild();
     void replaceTest(const QString &id, const std::optional<firestore::Map> &current);
     void setDeciding(const QString &id, bool deciding);
-    QCoro::Task<void> approveTest(QString id, firestore::Map data);
-    QCoro::Task<void> rejectTest(QString id, firestore::Map data, QString reason);
+    /// Approves the test, or with a reason rejects it, unless it was decided meanwhile.
+    QCoro::Task<void> decideTest(QString id, firestore::Map data,
+                                 std::optional<QString> rejectionReason);
     QCoro::Task<void> deleteTest(QString id);
     QCoro::Task<void> wipeAllTests();
 

@@ -16,15 +16,6 @@ namespace veltora::questions {
 
 namespace {
 
-QString rgba(const QColor &color)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
-
 QLabel *selectable(QLabel *label)
 {
     label->setWordWrap(true);
@@ -119,7 +110,8 @@ void TestReviewDialog::showTest(const PracticeTest &current)
     m_badge->setText(badgeText(current));
     m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
                                           " border-radius: 8px; padding: 3px 8px; }")
-                               .arg(rgba(color), rgba(DarkTheme::withOpacity(color, 0.15))));
+                               .arg(QuestionFormStyle::rgba(color),
+                                    QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.15))));
     m_info->setText(infoLine(m_opened, int(current.questions.size())));
     m_shownCount = int(current.questions.size());
 

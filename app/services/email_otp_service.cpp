@@ -151,24 +151,29 @@ QCoro::Task<bool> EmailOtpService::sendLoginOtp(QString code, QString email, QSt
         co_return false;
     }
 
-    const MailTemplates::Mail sent = MailTemplates::loginCode(code);
-    QCoro::Task<bool> sending = sendDirectEmail(email, sent.subject, sent.text, sent.html);
-    const bool handedOver = co_await sending;
-
     const QString masked = MailTemplates::mask(code);
-    const MailTemplates::Mail recorded = MailTemplates::loginCode(masked);
+    QCoro::Task<bool> delivering = sendAndRecord(email, MailTemplates::loginCode(code),
+                                                 MailTemplates::loginCode(masked), prefix);
+    if (!co_await delivering)
+        co_return false;
+    qDebug().noquote() << "✅ 2FA Kodu (" + masked + ") e-postaya ve sisteme iletildi!";
+    co_return true;
+}
+
+QCoro::Task<bool> EmailOtpService::sendAndRecord(QString to, MailTemplates::Mail sent,
+                                                 MailTemplates::Mail recorded, QString prefix)
+{
+    QCoro::Task<bool> sending = sendDirectEmail(to, sent.subject, sent.text, sent.html);
+    const bool handedOver = co_await sending;
     try {
-        QCoro::Task<void> recording = addMailRecord(email, handedOver, recorded.subject,
+        QCoro::Task<void> recording = addMailRecord(to, handedOver, recorded.subject,
                                                     recorded.text, recorded.html);
         co_await recording;
     } catch (const std::exception &e) {
         qDebug().noquote() << prefix + ErrorText::of(e);
         co_return false;
     }
-    if (!handedOver)
-        co_return false;
-    qDebug().noquote() << "✅ 2FA Kodu (" + masked + ") e-postaya ve sisteme iletildi!";
-    co_return true;
+    co_return handedOver;
 }
 
 QCoro::Task<bool> EmailOtpService::sendAdminInvitationEmail(QString downloadCode, QString email,
@@ -205,21 +210,11 @@ QCoro::Task<bool> EmailOtpService::sendAdminInvitationEmail(QString downloadCode
     const MailTemplates::Mail sent = MailTemplates::invitation(downloadCode, email, name, role,
                                                                tempPassword, downloadPage,
                                                                support);
-    QCoro::Task<bool> sending = sendDirectEmail(email, sent.subject, sent.text, sent.html);
-    const bool handedOver = co_await sending;
-
     const MailTemplates::Mail recorded = MailTemplates::invitation(
         MailTemplates::mask(downloadCode), email, name, role, MailTemplates::mask(tempPassword),
         downloadPage, support);
-    try {
-        QCoro::Task<void> recording = addMailRecord(email, handedOver, recorded.subject,
-                                                    recorded.text, recorded.html);
-        co_await recording;
-    } catch (const std::exception &e) {
-        qDebug().noquote() << prefix + ErrorText::of(e);
-        co_return false;
-    }
-    if (!handedOver)
+    QCoro::Task<bool> delivering = sendAndRecord(email, sent, recorded, prefix);
+    if (!co_await delivering)
         co_return false;
     qDebug().noquote()
         << "✅ Özel tasarımlı admin davet ve indirme kodu e-postası 'mail' koleksiyonuna yazıldı!";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mail_templates.h"
 #include "value.h"
 
 #include <QCoroTask>
@@ -41,6 +42,10 @@ private:
                                              QString html);
     static QCoro::Task<void> addMailRecord(QString to, bool handedOver, QString subject,
                                            QString text, QString html);
+    /// Hands `sent` over and files `recorded`, the copy with its secrets masked, in the mail
+    /// collection. True when both happened; a failed record is logged after `prefix`.
+    static QCoro::Task<bool> sendAndRecord(QString to, MailTemplates::Mail sent,
+                                           MailTemplates::Mail recorded, QString prefix);
 };
 
 } // namespace veltora::services

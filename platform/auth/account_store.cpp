@@ -197,30 +197,30 @@ QCoro::Task<AuthUser> AccountStore::run(std::shared_ptr<AccountStore> store,
     co_return result.user;
 }
 
-bool AccountStore::ensureOpen(QString *error)
+std::optional<AccountStore::Result> AccountStore::openFailure()
 {
     if (m_db)
-        return true;
+        return std::nullopt;
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(m_path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        const QString error = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close_v2(db);
-        return false;
+        return Result::failure(QStringLiteral("internal-error"), error);
     }
     // The document database shares the file through its own connection.
     sqlite3_busy_timeout(db, 5000);
     if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
         qWarning("auth: the store could not switch to WAL: %s", sqlite3_errmsg(db));
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        const QString error = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db);
-        return false;
+        return Result::failure(QStringLiteral("internal-error"), error);
     }
     m_db = db;
-    return true;
+    return std::nullopt;
 }
 
 AccountStore::Result AccountStore::storeError() const
@@ -228,6 +228,13 @@ AccountStore::Result AccountStore::storeError() const
     const QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
     return Result::failure(QStringLiteral("internal-error"),
                            QStringLiteral("The account store failed: ") + detail);
+}
+
+AccountStore::Result AccountStore::rolledBackStoreError()
+{
+    const Result failure = storeError();
+    exec("ROLLBACK");
+    return failure;
 }
 
 bool AccountStore::exec(const char *sql)
@@ -261,6 +268,24 @@ std::optional<AccountStore::Row> AccountStore::readAccount(const char *whereColu
     row.passwordHash = select.bytes(4);
     row.lockedUntil = select.integer(5);
     return row;
+}
+
+AccountStore::Result AccountStore::accountBy(const char *whereColumn, const QString &key)
+{
+    bool failed = false;
+    const std::optional<Row> row = readAccount(whereColumn, key, &failed);
+    return row ? Result::success(row->user) : (failed ? storeError() : userNotFound());
+}
+
+AccountStore::Result AccountStore::updateAccount(const char *sql, const QString &uid,
+                                                 const QString &value)
+{
+    Statement update(m_db, sql);
+    if (!update.bind(1, uid).bind(2, value).run())
+        return storeError();
+    if (sqlite3_changes(m_db) == 0)
+        return userNotFound();
+    return accountBy("uid", uid);
 }
 
 QString AccountStore::normalizedEmail(const QString &email)
@@ -312,9 +337,8 @@ AccountStore::Result AccountStore::signIn(const QString &email, const QString &p
     std::optional<Row> row;
     {
         QMutexLocker lock(&m_mutex);
-        QString error;
-        if (!ensureOpen(&error))
-            return Result::failure(QStringLiteral("internal-error"), error);
+        if (const std::optional<Result> failure = openFailure())
+            return *failure;
         bool failed = false;
         row = readAccount("email", normalizedEmail(email), &failed);
         if (failed)
@@ -357,11 +381,8 @@ AccountStore::Result AccountStore::signIn(const QString &email, const QString &p
         Statement lockAccount(m_db, "UPDATE auth_accounts SET locked_until = ?2 WHERE uid = ?1");
         ok = lockAccount.bind(1, row->user.uid).bind(2, at + kLockoutMs).run();
     }
-    if (!ok || !exec("COMMIT")) {
-        const Result failure = storeError();
-        exec("ROLLBACK");
-        return failure;
-    }
+    if (!ok || !exec("COMMIT"))
+        return rolledBackStoreError();
     return Result::failure(QStringLiteral("wrong-password"),
                            QStringLiteral("The password is invalid or the user does not have a "
                                           "password."));
@@ -372,27 +393,17 @@ AccountStore::Result AccountStore::findByEmail(const QString &email)
     if (!isValidEmail(email))
         return invalidEmail();
     QMutexLocker lock(&m_mutex);
-    QString error;
-    if (!ensureOpen(&error))
-        return Result::failure(QStringLiteral("internal-error"), error);
-    bool failed = false;
-    const std::optional<Row> row = readAccount("email", normalizedEmail(email), &failed);
-    if (failed)
-        return storeError();
-    return row ? Result::success(row->user) : userNotFound();
+    if (const std::optional<Result> failure = openFailure())
+        return *failure;
+    return accountBy("email", normalizedEmail(email));
 }
 
 AccountStore::Result AccountStore::findByUid(const QString &uid)
 {
     QMutexLocker lock(&m_mutex);
-    QString error;
-    if (!ensureOpen(&error))
-        return Result::failure(QStringLiteral("internal-error"), error);
-    bool failed = false;
-    const std::optional<Row> row = readAccount("uid", uid, &failed);
-    if (failed)
-        return storeError();
-    return row ? Result::success(row->user) : userNotFound();
+    if (const std::optional<Result> failure = openFailure())
+        return *failure;
+    return accountBy("uid", uid);
 }
 
 AccountStore::Result AccountStore::create(const QString &email, const QString &password,
@@ -407,9 +418,8 @@ AccountStore::Result AccountStore::create(const QString &email, const QString &p
         return hashingFailed();
 
     QMutexLocker lock(&m_mutex);
-    QString error;
-    if (!ensureOpen(&error))
-        return Result::failure(QStringLiteral("internal-error"), error);
+    if (const std::optional<Result> failure = openFailure())
+        return *failure;
     AuthUser user;
     user.uid = newUid();
     user.email = normalizedEmail(email);
@@ -435,11 +445,8 @@ AccountStore::Result AccountStore::create(const QString &email, const QString &p
                         .bind(4, user.displayName)
                         .bind(5, now())
                         .run();
-    if (!ok || !exec("COMMIT")) {
-        const Result failure = storeError();
-        exec("ROLLBACK");
-        return failure;
-    }
+    if (!ok || !exec("COMMIT"))
+        return rolledBackStoreError();
     return Result::success(user);
 }
 
@@ -452,33 +459,19 @@ AccountStore::Result AccountStore::setPassword(const QString &uid, const QString
         return hashingFailed();
 
     QMutexLocker lock(&m_mutex);
-    QString error;
-    if (!ensureOpen(&error))
-        return Result::failure(QStringLiteral("internal-error"), error);
-    Statement update(m_db, "UPDATE auth_accounts SET password_hash = ?2 WHERE uid = ?1");
-    if (!update.bind(1, uid).bind(2, QString::fromLatin1(hash)).run())
-        return storeError();
-    if (sqlite3_changes(m_db) == 0)
-        return userNotFound();
-    bool failed = false;
-    const std::optional<Row> row = readAccount("uid", uid, &failed);
-    return row ? Result::success(row->user) : (failed ? storeError() : userNotFound());
+    if (const std::optional<Result> failure = openFailure())
+        return *failure;
+    return updateAccount("UPDATE auth_accounts SET password_hash = ?2 WHERE uid = ?1", uid,
+                         QString::fromLatin1(hash));
 }
 
 AccountStore::Result AccountStore::setDisplayName(const QString &uid, const QString &displayName)
 {
     QMutexLocker lock(&m_mutex);
-    QString error;
-    if (!ensureOpen(&error))
-        return Result::failure(QStringLiteral("internal-error"), error);
-    Statement update(m_db, "UPDATE auth_accounts SET display_name = ?2 WHERE uid = ?1");
-    if (!update.bind(1, uid).bind(2, displayName).run())
-        return storeError();
-    if (sqlite3_changes(m_db) == 0)
-        return userNotFound();
-    bool failed = false;
-    const std::optional<Row> row = readAccount("uid", uid, &failed);
-    return row ? Result::success(row->user) : (failed ? storeError() : userNotFound());
+    if (const std::optional<Result> failure = openFailure())
+        return *failure;
+    return updateAccount("UPDATE auth_accounts SET display_name = ?2 WHERE uid = ?1", uid,
+                         displayName);
 }
 
 AccountStore::Result AccountStore::issueResetCode(const QString &email, QString *code)
@@ -486,9 +479,8 @@ AccountStore::Result AccountStore::issueResetCode(const QString &email, QString 
     if (!isValidEmail(email))
         return invalidEmail();
     QMutexLocker lock(&m_mutex);
-    QString error;
-    if (!ensureOpen(&error))
-        return Result::failure(QStringLiteral("internal-error"), error);
+    if (const std::optional<Result> failure = openFailure())
+        return *failure;
     bool failed = false;
     const std::optional<Row> row = readAccount("email", normalizedEmail(email), &failed);
     if (failed)
@@ -508,11 +500,8 @@ AccountStore::Result AccountStore::issueResetCode(const QString &email, QString 
                            .bind(2, row->user.uid)
                            .bind(3, at + kResetCodeLifetimeMs)
                            .run();
-    if (!ok || !exec("COMMIT")) {
-        const Result failure = storeError();
-        exec("ROLLBACK");
-        return failure;
-    }
+    if (!ok || !exec("COMMIT"))
+        return rolledBackStoreError();
     *code = newCode;
     return Result::success(row->user);
 }
@@ -527,9 +516,8 @@ AccountStore::Result AccountStore::redeemResetCode(const QString &code, const QS
     QString uid;
     {
         QMutexLocker lock(&m_mutex);
-        QString error;
-        if (!ensureOpen(&error))
-            return Result::failure(QStringLiteral("internal-error"), error);
+        if (const std::optional<Result> failure = openFailure())
+            return *failure;
         Statement select(m_db, "SELECT uid, expires_at FROM auth_password_resets "
                                "WHERE code_hash = ?1");
         const int rc = select.bind(1, codeHash).step();
@@ -555,33 +543,22 @@ AccountStore::Result AccountStore::redeemResetCode(const QString &code, const QS
         return storeError();
     // Deleting the code decides who used it when two redeem it at once.
     Statement consume(m_db, "DELETE FROM auth_password_resets WHERE code_hash = ?1");
-    if (!consume.bind(1, codeHash).run()) {
-        const Result failure = storeError();
-        exec("ROLLBACK");
-        return failure;
-    }
+    if (!consume.bind(1, codeHash).run())
+        return rolledBackStoreError();
     if (sqlite3_changes(m_db) == 0) {
         exec("ROLLBACK");
         return invalidCode;
     }
     Statement update(m_db, "UPDATE auth_accounts SET password_hash = ?2 WHERE uid = ?1");
-    if (!update.bind(1, uid).bind(2, QString::fromLatin1(hash)).run()) {
-        const Result failure = storeError();
-        exec("ROLLBACK");
-        return failure;
-    }
+    if (!update.bind(1, uid).bind(2, QString::fromLatin1(hash)).run())
+        return rolledBackStoreError();
     if (sqlite3_changes(m_db) == 0) {
         exec("ROLLBACK");
         return userNotFound();
     }
-    if (!exec("COMMIT")) {
-        const Result failure = storeError();
-        exec("ROLLBACK");
-        return failure;
-    }
-    bool failed = false;
-    const std::optional<Row> row = readAccount("uid", uid, &failed);
-    return row ? Result::success(row->user) : (failed ? storeError() : userNotFound());
+    if (!exec("COMMIT"))
+        return rolledBackStoreError();
+    return accountBy("uid", uid);
 }
 
 } // namespace veltora::auth

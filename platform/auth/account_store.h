@@ -76,10 +76,18 @@ public:
 private:
     struct Row;
 
-    bool ensureOpen(QString *error);
+    /// Opens the store on first use; answers an internal-error when it cannot.
+    std::optional<Result> openFailure();
     Result storeError() const;
+    /// storeError(), after rolling back the open transaction.
+    Result rolledBackStoreError();
     bool exec(const char *sql);
     std::optional<Row> readAccount(const char *whereColumn, const QString &key, bool *failed);
+    /// The account whose `whereColumn` is `key`, user-not-found or a store error.
+    Result accountBy(const char *whereColumn, const QString &key);
+    /// Runs `sql`, an UPDATE of one account with ?1 its uid and ?2 `value`, and answers
+    /// the account as it is then.
+    Result updateAccount(const char *sql, const QString &uid, const QString &value);
     static QString normalizedEmail(const QString &email);
     static QByteArray hashPassword(const QString &password);
     static bool verifyPassword(const QByteArray &hash, const QString &password);

@@ -1,7 +1,7 @@
 #include "collection_reference.h"
 
 #include "firestore.h"
-#include "write_applier.h"
+#include "write_builder.h"
 
 namespace veltora::firestore {
 
@@ -49,12 +49,8 @@ QCoro::Task<DocumentReference> CollectionReference::add(const Map &data) const
     Firestore::checkCollectionPath(m_path);
     Firestore *db = m_db;
     const QString path = m_path + QLatin1Char('/') + Firestore::generateId();
-    Write write;
-    write.kind = Write::Kind::Set;
-    write.path = path;
-    write.data = data;
-    WriteApplier::check(write);
-    const QList<Write> writes{write}; // a named list: GCC 12 destroys temporaries in co_await twice
+    // a named list: GCC 12 destroys temporaries in co_await twice
+    const QList<Write> writes{WriteBuilder::set(path, data)};
     co_await db->backend()->commit(writes);
     co_return DocumentReference(db, path);
 }

@@ -2,9 +2,7 @@
 
 #include "collection_reference.h"
 #include "firestore.h"
-#include "write_applier.h"
-
-#include <QPointer>
+#include "write_builder.h"
 
 namespace veltora::firestore {
 
@@ -31,7 +29,8 @@ CollectionReference DocumentReference::collection(const QString &relativePath) c
 }
 
 // Member coroutines copy what they need before their first suspension: the reference may
-// be a temporary that is gone when the backend answers.
+// be a temporary that is gone when the backend answers. Writes go in a named list: GCC 12
+// destroys temporaries in co_await twice.
 
 QCoro::Task<DocumentSnapshot> DocumentReference::get() const
 {
@@ -41,37 +40,19 @@ QCoro::Task<DocumentSnapshot> DocumentReference::get() const
 
 QCoro::Task<void> DocumentReference::set(const Map &data, bool merge) const
 {
-    Firestore::checkDocumentPath(m_path);
-    Write write;
-    write.kind = Write::Kind::Set;
-    write.path = m_path;
-    write.data = data;
-    write.merge = merge;
-    WriteApplier::check(write);
-    const QList<Write> writes{write}; // a named list: GCC 12 destroys temporaries in co_await twice
+    const QList<Write> writes{WriteBuilder::set(m_path, data, merge)};
     co_await m_db->backend()->commit(writes);
 }
 
 QCoro::Task<void> DocumentReference::update(const Map &fields) const
 {
-    Firestore::checkDocumentPath(m_path);
-    Write write;
-    write.kind = Write::Kind::Update;
-    write.path = m_path;
-    write.data = fields;
-    write.precondition = Write::Precondition::Exists;
-    WriteApplier::check(write);
-    const QList<Write> writes{write}; // a named list: GCC 12 destroys temporaries in co_await twice
+    const QList<Write> writes{WriteBuilder::update(m_path, fields)};
     co_await m_db->backend()->commit(writes);
 }
 
 QCoro::Task<void> DocumentReference::remove() const
 {
-    Firestore::checkDocumentPath(m_path);
-    Write write;
-    write.kind = Write::Kind::Delete;
-    write.path = m_path;
-    const QList<Write> writes{write}; // a named list: GCC 12 destroys temporaries in co_await twice
+    const QList<Write> writes{WriteBuilder::remove(m_path)};
     co_await m_db->backend()->commit(writes);
 }
 
@@ -81,24 +62,9 @@ ListenerRegistration DocumentReference::addSnapshotListener(
 {
     Firestore::checkDocumentPath(m_path);
     FirestoreBackend *backend = m_db->backend();
-    // Without a context the listener lives as long as its registration.
-    const bool guarded = context != nullptr;
-    QPointer<QObject> guard(context);
-    const int id = backend->listenDocument(
-        m_path,
-        [guarded, guard, onNext](const DocumentSnapshot &snapshot) {
-            if ((!guarded || guard) && onNext)
-                onNext(snapshot);
-        },
-        [guarded, guard, onError](const FirestoreException &error) {
-            if ((!guarded || guard) && onError)
-                onError(error);
-        });
-    if (context) {
-        QObject::connect(context, &QObject::destroyed, backend,
-                         [backend, id] { backend->removeListener(id); });
-    }
-    return ListenerRegistration(backend, id);
+    const int id = backend->listenDocument(m_path, ListenerRegistration::guarded(context, onNext),
+                                           ListenerRegistration::guarded(context, onError));
+    return ListenerRegistration::tiedTo(backend, id, context);
 }
 
 } // namespace veltora::firestore

@@ -265,6 +265,36 @@ void bindAll(SqliteStatement &statement, const QList<Bind> &binds)
         std::visit([&](const auto &v) { statement.bind(index++, v); }, b);
 }
 
+/// Appends the test that picks the rows of "documents d" that `query` reads: its collection,
+/// or for a collection group the collections of that id below the parent.
+void appendScope(const QuerySpec &query, QString &sql, QList<Bind> &binds)
+{
+    if (query.allDescendants) {
+        sql += QStringLiteral("d.collection_id = ?");
+        binds << query.collectionId;
+        if (!query.parentPath.isEmpty()) {
+            sql += QStringLiteral(" AND d.path > ? AND d.path < ?");
+            binds << query.parentPath + QLatin1Char('/') << query.parentPath + QLatin1Char('0');
+        }
+    } else {
+        sql += QStringLiteral("d.collection = ?");
+        binds << query.collectionPath();
+    }
+}
+
+/// Appends the test that the document named by `docColumn` has an index row meeting
+/// `condition`; `alias` counts the subqueries of the statement.
+void appendExists(const Condition &condition, const QString &docColumn, QString &sql,
+                  QList<Bind> &binds, int &alias)
+{
+    const QString a = QStringLiteral("j%1").arg(++alias);
+    sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM field_index %1 WHERE %1.doc = %2 "
+                          "AND %1.field = ? AND %1.kind = ? AND ")
+                   .arg(a, docColumn)
+           + condition.predicate.arg(a) + QLatin1Char(')');
+    binds << condition.field << qint64(condition.kind) << condition.binds;
+}
+
 /// Whether a condition holds for at most fewRowsLimit index rows.
 bool fewRows(sqlite3 *db, const QString &collection, const Condition &condition)
 {
@@ -571,14 +601,6 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QuerySpec &query
     QString sql;
     QList<Bind> binds;
     int alias = 0;
-    auto exists = [&](const Condition &c, const QString &docColumn) {
-        const QString a = QStringLiteral("j%1").arg(++alias);
-        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM field_index %1 WHERE %1.doc = %2 "
-                              "AND %1.field = ? AND %1.kind = ? AND ")
-                       .arg(a, docColumn)
-               + c.predicate.arg(a) + QLatin1Char(')');
-        binds << c.field << qint64(c.kind) << c.binds;
-    };
 
     if (byIndex) {
         sql = QStringLiteral("SELECT d.path, d.data, d.create_time, d.update_time, i.rank, i.key "
@@ -590,26 +612,18 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QuerySpec &query
                 sql += QStringLiteral(" AND ") + c.predicate.arg(QStringLiteral("i"));
                 binds << c.binds;
             } else {
-                exists(c, QStringLiteral("i.doc"));
+                appendExists(c, QStringLiteral("i.doc"), sql, binds, alias);
             }
         }
         sql += QStringLiteral(" ORDER BY i.rank%1, i.key%1, i.doc%1").arg(direction);
     } else {
         sql = QStringLiteral("SELECT d.path, d.data, d.create_time, d.update_time "
                              "FROM documents d WHERE ");
+        appendScope(query, sql, binds);
         if (query.allDescendants) {
-            sql += QStringLiteral("d.collection_id = ?");
-            binds << query.collectionId;
-            if (!query.parentPath.isEmpty()) {
-                sql += QStringLiteral(" AND d.path > ? AND d.path < ?");
-                binds << query.parentPath + QLatin1Char('/')
-                      << query.parentPath + QLatin1Char('0');
-            }
             for (const Condition &c : std::as_const(conditions))
-                exists(c, QStringLiteral("d.path"));
+                appendExists(c, QStringLiteral("d.path"), sql, binds, alias);
         } else {
-            sql += QStringLiteral("d.collection = ?");
-            binds << query.collectionPath();
             for (const Condition &c : std::as_const(conditions)) {
                 const QString a = QStringLiteral("j%1").arg(++alias);
                 sql += QStringLiteral(" AND d.path IN (SELECT %1.doc FROM field_index %1 WHERE "
@@ -701,27 +715,10 @@ qint64 EmbeddedStore::runCount(const QuerySpec &query)
             binds << query.collectionPath() << c.field << qint64(c.kind) << c.binds;
         } else {
             sql = QStringLiteral("SELECT COUNT(*) FROM documents d WHERE ");
-            if (query.allDescendants) {
-                sql += QStringLiteral("d.collection_id = ?");
-                binds << query.collectionId;
-                if (!query.parentPath.isEmpty()) {
-                    sql += QStringLiteral(" AND d.path > ? AND d.path < ?");
-                    binds << query.parentPath + QLatin1Char('/')
-                          << query.parentPath + QLatin1Char('0');
-                }
-            } else {
-                sql += QStringLiteral("d.collection = ?");
-                binds << query.collectionPath();
-            }
+            appendScope(query, sql, binds);
             int alias = 0;
-            for (const Condition &c : std::as_const(conditions)) {
-                const QString a = QStringLiteral("j%1").arg(++alias);
-                sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM field_index %1 WHERE "
-                                      "%1.doc = d.path AND %1.field = ? AND %1.kind = ? AND ")
-                               .arg(a)
-                       + c.predicate.arg(a) + QLatin1Char(')');
-                binds << c.field << qint64(c.kind) << c.binds;
-            }
+            for (const Condition &c : std::as_const(conditions))
+                appendExists(c, QStringLiteral("d.path"), sql, binds, alias);
             for (const QString &field : std::as_const(present)) {
                 const QString a = QStringLiteral("j%1").arg(++alias);
                 sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM field_index %1 WHERE "
@@ -820,18 +817,7 @@ EmbeddedStore::Delivery EmbeddedStore::addDocumentListener(int id, const QString
 {
     Listener listener;
     listener.path = path;
-    try {
-        requireOpen();
-        Firestore::checkDocumentPath(path);
-    } catch (const FirestoreException &e) {
-        Delivery d;
-        d.id = id;
-        d.error = e;
-        return d;
-    }
-    m_listeners.insert(id, listener);
-    m_listenerOrder.append(id);
-    return *evaluate(id, m_listeners[id], true);
+    return addListener(id, listener);
 }
 
 EmbeddedStore::Delivery EmbeddedStore::addQueryListener(int id, const QuerySpec &query)
@@ -839,9 +825,17 @@ EmbeddedStore::Delivery EmbeddedStore::addQueryListener(int id, const QuerySpec 
     Listener listener;
     listener.isQuery = true;
     listener.query = query;
+    return addListener(id, listener);
+}
+
+EmbeddedStore::Delivery EmbeddedStore::addListener(int id, const Listener &listener)
+{
     try {
         requireOpen();
-        QueryEvaluator::validate(query);
+        if (listener.isQuery)
+            QueryEvaluator::validate(listener.query);
+        else
+            Firestore::checkDocumentPath(listener.path);
     } catch (const FirestoreException &e) {
         Delivery d;
         d.id = id;

@@ -91,6 +91,8 @@ private:
     qint64 nextCommitTime();
     QList<DocumentSnapshot> queryInTransaction(const QuerySpec &query);
     DocumentSnapshot documentInTransaction(const QString &path);
+    /// Checks and registers a listener; answers its first delivery, or the error.
+    Delivery addListener(int id, const Listener &listener);
     std::optional<Delivery> evaluate(int id, Listener &listener, bool first);
     void requireOpen() const;
     qint64 lastSequence();

@@ -47,4 +47,14 @@ bool ListenerRegistration::isActive() const
     return m_backend && m_id >= 0;
 }
 
+ListenerRegistration ListenerRegistration::tiedTo(FirestoreBackend *backend, int id,
+                                                  QObject *context)
+{
+    if (context) {
+        QObject::connect(context, &QObject::destroyed, backend,
+                         [backend, id] { backend->removeListener(id); });
+    }
+    return ListenerRegistration(backend, id);
+}
+
 } // namespace veltora::firestore

@@ -3,8 +3,6 @@
 #include "firestore.h"
 #include "query_evaluator.h"
 
-#include <QPointer>
-
 namespace veltora::firestore {
 
 namespace {
@@ -107,24 +105,9 @@ ListenerRegistration Query::addSnapshotListener(
 {
     QueryEvaluator::validate(m_spec);
     FirestoreBackend *backend = m_db->backend();
-    // Without a context the listener lives as long as its registration.
-    const bool guarded = context != nullptr;
-    QPointer<QObject> guard(context);
-    const int id = backend->listenQuery(
-        m_spec,
-        [guarded, guard, onNext](const QuerySnapshot &snapshot) {
-            if ((!guarded || guard) && onNext)
-                onNext(snapshot);
-        },
-        [guarded, guard, onError](const FirestoreException &error) {
-            if ((!guarded || guard) && onError)
-                onError(error);
-        });
-    if (context) {
-        QObject::connect(context, &QObject::destroyed, backend,
-                         [backend, id] { backend->removeListener(id); });
-    }
-    return ListenerRegistration(backend, id);
+    const int id = backend->listenQuery(m_spec, ListenerRegistration::guarded(context, onNext),
+                                        ListenerRegistration::guarded(context, onError));
+    return ListenerRegistration::tiedTo(backend, id, context);
 }
 
 } // namespace veltora::firestore

@@ -1,7 +1,7 @@
 #include "transaction.h"
 
 #include "firestore.h"
-#include "write_applier.h"
+#include "write_builder.h"
 
 namespace veltora::firestore {
 
@@ -30,37 +30,19 @@ QCoro::Task<DocumentSnapshot> Transaction::get(const DocumentReference &doc)
 
 Transaction &Transaction::set(const DocumentReference &doc, const Map &data, bool merge)
 {
-    Firestore::checkDocumentPath(doc.path());
-    Write write;
-    write.kind = Write::Kind::Set;
-    write.path = doc.path();
-    write.data = data;
-    write.merge = merge;
-    WriteApplier::check(write);
-    m_writes.append(write);
+    m_writes.append(WriteBuilder::set(doc.path(), data, merge));
     return *this;
 }
 
 Transaction &Transaction::update(const DocumentReference &doc, const Map &fields)
 {
-    Firestore::checkDocumentPath(doc.path());
-    Write write;
-    write.kind = Write::Kind::Update;
-    write.path = doc.path();
-    write.data = fields;
-    write.precondition = Write::Precondition::Exists;
-    WriteApplier::check(write);
-    m_writes.append(write);
+    m_writes.append(WriteBuilder::update(doc.path(), fields));
     return *this;
 }
 
 Transaction &Transaction::remove(const DocumentReference &doc)
 {
-    Firestore::checkDocumentPath(doc.path());
-    Write write;
-    write.kind = Write::Kind::Delete;
-    write.path = doc.path();
-    m_writes.append(write);
+    m_writes.append(WriteBuilder::remove(doc.path()));
     return *this;
 }
 

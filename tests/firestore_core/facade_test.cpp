@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <type_traits>
+
 using namespace veltora::firestore;
 using veltora::firestore::test::MemoryBackend;
 
@@ -26,13 +29,19 @@ protected:
     template<typename T>
     T wait(QCoro::Task<T> task)
     {
-        std::optional<T> result;
+        constexpr bool isVoid = std::is_void_v<T>;
+        std::optional<std::conditional_t<isVoid, bool, T>> result;
         std::exception_ptr error;
         bool done = false;
         QEventLoop loop;
         auto runner = [&]() -> QCoro::Task<void> {
             try {
-                result = co_await task;
+                if constexpr (isVoid) {
+                    co_await task;
+                    result = true;
+                } else {
+                    result = co_await task;
+                }
             } catch (...) {
                 error = std::current_exception();
             }
@@ -44,28 +53,8 @@ protected:
             loop.exec();
         if (error)
             std::rethrow_exception(error);
-        return std::move(*result);
-    }
-
-    void wait(QCoro::Task<void> task)
-    {
-        std::exception_ptr error;
-        bool done = false;
-        QEventLoop loop;
-        auto runner = [&]() -> QCoro::Task<void> {
-            try {
-                co_await task;
-            } catch (...) {
-                error = std::current_exception();
-            }
-            done = true;
-            loop.quit();
-        };
-        auto running = runner();
-        if (!done)
-            loop.exec();
-        if (error)
-            std::rethrow_exception(error);
+        if constexpr (!isVoid)
+            return std::move(*result);
     }
 
     template<typename F>
