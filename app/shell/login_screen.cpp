@@ -674,7 +674,7 @@ bool LoginScreen::mailedCodeMatches(const firestore::Map &request, const QString
                                                       Qt::ISODateWithMs);
     if (!requested.isValid())
         return false;
-    return requested.secsTo(now) <= kCodeLifetimeSeconds;
+    return requested.msecsTo(now) <= qint64(kCodeLifetimeSeconds) * 1000;
 }
 
 QColor LoginScreen::toneColor(Tone tone)
