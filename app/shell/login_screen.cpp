@@ -54,6 +54,8 @@ const QString kInternalError = QStringLiteral("internal error");
 const QString kWrongCredentials = QStringLiteral(
     "E-posta adresi veya şifre hatalı. Lütfen girdiğiniz bilgileri kontrol ediniz.");
 const QString kNotAllowed = QStringLiteral("Bu panele erişim yetkiniz yok.");
+const QString kSessionRestarted = QStringLiteral(
+    "Önceki oturum sonlandırıldı. Lütfen şifrenizi tekrar giriniz.");
 const QString kCodeNotSent = QStringLiteral(
     "Doğrulama kodu gönderilemedi. Lütfen kodu tekrar gönderin veya kurtarma kodunuzu "
     "kullanın.");
@@ -780,6 +782,16 @@ QCoro::Task<void> LoginScreen::loginWithEmail()
     const QString password = m_passwordField->text();
     if (email.isEmpty() || password.isEmpty()) {
         showSnackBar(QStringLiteral("Lütfen e-posta ve şifrenizi giriniz."), Tone::Orange);
+        co_return;
+    }
+    if (app::SessionState::isSession2faVerified().value()) {
+        // A new desktop sign-in has not passed its second step, whatever an earlier one did
+        // (a QR approval without a desktop account, a profile that asks again). Signing in
+        // while the flag stays on would let an account whose profile needs no second step
+        // reach the dashboard on its password alone. The root view answers the change with a
+        // fresh sign-in screen, on which the road starts over.
+        app::SessionState::isSession2faVerified().setValue(false);
+        showSnackBar(kSessionRestarted, Tone::Orange);
         co_return;
     }
     QPointer<LoginScreen> self(this);
