@@ -54,6 +54,11 @@ const QString kInternalError = QStringLiteral("internal error");
 const QString kWrongCredentials = QStringLiteral(
     "E-posta adresi veya şifre hatalı. Lütfen girdiğiniz bilgileri kontrol ediniz.");
 const QString kNotAllowed = QStringLiteral("Bu panele erişim yetkiniz yok.");
+const QString kSessionRestarted = QStringLiteral(
+    "Önceki oturum sonlandırıldı. Lütfen şifrenizi tekrar giriniz.");
+const QString kTooManyAttempts = QStringLiteral(
+    "Çok fazla hatalı deneme yapıldı. Güvenliğiniz için kod iptal edildi, lütfen yeni bir kod "
+    "isteyiniz.");
 const QString kCodeNotSent = QStringLiteral(
     "Doğrulama kodu gönderilemedi. Lütfen kodu tekrar gönderin veya kurtarma kodunuzu "
     "kullanın.");
@@ -674,7 +679,7 @@ bool LoginScreen::mailedCodeMatches(const firestore::Map &request, const QString
                                                       Qt::ISODateWithMs);
     if (!requested.isValid())
         return false;
-    return requested.secsTo(now) <= kCodeLifetimeSeconds;
+    return requested.msecsTo(now) <= qint64(kCodeLifetimeSeconds) * 1000;
 }
 
 QColor LoginScreen::toneColor(Tone tone)
@@ -782,6 +787,16 @@ QCoro::Task<void> LoginScreen::loginWithEmail()
         showSnackBar(QStringLiteral("Lütfen e-posta ve şifrenizi giriniz."), Tone::Orange);
         co_return;
     }
+    if (app::SessionState::isSession2faVerified().value()) {
+        // A new desktop sign-in has not passed its second step, whatever an earlier one did
+        // (a QR approval without a desktop account, a profile that asks again). Signing in
+        // while the flag stays on would let an account whose profile needs no second step
+        // reach the dashboard on its password alone. The root view answers the change with a
+        // fresh sign-in screen, on which the road starts over.
+        app::SessionState::isSession2faVerified().setValue(false);
+        showSnackBar(kSessionRestarted, Tone::Orange);
+        co_return;
+    }
     QPointer<LoginScreen> self(this);
     m_isLoading = true;
     rebuild();
@@ -832,6 +847,7 @@ QCoro::Task<void> LoginScreen::loginWithEmail()
                 self->m_pendingEmail = email;
                 self->m_pendingRole = role;
                 self->m_pendingDisplayName = displayName;
+                self->m_failedAttempts = 0;
                 self->m_codeField->clear();
                 self->rebuild();
                 self->m_codeField->setFocus();
@@ -882,6 +898,11 @@ QCoro::Task<void> LoginScreen::verifySecurityCode(QString entered)
     if (!isCheckableEntry(typed)) {
         showSnackBar(QStringLiteral("Lütfen 6 haneli kodu veya PIN'i eksiksiz giriniz."),
                      Tone::Orange);
+        co_return;
+    }
+    if (m_failedAttempts >= kMaxCodeAttempts) {
+        // Nothing more is tried until a new code has been mailed.
+        showSnackBar(kTooManyAttempts, Tone::Red);
         co_return;
     }
     // The address for the records: the signed-in account's, else the one typed.
@@ -1001,9 +1022,22 @@ QCoro::Task<void> LoginScreen::verifySecurityCode(QString entered)
                                                           "kurtarma kodu denemesi."),
                             .email = email,
                             .uid = uid});
+            const bool locked = self && ++self->m_failedAttempts >= kMaxCodeAttempts;
+            if (locked && request.exists()) {
+                // The code of the mail is spent: a few guesses must not grow into a search
+                // of all million codes within its five minutes.
+                try {
+                    auto remove = requestRef.remove();
+                    co_await remove;
+                } catch (const std::exception &e) {
+                    qDebug().noquote() << "Doğrulama kodu iptal edilemedi: "
+                                              + services::ErrorText::of(e);
+                }
+            }
             if (self) {
-                self->showSnackBar(QStringLiteral("Hatalı doğrulama kodu veya geçersiz kurtarma "
-                                                  "kodu! ❌"),
+                self->showSnackBar(locked ? kTooManyAttempts
+                                          : QStringLiteral("Hatalı doğrulama kodu veya geçersiz "
+                                                           "kurtarma kodu! ❌"),
                                    Tone::Red);
                 self->m_codeField->clear();
             }
@@ -1037,6 +1071,7 @@ QCoro::Task<void> LoginScreen::resendOtp()
         const bool sent = co_await send;
         if (self) {
             if (sent) {
+                self->m_failedAttempts = 0;
                 self->startResendCooldown();
                 self->showSnackBar(QStringLiteral("Yeni doğrulama kodu e-postanıza "
                                                   "gönderildi! 📩"),
@@ -1103,6 +1138,7 @@ QCoro::Task<void> LoginScreen::cancel2Fa()
     m_pendingEmail.reset();
     m_pendingRole.reset();
     m_pendingDisplayName.reset();
+    m_failedAttempts = 0;
     m_codeField->clear();
     rebuild();
     generateQrSession();

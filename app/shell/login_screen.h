@@ -51,6 +51,9 @@ public:
     static constexpr int kQrWarningSeconds = 9;
     static constexpr int kCodeLifetimeSeconds = 300;
     static constexpr int kMessageDurationMs = 3000;
+    /// Wrong entries of the second step after which the mailed code is withdrawn and nothing
+    /// more is checked until a new code has been mailed.
+    static constexpr int kMaxCodeAttempts = 5;
 
     static inline const QString kRememberKey = QStringLiteral("remember_admin_email");
     static inline const QString kSavedEmailKey = QStringLiteral("saved_admin_email");
@@ -151,6 +154,7 @@ private:
     std::optional<QString> m_pendingRole;
     std::optional<QString> m_pendingDisplayName;
     int m_resendCountdown = 0;
+    int m_failedAttempts = 0;
     QPointer<app::PeriodicTimer> m_resendTimer;
 
     std::optional<QString> m_qrSessionId;

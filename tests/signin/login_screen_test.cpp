@@ -301,6 +301,50 @@ TEST_F(LoginScreenTest, RecoveryCodeOrLegacyPinPassesOnceOnly)
     }
 }
 
+// Guessing the six digits is cut short: the fifth wrong entry withdraws the mailed code, and
+// nothing is checked again until a new code has been mailed.
+TEST_F(LoginScreenTest, FifthWrongEntryWithdrawsTheMailedCode)
+{
+    const QString kTooMany = QStringLiteral("Çok fazla hatalı deneme yapıldı. Güvenliğiniz için "
+                                            "kod iptal edildi, lütfen yeni bir kod isteyiniz.");
+    const QString uid = createStaff(QStringLiteral("tahmin@veltora.test"), {{"role", "admin"}});
+    openPanel();
+    const QString mailed = reachSecondStep(QStringLiteral("tahmin@veltora.test"));
+    ASSERT_FALSE(mailed.isEmpty());
+    const QString wrong = QString::number((mailed.toInt() - 100000 + 1) % 900000 + 100000);
+    for (int attempt = 1; attempt <= LoginScreen::kMaxCodeAttempts; ++attempt) {
+        SCOPED_TRACE(attempt);
+        submitCode(wrong);
+        ASSERT_TRUE(settles());
+        EXPECT_EQ(message(), attempt < LoginScreen::kMaxCodeAttempts ? kWrongCode : kTooMany);
+        EXPECT_EQ(loginRequest(uid).exists(), attempt < LoginScreen::kMaxCodeAttempts);
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return auditRecords(QStringLiteral("login_failed")).size()
+                   == LoginScreen::kMaxCodeAttempts;
+        },
+        3000));
+
+    // Even the right code is no longer looked at.
+    submitCode(mailed);
+    EXPECT_EQ(message(), kTooMany);
+    EXPECT_FALSE(screen()->isLoading());
+    QTest::qWait(100);
+    EXPECT_EQ(auditRecords(QStringLiteral("login_failed")).size(), LoginScreen::kMaxCodeAttempts);
+    EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
+
+    // A new mail opens the step again.
+    timer(QStringLiteral("resendTimer"))->fire(LoginScreen::kResendSeconds);
+    QTest::mouseClick(part<QPushButton>("resendButton"), Qt::LeftButton);
+    ASSERT_TRUE(showsMessage(QStringLiteral("Yeni doğrulama kodu e-postanıza gönderildi! 📩")));
+    ASSERT_TRUE(settles());
+    const QStringList resent = newMailedCodes();
+    ASSERT_EQ(resent.size(), 1);
+    submitCode(resent.first());
+    EXPECT_TRUE(reachesDashboard()) << message().toStdString();
+}
+
 TEST_F(LoginScreenTest, EntriesOfTheWrongLengthAreRefusedBeforeAnythingIsRead)
 {
     const QString uid = createStaff(QStringLiteral("uzunluk@veltora.test"), {{"role", "admin"}});

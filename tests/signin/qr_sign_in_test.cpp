@@ -1,5 +1,6 @@
 #include "sign_in_fixture.h"
 
+#include "inactivity_wrapper.h"
 #include "qr_code_view.h"
 #include "session_state.h"
 
@@ -106,6 +107,64 @@ TEST_F(QrSignInTest, ApprovalSignsOutAnotherAccountOfTheDesktop)
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_root->currentRule() == Rule::Dashboard; }, 5000))
         << message().toStdString();
     EXPECT_EQ(auth()->currentUser()->uid, approver);
+}
+
+// An approval without a password leaves the flag on with nobody signed in. A password typed
+// on the screen that follows starts a new sign-in, which must not reach the dashboard before
+// its second step, even for an account whose profile asks for none.
+TEST_F(QrSignInTest, PasswordAfterAnApprovalWithoutPasswordStillNeedsTheSecondStep)
+{
+    const QString approver = createStaff(QStringLiteral("sifresiz@veltora.test"),
+                                         {{"role", "admin"}});
+    const QString other = createStaff(QStringLiteral("ikinci@veltora.test"),
+                                      {{"role", "admin"}, {"needs2faVerification", false}});
+    openPanel();
+    const QString request = addRequest(
+        QStringLiteral("approved"),
+        {{QStringLiteral("requesterUid"), approver},
+         {QStringLiteral("requesterEmail"), QStringLiteral("sifresiz@veltora.test")}});
+    ASSERT_TRUE(requestGone(request));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_root->currentRule() == Rule::NoAccount
+                                                && screen(); },
+                                3000));
+    ASSERT_TRUE(app::SessionState::isSession2faVerified().value());
+
+    // Any dashboard that the root view puts up, however briefly, is seen here.
+    bool dashboardShown = false;
+    struct Watch : QObject
+    {
+        bool *seen;
+        explicit Watch(bool *s) : seen(s) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::ChildAdded
+                && qobject_cast<app::InactivityWrapper *>(
+                    static_cast<QChildEvent *>(event)->child()))
+                *seen = true;
+            return false;
+        }
+    } watch(&dashboardShown);
+    m_root->installEventFilter(&watch);
+
+    submitPassword(QStringLiteral("ikinci@veltora.test"), password());
+    QTest::qWaitFor([this] { return m_root->currentRule() == Rule::NotVerified && screen(); },
+                    3000);
+    EXPECT_FALSE(dashboardShown) << "the password alone opened the dashboard";
+    ASSERT_EQ(m_root->currentRule(), Rule::NotVerified);
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
+    EXPECT_EQ(message(), QStringLiteral("Önceki oturum sonlandırıldı. Lütfen şifrenizi tekrar "
+                                        "giriniz."));
+
+    const QString code = reachSecondStep(QStringLiteral("ikinci@veltora.test"));
+    ASSERT_FALSE(code.isEmpty());
+    EXPECT_FALSE(dashboardShown);
+    EXPECT_EQ(profile(other).get(QStringLiteral("needs2faVerification")), firestore::Value(true));
+    submitCode(code);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_root->currentRule() == Rule::Dashboard; }, 5000))
+        << message().toStdString();
+    EXPECT_EQ(auth()->currentUser()->uid, other);
+    m_root->removeEventFilter(&watch);
 }
 
 TEST_F(QrSignInTest, RejectionStartsANewSessionAtOnce)
