@@ -125,10 +125,9 @@ GuncellemeDialog::GuncellemeDialog(QWidget *context)
     scroll->setMinimumHeight(200);
     body()->addWidget(scroll, 1);
     body()->addWidget(buildFooter());
-    relayout();
-    // The surface takes the largest height it may.
-    surface()->setMinimumHeight(760);
-    relayout();
+    // The surface takes the largest height it may; on a small window the notes scroll
+    // and the footer stays in view.
+    setFillsHeight(true);
 }
 
 QWidget *GuncellemeDialog::buildHeader()
