@@ -111,6 +111,30 @@ TEST_F(DashboardFixture, ReleaseNotesShowOncePerVersion)
     EXPECT_EQ(blocks.at(0).items.size(), 6);
 }
 
+TEST_F(DashboardFixture, ReleaseNotesKeepTheirFooterInViewOnASmallWindow)
+{
+    struct Case
+    {
+        QSize window;
+        int surfaceHeight;
+    };
+    // At most 760 high; lower windows get their height less a margin of 24 each side.
+    const QList<Case> cases = {{{1400, 1000}, 760}, {{1024, 640}, 592}};
+    auto *anchor = new QWidget(window.get());
+    window->show();
+    for (const Case &c : cases) {
+        window->resize(c.window);
+        GuncellemeDialog *dialog = GuncellemeDialog::show(anchor);
+        EXPECT_EQ(dialog->surface()->height(), c.surfaceHeight) << c.window.height();
+        EXPECT_TRUE(dialog->rect().contains(dialog->surface()->geometry()))
+            << c.window.height();
+        auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("changelogOk"));
+        const QRect okBox(ok->mapTo(window.get(), QPoint(0, 0)), ok->size());
+        EXPECT_TRUE(window->rect().contains(okBox)) << c.window.height();
+        dialog->dismiss();
+    }
+}
+
 TEST_F(DashboardFixture, ReleaseNotesStayUnshownWhenThePreferencesCannotBeWritten)
 {
     // A folder where the preferences file belongs: reading finds nothing, writing fails.
