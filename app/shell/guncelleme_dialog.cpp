@@ -5,7 +5,7 @@
 #include "material_icon.h"
 
 #include "app_identity.h"
-#include "settings.h"
+#include "preferences.h"
 
 #include <QDebug>
 #include <QFrame>
@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSettings>
 #include <QToolButton>
 
 namespace veltora {
@@ -72,29 +71,18 @@ TypeLook lookOf(GuncellemeDialog::ChangeType type)
 
 } // namespace
 
-QString GuncellemeDialog::preferencesPath()
-{
-    return Settings::dataPath(QStringLiteral("preferences.ini"));
-}
-
 void GuncellemeDialog::checkAndShowOnce(QWidget *dashboard)
 {
     const QPointer<QWidget> shown(dashboard);
     const QString current = QString::fromLatin1(kPanelVersion);
-    QSettings prefs(preferencesPath(), QSettings::IniFormat);
-    const QString seen = prefs.value(kPreferenceKey).toString();
-    if (prefs.status() != QSettings::NoError) {
-        qWarning().noquote() << "Sürüm kontrol hatası:" << "preferences cannot be read";
-        return;
-    }
-    if (seen == current || !shown)
-        return;
-    // Stored before the dialog opens: the notes count as seen even if the panel is
-    // closed while they are shown.
-    prefs.setValue(kPreferenceKey, current);
-    prefs.sync();
-    if (prefs.status() != QSettings::NoError) {
-        qWarning().noquote() << "Sürüm kontrol hatası:" << "preferences cannot be written";
+    try {
+        if (Preferences::getString(kPreferenceKey) == current || !shown)
+            return;
+        // Stored before the dialog opens: the notes count as seen even if the panel is
+        // closed while they are shown.
+        Preferences::setString(kPreferenceKey, current);
+    } catch (const PreferencesException &e) {
+        qWarning().noquote() << "Sürüm kontrol hatası:" << e.message();
         return;
     }
     if (shown)
@@ -137,10 +125,9 @@ GuncellemeDialog::GuncellemeDialog(QWidget *context)
     scroll->setMinimumHeight(200);
     body()->addWidget(scroll, 1);
     body()->addWidget(buildFooter());
-    relayout();
-    // The surface takes the largest height it may.
-    surface()->setMinimumHeight(760);
-    relayout();
+    // The surface takes the largest height it may; on a small window the notes scroll
+    // and the footer stays in view.
+    setFillsHeight(true);
 }
 
 QWidget *GuncellemeDialog::buildHeader()

@@ -41,8 +41,6 @@ public:
     /// The notes, block by block, in display order.
     static QList<VersionBlock> versionBlocks();
     static QString badgeText(ChangeType type);
-    /// The preferences file of the panel in the per-user data folder.
-    static QString preferencesPath();
 
 private:
     explicit GuncellemeDialog(QWidget *context);

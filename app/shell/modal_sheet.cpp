@@ -20,12 +20,22 @@ ModalSheet::ModalSheet(QWidget *anchor, const QColor &surface, QWidget *parent)
     m_surface = new QWidget(this);
     m_surface->setObjectName(QStringLiteral("modalSurface"));
     m_surface->setAttribute(Qt::WA_StyledBackground);
+    const bool light = surface.lightness() > 128;
+    // Thin scroll bars in the surface's colours for every list and scroll area inside.
     m_surface->setStyleSheet(
         QStringLiteral("#modalSurface { background: %1; border-radius: 24px;"
-                       " border: 1px solid %2; }")
-            .arg(surface.name(), surface.lightness() > 128
-                                     ? QStringLiteral("#E2E8F0")
-                                     : QStringLiteral("rgba(255, 255, 255, 20)")));
+                       " border: 1px solid %2; }"
+                       "QScrollBar:vertical { background: transparent; border: none;"
+                       " width: 8px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: %3; border-radius: 4px;"
+                       " min-height: 32px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
+                       " { height: 0; border: none; background: none; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
+                       " { background: none; }")
+            .arg(surface.name(),
+                 light ? QStringLiteral("#E2E8F0") : QStringLiteral("rgba(255, 255, 255, 20)"),
+                 light ? QStringLiteral("#CBD5E1") : QStringLiteral("rgba(255, 255, 255, 46)")));
     m_body = new QVBoxLayout(m_surface);
     m_body->setContentsMargins(24, 24, 24, 20);
     m_body->setSpacing(14);
@@ -44,6 +54,12 @@ void ModalSheet::setSurfaceWidth(int width)
 void ModalSheet::setMaximumSurfaceHeight(int height)
 {
     m_maxSurfaceHeight = height;
+    relayout();
+}
+
+void ModalSheet::setFillsHeight(bool fill)
+{
+    m_fillHeight = fill;
     relayout();
 }
 
@@ -98,6 +114,8 @@ void ModalSheet::relayout()
     int limit = this->height() - 2 * margin;
     if (m_maxSurfaceHeight > 0)
         limit = qMin(limit, m_maxSurfaceHeight);
+    if (m_fillHeight)
+        height = limit;
     height = qMax(qMin(height, limit), qMin(m_surface->minimumSizeHint().height(), limit));
     int width = m_surface->minimumWidth() > 0 ? m_surface->width()
                                               : m_surface->sizeHint().width();

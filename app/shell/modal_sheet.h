@@ -24,6 +24,9 @@ public:
     QWidget *surface() const { return m_surface; }
     void setSurfaceWidth(int width);
     void setMaximumSurfaceHeight(int height);
+    /// The surface takes the largest height it may: the maximum height, or the window's
+    /// height less the margins when that is smaller.
+    void setFillsHeight(bool fill);
     void setDismissible(bool dismissible) { m_dismissible = dismissible; }
 
     /// Shows the sheet over the anchor's window.
@@ -65,6 +68,7 @@ private:
     QColor m_surfaceColor;
     int m_maxSurfaceHeight = 0;
     bool m_dismissible = true;
+    bool m_fillHeight = false;
     bool m_open = false;
 };
 

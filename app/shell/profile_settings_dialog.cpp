@@ -301,7 +301,10 @@ void ProfileSettingsDialog::showCodes()
     auto *grid = new QGridLayout(tiles);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(8);
-    const QFont mono(QStringLiteral("DejaVu Sans Mono"), 12, QFont::Bold);
+    // A fixed-width face on every desktop (the named one is only a preference).
+    QFont mono(QStringLiteral("DejaVu Sans Mono"), 12, QFont::Bold);
+    mono.setStyleHint(QFont::TypeWriter);
+    mono.setFixedPitch(true);
     for (int i = 0; i < m_codes.size(); ++i) {
         const bool used = isUsed(m_codes.at(i));
         const QString code = codeOf(m_codes.at(i));

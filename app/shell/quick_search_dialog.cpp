@@ -3,6 +3,7 @@
 #include "admin_dashboard.h"
 #include "dark_theme.h"
 #include "material_icon.h"
+#include "turkish_text.h"
 
 #include <QAction>
 #include <QLabel>
@@ -22,13 +23,13 @@ QuickSearchDialog *QuickSearchDialog::open(AdminDashboard *dashboard,
 
 QStringList QuickSearchDialog::match(const QStringList &candidates, const QString &query)
 {
-    // QString::toLower is Unicode's full, language-neutral mapping: I -> i, ı stays ı.
-    const QString q = query.trimmed().toLower();
+    // The language-neutral lower case: I -> i, ı stays ı; no other folding.
+    const QString q = TurkishText::toLower(query.trimmed());
     if (q.isEmpty())
         return candidates;
     QStringList result;
     for (const QString &title : candidates) {
-        if (title.toLower().contains(q))
+        if (TurkishText::toLower(title).contains(q))
             result << title;
     }
     return result;

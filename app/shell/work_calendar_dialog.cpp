@@ -66,8 +66,9 @@ WorkCalendarDialog::WorkCalendarDialog(AdminDashboard *dashboard, const QString 
     columns->setSpacing(24);
     m_calendar = new WorkCalendar(m_palette);
     m_calendar->setSelectedDate(m_day);
-    connect(m_calendar, &QCalendarWidget::clicked, this, &WorkCalendarDialog::selectDay);
-    connect(m_calendar, &QCalendarWidget::activated, this, &WorkCalendarDialog::selectDay);
+    // A click or the keyboard's arrows choose a day; the right column follows either.
+    connect(m_calendar, &QCalendarWidget::selectionChanged, this,
+            [this] { selectDay(m_calendar->selectedDate()); });
     columns->addWidget(m_calendar, 1);
 
     auto *right = new QVBoxLayout;
@@ -134,7 +135,8 @@ QString WorkCalendarDialog::dayPath(const QDate &day) const
 
 void WorkCalendarDialog::selectDay(const QDate &day)
 {
-    if (!day.isValid() || day < WorkCalendar::firstDay() || day > WorkCalendar::lastDay())
+    if (!day.isValid() || day < WorkCalendar::firstDay() || day > WorkCalendar::lastDay()
+        || day == m_day)
         return;
     m_day = day;
     m_calendar->setSelectedDate(day);

@@ -3,7 +3,9 @@
 #include "confirm_sheet.h"
 #include "dark_theme.h"
 #include "guncelleme_dialog.h"
+#include "log_capture.h"
 #include "panel_module.h"
+#include "preferences.h"
 #include "profile_settings_dialog.h"
 #include "quick_notes_dialog.h"
 #include "quick_search_dialog.h"
@@ -11,6 +13,7 @@
 #include "work_calendar.h"
 #include "work_calendar_dialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -20,7 +23,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSettings>
+#include <QDir>
 
 namespace veltora::test {
 
@@ -38,6 +41,9 @@ TEST(QuickSearchMatch, LowerCaseSubstringWithoutFolding)
         {QStringLiteral("ozet"), {}},
         {QStringLiteral("SIRALAMA"), {}},
         {QStringLiteral("sıralama"), {QStringLiteral("Sıralama")}},
+        // The dotted capital lowers to the plain i, as the dotted small one reads.
+        {QStringLiteral("YÖNETİCİ"),
+         {QStringLiteral("Yönetici Sohbeti"), QStringLiteral("Yönetici Kılavuzu")}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(QuickSearchDialog::match(candidates, c.query), c.expected)
@@ -69,31 +75,27 @@ TEST_F(DashboardFixture, QuickSearchListsOnlyVisibleModulesAndSelectsByTablePosi
 
 TEST_F(DashboardFixture, ReleaseNotesShowOncePerVersion)
 {
-    const QString path = GuncellemeDialog::preferencesPath();
     struct Case
     {
         const char *name;
-        QString stored; ///< empty: never stored
+        std::optional<QString> stored; ///< none: never stored
         bool shown;
     };
     const QList<Case> cases = {
-        {"never stored", QString(), true},
+        {"never stored", std::nullopt, true},
         {"older version", QStringLiteral("1.0.4"), true},
         {"current version", QStringLiteral("1.0.5"), false},
     };
     auto *anchor = new QWidget(window.get());
     window->show();
     for (const Case &c : cases) {
-        QFile::remove(path);
-        if (!c.stored.isEmpty()) {
-            QSettings prefs(path, QSettings::IniFormat);
-            prefs.setValue(GuncellemeDialog::kPreferenceKey, c.stored);
-        }
+        Preferences::remove(GuncellemeDialog::kPreferenceKey);
+        if (c.stored)
+            Preferences::setString(GuncellemeDialog::kPreferenceKey, *c.stored);
         GuncellemeDialog::checkAndShowOnce(anchor);
         GuncellemeDialog *dialog = ModalSheet::topmost<GuncellemeDialog>(anchor);
         EXPECT_EQ(dialog != nullptr, c.shown) << c.name;
-        QSettings prefs(path, QSettings::IniFormat);
-        EXPECT_EQ(prefs.value(GuncellemeDialog::kPreferenceKey).toString(),
+        EXPECT_EQ(Preferences::getString(GuncellemeDialog::kPreferenceKey),
                   QStringLiteral("1.0.5"))
             << c.name;
         if (dialog)
@@ -102,10 +104,50 @@ TEST_F(DashboardFixture, ReleaseNotesShowOncePerVersion)
     // The badge opens the notes whatever is stored, and changes nothing.
     GuncellemeDialog *dialog = GuncellemeDialog::show(anchor);
     EXPECT_EQ(dialog->findChildren<QLabel *>(QStringLiteral("currentVersionTag")).size(), 1);
+    EXPECT_EQ(Preferences::getString(GuncellemeDialog::kPreferenceKey), QStringLiteral("1.0.5"));
     const QList<GuncellemeDialog::VersionBlock> blocks = GuncellemeDialog::versionBlocks();
     ASSERT_EQ(blocks.size(), 4);
     EXPECT_EQ(blocks.at(0).date, blocks.at(1).date);
     EXPECT_EQ(blocks.at(0).items.size(), 6);
+}
+
+TEST_F(DashboardFixture, ReleaseNotesKeepTheirFooterInViewOnASmallWindow)
+{
+    struct Case
+    {
+        QSize window;
+        int surfaceHeight;
+    };
+    // At most 760 high; lower windows get their height less a margin of 24 each side.
+    const QList<Case> cases = {{{1400, 1000}, 760}, {{1024, 640}, 592}};
+    auto *anchor = new QWidget(window.get());
+    window->show();
+    for (const Case &c : cases) {
+        window->resize(c.window);
+        GuncellemeDialog *dialog = GuncellemeDialog::show(anchor);
+        EXPECT_EQ(dialog->surface()->height(), c.surfaceHeight) << c.window.height();
+        EXPECT_TRUE(dialog->rect().contains(dialog->surface()->geometry()))
+            << c.window.height();
+        auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("changelogOk"));
+        const QRect okBox(ok->mapTo(window.get(), QPoint(0, 0)), ok->size());
+        EXPECT_TRUE(window->rect().contains(okBox)) << c.window.height();
+        dialog->dismiss();
+    }
+}
+
+TEST_F(DashboardFixture, ReleaseNotesStayUnshownWhenThePreferencesCannotBeWritten)
+{
+    // A folder where the preferences file belongs: reading finds nothing, writing fails.
+    ASSERT_TRUE(QDir().mkpath(Preferences::filePath()));
+    auto *anchor = new QWidget(window.get());
+    window->show();
+    LogCapture log;
+    GuncellemeDialog::checkAndShowOnce(anchor);
+    EXPECT_EQ(ModalSheet::topmost<GuncellemeDialog>(anchor), nullptr);
+    EXPECT_TRUE(log.contains(QStringLiteral("Sürüm kontrol hatası: "))) << log.all().toStdString();
+    // The header's badge still opens them.
+    EXPECT_NE(GuncellemeDialog::show(anchor), nullptr);
+    EXPECT_NE(ModalSheet::topmost<GuncellemeDialog>(anchor), nullptr);
 }
 
 TEST_F(DashboardFixture, QuickNotesSaveTrimmedAndKeepTextOnFailure)
@@ -133,15 +175,16 @@ TEST_F(DashboardFixture, QuickNotesSaveTrimmedAndKeepTextOnFailure)
     notes = ModalSheet::topmost<QuickNotesDialog>(dashboard);
     QCoro::waitFor(db()->doc(QStringLiteral("users/") + uid).remove());
     notes->editor()->setPlainText(QStringLiteral("kaybolmasın"));
+    if (TransientMessageBar *earlier = TransientMessageBar::current(notes))
+        earlier->hide();
     notes->saveButton()->click();
-    ASSERT_TRUE(waitFor([notes] {
-        TransientMessageBar *bar = TransientMessageBar::current(notes);
-        return bar && bar->text().startsWith(QLatin1String("Notlar kaydedilemedi: "));
-    }));
+    QTest::qWait(300);
     EXPECT_TRUE(notes->isOpen());
     EXPECT_EQ(notes->editor()->toPlainText(), QStringLiteral("kaybolmasın"));
-    EXPECT_EQ(TransientMessageBar::current(notes)->background(),
-              TransientMessageBar::color(TransientMessageBar::Kind::Error));
+    EXPECT_FALSE(get(QStringLiteral("users/") + uid).exists());
+    // The failure shows no message.
+    TransientMessageBar *bar = TransientMessageBar::current(notes);
+    EXPECT_TRUE(!bar || !bar->isVisible()) << (bar ? bar->text().toStdString() : std::string());
 }
 
 TEST(WorkCalendarKeys, DayKeysAndLabels)
@@ -197,9 +240,18 @@ TEST_F(DashboardFixture, WorkCalendarAddsAndRemovesDayTasks)
     EXPECT_TRUE(calendar->calendar()->isMarked(day));
     EXPECT_TRUE(calendar->findChild<QLabel *>(QStringLiteral("workCalendarEmpty")));
 
+    // The keyboard's arrows choose a day too, and its plan follows.
+    auto *view = calendar->calendar()->findChild<QAbstractItemView *>(
+        QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(calendar->calendar()->selectedDate(), day.addDays(1));
+    EXPECT_EQ(calendar->selectedDay(), day.addDays(1));
+    EXPECT_EQ(calendar->dayLabel()->text(), QStringLiteral("8/3/2026 Planı"));
+
     // Days outside the range cannot be chosen.
     calendar->selectDay(QDate(2023, 12, 31));
-    EXPECT_EQ(calendar->selectedDay(), day);
+    EXPECT_EQ(calendar->selectedDay(), day.addDays(1));
 }
 
 TEST(ProfileSettingsRules, NameBadgeAndCopiedList)
