@@ -145,13 +145,22 @@ void QuickNotesDialog::save()
         return;
     auto task = [](QPointer<QuickNotesDialog> self, firestore::Firestore *db, QString uid,
                    QString notes) -> QCoro::Task<void> {
+        QString failure;
         try {
             const firestore::DocumentReference ref = db->doc(usersPath(uid));
             auto update = ref.update(notesFields(notes));
             co_await update;
         } catch (const FirestoreException &e) {
-            // No message: the dialog stays open with the typed text, so nothing is lost.
-            qWarning().noquote() << "❌ Notlar kaydedilemedi:" << e.text();
+            failure = e.text();
+        }
+        if (!failure.isEmpty()) {
+            qWarning().noquote() << "❌ Notlar kaydedilemedi:" << failure;
+            // The notes stay in the dialog so that nothing typed is lost.
+            if (self && self->isOpen()) {
+                TransientMessageBar::show(self, QString::fromUtf8("Notlar kaydedilemedi: ")
+                                                    + failure,
+                                          TransientMessageBar::Kind::Error, 3000);
+            }
             co_return;
         }
         if (!self || !self->isOpen())
