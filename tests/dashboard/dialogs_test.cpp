@@ -178,13 +178,17 @@ TEST_F(DashboardFixture, QuickNotesSaveTrimmedAndKeepTextOnFailure)
     if (TransientMessageBar *earlier = TransientMessageBar::current(notes))
         earlier->hide();
     notes->saveButton()->click();
-    QTest::qWait(300);
+    // The failure is told in red, and the typed notes stay in the open dialog.
+    ASSERT_TRUE(waitFor([notes] {
+        TransientMessageBar *bar = TransientMessageBar::current(notes);
+        return bar && bar->isVisible()
+               && bar->text().startsWith(QLatin1String("Notlar kaydedilemedi: "));
+    }));
     EXPECT_TRUE(notes->isOpen());
     EXPECT_EQ(notes->editor()->toPlainText(), QStringLiteral("kaybolmasın"));
     EXPECT_FALSE(get(QStringLiteral("users/") + uid).exists());
-    // The failure shows no message.
-    TransientMessageBar *bar = TransientMessageBar::current(notes);
-    EXPECT_TRUE(!bar || !bar->isVisible()) << (bar ? bar->text().toStdString() : std::string());
+    EXPECT_EQ(TransientMessageBar::current(notes)->background(),
+              TransientMessageBar::color(TransientMessageBar::Kind::Error));
 }
 
 TEST(WorkCalendarKeys, DayKeysAndLabels)
