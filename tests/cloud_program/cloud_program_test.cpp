@@ -20,6 +20,28 @@
 
 #include <gtest/gtest.h>
 
+namespace veltora::firestore {
+
+// Failure messages show the value, not its bytes.
+inline void PrintTo(const Value &value, std::ostream *out)
+{
+    switch (value.type()) {
+    case Value::Type::Null:
+        *out << "null";
+        return;
+    case Value::Type::Boolean:
+        *out << (value.toBool() ? "true" : "false");
+        return;
+    case Value::Type::String:
+        *out << '"' << value.toString().toStdString() << '"';
+        return;
+    default:
+        *out << "a value of type " << int(value.type());
+    }
+}
+
+} // namespace veltora::firestore
+
 using namespace veltora;
 using veltora::testing::RunningProgram;
 using veltora::testing::TestPeers;
