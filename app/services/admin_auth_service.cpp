@@ -30,6 +30,13 @@ bool isTransportFailure(const auth::AuthException &e)
     return e.code() == QLatin1String("network-request-failed");
 }
 
+/// A lookup is only refused by its status, which answers no account; an error
+/// raised by it is a transport failure or an answer that could not be read.
+bool isLookupFailure(const auth::AuthException &e)
+{
+    return isTransportFailure(e) || e.code() == QLatin1String("internal-error");
+}
+
 } // namespace
 
 void AdminAuthService::setAccountAdmin(auth::AccountAdmin *admin)
@@ -59,6 +66,8 @@ QCoro::Task<bool> AdminAuthService::updateUserPasswordDirectly(QString newPasswo
     } catch (const auth::AuthException &e) {
         if (isCredentialFailure(e))
             qDebug().noquote() << "AdminAuthService Access Token Hatası: " + e.message();
+        else if (isTransportFailure(e))
+            qDebug().noquote() << "AdminAuthService direct update exception: " + e.message();
         else
             qDebug().noquote() << "AdminAuthService direct update failed: " + e.message();
     } catch (const std::exception &e) {
@@ -85,7 +94,7 @@ QCoro::Task<QString> AdminAuthService::createOrUpdateAdminAuthUser(QString displ
     } catch (const auth::AuthException &e) {
         if (isCredentialFailure(e))
             throw ServiceException(QString::fromUtf8(kNoCredentials));
-        if (isTransportFailure(e))
+        if (isLookupFailure(e))
             throw ServiceException(e.message());
         // A refused lookup (such as a malformed address) goes on to the sign-up, whose
         // refusal says what is wrong.
@@ -99,6 +108,8 @@ QCoro::Task<QString> AdminAuthService::createOrUpdateAdminAuthUser(QString displ
         } catch (const auth::AuthException &e) {
             if (isCredentialFailure(e))
                 throw ServiceException(QString::fromUtf8(kNoCredentials));
+            if (isTransportFailure(e))
+                throw ServiceException(e.message());
             throw ServiceException(QStringLiteral("Kullanıcı şifresi güncellenemedi: ")
                                    + e.message());
         }

@@ -96,6 +96,10 @@ TEST_F(AdminAuthServiceTest, FailuresRaiseTheTextsCallersShow)
          "INVALID_EMAIL", "", "not an address", "Exception: INVALID_EMAIL"},
         {"sign-up refused without a message", "internal-error", "", "create",
          "new@example.test", "Exception: Admin hesabı oluşturulamadı."},
+        {"lookup answer unreadable: no sign-up", "internal-error", "unreadable answer",
+         "lookup", "new@example.test", "Exception: unreadable answer"},
+        {"update of the found account not sent", "network-request-failed", "Connection refused",
+         "update", "ayse@example.test", "Exception: Connection refused"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,6 +129,13 @@ TEST_F(AdminAuthServiceTest, DirectPasswordUpdateAnswersWhetherItWasAccepted)
     EXPECT_FALSE(QCoro::waitFor(AdminAuthService::updateUserPasswordDirectly(
         QStringLiteral("x"), QStringLiteral("uid-missing"))));
     EXPECT_TRUE(log.contains(QStringLiteral("AdminAuthService direct update failed: ")));
+
+    admin.failCode = QStringLiteral("network-request-failed");
+    admin.failMessage = QStringLiteral("Connection refused");
+    EXPECT_FALSE(QCoro::waitFor(AdminAuthService::updateUserPasswordDirectly(
+        QStringLiteral("x"), QStringLiteral("uid-old"))));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("AdminAuthService direct update exception: Connection refused")));
 
     admin.failCode = QStringLiteral("invalid-credential");
     EXPECT_FALSE(QCoro::waitFor(AdminAuthService::updateUserPasswordDirectly(
