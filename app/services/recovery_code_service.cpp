@@ -70,8 +70,10 @@ RecoveryCheckResult check(const firestore::DocumentSnapshot &profile, const QStr
         if (entries.at(i).type() != Value::Type::Map)
             throw std::runtime_error("a recovery code entry is not a map");
         firestore::Map entry = entries.at(i).toMap();
-        const QString key = entry.contains(QStringLiteral("normalized"))
-                                ? scalarText(entry.value(QStringLiteral("normalized")))
+        // Other clients may leave "normalized" out, or write it as null.
+        const Value stored = entry.value(QStringLiteral("normalized"));
+        const QString key = !stored.isNull()
+                                ? scalarText(stored)
                                 : RecoveryCodeService::normalize(
                                       scalarText(entry.value(QStringLiteral("code"))));
         if (key.toUpper() != normalizedInput)

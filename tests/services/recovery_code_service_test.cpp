@@ -172,6 +172,20 @@ TEST_F(RecoveryCodeStoreTest, CodesMatchBlindToCaseAndPunctuationAndPassOnce)
               Value::Type::Timestamp);
 }
 
+TEST_F(RecoveryCodeStoreTest, AnEntryWithANullNormalizedFormIsFoundThroughItsCode)
+{
+    database.set(kProfile, {{QStringLiteral("recoveryCodes"),
+                             firestore::Array{Map{{QStringLiteral("code"),
+                                                   QStringLiteral("ABCD-EFGH")},
+                                                  {QStringLiteral("normalized"), nullptr},
+                                                  {QStringLiteral("isUsed"), false},
+                                                  {QStringLiteral("usedAt"), nullptr}}}}});
+    const RecoveryCheckResult result = verify(QStringLiteral("abcd-efgh"));
+    EXPECT_EQ(result.reason, QStringLiteral("success"));
+    EXPECT_EQ(result.code, QStringLiteral("ABCD-EFGH"));
+    EXPECT_EQ(result.remainingCount, 0);
+}
+
 TEST_F(RecoveryCodeStoreTest, LegacyPinIsExactApartFromSurroundingBlanksAndSingleUse)
 {
     database.set(kProfile, {{QStringLiteral("securityPin"), qint64(482913)},
