@@ -1,6 +1,7 @@
 #include "cloud_auth_backend.h"
 
 #include "identity_toolkit_http.h"
+#include "identity_toolkit_json.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -22,21 +23,11 @@ AuthException closedError()
 
 json parseObject(const QByteArray &body)
 {
-    json parsed = json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
-    if (!parsed.is_object()) {
-        throw AuthException(QStringLiteral("internal-error"),
-                            QStringLiteral("The authentication service sent an unreadable answer"));
-    }
-    return parsed;
+    return IdentityToolkitJson::parseObject(
+        body, QStringLiteral("The authentication service sent an unreadable answer"));
 }
 
-QString text(const json &object, const char *key)
-{
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_string())
-        return {};
-    return QString::fromStdString(it->get<std::string>());
-}
+using IdentityToolkitJson::text;
 
 QByteArray dump(const json &object)
 {
