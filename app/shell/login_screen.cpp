@@ -104,6 +104,30 @@ QLabel *fieldLabel(const QString &text, QWidget *parent)
                               DarkTheme::textSecondary(), parent, false);
 }
 
+/// A column filling the whole of one of the card's pages.
+QVBoxLayout *bareColumn(QWidget *page, int spacing)
+{
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
+/// A sign-in text field in the card's style, with an icon at its leading edge.
+QLineEdit *iconField(const QString &name, const QString &placeholder, const QString &icon,
+                     QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setPlaceholderText(placeholder);
+    field->setMinimumHeight(50);
+    field->setFont(DarkTheme::bodyFont(14));
+    field->setStyleSheet(lineEditStyle());
+    field->addAction(MaterialIcon::icon(icon, DarkTheme::textTertiary(), 18),
+                     QLineEdit::LeadingPosition);
+    return field;
+}
+
 } // namespace
 
 LoginScreen::LoginScreen(const app::PeriodicTimerFactory &timers, QWidget *parent)
@@ -187,9 +211,7 @@ QWidget *LoginScreen::buildLoginForm()
 {
     auto *form = new QWidget;
     form->setObjectName(QStringLiteral("loginForm"));
-    auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = bareColumn(form, 10);
 
     auto *heading = SignInStyle::label(QStringLiteral("Veltora - Yönetici Paneli"),
                                        DarkTheme::headingFont(22, QFont::ExtraBold),
@@ -199,28 +221,14 @@ QWidget *LoginScreen::buildLoginForm()
     column->addSpacing(14);
 
     column->addWidget(fieldLabel(QStringLiteral("E-Posta Adresi"), form));
-    m_emailField = new QLineEdit(form);
-    m_emailField->setObjectName(QStringLiteral("emailField"));
-    m_emailField->setPlaceholderText(QStringLiteral("yonetici@veltora.app"));
-    m_emailField->setMinimumHeight(50);
-    m_emailField->setFont(DarkTheme::bodyFont(14));
-    m_emailField->setStyleSheet(lineEditStyle());
-    m_emailField->addAction(MaterialIcon::icon(QStringLiteral("mail_outline"),
-                                               DarkTheme::textTertiary(), 18),
-                            QLineEdit::LeadingPosition);
+    m_emailField = iconField(QStringLiteral("emailField"), QStringLiteral("yonetici@veltora.app"),
+                             QStringLiteral("mail_outline"), form);
     column->addWidget(m_emailField);
     column->addSpacing(6);
 
     column->addWidget(fieldLabel(QStringLiteral("Yönetici Şifresi"), form));
-    m_passwordField = new QLineEdit(form);
-    m_passwordField->setObjectName(QStringLiteral("passwordField"));
-    m_passwordField->setPlaceholderText(QStringLiteral("••••••••••••"));
-    m_passwordField->setMinimumHeight(50);
-    m_passwordField->setFont(DarkTheme::bodyFont(14));
-    m_passwordField->setStyleSheet(lineEditStyle());
-    m_passwordField->addAction(MaterialIcon::icon(QStringLiteral("lock_outline"),
-                                                  DarkTheme::textTertiary(), 18),
-                               QLineEdit::LeadingPosition);
+    m_passwordField = iconField(QStringLiteral("passwordField"), QStringLiteral("••••••••••••"),
+                                QStringLiteral("lock_outline"), form);
     m_eyeAction = m_passwordField->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_eyeAction->setObjectName(QStringLiteral("togglePassword"));
     connect(m_eyeAction, &QAction::triggered, this, [this] {
@@ -269,9 +277,7 @@ QWidget *LoginScreen::build2FaForm()
 {
     auto *form = new QWidget;
     form->setObjectName(QStringLiteral("twoFactorForm"));
-    auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = bareColumn(form, 10);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
@@ -380,9 +386,7 @@ QWidget *LoginScreen::buildQrPanel()
 {
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("qrPanel"));
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = bareColumn(panel, 12);
     column->setAlignment(Qt::AlignHCenter);
 
     QFrame *badge = SignInStyle::box(QStringLiteral("qrBadge"),
@@ -465,9 +469,7 @@ QWidget *LoginScreen::build2FaRightSideGuide()
 {
     auto *guide = new QWidget;
     guide->setObjectName(QStringLiteral("twoFactorGuide"));
-    auto *column = new QVBoxLayout(guide);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = bareColumn(guide, 12);
 
     auto *emblem = new QLabel(guide);
     emblem->setFixedSize(72, 72);

@@ -97,16 +97,8 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
                         : QStringLiteral("MustChangePasswordDialog"));
     const QString title = QStringLiteral("İlk Giriş: Kalıcı Şifrenizi Belirleyin");
     setWindowTitle(title);
-    setModal(true);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, SignInStyle::dialogBackground());
-    setPalette(pal);
-    auto *content = new QWidget;
-    content->setMinimumWidth(560);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 24, 28, 24);
-    column->setSpacing(12);
+    QVBoxLayout *column = SignInStyle::dialogColumn(this, 560, 12);
+    QWidget *content = column->parentWidget();
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);

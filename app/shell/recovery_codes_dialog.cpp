@@ -34,16 +34,8 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
 {
     setObjectName(QStringLiteral("RecoveryCodesDialog"));
     setWindowTitle(QStringLiteral("ACİL DURUM KURTARMA KODLARINIZ"));
-    setModal(true);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, SignInStyle::dialogBackground());
-    setPalette(pal);
-    auto *content = new QWidget;
-    content->setMinimumWidth(520);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 24, 28, 24);
-    column->setSpacing(14);
+    QVBoxLayout *column = SignInStyle::dialogColumn(this, 520, 14);
+    QWidget *content = column->parentWidget();
 
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(SignInStyle::icon(QStringLiteral("shield"), DarkTheme::green(), 30, this),

@@ -76,6 +76,21 @@ void SignInStyle::setTextButtonColor(QPushButton *button, const QString &icon,
                               .arg(css(color), css(DarkTheme::withOpacity(Qt::white, 0.05))));
 }
 
+QVBoxLayout *SignInStyle::dialogColumn(QDialog *dialog, int minimumWidth, int spacing)
+{
+    dialog->setModal(true);
+    dialog->setAutoFillBackground(true);
+    QPalette pal = dialog->palette();
+    pal.setColor(QPalette::Window, dialogBackground());
+    dialog->setPalette(pal);
+    auto *content = new QWidget;
+    content->setMinimumWidth(minimumWidth);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(28, 24, 28, 24);
+    column->setSpacing(spacing);
+    return column;
+}
+
 void SignInStyle::setDialogContent(QDialog *dialog, QWidget *content)
 {
     auto *outer = new QVBoxLayout(dialog);

@@ -8,6 +8,7 @@ class QDialog;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace veltora::shell {
@@ -37,6 +38,9 @@ public:
     /// Changes the colour of a text button made by textButton().
     static void setTextButtonColor(QPushButton *button, const QString &icon,
                                    const QColor &color);
+    /// Makes `dialog` a modal dialog on the dark background and answers the column of its
+    /// content: a widget at least `minimumWidth` wide, for setDialogContent() to put in.
+    static QVBoxLayout *dialogColumn(QDialog *dialog, int minimumWidth, int spacing);
     /// Puts `content` into `dialog` inside a scroll area and sizes the dialog to the
     /// content, kept within the screen: a small screen scrolls instead of squeezing.
     static void setDialogContent(QDialog *dialog, QWidget *content);

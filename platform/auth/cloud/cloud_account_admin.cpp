@@ -1,6 +1,7 @@
 #include "cloud_account_admin.h"
 
 #include "identity_toolkit_http.h"
+#include "identity_toolkit_json.h"
 #include "service_account_token_client.h"
 
 #include <QDebug>
@@ -17,21 +18,11 @@ namespace {
 
 json parseObject(const QByteArray &body)
 {
-    json parsed = json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
-    if (!parsed.is_object()) {
-        throw AuthException(QStringLiteral("internal-error"),
-                            QStringLiteral("The Identity Toolkit sent an unreadable answer"));
-    }
-    return parsed;
+    return IdentityToolkitJson::parseObject(
+        body, QStringLiteral("The Identity Toolkit sent an unreadable answer"));
 }
 
-QString text(const json &object, const char *key)
-{
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_string())
-        return {};
-    return QString::fromStdString(it->get<std::string>());
-}
+using IdentityToolkitJson::text;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "cloud_auth_backend.h"
 
 #include "identity_toolkit_http.h"
+#include "identity_toolkit_json.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -22,21 +23,11 @@ AuthException closedError()
 
 json parseObject(const QByteArray &body)
 {
-    json parsed = json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
-    if (!parsed.is_object()) {
-        throw AuthException(QStringLiteral("internal-error"),
-                            QStringLiteral("The authentication service sent an unreadable answer"));
-    }
-    return parsed;
+    return IdentityToolkitJson::parseObject(
+        body, QStringLiteral("The authentication service sent an unreadable answer"));
 }
 
-QString text(const json &object, const char *key)
-{
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_string())
-        return {};
-    return QString::fromStdString(it->get<std::string>());
-}
+using IdentityToolkitJson::text;
 
 QByteArray dump(const json &object)
 {
@@ -113,8 +104,7 @@ void CloudAuthBackend::takeTokens(Session &session, const QByteArray &answerBody
     session.expiresAt = QDateTime::currentDateTimeUtc().addSecs(expiresIn > 0 ? expiresIn : 3600);
 }
 
-QCoro::Task<AuthUser> CloudAuthBackend::signInWithEmailAndPassword(QString email,
-                                                                   QString password)
+QCoro::Task<QByteArray> CloudAuthBackend::passwordSignIn(QString email, QString password)
 {
     const json request = {{"email", utf8(email)},
                           {"password", utf8(password)},
@@ -124,6 +114,14 @@ QCoro::Task<AuthUser> CloudAuthBackend::signInWithEmailAndPassword(QString email
     const QByteArray body = co_await std::move(call);
     if (!self)
         throw closedError();
+    co_return body;
+}
+
+QCoro::Task<AuthUser> CloudAuthBackend::signInWithEmailAndPassword(QString email,
+                                                                   QString password)
+{
+    auto call = passwordSignIn(email, password);
+    const QByteArray body = co_await std::move(call);
     const json answer = parseObject(body);
     Session session;
     session.user.uid = text(answer, "localId");
@@ -163,14 +161,8 @@ CloudAuthBackend::Session &CloudAuthBackend::requireSession()
 QCoro::Task<void> CloudAuthBackend::reauthenticate(QString email, QString password)
 {
     const QString uid = requireSession().user.uid;
-    const json request = {{"email", utf8(email)},
-                          {"password", utf8(password)},
-                          {"returnSecureToken", true}};
-    QPointer<CloudAuthBackend> self(this);
-    auto call = callIdentityToolkit(QStringLiteral("signInWithPassword"), dump(request));
+    auto call = passwordSignIn(email, password);
     const QByteArray body = co_await std::move(call);
-    if (!self)
-        throw closedError();
     if (text(parseObject(body), "localId") != uid) {
         throw AuthException(QStringLiteral("user-mismatch"),
                             QStringLiteral("The supplied credentials do not correspond to the "
@@ -180,7 +172,8 @@ QCoro::Task<void> CloudAuthBackend::reauthenticate(QString email, QString passwo
         takeTokens(*m_session, body, false);
 }
 
-QCoro::Task<void> CloudAuthBackend::updatePassword(QString newPassword)
+QCoro::Task<void> CloudAuthBackend::updateAccount(const char *field, QString value,
+                                                  std::function<void(const QByteArray &)> onAnswer)
 {
     QPointer<CloudAuthBackend> self(this);
     auto renewal = idToken();
@@ -189,39 +182,36 @@ QCoro::Task<void> CloudAuthBackend::updatePassword(QString newPassword)
         throw closedError();
     const QString uid = requireSession().user.uid;
     const json request = {{"idToken", utf8(token)},
-                          {"password", utf8(newPassword)},
+                          {field, utf8(value)},
                           {"returnSecureToken", true}};
     auto call = callIdentityToolkit(QStringLiteral("update"), dump(request));
     const QByteArray body = co_await std::move(call);
     if (!self)
         throw closedError();
-    // The change revoked every older token of the account; keep the ones it answered.
     if (m_session && m_session->user.uid == uid)
+        onAnswer(body);
+}
+
+QCoro::Task<void> CloudAuthBackend::updatePassword(QString newPassword)
+{
+    auto update = updateAccount("password", newPassword, [this](const QByteArray &body) {
+        // The change revoked every older token of the account; keep the ones it answered.
         takeTokens(*m_session, body, false);
+    });
+    co_await std::move(update);
 }
 
 QCoro::Task<void> CloudAuthBackend::updateDisplayName(QString displayName)
 {
-    QPointer<CloudAuthBackend> self(this);
-    auto renewal = idToken();
-    const QString token = co_await std::move(renewal);
-    if (!self)
-        throw closedError();
-    const QString uid = requireSession().user.uid;
-    const json request = {{"idToken", utf8(token)},
-                          {"displayName", utf8(displayName)},
-                          {"returnSecureToken", true}};
-    auto call = callIdentityToolkit(QStringLiteral("update"), dump(request));
-    const QByteArray body = co_await std::move(call);
-    if (!self)
-        throw closedError();
-    if (m_session && m_session->user.uid == uid) {
-        const json answer = parseObject(body);
-        if (answer.contains("idToken"))
-            takeTokens(*m_session, body, false);
-        m_session->user.displayName = displayName;
-        emit currentUserChanged();
-    }
+    auto update = updateAccount("displayName", displayName,
+                                [this, displayName](const QByteArray &body) {
+                                    const json answer = parseObject(body);
+                                    if (answer.contains("idToken"))
+                                        takeTokens(*m_session, body, false);
+                                    m_session->user.displayName = displayName;
+                                    emit currentUserChanged();
+                                });
+    co_await std::move(update);
 }
 
 QCoro::Task<void> CloudAuthBackend::sendPasswordResetEmail(QString email)

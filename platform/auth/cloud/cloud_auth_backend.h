@@ -59,6 +59,12 @@ private:
 
     QUrl identityToolkit(const QString &operation) const;
     QCoro::Task<QByteArray> callIdentityToolkit(QString operation, QByteArray body);
+    /// The service's answer to signing in with a password.
+    QCoro::Task<QByteArray> passwordSignIn(QString email, QString password);
+    /// Sets one field of the signed-in account; \a onAnswer gets the service's answer
+    /// while that account is still the one signed in.
+    QCoro::Task<void> updateAccount(const char *field, QString value,
+                                    std::function<void(const QByteArray &)> onAnswer);
     void takeTokens(Session &session, const QByteArray &answerBody, bool secureTokenForm);
     Session &requireSession();
     void endSession();

@@ -102,25 +102,34 @@ CloudFirestoreBackend::newContext(bool forceTokenRefresh, bool withDeadline)
     co_return context;
 }
 
-QCoro::Task<DocumentSnapshot> CloudFirestoreBackend::getDocument(QString path)
+template<template<typename, typename> class Call, typename Request, typename Response>
+QCoro::Task<RpcResult<Response>> CloudFirestoreBackend::callRpc(
+    Request request, typename Call<Request, Response>::Starter starter)
 {
-    v1::BatchGetDocumentsRequest request;
-    request.set_database(m_codec.databaseName().toStdString());
-    request.add_documents(m_codec.documentName(path).toStdString());
     QPointer<CloudFirestoreBackend> self(this);
     auto contextRequest = newContext(false, true);
     auto context = co_await std::move(contextRequest);
     if (!self)
         throw closedError();
-    auto stub = m_stub;
-    auto call = ReadAllCall<v1::BatchGetDocumentsRequest, v1::BatchGetDocumentsResponse>::start(
-        std::move(context), request, [stub](auto *c, auto *r, auto *reactor) {
-            stub->async()->BatchGetDocuments(c, r, reactor);
-        });
-    const auto result = co_await call;
+    auto call = Call<Request, Response>::start(std::move(context), std::move(request), starter);
+    auto result = co_await call;
     if (!self)
         throw closedError();
     throwIfFailed(result);
+    co_return result;
+}
+
+QCoro::Task<DocumentSnapshot> CloudFirestoreBackend::getDocument(QString path)
+{
+    v1::BatchGetDocumentsRequest request;
+    request.set_database(m_codec.databaseName().toStdString());
+    request.add_documents(m_codec.documentName(path).toStdString());
+    auto stub = m_stub;
+    auto call = callRpc<ReadAllCall, v1::BatchGetDocumentsRequest, v1::BatchGetDocumentsResponse>(
+        std::move(request), [stub](auto *c, auto *r, auto *reactor) {
+            stub->async()->BatchGetDocuments(c, r, reactor);
+        });
+    const auto result = co_await call;
     for (const auto &response : result.responses) {
         if (response.has_found())
             co_return m_codec.decodeDocument(response.found());
@@ -136,19 +145,11 @@ QCoro::Task<QuerySnapshot> CloudFirestoreBackend::runQuery(QuerySpec query)
     v1::RunQueryRequest request;
     request.set_parent(m_codec.queryParent(query).toStdString());
     *request.mutable_structured_query() = m_codec.encodeQuery(query);
-    QPointer<CloudFirestoreBackend> self(this);
-    auto contextRequest = newContext(false, true);
-    auto context = co_await std::move(contextRequest);
-    if (!self)
-        throw closedError();
     auto stub = m_stub;
-    auto call = ReadAllCall<v1::RunQueryRequest, v1::RunQueryResponse>::start(
-        std::move(context), request,
+    auto call = callRpc<ReadAllCall, v1::RunQueryRequest, v1::RunQueryResponse>(
+        std::move(request),
         [stub](auto *c, auto *r, auto *reactor) { stub->async()->RunQuery(c, r, reactor); });
     const auto result = co_await call;
-    if (!self)
-        throw closedError();
-    throwIfFailed(result);
     QList<DocumentSnapshot> documents;
     for (const auto &response : result.responses) {
         if (response.has_document())
@@ -162,20 +163,13 @@ QCoro::Task<qint64> CloudFirestoreBackend::runCount(QuerySpec query)
     v1::RunAggregationQueryRequest request;
     request.set_parent(m_codec.queryParent(query).toStdString());
     *request.mutable_structured_aggregation_query() = m_codec.encodeCount(query);
-    QPointer<CloudFirestoreBackend> self(this);
-    auto contextRequest = newContext(false, true);
-    auto context = co_await std::move(contextRequest);
-    if (!self)
-        throw closedError();
     auto stub = m_stub;
-    auto call = ReadAllCall<v1::RunAggregationQueryRequest, v1::RunAggregationQueryResponse>::
-        start(std::move(context), request, [stub](auto *c, auto *r, auto *reactor) {
+    auto call = callRpc<ReadAllCall, v1::RunAggregationQueryRequest,
+                        v1::RunAggregationQueryResponse>(
+        std::move(request), [stub](auto *c, auto *r, auto *reactor) {
             stub->async()->RunAggregationQuery(c, r, reactor);
         });
     const auto result = co_await call;
-    if (!self)
-        throw closedError();
-    throwIfFailed(result);
     for (const auto &response : result.responses) {
         if (!response.has_result())
             continue;
@@ -194,20 +188,12 @@ QCoro::Task<void> CloudFirestoreBackend::commit(QList<Write> writes)
     request.set_database(m_codec.databaseName().toStdString());
     for (const Write &write : writes)
         *request.add_writes() = m_codec.encodeWrite(write);
-    QPointer<CloudFirestoreBackend> self(this);
-    auto contextRequest = newContext(false, true);
-    auto context = co_await std::move(contextRequest);
-    if (!self)
-        throw closedError();
     auto stub = m_stub;
-    auto call = UnaryCall<v1::CommitRequest, v1::CommitResponse>::start(
-        std::move(context), request, [stub](auto *c, auto *r, auto *response, auto done) {
+    auto call = callRpc<UnaryCall, v1::CommitRequest, v1::CommitResponse>(
+        std::move(request), [stub](auto *c, auto *r, auto *response, auto done) {
             stub->async()->Commit(c, r, response, std::move(done));
         });
-    const auto result = co_await call;
-    if (!self)
-        throw closedError();
-    throwIfFailed(result);
+    co_await call;
 }
 
 int CloudFirestoreBackend::addListener(

@@ -15,6 +15,8 @@
 namespace veltora::firestore {
 
 class ListenStream;
+template<typename Response>
+struct RpcResult;
 
 /// The cloud backend: the Firestore RPC API over gRPC (Commit, BatchGetDocuments,
 /// RunQuery, RunAggregationQuery, Listen) with the signed-in user's ID token as bearer
@@ -48,6 +50,11 @@ public:
 private:
     QCoro::Task<std::unique_ptr<grpc::ClientContext>> newContext(bool forceTokenRefresh,
                                                                 bool withDeadline);
+    /// Starts one call of \a Call on a fresh context and answers what it answered; raises
+    /// when the call failed or this client was closed meanwhile.
+    template<template<typename, typename> class Call, typename Request, typename Response>
+    QCoro::Task<RpcResult<Response>> callRpc(Request request,
+                                             typename Call<Request, Response>::Starter starter);
     int addListener(v1::Target target,
                     std::function<void(const QMap<QString, DocumentSnapshot> &)> onSnapshot,
                     ErrorCallback onError);
