@@ -7,17 +7,17 @@ namespace veltora::firestore {
 
 namespace {
 
-QuerySpec specOf(const QString &path)
+QueryDefinition specOf(const QString &path)
 {
-    QuerySpec spec;
+    QueryDefinition definition;
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     if (slash < 0) {
-        spec.collectionId = path;
+        definition.collectionId = path;
     } else {
-        spec.parentPath = path.left(slash);
-        spec.collectionId = path.mid(slash + 1);
+        definition.parentPath = path.left(slash);
+        definition.collectionId = path.mid(slash + 1);
     }
-    return spec;
+    return definition;
 }
 
 } // namespace

@@ -90,7 +90,7 @@ QCoro::Task<DocumentSnapshot> EmbeddedBackend::getDocument(QString path)
     co_return valueOrRaise(out);
 }
 
-QCoro::Task<QuerySnapshot> EmbeddedBackend::runQuery(QuerySpec query)
+QCoro::Task<QuerySnapshot> EmbeddedBackend::runQuery(QueryDefinition query)
 {
     EmbeddedStore *store = m_store.get();
     QFuture<Outcome<QuerySnapshot>> future = onWorker<QuerySnapshot>(
@@ -99,7 +99,7 @@ QCoro::Task<QuerySnapshot> EmbeddedBackend::runQuery(QuerySpec query)
     co_return valueOrRaise(out);
 }
 
-QCoro::Task<qint64> EmbeddedBackend::runCount(QuerySpec query)
+QCoro::Task<qint64> EmbeddedBackend::runCount(QueryDefinition query)
 {
     EmbeddedStore *store = m_store.get();
     QFuture<Outcome<qint64>> future
@@ -129,7 +129,7 @@ int EmbeddedBackend::listenDocument(const QString &path, DocumentCallback onNext
             [path](EmbeddedStore &store, int id) { return store.addDocumentListener(id, path); });
 }
 
-int EmbeddedBackend::listenQuery(const QuerySpec &query, QueryCallback onNext,
+int EmbeddedBackend::listenQuery(const QueryDefinition &query, QueryCallback onNext,
                                  ErrorCallback onError)
 {
     return startListener(

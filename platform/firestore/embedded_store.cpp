@@ -267,7 +267,7 @@ void bindAll(SqliteStatement &statement, const QList<Bind> &binds)
 
 /// Appends the test that picks the rows of "documents d" that `query` reads: its collection,
 /// or for a collection group the collections of that id below the parent.
-void appendScope(const QuerySpec &query, QString &sql, QList<Bind> &binds)
+void appendScope(const QueryDefinition &query, QString &sql, QList<Bind> &binds)
 {
     if (query.allDescendants) {
         sql += QStringLiteral("d.collection_id = ?");
@@ -560,14 +560,14 @@ DocumentSnapshot EmbeddedStore::getDocument(const QString &path)
     return documentInTransaction(path);
 }
 
-QList<DocumentSnapshot> EmbeddedStore::runQuery(const QuerySpec &query)
+QList<DocumentSnapshot> EmbeddedStore::runQuery(const QueryDefinition &query)
 {
     requireOpen();
     QueryEvaluator::validate(query);
     return inTransaction(m_db, "BEGIN", [&] { return queryInTransaction(query); });
 }
 
-QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QuerySpec &query)
+QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition &query)
 {
     const QList<OrderBy> order = QueryEvaluator::effectiveOrder(query);
     const OrderBy first = order.isEmpty() ? OrderBy{nameField, false} : order.first();
@@ -672,7 +672,7 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QuerySpec &query
     return QueryEvaluator::apply(query, matched);
 }
 
-qint64 EmbeddedStore::runCount(const QuerySpec &query)
+qint64 EmbeddedStore::runCount(const QueryDefinition &query)
 {
     requireOpen();
     QueryEvaluator::validate(query);
@@ -820,7 +820,7 @@ EmbeddedStore::Delivery EmbeddedStore::addDocumentListener(int id, const QString
     return addListener(id, listener);
 }
 
-EmbeddedStore::Delivery EmbeddedStore::addQueryListener(int id, const QuerySpec &query)
+EmbeddedStore::Delivery EmbeddedStore::addQueryListener(int id, const QueryDefinition &query)
 {
     Listener listener;
     listener.isQuery = true;

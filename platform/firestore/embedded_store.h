@@ -2,7 +2,7 @@
 
 #include "document_snapshot.h"
 #include "firestore_exception.h"
-#include "query_spec.h"
+#include "query_definition.h"
 
 #include <QHash>
 #include <QList>
@@ -49,13 +49,13 @@ public:
     QString path() const { return m_path; }
 
     DocumentSnapshot getDocument(const QString &path);
-    QList<DocumentSnapshot> runQuery(const QuerySpec &query);
-    qint64 runCount(const QuerySpec &query);
+    QList<DocumentSnapshot> runQuery(const QueryDefinition &query);
+    qint64 runCount(const QueryDefinition &query);
     /// All writes in one SQLite transaction, or none of them.
     void commit(const QList<Write> &writes);
 
     Delivery addDocumentListener(int id, const QString &path);
-    Delivery addQueryListener(int id, const QuerySpec &query);
+    Delivery addQueryListener(int id, const QueryDefinition &query);
     void removeListener(int id);
     bool hasListeners() const { return !m_listeners.isEmpty(); }
     /// Whether another connection has committed since the last call.
@@ -75,7 +75,7 @@ private:
     {
         bool isQuery = false;
         QString path;
-        QuerySpec query;
+        QueryDefinition query;
         QList<QPair<QString, qint64>> seen; ///< (path, update time) of the last delivery
     };
     struct Change
@@ -89,7 +89,7 @@ private:
     void save(const QString &path, const Stored &doc);
     void erase(const QString &path);
     qint64 nextCommitTime();
-    QList<DocumentSnapshot> queryInTransaction(const QuerySpec &query);
+    QList<DocumentSnapshot> queryInTransaction(const QueryDefinition &query);
     DocumentSnapshot documentInTransaction(const QString &path);
     /// Checks and registers a listener; answers its first delivery, or the error.
     Delivery addListener(int id, const Listener &listener);

@@ -82,10 +82,10 @@ Query Firestore::collectionGroup(const QString &collectionId)
                                "be one non-empty id without \"/\".")
                     .arg(collectionId));
     checkedSegments(collectionId);
-    QuerySpec spec;
-    spec.collectionId = collectionId;
-    spec.allDescendants = true;
-    return Query(this, spec);
+    QueryDefinition definition;
+    definition.collectionId = collectionId;
+    definition.allDescendants = true;
+    return Query(this, definition);
 }
 
 WriteBatch Firestore::batch()

@@ -2,7 +2,7 @@
 
 #include "document_snapshot.h"
 #include "firestore_exception.h"
-#include "query_spec.h"
+#include "query_definition.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -26,8 +26,8 @@ public:
     ~FirestoreBackend() override = default;
 
     virtual QCoro::Task<DocumentSnapshot> getDocument(QString path) = 0;
-    virtual QCoro::Task<QuerySnapshot> runQuery(QuerySpec query) = 0;
-    virtual QCoro::Task<qint64> runCount(QuerySpec query) = 0;
+    virtual QCoro::Task<QuerySnapshot> runQuery(QueryDefinition query) = 0;
+    virtual QCoro::Task<qint64> runCount(QueryDefinition query) = 0;
     /// Applies all writes or none; preconditions that fail raise failed-precondition
     /// (or not-found for an update of a missing document).
     virtual QCoro::Task<void> commit(QList<Write> writes) = 0;
@@ -36,7 +36,7 @@ public:
     /// current state; later calls follow every committed change that alters the result.
     virtual int listenDocument(const QString &path, DocumentCallback onNext,
                                ErrorCallback onError) = 0;
-    virtual int listenQuery(const QuerySpec &query, QueryCallback onNext,
+    virtual int listenQuery(const QueryDefinition &query, QueryCallback onNext,
                             ErrorCallback onError) = 0;
     virtual void removeListener(int id) = 0;
 };

@@ -10,7 +10,7 @@ namespace {
 const QString nameField = QStringLiteral("__name__");
 
 // A document id or path given for "__name__" becomes a reference, as the database needs.
-Value nameValue(const QuerySpec &spec, const Value &v)
+Value nameValue(const QueryDefinition &definition, const Value &v)
 {
     if (v.type() != Value::Type::String)
         return v;
@@ -19,17 +19,17 @@ Value nameValue(const QuerySpec &spec, const Value &v)
         Firestore::checkDocumentPath(s);
         return Value::reference(s);
     }
-    const QString path = spec.collectionPath() + QLatin1Char('/') + s;
-    if (!spec.allDescendants)
+    const QString path = definition.collectionPath() + QLatin1Char('/') + s;
+    if (!definition.allDescendants)
         Firestore::checkDocumentPath(path);
     return Value::reference(path);
 }
 
-void normalizeNames(const QuerySpec &spec, Filter &f)
+void normalizeNames(const QueryDefinition &definition, Filter &f)
 {
     if (f.op == Filter::Op::And || f.op == Filter::Op::Or) {
         for (Filter &sub : f.filters)
-            normalizeNames(spec, sub);
+            normalizeNames(definition, sub);
         return;
     }
     if (f.field != nameField)
@@ -37,18 +37,18 @@ void normalizeNames(const QuerySpec &spec, Filter &f)
     if (f.op == Filter::Op::In || f.op == Filter::Op::NotIn) {
         Array values;
         for (const Value &e : f.value.toArray())
-            values.append(nameValue(spec, e));
+            values.append(nameValue(definition, e));
         f.value = Value(values);
     } else {
-        f.value = nameValue(spec, f.value);
+        f.value = nameValue(definition, f.value);
     }
 }
 
 } // namespace
 
-Query::Query(Firestore *db, const QuerySpec &spec)
+Query::Query(Firestore *db, const QueryDefinition &definition)
     : m_db(db)
-    , m_spec(spec)
+    , m_definition(definition)
 {}
 
 Query Query::where(const QString &field, const QString &op, const Value &value) const
@@ -59,53 +59,53 @@ Query Query::where(const QString &field, const QString &op, const Value &value) 
 Query Query::where(const Filter &filter) const
 {
     Filter added = filter;
-    normalizeNames(m_spec, added);
-    QuerySpec spec = m_spec;
-    if (!spec.filter)
-        spec.filter = added;
-    else if (spec.filter->op == Filter::Op::And)
-        spec.filter->filters.append(added);
+    normalizeNames(m_definition, added);
+    QueryDefinition definition = m_definition;
+    if (!definition.filter)
+        definition.filter = added;
+    else if (definition.filter->op == Filter::Op::And)
+        definition.filter->filters.append(added);
     else
-        spec.filter = Filter::andOf({*spec.filter, added});
-    QueryEvaluator::validate(spec);
-    return Query(m_db, spec);
+        definition.filter = Filter::andOf({*definition.filter, added});
+    QueryEvaluator::validate(definition);
+    return Query(m_db, definition);
 }
 
 Query Query::orderBy(const QString &field, bool descending) const
 {
-    QuerySpec spec = m_spec;
-    spec.orderBy.append(OrderBy{field, descending});
-    QueryEvaluator::validate(spec);
-    return Query(m_db, spec);
+    QueryDefinition definition = m_definition;
+    definition.orderBy.append(OrderBy{field, descending});
+    QueryEvaluator::validate(definition);
+    return Query(m_db, definition);
 }
 
 Query Query::limit(int count) const
 {
-    QuerySpec spec = m_spec;
-    spec.limit = count;
-    QueryEvaluator::validate(spec);
-    return Query(m_db, spec);
+    QueryDefinition definition = m_definition;
+    definition.limit = count;
+    QueryEvaluator::validate(definition);
+    return Query(m_db, definition);
 }
 
 QCoro::Task<QuerySnapshot> Query::get() const
 {
-    QueryEvaluator::validate(m_spec);
-    co_return co_await m_db->backend()->runQuery(m_spec);
+    QueryEvaluator::validate(m_definition);
+    co_return co_await m_db->backend()->runQuery(m_definition);
 }
 
 QCoro::Task<qint64> Query::count() const
 {
-    QueryEvaluator::validate(m_spec);
-    co_return co_await m_db->backend()->runCount(m_spec);
+    QueryEvaluator::validate(m_definition);
+    co_return co_await m_db->backend()->runCount(m_definition);
 }
 
 ListenerRegistration Query::addSnapshotListener(
     QObject *context, std::function<void(const QuerySnapshot &)> onNext,
     std::function<void(const FirestoreException &)> onError) const
 {
-    QueryEvaluator::validate(m_spec);
+    QueryEvaluator::validate(m_definition);
     FirestoreBackend *backend = m_db->backend();
-    const int id = backend->listenQuery(m_spec, ListenerRegistration::guarded(context, onNext),
+    const int id = backend->listenQuery(m_definition, ListenerRegistration::guarded(context, onNext),
                                         ListenerRegistration::guarded(context, onError));
     return ListenerRegistration::tiedTo(backend, id, context);
 }

@@ -3,7 +3,7 @@
 #include "document_snapshot.h"
 #include "firestore_exception.h"
 #include "listener_registration.h"
-#include "query_spec.h"
+#include "query_definition.h"
 
 #include <QCoroTask>
 
@@ -17,7 +17,7 @@ class Firestore;
 class Query
 {
 public:
-    Query(Firestore *db, const QuerySpec &spec);
+    Query(Firestore *db, const QueryDefinition &definition);
 
     Query where(const QString &field, const QString &op, const Value &value) const;
     Query where(const Filter &filter) const; ///< ANDed with filters already there
@@ -32,12 +32,12 @@ public:
                                              std::function<void(const QuerySnapshot &)> onNext,
                                              std::function<void(const FirestoreException &)> onError = {}) const;
 
-    const QuerySpec &spec() const { return m_spec; }
+    const QueryDefinition &definition() const { return m_definition; }
     Firestore *firestore() const { return m_db; }
 
 protected:
     Firestore *m_db;
-    QuerySpec m_spec;
+    QueryDefinition m_definition;
 };
 
 } // namespace veltora::firestore

@@ -76,7 +76,7 @@ bool containsOr(const Filter &f)
     return false;
 }
 
-QString inequalityField(const QuerySpec &query)
+QString inequalityField(const QueryDefinition &query)
 {
     if (!query.filter)
         return {};
@@ -251,7 +251,7 @@ struct CompiledOrder
     bool descending;
 };
 
-QList<CompiledOrder> compileOrder(const QuerySpec &query)
+QList<CompiledOrder> compileOrder(const QueryDefinition &query)
 {
     QList<CompiledOrder> out;
     for (const OrderBy &o : QueryEvaluator::effectiveOrder(query))
@@ -281,7 +281,7 @@ int compareCompiled(const QList<CompiledOrder> &order, const DocumentSnapshot &a
 
 } // namespace
 
-void QueryEvaluator::validate(const QuerySpec &query)
+void QueryEvaluator::validate(const QueryDefinition &query)
 {
     if (query.collectionId.isEmpty() || query.collectionId.contains(QLatin1Char('/')))
         invalid(QStringLiteral("Invalid query: \"%1\" is not a collection id.")
@@ -342,7 +342,7 @@ void QueryEvaluator::validate(const QuerySpec &query)
                     .arg(inequality, query.orderBy.first().field));
 }
 
-QList<OrderBy> QueryEvaluator::effectiveOrder(const QuerySpec &query)
+QList<OrderBy> QueryEvaluator::effectiveOrder(const QueryDefinition &query)
 {
     QList<OrderBy> order = query.orderBy;
     const QString inequality = inequalityField(query);
@@ -360,7 +360,7 @@ QList<OrderBy> QueryEvaluator::effectiveOrder(const QuerySpec &query)
     return order;
 }
 
-bool QueryEvaluator::inScope(const QuerySpec &query, const QString &documentPath)
+bool QueryEvaluator::inScope(const QueryDefinition &query, const QString &documentPath)
 {
     const qsizetype slash = documentPath.lastIndexOf(QLatin1Char('/'));
     if (slash <= 0)
@@ -380,7 +380,7 @@ bool QueryEvaluator::inScope(const QuerySpec &query, const QString &documentPath
            && documentPath.at(query.parentPath.size()) == QLatin1Char('/');
 }
 
-bool QueryEvaluator::matches(const QuerySpec &query, const DocumentSnapshot &doc)
+bool QueryEvaluator::matches(const QueryDefinition &query, const DocumentSnapshot &doc)
 {
     if (!doc.exists())
         return false;
@@ -393,13 +393,13 @@ bool QueryEvaluator::matches(const QuerySpec &query, const DocumentSnapshot &doc
     return true;
 }
 
-int QueryEvaluator::compare(const QuerySpec &query, const DocumentSnapshot &a,
+int QueryEvaluator::compare(const QueryDefinition &query, const DocumentSnapshot &a,
                             const DocumentSnapshot &b)
 {
     return compareCompiled(compileOrder(query), a, b);
 }
 
-QList<DocumentSnapshot> QueryEvaluator::apply(const QuerySpec &query, QList<DocumentSnapshot> docs)
+QList<DocumentSnapshot> QueryEvaluator::apply(const QueryDefinition &query, QList<DocumentSnapshot> docs)
 {
     const QList<CompiledOrder> order = compileOrder(query);
     QList<DocumentSnapshot> out;

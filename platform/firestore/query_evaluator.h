@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document_snapshot.h"
-#include "query_spec.h"
+#include "query_definition.h"
 
 namespace veltora::firestore {
 
@@ -13,22 +13,22 @@ public:
     /// Raises invalid-argument for a query the database refuses (for example an
     /// inequality field that is not the first orderBy, more than one not-in, an empty
     /// or over-long `in` list).
-    static void validate(const QuerySpec &query);
+    static void validate(const QueryDefinition &query);
 
     /// The ordering actually applied: explicit orderBy, then an inequality field first
     /// when it is not ordered explicitly, then the document name in the direction of
     /// the last orderBy.
-    static QList<OrderBy> effectiveOrder(const QuerySpec &query);
+    static QList<OrderBy> effectiveOrder(const QueryDefinition &query);
 
     /// Whether the document belongs to the query's collection (or collection group).
-    static bool inScope(const QuerySpec &query, const QString &documentPath);
+    static bool inScope(const QueryDefinition &query, const QString &documentPath);
     /// Whether the document passes the filter and has every orderBy field.
-    static bool matches(const QuerySpec &query, const DocumentSnapshot &doc);
+    static bool matches(const QueryDefinition &query, const DocumentSnapshot &doc);
     /// Negative, zero or positive by the effective order.
-    static int compare(const QuerySpec &query, const DocumentSnapshot &a,
+    static int compare(const QueryDefinition &query, const DocumentSnapshot &a,
                        const DocumentSnapshot &b);
     /// Filters, sorts and limits a set of candidate documents.
-    static QList<DocumentSnapshot> apply(const QuerySpec &query, QList<DocumentSnapshot> docs);
+    static QList<DocumentSnapshot> apply(const QueryDefinition &query, QList<DocumentSnapshot> docs);
 
     /// The value at a dotted field path ("a.b.c"); "__name__" answers a reference to
     /// the document. Missing: std::nullopt.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document_reference.h"
-#include "query_spec.h"
+#include "query_definition.h"
 
 #include <QHash>
 

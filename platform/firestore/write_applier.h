@@ -1,6 +1,6 @@
 #pragma once
 
-#include "query_spec.h"
+#include "query_definition.h"
 
 #include <optional>
 

@@ -111,7 +111,7 @@ TEST_F(EmbeddedQueryPlanTest, AgreesWithTheEvaluator)
             {"everything", items},
     };
     for (const Case &c : cases) {
-        const QList<DocumentSnapshot> expected = QueryEvaluator::apply(c.query.spec(), s_all);
+        const QList<DocumentSnapshot> expected = QueryEvaluator::apply(c.query.definition(), s_all);
         EXPECT_EQ(idsOf(awaitTask(c.query.get()).docs()), idsOf(expected)) << c.name;
         EXPECT_EQ(awaitTask(c.query.count()), expected.size()) << c.name;
     }

@@ -45,9 +45,9 @@ protected:
         blockingWait(m_backend->commit({write}));
     }
 
-    QuerySpec allTasks() const
+    QueryDefinition allTasks() const
     {
-        QuerySpec query;
+        QueryDefinition query;
         query.collectionId = m_collection;
         return query;
     }
@@ -81,7 +81,7 @@ TEST_F(CloudPeer, WritesReadsQueriesAndCounts)
     EXPECT_EQ(t1.data().value(QStringLiteral("n")), Value(1));
     EXPECT_FALSE(blockingWait(m_backend->getDocument(docPath(QStringLiteral("nope")))).exists());
 
-    QuerySpec pending = allTasks();
+    QueryDefinition pending = allTasks();
     pending.filter = Filter::where(QStringLiteral("status"), QStringLiteral("=="),
                                    Value(QStringLiteral("pending")));
     const QuerySnapshot result = blockingWait(m_backend->runQuery(pending));
@@ -147,7 +147,7 @@ TEST_F(CloudPeer, ListenerSnapshotsFollowTheQueryOrder)
 {
     for (int i = 0; i < 4; ++i)
         set(QStringLiteral("d%1").arg(i), {{QStringLiteral("rank"), Value(qint64(i % 2 ? 10 - i : i))}});
-    QuerySpec byRank = allTasks();
+    QueryDefinition byRank = allTasks();
     byRank.orderBy = {{QStringLiteral("rank"), true}};
     QList<QuerySnapshot> snapshots;
     m_backend->listenQuery(byRank, [&](const QuerySnapshot &s) { snapshots.append(s); },

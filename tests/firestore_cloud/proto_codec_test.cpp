@@ -220,7 +220,7 @@ TEST(ProtoCodec, FieldPathsQuoteWhatIsNotAnIdentifier)
 
 TEST(ProtoCodec, QueriesWithEveryFilterForm)
 {
-    QuerySpec query;
+    QueryDefinition query;
     query.parentPath = QStringLiteral("users/u1");
     query.collectionId = QStringLiteral("pomodoroSessions");
     query.filter = Filter::orOf({
@@ -280,7 +280,7 @@ TEST(ProtoCodec, OperatorsMapOneToOne)
         {"array-contains", F::ARRAY_CONTAINS}, {"array-contains-any", F::ARRAY_CONTAINS_ANY},
     };
     for (const auto &c : cases) {
-        QuerySpec query;
+        QueryDefinition query;
         query.collectionId = QStringLiteral("c");
         const bool list = QByteArray(c.op).contains("in") || QByteArray(c.op).contains("any");
         query.filter = Filter::where(QStringLiteral("f"), QString::fromLatin1(c.op),
@@ -291,7 +291,7 @@ TEST(ProtoCodec, OperatorsMapOneToOne)
 
 TEST(ProtoCodec, CollectionGroupsAndCounts)
 {
-    QuerySpec query;
+    QueryDefinition query;
     query.collectionId = QStringLiteral("pomodoroSessions");
     query.allDescendants = true;
     EXPECT_EQ(codec.queryParent(query).toStdString(), root);

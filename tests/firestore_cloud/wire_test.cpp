@@ -135,7 +135,7 @@ TEST_F(Wire, SeveralListenersHaveAStreamEach)
 {
     FakeFirestoreService service;
     auto db = backend(service);
-    QuerySpec query;
+    QueryDefinition query;
     query.collectionId = QStringLiteral("tasks");
     query.limit = 5;
     db->listenQuery(query, [](const QuerySnapshot &) {}, [](const FirestoreException &) {});

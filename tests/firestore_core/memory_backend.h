@@ -57,12 +57,12 @@ public:
         co_return snapshot(path);
     }
 
-    QCoro::Task<QuerySnapshot> runQuery(QuerySpec query) override
+    QCoro::Task<QuerySnapshot> runQuery(QueryDefinition query) override
     {
         co_return QuerySnapshot(evaluate(query));
     }
 
-    QCoro::Task<qint64> runCount(QuerySpec query) override
+    QCoro::Task<qint64> runCount(QueryDefinition query) override
     {
         co_return qint64(evaluate(query).size());
     }
@@ -108,7 +108,7 @@ public:
         return id;
     }
 
-    int listenQuery(const QuerySpec &query, QueryCallback onNext, ErrorCallback) override
+    int listenQuery(const QueryDefinition &query, QueryCallback onNext, ErrorCallback) override
     {
         const int id = ++m_lastId;
         m_queryListeners.insert(id, {query, onNext});
@@ -132,7 +132,7 @@ private:
         return m_clock;
     }
 
-    QList<DocumentSnapshot> evaluate(const QuerySpec &query) const
+    QList<DocumentSnapshot> evaluate(const QueryDefinition &query) const
     {
         QList<DocumentSnapshot> all;
         for (auto it = docs.cbegin(); it != docs.cend(); ++it)
@@ -153,7 +153,7 @@ private:
     Timestamp m_clock{1700000000, 0};
     int m_lastId = 0;
     QMap<int, std::pair<QString, DocumentCallback>> m_docListeners;
-    QMap<int, std::pair<QuerySpec, QueryCallback>> m_queryListeners;
+    QMap<int, std::pair<QueryDefinition, QueryCallback>> m_queryListeners;
 };
 
 } // namespace veltora::firestore::test

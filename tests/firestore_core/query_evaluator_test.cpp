@@ -32,12 +32,12 @@ QList<DocumentSnapshot> corpus()
     };
 }
 
-QuerySpec specWith(const Filter &f)
+QueryDefinition specWith(const Filter &f)
 {
-    QuerySpec spec;
-    spec.collectionId = QStringLiteral("c");
-    spec.filter = f;
-    return spec;
+    QueryDefinition definition;
+    definition.collectionId = QStringLiteral("c");
+    definition.filter = f;
+    return definition;
 }
 
 QStringList ids(const QList<DocumentSnapshot> &docs)
@@ -109,12 +109,12 @@ TEST(QueryEvaluator, FilterTable)
         {"__name__", Filter::where("__name__", "==", Value::reference("c/n1")), {"n1"}},
     };
     for (const Case &c : cases) {
-        const QuerySpec spec = specWith(c.filter);
-        EXPECT_NO_THROW(QueryEvaluator::validate(spec)) << c.name;
-        const QStringList got = sorted(ids(QueryEvaluator::apply(spec, corpus())));
+        const QueryDefinition definition = specWith(c.filter);
+        EXPECT_NO_THROW(QueryEvaluator::validate(definition)) << c.name;
+        const QStringList got = sorted(ids(QueryEvaluator::apply(definition, corpus())));
         EXPECT_EQ(got, c.expected) << c.name << ": got " << qPrintable(got.join(','));
         for (const DocumentSnapshot &d : corpus()) {
-            EXPECT_EQ(QueryEvaluator::matches(spec, d), c.expected.contains(d.id()))
+            EXPECT_EQ(QueryEvaluator::matches(definition, d), c.expected.contains(d.id()))
                 << c.name << " / " << qPrintable(d.id());
         }
     }
@@ -122,23 +122,23 @@ TEST(QueryEvaluator, FilterTable)
 
 TEST(QueryEvaluator, OrderByTypeOrderThenName)
 {
-    QuerySpec spec;
-    spec.collectionId = "c";
-    spec.orderBy = {OrderBy{"x", false}};
-    EXPECT_EQ(ids(QueryEvaluator::apply(spec, corpus())),
+    QueryDefinition definition;
+    definition.collectionId = "c";
+    definition.orderBy = {OrderBy{"x", false}};
+    EXPECT_EQ(ids(QueryEvaluator::apply(definition, corpus())),
               QStringList({"nul", "nan", "d1", "n1", "n2", "n3", "ts", "s", "arr", "arr2", "mp"}));
-    spec.orderBy = {OrderBy{"x", true}};
-    EXPECT_EQ(ids(QueryEvaluator::apply(spec, corpus())),
+    definition.orderBy = {OrderBy{"x", true}};
+    EXPECT_EQ(ids(QueryEvaluator::apply(definition, corpus())),
               QStringList({"mp", "arr2", "arr", "s", "ts", "n3", "n2", "n1", "d1", "nan", "nul"}));
-    spec.limit = 2;
-    EXPECT_EQ(ids(QueryEvaluator::apply(spec, corpus())), QStringList({"mp", "arr2"}));
+    definition.limit = 2;
+    EXPECT_EQ(ids(QueryEvaluator::apply(definition, corpus())), QStringList({"mp", "arr2"}));
 }
 
 TEST(QueryEvaluator, WithoutOrderByResultsAreInIdOrder)
 {
-    QuerySpec spec;
-    spec.collectionId = "c";
-    const QStringList got = ids(QueryEvaluator::apply(spec, corpus()));
+    QueryDefinition definition;
+    definition.collectionId = "c";
+    const QStringList got = ids(QueryEvaluator::apply(definition, corpus()));
     EXPECT_EQ(got, sorted(got));
     EXPECT_EQ(got.size(), corpus().size());
 }
@@ -152,10 +152,10 @@ TEST(QueryEvaluator, SeveralOrderByFields)
         DocumentSnapshot("u/d", true, {{"team", Value("blue")}, {"xp", Value(7.0)}}),
         DocumentSnapshot("u/e", true, {{"xp", Value(1)}}),
     };
-    QuerySpec spec;
-    spec.collectionId = "u";
-    spec.orderBy = {OrderBy{"team", false}, OrderBy{"xp", true}};
-    EXPECT_EQ(ids(QueryEvaluator::apply(spec, docs)), QStringList({"d", "b", "c", "a"}));
+    QueryDefinition definition;
+    definition.collectionId = "u";
+    definition.orderBy = {OrderBy{"team", false}, OrderBy{"xp", true}};
+    EXPECT_EQ(ids(QueryEvaluator::apply(definition, docs)), QStringList({"d", "b", "c", "a"}));
 }
 
 TEST(QueryEvaluator, EffectiveOrder)
@@ -166,53 +166,53 @@ TEST(QueryEvaluator, EffectiveOrder)
             out << o.field + (o.descending ? " desc" : " asc");
         return out;
     };
-    QuerySpec spec;
-    spec.collectionId = "c";
-    EXPECT_EQ(fields(QueryEvaluator::effectiveOrder(spec)), QStringList({"__name__ asc"}));
+    QueryDefinition definition;
+    definition.collectionId = "c";
+    EXPECT_EQ(fields(QueryEvaluator::effectiveOrder(definition)), QStringList({"__name__ asc"}));
 
-    spec.filter = Filter::where("x", ">", Value(1));
-    EXPECT_EQ(fields(QueryEvaluator::effectiveOrder(spec)),
+    definition.filter = Filter::where("x", ">", Value(1));
+    EXPECT_EQ(fields(QueryEvaluator::effectiveOrder(definition)),
               QStringList({"x asc", "__name__ asc"}));
 
-    spec.orderBy = {OrderBy{"x", true}, OrderBy{"y", true}};
-    EXPECT_EQ(fields(QueryEvaluator::effectiveOrder(spec)),
+    definition.orderBy = {OrderBy{"x", true}, OrderBy{"y", true}};
+    EXPECT_EQ(fields(QueryEvaluator::effectiveOrder(definition)),
               QStringList({"x desc", "y desc", "__name__ desc"}));
 
-    spec.filter = Filter::where("x", "not-in", Value(Array{Value(1)}));
-    spec.orderBy = {};
-    EXPECT_EQ(fields(QueryEvaluator::effectiveOrder(spec)),
+    definition.filter = Filter::where("x", "not-in", Value(Array{Value(1)}));
+    definition.orderBy = {};
+    EXPECT_EQ(fields(QueryEvaluator::effectiveOrder(definition)),
               QStringList({"x asc", "__name__ asc"}));
 
-    spec.filter = Filter::where("x", "==", Value(1));
-    spec.orderBy = {OrderBy{"__name__", true}};
-    EXPECT_EQ(fields(QueryEvaluator::effectiveOrder(spec)), QStringList({"__name__ desc"}));
+    definition.filter = Filter::where("x", "==", Value(1));
+    definition.orderBy = {OrderBy{"__name__", true}};
+    EXPECT_EQ(fields(QueryEvaluator::effectiveOrder(definition)), QStringList({"__name__ desc"}));
 }
 
 TEST(QueryEvaluator, MissingOrderByFieldLeavesDocumentOut)
 {
-    QuerySpec spec;
-    spec.collectionId = "c";
-    spec.orderBy = {OrderBy{"g.xp", false}};
-    EXPECT_EQ(ids(QueryEvaluator::apply(spec, corpus())), QStringList({"g2", "g1"}));
+    QueryDefinition definition;
+    definition.collectionId = "c";
+    definition.orderBy = {OrderBy{"g.xp", false}};
+    EXPECT_EQ(ids(QueryEvaluator::apply(definition, corpus())), QStringList({"g2", "g1"}));
 }
 
 TEST(QueryEvaluator, Scope)
 {
-    QuerySpec top;
+    QueryDefinition top;
     top.collectionId = "c";
     EXPECT_TRUE(QueryEvaluator::inScope(top, "c/x"));
     EXPECT_FALSE(QueryEvaluator::inScope(top, "cc/x"));
     EXPECT_FALSE(QueryEvaluator::inScope(top, "c/x/c/y"));
     EXPECT_FALSE(QueryEvaluator::inScope(top, "d/c"));
 
-    QuerySpec sub;
+    QueryDefinition sub;
     sub.parentPath = "u/1";
     sub.collectionId = "posts";
     EXPECT_TRUE(QueryEvaluator::inScope(sub, "u/1/posts/p"));
     EXPECT_FALSE(QueryEvaluator::inScope(sub, "u/2/posts/p"));
     EXPECT_FALSE(QueryEvaluator::inScope(sub, "u/1/posts/p/posts/q"));
 
-    QuerySpec group;
+    QueryDefinition group;
     group.collectionId = "posts";
     group.allDescendants = true;
     EXPECT_TRUE(QueryEvaluator::inScope(group, "posts/p"));
@@ -284,13 +284,13 @@ TEST(QueryEvaluator, RefusedQueries)
         {"negative limit", std::nullopt, {}, -5},
     };
     for (const Case &c : cases) {
-        QuerySpec spec;
-        spec.collectionId = "c";
-        spec.filter = c.filter;
-        spec.orderBy = c.orderBy;
-        spec.limit = c.limit;
+        QueryDefinition definition;
+        definition.collectionId = "c";
+        definition.filter = c.filter;
+        definition.orderBy = c.orderBy;
+        definition.limit = c.limit;
         try {
-            QueryEvaluator::validate(spec);
+            QueryEvaluator::validate(definition);
             ADD_FAILURE() << "accepted: " << c.name;
         } catch (const FirestoreException &e) {
             EXPECT_EQ(e.code(), QStringLiteral("invalid-argument")) << c.name;

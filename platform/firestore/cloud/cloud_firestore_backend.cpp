@@ -140,7 +140,7 @@ QCoro::Task<DocumentSnapshot> CloudFirestoreBackend::getDocument(QString path)
                              QStringLiteral("The database did not answer for %1").arg(path));
 }
 
-QCoro::Task<QuerySnapshot> CloudFirestoreBackend::runQuery(QuerySpec query)
+QCoro::Task<QuerySnapshot> CloudFirestoreBackend::runQuery(QueryDefinition query)
 {
     v1::RunQueryRequest request;
     request.set_parent(m_codec.queryParent(query).toStdString());
@@ -158,7 +158,7 @@ QCoro::Task<QuerySnapshot> CloudFirestoreBackend::runQuery(QuerySpec query)
     co_return QuerySnapshot(documents);
 }
 
-QCoro::Task<qint64> CloudFirestoreBackend::runCount(QuerySpec query)
+QCoro::Task<qint64> CloudFirestoreBackend::runCount(QueryDefinition query)
 {
     v1::RunAggregationQueryRequest request;
     request.set_parent(m_codec.queryParent(query).toStdString());
@@ -223,7 +223,7 @@ int CloudFirestoreBackend::listenDocument(const QString &path, DocumentCallback 
         std::move(onError));
 }
 
-int CloudFirestoreBackend::listenQuery(const QuerySpec &query, QueryCallback onNext,
+int CloudFirestoreBackend::listenQuery(const QueryDefinition &query, QueryCallback onNext,
                                        ErrorCallback onError)
 {
     v1::Target target;

@@ -35,13 +35,13 @@ public:
     ~CloudFirestoreBackend() override;
 
     QCoro::Task<DocumentSnapshot> getDocument(QString path) override;
-    QCoro::Task<QuerySnapshot> runQuery(QuerySpec query) override;
-    QCoro::Task<qint64> runCount(QuerySpec query) override;
+    QCoro::Task<QuerySnapshot> runQuery(QueryDefinition query) override;
+    QCoro::Task<qint64> runCount(QueryDefinition query) override;
     QCoro::Task<void> commit(QList<Write> writes) override;
 
     int listenDocument(const QString &path, DocumentCallback onNext,
                        ErrorCallback onError) override;
-    int listenQuery(const QuerySpec &query, QueryCallback onNext, ErrorCallback onError) override;
+    int listenQuery(const QueryDefinition &query, QueryCallback onNext, ErrorCallback onError) override;
     void removeListener(int id) override;
 
     const FirestoreProtoCodec &codec() const { return m_codec; }

@@ -354,14 +354,14 @@ v1::Write FirestoreProtoCodec::encodeWrite(const Write &write) const
     return out;
 }
 
-QString FirestoreProtoCodec::queryParent(const QuerySpec &query) const
+QString FirestoreProtoCodec::queryParent(const QueryDefinition &query) const
 {
     if (query.parentPath.isEmpty())
         return m_root;
     return documentName(query.parentPath);
 }
 
-Value FirestoreProtoCodec::nameValue(const QuerySpec &query, const Value &value) const
+Value FirestoreProtoCodec::nameValue(const QueryDefinition &query, const Value &value) const
 {
     // Document-id filters may name a document by its id within the queried
     // collection or by its whole path.
@@ -380,7 +380,7 @@ Value FirestoreProtoCodec::nameValue(const QuerySpec &query, const Value &value)
     return value;
 }
 
-void FirestoreProtoCodec::encodeFilter(const QuerySpec &query, const Filter &filter,
+void FirestoreProtoCodec::encodeFilter(const QueryDefinition &query, const Filter &filter,
                                        v1::StructuredQuery::Filter *out) const
 {
     using Q = v1::StructuredQuery;
@@ -416,7 +416,7 @@ void FirestoreProtoCodec::encodeFilter(const QuerySpec &query, const Filter &fil
     *field->mutable_value() = encodeValue(value);
 }
 
-v1::StructuredQuery FirestoreProtoCodec::encodeQuery(const QuerySpec &query) const
+v1::StructuredQuery FirestoreProtoCodec::encodeQuery(const QueryDefinition &query) const
 {
     v1::StructuredQuery out;
     v1::StructuredQuery::CollectionSelector *from = out.add_from();
@@ -438,7 +438,7 @@ v1::StructuredQuery FirestoreProtoCodec::encodeQuery(const QuerySpec &query) con
     return out;
 }
 
-v1::StructuredAggregationQuery FirestoreProtoCodec::encodeCount(const QuerySpec &query) const
+v1::StructuredAggregationQuery FirestoreProtoCodec::encodeCount(const QueryDefinition &query) const
 {
     v1::StructuredAggregationQuery out;
     *out.mutable_structured_query() = encodeQuery(query);

@@ -2,7 +2,7 @@
 
 #include "document_snapshot.h"
 #include "firestore_exception.h"
-#include "query_spec.h"
+#include "query_definition.h"
 
 #include <google/firestore/v1/firestore.pb.h>
 
@@ -41,10 +41,10 @@ public:
     v1::Write encodeWrite(const Write &write) const;
 
     /// The parent resource of a query: the documents root or a document under it.
-    QString queryParent(const QuerySpec &query) const;
-    v1::StructuredQuery encodeQuery(const QuerySpec &query) const;
+    QString queryParent(const QueryDefinition &query) const;
+    v1::StructuredQuery encodeQuery(const QueryDefinition &query) const;
     /// A count of the query's results under the alias "count".
-    v1::StructuredAggregationQuery encodeCount(const QuerySpec &query) const;
+    v1::StructuredAggregationQuery encodeCount(const QueryDefinition &query) const;
 
     /// A field path in the RPC's syntax: simple segments bare, others in backticks.
     static QString encodeFieldPath(const QStringList &segments);
@@ -55,8 +55,8 @@ public:
 
 private:
     void encodeMap(const Map &map, google::protobuf::Map<std::string, v1::Value> *out) const;
-    void encodeFilter(const QuerySpec &query, const Filter &filter, v1::StructuredQuery::Filter *out) const;
-    Value nameValue(const QuerySpec &query, const Value &value) const;
+    void encodeFilter(const QueryDefinition &query, const Filter &filter, v1::StructuredQuery::Filter *out) const;
+    Value nameValue(const QueryDefinition &query, const Value &value) const;
 
     QString m_database;
     QString m_root;

@@ -38,7 +38,7 @@ struct OrderBy
 };
 
 /// What a backend needs to run a query: backend-neutral, copied freely.
-struct QuerySpec
+struct QueryDefinition
 {
     QString parentPath;      ///< "" for top-level collections, else a document path
     QString collectionId;    ///< last segment of the collection path

@@ -1,4 +1,4 @@
-#include "query_spec.h"
+#include "query_definition.h"
 
 #include "firestore_exception.h"
 
@@ -53,7 +53,7 @@ Filter Filter::orOf(const QList<Filter> &filters)
     return f;
 }
 
-QString QuerySpec::collectionPath() const
+QString QueryDefinition::collectionPath() const
 {
     if (parentPath.isEmpty())
         return collectionId;
