@@ -31,9 +31,11 @@ PracticeTest PracticeTest::fromData(const QString &id, const Map &data)
     const Value examTypes = data.value(QStringLiteral("examTypes"));
     const Value examType = data.value(QStringLiteral("examType"));
     if (examTypes.type() == Value::Type::Array) {
+        test.hasExamTypes = true;
         for (const Value &key : examTypes.toArray())
             test.examTypes.append(TestQuestion::textForm(key));
     } else if (!examType.isNull()) {
+        test.hasExamTypes = true;
         test.examTypes.append(TestQuestion::textForm(examType));
     }
     test.subject = optionalText(data, QStringLiteral("subject"));
@@ -74,7 +76,7 @@ QString PracticeTest::notificationTitle() const
 
 QStringList PracticeTest::cardExamKeys() const
 {
-    if (examTypes.isEmpty())
+    if (!hasExamTypes)
         return {QStringLiteral("genel")};
     return examTypes;
 }

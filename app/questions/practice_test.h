@@ -21,6 +21,7 @@ struct PracticeTest
     firestore::Map data;
     std::optional<QString> title;
     QStringList examTypes; ///< `examTypes`, else `examType` alone, else empty
+    bool hasExamTypes = false; ///< whether either field is stored, even as an empty list
     std::optional<QString> subject;
     QString difficulty = QStringLiteral("orta");
     QList<TestQuestion> questions;
@@ -40,7 +41,8 @@ struct PracticeTest
     QString displayTitle() const;
     /// The title, or "Test", as decisions name the test to its author.
     QString notificationTitle() const;
-    /// The exam keys a card shows: the stored ones, or "genel" alone.
+    /// The exam keys a card shows: the stored ones (none for a stored empty list), or
+    /// "genel" alone when neither exam field is stored.
     QStringList cardExamKeys() const;
 
     /// Whether `role` is the head manager's role text, compared exactly.

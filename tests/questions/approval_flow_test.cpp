@@ -269,6 +269,40 @@ TEST_F(ApprovalFlowTest, NonManagerListsOwnTestsWhileTheBadgeCountsAll)
     EXPECT_EQ(list->statusFilter(), "pending_approval");
 }
 
+TEST_F(ApprovalFlowTest, TestWithoutStatusOrAuthorIsDecidedWithoutNotification)
+{
+    // Old documents: no status, no flag; one without an author, one with an empty one.
+    const QString bare = addTest({{"title", "Eski Test"}});
+    const QString anonymous = addTest({{"title", "Sahipsiz Test"}, {"authorUid", ""}});
+    signIn(manager);
+    auto view = open("yonetici");
+    TestListView *list = listOf(view.get());
+    ASSERT_EQ(list->cards().size(), 2);
+    EXPECT_EQ(list->filterChips()[1]->text(), "⏳ Onay Bekleyenler (0)");
+    EXPECT_EQ(view->tabSelector()->pendingCount(), 0);
+    TestApprovalCard *old = cardTitled(list, "Eski Test");
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(old->badge(), "Onay Bekliyor");
+    ASSERT_NE(old->approveButton(), nullptr);
+    ASSERT_NE(old->rejectButton(), nullptr);
+
+    old->approveButton()->click();
+    ASSERT_TRUE(waitFor([&] {
+        return message(view.get()) == "Test başarıyla onaylandı ve yayına alındı! ✅";
+    }));
+    EXPECT_EQ(get("practice_tests/" + bare).data().value("status").toString(), "approved");
+
+    cardTitled(list, "Sahipsiz Test")->rejectButton()->click();
+    clickDialogButton(view.get(), "Reddet ve Bildir");
+    ASSERT_TRUE(waitFor([&] {
+        return message(view.get())
+               == "Test reddedildi ve admine revize bildirimi gönderildi! ⚠️";
+    }));
+    EXPECT_EQ(get("practice_tests/" + anonymous).data().value("status").toString(), "rejected");
+    EXPECT_TRUE(all("admin_notifications").isEmpty());
+    EXPECT_TRUE(pushTargets().isEmpty());
+}
+
 TEST_F(ApprovalFlowTest, StaleCardRefreshesInsteadOfFlippingADecidedTest)
 {
     const QString id = pendingTest("Karar Verilmiş", admin);

@@ -81,6 +81,10 @@ TEST(PracticeTestTest, ReadsMissingFieldsWithTheirDefaults)
     const PracticeTest both = PracticeTest::fromData(
         "t3", {{"examType", "yks_sayisal"}, {"examTypes", Array{"kpss_lisans", "kpss_onlisans"}}});
     EXPECT_EQ(both.examTypes, QStringList({"kpss_lisans", "kpss_onlisans"}));
+    // A stored empty list is the test's own choice of no exam: no chip, not "GENEL".
+    const PracticeTest none = PracticeTest::fromData("t4", {{"examTypes", Array{}}});
+    EXPECT_TRUE(none.cardExamKeys().isEmpty());
+    EXPECT_EQ(single.cardExamKeys(), QStringList{"yks_sayisal"});
 }
 
 TEST(PracticeTestTest, ReadsAQuestionWithoutTypeOrCorrectOptionAsMultipleChoiceA)
