@@ -31,12 +31,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(sink.start());
-        settings.set(QStringLiteral("mail/smtpHost"), QStringLiteral("127.0.0.1"));
-        settings.set(QStringLiteral("mail/smtpPort"), QString::number(sink.port()));
-        settings.set(QStringLiteral("mail/username"), QString::fromLatin1(test::SmtpSink::kUser));
-        settings.set(QStringLiteral("mail/password"),
-                     QString::fromLatin1(test::SmtpSink::kPassword));
-        settings.set(QStringLiteral("mail/caFile"), sink.caFile());
+        sink.configure(settings);
         settings.set(QStringLiteral("web/downloadPageUrl"),
                      QStringLiteral("https://site.example.test/admin-indir"));
         settings.set(QStringLiteral("web/supportUrl"),

@@ -38,11 +38,7 @@ TEST_F(SecretsInLogTest, NoKeyTokenPasswordOrCodeReachesTheDebugLog)
 {
     test::SmtpSink sink;
     ASSERT_TRUE(sink.start());
-    settings.set(QStringLiteral("mail/smtpHost"), QStringLiteral("127.0.0.1"));
-    settings.set(QStringLiteral("mail/smtpPort"), QString::number(sink.port()));
-    settings.set(QStringLiteral("mail/username"), QString::fromLatin1(test::SmtpSink::kUser));
-    settings.set(QStringLiteral("mail/password"), QString::fromLatin1(test::SmtpSink::kPassword));
-    settings.set(QStringLiteral("mail/caFile"), sink.caFile());
+    sink.configure(settings);
     test::TestDatabase database;
     database.set(QStringLiteral("users/staff-1"),
                  {{QStringLiteral("fcmToken"), QStringLiteral("device-token-5f2c9a")}});

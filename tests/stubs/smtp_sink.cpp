@@ -1,5 +1,7 @@
 #include "smtp_sink.h"
 
+#include "test_settings.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -72,6 +74,15 @@ QJsonObject SmtpSink::parse(const QString &emlPath)
     if (!parser.waitForFinished(20000))
         return {};
     return QJsonDocument::fromJson(parser.readAllStandardOutput()).object();
+}
+
+void SmtpSink::configure(TestSettings &settings) const
+{
+    settings.set(QStringLiteral("mail/smtpHost"), QStringLiteral("127.0.0.1"));
+    settings.set(QStringLiteral("mail/smtpPort"), QString::number(m_port));
+    settings.set(QStringLiteral("mail/username"), QString::fromLatin1(kUser));
+    settings.set(QStringLiteral("mail/password"), QString::fromLatin1(kPassword));
+    settings.set(QStringLiteral("mail/caFile"), m_caFile);
 }
 
 } // namespace veltora::test

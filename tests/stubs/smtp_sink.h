@@ -7,6 +7,8 @@
 
 namespace veltora::test {
 
+class TestSettings;
+
 /// The SMTP sink of tests/peers (STARTTLS and AUTH required) on 127.0.0.1, started as
 /// a child process and stopped with it.
 class SmtpSink
@@ -22,6 +24,8 @@ public:
     int port() const { return m_port; }
     /// The PEM file of the throw-away CA that signed the sink's certificate.
     QString caFile() const { return m_caFile; }
+    /// Points the panel's mail settings at this sink (host, port, account, trusted CA).
+    void configure(TestSettings &settings) const;
 
     /// The record of the n-th accepted mail (1-based); waits up to `timeoutMs` for it.
     QJsonObject mail(int n, int timeoutMs = 10000) const;
