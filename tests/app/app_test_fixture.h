@@ -1,6 +1,7 @@
 #pragma once
 
 #include "default_app.h"
+#include "embedded_test_app.h"
 #include "session_state.h"
 
 #include "auth.h"
@@ -25,28 +26,20 @@ class AppTestFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QStandardPaths::setTestModeEnabled(true);
-        ASSERT_TRUE(m_dir.isValid());
-        qputenv("VELTORA_DATA_DIR", m_dir.path().toUtf8());
-        qputenv("VELTORA_SETTINGS_FILE", m_dir.filePath(QStringLiteral("settings.ini")).toUtf8());
-        qputenv("VELTORA_MAIL_OUTBOXDIR", m_dir.filePath(QStringLiteral("outbox")).toUtf8());
-        qputenv("VELTORA_STORE_PATH", storePath().toUtf8());
-        m_owner = std::make_unique<QObject>();
-        m_app = core::DefaultApp::initialize(core::ProjectOptions(), m_owner.get());
+        m_store = std::make_unique<veltora::test::EmbeddedTestApp>();
+        ASSERT_TRUE(m_store->isValid());
+        m_app = m_store->app();
         SessionState::isSession2faVerified().setValue(false);
         SessionState::sessionTimeNotifier().setValue(SessionState::kIdleLimitSeconds);
     }
 
     void TearDown() override
     {
-        m_owner.reset();
+        m_store.reset();
         SessionState::isSession2faVerified().setValue(false);
-        for (const char *name : {"VELTORA_DATA_DIR", "VELTORA_SETTINGS_FILE",
-                                 "VELTORA_MAIL_OUTBOXDIR", "VELTORA_STORE_PATH"})
-            qunsetenv(name);
     }
 
-    QString storePath() const { return m_dir.filePath(QStringLiteral("veltora_store.db")); }
+    QString storePath() const { return m_store->storePath(); }
     firestore::Firestore *db() const { return firestore::Firestore::instance(); }
     auth::Auth *auth() const { return auth::Auth::instance(); }
 
@@ -95,8 +88,7 @@ protected:
 
     static QString password() { return QStringLiteral("Dogru-Sifre-2024!"); }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<QObject> m_owner;
+    std::unique_ptr<veltora::test::EmbeddedTestApp> m_store;
     core::DefaultApp *m_app = nullptr;
     int m_accounts = 0;
 };

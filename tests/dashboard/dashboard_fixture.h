@@ -5,6 +5,7 @@
 #include "auth.h"
 #include "default_app.h"
 #include "embedded_account_admin.h"
+#include "embedded_test_app.h"
 #include "firestore.h"
 #include "project_options.h"
 #include "session_state.h"
@@ -33,14 +34,8 @@ class DashboardFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QStandardPaths::setTestModeEnabled(true);
-        ASSERT_TRUE(m_dir.isValid());
-        qputenv("VELTORA_DATA_DIR", m_dir.path().toUtf8());
-        qputenv("VELTORA_SETTINGS_FILE", m_dir.filePath(QStringLiteral("settings.ini")).toUtf8());
-        qputenv("VELTORA_MAIL_OUTBOXDIR", m_dir.filePath(QStringLiteral("outbox")).toUtf8());
-        qputenv("VELTORA_STORE_PATH", storePath().toUtf8());
-        m_owner = std::make_unique<QObject>();
-        core::DefaultApp::initialize(core::ProjectOptions(), m_owner.get());
+        m_store = std::make_unique<EmbeddedTestApp>();
+        ASSERT_TRUE(m_store->isValid());
         app::SessionState::isSession2faVerified().setValue(true);
         app::SessionState::sessionTimeNotifier().setValue(app::SessionState::kIdleLimitSeconds);
         window = std::make_unique<QWidget>();
@@ -51,14 +46,11 @@ protected:
     {
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_owner.reset();
+        m_store.reset();
         app::SessionState::isSession2faVerified().setValue(false);
-        for (const char *name : {"VELTORA_DATA_DIR", "VELTORA_SETTINGS_FILE",
-                                 "VELTORA_MAIL_OUTBOXDIR", "VELTORA_STORE_PATH"})
-            qunsetenv(name);
     }
 
-    QString storePath() const { return m_dir.filePath(QStringLiteral("veltora_store.db")); }
+    QString storePath() const { return m_store->storePath(); }
     firestore::Firestore *db() const { return firestore::Firestore::instance(); }
     auth::Auth *auth() const { return auth::Auth::instance(); }
     static QString password() { return QStringLiteral("Dogru-Sifre-2024!"); }
@@ -112,8 +104,7 @@ protected:
         return QTest::qWaitFor(condition, timeoutMs);
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<QObject> m_owner;
+    std::unique_ptr<EmbeddedTestApp> m_store;
     std::unique_ptr<QWidget> window;
     QPointer<AdminDashboard> dashboard;
     int m_accounts = 0;

@@ -116,7 +116,7 @@ bool SignInFixture::showsMessage(const QString &text, int timeoutMs) const
 
 QStringList SignInFixture::newMailedCodes()
 {
-    QDir outbox(m_dir.filePath(QStringLiteral("outbox")));
+    QDir outbox(m_store->path() + QStringLiteral("/outbox"));
     const QStringList files = outbox.entryList({QStringLiteral("*.eml")}, QDir::Files,
                                                QDir::Name);
     static const QRegularExpression codePattern(QStringLiteral("kodunuz: (\\d{6})"));
