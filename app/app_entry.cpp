@@ -8,7 +8,10 @@
 
 #include "cloud_plugin.h"
 #include "engine_api.h"
-#include "question_bank_module.h"
+#include "content_modules.h"
+#include "member_modules.h"
+#include "question_modules.h"
+#include "staff_modules.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -53,7 +56,11 @@ extern "C" Q_DECL_EXPORT int veltora_app_main(const VeltoraEngineApi *api, int a
     // The cloud backends must be known before the default app starts; they are used only
     // when the settings name a cloud project.
     veltora::cloud::CloudPlugin::registerBackends();
-    veltora::questions::QuestionBankModule::registerScreen();
+    // Each module folder registers its screens under their titles.
+    veltora::questions::QuestionModules::registerScreens();
+    veltora::content::ContentModules::registerScreens();
+    veltora::members::MemberModules::registerScreens();
+    veltora::staff::StaffModules::registerScreens();
     installDashboardChecks();
     veltora::app::RootViews views;
     views.loginScreen = [] { return new veltora::shell::LoginScreen; };

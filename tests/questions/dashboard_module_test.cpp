@@ -1,7 +1,7 @@
 #include "admin_dashboard.h"
 #include "panel_module.h"
 #include "question_bank_fixture.h"
-#include "question_bank_module.h"
+#include "question_modules.h"
 #include "question_tab_button.h"
 #include "question_tab_selector.h"
 #include "question_upload_view.h"
@@ -19,7 +19,7 @@ protected:
     {
         test::QuestionBankFixture::SetUp();
         app::SessionState::isSession2faVerified().setValue(true);
-        questions::QuestionBankModule::registerScreen();
+        questions::QuestionModules::registerScreens();
     }
 
     void TearDown() override

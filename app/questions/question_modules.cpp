@@ -1,4 +1,4 @@
-#include "question_bank_module.h"
+#include "question_modules.h"
 
 #include "admin_dashboard.h"
 #include "panel_module.h"
@@ -6,7 +6,7 @@
 
 namespace veltora::questions {
 
-void QuestionBankModule::registerScreen()
+void QuestionModules::registerScreens()
 {
     AdminDashboard::registerScreen(PanelModule::kQuestions,
                                    [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
