@@ -123,8 +123,10 @@ AdminDashboard::AdminDashboard(QWidget *parent)
 
     auth::Auth *auth = auth::Auth::instance();
     const std::optional<auth::AuthUser> user = auth ? auth->currentUser() : std::nullopt;
-    if (user)
+    if (user) {
         m_uid = user->uid;
+        m_email = user->email;
+    }
     m_counts = new DashboardCounts(m_db, m_uid, this);
     connect(m_counts, &DashboardCounts::changed, this, [this] {
         if (m_view != View::Frame)
@@ -163,6 +165,11 @@ AdminDashboard::~AdminDashboard()
 QString AdminDashboard::version() const
 {
     return QString::fromLatin1(kPanelVersion);
+}
+
+StaffContext AdminDashboard::staffContext() const
+{
+    return StaffContext{m_uid, m_email, m_displayName, m_role};
 }
 
 bool AdminDashboard::hasPermission(const QString &title) const
@@ -400,6 +407,8 @@ QWidget *AdminDashboard::buildBody(const QString &role, int position)
         args.title = title;
         args.viewerRole = role;
         args.permissions = m_permissions;
+        args.staff = staffContext();
+        args.staff.role = role;
         QPointer<AdminDashboard> self(this);
         args.onModuleSelected = [self](const QString &t) {
             if (self)

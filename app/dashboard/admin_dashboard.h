@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin_palette.h"
+#include "staff_context.h"
 
 #include "document_snapshot.h"
 #include "listener_registration.h"
@@ -42,6 +43,8 @@ public:
         QString viewerRole;
         QMap<QString, bool> permissions;
         std::function<void(const QString &)> onModuleSelected;
+        /// The signed-in staff member.
+        StaffContext staff;
     };
     using ScreenFactory = std::function<QWidget *(const ScreenArgs &)>;
     /// A check started once after the first frame; it may open a dialog at any time.
@@ -87,6 +90,8 @@ public:
     AdminPalette adminPalette() const { return AdminPalette::of(m_dark); }
     QString version() const;
     QString uid() const { return m_uid; }
+    /// The signed-in staff member as the screens get it.
+    StaffContext staffContext() const;
 
     AdminSidebar *sidebar() const { return m_sidebar; }
     DashboardHeader *header() const { return m_header; }
@@ -140,6 +145,7 @@ private:
     bool m_dark = true;
     QString m_role;
     QString m_displayName;
+    QString m_email;
     QMap<QString, bool> m_permissions;
     bool m_checksStarted = false;
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace veltora {
+
+/// The signed-in staff member as the dashboard knows it, handed to every module screen so
+/// that screens never ask the accounts client themselves.
+struct StaffContext
+{
+    QString uid;
+    QString email;
+    QString displayName; ///< the profile's name, else the account's
+    QString role;        ///< `admin` or `yonetici`
+
+    bool isHeadManager() const { return role == QLatin1String("yonetici"); }
+};
+
+} // namespace veltora
