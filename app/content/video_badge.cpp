@@ -25,7 +25,9 @@ void VideoBadge::set(QLabel *badge, const QString &text, const QColor &backgroun
                                         " padding: 3px 8px; }")
                              .arg(QuestionFormStyle::rgba(foreground),
                                   QuestionFormStyle::rgba(background)));
-    badge->adjustSize();
+    // The badges sit over pictures, outside any layout: they take the size of their text.
+    badge->ensurePolished();
+    badge->setFixedSize(badge->sizeHint());
 }
 
 QColor VideoBadge::examColor(const QString &examType)

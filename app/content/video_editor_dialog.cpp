@@ -286,6 +286,10 @@ void VideoEditorDialog::buildForm()
     scroll->setWidget(form);
     content()->addWidget(scroll, 1);
 
+    // Room above the upper-cased labels for the marks of capitals such as Ğ.
+    for (QLabel *label : form->findChildren<QLabel *>(QStringLiteral("fieldLabel")))
+        label->setContentsMargins(0, 3, 0, 0);
+
     for (AdminTextField *watched : {m_title, m_duration, m_views, m_cover})
         connect(watched, &AdminTextField::textChanged, this, [this] { updatePreview(); });
 }
