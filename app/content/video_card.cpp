@@ -68,7 +68,7 @@ VideoCard::VideoCard(QWidget *parent)
     m_cover->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(m_cover);
 
-    m_play = new QPushButton(m_cover);
+    m_play = new QPushButton(this);
     m_play->setObjectName(QStringLiteral("playButton"));
     m_play->setCursor(Qt::PointingHandCursor);
     m_play->setFixedSize(52, 52);
@@ -78,9 +78,10 @@ VideoCard::VideoCard(QWidget *parent)
                                          " border: none; border-radius: 26px; }"));
     connect(m_play, &QPushButton::clicked, this, [this] { emit openRequested(m_video.videoId); });
 
-    m_duration = VideoBadge::make(m_cover);
-    m_exam = VideoBadge::make(m_cover);
-    m_price = VideoBadge::make(m_cover);
+    // Over the picture, but children of the card: the picture is sized by the card.
+    m_duration = VideoBadge::make(this);
+    m_exam = VideoBadge::make(this);
+    m_price = VideoBadge::make(this);
 
     auto details = new QVBoxLayout;
     details->setContentsMargins(14, 4, 14, 0);
@@ -186,7 +187,7 @@ void VideoCard::paintEvent(QPaintEvent *)
 void VideoCard::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_cover->setFixedHeight(qMin(width() * 9 / 16, kMaxCoverHeight));
+    m_cover->setFixedSize(width(), qMin(width() * 9 / 16, kMaxCoverHeight));
     placeOverlays();
 }
 
@@ -197,6 +198,9 @@ void VideoCard::placeOverlays()
     m_exam->move(10, 10);
     m_price->move(width() - m_price->width() - 10, 10);
     m_duration->move(width() - m_duration->width() - 10, coverHeight - m_duration->height() - 10);
+    for (QWidget *overlay : {static_cast<QWidget *>(m_play), static_cast<QWidget *>(m_exam),
+                             static_cast<QWidget *>(m_price), static_cast<QWidget *>(m_duration)})
+        overlay->raise();
 }
 
 } // namespace veltora::content

@@ -226,7 +226,7 @@ QWidget *VideoManagementView::buildStats()
 void VideoManagementView::placeStats()
 {
     // Four in a row from 800 pixels of width, else two.
-    const int columns = m_page->viewport()->width() >= 800 ? 4 : 2;
+    const int columns = width() - 48 >= 800 ? 4 : 2;
     if (columns == m_statsColumns)
         return;
     m_statsColumns = columns;
