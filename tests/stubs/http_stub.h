@@ -32,6 +32,7 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json; charset=utf-8";
         bool never = false; ///< keep the connection open without answering
+        QList<QPair<QByteArray, QByteArray>> headers; ///< further header lines
     };
     using Handler = std::function<Reply(const Request &)>;
 
