@@ -15,12 +15,8 @@ FilterChipRow::FilterChipRow(const QList<Chip> &chips, QWidget *parent)
     for (const Chip &entry : chips) {
         auto chip = new FilterChip(entry.key, entry.label, this);
         const QString key = entry.key;
-        connect(chip, &FilterChip::clicked, this, [this, key] {
-            if (key == m_current)
-                markCurrent();
-            else
-                setCurrent(key);
-        });
+        // Marks the chips again also when the chosen one was clicked (and unchecked).
+        connect(chip, &FilterChip::clicked, this, [this, key] { setCurrent(key); });
         m_row->addWidget(chip);
         m_chips.append(chip);
     }

@@ -16,7 +16,8 @@ namespace veltora {
 /// whenever it cannot be shown: an HTTP error, a body that is no picture (e.g. an HTML
 /// page), a body or picture over the size cap, or no complete answer within the time
 /// limit. Fetching never blocks the UI. Answers are kept in a disk cache in the data
-/// folder, and a cached picture is shown without asking the network again.
+/// folder; a cached picture is shown without asking the network again for as long as
+/// its host's cache headers say it is fresh.
 class NetworkImage : public QWidget
 {
     Q_OBJECT

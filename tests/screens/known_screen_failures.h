@@ -6,15 +6,16 @@
 namespace veltora::test {
 
 /// Screens that fail the rendered-screens check today, as "<entry>@<width>x<height>".
-/// They are fixed elsewhere; the check prints their problems and fails as soon as one of
-/// them passes, so that it is taken off this list.
+/// They are fixed elsewhere; the check prints their problems instead of failing. Take a
+/// screen off the list once it is fixed.
 inline QSet<QString> knownScreenFailures()
 {
     return {
         // In the dashboard's content card the question bank needs a wider window than
         // 1024: the manual form 1083, the loaded test list (chips and the wipe button in
-        // one row) 1177; the window grows at its first show. The dialogs over the list
-        // inherit it.
+        // one row) 1177; the window grows after its first show. It does not happen in
+        // every run (it depends on when the content card is filled), so these pass at
+        // times. The dialogs over the list inherit it.
         QStringLiteral("questions/manual-entry@1024x640"),
         QStringLiteral("questions/spreadsheet-import@1024x640"),
         QStringLiteral("questions/test-list@1024x640"),

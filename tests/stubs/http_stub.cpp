@@ -99,6 +99,8 @@ void HttpStub::onReadyRead(QTcpSocket *socket)
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Stub\r\n";
         out += "Content-Type: " + reply.contentType + "\r\n";
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        for (const auto &[name, value] : reply.headers)
+            out += name + ": " + value + "\r\n";
         out += "Connection: keep-alive\r\n\r\n";
         out += reply.body;
         socket->write(out);

@@ -34,6 +34,7 @@ public:
         bool never = false; ///< keep the connection open without answering
         /// Send the status and headers, then `body` again and again without ever ending.
         bool endless = false;
+        QList<QPair<QByteArray, QByteArray>> headers; ///< further header lines
     };
     using Handler = std::function<Reply(const Request &)>;
 

@@ -44,7 +44,7 @@ protected:
     void openGate()
     {
         gate.start(0);
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog || !dialog->isBusy(), 2000);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog || !dialog->isBusy(); }, 2000));
     }
 
     QTimer gate;
@@ -77,7 +77,7 @@ TEST_F(EditDialogTest, DoubleClicksWriteOnceAndTheDialogClosesAfterSuccess)
 
     openGate();
     EXPECT_EQ(succeeded.size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 2000);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return dialog.isNull(); }, 2000));
     EXPECT_EQ(writes, 1);
 }
 
@@ -116,14 +116,14 @@ TEST_F(EditDialogTest, AFailedWriteShowsTheErrorInRedAndKeepsTheInput)
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
     EXPECT_EQ(dialog->errorText(), QString());
     openGate();
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 2000);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return dialog.isNull(); }, 2000));
 }
 
 TEST_F(EditDialogTest, CancelClosesWithoutWriting)
 {
     QSignalSpy succeeded(dialog.data(), &EditDialog::succeeded);
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 2000);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return dialog.isNull(); }, 2000));
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(succeeded.size(), 0);
 }

@@ -83,12 +83,11 @@ protected:
 TEST_F(NetworkImageTest, APictureReplacesThePlaceholderOnceLoaded)
 {
     NetworkImage *image = makeImage();
-    QSignalSpy states(image, &NetworkImage::stateChanged);
     image->setUrl(url("/green.png"));
     EXPECT_EQ(image->state(), State::Loading);
     EXPECT_TRUE(colorNear(sample(image), DarkTheme::surface()));
 
-    QTRY_COMPARE_WITH_TIMEOUT(image->state(), State::Ready, 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return image->state() == State::Ready; }, 3000));
     EXPECT_TRUE(colorNear(sample(image), Qt::green));
     EXPECT_EQ(image->image().size(), QSize(40, 30));
 }
@@ -110,7 +109,7 @@ TEST_F(NetworkImageTest, BadAnswersShowThePlaceholder)
     for (const Row &row : rows) {
         NetworkImage *image = makeImage(row.timeoutMs);
         image->setUrl(url(row.path));
-        QTRY_COMPARE_WITH_TIMEOUT(image->state(), State::Failed, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return image->state() == State::Failed; }, 5000));
         EXPECT_TRUE(image->image().isNull()) << row.path.toStdString();
         EXPECT_TRUE(colorNear(sample(image), DarkTheme::surface())) << row.path.toStdString();
         EXPECT_EQ(stub.requests(row.path.toUtf8()).size(), 1) << row.path.toStdString();
@@ -131,7 +130,7 @@ TEST_F(NetworkImageTest, ALaterUrlWinsOverAnEarlierOneStillLoading)
     NetworkImage *image = makeImage();
     image->setUrl(url("/never.png"));
     image->setUrl(url("/green.png"));
-    QTRY_COMPARE_WITH_TIMEOUT(image->state(), State::Ready, 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return image->state() == State::Ready; }, 3000));
     EXPECT_EQ(image->url(), url("/green.png"));
 }
 
@@ -142,15 +141,18 @@ TEST_F(NetworkImageTest, ALoadedPictureComesFromTheDiskCacheNextTime)
         ++served;
         if (served > 1)
             return HttpStub::Reply{500, "{}"};
-        return HttpStub::Reply{200, png(Qt::blue), "image/png"};
+        // Picture hosts say how long a picture stays fresh.
+        HttpStub::Reply reply{200, png(Qt::blue), "image/png"};
+        reply.headers = {{"Cache-Control", "public, max-age=3600"}};
+        return reply;
     });
     NetworkImage *first = makeImage();
     first->setUrl(url("/cached.png"));
-    QTRY_COMPARE_WITH_TIMEOUT(first->state(), State::Ready, 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->state() == State::Ready; }, 3000));
 
     NetworkImage *second = makeImage();
     second->setUrl(url("/cached.png"));
-    QTRY_COMPARE_WITH_TIMEOUT(second->state(), State::Ready, 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->state() == State::Ready; }, 3000));
     EXPECT_TRUE(colorNear(sample(second), Qt::blue));
     EXPECT_EQ(served, 1);
 }

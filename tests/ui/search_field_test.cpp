@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace veltora;
 
@@ -29,8 +30,13 @@ TEST_F(SearchFieldTest, ReportsTheFoldedTextOnceTypingPauses)
     EXPECT_EQ(searched.at(0).at(0).toString(), "istanbul");
     EXPECT_EQ(field->needle(), "istanbul");
 
-    // The same search is not reported again; the next different one is.
+    // The same search is not reported again (the delay runs out without a report); the
+    // next different one is.
+    auto delay = field->findChild<QTimer *>();
+    ASSERT_NE(delay, nullptr);
     field->setText(QStringLiteral("İstanbul "));
+    ASSERT_TRUE(delay->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([delay] { return !delay->isActive(); }, 2000));
     field->setText(QStringLiteral("İSTANBUL Ş"));
     ASSERT_TRUE(searched.wait(2000));
     ASSERT_EQ(searched.size(), 2);

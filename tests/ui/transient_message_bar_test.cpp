@@ -73,8 +73,10 @@ TEST_F(MessageBar, OneBarAtATimeAndItHidesItself)
     ASSERT_NE(TransientMessageBar::current(page.get()), nullptr);
     EXPECT_EQ(TransientMessageBar::current(page.get())->text(), QStringLiteral("ikinci"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(TransientMessageBar::current(page.get()) == nullptr, 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(page->findChildren<TransientMessageBar *>().isEmpty(), 2000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return TransientMessageBar::current(page.get()) == nullptr; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return page->findChildren<TransientMessageBar *>().isEmpty(); }, 2000));
 }
 
 TEST_F(MessageBar, WithoutAWidgetNothingIsShown)

@@ -6,12 +6,34 @@ using veltora::TurkishDate;
 
 namespace {
 
+/// Local time three hours ahead of UTC, so that a moment given in UTC and its local
+/// time differ.
+class TurkishDateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_zone = qgetenv("TZ");
+        qputenv("TZ", "TRT-3");
+    }
+    void TearDown() override
+    {
+        if (m_zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", m_zone);
+    }
+
+private:
+    QByteArray m_zone;
+};
+
 // A fixed "now" in local time, mid-afternoon so that "yesterday" and "hours ago" differ.
 const QDateTime kNow(QDate(2024, 3, 14), QTime(15, 30, 0));
 
 } // namespace
 
-TEST(TurkishDateTest, RelativeTimeByAge)
+TEST_F(TurkishDateTest, RelativeTimeByAge)
 {
     struct Row
     {
@@ -36,7 +58,7 @@ TEST(TurkishDateTest, RelativeTimeByAge)
         EXPECT_EQ(TurkishDate::relative(row.time, kNow), row.expected) << row.time.toString().toStdString();
 }
 
-TEST(TurkishDateTest, RelativeTimeCountsInLocalTimeWhateverTheZoneOfTheMoment)
+TEST_F(TurkishDateTest, RelativeTimeCountsInLocalTimeWhateverTheZoneOfTheMoment)
 {
     const QDateTime twoHoursAgoUtc = kNow.addSecs(-2 * 3600).toUTC();
     EXPECT_EQ(TurkishDate::relative(twoHoursAgoUtc, kNow), "2 sa önce");
@@ -44,7 +66,7 @@ TEST(TurkishDateTest, RelativeTimeCountsInLocalTimeWhateverTheZoneOfTheMoment)
     EXPECT_EQ(TurkishDate::relative(yesterdayUtc, kNow), "dün");
 }
 
-TEST(TurkishDateTest, DateAndDateTimePatterns)
+TEST_F(TurkishDateTest, DateAndDateTimePatterns)
 {
     struct Row
     {
@@ -61,11 +83,12 @@ TEST(TurkishDateTest, DateAndDateTimePatterns)
         EXPECT_EQ(TurkishDate::date(row.time), row.date);
         EXPECT_EQ(TurkishDate::dateTime(row.time), row.dateTime);
         // The same moment given in UTC is shown in local time.
+        ASSERT_NE(row.time.toUTC().time(), row.time.time());
         EXPECT_EQ(TurkishDate::dateTime(row.time.toUTC()), row.dateTime);
     }
 }
 
-TEST(TurkishDateTest, AMissingMomentShowsTheFallback)
+TEST_F(TurkishDateTest, AMissingMomentShowsTheFallback)
 {
     EXPECT_EQ(TurkishDate::date(QDateTime()), "-");
     EXPECT_EQ(TurkishDate::dateTime(QDateTime(), "Belirsiz"), "Belirsiz");

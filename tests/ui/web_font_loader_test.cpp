@@ -160,7 +160,7 @@ TEST_F(WebFonts, LoaderMayBeDestroyedWhileFetching)
     {
         auto fonts = loader(host.baseUrl(), 200);
         fonts->start();
-        QTRY_COMPARE_WITH_TIMEOUT(host.requests(), 2, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return host.requests() == 2; }, 2000));
     }
     QTest::qWait(400); // past the time limit of the dropped exchanges
     SUCCEED();
