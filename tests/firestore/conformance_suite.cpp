@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <vector>
+
 namespace veltora::firestore::conformance {
 
 void FirestoreConformance::SetUp()
@@ -730,6 +732,80 @@ TEST_P(FirestoreConformance, QueryListenerFollowsTheResult)
     EXPECT_EQ(str(seen.last()), "p,q");
     QTest::qWait(100);
     EXPECT_EQ(seen.size(), count + 1);
+}
+
+TEST_P(FirestoreConformance, RandomWritesKeepEveryListenerEqualToAFreshQuery)
+{
+    const QString c = coll("mixed");
+    const CollectionReference col = db().collection(c);
+    const quint32 seed = QRandomGenerator::global()->generate();
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    QRandomGenerator random(seed);
+
+    // Queries of random shape: a filter on n or none, an ordering, a limit or none.
+    QList<Query> queries;
+    for (int i = 0; i < 6; ++i) {
+        Query q = col;
+        const int filter = random.bounded(4);
+        const qint64 k = random.bounded(10);
+        if (filter == 1)
+            q = q.where("n", ">=", k);
+        else if (filter == 2)
+            q = q.where("n", "<", k);
+        else if (filter == 3)
+            q = q.where("tag", "==", random.bounded(2) ? "x" : "y");
+        const bool inequality = filter == 1 || filter == 2;
+        const int order = random.bounded(4);
+        if (order == 1 || (inequality && order == 3))
+            q = q.orderBy("n", random.bounded(2));
+        else if (order == 2 && !inequality)
+            q = q.orderBy("s", random.bounded(2)).orderBy("n");
+        else if (order == 3)
+            q = q.orderBy("tag").orderBy("n", true);
+        if (random.bounded(3) != 0)
+            q = q.limit(1 + random.bounded(4));
+        queries << q;
+    }
+    const auto render = [](const QuerySnapshot &s) {
+        QStringList out;
+        for (const DocumentSnapshot &d : s.docs())
+            out << d.id() + QLatin1Char(':') + QString::number(d.get("n").toInt());
+        return out.join(QLatin1Char(','));
+    };
+
+    QObject context;
+    QList<QString> delivered(queries.size());
+    QList<int> counts(queries.size(), 0);
+    std::vector<ListenerRegistration> listeners;
+    for (int i = 0; i < queries.size(); ++i) {
+        listeners.push_back(queries[i].addSnapshotListener(&context, [&, i](const QuerySnapshot &s) {
+            delivered[i] = render(s);
+            ++counts[i];
+        }));
+    }
+    ASSERT_TRUE(waitUntil([&] { return !counts.contains(0); }));
+
+    for (int step = 0; step < 40; ++step) {
+        const DocumentReference ref = col.doc(QStringLiteral("d%1").arg(random.bounded(10)));
+        const int kind = random.bounded(5);
+        Map fields{{"n", qint64(random.bounded(10))}, {"tag", random.bounded(2) ? "x" : "y"}};
+        if (random.bounded(3) != 0)
+            fields.insert("s", QString(QLatin1Char('a' + random.bounded(4))));
+        if (kind == 0) {
+            await(ref.remove());
+        } else if (kind == 1 && await(ref.get()).exists()) {
+            const Map change{{"n", qint64(random.bounded(10))}};
+            await(ref.update(change));
+        } else {
+            await(ref.set(fields));
+        }
+        for (int i = 0; i < queries.size(); ++i) {
+            const QString fresh = render(await(queries[i].get()));
+            EXPECT_TRUE(waitUntil([&] { return delivered[i] == fresh; }))
+                    << "step " << step << ", query " << i << ": delivered "
+                    << delivered[i].toStdString() << ", fresh " << fresh.toStdString();
+        }
+    }
 }
 
 TEST_P(FirestoreConformance, ListenerStopsWithItsContext)

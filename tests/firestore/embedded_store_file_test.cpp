@@ -6,11 +6,16 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <atomic>
+#include <vector>
 
 namespace veltora::firestore {
 namespace {
@@ -190,6 +195,175 @@ TEST_F(StoreFileTest, UnreadableDocumentIsAnErrorForReadersAndListeners)
     runSql(file, "UPDATE documents SET data = 'not a document' WHERE path = 'c/bad'");
     awaitTask(db.doc("c/bad").remove());
     EXPECT_FALSE(awaitTask(db.doc("c/bad").get()).exists());
+}
+
+TEST_F(StoreFileTest, OtherProgramsDatabasesAndReadOnlyFilesAreRefusedAndLeftAlone)
+{
+    const QString foreign = path("notes.db");
+    runSql(foreign, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('hello');");
+    const QString marked = path("marked.db");
+    runSql(marked, "PRAGMA application_id = 1234; CREATE TABLE documents (path TEXT);"
+                   "PRAGMA user_version = 1;");
+    const QString readOnly = path("read_only.db");
+    {
+        Firestore db(std::make_unique<EmbeddedBackend>(readOnly));
+        awaitTask(db.doc("c/d").set({{"n", 1}}));
+    }
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+
+    const QList<QPair<QString, const char *>> cases = {
+            {foreign, "failed-precondition"},
+            {marked, "failed-precondition"},
+            {readOnly, "permission-denied"},
+    };
+    for (const auto &[file, code] : cases) {
+        const QByteArray before = fileHash(file);
+        const FirestoreException e = openError(file);
+        EXPECT_EQ(e.code(), code) << file.toStdString();
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(file))) << file.toStdString();
+        EXPECT_FALSE(e.message().contains("attempt to write")) << e.message().toStdString();
+        EXPECT_EQ(fileHash(file), before) << file.toStdString();
+        EXPECT_FALSE(QFile::exists(file + "-wal")) << file.toStdString();
+        EXPECT_FALSE(QFile::exists(file + "-shm")) << file.toStdString();
+    }
+    EXPECT_EQ(sqlNumber(foreign, "SELECT COUNT(*) FROM sqlite_master"), 1);
+    EXPECT_EQ(sqlNumber(foreign, "PRAGMA journal_mode = DELETE; PRAGMA application_id"), 0);
+}
+
+TEST_F(StoreFileTest, NewStoreIsMarkedAsOurs)
+{
+    const QString file = path("new.db");
+    {
+        Firestore db(std::make_unique<EmbeddedBackend>(file));
+        awaitTask(db.doc("c/d").set({{"n", 1}}));
+    }
+    EXPECT_EQ(sqlNumber(file, "PRAGMA application_id"), EmbeddedStore::applicationId);
+    // A store of the version before the mark opens and is marked.
+    const QString older = path("older.db");
+    {
+        EmbeddedBackend backend(older);
+    }
+    runSql(older, "PRAGMA application_id = 0");
+    {
+        EmbeddedBackend backend(older);
+    }
+    EXPECT_EQ(sqlNumber(older, "PRAGMA application_id"), EmbeddedStore::applicationId);
+}
+
+TEST_F(StoreFileTest, StoreDamagedInTheMiddleIsRefusedAndNeverWritten)
+{
+    const QString file = path("middle.db");
+    {
+        Firestore db(std::make_unique<EmbeddedBackend>(file));
+        for (int b = 0; b < 8; ++b) {
+            WriteBatch batch = db.batch();
+            for (int i = 0; i < 250; ++i) {
+                batch.set(db.doc(QStringLiteral("c/d%1_%2").arg(b).arg(i)),
+                          {{"text", QString(1000, QLatin1Char('a' + i % 26))}, {"n", i}});
+            }
+            awaitTask(batch.commit());
+        }
+    }
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    ASSERT_GT(damaged.size(), 1 << 20);
+    QByteArray noise(16 * 1024, Qt::Uninitialized);
+    QRandomGenerator random(25);
+    random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    damaged.seek(damaged.size() / 2 / 4096 * 4096);
+    damaged.write(noise);
+    damaged.close();
+
+    const QByteArray before = fileHash(file);
+    const FirestoreException e = openError(file);
+    EXPECT_EQ(e.code(), "data-loss");
+    EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(file)));
+    EXPECT_TRUE(e.message().contains("backup"));
+    EXPECT_EQ(fileHash(file), before);
+}
+
+TEST_F(StoreFileTest, ProgramsCreatingOneStoreAtOnceAllSucceed)
+{
+    const QString file = path("together.db");
+    constexpr int programs = 100;
+    std::atomic<int> ready = 0;
+    std::vector<QString> errors(programs);
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int i = 0; i < programs; ++i) {
+        threads.emplace_back(QThread::create([&, i] {
+            ++ready;
+            while (ready < programs)
+                QThread::yieldCurrentThread();
+            EmbeddedStore store;
+            try {
+                store.open(file);
+                store.commit({Write{Write::Kind::Set, QStringLiteral("c/d%1").arg(i),
+                                    Map{{"n", i}}}});
+            } catch (const FirestoreException &e) {
+                errors[i] = e.message();
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto &thread : threads)
+        thread->wait();
+    QStringList failures;
+    for (const QString &error : errors) {
+        if (!error.isEmpty())
+            failures << error;
+    }
+    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " failed, e.g. "
+                                    << failures.value(0).toStdString();
+    EXPECT_EQ(sqlNumber(file, "SELECT COUNT(*) FROM documents"), programs);
+}
+
+TEST_F(StoreFileTest, ACommitReadsOnlyTheDocumentsItWrote)
+{
+    const QString file = path("live.db");
+    Firestore db(std::make_unique<EmbeddedBackend>(file));
+    WriteBatch batch = db.batch();
+    for (int i = 0; i < 5; ++i)
+        batch.set(db.doc(QStringLiteral("c/d%1").arg(i)), {{"n", i}});
+    awaitTask(batch.commit());
+
+    QObject context;
+    struct Seen
+    {
+        QList<QStringList> snapshots;
+        QStringList errors;
+    };
+    Seen all;
+    Seen firstTwo;
+    const auto follow = [&context](const Query &query, Seen &seen) {
+        return query.addSnapshotListener(
+                &context,
+                [&seen](const QuerySnapshot &s) {
+                    QStringList docs;
+                    for (const DocumentSnapshot &d : s.docs())
+                        docs << d.id() + QLatin1Char('=') + QString::number(d.get("n").toInt());
+                    seen.snapshots << docs;
+                },
+                [&seen](const FirestoreException &e) { seen.errors << e.code(); });
+    };
+    ListenerRegistration a = follow(db.collection("c"), all);
+    ListenerRegistration b = follow(db.collection("c").orderBy("n").limit(2), firstTwo);
+    ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !all.snapshots.isEmpty() && !firstTwo.snapshots.isEmpty(); }, 5000));
+
+    // A document the commits do not touch becomes unreadable: running the listeners'
+    // queries again would read it, bringing them the error.
+    runSql(file, "UPDATE documents SET data = 'not a document' WHERE path = 'c/d4'");
+    awaitTask(db.doc("c/d2").update({{"n", -2}}));
+    ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return all.snapshots.size() == 2 && firstTwo.snapshots.size() == 2; }, 5000));
+    EXPECT_EQ(all.snapshots.last().join(','), "d0=0,d1=1,d2=-2,d3=3,d4=4");
+    EXPECT_EQ(firstTwo.snapshots.last().join(','), "d2=-2,d0=0");
+    // Leaving the window pulls in the next one (a query bounded by the limit).
+    awaitTask(db.doc("c/d2").update({{"n", 2}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstTwo.snapshots.size() == 3; }, 5000));
+    EXPECT_EQ(firstTwo.snapshots.last().join(','), "d0=0,d1=1");
+    EXPECT_TRUE(all.errors.isEmpty());
+    EXPECT_TRUE(firstTwo.errors.isEmpty());
 }
 
 TEST_F(StoreFileTest, DefaultPathFollowsTheSetting)
