@@ -28,6 +28,13 @@ QStringList checkedSegments(const QString &path)
         if (s == QLatin1String(".") || s == QLatin1String(".."))
             invalid(QStringLiteral("Invalid path \"%1\": \"%2\" is not a valid id.")
                         .arg(path, s));
+        if (!QStringView(s).isValidUtf16())
+            invalid(QStringLiteral("Invalid path \"%1\": an id must not hold a lone UTF-16 "
+                                   "surrogate.")
+                        .arg(path));
+        if (s.size() >= 4 && s.startsWith(QLatin1String("__")) && s.endsWith(QLatin1String("__")))
+            invalid(QStringLiteral("Invalid path \"%1\": ids of the form __...__ are reserved.")
+                        .arg(path));
         if (s.toUtf8().size() > 1500)
             invalid(QStringLiteral("Invalid path \"%1\": an id must be at most 1500 bytes.")
                         .arg(path.left(80) + QStringLiteral("...")));

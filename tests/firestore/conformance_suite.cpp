@@ -114,8 +114,11 @@ TEST_P(FirestoreConformance, GeneratedIdsAreTwentySafeCharactersAndDistinct)
 TEST_P(FirestoreConformance, BadIdsAreRefusedAndNothingIsWritten)
 {
     const QString c = coll("c");
+    const QString loneSurrogate(QChar(0xd800));
     const QStringList badPaths
-            = {c + "/", c + "/.", c + "/..", c + "//x", c + "/a/b", "/" + c + "/x", c};
+            = {c + "/", c + "/.", c + "/..", c + "//x", c + "/a/b", "/" + c + "/x", c,
+               c + "/__x__", c + "/____", "__" + c + "__/x", c + "/x" + loneSurrogate,
+               c + "/x/sub" + loneSurrogate + "/y"};
     // The data is made beforehand: GCC 12 destroys braced temporaries twice when the
     // call that takes them raises.
     const Map data{{"n", 1}};
@@ -127,6 +130,50 @@ TEST_P(FirestoreConformance, BadIdsAreRefusedAndNothingIsWritten)
               "invalid-argument");
     EXPECT_EQ(errorCode([&] { db().collection(c + "/x"); }), "invalid-argument");
     EXPECT_TRUE(idsOf(db().collection(c)).isEmpty());
+    // Not reserved: underscores on one side only.
+    await(db().doc(c + "/__x").set(data));
+    await(db().doc(c + "/x__").set(data));
+    EXPECT_EQ(str(idsOf(db().collection(c))), "__x,x__");
+}
+
+TEST_P(FirestoreConformance, BadValuesAreRefusedAndNothingIsWritten)
+{
+    const QString c = coll("c");
+    const QString lone(QChar(0xdc00));
+    struct Case
+    {
+        const char *name;
+        Map data;
+    };
+    const QList<Case> cases = {
+            {"latitude 91", {{"at", GeoPoint{91, 0}}}},
+            {"latitude -90.5", {{"at", GeoPoint{-90.5, 0}}}},
+            {"longitude 181", {{"at", GeoPoint{0, 181}}}},
+            {"timestamp before year 1", {{"t", Timestamp{-62135596801LL, 0}}}},
+            {"timestamp after year 9999", {{"t", Timestamp{253402300800LL, 0}}}},
+            {"nanoseconds 1e9", {{"t", Timestamp{0, 1000000000}}}},
+            {"negative nanoseconds", {{"t", Timestamp{0, -1}}}},
+            {"reference with an empty id", {{"r", Value::reference(c + "//x")}}},
+            {"array in an array", {{"a", Array{1, Array{2}}}}},
+            {"array in an array in a map", {{"m", Map{{"a", Array{Array{}}}}}}},
+            {"lone surrogate in text", {{"s", "x" + lone}}},
+            {"lone surrogate in a field name", {{"x" + lone, 1}}},
+            {"lone surrogate in a nested name", {{"m", Map{{lone, 1}}}}},
+    };
+    for (const Case &k : cases) {
+        EXPECT_EQ(errorCode([&] { await(db().doc(c + "/d").set(k.data)); }), "invalid-argument")
+                << k.name;
+    }
+    EXPECT_FALSE(await(db().doc(c + "/d").get()).exists());
+
+    // The edges themselves are fine, and so is an array in a map in an array.
+    const Map edges{{"at", GeoPoint{-90, 180}},
+                    {"first", Timestamp{-62135596800LL, 0}},
+                    {"last", Timestamp{253402300799LL, 999999999}},
+                    {"a", Array{Map{{"inner", Array{1}}}}},
+                    {"pair", QStringLiteral("\U0001F600")}};
+    await(db().doc(c + "/d").set(edges));
+    EXPECT_EQ(await(db().doc(c + "/d").get()).data(), edges);
 }
 
 TEST_P(FirestoreConformance, SubCollectionsAreSeparateFromTheirParents)
