@@ -61,6 +61,16 @@ CREATE TABLE IF NOT EXISTS changes (
 CREATE TABLE IF NOT EXISTS store_meta (
     key TEXT PRIMARY KEY,
     value INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS collection_counts (
+    collection TEXT PRIMARY KEY,
+    documents INTEGER NOT NULL) WITHOUT ROWID;
+)";
+
+/// Version 1 had no per-collection counts: they are made once from the documents.
+const char countsFromDocumentsSql[] = R"(
+DELETE FROM collection_counts;
+INSERT INTO collection_counts (collection, documents)
+    SELECT collection, COUNT(*) FROM documents GROUP BY collection;
 )";
 
 /// Index rows: kind 0 is the value at a field path, kind 1 an element of an array there.
@@ -429,6 +439,8 @@ void checkExistingFile(const QString &path)
         refuseFile(path, QStringLiteral("is not a readable database (%1)")
                                  .arg(QString::fromUtf8(sqlite3_errmsg(db))));
     };
+    // One read transaction: another program may be making the file right now.
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     const auto version = pragmaNumber(db, "PRAGMA user_version");
     if (const int *error = std::get_if<int>(&version))
         unreadable(*error);
@@ -547,7 +559,11 @@ void EmbeddedStore::open(const QString &path)
                 refuseFile(m_path, QStringLiteral("is not a store of this program"));
             if (found < schemaVersion) {
                 SqliteStatement::exec(m_db, schemaSql);
-                SqliteStatement::exec(m_db, "PRAGMA user_version = 1");
+                SqliteStatement::exec(m_db, countsFromDocumentsSql);
+                SqliteStatement::exec(m_db, QStringLiteral("PRAGMA user_version = %1")
+                                                    .arg(schemaVersion)
+                                                    .toUtf8()
+                                                    .constData());
             }
             if (id != applicationId) {
                 SqliteStatement::exec(
@@ -585,6 +601,9 @@ void EmbeddedStore::noteFailure(const FirestoreException &e)
 
 void EmbeddedStore::close()
 {
+    // A damaged file keeps what it has: not even the log is copied into it.
+    if (m_db && m_damaged)
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -826,6 +845,14 @@ qint64 EmbeddedStore::runCount(const QueryDefinition &query)
 
 qint64 EmbeddedStore::countInTransaction(const QueryDefinition &query)
 {
+    if (!query.allDescendants && !query.filter && query.orderBy.isEmpty()) {
+        // Kept by every commit, in its own transaction.
+        SqliteStatement kept(m_db, QStringLiteral("SELECT documents FROM collection_counts "
+                                                  "WHERE collection = ?"));
+        kept.bind(1, query.collectionPath());
+        const qint64 count = kept.step() ? kept.columnInt(0) : 0;
+        return query.limit >= 0 ? std::min<qint64>(count, query.limit) : count;
+    }
     return inTransaction(m_db, "BEGIN", [&]() -> qint64 {
         QList<Filter> conjuncts;
         if (query.filter)
@@ -951,17 +978,30 @@ void EmbeddedStore::commitInTransaction(const QList<Write> &writes)
                 m_db,
                 QStringLiteral(
                         "INSERT INTO changes (collection, collection_id, path) VALUES (?, ?, ?)"));
+        QHash<QString, qint64> grown; // documents added less removed, by collection
         for (const QString &path : std::as_const(touched)) {
             const std::optional<Stored> &doc = pending[path];
+            const QString collection = collectionOf(path);
             if (doc)
                 save(path, *doc);
             else if (existed.value(path))
                 erase(path);
             else
                 continue; // deleting a missing document changes nothing
-            const QString collection = collectionOf(path);
+            if (doc.has_value() != existed.value(path))
+                grown[collection] += doc ? 1 : -1;
             log.bind(1, collection).bind(2, lastSegment(collection)).bind(3, path).exec();
             log.reset();
+        }
+        SqliteStatement count(m_db, QStringLiteral("INSERT INTO collection_counts (collection, "
+                                                   "documents) VALUES (?, ?) ON CONFLICT "
+                                                   "(collection) DO UPDATE SET documents = "
+                                                   "documents + excluded.documents"));
+        for (auto it = grown.cbegin(); it != grown.cend(); ++it) {
+            if (it.value() == 0)
+                continue;
+            count.bind(1, it.key()).bind(2, it.value()).exec();
+            count.reset();
         }
         SqliteStatement prune(m_db, QStringLiteral("DELETE FROM changes WHERE seq <= ?"));
         prune.bind(1, lastSequence() - changeLogLength).exec();

@@ -22,7 +22,8 @@ class EmbeddedStore
 {
 public:
     /// The layout of the tables this class keeps; PRAGMA user_version of the file.
-    static constexpr int schemaVersion = 1;
+    /// 2: documents per collection are kept, for counts without a scan.
+    static constexpr int schemaVersion = 2;
     /// PRAGMA application_id of the file: marks it as a store of this program.
     static constexpr qint32 applicationId = 0x56656c74; // "Velt"
     /// How long a call waits for another program's lock on the file.

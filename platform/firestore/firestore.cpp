@@ -1,5 +1,6 @@
 #include "firestore.h"
 
+#include <QCoroTimer>
 #include <QPointer>
 #include <QRandomGenerator>
 
@@ -121,6 +122,10 @@ QCoro::Task<void> Firestore::runTransaction(std::function<QCoro::Task<void>(Tran
         }
         if (!isRetryable(failure->code()) || attempt >= maxAttempts)
             throw *failure;
+        // Two writers that keep colliding drift apart: exponential, jittered waits.
+        const int base = retryInitialDelayMs << (attempt - 1);
+        const int pause = base / 2 + int(QRandomGenerator::system()->bounded(base + 1));
+        co_await QCoro::sleepFor(std::chrono::milliseconds(pause));
     }
 }
 

@@ -282,6 +282,54 @@ TEST_F(StoreFileTest, StoreDamagedInTheMiddleIsRefusedAndNeverWritten)
     EXPECT_EQ(fileHash(file), before);
 }
 
+TEST_F(StoreFileTest, DamageFoundWhileRunningStopsEveryWrite)
+{
+    const QString file = path("running.db");
+    {
+        Firestore db(std::make_unique<EmbeddedBackend>(file));
+        for (int b = 0; b < 4; ++b) {
+            WriteBatch batch = db.batch();
+            for (int i = 0; i < 250; ++i) {
+                batch.set(db.doc(QStringLiteral("c/d%1_%2").arg(b).arg(i)),
+                          {{"text", QString(1000, QLatin1Char('a' + i % 26))}, {"n", i}});
+            }
+            awaitTask(batch.commit());
+        }
+    }
+    Firestore db(std::make_unique<EmbeddedBackend>(file));
+    // Damaged behind the open store's back, e.g. by a failing disk.
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    QByteArray noise(int(damaged.size() / 2), Qt::Uninitialized);
+    QRandomGenerator random(2);
+    random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    damaged.seek(damaged.size() / 4 / 4096 * 4096);
+    damaged.write(noise);
+    damaged.close();
+    const QByteArray before = fileHash(file);
+
+    QString readError;
+    try {
+        awaitTask(db.collection("c").get());
+    } catch (const FirestoreException &e) {
+        readError = e.code();
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(file)));
+    }
+    EXPECT_EQ(readError, "data-loss");
+    const Map data{{"n", 1}};
+    for (const char *target : {"c/new", "other/new"}) {
+        QString writeError;
+        try {
+            awaitTask(db.doc(target).set(data));
+        } catch (const FirestoreException &e) {
+            writeError = e.code();
+            EXPECT_TRUE(e.message().contains("backup")) << e.message().toStdString();
+        }
+        EXPECT_EQ(writeError, "data-loss") << target;
+    }
+    EXPECT_EQ(fileHash(file), before);
+}
+
 TEST_F(StoreFileTest, ProgramsCreatingOneStoreAtOnceAllSucceed)
 {
     const QString file = path("together.db");
@@ -364,6 +412,52 @@ TEST_F(StoreFileTest, ACommitReadsOnlyTheDocumentsItWrote)
     EXPECT_EQ(firstTwo.snapshots.last().join(','), "d0=0,d1=1");
     EXPECT_TRUE(all.errors.isEmpty());
     EXPECT_TRUE(firstTwo.errors.isEmpty());
+}
+
+TEST_F(StoreFileTest, CollectionCountsStayExactAcrossProgramsAndUpgrades)
+{
+    const QString file = path("counts.db");
+    {
+        Firestore db(std::make_unique<EmbeddedBackend>(file));
+        WriteBatch batch = db.batch();
+        for (int i = 0; i < 3; ++i)
+            batch.set(db.doc(QStringLiteral("c/d%1").arg(i)), {{"n", i}});
+        batch.set(db.doc("c/d0/sub/x"), {{"n", 1}});
+        awaitTask(batch.commit());
+    }
+    // The layout of the version before the counts.
+    runSql(file, "DROP TABLE collection_counts; PRAGMA user_version = 1;");
+
+    Firestore one(std::make_unique<EmbeddedBackend>(file));
+    Firestore other(std::make_unique<EmbeddedBackend>(file));
+    const auto check = [&](const char *step) {
+        for (Firestore *db : {&one, &other}) {
+            for (const QString &c : {QStringLiteral("c"), QStringLiteral("c/d0/sub")}) {
+                const qint64 listed = awaitTask(db->collection(c).get()).size();
+                EXPECT_EQ(awaitTask(db->collection(c).count()), listed) << step;
+                EXPECT_EQ(awaitTask(db->collection(c).limit(1).count()), std::min<qint64>(listed, 1))
+                        << step;
+            }
+        }
+    };
+    check("upgraded");
+    EXPECT_EQ(awaitTask(one.collection("c").count()), 3);
+    awaitTask(one.doc("c/d3").set({{"n", 3}}));
+    check("added");
+    awaitTask(other.doc("c/d1").remove());
+    check("removed elsewhere");
+    awaitTask(one.doc("c/d0").set({{"n", 9}}));
+    awaitTask(one.doc("c/missing").remove());
+    check("replaced, and a missing one removed");
+    WriteBatch batch = other.batch();
+    batch.set(other.doc("c/new"), {{"n", 1}});
+    batch.remove(other.doc("c/new"));
+    batch.set(other.doc("c/d1"), {{"n", 1}});
+    batch.remove(other.doc("c/d0/sub/x"));
+    awaitTask(batch.commit());
+    check("one batch");
+    EXPECT_EQ(awaitTask(other.collection("c").count()), 4);
+    EXPECT_EQ(awaitTask(other.collection("c/d0/sub").count()), 0);
 }
 
 TEST_F(StoreFileTest, DefaultPathFollowsTheSetting)
