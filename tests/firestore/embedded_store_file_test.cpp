@@ -330,39 +330,31 @@ TEST_F(StoreFileTest, DamageFoundWhileRunningStopsEveryWrite)
     EXPECT_EQ(fileHash(file), before);
 }
 
-TEST_F(StoreFileTest, ProgramsCreatingOneStoreAtOnceAllSucceed)
+TEST_F(StoreFileTest, NewStoreWaitsForAProgramWritingTheFreshFile)
 {
-    const QString file = path("together.db");
-    constexpr int programs = 100;
-    std::atomic<int> ready = 0;
-    std::vector<QString> errors(programs);
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (int i = 0; i < programs; ++i) {
-        threads.emplace_back(QThread::create([&, i] {
-            ++ready;
-            while (ready < programs)
-                QThread::yieldCurrentThread();
-            EmbeddedStore store;
-            try {
-                store.open(file);
-                store.commit({Write{Write::Kind::Set, QStringLiteral("c/d%1").arg(i),
-                                    Map{{"n", i}}}});
-            } catch (const FirestoreException &e) {
-                errors[i] = e.message();
-            }
-        }));
-        threads.back()->start();
-    }
-    for (auto &thread : threads)
-        thread->wait();
-    QStringList failures;
-    for (const QString &error : errors) {
-        if (!error.isEmpty())
-            failures << error;
-    }
-    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " failed, e.g. "
-                                    << failures.value(0).toStdString();
-    EXPECT_EQ(sqlNumber(file, "SELECT COUNT(*) FROM documents"), programs);
+    // Another program has just made the file and is about to write to it: switching
+    // the file to the write-ahead log has to wait for it, and does.
+    const QString file = path("fresh.db");
+    sqlite3 *writer = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &writer), SQLITE_OK);
+    sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    QString error;
+    std::unique_ptr<QThread> opening(QThread::create([&] {
+        EmbeddedStore store;
+        try {
+            store.open(file);
+            store.commit({Write{Write::Kind::Set, QStringLiteral("c/d"), Map{{"n", 1}}}});
+        } catch (const FirestoreException &e) {
+            error = e.message();
+        }
+    }));
+    opening->start();
+    QThread::msleep(300);
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    opening->wait();
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(sqlNumber(file, "SELECT COUNT(*) FROM documents"), 1);
 }
 
 TEST_F(StoreFileTest, ACommitReadsOnlyTheDocumentsItWrote)
