@@ -1132,20 +1132,28 @@ std::optional<EmbeddedStore::Delivery> EmbeddedStore::applyChanges(
             removeListener(id);
             return d;
         }
+        const DocumentSnapshot &now = it->now;
+        const bool belongs = now.exists() && QueryEvaluator::matches(query, now)
+                             && !(boundary && before(*boundary, now));
         const auto member = listener.members.constFind(it.key());
         if (member != listener.members.cend()) {
             auto at = std::lower_bound(results.begin(), results.end(), *member, before);
             while (at != results.end() && at->path() != it.key())
                 ++at;
+            touched = true;
+            if (at != results.end() && belongs
+                && (at == results.begin() || before(*(at - 1), now))
+                && (at + 1 == results.end() || before(now, *(at + 1)))) {
+                // Changed in place: a long result is not moved about.
+                *at = now;
+                listener.members.insert(it.key(), now);
+                continue;
+            }
             if (at != results.end())
                 results.erase(at);
             listener.members.erase(member);
-            touched = true;
         }
-        const DocumentSnapshot &now = it->now;
-        if (!now.exists() || !QueryEvaluator::matches(query, now))
-            continue;
-        if (boundary && before(*boundary, now))
+        if (!belongs)
             continue;
         results.insert(std::upper_bound(results.begin(), results.end(), now, before), now);
         listener.members.insert(it.key(), now);
