@@ -727,8 +727,9 @@ QList<DocumentSnapshot> EmbeddedStore::runQuery(const QueryDefinition &query)
 {
     requireOpen();
     QueryEvaluator::validate(query);
-    return guarded(
-            [&] { return inTransaction(m_db, "BEGIN", [&] { return queryInTransaction(query); }); });
+    return guarded([&] {
+        return inTransaction(m_db, "BEGIN", [&] { return queryInTransaction(query); });
+    });
 }
 
 QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition &query)
@@ -1136,6 +1137,8 @@ std::optional<EmbeddedStore::Delivery> EmbeddedStore::applyChanges(
         const bool belongs = now.exists() && QueryEvaluator::matches(query, now)
                              && !(boundary && before(*boundary, now));
         const auto member = listener.members.constFind(it.key());
+        if (member != listener.members.cend() && belongs && versionOf(*member) == versionOf(now))
+            continue; // already there: the listener started after this commit
         if (member != listener.members.cend()) {
             auto at = std::lower_bound(results.begin(), results.end(), *member, before);
             while (at != results.end() && at->path() != it.key())

@@ -825,10 +825,11 @@ TEST_P(FirestoreConformance, RandomWritesKeepEveryListenerEqualToAFreshQuery)
     QList<int> counts(queries.size(), 0);
     std::vector<ListenerRegistration> listeners;
     for (int i = 0; i < queries.size(); ++i) {
-        listeners.push_back(queries[i].addSnapshotListener(&context, [&, i](const QuerySnapshot &s) {
+        const auto follow = [&, i](const QuerySnapshot &s) {
             delivered[i] = render(s);
             ++counts[i];
-        }));
+        };
+        listeners.push_back(queries[i].addSnapshotListener(&context, follow));
     }
     ASSERT_TRUE(waitUntil([&] { return !counts.contains(0); }));
 

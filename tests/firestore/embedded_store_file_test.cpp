@@ -427,7 +427,8 @@ TEST_F(StoreFileTest, CollectionCountsStayExactAcrossProgramsAndUpgrades)
             for (const QString &c : {QStringLiteral("c"), QStringLiteral("c/d0/sub")}) {
                 const qint64 listed = awaitTask(db->collection(c).get()).size();
                 EXPECT_EQ(awaitTask(db->collection(c).count()), listed) << step;
-                EXPECT_EQ(awaitTask(db->collection(c).limit(1).count()), std::min<qint64>(listed, 1))
+                EXPECT_EQ(awaitTask(db->collection(c).limit(1).count()),
+                          std::min<qint64>(listed, 1))
                         << step;
             }
         }

@@ -116,7 +116,8 @@ TEST_F(EmailOtpServiceTest, SignInCodeMailStoresAHashedRequestAndAMaskedRecord)
         QStringLiteral(R"(^\$argon2id\$v=19\$m=(\d+),t=(\d+),p=\d+\$[^$]+\$[^$]+$)"));
     const QRegularExpressionMatch hash
         = argon2id.match(request.get(QStringLiteral("codeHash")).toString());
-    ASSERT_TRUE(hash.hasMatch()) << request.get(QStringLiteral("codeHash")).toString().toStdString();
+    ASSERT_TRUE(hash.hasMatch())
+        << request.get(QStringLiteral("codeHash")).toString().toStdString();
     EXPECT_GE(hash.captured(1).toLongLong(), 65536);
     EXPECT_GE(hash.captured(2).toInt(), 2);
     EXPECT_TRUE(EmailOtpService::verifyLoginCode(request.data(), kCode));
