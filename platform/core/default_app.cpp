@@ -36,9 +36,9 @@ QString storeProblem(const firestore::FirestoreException &e)
             .arg(file);
     }
     if (e.code() == QLatin1String("failed-precondition")) {
-        return QStringLiteral("Yerleşik veritabanı dosyası kullanılamıyor: %1\n"
-                              "Dosya bu programın bir veritabanı değil ya da programın daha "
-                              "yeni bir sürümüyle yazılmış; dosyaya dokunulmadı. Programı "
+        return QStringLiteral("Yerleşik veritabanı açılamadı: %1\n"
+                              "Dosyaya dokunulmadı. Dosya bu programın bir veritabanı değilse "
+                              "ya da programın daha yeni bir sürümüyle yazılmışsa programı "
                               "güncelleyin ya da store/path ayarıyla başka bir dosya seçin."
                               "\n\n%2")
             .arg(file, e.message());

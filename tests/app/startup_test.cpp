@@ -170,7 +170,7 @@ TEST_F(StartupTest, FailedInitialisationShowsWhatIsMissing)
              sqlite3_close(db);
              qputenv("VELTORA_STORE_PATH", file.toUtf8());
          },
-         {"bu programın bir veritabanı değil", "notes.db"}},
+         {"bu programın bir veritabanı değil", "notes.db", "dokunulmadı"}},
         {"read-only store file",
          [this] {
              const QString file = m_dir.filePath(QStringLiteral("read_only.db"));

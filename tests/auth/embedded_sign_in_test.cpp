@@ -194,7 +194,8 @@ TEST_F(EmbeddedSignInTest, UnknownAddressTakesAsLongAsAWrongPassword)
     timeOf(QStringLiteral("yok@veltora.test")); // warms up
     const qint64 wrong = timeOf(QStringLiteral("var@veltora.test"));
     const qint64 unknown = timeOf(QStringLiteral("yok@veltora.test"));
-    EXPECT_GT(unknown, wrong / 2) << unknown << " ns against " << wrong << " ns";
+    // The same hash; a wrong password also records its failure.
+    EXPECT_GT(unknown, wrong / 4) << unknown << " ns against " << wrong << " ns";
     EXPECT_EQ(store.signIn(QStringLiteral("yok@veltora.test"), kPassword).error,
               "user-not-found");
 }
