@@ -7,14 +7,14 @@
 #include "mail_templates.h"
 #include "settings.h"
 
-#include <QCryptographicHash>
+#include <QCoroFuture>
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <QtConcurrent/QtConcurrentRun>
 
-#include <openssl/crypto.h>
+#include <sodium.h>
 
 #include <stdexcept>
 
@@ -22,7 +22,6 @@ namespace veltora::services {
 
 namespace {
 
-constexpr int kSaltBytes = 16;
 constexpr qint64 kDownloadTokenLifetimeSeconds = 604800; // 7 days
 
 firestore::Firestore *database()
@@ -33,32 +32,35 @@ firestore::Firestore *database()
     return db;
 }
 
-QByteArray randomSalt()
-{
-    QByteArray salt(kSaltBytes, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()),
-                                          kSaltBytes / int(sizeof(quint32)));
-    return salt;
-}
-
 } // namespace
 
-QString EmailOtpService::hashLoginCode(const QByteArray &salt, const QString &code)
+QString EmailOtpService::hashLoginCode(const QString &code)
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(salt + code.toUtf8(), QCryptographicHash::Sha256).toHex());
+    if (sodium_init() < 0)
+        throw std::runtime_error("the hashing library could not start");
+    QByteArray utf8 = code.toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    const int rc = crypto_pwhash_str_alg(hash, utf8.constData(), quint64(utf8.size()),
+                                         crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                         crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                                         crypto_pwhash_ALG_ARGON2ID13);
+    sodium_memzero(utf8.data(), size_t(utf8.size()));
+    if (rc != 0)
+        throw std::runtime_error("the sign-in code could not be hashed");
+    return QString::fromLatin1(hash);
 }
 
 bool EmailOtpService::verifyLoginCode(const firestore::Map &request, const QString &typed)
 {
-    const QByteArray salt = QByteArray::fromHex(
-        request.value(QStringLiteral("codeSalt")).toString().toLatin1());
     const QByteArray stored = request.value(QStringLiteral("codeHash")).toString().toLatin1();
-    if (salt.isEmpty() || stored.isEmpty())
+    if (!stored.startsWith("$argon2id$") || sodium_init() < 0)
         return false;
-    const QByteArray computed = hashLoginCode(salt, typed).toLatin1();
-    return computed.size() == stored.size()
-           && CRYPTO_memcmp(computed.constData(), stored.constData(), size_t(stored.size())) == 0;
+    QByteArray utf8 = typed.toUtf8();
+    const bool matches = crypto_pwhash_str_verify(stored.constData(), utf8.constData(),
+                                                  quint64(utf8.size()))
+                         == 0;
+    sodium_memzero(utf8.data(), size_t(utf8.size()));
+    return matches;
 }
 
 QStringList EmailOtpService::logoCandidates()
@@ -130,14 +132,14 @@ QCoro::Task<bool> EmailOtpService::sendLoginOtp(QString code, QString email, QSt
 {
     const QString prefix = QStringLiteral("❌ E-Posta / 2FA Gönderim Hatası: ");
     try {
-        const QByteArray salt = randomSalt();
         // Only the newest code matches: the request is written whole. The code itself
-        // is not stored, only its salted hash.
+        // is not stored, only its Argon2id hash, made off the UI thread.
+        QFuture<QString> hashing = QtConcurrent::run([code] { return hashLoginCode(code); });
+        const QString codeHash = co_await hashing;
         const firestore::Map request{
             {QStringLiteral("uid"), uid},
             {QStringLiteral("email"), email},
-            {QStringLiteral("codeHash"), hashLoginCode(salt, code)},
-            {QStringLiteral("codeSalt"), QString::fromLatin1(salt.toHex())},
+            {QStringLiteral("codeHash"), codeHash},
             {QStringLiteral("status"), QStringLiteral("pending")},
             {QStringLiteral("timestamp"), firestore::FieldValue::serverTimestamp()},
             {QStringLiteral("createdAt"),

@@ -11,7 +11,7 @@ namespace veltora::services {
 /// The panel's two mails: the six-digit sign-in code and the staff invitation with
 /// its temporary password and download code. Before each mail the document it is about
 /// is stored (`admin_login_requests/{uid}`, `admin_download_tokens/{email}`); after it a
-/// masked record goes to `mail`. The sign-in code is stored only as a salted hash.
+/// masked record goes to `mail`. The sign-in code is stored only as an Argon2id hash.
 ///
 /// Settings: the mail transport's (see mail::MailSender), `web/downloadPageUrl` and
 /// `web/supportUrl` for the invitation.
@@ -27,11 +27,12 @@ public:
                                                       QString name, QString role,
                                                       QString tempPassword);
 
-    /// Whether `typed` is the code of a stored sign-in code request (`codeSalt`,
-    /// `codeHash`); compared in constant time.
+    /// Whether `typed` is the code of a stored sign-in code request (`codeHash`), checked
+    /// in constant time. Slow on purpose (tens of milliseconds): call it off the UI thread.
     static bool verifyLoginCode(const firestore::Map &request, const QString &typed);
-    /// Lower-case hex SHA-256 of the salt's bytes followed by the code's UTF-8 bytes.
-    static QString hashLoginCode(const QByteArray &salt, const QString &code);
+    /// The Argon2id hash of the code with a random salt, in the PHC string form, at
+    /// libsodium's interactive limits: trying all six-digit codes takes hours.
+    static QString hashLoginCode(const QString &code);
 
     /// Where the logo is looked for, in order, relative to the working folder.
     static QStringList logoCandidates();

@@ -26,6 +26,7 @@
 #include "preferences.h"
 
 #include <QAction>
+#include <QCoroFuture>
 #include <QCheckBox>
 #include <QDebug>
 #include <QFontDatabase>
@@ -40,6 +41,7 @@
 #include <QStackedWidget>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <stdexcept>
 
@@ -930,9 +932,14 @@ QCoro::Task<void> LoginScreen::verifySecurityCode(QString entered)
         const bool mustChange = profile.mustChangePassword();
         const bool firstLogin = profile.isFirstLogin();
 
-        const bool mailedCode = request.exists()
-                                && mailedCodeMatches(request.data(), typed,
-                                                     QDateTime::currentDateTime());
+        // The code's hash is slow on purpose: it is checked off the UI thread.
+        QFuture<bool> matching = QtConcurrent::run([request, typed] {
+            return request.exists()
+                   && mailedCodeMatches(request.data(), typed, QDateTime::currentDateTime());
+        });
+        const bool mailedCode = co_await matching;
+        if (!self)
+            co_return;
         services::RecoveryCheckResult recovery;
         if (!mailedCode) {
             auto check = services::RecoveryCodeService::verifyAndConsumeCode(typed, uid);

@@ -44,6 +44,44 @@ CREATE TABLE IF NOT EXISTS auth_password_resets (
 COMMIT;
 )sql";
 
+/// PRAGMA application_id of the store's file (the document database sets it too).
+constexpr qint64 kStoreApplicationId = 0x56656c74;
+
+/// Why the file must not get the account tables: it holds another program's data.
+/// Empty when it is a store of this program or a new file.
+QString foreignFileProblem(sqlite3 *db)
+{
+    sqlite3_stmt *stmt = nullptr;
+    qint64 id = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        id = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    if (id < 0)
+        return QStringLiteral("is not a readable database (%1)")
+                .arg(QString::fromUtf8(sqlite3_errmsg(db)));
+    if (id == kStoreApplicationId)
+        return {};
+    if (id != 0)
+        return QStringLiteral("belongs to another program");
+    static const QStringList storeTables = {
+            QStringLiteral("documents"), QStringLiteral("field_index"),
+            QStringLiteral("changes"), QStringLiteral("store_meta"),
+            QStringLiteral("sqlite_sequence")};
+    bool foreign = false;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &stmt,
+                           nullptr)
+        == SQLITE_OK) {
+        while (!foreign && sqlite3_step(stmt) == SQLITE_ROW) {
+            const QString name = QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+            foreign = !name.startsWith(QLatin1String("auth_")) && !storeTables.contains(name);
+        }
+    }
+    sqlite3_finalize(stmt);
+    return foreign ? QStringLiteral("is not a store of this program") : QString();
+}
+
 const char kIdAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 QString randomText(int length)
@@ -211,6 +249,13 @@ std::optional<AccountStore::Result> AccountStore::openFailure()
     }
     // The document database shares the file through its own connection.
     sqlite3_busy_timeout(db, 5000);
+    if (const QString why = foreignFileProblem(db); !why.isEmpty()) {
+        sqlite3_close_v2(db);
+        return Result::failure(
+                QStringLiteral("internal-error"),
+                QStringLiteral("The file %1 %2; it was left unchanged.")
+                        .arg(QDir::toNativeSeparators(m_path), why));
+    }
     if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
         qWarning("auth: the store could not switch to WAL: %s", sqlite3_errmsg(db));
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -334,26 +379,53 @@ AccountStore::Result AccountStore::signIn(const QString &email, const QString &p
                                QStringLiteral("The supplied auth credential is incorrect, "
                                               "malformed or has expired."));
     }
+    const Result tooMany = Result::failure(
+            QStringLiteral("too-many-requests"),
+            QStringLiteral("Access to this account has been temporarily disabled due to many "
+                           "failed login attempts."));
     std::optional<Row> row;
     {
         QMutexLocker lock(&m_mutex);
         if (const std::optional<Result> failure = openFailure())
             return *failure;
+        // The attempt is counted before the slow check, in one write transaction of
+        // the file: guesses in flight, from any program, count against the limit.
+        if (!exec("BEGIN IMMEDIATE"))
+            return storeError();
         bool failed = false;
         row = readAccount("email", normalizedEmail(email), &failed);
         if (failed)
-            return storeError();
-        if (!row)
-            return userNotFound();
-        if (row->lockedUntil > now()) {
-            return Result::failure(QStringLiteral("too-many-requests"),
-                                   QStringLiteral("Access to this account has been temporarily "
-                                                  "disabled due to many failed login attempts."));
+            return rolledBackStoreError();
+        if (row) {
+            const qint64 at = now();
+            if (row->lockedUntil > at) {
+                exec("ROLLBACK");
+                return tooMany;
+            }
+            Statement prune(m_db, "DELETE FROM auth_sign_in_failures "
+                                  "WHERE uid = ?1 AND failed_at <= ?2");
+            Statement count(m_db, "SELECT COUNT(*) FROM auth_sign_in_failures WHERE uid = ?1");
+            if (!prune.bind(1, row->user.uid).bind(2, at - kFailureWindowMs).run()
+                || count.bind(1, row->user.uid).step() != SQLITE_ROW)
+                return rolledBackStoreError();
+            if (count.integer(0) >= kMaxFailedAttempts) {
+                exec("ROLLBACK");
+                return tooMany;
+            }
+            Statement insert(m_db, "INSERT INTO auth_sign_in_failures (uid, failed_at) "
+                                   "VALUES (?1, ?2)");
+            if (!insert.bind(1, row->user.uid).bind(2, at).run())
+                return rolledBackStoreError();
         }
+        if (!exec("COMMIT"))
+            return rolledBackStoreError();
     }
 
-    // The slow part runs without the lock.
-    const bool matches = verifyPassword(row->passwordHash, password);
+    // The slow part runs without the lock. An unknown address costs the same check,
+    // so that the time of the answer does not tell which addresses have accounts.
+    const bool matches = verifyPassword(row ? row->passwordHash : dummyHash(), password);
+    if (!row)
+        return userNotFound();
 
     QMutexLocker lock(&m_mutex);
     if (matches) {
@@ -368,15 +440,13 @@ AccountStore::Result AccountStore::signIn(const QString &email, const QString &p
         return Result::success(row->user);
     }
 
+    // The attempt stays counted as a failure; the one that reaches the limit locks.
     const qint64 at = now();
     if (!exec("BEGIN IMMEDIATE"))
         return storeError();
-    Statement insert(m_db, "INSERT INTO auth_sign_in_failures (uid, failed_at) VALUES (?1, ?2)");
-    Statement prune(m_db, "DELETE FROM auth_sign_in_failures WHERE uid = ?1 AND failed_at <= ?2");
-    Statement count(m_db, "SELECT COUNT(*) FROM auth_sign_in_failures WHERE uid = ?1");
-    bool ok = insert.bind(1, row->user.uid).bind(2, at).run()
-              && prune.bind(1, row->user.uid).bind(2, at - kFailureWindowMs).run()
-              && count.bind(1, row->user.uid).step() == SQLITE_ROW;
+    Statement count(m_db, "SELECT COUNT(*) FROM auth_sign_in_failures "
+                          "WHERE uid = ?1 AND failed_at > ?2");
+    bool ok = count.bind(1, row->user.uid).bind(2, at - kFailureWindowMs).step() == SQLITE_ROW;
     if (ok && count.integer(0) >= kMaxFailedAttempts) {
         Statement lockAccount(m_db, "UPDATE auth_accounts SET locked_until = ?2 WHERE uid = ?1");
         ok = lockAccount.bind(1, row->user.uid).bind(2, at + kLockoutMs).run();
@@ -386,6 +456,12 @@ AccountStore::Result AccountStore::signIn(const QString &email, const QString &p
     return Result::failure(QStringLiteral("wrong-password"),
                            QStringLiteral("The password is invalid or the user does not have a "
                                           "password."));
+}
+
+QByteArray AccountStore::dummyHash()
+{
+    static const QByteArray hash = hashPassword(newUid());
+    return hash;
 }
 
 AccountStore::Result AccountStore::findByEmail(const QString &email)

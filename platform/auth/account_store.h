@@ -57,7 +57,8 @@ public:
 
     /// Checks e-mail address and password, counting failures per account: after
     /// kMaxFailedAttempts wrong passwords within kFailureWindowMs the account refuses
-    /// every attempt for kLockoutMs.
+    /// every attempt for kLockoutMs. An attempt counts before its password is checked,
+    /// so that no more than kMaxFailedAttempts are ever checked, even at once.
     Result signIn(const QString &email, const QString &password);
     /// Errors "invalid-email" and "user-not-found".
     Result findByEmail(const QString &email);
@@ -91,6 +92,8 @@ private:
     static QString normalizedEmail(const QString &email);
     static QByteArray hashPassword(const QString &password);
     static bool verifyPassword(const QByteArray &hash, const QString &password);
+    /// A hash of a random password, checked for unknown addresses.
+    static QByteArray dummyHash();
     static QString hashResetCode(const QString &code);
     static qint64 now();
 

@@ -11,11 +11,40 @@
 #include "firestore.h"
 
 #include <QDebug>
+#include <QDir>
 
 namespace veltora::core {
 
 namespace {
 QPointer<DefaultApp> s_instance;
+
+/// What the person at the desk can do about a store file that was refused.
+QString storeProblem(const firestore::FirestoreException &e)
+{
+    const QString file = QDir::toNativeSeparators(firestore::EmbeddedBackend::defaultPath());
+    if (e.code() == QLatin1String("data-loss")) {
+        return QStringLiteral("Yerleşik veritabanı dosyası bozuk: %1\n"
+                              "Program bu dosyaya yazmıyor ve onu olduğu gibi bıraktı. "
+                              "Kurtarmak için programı kapatın, dosyanın bir yedeğini onun "
+                              "yerine koyun ve programı yeniden başlatın.\n\n%2")
+            .arg(file, e.message());
+    }
+    if (e.code() == QLatin1String("permission-denied")) {
+        return QStringLiteral("Yerleşik veritabanı dosyası salt okunur: %1\n"
+                              "Programın bu dosyaya yazabilmesi gerekir: dosyaya yazma izni "
+                              "verin ya da store/path ayarıyla başka bir dosya seçin.")
+            .arg(file);
+    }
+    if (e.code() == QLatin1String("failed-precondition")) {
+        return QStringLiteral("Yerleşik veritabanı açılamadı: %1\n"
+                              "Dosyaya dokunulmadı. Dosya bu programın bir veritabanı değilse "
+                              "ya da programın daha yeni bir sürümüyle yazılmışsa programı "
+                              "güncelleyin ya da store/path ayarıyla başka bir dosya seçin."
+                              "\n\n%2")
+            .arg(file, e.message());
+    }
+    return QStringLiteral("Yerleşik veritabanı açılamadı: %1").arg(e.message());
+}
 } // namespace
 
 DefaultApp *DefaultApp::instance()
@@ -37,8 +66,7 @@ DefaultApp *DefaultApp::initialize(const ProjectOptions &options, QObject *owner
             accounts = std::make_unique<auth::EmbeddedAuthBackend>(storePath);
             accountAdmin = std::make_unique<auth::EmbeddedAccountAdmin>(storePath);
         } catch (const firestore::FirestoreException &e) {
-            throw InitializationError(
-                QStringLiteral("Yerleşik veritabanı açılamadı: %1").arg(e.message()));
+            throw InitializationError(storeProblem(e));
         } catch (const auth::AuthException &e) {
             throw InitializationError(
                 QStringLiteral("Yerleşik hesaplar açılamadı: %1").arg(e.message()));

@@ -514,6 +514,68 @@ void checkSentinels(const Value &v, bool insideArray, const QString &where)
     }
 }
 
+[[noreturn]] void refuseValue(const QString &where, const QString &why)
+{
+    throw FirestoreException(QStringLiteral("invalid-argument"),
+                             QStringLiteral("Field \"%1\" %2.").arg(where, why));
+}
+
+/// What the database refuses to store: text with a lone UTF-16 surrogate (in values
+/// and field names), a timestamp outside the years 1 to 9999, a geo point off the
+/// globe, a reference with an empty id, an array directly inside an array.
+void checkStorable(const Value &v, bool insideArray, const QString &where)
+{
+    // 0001-01-01T00:00:00Z and 9999-12-31T23:59:59Z
+    constexpr qint64 firstSecond = -62135596800LL;
+    constexpr qint64 lastSecond = 253402300799LL;
+    switch (v.type()) {
+    case Value::Type::String:
+        if (!QStringView(v.toString()).isValidUtf16())
+            refuseValue(where, QStringLiteral("holds text with a lone UTF-16 surrogate"));
+        break;
+    case Value::Type::Reference: {
+        const QString path = v.toString();
+        if (!QStringView(path).isValidUtf16() || path.split(QLatin1Char('/')).contains(QString()))
+            refuseValue(where, QStringLiteral("holds the invalid reference \"%1\"").arg(path));
+        break;
+    }
+    case Value::Type::Timestamp: {
+        const Timestamp t = v.toTimestamp();
+        if (t.seconds < firstSecond || t.seconds > lastSecond || t.nanoseconds < 0
+            || t.nanoseconds >= 1000000000)
+            refuseValue(where, QStringLiteral("holds a timestamp outside the years 1 to 9999"));
+        break;
+    }
+    case Value::Type::GeoPoint: {
+        const GeoPoint g = v.toGeoPoint();
+        if (!(g.latitude >= -90 && g.latitude <= 90 && g.longitude >= -180
+              && g.longitude <= 180))
+            refuseValue(where, QStringLiteral("holds a geo point off the globe (latitude "
+                                              "-90 to 90, longitude -180 to 180)"));
+        break;
+    }
+    case Value::Type::Array:
+        if (insideArray)
+            refuseValue(where, QStringLiteral("holds an array directly inside an array"));
+        for (const Value &e : v.toArray())
+            checkStorable(e, true, where);
+        break;
+    case Value::Type::Map: {
+        const Map m = v.toMap();
+        for (auto it = m.cbegin(); it != m.cend(); ++it) {
+            const QString path
+                    = where.isEmpty() ? it.key() : where + QLatin1Char('.') + it.key();
+            if (!QStringView(it.key()).isValidUtf16())
+                refuseValue(path, QStringLiteral("has a name with a lone UTF-16 surrogate"));
+            checkStorable(it.value(), false, path);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 QByteArray DocumentCodec::encode(const Map &fields)
@@ -563,6 +625,7 @@ void DocumentCodec::checkLimits(const QString &documentPath, const Map &fields)
     static constexpr qint64 maxSize = 1'048'576;
     static constexpr int maxDepth = 20;
     checkSentinels(Value(fields), false, QString());
+    checkStorable(Value(fields), false, QString());
     const int d = depth(fields);
     if (d > maxDepth)
         throw FirestoreException(

@@ -113,8 +113,15 @@ QCoro::Task<void> EmbeddedBackend::commit(QList<Write> writes)
     EmbeddedStore *store = m_store.get();
     QFuture<Outcome<bool>> future = onWorker<bool>(&m_worker, [this, store, writes] {
         store->commit(writes);
-        // Listeners hear of the commit before the caller does.
-        post(store->refresh());
+        // The caller's answer does not wait for the listeners: their news is the next job
+        // of the worker, queued before the caller can make another call.
+        m_worker.start([this, store] {
+            try {
+                post(store->refresh());
+            } catch (const std::exception &) {
+                // The next poll tries again.
+            }
+        });
         return true;
     });
     const Outcome<bool> out = co_await future;

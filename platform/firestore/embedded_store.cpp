@@ -7,10 +7,13 @@
 #include "write_applier.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSet>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -58,6 +61,16 @@ CREATE TABLE IF NOT EXISTS changes (
 CREATE TABLE IF NOT EXISTS store_meta (
     key TEXT PRIMARY KEY,
     value INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS collection_counts (
+    collection TEXT PRIMARY KEY,
+    documents INTEGER NOT NULL) WITHOUT ROWID;
+)";
+
+/// Version 1 had no per-collection counts: they are made once from the documents.
+const char countsFromDocumentsSql[] = R"(
+DELETE FROM collection_counts;
+INSERT INTO collection_counts (collection, documents)
+    SELECT collection, COUNT(*) FROM documents GROUP BY collection;
 )";
 
 /// Index rows: kind 0 is the value at a field path, kind 1 an element of an array there.
@@ -335,12 +348,70 @@ auto inTransaction(sqlite3 *db, const char *begin, Body body)
                                      .arg(QDir::toNativeSeparators(path), why));
 }
 
-/// Checks an existing file without writing to it.
+[[noreturn]] void refuseReadOnly(const QString &path)
+{
+    throw FirestoreException(QStringLiteral("permission-denied"),
+                             QStringLiteral("The store file %1 is read-only; the program needs "
+                                            "to write to it. It was left unchanged.")
+                                     .arg(QDir::toNativeSeparators(path)));
+}
+
+bool isBusy(int rc)
+{
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+/// The first column of the first row of `sql`, or the error code of the step.
+std::variant<qint64, int> pragmaNumber(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    qint64 value = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW)
+            value = sqlite3_column_int64(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW)
+        return rc;
+    return value;
+}
+
+/// Tables already in a file decide whether it is ours: none (a new file, maybe being
+/// made by another program right now), a store of a version before files were marked,
+/// or only the accounts' tables.
+bool tablesAreOurs(sqlite3 *db, qint64 userVersion)
+{
+    SqliteStatement tables(db, QStringLiteral("SELECT name FROM sqlite_master "
+                                              "WHERE type = 'table'"));
+    bool documents = false;
+    bool others = false;
+    bool any = false;
+    while (tables.step()) {
+        const QString name = tables.columnText(0);
+        any = true;
+        if (name == QLatin1String("documents"))
+            documents = true;
+        else if (!name.startsWith(QLatin1String("auth_")))
+            others = true;
+    }
+    return !any || !others || (documents && userVersion >= 1);
+}
+
+/// Checks an existing file without writing to it: a database of this program, not of a
+/// newer version, writable and undamaged.
 void checkExistingFile(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.isFile())
         refuseFile(path, QStringLiteral("is not a regular file"));
+    // By the mode, not only by access(): the administrator may write anywhere.
+    constexpr QFile::Permissions anyWrite
+            = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (!info.isWritable() || !(info.permissions() & anyWrite))
+        refuseReadOnly(path);
     if (info.size() == 0)
         return; // SQLite takes an empty file as a new database
     QFile file(path);
@@ -358,38 +429,65 @@ void checkExistingFile(const QString &path)
     if (rc != SQLITE_OK)
         refuseFile(path, QStringLiteral("cannot be opened (%1)")
                                  .arg(QString::fromUtf8(sqlite3_errstr(rc))));
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_stmt *stmt = nullptr;
-    rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr);
-    int version = 0;
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW)
-            version = sqlite3_column_int(stmt, 0);
-    }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_ROW) {
-        const int primary = rc & 0xff;
-        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    sqlite3_busy_timeout(db, EmbeddedStore::busyTimeoutMs);
+    const auto unreadable = [&](int rc) {
+        if (isBusy(rc))
             SqliteStatement::raise(db, rc, QStringLiteral("open"));
+        const int primary = rc & 0xff;
+        if (primary == SQLITE_CORRUPT)
+            EmbeddedStore::raiseDamaged(path, QString::fromUtf8(sqlite3_errmsg(db)));
         refuseFile(path, QStringLiteral("is not a readable database (%1)")
                                  .arg(QString::fromUtf8(sqlite3_errmsg(db))));
+    };
+    // One read transaction: another program may be making the file right now.
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    const auto version = pragmaNumber(db, "PRAGMA user_version");
+    if (const int *error = std::get_if<int>(&version))
+        unreadable(*error);
+    const auto application = pragmaNumber(db, "PRAGMA application_id");
+    if (const int *error = std::get_if<int>(&application))
+        unreadable(*error);
+    const qint64 found = std::get<qint64>(version);
+    const qint64 id = std::get<qint64>(application);
+    bool ours = id == EmbeddedStore::applicationId;
+    if (id == 0) {
+        try {
+            ours = tablesAreOurs(db, found);
+        } catch (const FirestoreException &e) {
+            if (e.code() == QLatin1String("unavailable"))
+                throw;
+            unreadable(sqlite3_errcode(db));
+        }
     }
-    if (version > EmbeddedStore::schemaVersion) {
+    if (!ours)
+        refuseFile(path, QStringLiteral("is not a store of this program"));
+    if (found > EmbeddedStore::schemaVersion) {
         refuseFile(path, QStringLiteral("was written by a newer version of the program "
                                         "(store format %1; this version reads up to %2)")
-                                 .arg(version)
+                                 .arg(found)
                                  .arg(EmbeddedStore::schemaVersion));
     }
+
+    // Damage anywhere in the file: it is refused before anything is written to it.
+    sqlite3_stmt *check = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    QString verdict;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check);
+        if (rc == SQLITE_ROW)
+            verdict = QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
+    }
+    sqlite3_finalize(check);
+    if (rc != SQLITE_ROW)
+        unreadable(rc);
+    if (verdict != QLatin1String("ok"))
+        EmbeddedStore::raiseDamaged(path, verdict);
 }
 
-QList<QPair<QString, qint64>> fingerprint(const QList<DocumentSnapshot> &docs)
+qint64 versionOf(const DocumentSnapshot &doc)
 {
-    QList<QPair<QString, qint64>> out;
-    out.reserve(docs.size());
-    for (const DocumentSnapshot &d : docs)
-        out.append({d.path(), d.exists() ? toNanoseconds(d.updateTime()) : -1});
-    return out;
+    return doc.exists() ? toNanoseconds(doc.updateTime()) : -1;
 }
 
 } // namespace
@@ -402,10 +500,23 @@ EmbeddedStore::~EmbeddedStore()
 void EmbeddedStore::open(const QString &path)
 {
     close();
-    if (QFileInfo::exists(path))
-        checkExistingFile(path);
-    else
-        QDir().mkpath(QFileInfo(path).absolutePath());
+    m_damaged = false;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            if (QFileInfo::exists(path))
+                checkExistingFile(path);
+            else
+                QDir().mkpath(QFileInfo(path).absolutePath());
+            break;
+        } catch (const FirestoreException &e) {
+            // Another program holds the file for a moment, e.g. while making it.
+            if (e.code() != QLatin1String("unavailable") || waited.elapsed() >= busyTimeoutMs)
+                throw;
+            QThread::msleep(5 + QRandomGenerator::system()->bounded(10));
+        }
+    }
 
     const QByteArray name = path.toUtf8();
     const int rc = sqlite3_open_v2(name.constData(), &m_db,
@@ -419,8 +530,21 @@ void EmbeddedStore::open(const QString &path)
     }
     m_path = path;
     try {
-        sqlite3_busy_timeout(m_db, 5000);
-        SqliteStatement::exec(m_db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+        sqlite3_busy_timeout(m_db, busyTimeoutMs);
+        // Switching a new file to WAL needs it alone, and SQLite does not wait for that
+        // by itself: when other programs open it at the same moment, try again shortly.
+        QElapsedTimer waited;
+        waited.start();
+        for (int pauseMs = 1;; pauseMs = std::min(pauseMs * 2, 50)) {
+            const int rc = sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr,
+                                        nullptr);
+            if (rc == SQLITE_OK)
+                break;
+            if (!isBusy(rc) || waited.elapsed() >= busyTimeoutMs)
+                SqliteStatement::raise(m_db, rc, QStringLiteral("journal_mode"));
+            QThread::msleep(pauseMs / 2 + QRandomGenerator::system()->bounded(pauseMs / 2 + 1));
+        }
+        SqliteStatement::exec(m_db, "PRAGMA synchronous = NORMAL");
         inTransaction(m_db, "BEGIN IMMEDIATE", [this] {
             SqliteStatement version(m_db, QStringLiteral("PRAGMA user_version"));
             version.step();
@@ -428,9 +552,25 @@ void EmbeddedStore::open(const QString &path)
             if (found > schemaVersion)
                 refuseFile(m_path,
                            QStringLiteral("was written by a newer version of the program"));
+            SqliteStatement application(m_db, QStringLiteral("PRAGMA application_id"));
+            application.step();
+            const qint64 id = application.columnInt(0);
+            if (id != applicationId && (id != 0 || !tablesAreOurs(m_db, found)))
+                refuseFile(m_path, QStringLiteral("is not a store of this program"));
             if (found < schemaVersion) {
                 SqliteStatement::exec(m_db, schemaSql);
-                SqliteStatement::exec(m_db, "PRAGMA user_version = 1");
+                SqliteStatement::exec(m_db, countsFromDocumentsSql);
+                SqliteStatement::exec(m_db, QStringLiteral("PRAGMA user_version = %1")
+                                                    .arg(schemaVersion)
+                                                    .toUtf8()
+                                                    .constData());
+            }
+            if (id != applicationId) {
+                SqliteStatement::exec(
+                        m_db, QStringLiteral("PRAGMA application_id = %1")
+                                      .arg(applicationId)
+                                      .toUtf8()
+                                      .constData());
             }
         });
         m_seenSequence = lastSequence();
@@ -441,8 +581,29 @@ void EmbeddedStore::open(const QString &path)
     }
 }
 
+void EmbeddedStore::raiseDamaged(const QString &path, const QString &detail)
+{
+    throw FirestoreException(
+            QStringLiteral("data-loss"),
+            QStringLiteral("The store file %1 is damaged (%2). The program no longer writes to "
+                           "it and left it as it is: close the program, put a backup copy of "
+                           "the file in its place and start again.")
+                    .arg(QDir::toNativeSeparators(path), detail));
+}
+
+void EmbeddedStore::noteFailure(const FirestoreException &e)
+{
+    if (e.code() == QLatin1String("data-loss") && !m_damaged) {
+        m_damaged = true;
+        m_damage = e.message();
+    }
+}
+
 void EmbeddedStore::close()
 {
+    // A damaged file keeps what it has: not even the log is copied into it.
+    if (m_db && m_damaged)
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -450,11 +611,13 @@ void EmbeddedStore::close()
     m_listenerOrder.clear();
 }
 
-void EmbeddedStore::requireOpen() const
+void EmbeddedStore::requireOpen(bool forWrite) const
 {
     if (!m_db)
         throw FirestoreException(QStringLiteral("unavailable"),
                                  QStringLiteral("The store is closed."));
+    if (forWrite && m_damaged)
+        raiseDamaged(m_path, m_damage);
 }
 
 qint64 EmbeddedStore::lastSequence()
@@ -557,14 +720,16 @@ DocumentSnapshot EmbeddedStore::getDocument(const QString &path)
 {
     requireOpen();
     Firestore::checkDocumentPath(path);
-    return documentInTransaction(path);
+    return guarded([&] { return documentInTransaction(path); });
 }
 
 QList<DocumentSnapshot> EmbeddedStore::runQuery(const QueryDefinition &query)
 {
     requireOpen();
     QueryEvaluator::validate(query);
-    return inTransaction(m_db, "BEGIN", [&] { return queryInTransaction(query); });
+    return guarded([&] {
+        return inTransaction(m_db, "BEGIN", [&] { return queryInTransaction(query); });
+    });
 }
 
 QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition &query)
@@ -676,6 +841,19 @@ qint64 EmbeddedStore::runCount(const QueryDefinition &query)
 {
     requireOpen();
     QueryEvaluator::validate(query);
+    return guarded([&] { return countInTransaction(query); });
+}
+
+qint64 EmbeddedStore::countInTransaction(const QueryDefinition &query)
+{
+    if (!query.allDescendants && !query.filter && query.orderBy.isEmpty()) {
+        // Kept by every commit, in its own transaction.
+        SqliteStatement kept(m_db, QStringLiteral("SELECT documents FROM collection_counts "
+                                                  "WHERE collection = ?"));
+        kept.bind(1, query.collectionPath());
+        const qint64 count = kept.step() ? kept.columnInt(0) : 0;
+        return query.limit >= 0 ? std::min<qint64>(count, query.limit) : count;
+    }
     return inTransaction(m_db, "BEGIN", [&]() -> qint64 {
         QList<Filter> conjuncts;
         if (query.filter)
@@ -737,7 +915,7 @@ qint64 EmbeddedStore::runCount(const QueryDefinition &query)
 
 void EmbeddedStore::commit(const QList<Write> &writes)
 {
-    requireOpen();
+    requireOpen(true);
     if (writes.size() > maxWritesPerCommit) {
         throw FirestoreException(
                 QStringLiteral("invalid-argument"),
@@ -748,6 +926,11 @@ void EmbeddedStore::commit(const QList<Write> &writes)
     for (const Write &w : writes)
         Firestore::checkDocumentPath(w.path);
 
+    guarded([&] { commitInTransaction(writes); });
+}
+
+void EmbeddedStore::commitInTransaction(const QList<Write> &writes)
+{
     inTransaction(m_db, "BEGIN IMMEDIATE", [&] {
         const qint64 now = nextCommitTime();
         const Timestamp serverTime = fromNanoseconds(now);
@@ -796,17 +979,30 @@ void EmbeddedStore::commit(const QList<Write> &writes)
                 m_db,
                 QStringLiteral(
                         "INSERT INTO changes (collection, collection_id, path) VALUES (?, ?, ?)"));
+        QHash<QString, qint64> grown; // documents added less removed, by collection
         for (const QString &path : std::as_const(touched)) {
             const std::optional<Stored> &doc = pending[path];
+            const QString collection = collectionOf(path);
             if (doc)
                 save(path, *doc);
             else if (existed.value(path))
                 erase(path);
             else
                 continue; // deleting a missing document changes nothing
-            const QString collection = collectionOf(path);
+            if (doc.has_value() != existed.value(path))
+                grown[collection] += doc ? 1 : -1;
             log.bind(1, collection).bind(2, lastSegment(collection)).bind(3, path).exec();
             log.reset();
+        }
+        SqliteStatement count(m_db, QStringLiteral("INSERT INTO collection_counts (collection, "
+                                                   "documents) VALUES (?, ?) ON CONFLICT "
+                                                   "(collection) DO UPDATE SET documents = "
+                                                   "documents + excluded.documents"));
+        for (auto it = grown.cbegin(); it != grown.cend(); ++it) {
+            if (it.value() == 0)
+                continue;
+            count.bind(1, it.key()).bind(2, it.value()).exec();
+            count.reset();
         }
         SqliteStatement prune(m_db, QStringLiteral("DELETE FROM changes WHERE seq <= ?"));
         prune.bind(1, lastSequence() - changeLogLength).exec();
@@ -859,20 +1055,30 @@ std::optional<EmbeddedStore::Delivery> EmbeddedStore::evaluate(int id, Listener 
     Delivery d;
     d.id = id;
     try {
-        QList<QPair<QString, qint64>> now;
         if (listener.isQuery) {
-            d.query = QuerySnapshot(
-                    first ? inTransaction(m_db, "BEGIN",
-                                          [&] { return queryInTransaction(listener.query); })
-                          : queryInTransaction(listener.query));
-            now = fingerprint(d.query.docs());
+            const QList<DocumentSnapshot> docs
+                    = first ? inTransaction(m_db, "BEGIN",
+                                            [&] { return queryInTransaction(listener.query); })
+                            : queryInTransaction(listener.query);
+            bool same = !first && docs.size() == listener.results.size();
+            for (qsizetype i = 0; same && i < docs.size(); ++i) {
+                same = docs[i].path() == listener.results[i].path()
+                       && versionOf(docs[i]) == versionOf(listener.results[i]);
+            }
+            if (same)
+                return std::nullopt;
+            listener.results = docs;
+            listener.members.clear();
+            for (const DocumentSnapshot &doc : docs)
+                listener.members.insert(doc.path(), doc);
+            d.query = QuerySnapshot(docs);
         } else {
             d.document = documentInTransaction(listener.path);
-            now = fingerprint({d.document});
+            const qint64 version = versionOf(d.document);
+            if (!first && version == listener.seen)
+                return std::nullopt;
+            listener.seen = version;
         }
-        if (!first && now == listener.seen)
-            return std::nullopt;
-        listener.seen = now;
     } catch (const FirestoreException &e) {
         if (!first && e.code() == QLatin1String("unavailable"))
             throw; // passes; the caller tries again later
@@ -880,6 +1086,98 @@ std::optional<EmbeddedStore::Delivery> EmbeddedStore::evaluate(int id, Listener 
     }
     if (d.error)
         removeListener(id);
+    return d;
+}
+
+std::optional<EmbeddedStore::Delivery> EmbeddedStore::applyChanges(
+        int id, Listener &listener, const QHash<QString, Changed> &changed)
+{
+    Delivery d;
+    d.id = id;
+    if (!listener.isQuery) {
+        const auto it = changed.constFind(listener.path);
+        if (it == changed.cend())
+            return std::nullopt;
+        if (it->error) {
+            d.error = it->error;
+        } else {
+            if (versionOf(it->now) == listener.seen)
+                return std::nullopt;
+            listener.seen = versionOf(it->now);
+            d.document = it->now;
+        }
+        if (d.error)
+            removeListener(id);
+        return d;
+    }
+
+    const QueryDefinition &query = listener.query;
+    if (query.limit == 0)
+        return std::nullopt;
+    QList<DocumentSnapshot> &results = listener.results;
+    const auto before = [&query](const DocumentSnapshot &a, const DocumentSnapshot &b) {
+        return QueryEvaluator::compare(query, a, b) < 0;
+    };
+    // Without a limit, or with room left, the result holds every match. A full window
+    // holds every match up to its last member: a document placed after that one may
+    // have others before it that the window never saw.
+    const bool wasFull = query.limit > 0 && results.size() >= query.limit;
+    const std::optional<DocumentSnapshot> boundary
+            = wasFull ? std::optional<DocumentSnapshot>(results.last()) : std::nullopt;
+    bool touched = false;
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+        if (!QueryEvaluator::inScope(query, it.key()))
+            continue;
+        if (it->error) {
+            d.error = it->error;
+            removeListener(id);
+            return d;
+        }
+        const DocumentSnapshot &now = it->now;
+        const bool belongs = now.exists() && QueryEvaluator::matches(query, now)
+                             && !(boundary && before(*boundary, now));
+        const auto member = listener.members.constFind(it.key());
+        if (member != listener.members.cend() && belongs && versionOf(*member) == versionOf(now))
+            continue; // already there: the listener started after this commit
+        if (member != listener.members.cend()) {
+            auto at = std::lower_bound(results.begin(), results.end(), *member, before);
+            while (at != results.end() && at->path() != it.key())
+                ++at;
+            touched = true;
+            if (at != results.end() && belongs
+                && (at == results.begin() || before(*(at - 1), now))
+                && (at + 1 == results.end() || before(now, *(at + 1)))) {
+                // Changed in place: a long result is not moved about.
+                *at = now;
+                listener.members.insert(it.key(), now);
+                continue;
+            }
+            if (at != results.end())
+                results.erase(at);
+            listener.members.erase(member);
+        }
+        if (!belongs)
+            continue;
+        results.insert(std::upper_bound(results.begin(), results.end(), now, before), now);
+        listener.members.insert(it.key(), now);
+        touched = true;
+    }
+    if (!touched)
+        return std::nullopt;
+    if (query.limit > 0) {
+        while (results.size() > query.limit) {
+            listener.members.remove(results.last().path());
+            results.removeLast();
+        }
+        if (wasFull && results.size() < query.limit) {
+            // Members left the window: the next ones come from a query bounded by the limit.
+            results = queryInTransaction(query);
+            listener.members.clear();
+            for (const DocumentSnapshot &doc : std::as_const(results))
+                listener.members.insert(doc.path(), doc);
+        }
+    }
+    d.query = QuerySnapshot(results);
     return d;
 }
 
@@ -911,18 +1209,22 @@ QList<EmbeddedStore::Delivery> EmbeddedStore::refresh()
             SqliteStatement oldest(m_db, QStringLiteral("SELECT MIN(seq) FROM changes"));
             oldest.step();
             const bool everything = oldest.columnInt(0) > m_seenSequence + 1;
-            QSet<QString> paths;
-            QSet<QString> collections;
-            QSet<QString> collectionIds;
+            QHash<QString, Changed> changed;
             if (!everything) {
                 SqliteStatement changes(
-                        m_db, QStringLiteral("SELECT DISTINCT path, collection, collection_id "
-                                             "FROM changes WHERE seq > ?"));
+                        m_db, QStringLiteral("SELECT DISTINCT path FROM changes WHERE seq > ?"));
                 changes.bind(1, m_seenSequence);
                 while (changes.step()) {
-                    paths.insert(changes.columnText(0));
-                    collections.insert(changes.columnText(1));
-                    collectionIds.insert(changes.columnText(2));
+                    const QString path = changes.columnText(0);
+                    Changed c;
+                    try {
+                        c.now = documentInTransaction(path);
+                    } catch (const FirestoreException &e) {
+                        if (e.code() == QLatin1String("unavailable"))
+                            throw;
+                        c.error = e;
+                    }
+                    changed.insert(path, c);
                 }
             }
             const QList<int> ids = m_listenerOrder;
@@ -930,17 +1232,11 @@ QList<EmbeddedStore::Delivery> EmbeddedStore::refresh()
                 auto it = m_listeners.find(id);
                 if (it == m_listeners.end())
                     continue;
-                Listener &l = it.value();
-                bool affected = everything;
-                if (!affected && !l.isQuery)
-                    affected = paths.contains(l.path);
-                else if (!affected && l.query.allDescendants)
-                    affected = collectionIds.contains(l.query.collectionId);
-                else if (!affected)
-                    affected = collections.contains(l.query.collectionPath());
-                if (!affected)
-                    continue;
-                if (std::optional<Delivery> d = evaluate(id, l, false))
+                // Only a listener that fell behind the change log runs its query again.
+                const std::optional<Delivery> d = everything
+                                                          ? evaluate(id, it.value(), false)
+                                                          : applyChanges(id, it.value(), changed);
+                if (d)
                     out.append(*d);
             }
             m_seenSequence = last;
@@ -949,6 +1245,7 @@ QList<EmbeddedStore::Delivery> EmbeddedStore::refresh()
         // A lock held elsewhere passes: the next round reads the same changes again.
         if (e.code() == QLatin1String("unavailable"))
             return out;
+        noteFailure(e);
         // The store could not be read: every listener hears of it and ends.
         for (int id : std::as_const(m_listenerOrder)) {
             Delivery d;

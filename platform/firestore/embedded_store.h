@@ -22,7 +22,12 @@ class EmbeddedStore
 {
 public:
     /// The layout of the tables this class keeps; PRAGMA user_version of the file.
-    static constexpr int schemaVersion = 1;
+    /// 2: documents per collection are kept, for counts without a scan.
+    static constexpr int schemaVersion = 2;
+    /// PRAGMA application_id of the file: marks it as a store of this program.
+    static constexpr qint32 applicationId = 0x56656c74; // "Velt"
+    /// How long a call waits for another program's lock on the file.
+    static constexpr int busyTimeoutMs = 5000;
     /// Index keys are cut to this many bytes; longer values are still found, and the
     /// final word on a candidate is the query evaluator's.
     static constexpr int indexKeyLimit = 256;
@@ -44,7 +49,11 @@ public:
     /// Opens the file, creating it and its tables when needed. A file that is not a
     /// database, or that a newer version of the program laid out, raises
     /// failed-precondition naming the file, which is then left untouched.
+    /// Refused as well: a database of another program, a read-only file
+    /// (permission-denied) and a damaged one (data-loss).
     void open(const QString &path);
+    /// Raises data-loss for a damaged store file, saying how to recover.
+    [[noreturn]] static void raiseDamaged(const QString &path, const QString &detail);
     void close();
     QString path() const { return m_path; }
 
@@ -76,7 +85,17 @@ private:
         bool isQuery = false;
         QString path;
         QueryDefinition query;
-        QList<QPair<QString, qint64>> seen; ///< (path, update time) of the last delivery
+        /// Document listener: the update time last delivered, -1 for a missing document.
+        qint64 seen = -2;
+        /// Query listener: the result last delivered, in query order, and its members.
+        QList<DocumentSnapshot> results;
+        QHash<QString, DocumentSnapshot> members;
+    };
+    /// A document written since the last refresh, as it is now; or why it cannot be read.
+    struct Changed
+    {
+        DocumentSnapshot now;
+        std::optional<FirestoreException> error;
     };
     struct Change
     {
@@ -90,14 +109,39 @@ private:
     void erase(const QString &path);
     qint64 nextCommitTime();
     QList<DocumentSnapshot> queryInTransaction(const QueryDefinition &query);
+    qint64 countInTransaction(const QueryDefinition &query);
+    void commitInTransaction(const QList<Write> &writes);
     DocumentSnapshot documentInTransaction(const QString &path);
     /// Checks and registers a listener; answers its first delivery, or the error.
     Delivery addListener(int id, const Listener &listener);
     std::optional<Delivery> evaluate(int id, Listener &listener, bool first);
-    void requireOpen() const;
+    /// Applies the written documents to a listener's last result without running its
+    /// query again (a limited window that loses members is refilled by a query bounded
+    /// by its limit); answers the delivery when the result changed.
+    std::optional<Delivery> applyChanges(int id, Listener &listener,
+                                         const QHash<QString, Changed> &changed);
+    /// Raises unavailable when closed; for a write, data-loss once damage was seen.
+    void requireOpen(bool forWrite = false) const;
+    /// Remembers damage that a call ran into: from then on no write is tried.
+    void noteFailure(const FirestoreException &e);
+    /// Runs a call of the public interface, noting damage it runs into.
+    template<typename Body>
+    auto guarded(Body body)
+    {
+        try {
+            return body();
+        } catch (const FirestoreException &e) {
+            noteFailure(e);
+            if (e.code() == QLatin1String("data-loss"))
+                raiseDamaged(m_path, e.message());
+            throw;
+        }
+    }
     qint64 lastSequence();
 
     sqlite3 *m_db = nullptr;
+    bool m_damaged = false;
+    QString m_damage;
     QString m_path;
     int m_dataVersion = -1;
     qint64 m_seenSequence = 0;

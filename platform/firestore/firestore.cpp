@@ -1,5 +1,6 @@
 #include "firestore.h"
 
+#include <QCoroTimer>
 #include <QPointer>
 #include <QRandomGenerator>
 
@@ -28,6 +29,13 @@ QStringList checkedSegments(const QString &path)
         if (s == QLatin1String(".") || s == QLatin1String(".."))
             invalid(QStringLiteral("Invalid path \"%1\": \"%2\" is not a valid id.")
                         .arg(path, s));
+        if (!QStringView(s).isValidUtf16())
+            invalid(QStringLiteral("Invalid path \"%1\": an id must not hold a lone UTF-16 "
+                                   "surrogate.")
+                        .arg(path));
+        if (s.size() >= 4 && s.startsWith(QLatin1String("__")) && s.endsWith(QLatin1String("__")))
+            invalid(QStringLiteral("Invalid path \"%1\": ids of the form __...__ are reserved.")
+                        .arg(path));
         if (s.toUtf8().size() > 1500)
             invalid(QStringLiteral("Invalid path \"%1\": an id must be at most 1500 bytes.")
                         .arg(path.left(80) + QStringLiteral("...")));
@@ -114,6 +122,10 @@ QCoro::Task<void> Firestore::runTransaction(std::function<QCoro::Task<void>(Tran
         }
         if (!isRetryable(failure->code()) || attempt >= maxAttempts)
             throw *failure;
+        // Two writers that keep colliding drift apart: exponential, jittered waits.
+        const int base = retryInitialDelayMs << (attempt - 1);
+        const int pause = base / 2 + int(QRandomGenerator::system()->bounded(base + 1));
+        co_await QCoro::sleepFor(std::chrono::milliseconds(pause));
     }
 }
 

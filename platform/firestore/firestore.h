@@ -31,8 +31,13 @@ public:
     Query collectionGroup(const QString &collectionId);
     WriteBatch batch();
 
+    /// Before the n-th retry a transaction waits retryInitialDelayMs * 2^(n-1), give or
+    /// take half of that at random.
+    static constexpr int retryInitialDelayMs = 20;
+
     /// Runs `body` and commits its writes; retries up to `maxAttempts` times when a
-    /// document it read changed before the commit. Raises the last error otherwise.
+    /// document it read changed before the commit, after a pause that grows with each
+    /// attempt. Raises the last error otherwise.
     QCoro::Task<void> runTransaction(std::function<QCoro::Task<void>(Transaction &)> body,
                                      int maxAttempts = 5);
 

@@ -110,6 +110,13 @@ void SqliteStatement::raise(sqlite3 *db, int rc, const QString &what)
                 QStringLiteral("unavailable"),
                 QStringLiteral("The store is locked by another program: %1").arg(detail));
     }
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        throw FirestoreException(QStringLiteral("data-loss"), detail);
+    if (primary == SQLITE_READONLY) {
+        throw FirestoreException(QStringLiteral("permission-denied"),
+                                 QStringLiteral("The store file cannot be written: %1")
+                                         .arg(detail));
+    }
     if (primary == SQLITE_FULL) {
         throw FirestoreException(QStringLiteral("resource-exhausted"),
                                  QStringLiteral("The store's disk is full: %1").arg(detail));

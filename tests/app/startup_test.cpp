@@ -13,12 +13,14 @@
 #include "embedded_backend.h"
 #include "firestore.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace veltora;
 using namespace veltora::app;
@@ -159,6 +161,24 @@ TEST_F(StartupTest, FailedInitialisationShowsWhatIsMissing)
         {"store cannot be opened",
          [this] { qputenv("VELTORA_STORE_PATH", m_dir.path().toUtf8()); },
          {"Yerleşik veritabanı açılamadı"}},
+        {"store file of another program",
+         [this] {
+             const QString file = m_dir.filePath(QStringLiteral("notes.db"));
+             sqlite3 *db = nullptr;
+             sqlite3_open(file.toUtf8().constData(), &db);
+             sqlite3_exec(db, "CREATE TABLE notes (text TEXT)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+             qputenv("VELTORA_STORE_PATH", file.toUtf8());
+         },
+         {"bu programın bir veritabanı değil", "notes.db", "dokunulmadı"}},
+        {"read-only store file",
+         [this] {
+             const QString file = m_dir.filePath(QStringLiteral("read_only.db"));
+             { firestore::EmbeddedBackend store(file); }
+             QFile::setPermissions(file, QFile::ReadOwner);
+             qputenv("VELTORA_STORE_PATH", file.toUtf8());
+         },
+         {"salt okunur", "read_only.db"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

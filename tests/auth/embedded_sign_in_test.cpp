@@ -3,7 +3,18 @@
 #include "embedded_account_admin.h"
 #include "embedded_auth_backend.h"
 
+#include "account_store.h"
+
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
 
 namespace veltora::auth::test {
 namespace {
@@ -119,6 +130,90 @@ TEST_F(EmbeddedSignInTest, LockoutCountsFailuresWithinTheWindowOnly)
     // ... until the lock has run out.
     letTimePass(6);
     EXPECT_EQ(signInError(backend, email, kPassword), QString());
+}
+
+TEST_F(EmbeddedSignInTest, GuessesAtOnceFromSeveralProgramsCountAgainstTheLimit)
+{
+    const QString email = QStringLiteral("hedef@veltora.test");
+    createAccount(email);
+    // Four programs (a connection each) guess five times at once, the right password
+    // among the last guesses.
+    constexpr int programs = 4;
+    constexpr int guesses = 5;
+    std::vector<std::unique_ptr<AccountStore>> stores;
+    for (int p = 0; p < programs; ++p)
+        stores.push_back(std::make_unique<AccountStore>(storePath()));
+    QThreadPool pool;
+    pool.setMaxThreadCount(programs * guesses);
+    std::atomic<int> ready = 0;
+    QList<QFuture<QString>> outcomes;
+    for (int p = 0; p < programs; ++p) {
+        for (int g = 0; g < guesses; ++g) {
+            const QString password = p == programs - 1 && g == guesses - 1
+                                             ? kPassword
+                                             : QStringLiteral("tahmin-%1-%2").arg(p).arg(g);
+            AccountStore *store = stores[p].get();
+            outcomes << QtConcurrent::run(&pool, [&ready, store, email, password] {
+                ++ready;
+                while (ready < programs * guesses)
+                    QThread::yieldCurrentThread();
+                return store->signIn(email, password).error;
+            });
+        }
+    }
+    int checked = 0;
+    int refused = 0;
+    for (QFuture<QString> &outcome : outcomes) {
+        const QString error = outcome.result();
+        if (error == QLatin1String("wrong-password") || error.isEmpty())
+            ++checked;
+        else if (error == QLatin1String("too-many-requests"))
+            ++refused;
+        else
+            ADD_FAILURE() << error.toStdString();
+    }
+    EXPECT_LE(checked, AccountStore::kMaxFailedAttempts);
+    EXPECT_EQ(checked + refused, programs * guesses);
+}
+
+TEST_F(EmbeddedSignInTest, UnknownAddressTakesAsLongAsAWrongPassword)
+{
+    createAccount(QStringLiteral("var@veltora.test"));
+    AccountStore store(storePath());
+    const auto timeOf = [&store](const QString &email) {
+        QList<qint64> times;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            store.signIn(email, QStringLiteral("yanlis-parola"));
+            times << clock.nsecsElapsed();
+        }
+        std::sort(times.begin(), times.end());
+        return times[1];
+    };
+    timeOf(QStringLiteral("yok@veltora.test")); // warms up
+    const qint64 wrong = timeOf(QStringLiteral("var@veltora.test"));
+    const qint64 unknown = timeOf(QStringLiteral("yok@veltora.test"));
+    // The same hash; a wrong password also records its failure.
+    EXPECT_GT(unknown, wrong / 4) << unknown << " ns against " << wrong << " ns";
+    EXPECT_EQ(store.signIn(QStringLiteral("yok@veltora.test"), kPassword).error,
+              "user-not-found");
+}
+
+TEST_F(EmbeddedSignInTest, AccountsStayOutOfAnotherProgramsDatabase)
+{
+    sql("CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('hello');");
+    QFile file(storePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    AccountStore store(storePath());
+    const AccountStore::Result result = store.signIn(QStringLiteral("a@veltora.test"), kPassword);
+    EXPECT_EQ(result.error, "internal-error");
+    EXPECT_TRUE(result.message.contains(QDir::toNativeSeparators(storePath())));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_FALSE(QFile::exists(storePath() + "-wal"));
 }
 
 TEST_F(EmbeddedSignInTest, PasswordsAreStoredOnlyAsHashes)

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <vector>
+
 namespace veltora::firestore::conformance {
 
 void FirestoreConformance::SetUp()
@@ -112,8 +114,11 @@ TEST_P(FirestoreConformance, GeneratedIdsAreTwentySafeCharactersAndDistinct)
 TEST_P(FirestoreConformance, BadIdsAreRefusedAndNothingIsWritten)
 {
     const QString c = coll("c");
+    const QString loneSurrogate(QChar(0xd800));
     const QStringList badPaths
-            = {c + "/", c + "/.", c + "/..", c + "//x", c + "/a/b", "/" + c + "/x", c};
+            = {c + "/", c + "/.", c + "/..", c + "//x", c + "/a/b", "/" + c + "/x", c,
+               c + "/__x__", c + "/____", "__" + c + "__/x", c + "/x" + loneSurrogate,
+               c + "/x/sub" + loneSurrogate + "/y"};
     // The data is made beforehand: GCC 12 destroys braced temporaries twice when the
     // call that takes them raises.
     const Map data{{"n", 1}};
@@ -125,6 +130,50 @@ TEST_P(FirestoreConformance, BadIdsAreRefusedAndNothingIsWritten)
               "invalid-argument");
     EXPECT_EQ(errorCode([&] { db().collection(c + "/x"); }), "invalid-argument");
     EXPECT_TRUE(idsOf(db().collection(c)).isEmpty());
+    // Not reserved: underscores on one side only.
+    await(db().doc(c + "/__x").set(data));
+    await(db().doc(c + "/x__").set(data));
+    EXPECT_EQ(str(idsOf(db().collection(c))), "__x,x__");
+}
+
+TEST_P(FirestoreConformance, BadValuesAreRefusedAndNothingIsWritten)
+{
+    const QString c = coll("c");
+    const QString lone(QChar(0xdc00));
+    struct Case
+    {
+        const char *name;
+        Map data;
+    };
+    const QList<Case> cases = {
+            {"latitude 91", {{"at", GeoPoint{91, 0}}}},
+            {"latitude -90.5", {{"at", GeoPoint{-90.5, 0}}}},
+            {"longitude 181", {{"at", GeoPoint{0, 181}}}},
+            {"timestamp before year 1", {{"t", Timestamp{-62135596801LL, 0}}}},
+            {"timestamp after year 9999", {{"t", Timestamp{253402300800LL, 0}}}},
+            {"nanoseconds 1e9", {{"t", Timestamp{0, 1000000000}}}},
+            {"negative nanoseconds", {{"t", Timestamp{0, -1}}}},
+            {"reference with an empty id", {{"r", Value::reference(c + "//x")}}},
+            {"array in an array", {{"a", Array{1, Array{2}}}}},
+            {"array in an array in a map", {{"m", Map{{"a", Array{Array{}}}}}}},
+            {"lone surrogate in text", {{"s", "x" + lone}}},
+            {"lone surrogate in a field name", {{"x" + lone, 1}}},
+            {"lone surrogate in a nested name", {{"m", Map{{lone, 1}}}}},
+    };
+    for (const Case &k : cases) {
+        EXPECT_EQ(errorCode([&] { await(db().doc(c + "/d").set(k.data)); }), "invalid-argument")
+                << k.name;
+    }
+    EXPECT_FALSE(await(db().doc(c + "/d").get()).exists());
+
+    // The edges themselves are fine, and so is an array in a map in an array.
+    const Map edges{{"at", GeoPoint{-90, 180}},
+                    {"first", Timestamp{-62135596800LL, 0}},
+                    {"last", Timestamp{253402300799LL, 999999999}},
+                    {"a", Array{Map{{"inner", Array{1}}}}},
+                    {"pair", QStringLiteral("\U0001F600")}};
+    await(db().doc(c + "/d").set(edges));
+    EXPECT_EQ(await(db().doc(c + "/d").get()).data(), edges);
 }
 
 TEST_P(FirestoreConformance, SubCollectionsAreSeparateFromTheirParents)
@@ -730,6 +779,81 @@ TEST_P(FirestoreConformance, QueryListenerFollowsTheResult)
     EXPECT_EQ(str(seen.last()), "p,q");
     QTest::qWait(100);
     EXPECT_EQ(seen.size(), count + 1);
+}
+
+TEST_P(FirestoreConformance, RandomWritesKeepEveryListenerEqualToAFreshQuery)
+{
+    const QString c = coll("mixed");
+    const CollectionReference col = db().collection(c);
+    const quint32 seed = QRandomGenerator::global()->generate();
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    QRandomGenerator random(seed);
+
+    // Queries of random shape: a filter on n or none, an ordering, a limit or none.
+    QList<Query> queries;
+    for (int i = 0; i < 6; ++i) {
+        Query q = col;
+        const int filter = random.bounded(4);
+        const qint64 k = random.bounded(10);
+        if (filter == 1)
+            q = q.where("n", ">=", k);
+        else if (filter == 2)
+            q = q.where("n", "<", k);
+        else if (filter == 3)
+            q = q.where("tag", "==", random.bounded(2) ? "x" : "y");
+        const bool inequality = filter == 1 || filter == 2;
+        const int order = random.bounded(4);
+        if (order == 1 || (inequality && order == 3))
+            q = q.orderBy("n", random.bounded(2));
+        else if (order == 2 && !inequality)
+            q = q.orderBy("s", random.bounded(2)).orderBy("n");
+        else if (order == 3)
+            q = q.orderBy("tag").orderBy("n", true);
+        if (random.bounded(3) != 0)
+            q = q.limit(1 + random.bounded(4));
+        queries << q;
+    }
+    const auto render = [](const QuerySnapshot &s) {
+        QStringList out;
+        for (const DocumentSnapshot &d : s.docs())
+            out << d.id() + QLatin1Char(':') + QString::number(d.get("n").toInt());
+        return out.join(QLatin1Char(','));
+    };
+
+    QObject context;
+    QList<QString> delivered(queries.size());
+    QList<int> counts(queries.size(), 0);
+    std::vector<ListenerRegistration> listeners;
+    for (int i = 0; i < queries.size(); ++i) {
+        const auto follow = [&, i](const QuerySnapshot &s) {
+            delivered[i] = render(s);
+            ++counts[i];
+        };
+        listeners.push_back(queries[i].addSnapshotListener(&context, follow));
+    }
+    ASSERT_TRUE(waitUntil([&] { return !counts.contains(0); }));
+
+    for (int step = 0; step < 40; ++step) {
+        const DocumentReference ref = col.doc(QStringLiteral("d%1").arg(random.bounded(10)));
+        const int kind = random.bounded(5);
+        Map fields{{"n", qint64(random.bounded(10))}, {"tag", random.bounded(2) ? "x" : "y"}};
+        if (random.bounded(3) != 0)
+            fields.insert("s", QString(QLatin1Char('a' + random.bounded(4))));
+        if (kind == 0) {
+            await(ref.remove());
+        } else if (kind == 1 && await(ref.get()).exists()) {
+            const Map change{{"n", qint64(random.bounded(10))}};
+            await(ref.update(change));
+        } else {
+            await(ref.set(fields));
+        }
+        for (int i = 0; i < queries.size(); ++i) {
+            const QString fresh = render(await(queries[i].get()));
+            EXPECT_TRUE(waitUntil([&] { return delivered[i] == fresh; }))
+                    << "step " << step << ", query " << i << ": delivered "
+                    << delivered[i].toStdString() << ", fresh " << fresh.toStdString();
+        }
+    }
 }
 
 TEST_P(FirestoreConformance, ListenerStopsWithItsContext)

@@ -2,6 +2,7 @@
 #include "embedded_backend.h"
 #include "firestore.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <vector>
 
 namespace veltora::firestore {
 namespace {
@@ -37,6 +40,26 @@ protected:
     QTemporaryDir m_dir;
     const QString m_file = m_dir.filePath(QStringLiteral("shared.db"));
 };
+
+TEST_F(StoreProcessesTest, ProgramsMakingOneNewStoreAtOnceAllSucceed)
+{
+    constexpr int programs = 100;
+    const QString go = m_dir.filePath(QStringLiteral("go"));
+    std::vector<std::unique_ptr<QProcess>> peers;
+    for (int i = 0; i < programs; ++i) {
+        peers.push_back(startPeer(
+                {"create", m_file, QStringLiteral("c/d%1").arg(i), go}));
+    }
+    for (auto &peer : peers)
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->canReadLine(); }, 30000));
+    QFile(go).open(QIODevice::WriteOnly);
+    int failed = 0;
+    for (auto &peer : peers)
+        failed += finishedWell(*peer) ? 0 : 1;
+    EXPECT_EQ(failed, 0);
+    Firestore db(std::make_unique<EmbeddedBackend>(m_file));
+    EXPECT_EQ(awaitTask(db.collection("c").get()).size(), programs);
+}
 
 TEST_F(StoreProcessesTest, WriteInOneReachesListenersInTheOther)
 {

@@ -6,11 +6,16 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <atomic>
+#include <vector>
 
 namespace veltora::firestore {
 namespace {
@@ -190,6 +195,262 @@ TEST_F(StoreFileTest, UnreadableDocumentIsAnErrorForReadersAndListeners)
     runSql(file, "UPDATE documents SET data = 'not a document' WHERE path = 'c/bad'");
     awaitTask(db.doc("c/bad").remove());
     EXPECT_FALSE(awaitTask(db.doc("c/bad").get()).exists());
+}
+
+TEST_F(StoreFileTest, OtherProgramsDatabasesAndReadOnlyFilesAreRefusedAndLeftAlone)
+{
+    const QString foreign = path("notes.db");
+    runSql(foreign, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('hello');");
+    const QString marked = path("marked.db");
+    runSql(marked, "PRAGMA application_id = 1234; CREATE TABLE documents (path TEXT);"
+                   "PRAGMA user_version = 1;");
+    const QString readOnly = path("read_only.db");
+    {
+        Firestore db(std::make_unique<EmbeddedBackend>(readOnly));
+        awaitTask(db.doc("c/d").set({{"n", 1}}));
+    }
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+
+    const QList<QPair<QString, const char *>> cases = {
+            {foreign, "failed-precondition"},
+            {marked, "failed-precondition"},
+            {readOnly, "permission-denied"},
+    };
+    for (const auto &[file, code] : cases) {
+        const QByteArray before = fileHash(file);
+        const FirestoreException e = openError(file);
+        EXPECT_EQ(e.code(), code) << file.toStdString();
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(file))) << file.toStdString();
+        EXPECT_FALSE(e.message().contains("attempt to write")) << e.message().toStdString();
+        EXPECT_EQ(fileHash(file), before) << file.toStdString();
+        EXPECT_FALSE(QFile::exists(file + "-wal")) << file.toStdString();
+        EXPECT_FALSE(QFile::exists(file + "-shm")) << file.toStdString();
+    }
+    EXPECT_EQ(sqlNumber(foreign, "SELECT COUNT(*) FROM sqlite_master"), 1);
+    EXPECT_EQ(sqlNumber(foreign, "PRAGMA journal_mode = DELETE; PRAGMA application_id"), 0);
+}
+
+TEST_F(StoreFileTest, NewStoreIsMarkedAsOurs)
+{
+    const QString file = path("new.db");
+    {
+        Firestore db(std::make_unique<EmbeddedBackend>(file));
+        awaitTask(db.doc("c/d").set({{"n", 1}}));
+    }
+    EXPECT_EQ(sqlNumber(file, "PRAGMA application_id"), EmbeddedStore::applicationId);
+    // A store of the version before the mark opens and is marked.
+    const QString older = path("older.db");
+    {
+        EmbeddedBackend backend(older);
+    }
+    runSql(older, "PRAGMA application_id = 0");
+    {
+        EmbeddedBackend backend(older);
+    }
+    EXPECT_EQ(sqlNumber(older, "PRAGMA application_id"), EmbeddedStore::applicationId);
+}
+
+TEST_F(StoreFileTest, StoreDamagedInTheMiddleIsRefusedAndNeverWritten)
+{
+    const QString file = path("middle.db");
+    {
+        Firestore db(std::make_unique<EmbeddedBackend>(file));
+        for (int b = 0; b < 8; ++b) {
+            WriteBatch batch = db.batch();
+            for (int i = 0; i < 250; ++i) {
+                batch.set(db.doc(QStringLiteral("c/d%1_%2").arg(b).arg(i)),
+                          {{"text", QString(1000, QLatin1Char('a' + i % 26))}, {"n", i}});
+            }
+            awaitTask(batch.commit());
+        }
+    }
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    ASSERT_GT(damaged.size(), 1 << 20);
+    QByteArray noise(16 * 1024, Qt::Uninitialized);
+    QRandomGenerator random(25);
+    random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    damaged.seek(damaged.size() / 2 / 4096 * 4096);
+    damaged.write(noise);
+    damaged.close();
+
+    const QByteArray before = fileHash(file);
+    const FirestoreException e = openError(file);
+    EXPECT_EQ(e.code(), "data-loss");
+    EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(file)));
+    EXPECT_TRUE(e.message().contains("backup"));
+    EXPECT_EQ(fileHash(file), before);
+}
+
+TEST_F(StoreFileTest, DamageFoundWhileRunningStopsEveryWrite)
+{
+    const QString file = path("running.db");
+    {
+        Firestore db(std::make_unique<EmbeddedBackend>(file));
+        for (int b = 0; b < 4; ++b) {
+            WriteBatch batch = db.batch();
+            for (int i = 0; i < 250; ++i) {
+                batch.set(db.doc(QStringLiteral("c/d%1_%2").arg(b).arg(i)),
+                          {{"text", QString(1000, QLatin1Char('a' + i % 26))}, {"n", i}});
+            }
+            awaitTask(batch.commit());
+        }
+    }
+    Firestore db(std::make_unique<EmbeddedBackend>(file));
+    // Damaged behind the open store's back, e.g. by a failing disk.
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    QByteArray noise(int(damaged.size() / 2), Qt::Uninitialized);
+    QRandomGenerator random(2);
+    random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    damaged.seek(damaged.size() / 4 / 4096 * 4096);
+    damaged.write(noise);
+    damaged.close();
+    const QByteArray before = fileHash(file);
+
+    QString readError;
+    try {
+        awaitTask(db.collection("c").get());
+    } catch (const FirestoreException &e) {
+        readError = e.code();
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(file)));
+    }
+    EXPECT_EQ(readError, "data-loss");
+    const Map data{{"n", 1}};
+    for (const char *target : {"c/new", "other/new"}) {
+        QString writeError;
+        try {
+            awaitTask(db.doc(target).set(data));
+        } catch (const FirestoreException &e) {
+            writeError = e.code();
+            EXPECT_TRUE(e.message().contains("backup")) << e.message().toStdString();
+        }
+        EXPECT_EQ(writeError, "data-loss") << target;
+    }
+    EXPECT_EQ(fileHash(file), before);
+}
+
+TEST_F(StoreFileTest, NewStoreWaitsForAProgramWritingTheFreshFile)
+{
+    // Another program has just made the file and is about to write to it: switching
+    // the file to the write-ahead log has to wait for it, and does.
+    const QString file = path("fresh.db");
+    sqlite3 *writer = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &writer), SQLITE_OK);
+    sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    QString error;
+    std::unique_ptr<QThread> opening(QThread::create([&] {
+        EmbeddedStore store;
+        try {
+            store.open(file);
+            store.commit({Write{Write::Kind::Set, QStringLiteral("c/d"), Map{{"n", 1}}}});
+        } catch (const FirestoreException &e) {
+            error = e.message();
+        }
+    }));
+    opening->start();
+    QThread::msleep(300);
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    opening->wait();
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(sqlNumber(file, "SELECT COUNT(*) FROM documents"), 1);
+}
+
+TEST_F(StoreFileTest, ACommitReadsOnlyTheDocumentsItWrote)
+{
+    const QString file = path("live.db");
+    Firestore db(std::make_unique<EmbeddedBackend>(file));
+    WriteBatch batch = db.batch();
+    for (int i = 0; i < 5; ++i)
+        batch.set(db.doc(QStringLiteral("c/d%1").arg(i)), {{"n", i}});
+    awaitTask(batch.commit());
+
+    QObject context;
+    struct Seen
+    {
+        QList<QStringList> snapshots;
+        QStringList errors;
+    };
+    Seen all;
+    Seen firstTwo;
+    const auto follow = [&context](const Query &query, Seen &seen) {
+        return query.addSnapshotListener(
+                &context,
+                [&seen](const QuerySnapshot &s) {
+                    QStringList docs;
+                    for (const DocumentSnapshot &d : s.docs())
+                        docs << d.id() + QLatin1Char('=') + QString::number(d.get("n").toInt());
+                    seen.snapshots << docs;
+                },
+                [&seen](const FirestoreException &e) { seen.errors << e.code(); });
+    };
+    ListenerRegistration a = follow(db.collection("c"), all);
+    ListenerRegistration b = follow(db.collection("c").orderBy("n").limit(2), firstTwo);
+    ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !all.snapshots.isEmpty() && !firstTwo.snapshots.isEmpty(); }, 5000));
+
+    // A document the commits do not touch becomes unreadable: running the listeners'
+    // queries again would read it, bringing them the error.
+    runSql(file, "UPDATE documents SET data = 'not a document' WHERE path = 'c/d4'");
+    awaitTask(db.doc("c/d2").update({{"n", -2}}));
+    ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return all.snapshots.size() == 2 && firstTwo.snapshots.size() == 2; }, 5000));
+    EXPECT_EQ(all.snapshots.last().join(','), "d0=0,d1=1,d2=-2,d3=3,d4=4");
+    EXPECT_EQ(firstTwo.snapshots.last().join(','), "d2=-2,d0=0");
+    // Leaving the window pulls in the next one (a query bounded by the limit).
+    awaitTask(db.doc("c/d2").update({{"n", 2}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstTwo.snapshots.size() == 3; }, 5000));
+    EXPECT_EQ(firstTwo.snapshots.last().join(','), "d0=0,d1=1");
+    EXPECT_TRUE(all.errors.isEmpty());
+    EXPECT_TRUE(firstTwo.errors.isEmpty());
+}
+
+TEST_F(StoreFileTest, CollectionCountsStayExactAcrossProgramsAndUpgrades)
+{
+    const QString file = path("counts.db");
+    {
+        Firestore db(std::make_unique<EmbeddedBackend>(file));
+        WriteBatch batch = db.batch();
+        for (int i = 0; i < 3; ++i)
+            batch.set(db.doc(QStringLiteral("c/d%1").arg(i)), {{"n", i}});
+        batch.set(db.doc("c/d0/sub/x"), {{"n", 1}});
+        awaitTask(batch.commit());
+    }
+    // The layout of the version before the counts.
+    runSql(file, "DROP TABLE collection_counts; PRAGMA user_version = 1;");
+
+    Firestore one(std::make_unique<EmbeddedBackend>(file));
+    Firestore other(std::make_unique<EmbeddedBackend>(file));
+    const auto check = [&](const char *step) {
+        for (Firestore *db : {&one, &other}) {
+            for (const QString &c : {QStringLiteral("c"), QStringLiteral("c/d0/sub")}) {
+                const qint64 listed = awaitTask(db->collection(c).get()).size();
+                EXPECT_EQ(awaitTask(db->collection(c).count()), listed) << step;
+                EXPECT_EQ(awaitTask(db->collection(c).limit(1).count()),
+                          std::min<qint64>(listed, 1))
+                        << step;
+            }
+        }
+    };
+    check("upgraded");
+    EXPECT_EQ(awaitTask(one.collection("c").count()), 3);
+    awaitTask(one.doc("c/d3").set({{"n", 3}}));
+    check("added");
+    awaitTask(other.doc("c/d1").remove());
+    check("removed elsewhere");
+    awaitTask(one.doc("c/d0").set({{"n", 9}}));
+    awaitTask(one.doc("c/missing").remove());
+    check("replaced, and a missing one removed");
+    WriteBatch batch = other.batch();
+    batch.set(other.doc("c/new"), {{"n", 1}});
+    batch.remove(other.doc("c/new"));
+    batch.set(other.doc("c/d1"), {{"n", 1}});
+    batch.remove(other.doc("c/d0/sub/x"));
+    awaitTask(batch.commit());
+    check("one batch");
+    EXPECT_EQ(awaitTask(other.collection("c").count()), 4);
+    EXPECT_EQ(awaitTask(other.collection("c/d0/sub").count()), 0);
 }
 
 TEST_F(StoreFileTest, DefaultPathFollowsTheSetting)

@@ -5,11 +5,16 @@
 //   store_peer churn <file> <collection> <docs>
 //                                   rewrites all documents in one batch, again and again;
 //                                   prints "started" after the first commit
+//   store_peer create <file> <docPath> <goFile>
+//                                   prints "ready", waits for goFile to exist, then opens
+//                                   the store (maybe making it) and sets {n: 1}
 #include "await_task.h"
 #include "embedded_backend.h"
 #include "firestore.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
 
 #include <cstdio>
 
@@ -27,6 +32,14 @@ void say(const QString &line)
 int run(const QStringList &args)
 {
     const QString command = args.value(1);
+    if (command == QLatin1String("create")) {
+        say(QStringLiteral("ready"));
+        while (!QFileInfo::exists(args.value(4)))
+            QThread::usleep(200);
+        Firestore db(std::make_unique<EmbeddedBackend>(args.value(2)));
+        awaitTask(db.doc(args.value(3)).set({{QStringLiteral("n"), 1}}));
+        return 0;
+    }
     Firestore db(std::make_unique<EmbeddedBackend>(args.value(2)));
     if (command == QLatin1String("write")) {
         for (int i = args.value(4).toInt(); i <= args.value(5).toInt(); ++i)

@@ -1,6 +1,7 @@
 #include "firestore.h"
 #include "memory_backend.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QRegularExpression>
 #include <QSet>
@@ -263,6 +264,28 @@ TEST_F(FacadeTest, RunTransactionGivesUpAfterMaxAttempts)
     });
     EXPECT_EQ(code, "failed-precondition");
     EXPECT_EQ(attempts, 3);
+}
+
+TEST_F(FacadeTest, RunTransactionWaitsLongerBeforeEachRetry)
+{
+    mem->writeDirectly("c/counter", {{"n", Value(0)}});
+    mem->beforeCommit = [&] { mem->writeDirectly("c/counter", {{"n", Value(-1)}}); };
+    QList<qint64> startedAt;
+    QElapsedTimer clock;
+    clock.start();
+    errorCode([&] {
+        wait(db->runTransaction([&](Transaction &tx) -> QCoro::Task<void> {
+            startedAt << clock.nsecsElapsed();
+            co_await tx.get(db->doc("c/counter"));
+            tx.set(db->doc("c/counter"), {{"n", Value(1)}});
+        }));
+    });
+    ASSERT_EQ(startedAt.size(), 5);
+    for (int retry = 1; retry < startedAt.size(); ++retry) {
+        const qint64 leastMs = (qint64(Firestore::retryInitialDelayMs) << (retry - 1)) / 2;
+        EXPECT_GE((startedAt[retry] - startedAt[retry - 1]) / 1000000, leastMs)
+                << "before attempt " << retry + 1;
+    }
 }
 
 TEST_F(FacadeTest, RunTransactionDoesNotRetryOtherErrors)

@@ -110,6 +110,16 @@ TEST_F(EmailOtpServiceTest, SignInCodeMailStoresAHashedRequestAndAMaskedRecord)
     EXPECT_FALSE(request.contains(QStringLiteral("code")));
     for (auto it = request.data().begin(); it != request.data().end(); ++it)
         EXPECT_FALSE(it.value().debugString().contains(kCode)) << it.key().toStdString();
+    // Argon2id at libsodium's interactive limits or stronger (64 MiB, two passes): the
+    // 900,000 codes cannot be tried within the code's five minutes.
+    const QRegularExpression argon2id(
+        QStringLiteral(R"(^\$argon2id\$v=19\$m=(\d+),t=(\d+),p=\d+\$[^$]+\$[^$]+$)"));
+    const QRegularExpressionMatch hash
+        = argon2id.match(request.get(QStringLiteral("codeHash")).toString());
+    ASSERT_TRUE(hash.hasMatch())
+        << request.get(QStringLiteral("codeHash")).toString().toStdString();
+    EXPECT_GE(hash.captured(1).toLongLong(), 65536);
+    EXPECT_GE(hash.captured(2).toInt(), 2);
     EXPECT_TRUE(EmailOtpService::verifyLoginCode(request.data(), kCode));
     EXPECT_FALSE(EmailOtpService::verifyLoginCode(request.data(), QStringLiteral("482914")));
     EXPECT_FALSE(EmailOtpService::verifyLoginCode(request.data(), QString()));

@@ -178,12 +178,12 @@ TEST(LoginScreenRulesTest, SecondStepEntriesWorthChecking)
 
 TEST(LoginScreenRulesTest, MailedCodeMatchesOnlyTheStoredCodeWithinFiveMinutes)
 {
-    const QByteArray salt = QByteArrayLiteral("0123456789abcdef");
     const QDateTime now = QDateTime::currentDateTime();
-    const auto request = [&salt](const QString &code, const firestore::Value &createdAt) {
+    const QString hash = services::EmailOtpService::hashLoginCode(QStringLiteral("482913"));
+    const auto request = [&hash](const QString &code, const firestore::Value &createdAt) {
+        EXPECT_EQ(code, QStringLiteral("482913"));
         return firestore::Map{
-            {QStringLiteral("codeSalt"), QString::fromLatin1(salt.toHex())},
-            {QStringLiteral("codeHash"), services::EmailOtpService::hashLoginCode(salt, code)},
+            {QStringLiteral("codeHash"), hash},
             {QStringLiteral("createdAt"), createdAt},
         };
     };
