@@ -3,9 +3,9 @@
 #include "admin_header.h"
 #include "bool_notifier.h"
 #include "dark_theme.h"
+#include "excel_import_page.h"
 #include "manual_test_form.h"
 #include "practice_test.h"
-#include "question_empty_state.h"
 #include "question_tab_selector.h"
 #include "test_list_view.h"
 
@@ -14,7 +14,8 @@
 
 namespace veltora::questions {
 
-QuestionUploadView::QuestionUploadView(const QString &viewerRole, QWidget *parent)
+QuestionUploadView::QuestionUploadView(const QString &viewerRole, QWidget *parent,
+                                       const StaffContext &staff)
     : QWidget(parent)
     , m_viewerRole(viewerRole)
 {
@@ -45,9 +46,9 @@ QuestionUploadView::QuestionUploadView(const QString &viewerRole, QWidget *paren
     m_pages = new QStackedWidget(this);
     m_manual = new ManualTestForm(viewerRole, m_isSaving, m_pages);
     m_pages->addWidget(m_manual);
-    // The spreadsheet import has not been built yet.
-    m_pages->addWidget(new QuestionEmptyState(
-        QStringLiteral("Excel ile toplu yükleme bu sürümde henüz kullanılamıyor."), m_pages));
+    m_excel = new ExcelImportPage(viewerRole, staff, m_pages);
+    connect(m_excel, &ExcelImportPage::uploaded, this, [this] { setSelectedTab(2); });
+    m_pages->addWidget(m_excel);
     m_list = new TestListView(viewerRole, m_isSaving, m_pages);
     m_pages->addWidget(m_list);
     column->addWidget(m_pages, 1);
