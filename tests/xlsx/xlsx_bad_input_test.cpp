@@ -72,7 +72,7 @@ TEST(XlsxBadInput, RatioCapSparesOrdinaryCompression)
     // 2 MiB of varied sheet XML compresses well below the cap; 2 MiB of one byte does not.
     QByteArray rows;
     for (int r = 1; rows.size() < 2 * 1024 * 1024; ++r)
-        rows += XlsxFixture::questionRow(r, {QString::number(r), QStringLiteral("Soru %1").arg(r)});
+        rows += XlsxFixture::questionRow(r, {QString::number(r), QString("Soru %1").arg(r)});
     EXPECT_NO_THROW(XlsxReader::read(XlsxFixture::workbook({{"S", rows}})));
 
     QList<XlsxFixture::Member> members = XlsxFixture::package({{"S", rows.left(0)}});
