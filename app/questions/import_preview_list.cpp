@@ -119,7 +119,8 @@ ImportPreviewList::CardLayout ImportPreviewList::layoutCard(int index, int width
             const bool correct = i == question.correctOptionIndex;
             const QString text = (correct ? QStringLiteral("✓ ") : QString())
                                  + optionText(question, i);
-            const int chipWidth = qMin(inner, metrics.horizontalAdvance(text) + 24);
+            // A little slack past the text: the check mark may come from a fallback font.
+            const int chipWidth = qMin(inner, metrics.horizontalAdvance(text) + 32);
             if (x > kPadding && x + chipWidth > kPadding + inner) {
                 x = kPadding;
                 y += kChipHeight + kChipGap;
