@@ -82,6 +82,25 @@ TEST(XlsxBadInput, RatioCapSparesOrdinaryCompression)
     EXPECT_NO_THROW(XlsxReader::read(XlsxFixture::zip(members, true)));
 }
 
+TEST(XlsxBadInput, DeclaredTotalIsCheckedWhenOpening)
+{
+    // Each member is within the limit, both together are not: refused before any read.
+    QByteArray text;
+    for (int i = 0; text.size() < 1000; ++i)
+        text += QByteArray::number(i * 7919);
+    const QByteArray bytes = XlsxFixture::zip({{"a.xml", text}, {"b.xml", text}});
+    XlsxLimits limits;
+    limits.maxUncompressedBytes = text.size() + text.size() / 2;
+    try {
+        XlsxArchive archive(bytes, limits);
+        FAIL() << "opened";
+    } catch (const XlsxError &error) {
+        EXPECT_TRUE(error.reason().contains("sınırını aşıyor")) << error.reason().toStdString();
+    }
+    limits.maxUncompressedBytes = 2 * text.size();
+    EXPECT_NO_THROW(XlsxArchive(bytes, limits));
+}
+
 TEST(XlsxBadInput, CompoundDocumentsAreNamed)
 {
     EXPECT_TRUE(XlsxArchive::compoundDocumentReason("PK\x03\x04").isEmpty());
