@@ -1,10 +1,7 @@
 #pragma once
 
+#include "page_scaffold.h"
 #include "staff_context.h"
-
-#include <QWidget>
-
-class QStackedWidget;
 
 namespace veltora::app {
 class BoolNotifier;
@@ -22,7 +19,7 @@ class TestListView;
 /// import or the test list with its approvals. `viewerRole` is the role text the
 /// dashboard hands over; exactly "yonetici" makes the viewer a head manager. `staff` is
 /// the signed-in staff member, the author of imported tests.
-class QuestionUploadView : public QWidget
+class QuestionUploadView : public PageScaffold
 {
     Q_OBJECT
 
@@ -45,7 +42,6 @@ private:
     int m_selectedTab = 0;
     app::BoolNotifier *m_isSaving = nullptr;
     QuestionTabSelector *m_tabs = nullptr;
-    QStackedWidget *m_pages = nullptr;
     ManualTestForm *m_manual = nullptr;
     ExcelImportPage *m_excel = nullptr;
     TestListView *m_list = nullptr;
