@@ -277,9 +277,11 @@ TEST_F(ExcelImportPageTest, FailedWriteKeepsEverything)
 TEST_F(ExcelImportPageTest, NewerPickSupersedesARunningExamination)
 {
     open(admin, "admin");
-    const QByteArray first = XlsxFixture::workbook(
-        {{"S", XlsxFixture::questionRow(1, {"h"})
-                   + XlsxFixture::questionRow(2, {"1", "Eski", "", "a", "b", "", "", "", "A"})}});
+    // The first file is large, so that its examination ends after the second one's.
+    QByteArray rows = XlsxFixture::questionRow(1, {"h"});
+    for (int r = 2; r <= 20000; ++r)
+        rows += XlsxFixture::questionRow(r, {"1", "Eski", "", "a", "b", "", "", "", "A"});
+    const QByteArray first = XlsxFixture::zip(XlsxFixture::package({{"S", rows}}), true);
     const QByteArray second = XlsxFixture::workbook(
         {{"S", XlsxFixture::questionRow(1, {"h"})
                    + XlsxFixture::questionRow(2, {"1", "Yeni", "", "a", "b", "", "", "", "B"})
@@ -289,7 +291,7 @@ TEST_F(ExcelImportPageTest, NewerPickSupersedesARunningExamination)
     page->processExcelBytes(second, "yeni.xlsx", second.size());
     EXPECT_TRUE(page->isProcessing());
     EXPECT_TRUE(page->progressRow()->isVisible());
-    ASSERT_TRUE(waitFor([this] { return !page->isProcessing(); }));
+    ASSERT_TRUE(waitFor([this] { return !page->isProcessing(); }, 30000));
     EXPECT_EQ(examined.count(), 1);
     ASSERT_EQ(page->parsedQuestions().size(), 1);
     EXPECT_EQ(page->parsedQuestions().first().question.questionText, "Yeni");

@@ -199,7 +199,7 @@ int main(int argc, char **argv)
     const QByteArray workbook = sampleWorkbook();
     page->processExcelBytes(workbook, QStringLiteral("osmanli_kurulus.xlsx"), workbook.size());
     waitFor([&] { return !page->isProcessing(); });
-    for (const QSize &size : {QSize(1280, 720), QSize(1024, 640), QSize(1280, 1900)}) {
+    for (const QSize &size : {QSize(1280, 720), QSize(1280, 1900)}) {
         view.resize(size);
         settle(300);
         const QString name = size.height() > 1000
