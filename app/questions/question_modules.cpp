@@ -10,7 +10,8 @@ void QuestionModules::registerScreens()
 {
     AdminDashboard::registerScreen(PanelModule::kQuestions,
                                    [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
-                                       return new QuestionUploadView(args.viewerRole);
+                                       return new QuestionUploadView(args.viewerRole, nullptr,
+                                                                     args.staff);
                                    });
 }
 

@@ -1,9 +1,9 @@
 #include "question_upload_view.h"
 
 #include "bool_notifier.h"
+#include "excel_import_page.h"
 #include "manual_test_form.h"
 #include "practice_test.h"
-#include "question_empty_state.h"
 #include "question_tab_selector.h"
 #include "test_list_view.h"
 
@@ -26,7 +26,8 @@ PageScaffold::Params scaffoldFor(bool headManager)
 
 } // namespace
 
-QuestionUploadView::QuestionUploadView(const QString &viewerRole, QWidget *parent)
+QuestionUploadView::QuestionUploadView(const QString &viewerRole, QWidget *parent,
+                                       const StaffContext &staff)
     : PageScaffold(scaffoldFor(PracticeTest::isHeadManager(viewerRole)), parent)
     , m_viewerRole(viewerRole)
 {
@@ -40,9 +41,9 @@ QuestionUploadView::QuestionUploadView(const QString &viewerRole, QWidget *paren
 
     m_manual = new ManualTestForm(viewerRole, m_isSaving, pages());
     addPage(m_manual);
-    // The spreadsheet import has not been built yet.
-    addPage(new QuestionEmptyState(
-        QStringLiteral("Excel ile toplu yükleme bu sürümde henüz kullanılamıyor."), pages()));
+    m_excel = new ExcelImportPage(viewerRole, staff, pages());
+    connect(m_excel, &ExcelImportPage::uploaded, this, [this] { setSelectedTab(2); });
+    addPage(m_excel);
     m_list = new TestListView(viewerRole, m_isSaving, pages());
     addPage(m_list);
     setSelectedTab(0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "page_scaffold.h"
+#include "staff_context.h"
 
 namespace veltora::app {
 class BoolNotifier;
@@ -8,6 +9,7 @@ class BoolNotifier;
 
 namespace veltora::questions {
 
+class ExcelImportPage;
 class ManualTestForm;
 class QuestionTabSelector;
 class TestListView;
@@ -15,13 +17,15 @@ class TestListView;
 /// The question bank screen ("Soru Bankası"): the page header, the tab row with the
 /// number of tests waiting for approval, and the chosen tab: manual entry, spreadsheet
 /// import or the test list with its approvals. `viewerRole` is the role text the
-/// dashboard hands over; exactly "yonetici" makes the viewer a head manager.
+/// dashboard hands over; exactly "yonetici" makes the viewer a head manager. `staff` is
+/// the signed-in staff member, the author of imported tests.
 class QuestionUploadView : public PageScaffold
 {
     Q_OBJECT
 
 public:
-    explicit QuestionUploadView(const QString &viewerRole, QWidget *parent = nullptr);
+    explicit QuestionUploadView(const QString &viewerRole, QWidget *parent = nullptr,
+                                const StaffContext &staff = {});
     ~QuestionUploadView() override;
 
     int selectedTab() const { return m_selectedTab; }
@@ -29,6 +33,7 @@ public:
 
     QuestionTabSelector *tabSelector() const { return m_tabs; }
     ManualTestForm *manualForm() const { return m_manual; }
+    ExcelImportPage *excelImport() const { return m_excel; }
     TestListView *testList() const { return m_list; }
     app::BoolNotifier *isSaving() const { return m_isSaving; }
 
@@ -38,6 +43,7 @@ private:
     app::BoolNotifier *m_isSaving = nullptr;
     QuestionTabSelector *m_tabs = nullptr;
     ManualTestForm *m_manual = nullptr;
+    ExcelImportPage *m_excel = nullptr;
     TestListView *m_list = nullptr;
 };
 

@@ -18,6 +18,7 @@ inline QSet<QString> knownScreenFailures()
         // times. The dialogs over the list inherit it.
         QStringLiteral("questions/manual-entry@1024x640"),
         QStringLiteral("questions/spreadsheet-import@1024x640"),
+        QStringLiteral("questions/spreadsheet-import-results@1024x640"),
         QStringLiteral("questions/test-list@1024x640"),
         QStringLiteral("questions/test-review@1024x640"),
         QStringLiteral("questions/send-back@1024x640"),

@@ -2,12 +2,14 @@
 
 #include "admin_dashboard.h"
 #include "confirm_sheet.h"
+#include "excel_import_page.h"
 #include "modal_dialog.h"
 #include "panel_module.h"
 #include "practice_test.h"
 #include "question_upload_view.h"
 #include "test_list_view.h"
 #include "test_review_dialog.h"
+#include "xlsx_writer.h"
 
 #include <QCoroTask>
 
@@ -92,6 +94,41 @@ std::function<bool(ScreenContext &, QWidget *)> bankOnTab(int tab)
     };
 }
 
+/// A picked workbook with long Turkish texts: usable rows and more than five that the
+/// import warns about.
+QByteArray importWorkbook()
+{
+    xlsx::XlsxWriter writer;
+    writer.addSheet("Sorular");
+    writer.appendRow({"Sıra No", "Soru Metni", "Soru Tipi", "A", "B", "C", "D", "E", "Cevap",
+                      "Çözüm"});
+    writer.appendRow({1, "Işığın kırılma indisi en büyük olan ortam aşağıdakilerden hangisidir?",
+                      "coktan_secmeli", "Hava", "Su", "Cam", "Elmas", "Boşluk", "D",
+                      "Kırılma indisi büyüdükçe ışık yavaşlar; İçerikte en yoğun ortam "
+                      "elmastır."});
+    writer.appendRow({2, "Şekildeki devrenin eşdeğer direnci kaç ohmdur?", "sayisal", "", "", "",
+                      "", "", "12,5", "Seri ve paralel kollar ayrı ayrı toplanır."});
+    for (int r = 3; r <= 9; ++r)
+        writer.appendRow({r, "", "", "Çoğul ekleri üzerine uzun bir şık İçeriği"});
+    return writer.toBytes().value_or(QByteArray());
+}
+
+/// The spreadsheet tab after a picked file was examined: warnings and preview cards.
+std::function<bool(ScreenContext &, QWidget *)> bankWithImport()
+{
+    return [](ScreenContext &context, QWidget *page) {
+        if (!bankOnTab(kImportTab)(context, page))
+            return false;
+        questions::ExcelImportPage *importPage = bankOf(page)->excelImport();
+        const QByteArray bytes = importWorkbook();
+        const QString name = "YKS Fizik - Işık ve Optik Denemesi.xlsx";
+        importPage->processExcelBytes(bytes, name, bytes.size());
+        return context.waitFor([&] {
+            return !importPage->isProcessing() && importPage->parsedQuestions().size() == 2;
+        });
+    };
+}
+
 /// The pending test as stored.
 PracticeTest pendingTest(ScreenContext &context)
 {
@@ -127,6 +164,9 @@ QList<ScreenEntry> questionScreens()
         {.name = "questions/spreadsheet-import",
          .page = dashboardPage,
          .prepare = bankOnTab(kImportTab)},
+        {.name = "questions/spreadsheet-import-results",
+         .page = dashboardPage,
+         .prepare = bankWithImport()},
         {.name = "questions/test-list",
          .seed = seedTests,
          .page = dashboardPage,

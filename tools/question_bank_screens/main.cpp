@@ -1,13 +1,16 @@
 // Draws the question bank on a temporary embedded store with a few sample tests and
 // writes pictures of it.
-//   question_bank_screens FOLDER   writes questions_manual_form.png and
-//                                  questions_test_list_manager.png into FOLDER
+//   question_bank_screens FOLDER   writes questions_manual_form.png,
+//                                  questions_test_list_manager.png and the spreadsheet
+//                                  tab with warnings and previews
+//                                  (questions_excel_import_*.png) into FOLDER
 
 #include "auth.h"
 #include "dark_theme.h"
 #include "embedded_account_admin.h"
 #include "embedded_auth_backend.h"
 #include "embedded_backend.h"
+#include "excel_import_page.h"
 #include "firestore.h"
 #include "labeled_field.h"
 #include "manual_test_form.h"
@@ -16,6 +19,7 @@
 #include "question_tab_selector.h"
 #include "question_upload_view.h"
 #include "test_list_view.h"
+#include "xlsx_writer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -81,6 +85,29 @@ Map sampleTest(const QString &title, const QString &exam, const QString &subject
     for (auto it = state.begin(); it != state.end(); ++it)
         test.insert(it.key(), it.value());
     return test;
+}
+
+/// A workbook with usable rows and a few that the import warns about.
+QByteArray sampleWorkbook()
+{
+    xlsx::XlsxWriter writer;
+    writer.addSheet(QStringLiteral("Sorular"));
+    writer.appendRow({"Sıra No", "Soru Metni", "Soru Tipi", "A", "B", "C", "D", "E", "Cevap",
+                      "Çözüm"});
+    writer.appendRow({1, "Osmanlı Devleti'nin kurucusu kimdir?", "coktan_secmeli", "Osman Bey",
+                      "Orhan Bey", "Ertuğrul Gazi", "I. Murat", "Yıldırım Bayezid", "A",
+                      "Devlet, Osman Bey tarafından 1299'da kurulmuştur."});
+    writer.appendRow({2, "Bursa hangi yıl fethedilmiştir?", "sayisal", "", "", "", "", "",
+                      "1326", "Orhan Bey döneminde fethedilmiştir."});
+    writer.appendRow({3, "", "coktan_secmeli", "Söğüt", "Bilecik", "", "", "", "A", ""});
+    writer.appendRow({4, "İlk Osmanlı parası hangi padişah döneminde basılmıştır?",
+                      "coktan_secmeli", "Osman Bey", "", "Orhan Bey", "", "", "B", ""});
+    writer.appendRow({5, "Kosova Savaşı hangi padişah döneminde yapılmıştır?", "coktan_secmeli",
+                      "I. Murat", "Orhan Bey", "", "", "", "F", ""});
+    writer.appendRow({6, "Yeniçeri Ocağı hangi padişah döneminde kurulmuştur?",
+                      "coktan_secmeli", "Orhan Bey", "I. Murat", "Osman Bey", "", "", "B",
+                      "Pençik sistemiyle I. Murat döneminde kurulmuştur."});
+    return writer.toBytes().value_or(QByteArray());
 }
 
 bool grab(QWidget *widget, const QString &path)
@@ -163,6 +190,25 @@ int main(int argc, char **argv)
     settle(300);
     ok = grab(&view, QDir(folder).filePath(QStringLiteral("questions_test_list_manager.png")))
          && ok;
+
+    view.tabSelector()->tab(1)->click();
+    questions::ExcelImportPage *page = view.excelImport();
+    page->titleField()->setText(QStringLiteral("KPSS Tarih - Osmanlı Kuruluş Dönemi"));
+    page->setSubject(QStringLiteral("tarih"));
+    page->setDifficulty(QStringLiteral("orta"));
+    const QByteArray workbook = sampleWorkbook();
+    page->processExcelBytes(workbook, QStringLiteral("osmanli_kurulus.xlsx"), workbook.size());
+    waitFor([&] { return !page->isProcessing(); });
+    for (const QSize &size : {QSize(1280, 720), QSize(1280, 1900)}) {
+        view.resize(size);
+        settle(300);
+        const QString name = size.height() > 1000
+                                 ? QStringLiteral("questions_excel_import_full.png")
+                                 : QStringLiteral("questions_excel_import_%1x%2.png")
+                                       .arg(size.width())
+                                       .arg(size.height());
+        ok = grab(&view, QDir(folder).filePath(name)) && ok;
+    }
     auth::Auth::setInstance(nullptr);
     firestore::Firestore::setInstance(nullptr);
     return ok ? 0 : 1;

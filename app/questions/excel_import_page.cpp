@@ -1,0 +1,532 @@
+#include "excel_import_page.h"
+
+#include "admin_notification_service.h"
+#include "admin_primary_button.h"
+#include "dark_theme.h"
+#include "error_text.h"
+#include "excel_pick_area.h"
+#include "import_preview_list.h"
+#include "labeled_field.h"
+#include "material_icon.h"
+#include "multi_exam_selector.h"
+#include "practice_test.h"
+#include "practice_test_store.h"
+#include "progress_ring.h"
+#include "question_catalog.h"
+#include "question_form_style.h"
+#include "question_template.h"
+#include "transient_message_bar.h"
+#include "xlsx_limits.h"
+
+#include <QComboBox>
+#include <QCoroFuture>
+#include <QDebug>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+namespace veltora::questions {
+
+namespace {
+
+const QString kDefaultExamType = QStringLiteral("kpss_lisans");
+constexpr int kShownWarnings = 5;
+
+QComboBox *comboBox(LabeledField *field)
+{
+    return static_cast<QComboBox *>(field->editor());
+}
+
+QString defaultOpen(QWidget *parent)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), QString(),
+                                        QStringLiteral("Excel (*.xlsx *.xls)"));
+}
+
+QString defaultSave(QWidget *parent)
+{
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Veltora Soru Şablonunu Kaydedin"),
+                                        QuestionTemplate::proposedFileName,
+                                        QStringLiteral("Excel (*.xlsx)"));
+}
+
+} // namespace
+
+ExcelImportPage::ExcelImportPage(const QString &viewerRole, const StaffContext &staff,
+                                 QWidget *parent)
+    : QWidget(parent)
+    , m_viewerRole(viewerRole)
+    , m_staff(staff)
+    , m_openDialog(defaultOpen)
+    , m_saveDialog(defaultSave)
+    , m_examTypes{kDefaultExamType}
+{
+    auto outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+
+    auto content = new QWidget;
+    content->setObjectName(QStringLiteral("excelImportContent"));
+    auto column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 8, 12, 24);
+    column->setSpacing(16);
+    column->addWidget(buildIntro());
+    column->addWidget(buildSettings());
+    column->addWidget(QuestionFormStyle::sectionTitle(
+        QStringLiteral("EXCEL DOSYASI SEÇ VE DOĞRULA"), content));
+
+    m_pickArea = new ExcelPickArea(content);
+    connect(m_pickArea, &ExcelPickArea::clicked, this, [this] { pickAndParseExcel(); });
+    column->addWidget(m_pickArea);
+
+    m_progress = new QWidget(content);
+    auto progress = new QHBoxLayout(m_progress);
+    progress->setContentsMargins(0, 4, 0, 4);
+    progress->setSpacing(12);
+    auto ring = new ProgressRing(DarkTheme::hairline(), DarkTheme::cyan(), m_progress);
+    ring->setFixedSize(22, 22);
+    progress->addWidget(ring);
+    progress->addWidget(QuestionFormStyle::label(
+        QStringLiteral("Excel satırları inceleniyor ve doğrulanıyor..."),
+        DarkTheme::textSecondary(), 13, QFont::Normal, m_progress));
+    progress->addStretch(1);
+    column->addWidget(m_progress);
+
+    m_warningsPanel = new QWidget(content);
+    m_warningsPanel->setObjectName(QStringLiteral("excelWarnings"));
+    m_warningsPanel->setAttribute(Qt::WA_StyledBackground);
+    m_warningsPanel->setStyleSheet(
+        QStringLiteral("#excelWarnings { background: %1; border: 1px solid %2;"
+                       " border-radius: 16px; }")
+            .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::red(), 0.10)),
+                 QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::red(), 0.45))));
+    m_warningLines = new QVBoxLayout(m_warningsPanel);
+    m_warningLines->setContentsMargins(18, 14, 18, 14);
+    m_warningLines->setSpacing(6);
+    column->addWidget(m_warningsPanel);
+
+    m_questionsSection = new QWidget(content);
+    auto questions = new QVBoxLayout(m_questionsSection);
+    questions->setContentsMargins(0, 0, 0, 0);
+    questions->setSpacing(12);
+    auto heading = new QHBoxLayout;
+    m_questionsHeading = QuestionFormStyle::sectionTitle(QString(), m_questionsSection);
+    heading->addWidget(m_questionsHeading, 1);
+    heading->addWidget(QuestionFormStyle::chip(QStringLiteral("Spark Plan Kotası: 1 Yazma İşlemi"),
+                                               DarkTheme::green(), m_questionsSection));
+    questions->addLayout(heading);
+    m_preview = new ImportPreviewList(m_questionsSection);
+    connect(m_preview, &ImportPreviewList::removeRequested, this,
+            &ExcelImportPage::removeQuestion);
+    questions->addWidget(m_preview);
+    m_uploadButton = new AdminPrimaryButton({.label = uploadLabel(),
+                                             .icon = QStringLiteral("cloud_upload"),
+                                             .onPressed = [this] { uploadExcelTestToFirestore(); },
+                                             .color = DarkTheme::green()},
+                                            m_questionsSection);
+    m_uploadButton->setObjectName(QStringLiteral("uploadExcelTest"));
+    questions->addWidget(m_uploadButton);
+    column->addWidget(m_questionsSection);
+    column->addStretch(1);
+    scroll->setWidget(content);
+
+    showSubjects();
+    showResult();
+}
+
+ExcelImportPage::~ExcelImportPage() = default;
+
+void ExcelImportPage::setDialogs(PathDialog open, PathDialog save)
+{
+    m_openDialog = std::move(open);
+    m_saveDialog = std::move(save);
+}
+
+bool ExcelImportPage::headManager() const
+{
+    return PracticeTest::isHeadManager(m_viewerRole);
+}
+
+QString ExcelImportPage::uploadLabel() const
+{
+    const QString count = QString::number(m_questions.size());
+    return headManager() ? QStringLiteral("TOPLU TESTİ YAYINA AL (") + count
+                               + QStringLiteral(" SORU)")
+                         : QStringLiteral("YÖNETİCİ ONAYINA GÖNDER (") + count
+                               + QStringLiteral(" SORU)");
+}
+
+QWidget *ExcelImportPage::buildIntro()
+{
+    auto intro = new QWidget;
+    intro->setObjectName(QStringLiteral("excelIntro"));
+    intro->setAttribute(Qt::WA_StyledBackground);
+    intro->setStyleSheet(QStringLiteral("#excelIntro { background: %1; border: 1px solid %2;"
+                                        " border-radius: 20px; }")
+                             .arg(QuestionFormStyle::rgba(DarkTheme::surface()),
+                                  QuestionFormStyle::rgba(DarkTheme::hairline())));
+    auto row = new QHBoxLayout(intro);
+    row->setContentsMargins(20, 18, 20, 18);
+    row->setSpacing(16);
+    auto icon = new QLabel(intro);
+    icon->setPixmap(MaterialIcon::icon(QStringLiteral("table_chart"), DarkTheme::green(), 36)
+                        .pixmap(36, 36));
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    texts->addWidget(QuestionFormStyle::label(
+        QStringLiteral("Excel (.xlsx) ile Toplu Soru Yükleme Sistemi"), DarkTheme::text(), 16,
+        QFont::ExtraBold, intro));
+    auto body = QuestionFormStyle::label(
+        QStringLiteral("Onlarca soruyu tek tek girmek yerine Excel dosyanızdan tek seferde "
+                       "sisteme aktarabilirsiniz. Sorularınız tek bir Firestore dökümanında "
+                       "birleştirilerek kaydedilir ve Firebase Spark plan kotanızı asla "
+                       "tüketmez."),
+        DarkTheme::textSecondary(), 13, QFont::Normal, intro);
+    body->setWordWrap(true);
+    texts->addWidget(body);
+    m_templateButton = new AdminPrimaryButton(
+        {.label = QStringLiteral("ÖRNEK ŞABLONU İNDİR (.XLSX)"),
+         .icon = QStringLiteral("download"),
+         .onPressed = [this] { generateAndDownloadTemplateExcel(); },
+         .color = DarkTheme::green()},
+        intro);
+    m_templateButton->setObjectName(QStringLiteral("downloadTemplate"));
+    texts->addWidget(m_templateButton);
+    row->addLayout(texts, 1);
+    return intro;
+}
+
+QWidget *ExcelImportPage::buildSettings()
+{
+    auto section = new QWidget;
+    auto column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(QuestionFormStyle::sectionTitle(
+        QStringLiteral("TEST BİLGİLERİ (ORTAK AYARLAR)"), section));
+    m_title = LabeledField::text(QStringLiteral("Test Başlığı (Örn: KPSS 2026 Tarih - 1. Deneme)"),
+                                 1, section);
+    m_title->setObjectName(QStringLiteral("excelTitleField"));
+    column->addWidget(m_title);
+
+    m_examSelector = new MultiExamSelector(
+        {.examKeys = m_examTypes,
+         .onChanged = [this](const QStringList &keys) { setExamTypes(keys); }},
+        section);
+    column->addWidget(m_examSelector);
+
+    auto row = new QHBoxLayout;
+    row->setSpacing(16);
+    auto subjects = new QComboBox;
+    subjects->setPlaceholderText(QStringLiteral("Ders"));
+    m_subjectField = new LabeledField(QStringLiteral("Ders"), subjects, section);
+    connect(subjects, &QComboBox::activated, this, [this, subjects](int index) {
+        setSubject(subjects->itemData(index).toString());
+    });
+    auto difficulties = new QComboBox;
+    difficulties->setPlaceholderText(QStringLiteral("Zorluk Seviyesi"));
+    for (const QuestionCatalog::Entry &entry : QuestionCatalog::difficulties())
+        difficulties->addItem(entry.label, entry.key);
+    difficulties->setCurrentIndex(-1);
+    m_difficultyField = new LabeledField(QStringLiteral("Zorluk Seviyesi"), difficulties,
+                                         section);
+    connect(difficulties, &QComboBox::activated, this, [this, difficulties](int index) {
+        setDifficulty(difficulties->itemData(index).toString());
+    });
+    row->addWidget(m_subjectField, 1, Qt::AlignTop);
+    row->addWidget(m_difficultyField, 1, Qt::AlignTop);
+    column->addLayout(row);
+    return section;
+}
+
+void ExcelImportPage::setExamTypes(const QStringList &keys)
+{
+    m_examTypes = keys;
+    if (m_subject && !QuestionCatalog::getAvailableSubjects(keys).contains(*m_subject))
+        m_subject.reset();
+    m_examSelector->setExamKeys(keys);
+    showSubjects();
+}
+
+void ExcelImportPage::setSubject(const std::optional<QString> &subject)
+{
+    m_subject = subject;
+    showSubjects();
+}
+
+void ExcelImportPage::setDifficulty(const std::optional<QString> &difficulty)
+{
+    m_difficulty = difficulty;
+    QComboBox *combo = comboBox(m_difficultyField);
+    combo->setCurrentIndex(difficulty ? combo->findData(*difficulty) : -1);
+}
+
+void ExcelImportPage::showSubjects()
+{
+    QComboBox *combo = comboBox(m_subjectField);
+    combo->clear();
+    const QStringList available = QuestionCatalog::getAvailableSubjects(m_examTypes);
+    for (const QString &key : available)
+        combo->addItem(QuestionCatalog::subjectLabel(key), key);
+    const bool shown = m_subject && available.contains(*m_subject);
+    combo->setCurrentIndex(shown ? available.indexOf(*m_subject) : -1);
+}
+
+QStringList ExcelImportPage::warningLines(const QStringList &warnings)
+{
+    QStringList lines{QStringLiteral("Ayrıştırma Uyarıları (") + QString::number(warnings.size())
+                      + QStringLiteral(" Tespit)")};
+    for (int i = 0; i < qMin(kShownWarnings, int(warnings.size())); ++i)
+        lines.append(QStringLiteral("• ") + warnings.at(i));
+    if (warnings.size() > kShownWarnings) {
+        lines.append(QStringLiteral("... ve ") + QString::number(warnings.size() - kShownWarnings)
+                     + QStringLiteral(" uyarı daha."));
+    }
+    return lines;
+}
+
+void ExcelImportPage::showResult()
+{
+    m_progress->setVisible(isProcessing());
+
+    while (QLayoutItem *item = m_warningLines->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_warningsPanel->setVisible(!m_warnings.isEmpty());
+    if (!m_warnings.isEmpty()) {
+        const QStringList lines = warningLines(m_warnings);
+        auto headingRow = new QWidget(m_warningsPanel);
+        auto heading = new QHBoxLayout(headingRow);
+        heading->setContentsMargins(0, 0, 0, 0);
+        heading->setSpacing(8);
+        auto icon = new QLabel(headingRow);
+        icon->setPixmap(MaterialIcon::icon(QStringLiteral("warning_amber"), DarkTheme::red(), 20)
+                            .pixmap(20, 20));
+        heading->addWidget(icon);
+        heading->addWidget(QuestionFormStyle::label(lines.first(), DarkTheme::red(), 14,
+                                                    QFont::Bold, headingRow),
+                           1);
+        m_warningLines->addWidget(headingRow);
+        for (int i = 1; i < lines.size(); ++i) {
+            auto line = QuestionFormStyle::label(lines.at(i), DarkTheme::textSecondary(), 13,
+                                                 QFont::Normal, m_warningsPanel);
+            line->setWordWrap(true);
+            m_warningLines->addWidget(line);
+        }
+    }
+
+    m_questionsSection->setVisible(!m_questions.isEmpty());
+    m_questionsHeading->setText(QStringLiteral("AYRIŞTIRILAN SORULAR (")
+                                + QString::number(m_questions.size())
+                                + QStringLiteral(" ADET)"));
+    m_preview->setQuestions(m_questions);
+    showUploading();
+}
+
+void ExcelImportPage::showUploading()
+{
+    m_uploadButton->setLoading(m_uploading);
+    m_uploadButton->setText(m_uploading ? QStringLiteral("FİRESTORE'A AKTARILIYOR...")
+                                        : uploadLabel());
+}
+
+void ExcelImportPage::showError(const QString &message)
+{
+    TransientMessageBar::show(this, message, TransientMessageBar::Kind::Error);
+}
+
+QCoro::Task<void> ExcelImportPage::pickAndParseExcel()
+{
+    QString path;
+    QByteArray bytes;
+    qint64 size = 0;
+    try {
+        path = m_openDialog ? m_openDialog(this) : QString();
+        if (path.isEmpty())
+            co_return;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error(file.errorString().toStdString());
+        size = file.size();
+        // A file past the size limit is read only far enough for the reader to refuse it.
+        bytes = file.read(qMin<qint64>(size, xlsx::XlsxLimits().maxFileBytes + 1));
+        if (file.error() != QFileDevice::NoError)
+            throw std::runtime_error(file.errorString().toStdString());
+    } catch (const std::exception &error) {
+        showError(QStringLiteral("Excel seçim hatası: ") + services::ErrorText::of(error));
+        co_return;
+    }
+    // Named arguments only: GCC 12 destroys temporaries of a co_await twice.
+    const QString fileName = QFileInfo(path).fileName();
+    co_await processExcelBytes(bytes, fileName, size);
+}
+
+QCoro::Task<void> ExcelImportPage::processExcelBytes(QByteArray bytes, QString fileName,
+                                                     qint64 size)
+{
+    const quint64 examination = ++m_examination;
+    ++m_processing;
+    m_questions.clear();
+    m_warnings.clear();
+    m_pickArea->setFile(fileName, size);
+    showResult();
+
+    QPointer<ExcelImportPage> self(this);
+    QFuture<ExcelQuestionImport::Result> examining = QtConcurrent::run(
+        [bytes] { return ExcelQuestionImport::examine(bytes); });
+    const ExcelQuestionImport::Result result = co_await examining;
+    if (!self)
+        co_return;
+    --m_processing;
+    if (examination != m_examination) {
+        showResult(); // a newer file was picked meanwhile: this result is dropped
+        co_return;
+    }
+    m_questions = result.questions;
+    m_warnings = result.warnings;
+    showResult();
+    emit examined();
+}
+
+void ExcelImportPage::removeQuestion(int index)
+{
+    if (index < 0 || index >= m_questions.size())
+        return;
+    m_questions.removeAt(index);
+    showResult();
+}
+
+QCoro::Task<void> ExcelImportPage::uploadExcelTestToFirestore()
+{
+    if (m_uploading)
+        co_return;
+    const QString typedTitle = m_title->text();
+    const QString title = typedTitle.trimmed();
+    if (title.isEmpty()) {
+        showError(QStringLiteral("Lütfen test başlığını girin."));
+        co_return;
+    }
+    if (m_examTypes.isEmpty()) {
+        showError(QStringLiteral("Lütfen en az bir sınav türü seçin (Örn: KPSS Lisans, "
+                                 "Önlisans...)."));
+        co_return;
+    }
+    if (!m_subject) {
+        showError(QStringLiteral("Lütfen dersi seçin."));
+        co_return;
+    }
+    if (!m_difficulty) {
+        showError(QStringLiteral("Lütfen zorluk seviyesini seçin."));
+        co_return;
+    }
+    if (m_questions.isEmpty()) {
+        showError(QStringLiteral("Yüklenecek geçerli soru bulunamadı. Lütfen önce geçerli bir "
+                                 "Excel dosyası seçin."));
+        co_return;
+    }
+
+    // The upload works on its own copy: a file picked meanwhile does not change what is
+    // stored, and the test is still written when the page is closed.
+    QPointer<ExcelImportPage> self(this);
+    m_uploading = true;
+    showUploading();
+    const bool byHeadManager = headManager();
+    const StaffContext staff = m_staff;
+    PracticeTest::NewTest test;
+    test.title = title;
+    test.examTypes = m_examTypes;
+    test.subject = *m_subject;
+    test.difficulty = *m_difficulty;
+    for (const ImportedQuestion &imported : std::as_const(m_questions))
+        test.questions.append(imported.question);
+    test.byHeadManager = byHeadManager;
+    test.createdBy = !staff.displayName.isEmpty() ? staff.displayName
+                     : !staff.email.isEmpty()     ? staff.email
+                                                  : QStringLiteral("Bilinmeyen Admin");
+    if (!staff.uid.isEmpty())
+        test.authorUid = staff.uid;
+    const int count = int(test.questions.size());
+
+    try {
+        firestore::Map data = PracticeTest::creationData(test);
+        data.insert(QStringLiteral("source"), QStringLiteral("excel_import"));
+        const QString testId = co_await PracticeTestStore::add(data);
+        if (!byHeadManager) {
+            const QString authorName = !staff.displayName.isEmpty() ? staff.displayName
+                                       : !staff.email.isEmpty()     ? staff.email
+                                                                    : QStringLiteral("Admin");
+            // Named arguments only: GCC 12 destroys temporaries of a co_await twice.
+            const QString authorUid = staff.uid;
+            const QString examTypes = test.examTypes.join(QStringLiteral(", "));
+            co_await services::AdminNotificationService::notifyTestSubmittedForApproval(
+                authorName, authorUid, examTypes, testId, title);
+        }
+        if (self) {
+            TransientMessageBar::show(
+                self,
+                byHeadManager ? QStringLiteral("🎉 ") + typedTitle + QStringLiteral(" (")
+                                    + QString::number(count)
+                                    + QStringLiteral(" soru) başarıyla oluşturuldu ve yayına "
+                                                     "alındı!")
+                              : QStringLiteral("🚀 ") + typedTitle + QStringLiteral(" (")
+                                    + QString::number(count)
+                                    + QStringLiteral(" soru) yönetici onayına sunuldu!"),
+                TransientMessageBar::Kind::Success);
+            self->m_pickArea->setFile(QString(), 0);
+            self->m_questions.clear();
+            self->m_warnings.clear();
+            self->m_title->setText(QString());
+            self->m_uploading = false;
+            self->showResult();
+            emit self->uploaded();
+        }
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "❌ Toplu test yükleme hatası: " + services::ErrorText::of(error);
+        if (self) {
+            self->showError(QStringLiteral("Toplu test yükleme hatası: ")
+                            + services::ErrorText::of(error));
+        }
+    }
+    if (self) {
+        self->m_uploading = false;
+        self->showUploading();
+    }
+}
+
+QCoro::Task<void> ExcelImportPage::generateAndDownloadTemplateExcel()
+{
+    try {
+        const std::optional<QByteArray> bytes = QuestionTemplate::workbook();
+        if (!bytes) {
+            showError(QStringLiteral("Excel şablonu oluşturulamadı."));
+            co_return;
+        }
+        const QString chosen = m_saveDialog ? m_saveDialog(this) : QString();
+        if (chosen.isEmpty())
+            co_return;
+        const QString path = QuestionTemplate::savePath(chosen);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(*bytes) != bytes->size() || !file.flush()) {
+            throw std::runtime_error(file.errorString().toStdString());
+        }
+        file.close();
+        TransientMessageBar::show(this,
+                                  QStringLiteral("✅ Örnek şablon başarıyla kaydedildi: ") + path,
+                                  TransientMessageBar::Kind::Success);
+    } catch (const std::exception &error) {
+        showError(QStringLiteral("Şablon indirme hatası: ") + services::ErrorText::of(error));
+    }
+}
+
+} // namespace veltora::questions

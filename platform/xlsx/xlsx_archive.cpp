@@ -1,0 +1,179 @@
+#include "xlsx_archive.h"
+
+#include "xlsx_error.h"
+
+#include <QHash>
+
+#include <zip.h>
+
+namespace veltora::xlsx {
+
+namespace {
+
+const QByteArray kCompoundSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(bytes / (1024 * 1024)) + QStringLiteral(" MB");
+}
+
+QString zipErrorText(zip_error_t *error)
+{
+    return QString::fromUtf8(zip_error_strerror(error));
+}
+
+} // namespace
+
+struct XlsxArchive::Private
+{
+    QByteArray bytes; // libzip reads from this buffer while the archive is open
+    XlsxLimits limits;
+    zip_t *archive = nullptr;
+    QStringList names;
+    QHash<QString, zip_uint64_t> indexOf;
+    QHash<QString, qint64> sizeOf;
+    qint64 inflated = 0;
+};
+
+QString XlsxArchive::compoundDocumentReason(const QByteArray &bytes)
+{
+    if (!bytes.startsWith(kCompoundSignature))
+        return QString();
+    // An encrypted workbook is a compound document holding an "EncryptionInfo" stream;
+    // stream names are stored in UTF-16LE.
+    const QString stream = QStringLiteral("EncryptionInfo");
+    const QByteArray utf16(reinterpret_cast<const char *>(stream.utf16()),
+                           stream.size() * 2);
+    if (bytes.contains(utf16))
+        return QStringLiteral("dosya parola ile korunuyor; parolayı kaldırıp .xlsx olarak "
+                              "yeniden kaydedin");
+    return QStringLiteral("eski .xls biçimi desteklenmiyor; dosyayı .xlsx olarak kaydedin");
+}
+
+XlsxArchive::XlsxArchive(const QByteArray &bytes, const XlsxLimits &limits)
+    : d(std::make_unique<Private>())
+{
+    d->bytes = bytes;
+    d->limits = limits;
+    if (bytes.isEmpty())
+        throw XlsxError(QStringLiteral("dosya boş"));
+    if (bytes.size() > limits.maxFileBytes) {
+        throw XlsxError(QStringLiteral("dosya %1 sınırından büyük")
+                            .arg(megabytes(limits.maxFileBytes)));
+    }
+    const QString compound = compoundDocumentReason(bytes);
+    if (!compound.isEmpty())
+        throw XlsxError(compound);
+
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(d->bytes.constData(),
+                                                    zip_uint64_t(d->bytes.size()), 0, &error);
+    if (!source) {
+        const QString text = zipErrorText(&error);
+        zip_error_fini(&error);
+        throw XlsxError(QStringLiteral("arşiv açılamadı: ") + text);
+    }
+    d->archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!d->archive) {
+        zip_source_free(source);
+        const int code = zip_error_code_zip(&error);
+        zip_error_fini(&error);
+        // A file that starts like an archive but has no readable directory was cut off.
+        if (code == ZIP_ER_NOZIP && !d->bytes.startsWith("PK"))
+            throw XlsxError(QStringLiteral("dosya bir XLSX (ZIP) arşivi değil"));
+        throw XlsxError(QStringLiteral("ZIP arşivi bozuk veya eksik"));
+    }
+    zip_error_fini(&error);
+
+    const zip_int64_t count = zip_get_num_entries(d->archive, 0);
+    if (count > limits.maxMembers) {
+        throw XlsxError(QStringLiteral("arşivde %1 öğeden fazlası var")
+                            .arg(limits.maxMembers));
+    }
+    qint64 declared = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(d->archive, zip_uint64_t(i), 0, &stat) != 0)
+            throw XlsxError(QStringLiteral("ZIP arşivi bozuk veya eksik"));
+        const QString name = QString::fromUtf8(stat.name);
+        if (stat.encryption_method != ZIP_EM_NONE) {
+            throw XlsxError(QStringLiteral("dosya parola ile korunuyor; parolayı kaldırıp "
+                                           ".xlsx olarak yeniden kaydedin"));
+        }
+        const qint64 size = qint64(stat.size);
+        const qint64 compressed = qMax<qint64>(1, qint64(stat.comp_size));
+        if (size < 0 || size > limits.maxUncompressedBytes)
+            throw XlsxError(QStringLiteral("açılmış içerik %1 sınırını aşıyor")
+                                .arg(megabytes(limits.maxUncompressedBytes)));
+        if (size > limits.ratioFloorBytes && size / compressed > limits.maxRatio) {
+            throw XlsxError(QStringLiteral("\"%1\" olağan dışı yüksek oranda sıkıştırılmış "
+                                           "(ZIP bombası olabilir)")
+                                .arg(name));
+        }
+        declared += size;
+        if (declared > limits.maxUncompressedBytes)
+            throw XlsxError(QStringLiteral("açılmış içerik %1 sınırını aşıyor")
+                                .arg(megabytes(limits.maxUncompressedBytes)));
+        d->names.append(name);
+        d->indexOf.insert(name, zip_uint64_t(i));
+        d->sizeOf.insert(name, size);
+    }
+}
+
+XlsxArchive::~XlsxArchive()
+{
+    if (d->archive)
+        zip_discard(d->archive);
+}
+
+QStringList XlsxArchive::names() const
+{
+    return d->names;
+}
+
+bool XlsxArchive::contains(const QString &name) const
+{
+    return d->indexOf.contains(name);
+}
+
+QByteArray XlsxArchive::read(const QString &name)
+{
+    const auto found = d->indexOf.constFind(name);
+    if (found == d->indexOf.constEnd())
+        throw XlsxError(QStringLiteral("\"%1\" arşivde yok").arg(name));
+    const qint64 declared = d->sizeOf.value(name);
+    zip_file_t *file = zip_fopen_index(d->archive, *found, 0);
+    if (!file)
+        throw XlsxError(QStringLiteral("\"%1\" açılamadı").arg(name));
+    // The declared size bounds what is inflated: a member that holds more is damaged.
+    QByteArray contents;
+    contents.resize(qsizetype(declared));
+    qint64 filled = 0;
+    bool failed = false;
+    while (filled < declared) {
+        const zip_int64_t got = zip_fread(file, contents.data() + filled,
+                                          zip_uint64_t(declared - filled));
+        if (got < 0) {
+            failed = true;
+            break;
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    char extra = 0;
+    if (!failed && zip_fread(file, &extra, 1) != 0)
+        failed = true;
+    zip_fclose(file);
+    if (failed || filled != declared)
+        throw XlsxError(QStringLiteral("\"%1\" bozuk; arşiv okunamadı").arg(name));
+    d->inflated += filled;
+    if (d->inflated > d->limits.maxUncompressedBytes)
+        throw XlsxError(QStringLiteral("açılmış içerik %1 sınırını aşıyor")
+                            .arg(megabytes(d->limits.maxUncompressedBytes)));
+    return contents;
+}
+
+} // namespace veltora::xlsx

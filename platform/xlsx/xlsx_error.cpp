@@ -1,0 +1,10 @@
+#include "xlsx_error.h"
+
+namespace veltora::xlsx {
+
+XlsxError::XlsxError(const QString &reason)
+    : std::runtime_error(reason.toStdString())
+    , m_reason(reason)
+{}
+
+} // namespace veltora::xlsx

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace veltora::test {
+
+/// Hand-built XLSX packages for tests: the parts that foreign writers produce, laid out
+/// member by member.
+class XlsxFixture
+{
+public:
+    struct Member
+    {
+        QString name;
+        QByteArray contents;
+    };
+    /// How the workbook's relationships name their targets.
+    enum class Targets { Relative, Absolute, Prefixed };
+    struct Sheet
+    {
+        QString name;
+        QByteArray rows; ///< the inner XML of sheetData
+    };
+
+    /// A ZIP archive of the members in order (deflated, or stored).
+    static QByteArray zip(const QList<Member> &members, bool stored = false);
+    /// The members of a workbook with these sheets and, when given, a shared-string
+    /// table holding `sharedItems` (the inner XML of sst).
+    static QList<Member> package(const QList<Sheet> &sheets, const QByteArray &sharedItems = {},
+                                 Targets targets = Targets::Relative);
+    static QByteArray workbook(const QList<Sheet> &sheets, const QByteArray &sharedItems = {},
+                               Targets targets = Targets::Relative);
+
+    /// `<row r="..">cells</row>`; a number of 0 leaves `r` out.
+    static QByteArray row(int number, const QList<QByteArray> &cells);
+    static QByteArray inlineCell(const QString &ref, const QString &text);
+    static QByteArray sharedCell(const QString &ref, int index);
+    static QByteArray numberCell(const QString &ref, const QString &value);
+    /// A row of the question layout as inline strings from column A; empty texts are
+    /// left out.
+    static QByteArray questionRow(int number, const QStringList &columns);
+    /// A broken or hostile file, with a part of the reason the reader must give.
+    struct BadInput
+    {
+        QString name;
+        QByteArray bytes;
+        QString reason;
+    };
+    /// Truncated archive, a member that is not XML, an entity bomb, a ratio bomb, a row
+    /// number past the limit, an empty workbook, an encrypted workbook, an old .xls, a
+    /// zero-byte file and a picture renamed .xlsx.
+    static QList<BadInput> badInputs();
+
+    /// XML-escaped text.
+    static QByteArray escaped(const QString &text);
+};
+
+} // namespace veltora::test

@@ -1,0 +1,48 @@
+// Workbooks written by the panel, read back by its own reader.
+
+#include "xlsx_archive.h"
+#include "xlsx_reader.h"
+#include "xlsx_writer.h"
+
+#include <gtest/gtest.h>
+
+using namespace veltora::xlsx;
+
+namespace {
+
+TEST(XlsxWriter, WritesTypedCellsThatReadBack)
+{
+    XlsxWriter writer;
+    writer.addSheet(QStringLiteral("Soru_Sablonu"));
+    writer.appendRow({QStringLiteral("Sıra No"), QStringLiteral("Şık & <metin>")});
+    writer.appendRow({7, QStringLiteral("1923"), QString(), QStringLiteral("son")});
+    const std::optional<QByteArray> bytes = writer.toBytes();
+    ASSERT_TRUE(bytes.has_value());
+
+    const XlsxWorkbook book = XlsxReader::read(*bytes);
+    ASSERT_EQ(book.sheets.size(), 1);
+    EXPECT_EQ(book.sheets.first().name, "Soru_Sablonu");
+    const QList<XlsxRow> &rows = book.sheets.first().rows;
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).cell(1), "Şık & <metin>");
+    EXPECT_EQ(rows.at(1).cell(0), "7");
+    EXPECT_EQ(rows.at(1).cell(1), "1923");
+    EXPECT_EQ(rows.at(1).cell(3), "son");
+    EXPECT_FALSE(rows.at(1).cells.contains(2));
+
+    // "1923" is a text cell, 7 a number cell.
+    XlsxArchive archive(*bytes);
+    const QByteArray sheet = archive.read(QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains("<c r=\"A2\"><v>7</v></c>")) << sheet.constData();
+    EXPECT_TRUE(sheet.contains("<c r=\"B2\" t=\"s\">")) << sheet.constData();
+}
+
+TEST(XlsxWriter, GivesNothingWhenTheWorkbookCannotBeWritten)
+{
+    XlsxWriter writer;
+    writer.addSheet(QStringLiteral("[geçersiz]"));
+    writer.appendRow({QStringLiteral("a")});
+    EXPECT_FALSE(writer.toBytes().has_value());
+}
+
+} // namespace
