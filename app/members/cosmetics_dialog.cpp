@@ -15,7 +15,7 @@ namespace veltora::members {
 
 namespace {
 
-constexpr int kChipsPerRow = 4;
+constexpr int kChipsPerRow = 3;
 
 QString chipStyle(const QColor &colour)
 {
@@ -77,8 +77,10 @@ CosmeticsDialog::CosmeticsDialog(QWidget *anchor, const QString &uid, const QStr
                                    }));
     m_frameChips.insert(CosmeticsCatalogue::noFrame, m_frameChips.take(QString()));
     m_titleChips.insert(CosmeticsCatalogue::noTitle, m_titleChips.take(QString()));
-    m_frameChips.value(CosmeticsCatalogue::noFrame)->setChecked(frame == CosmeticsCatalogue::noFrame);
-    m_titleChips.value(CosmeticsCatalogue::noTitle)->setChecked(title == CosmeticsCatalogue::noTitle);
+    const QString noFrame = CosmeticsCatalogue::noFrame;
+    const QString noTitle = CosmeticsCatalogue::noTitle;
+    m_frameChips.value(noFrame)->setChecked(frame == noFrame);
+    m_titleChips.value(noTitle)->setChecked(title == noTitle);
     relayout();
 }
 

@@ -60,9 +60,7 @@ void MemberCard::bind(const firestore::DocumentSnapshot &doc)
     const QColor tint = banned ? DarkTheme::red() : DarkTheme::blue();
     m_avatar->setPhoto(textField(doc, "photoURL"), tint);
     m_name->setText(textField(doc, "displayName", QStringLiteral("İsimsiz")));
-    QPalette palette = m_name->palette();
-    palette.setColor(QPalette::WindowText, banned ? DarkTheme::red() : DarkTheme::text());
-    m_name->setPalette(palette);
+    MemberStyle::setTextColour(m_name, banned ? DarkTheme::red() : DarkTheme::text());
     m_detail->setText(textField(doc, "email") + QStringLiteral(" • ")
                       + TurkishText::toUpper(textField(doc, "role", QStringLiteral("user"))));
 }

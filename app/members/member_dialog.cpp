@@ -84,7 +84,8 @@ QWidget *MemberDialog::scrolled(QWidget *content)
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"
+                                       " { background: transparent; }"));
     content->setAutoFillBackground(false);
     area->setWidget(content);
     area->viewport()->setAutoFillBackground(false);
@@ -150,9 +151,11 @@ QWidget *MemberDialog::buildSummary(bool headManager)
 
     // Premium banner.
     auto banner = new QFrame(page);
+    banner->setObjectName(QStringLiteral("premiumBanner"));
     const QColor bannerColour = m_member.isPremiumShown() ? DarkTheme::green()
                                                            : QColor(0x9E9E9E);
-    banner->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 12px; }")
+    banner->setStyleSheet(QStringLiteral("QFrame#premiumBanner { background: %1;"
+                                         " border-radius: 12px; }")
                               .arg(m_member.isPremiumShown()
                                        ? AdminPalette::css(DarkTheme::withOpacity(bannerColour,
                                                                                  0.12))

@@ -14,10 +14,17 @@ QLabel *MemberStyle::label(const QString &text, const QColor &colour, int pixelS
     auto label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(DarkTheme::bodyFont(pixelSize, weight));
+    setTextColour(label, colour);
+    return label;
+}
+
+void MemberStyle::setTextColour(QLabel *label, const QColor &colour)
+{
+    // The palette for whoever reads the colour, the style sheet for the theme's style.
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
-    return label;
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(AdminPalette::css(colour)));
 }
 
 QLabel *MemberStyle::heading(const QString &text, QWidget *parent)
@@ -52,11 +59,13 @@ QLabel *MemberStyle::infoBox(const QString &text, QWidget *parent)
 {
     QLabel *box = label(text, QColor(0x93, 0xC5, 0xFD), 12, QFont::Medium, parent);
     box->setWordWrap(true);
+    const QColor ink(0x93, 0xC5, 0xFD);
     const QColor blue = DarkTheme::blue();
-    box->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2;"
+    box->setStyleSheet(QStringLiteral("QLabel { color: %3; background: %1; border: 1px solid %2;"
                                       " border-radius: 10px; padding: 10px; }")
                            .arg(AdminPalette::css(DarkTheme::withOpacity(blue, 0.12)),
-                                AdminPalette::css(DarkTheme::withOpacity(blue, 0.4))));
+                                AdminPalette::css(DarkTheme::withOpacity(blue, 0.4)),
+                                AdminPalette::css(ink)));
     return box;
 }
 

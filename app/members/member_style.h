@@ -18,6 +18,8 @@ public:
     /// A plain-text label (stored texts are never read as markup).
     static QLabel *label(const QString &text, const QColor &colour, int pixelSize, int weight,
                          QWidget *parent);
+    /// Draws a label's text in `colour`.
+    static void setTextColour(QLabel *label, const QColor &colour);
     /// A small upper-case heading of a dialog section.
     static QLabel *heading(const QString &text, QWidget *parent);
     /// A rounded button filled (or outlined) in `colour`.

@@ -67,7 +67,8 @@ PointsDialog::PointsDialog(QWidget *anchor, const QString &uid, qint64 points)
     });
     connect(this, &EditDialog::succeeded, this, [this] {
         if (m_quick)
-            RewardDialogFrame::showToast(m_anchor, QStringLiteral("+%1 VP eklendi!").arg(m_pending));
+            RewardDialogFrame::showToast(m_anchor,
+                                         QStringLiteral("+%1 VP eklendi!").arg(m_pending));
     });
     relayout();
 }

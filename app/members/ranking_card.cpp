@@ -77,7 +77,8 @@ RankingCard::RankingCard(QWidget *parent)
     row->addLayout(column, 1);
 
     m_menu = new QToolButton(this);
-    m_menu->setIcon(MaterialIcon::icon(QStringLiteral("more_vert"), DarkTheme::textSecondary(), 20));
+    m_menu->setIcon(
+        MaterialIcon::icon(QStringLiteral("more_vert"), DarkTheme::textSecondary(), 20));
     m_menu->setAutoRaise(true);
     m_menu->setCursor(Qt::PointingHandCursor);
     connect(m_menu, &QToolButton::clicked, this, [this] { emit menuRequested(m_doc); });

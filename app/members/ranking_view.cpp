@@ -38,8 +38,8 @@ RankingView::RankingView(QWidget *parent)
     , m_package(RankingRules::all)
 {
     auto column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 16);
-    column->setSpacing(14);
+    column->setContentsMargins(24, 16, 24, 12);
+    column->setSpacing(10);
     column->addWidget(new AdminHeader({.title = QStringLiteral("Liderlik Tablosu"),
                                        .subtitle = QStringLiteral("Kullanıcıların sıralamasını "
                                                                   "görüntüleyin ve filtreleyin."),

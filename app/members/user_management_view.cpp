@@ -33,8 +33,9 @@ UserManagementView::UserManagementView(const QString &viewerRole, const StaffCon
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(16);
     column->addWidget(new AdminHeader({.title = QStringLiteral("Üye Yönetimi"),
-                                       .subtitle = QStringLiteral("Kullanıcıları arayın, "
-                                                                  "yetkilendirin veya kısıtlayın."),
+                                       .subtitle = QStringLiteral(
+                                           "Kullanıcıları arayın, yetkilendirin veya "
+                                           "kısıtlayın."),
                                        .icon = QStringLiteral("manage_accounts")},
                                       this));
     m_search = new AdminTextField({.hint = QStringLiteral("İsim veya E-posta ile ara..."),
