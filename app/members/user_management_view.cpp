@@ -116,8 +116,10 @@ QCoro::Task<void> UserManagementView::showUserManageDialog(QString uid)
     }
     if (!self)
         co_return;
+    // Dismissed sheets are deleted later; the next opening must not wait for that.
     if (m_progress)
         m_progress->dismiss();
+    m_progress.clear();
     if (!member) {
         TransientMessageBar::show(this, QStringLiteral("Üye bilgileri okunamadı: ") + error,
                                   TransientMessageBar::Kind::Error);

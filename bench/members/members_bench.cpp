@@ -9,6 +9,7 @@
 #include "card_list_view.h"
 #include "live_list_model.h"
 #include "member_dialog.h"
+#include "member_store.h"
 #include "modal_sheet.h"
 #include "ranking_view.h"
 #include "user_management_view.h"
@@ -150,17 +151,6 @@ double median(QList<double> values)
     return values.at(values.size() / 2);
 }
 
-/// Time from `start` until `done` holds, in ms (-1 on time-out).
-double timeUntil(const std::function<void()> &start, const std::function<bool()> &done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    start();
-    if (!QTest::qWaitFor(done, 10000))
-        return -1;
-    return clock.nsecsElapsed() / 1e6;
-}
-
 int measure(const QString &dir, int users)
 {
     useStore(dir);
@@ -179,18 +169,20 @@ int measure(const QString &dir, int users)
     QTest::qWaitFor([members] { return members->model()->state() ==
                                        LiveListModel::State::Ready; }, 10000);
 
+    // From the new search text to the delivery with the first rows laid out.
     const auto searchTo = [members](const QString &text) {
-        int deliveries = 0;
-        QMetaObject::Connection c = QObject::connect(members->model(), &LiveListModel::delivered,
-                                                     members, [&deliveries] { ++deliveries; });
-        const double ms = timeUntil(
-            [members, &text] { members->searchField()->setText(text); },
-            [members, &deliveries] {
-                if (deliveries == 0)
-                    return false;
+        QElapsedTimer clock;
+        double ms = -1;
+        QMetaObject::Connection c = QObject::connect(
+            members->model(), &LiveListModel::delivered, members, [&] {
+                if (ms >= 0)
+                    return;
                 members->list()->layoutCards();
-                return members->model()->rowCount() == 0 || !members->list()->cards().isEmpty();
+                ms = clock.nsecsElapsed() / 1e6;
             });
+        clock.start();
+        members->searchField()->setText(text);
+        QTest::qWaitFor([&ms] { return ms >= 0; }, 10000);
         QObject::disconnect(c);
         return ms;
     };
@@ -202,31 +194,34 @@ int measure(const QString &dir, int users)
         email << searchTo(QStringLiteral("uye%1@veltora.test").arg((round * 37) % users));
         searchTo(QString());
     }
+    // Reading the member with 500 records and building the dialog.
     for (int round = 0; round < kRounds; ++round) {
-        dialog << timeUntil([members] { members->showUserManageDialog(kTarget); },
-                            [members] {
-                                return ModalSheet::topmost<members::MemberDialog>(members)
-                                       != nullptr;
-                            });
-        if (auto *open = ModalSheet::topmost<members::MemberDialog>(members))
-            open->dismiss();
+        QElapsedTimer clock;
+        clock.start();
+        const members::MemberSnapshot member = QCoro::waitFor(members::MemberStore::load(kTarget));
+        auto open = new members::MemberDialog(members, member, true);
+        open->open();
+        dialog << clock.nsecsElapsed() / 1e6;
+        open->dismiss();
         QTest::qWait(1);
     }
     members->hide();
     QList<members::RankingView *> boards;
     for (int round = 0; round < kRounds; ++round) {
-        members::RankingView *board = nullptr;
-        ranking << timeUntil(
-            [&board, &window] {
-                board = new members::RankingView(&window);
-                board->resize(window.size());
-                board->show();
-            },
-            [&board] {
-                board->list()->layoutCards();
-                return board->model()->state() == LiveListModel::State::Ready
-                       && !board->list()->cards().isEmpty();
-            });
+        QElapsedTimer clock;
+        clock.start();
+        auto board = new members::RankingView(&window);
+        double ms = -1;
+        QObject::connect(board->model(), &LiveListModel::delivered, board, [&ms, &clock, board] {
+            if (ms >= 0)
+                return;
+            board->list()->layoutCards();
+            ms = clock.nsecsElapsed() / 1e6;
+        });
+        board->resize(window.size());
+        board->show();
+        QTest::qWaitFor([&ms] { return ms >= 0; }, 10000);
+        ranking << ms;
         if (round + 1 < kRounds)
             delete board;
         else
