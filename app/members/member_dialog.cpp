@@ -4,6 +4,7 @@
 #include "admin_stat_card.h"
 #include "admin_tab_bar.h"
 #include "dark_theme.h"
+#include "material_icon.h"
 #include "member_avatar.h"
 #include "member_store.h"
 #include "member_style.h"
@@ -14,6 +15,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -51,7 +53,7 @@ MemberDialog::MemberDialog(QWidget *anchor, const MemberSnapshot &member, bool h
     body()->addWidget(m_tabs);
     m_pages = new QStackedWidget(surface());
     m_pages->addWidget(scrolled(buildSummary(headManager)));
-    m_pages->addWidget(scrolled(buildPomodoros()));
+    m_pages->addWidget(buildPomodoros());
     m_pages->addWidget(scrolled(buildLessons()));
     body()->addWidget(m_pages, 1);
     m_error = MemberStyle::label({}, DarkTheme::red(), 13, QFont::DemiBold, surface());
@@ -211,42 +213,39 @@ void MemberDialog::addAction(QGridLayout *grid, const QString &label, const QCol
 
 QWidget *MemberDialog::buildPomodoros()
 {
-    auto page = new QWidget;
-    auto column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 8, 0);
-    column->setSpacing(0);
     if (m_member.pomodoros.isEmpty()) {
-        QLabel *none = MemberStyle::label(QStringLiteral("Henüz oturum yapılmamış."),
-                                          DarkTheme::textTertiary(), 13, QFont::Normal, page);
-        m_pomodoros.append(none);
-        column->addWidget(none, 0, Qt::AlignHCenter);
+        auto page = new QWidget;
+        auto column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 8, 0);
+        m_pomodoros << QStringLiteral("Henüz oturum yapılmamış.");
+        column->addWidget(MemberStyle::label(m_pomodoros.first(), DarkTheme::textTertiary(), 13,
+                                             QFont::Normal, page),
+                          0, Qt::AlignHCenter);
+        column->addStretch(1);
+        return scrolled(page);
     }
+    // One item per record, not a widget tree per record: a member may have hundreds.
+    auto list = new QListWidget(surface());
+    list->setObjectName(QStringLiteral("pomodoroList"));
+    list->setFrameShape(QFrame::NoFrame);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setFocusPolicy(Qt::NoFocus);
+    list->setUniformItemSizes(true);
+    list->setIconSize(QSize(18, 18));
+    list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; color: white;"
+                                       " font-size: 13px; }"
+                                       " QListWidget::item { padding: 8px 4px;"
+                                       " border-bottom: 1px solid rgba(255,255,255,20); }"));
+    const QIcon check = MaterialIcon::icon(QStringLiteral("check"), DarkTheme::green(), 18);
     const QList<PomodoroRecord> records
         = PomodoroRecord::newestFirst(m_member.pomodoros, QDateTime::currentDateTime());
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        if (i > 0) {
-            auto line = new QFrame(page);
-            line->setFixedHeight(1);
-            line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,20);"));
-            column->addWidget(line);
-        }
-        auto row = new QHBoxLayout;
-        row->setContentsMargins(4, 10, 4, 10);
-        auto texts = new QVBoxLayout;
-        QLabel *title = MemberStyle::label(records[i].title(), DarkTheme::text(), 14, QFont::Bold,
-                                           page);
-        QLabel *time = MemberStyle::label(records[i].timeText(), DarkTheme::textTertiary(), 12,
-                                          QFont::Normal, page);
-        texts->addWidget(title);
-        texts->addWidget(time);
-        row->addLayout(texts, 1);
-        row->addWidget(MemberStyle::label(QStringLiteral("✓"), DarkTheme::green(), 18,
-                                          QFont::Bold, page));
-        column->addLayout(row);
-        m_pomodoros << title << time;
+    for (const PomodoroRecord &record : records) {
+        auto item = new QListWidgetItem(check, record.title() + QLatin1Char('\n')
+                                                   + record.timeText(), list);
+        item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_pomodoros << record.title() << record.timeText();
     }
-    column->addStretch(1);
-    return page;
+    return list;
 }
 
 QWidget *MemberDialog::buildLessons()
@@ -289,7 +288,7 @@ QStringList MemberDialog::premiumTexts() const
 
 QStringList MemberDialog::pomodoroTexts() const
 {
-    return textsOf(m_pomodoros);
+    return m_pomodoros;
 }
 
 QStringList MemberDialog::lessonTexts() const

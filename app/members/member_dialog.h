@@ -67,7 +67,7 @@ private:
     QLabel *m_error = nullptr;
     QList<QLabel *> m_identity;
     QList<QLabel *> m_premium;
-    QList<QLabel *> m_pomodoros;
+    QStringList m_pomodoros;
     QList<QLabel *> m_lessons;
 };
 
