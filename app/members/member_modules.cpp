@@ -2,11 +2,21 @@
 
 #include "admin_dashboard.h"
 #include "panel_module.h"
+#include "ranking_view.h"
+#include "user_management_view.h"
 
 namespace veltora::members {
 
 void MemberModules::registerScreens()
 {
+    AdminDashboard::registerScreen(PanelModule::kUsers,
+                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
+                                       return new UserManagementView(args.viewerRole, args.staff);
+                                   });
+    AdminDashboard::registerScreen(QStringLiteral("Sıralama"),
+                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
+                                       return new RankingView;
+                                   });
 }
 
 } // namespace veltora::members

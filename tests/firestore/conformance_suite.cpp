@@ -302,6 +302,36 @@ TEST_P(FirestoreConformance, IncrementAndArrayTransforms)
     EXPECT_EQ(await(ref.get()).get("m.count"), Value(qint64(5)));
 }
 
+TEST_P(FirestoreConformance, NegativeIncrementsSubtractBelowZero)
+{
+    const DocumentReference ref = db().doc(coll("c") + "/d");
+    await(ref.set({{"points", 30}, {"ratio", 0.5}, {"m", Map{{"n", 1}, {"keep", true}}}}));
+
+    struct Step
+    {
+        const char *field;
+        Value transform;
+        Value expected;
+    };
+    const QList<Step> steps = {
+            {"points", FieldValue::increment(qint64(-20)), Value(qint64(10))},
+            {"points", FieldValue::increment(qint64(-50)), Value(qint64(-40))}, // no floor
+            {"ratio", FieldValue::increment(-2.0), Value(-1.5)},
+            {"absent", FieldValue::increment(qint64(-7)), Value(qint64(-7))},
+            {"m.n", FieldValue::increment(qint64(-3)), Value(qint64(-2))},
+            {"text", FieldValue::increment(qint64(-5)), Value(qint64(-5))},
+    };
+    await(ref.update({{"text", "not a number"}}));
+    for (const Step &s : steps) {
+        await(ref.update({{QString::fromLatin1(s.field), s.transform}}));
+        const Value got = await(ref.get()).get(QString::fromLatin1(s.field));
+        EXPECT_EQ(got, s.expected) << s.field << ": " << got.debugString().toStdString();
+        EXPECT_EQ(got.type(), s.expected.type()) << s.field;
+    }
+    // The other keys of the map stay beside a dotted increment.
+    EXPECT_EQ(await(ref.get()).get("m.keep"), Value(true));
+}
+
 TEST_P(FirestoreConformance, FieldDeleteInUpdateAndMerge)
 {
     VELTORA_REQUIRE(FieldDelete);
@@ -560,6 +590,56 @@ TEST_P(FirestoreConformance, OrderingLimitsAndMissingFields)
                   QString::fromLatin1(k.expected).split(',', Qt::SkipEmptyParts).size())
                 << k.name;
     }
+}
+
+TEST_P(FirestoreConformance, OrderByANestedFieldPath)
+{
+    const QString c = coll("ranks");
+    // Ids run against the xp order, so id order cannot pass for it.
+    seed(c, {{"a", {{"role", "user"}, {"exam", "kpss"}, {"g", Map{{"xp", 10}, {"level", 2}}}}},
+             {"b", {{"role", "user"}, {"exam", "yks"}, {"g", Map{{"xp", 250}}}}},
+             {"c", {{"role", "admin"}, {"exam", "kpss"}, {"g", Map{{"xp", 900}}}}},
+             {"d", {{"role", "user"}, {"exam", "kpss"}, {"g", Map{{"xp", -5}}}}},
+             {"e", {{"role", "user"}, {"exam", "kpss"}, {"g", Map{{"level", 3}}}}},
+             {"f", {{"role", "user"}, {"exam", "kpss"}, {"g", 7}}},
+             {"g", {{"role", "user"}, {"exam", "kpss"}, {"g", Map{{"xp", 99.5}}}}},
+             {"h", {{"role", "user"}, {"exam", "yks"}, {"g", Map{{"xp", 250}}}}}});
+    const CollectionReference col = db().collection(c);
+    struct Case
+    {
+        const char *name;
+        Query query;
+        const char *expected;
+    };
+    const QList<Case> cases = {
+            {"asc; documents without the nested field left out", col.orderBy("g.xp"),
+             "d,a,g,b,h,c"},
+            {"desc; ties by id desc", col.orderBy("g.xp", true), "c,h,b,g,a,d"},
+            {"desc with limit", col.orderBy("g.xp", true).limit(2), "c,h"},
+            {"equality filters with a nested desc order",
+             col.where("role", "==", "user").where("exam", "==", "kpss").orderBy("g.xp", true),
+             "g,a,d"},
+            {"range on the nested field orders by it",
+             col.where("g.xp", ">=", 0).where("role", "==", "user"), "a,g,b,h"},
+    };
+    for (const Case &k : cases) {
+        EXPECT_EQ(str(idsOf(k.query)), k.expected) << k.name;
+        EXPECT_EQ(await(k.query.count()),
+                  QString::fromLatin1(k.expected).split(',', Qt::SkipEmptyParts).size())
+                << k.name;
+    }
+
+    // A listener on the nested order follows a change of the order key.
+    const Query live = col.where("role", "==", "user").orderBy("g.xp", true).limit(3);
+    QObject context;
+    QList<QStringList> seen;
+    ListenerRegistration reg = live.addSnapshotListener(
+            &context, [&](const QuerySnapshot &s) { seen.append(ids(s)); });
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
+    EXPECT_EQ(str(seen.last()), "h,b,g");
+    await(db().doc(c + "/d").update({{"g.xp", 1000}}));
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
+    EXPECT_EQ(str(seen.last()), "d,h,b");
 }
 
 TEST_P(FirestoreConformance, LongValuesOrderAndMatchExactly)

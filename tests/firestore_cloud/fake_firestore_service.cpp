@@ -57,6 +57,14 @@ grpc::Status FakeFirestoreService::Commit(grpc::ServerContext *context,
     return commitStatus;
 }
 
+grpc::Status FakeFirestoreService::RunQuery(grpc::ServerContext *context,
+                                            const v1::RunQueryRequest *,
+                                            grpc::ServerWriter<v1::RunQueryResponse> *)
+{
+    record(context);
+    return runQueryStatus;
+}
+
 grpc::Status FakeFirestoreService::Listen(
     grpc::ServerContext *context,
     grpc::ServerReaderWriter<v1::ListenResponse, v1::ListenRequest> *stream)

@@ -39,12 +39,17 @@ public:
     /// The status the next Commit ends with.
     grpc::Status commitStatus = grpc::Status::OK;
 
+    /// The status every RunQuery ends with, after no documents.
+    grpc::Status runQueryStatus = grpc::Status::OK;
+
     QList<Call> calls() const;
     QList<v1::CommitRequest> commits() const;
     QList<v1::ListenRequest> listens() const;
 
     grpc::Status Commit(grpc::ServerContext *context, const v1::CommitRequest *request,
                         v1::CommitResponse *response) override;
+    grpc::Status RunQuery(grpc::ServerContext *context, const v1::RunQueryRequest *request,
+                          grpc::ServerWriter<v1::RunQueryResponse> *writer) override;
     grpc::Status Listen(grpc::ServerContext *context,
                         grpc::ServerReaderWriter<v1::ListenResponse, v1::ListenRequest> *stream)
         override;

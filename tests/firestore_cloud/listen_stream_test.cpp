@@ -31,7 +31,10 @@ protected:
             },
             100, 1000,
             [this](const QMap<QString, DocumentSnapshot> &docs) { m_snapshots.append(docs.keys()); },
-            [this](const FirestoreException &e) { m_errors.append(e.code()); });
+            [this](const FirestoreException &e) {
+                m_errors.append(e.code());
+                m_messages.append(e.message());
+            });
     }
 
     static v1::ListenResponse targetChange(v1::TargetChange::TargetChangeType type,
@@ -91,6 +94,7 @@ protected:
     std::unique_ptr<ListenStream> m_stream;
     QList<QStringList> m_snapshots;
     QStringList m_errors;
+    QStringList m_messages;
 };
 
 TEST_F(ListenProtocol, TheOpeningRequestCarriesOneTargetAndLaterTheResumeToken)
@@ -199,6 +203,35 @@ TEST_F(ListenProtocol, FatalErrorsAreReportedOnceAndEndTheStream)
         EXPECT_EQ(m_errors.size(), 1);
         EXPECT_EQ(m_snapshots.size(), 1);
         m_snapshots.clear();
+    }
+}
+
+TEST_F(ListenProtocol, AMissingIndexKeepsTheConsoleAddressInTheError)
+{
+    // The server refuses the target with its cause, or ends the stream with the status:
+    // either way the listener gets the whole text, address included.
+    const std::string text
+        = "The query requires an index. You can create it here: https://console.firebase."
+          "google.com/v1/r/project/demo-veltora/firestore/indexes?create_composite=ClZwcm9q";
+    const auto removed = [&text] {
+        v1::ListenResponse r = targetChange(v1::TargetChange::REMOVE, {1});
+        r.mutable_target_change()->mutable_cause()->set_code(
+            int(grpc::StatusCode::FAILED_PRECONDITION));
+        r.mutable_target_change()->mutable_cause()->set_message(text);
+        return r;
+    };
+    for (const bool byCause : {true, false}) {
+        SetUp();
+        m_errors.clear();
+        m_messages.clear();
+        feed({targetChange(v1::TargetChange::ADD, {1})});
+        if (byCause)
+            feed({removed()});
+        else
+            m_stream->handleStreamEnd(grpc::Status(grpc::StatusCode::FAILED_PRECONDITION, text));
+        ASSERT_EQ(m_errors, QStringList({QStringLiteral("failed-precondition")})) << byCause;
+        EXPECT_EQ(m_messages.first().toStdString(), text) << byCause;
+        EXPECT_TRUE(m_snapshots.isEmpty()) << byCause;
     }
 }
 

@@ -162,6 +162,48 @@ TEST(ProtoCodec, UpdateTakesDottedPathsSeveralTransformsAndNeedsTheDocument)
     EXPECT_TRUE(w.current_document().exists());
 }
 
+TEST(ProtoCodec, NegativeIncrementsKeepTheirSignAndType)
+{
+    const Map data{
+        {QStringLiteral("veltoraPoints"), FieldValue::increment(qint64(-250))},
+        {QStringLiteral("gamificationData.xp"), FieldValue::increment(qint64(-1))},
+        {QStringLiteral("ratio"), FieldValue::increment(-0.25)},
+    };
+    const v1::Write w = codec.encodeWrite(makeWrite(Write::Kind::Update, data));
+    const auto t = transformsOf(w);
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t.at("veltoraPoints")->increment().value_type_case(), v1::Value::kIntegerValue);
+    EXPECT_EQ(t.at("veltoraPoints")->increment().integer_value(), -250);
+    EXPECT_EQ(t.at("gamificationData.xp")->increment().integer_value(), -1);
+    EXPECT_EQ(t.at("ratio")->increment().value_type_case(), v1::Value::kDoubleValue);
+    EXPECT_EQ(t.at("ratio")->increment().double_value(), -0.25);
+    // An increment alone writes no field values, only the transforms.
+    EXPECT_TRUE(w.update().fields().empty());
+}
+
+TEST(ProtoCodec, EqualitiesWithANestedDescendingOrder)
+{
+    QueryDefinition query;
+    query.collectionId = QStringLiteral("public_profiles");
+    query.filter = Filter::andOf({
+        Filter::where(QStringLiteral("examType"), QStringLiteral("=="),
+                      Value(QStringLiteral("kpss_lisans"))),
+        Filter::where(QStringLiteral("premiumTier"), QStringLiteral("=="), Value(2)),
+        Filter::where(QStringLiteral("role"), QStringLiteral("=="), Value(QStringLiteral("user"))),
+    });
+    query.orderBy = {{QStringLiteral("gamificationData.xp"), true}};
+    const v1::StructuredQuery q = codec.encodeQuery(query);
+    const auto &all = q.where().composite_filter();
+    EXPECT_EQ(all.op(), v1::StructuredQuery::CompositeFilter::AND);
+    ASSERT_EQ(all.filters_size(), 3);
+    EXPECT_EQ(all.filters(1).field_filter().field().field_path(), "premiumTier");
+    EXPECT_EQ(all.filters(1).field_filter().value().integer_value(), 2);
+    ASSERT_EQ(q.order_by_size(), 1);
+    EXPECT_EQ(q.order_by(0).field().field_path(), "gamificationData.xp");
+    EXPECT_EQ(q.order_by(0).direction(), v1::StructuredQuery::DESCENDING);
+    EXPECT_FALSE(q.has_limit());
+}
+
 TEST(ProtoCodec, DeletesAndPreconditions)
 {
     Write remove = makeWrite(Write::Kind::Delete, {});

@@ -93,6 +93,26 @@ TEST_F(Wire, RefusedCommitsRaiseTheServerText)
     }
 }
 
+TEST_F(Wire, AQueryRefusedForAMissingIndexRaisesTheConsoleAddress)
+{
+    FakeFirestoreService service;
+    const std::string text
+        = "The query requires an index. You can create it here: https://console.firebase."
+          "google.com/v1/r/project/demo-veltora/firestore/indexes?create_composite=ClZwcm9q";
+    service.runQueryStatus = grpc::Status(grpc::StatusCode::FAILED_PRECONDITION, text);
+    auto db = backend(service);
+    QueryDefinition query;
+    query.collectionId = QStringLiteral("public_profiles");
+    query.orderBy = {{QStringLiteral("gamificationData.xp"), true}};
+    try {
+        blockingWait(db->runQuery(query));
+        ADD_FAILURE() << "the query was refused";
+    } catch (const FirestoreException &e) {
+        EXPECT_EQ(e.code(), QStringLiteral("failed-precondition"));
+        EXPECT_EQ(e.message().toStdString(), text);
+    }
+}
+
 TEST_F(Wire, ABrokenListenResumesWithItsTokenAndFreshCredentials)
 {
     FakeFirestoreService service;

@@ -1,0 +1,63 @@
+#include "member_avatar.h"
+
+#include "admin_palette.h"
+#include "dark_theme.h"
+#include "material_icon.h"
+#include "network_image.h"
+
+#include <QLabel>
+#include <QStackedLayout>
+
+namespace veltora::members {
+
+MemberAvatar::MemberAvatar(int size, QWidget *parent)
+    : QWidget(parent)
+    , m_size(size)
+{
+    setFixedSize(size, size);
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_placeholder = new QLabel(this);
+    m_placeholder->setAlignment(Qt::AlignCenter);
+    m_placeholder->setFont(MaterialIcon::font(size / 2));
+    m_placeholder->setText(MaterialIcon::glyph(QStringLiteral("person")));
+    m_image = new NetworkImage({.size = QSize(size, size), .radius = size / 2,
+                                .placeholderIcon = QStringLiteral("person")},
+                               this);
+    m_stack->addWidget(m_placeholder);
+    m_stack->addWidget(m_image);
+    // A photo that cannot be shown gives way to the tinted placeholder.
+    connect(m_image, &NetworkImage::stateChanged, this, [this](NetworkImage::State state) {
+        if (state == NetworkImage::State::Failed || state == NetworkImage::State::Empty)
+            showPlaceholder();
+    });
+    setPhoto({}, DarkTheme::blue());
+}
+
+void MemberAvatar::setPhoto(const QString &url, const QColor &tint)
+{
+    m_tint = tint;
+    m_placeholder->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px; }")
+            .arg(AdminPalette::css(tint), AdminPalette::css(DarkTheme::withOpacity(tint, 0.15)))
+            .arg(m_size / 2));
+    if (url.isEmpty()) {
+        m_image->setUrl(QUrl());
+        showPlaceholder();
+        return;
+    }
+    m_stack->setCurrentWidget(m_image);
+    m_image->setUrl(QUrl(url));
+}
+
+bool MemberAvatar::showsPhoto() const
+{
+    return m_stack->currentWidget() == m_image;
+}
+
+void MemberAvatar::showPlaceholder()
+{
+    m_stack->setCurrentWidget(m_placeholder);
+}
+
+} // namespace veltora::members

@@ -1,0 +1,96 @@
+#include "member_card.h"
+
+#include "dark_theme.h"
+#include "material_icon.h"
+#include "member_avatar.h"
+#include "member_style.h"
+#include "turkish_text.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace veltora::members {
+
+using firestore::Value;
+
+namespace {
+
+QString textField(const firestore::DocumentSnapshot &doc, const char *key,
+                  const QString &fallback = {})
+{
+    const Value v = doc.get(QString::fromLatin1(key));
+    return v.type() == Value::Type::String ? v.toString() : fallback;
+}
+
+} // namespace
+
+MemberCard::MemberCard(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedHeight(kHeight);
+    setCursor(Qt::PointingHandCursor);
+    auto row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 12, 14, 12);
+    row->setSpacing(14);
+    m_avatar = new MemberAvatar(48, this);
+    row->addWidget(m_avatar);
+    auto column = new QVBoxLayout;
+    column->setSpacing(4);
+    m_name = MemberStyle::label({}, DarkTheme::text(), 15, QFont::Bold, this);
+    m_detail = MemberStyle::label({}, DarkTheme::textTertiary(), 12, QFont::Normal, this);
+    for (QLabel *label : {m_name, m_detail}) {
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        column->addWidget(label);
+    }
+    row->addLayout(column, 1);
+    auto arrow = new QLabel(MaterialIcon::glyph(QStringLiteral("arrow_forward_ios")), this);
+    arrow->setFont(MaterialIcon::font(16));
+    arrow->setStyleSheet(QStringLiteral("color: rgba(255,255,255,97);"));
+    row->addWidget(arrow);
+}
+
+void MemberCard::bind(const firestore::DocumentSnapshot &doc)
+{
+    m_uid = doc.id();
+    const bool banned = doc.get(QStringLiteral("isBanned")) == Value(true);
+    const QColor tint = banned ? DarkTheme::red() : DarkTheme::blue();
+    m_avatar->setPhoto(textField(doc, "photoURL"), tint);
+    m_name->setText(textField(doc, "displayName", QStringLiteral("İsimsiz")));
+    MemberStyle::setTextColour(m_name, banned ? DarkTheme::red() : DarkTheme::text());
+    m_detail->setText(textField(doc, "email") + QStringLiteral(" • ")
+                      + TurkishText::toUpper(textField(doc, "role", QStringLiteral("user"))));
+}
+
+QString MemberCard::nameText() const
+{
+    return m_name->text();
+}
+
+QString MemberCard::detailText() const
+{
+    return m_detail->text();
+}
+
+void MemberCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit activated(m_uid);
+}
+
+void MemberCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    painter.fillPath(path, DarkTheme::surface());
+    painter.setPen(DarkTheme::hairline());
+    painter.drawPath(path);
+}
+
+} // namespace veltora::members

@@ -1,0 +1,28 @@
+#include "ranking_store.h"
+
+#include "firestore.h"
+#include "ranking_rules.h"
+
+namespace veltora::members {
+
+using firestore::Firestore;
+using firestore::FirestoreException;
+using firestore::Value;
+
+firestore::Query RankingStore::rankingQuery(const QString &exam, const QString &package)
+{
+    Firestore *db = Firestore::instance();
+    if (!db)
+        throw FirestoreException(QStringLiteral("unavailable"),
+                                 QStringLiteral("The document database is not set up."));
+    firestore::Query query = db->collection(QStringLiteral("public_profiles"));
+    const QString equal = QStringLiteral("==");
+    if (exam != RankingRules::all)
+        query = query.where(QStringLiteral("examType"), equal, exam);
+    if (package != RankingRules::all)
+        query = query.where(QStringLiteral("premiumTier"), equal, Value(package.toLongLong()));
+    return query.where(QStringLiteral("role"), equal, QStringLiteral("user"))
+        .orderBy(QStringLiteral("gamificationData.xp"), true);
+}
+
+} // namespace veltora::members

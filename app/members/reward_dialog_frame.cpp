@@ -1,0 +1,55 @@
+#include "reward_dialog_frame.h"
+
+#include "admin_palette.h"
+#include "dark_theme.h"
+#include "edit_dialog.h"
+#include "transient_message_bar.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+
+namespace veltora::members {
+
+namespace {
+
+QBoxLayout *rowOf(QLayout *layout, QWidget *widget)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayout *inner = layout->itemAt(i)->layout();
+        if (!inner)
+            continue;
+        if (inner->indexOf(widget) >= 0)
+            return qobject_cast<QBoxLayout *>(inner);
+        if (QBoxLayout *found = rowOf(inner, widget))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QPushButton *RewardDialogFrame::addButtonBeforeSubmit(EditDialog *dialog, const QString &text,
+                                                      const QColor &colour)
+{
+    auto button = new QPushButton(text, dialog->surface());
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+                                         " border: none; border-radius: 10px;"
+                                         " padding: 10px 18px; font-weight: 800; }"
+                                         " QPushButton:disabled { background: %2; }")
+                              .arg(AdminPalette::css(colour),
+                                   AdminPalette::css(DarkTheme::withOpacity(colour, 0.45))));
+    if (QBoxLayout *row = rowOf(dialog->body(), dialog->submitButton()))
+        row->insertWidget(row->indexOf(dialog->submitButton()), button);
+    else
+        dialog->body()->addWidget(button);
+    return button;
+}
+
+void RewardDialogFrame::showToast(QWidget *anchor, const QString &text)
+{
+    TransientMessageBar::show(anchor, QStringLiteral("💰 ") + text,
+                              TransientMessageBar::Style{.background = DarkTheme::surface()});
+}
+
+} // namespace veltora::members

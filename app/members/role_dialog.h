@@ -1,0 +1,31 @@
+#pragma once
+
+#include "edit_dialog.h"
+
+namespace veltora {
+class AdminDropdown;
+}
+
+namespace veltora::members {
+
+/// "Rol Değiştir": a new role for the member. The staff roles are offered to head
+/// managers only, and the store refuses them when the signed-in account is no longer one.
+class RoleDialog : public EditDialog
+{
+    Q_OBJECT
+
+public:
+    RoleDialog(QWidget *anchor, const QString &viewerUid, bool headManager, const QString &uid,
+               const QString &currentRole);
+
+    AdminDropdown *roleSelector() const { return m_roleBox; }
+    QString selectedRole() const { return m_role; }
+
+private:
+    QString m_viewerUid;
+    QString m_uid;
+    QString m_role;
+    AdminDropdown *m_roleBox = nullptr;
+};
+
+} // namespace veltora::members

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "member_dialog.h"
+#include "staff_context.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+namespace veltora {
+class AdminTextField;
+class CardListView;
+class LiveListModel;
+class ModalSheet;
+}
+
+namespace veltora::members {
+
+/// The member-management module ("Kullanıcı Yönetimi"): a live member list searched by
+/// e-mail address or display-name prefix, the member dialog and, from it, the reward and
+/// role dialogs. Only members (`role` "user") are listed.
+class UserManagementView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    /// `viewerRole` as the dashboard hands it; `staff` is the signed-in staff member.
+    UserManagementView(const QString &viewerRole, const StaffContext &staff,
+                       QWidget *parent = nullptr);
+    ~UserManagementView() override;
+
+    QString viewerRole() const { return m_viewerRole; }
+    bool isHeadManager() const;
+    /// The trimmed search text the list follows.
+    QString searchText() const { return m_searchText; }
+    AdminTextField *searchField() const { return m_search; }
+    LiveListModel *model() const { return m_model; }
+    CardListView *list() const { return m_list; }
+
+    /// Reads the member and shows the member dialog (after a progress sheet).
+    QCoro::Task<void> showUserManageDialog(QString uid);
+    /// The reward and role dialogs, with the member dialog's snapshot.
+    void showAction(MemberDialog::Action action, const MemberSnapshot &member);
+
+private:
+    void onSearchChanged(const QString &text);
+
+    QString m_viewerRole;
+    StaffContext m_staff;
+    QString m_searchText;
+    AdminTextField *m_search = nullptr;
+    LiveListModel *m_model = nullptr;
+    CardListView *m_list = nullptr;
+    QPointer<ModalSheet> m_progress;
+};
+
+} // namespace veltora::members

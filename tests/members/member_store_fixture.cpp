@@ -1,0 +1,57 @@
+#include "member_store_fixture.h"
+
+
+#include <QCoroTask>
+#include <QTest>
+
+namespace veltora::test {
+
+using firestore::Map;
+
+void MemberStoreFixture::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    auto faulty = std::make_unique<FaultyBackend>(dir.filePath(QStringLiteral("store.db")));
+    backend = faulty.get();
+    db = std::make_unique<firestore::Firestore>(std::move(faulty));
+    firestore::Firestore::setInstance(db.get());
+    set(QStringLiteral("users/") + boss,
+        {{QStringLiteral("role"), QStringLiteral("yonetici")},
+         {QStringLiteral("displayName"), QStringLiteral("Büşra Yönetici")}});
+    set(QStringLiteral("users/") + staff,
+        {{QStringLiteral("role"), QStringLiteral("admin")},
+         {QStringLiteral("displayName"), QStringLiteral("Selin Admin")}});
+}
+
+void MemberStoreFixture::TearDown()
+{
+    firestore::Firestore::setInstance(nullptr);
+    db.reset();
+}
+
+firestore::DocumentSnapshot MemberStoreFixture::get(const QString &path) const
+{
+    return QCoro::waitFor(db->doc(path).get());
+}
+
+void MemberStoreFixture::set(const QString &path, const Map &fields) const
+{
+    QCoro::waitFor(db->doc(path).set(fields));
+}
+
+void MemberStoreFixture::setMany(const QList<QPair<QString, Map>> &docs) const
+{
+    for (qsizetype start = 0; start < docs.size(); start += 500) {
+        firestore::WriteBatch batch = db->batch();
+        for (qsizetype i = start; i < qMin(start + 500, docs.size()); ++i)
+            batch.set(db->doc(docs[i].first), docs[i].second);
+        QCoro::waitFor(batch.commit());
+    }
+}
+
+bool MemberStoreFixture::waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+} // namespace veltora::test

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "faulty_backend.h"
+#include "firestore.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace veltora::test {
+
+/// A temporary embedded store installed as the default database, with a head manager
+/// ("boss") and an admin ("staff") among the profiles. Its queries can be made to fail.
+class MemberStoreFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    firestore::DocumentSnapshot get(const QString &path) const;
+    void set(const QString &path, const firestore::Map &fields) const;
+    /// Writes many documents in batches of 500.
+    void setMany(const QList<QPair<QString, firestore::Map>> &docs) const;
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
+
+    QTemporaryDir dir;
+    std::unique_ptr<firestore::Firestore> db;
+    FaultyBackend *backend = nullptr;
+    const QString boss = QStringLiteral("boss");
+    const QString staff = QStringLiteral("staff");
+};
+
+} // namespace veltora::test

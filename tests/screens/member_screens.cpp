@@ -1,0 +1,170 @@
+#include "screen_table.h"
+
+#include "admin_dashboard.h"
+#include "card_list_view.h"
+#include "cosmetics_dialog.h"
+#include "gamification_dialog.h"
+#include "live_list_model.h"
+#include "member_dialog.h"
+#include "member_store.h"
+#include "panel_module.h"
+#include "points_dialog.h"
+#include "premium_dialog.h"
+#include "ranking_actions_dialog.h"
+#include "ranking_view.h"
+#include "role_dialog.h"
+#include "user_management_view.h"
+
+#include <QCoroTask>
+
+namespace veltora::test {
+
+namespace {
+
+using firestore::Map;
+using firestore::Timestamp;
+using members::MemberDialog;
+using members::RankingView;
+using members::UserManagementView;
+
+const QString kRanking = QStringLiteral("Sıralama");
+const QString kMember = QStringLiteral("uye-sule");
+
+/// Members with long Turkish names, pomodoro records and lessons, and their public
+/// profiles.
+void seedMembers(ScreenContext &context)
+{
+    const QStringList names = {"Şükriye Gülçiçek Çağlayan-Öztürkoğlu", "İlkay Işıl Güneş",
+                               "Ömer Faruk Çelikkaya", "Ayşegül Büşra Yıldırımoğlu"};
+    for (int i = 0; i < names.size(); ++i) {
+        const QString uid = i == 0 ? kMember : QStringLiteral("uye-%1").arg(i);
+        const Map g{{"xp", 98765 - i * 1000}, {"level", 42 - i}};
+        context.set("users/" + uid,
+                    {{"displayName", names[i]},
+                     {"email", QStringLiteral("uzun.bir.eposta.adresi.%1@veltora-sinav.test")
+                                   .arg(i)},
+                     {"role", "user"},
+                     {"isBanned", i == 2},
+                     {"veltoraPoints", 123456},
+                     {"premiumTier", 4 - i},
+                     {"premiumUntil", Timestamp{1900000000, 0}},
+                     {"gamificationData", g},
+                     {"currentTitle", "Kütüphane Hayaleti"},
+                     {"currentFrame", "frame_gold_pulse"},
+                     {"completedLessons",
+                      Map{{"kpss-tarih-osmanli-kurulus-donemi-ve-ilk-fetihler", true},
+                          {"yks-matematik-turev-ve-integral-uygulamalari", true}}},
+                     {"lastUpdated", Timestamp{1760000000 - i, 0}}});
+        context.set("public_profiles/" + uid,
+                    {{"displayName", names[i]}, {"role", "user"}, {"examType", "kpss_ortaogretim"},
+                     {"premiumTier", i}, {"gamificationData", g}});
+    }
+    for (int s = 0; s < 12; ++s)
+        context.set(QStringLiteral("users/%1/pomodoroSessions/s%2").arg(kMember).arg(s),
+                    {{"minutes", 25 + s}, {"timestamp", Timestamp{1765000000 - s * 3600, 0}}});
+}
+
+QWidget *dashboardPage(ScreenContext &)
+{
+    return new AdminDashboard;
+}
+
+template<typename T>
+T *screenOf(QWidget *page)
+{
+    return qobject_cast<T *>(static_cast<AdminDashboard *>(page)->contentScreen());
+}
+
+/// The module in the dashboard's content card with its list loaded.
+template<typename T>
+std::function<bool(ScreenContext &, QWidget *)> moduleShown(const QString &title)
+{
+    return [title](ScreenContext &context, QWidget *page) {
+        auto dashboard = static_cast<AdminDashboard *>(page);
+        if (!context.dashboardShown(dashboard))
+            return false;
+        dashboard->selectModule(title);
+        return context.waitFor([&] {
+            T *screen = screenOf<T>(page);
+            return screen && screen->model()->state() == LiveListModel::State::Ready
+                   && screen->model()->rowCount() == 4;
+        });
+    };
+}
+
+ScreenEntry memberDialog(const QString &name,
+                         std::function<ModalSheet *(ScreenContext &, UserManagementView *)> open)
+{
+    return {.name = name,
+            .seed = seedMembers,
+            .page = dashboardPage,
+            .prepare = moduleShown<UserManagementView>(PanelModule::kUsers),
+            .dialog = [open](ScreenContext &context, QWidget *page) {
+                return open(context, screenOf<UserManagementView>(page));
+            }};
+}
+
+members::MemberSnapshot member(ScreenContext &)
+{
+    return QCoro::waitFor(members::MemberStore::load(kMember));
+}
+
+} // namespace
+
+QList<ScreenEntry> memberScreens()
+{
+    return {
+        {.name = "members/member-list",
+         .seed = seedMembers,
+         .page = dashboardPage,
+         .prepare = moduleShown<UserManagementView>(PanelModule::kUsers)},
+        memberDialog("members/member-dialog",
+                     [](ScreenContext &context, UserManagementView *view) -> ModalSheet * {
+                         view->showUserManageDialog(kMember);
+                         context.waitFor(
+                             [view] { return ModalSheet::topmost<MemberDialog>(view); });
+                         return ModalSheet::topmost<MemberDialog>(view);
+                     }),
+        memberDialog("members/points",
+                     [](ScreenContext &context, UserManagementView *view) -> ModalSheet * {
+                         view->showAction(MemberDialog::Action::Points, member(context));
+                         return ModalSheet::topmost<members::PointsDialog>(view);
+                     }),
+        memberDialog("members/experience",
+                     [](ScreenContext &context, UserManagementView *view) -> ModalSheet * {
+                         view->showAction(MemberDialog::Action::Gamification, member(context));
+                         return ModalSheet::topmost<members::GamificationDialog>(view);
+                     }),
+        memberDialog("members/cosmetics",
+                     [](ScreenContext &context, UserManagementView *view) -> ModalSheet * {
+                         view->showAction(MemberDialog::Action::Cosmetics, member(context));
+                         return ModalSheet::topmost<members::CosmeticsDialog>(view);
+                     }),
+        memberDialog("members/premium",
+                     [](ScreenContext &context, UserManagementView *view) -> ModalSheet * {
+                         view->showAction(MemberDialog::Action::Premium, member(context));
+                         return ModalSheet::topmost<members::PremiumDialog>(view);
+                     }),
+        memberDialog("members/role",
+                     [](ScreenContext &context, UserManagementView *view) -> ModalSheet * {
+                         view->showAction(MemberDialog::Action::Role, member(context));
+                         return ModalSheet::topmost<members::RoleDialog>(view);
+                     }),
+        {.name = "members/leaderboard",
+         .seed = seedMembers,
+         .page = dashboardPage,
+         .prepare = moduleShown<RankingView>(kRanking)},
+        {.name = "members/leaderboard-actions",
+         .seed = seedMembers,
+         .page = dashboardPage,
+         .prepare = moduleShown<RankingView>(kRanking),
+         .dialog = [](ScreenContext &, QWidget *page) -> ModalSheet * {
+             auto dialog = new members::RankingActionsDialog(
+                 screenOf<RankingView>(page), "Şükriye Gülçiçek Çağlayan-Öztürkoğlu");
+             dialog->open();
+             return dialog;
+         }},
+    };
+}
+
+} // namespace veltora::test

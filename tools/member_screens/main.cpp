@@ -1,0 +1,158 @@
+// Draws the member screens on a temporary embedded store with sample members and writes
+// pictures of them.
+//   member_screens FOLDER   writes members_list.png, members_dialog.png,
+//                           members_rewards.png and members_leaderboard.png into FOLDER
+
+#include "card_list_view.h"
+#include "cosmetics_dialog.h"
+#include "dark_theme.h"
+#include "embedded_backend.h"
+#include "firestore.h"
+#include "live_list_model.h"
+#include "member_dialog.h"
+#include "ranking_view.h"
+#include "user_management_view.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+using namespace veltora;
+using firestore::Array;
+using firestore::Map;
+using firestore::Timestamp;
+
+namespace {
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool grab(QWidget *widget, const QString &path)
+{
+    const bool saved = widget->grab().save(path);
+    std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "could not write",
+                 qPrintable(QDir::toNativeSeparators(path)));
+    return saved;
+}
+
+void seed(firestore::Firestore &db)
+{
+    const QList<std::tuple<const char *, const char *, const char *, int, int, bool>> people{
+        {"Şule Çelik", "sule.celik@veltora.test", "kpss_lisans", 9120, 3, false},
+        {"Ümit Işık", "umit.isik@veltora.test", "yks_tyt", 8700, 1, false},
+        {"İlker Öztürk", "ilker@veltora.test", "kpss_onlisans", 7450, 0, true},
+        {"Çağla Şahin", "cagla@veltora.test", "yks_tyt_ayt", 6010, 2, false},
+        {"Oğuz Güneş", "oguz@veltora.test", "kpss_ortaogretim", 5200, 0, false},
+        {"Büşra Yıldız", "busra@veltora.test", "kpss_lisans", 4300, 1, false},
+        {"Gökhan Doğan", "gokhan@veltora.test", "", 2100, 0, false},
+    };
+    int i = 0;
+    for (const auto &[name, email, exam, xp, tier, banned] : people) {
+        const QString uid = QStringLiteral("member%1").arg(i);
+        const Map g{{"xp", xp}, {"level", xp / 1000 + 1}};
+        QCoro::waitFor(db.doc("users/" + uid).set(
+            {{"displayName", QString::fromUtf8(name)}, {"email", QString::fromUtf8(email)},
+             {"role", "user"}, {"isBanned", banned}, {"veltoraPoints", 250 + i * 40},
+             {"premiumTier", tier}, {"gamificationData", g},
+             {"lastUpdated", Timestamp{1760000000 - i * 3600, 0}},
+             {"completedLessons", Map{{"kpss-tarih-osmanli", true}, {"kpss-cografya-iklim", true},
+                                      {"yks-matematik-turev", true}}},
+             {"currentTitle", "Tarih Kurdu"}, {"currentFrame", "frame_neon"},
+             {"premiumUntil", Timestamp{1790000000, 0}}}));
+        Map profile{{"displayName", QString::fromUtf8(name)}, {"email", QString::fromUtf8(email)},
+                    {"role", "user"}, {"premiumTier", tier}, {"gamificationData", g}};
+        if (*exam)
+            profile.insert("examType", QString::fromUtf8(exam));
+        QCoro::waitFor(db.doc("public_profiles/" + uid).set(profile));
+        ++i;
+    }
+    for (int s = 0; s < 6; ++s) {
+        QCoro::waitFor(db.doc(QStringLiteral("users/member0/pomodoroSessions/s%1").arg(s))
+                           .set({{"minutes", 25 + 5 * s},
+                                 {"timestamp", Timestamp{1765000000 - s * 86400, 0}}}));
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: member_screens FOLDER\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    QTemporaryDir home;
+    qputenv("VELTORA_SETTINGS_FILE", home.filePath(QStringLiteral("settings.ini")).toUtf8());
+    qputenv("VELTORA_DATA_DIR", home.filePath(QStringLiteral("data")).toUtf8());
+    DarkTheme::apply(app);
+    firestore::Firestore db(
+        std::make_unique<firestore::EmbeddedBackend>(home.filePath(QStringLiteral("store.db"))));
+    firestore::Firestore::setInstance(&db);
+    seed(db);
+
+    bool ok = true;
+    {
+        QWidget window;
+        window.resize(1280, 720);
+        auto view = new members::UserManagementView(
+            QStringLiteral("yonetici"),
+            {QStringLiteral("staff"), {}, {}, QStringLiteral("yonetici")}, &window);
+        view->resize(window.size());
+        window.show();
+        waitFor([&] { return view->model()->rowCount() == 7; });
+        settle(300);
+        ok = grab(&window, QDir(folder).filePath(QStringLiteral("members_list.png"))) && ok;
+
+        view->showUserManageDialog(QStringLiteral("member0"));
+        waitFor([&] { return ModalSheet::topmost<members::MemberDialog>(view) != nullptr; });
+        settle(300);
+        ok = grab(&window, QDir(folder).filePath(QStringLiteral("members_dialog.png"))) && ok;
+        ModalSheet::topmost<members::MemberDialog>(view)->dismiss();
+        settle(100);
+
+        view->showAction(members::MemberDialog::Action::Cosmetics,
+                         members::MemberSnapshot::fromData(
+                             QStringLiteral("member0"),
+                             {{"currentTitle", "Tarih Kurdu"}, {"currentFrame", "frame_neon"}}));
+        settle(300);
+        ok = grab(&window, QDir(folder).filePath(QStringLiteral("members_rewards.png"))) && ok;
+    }
+    {
+        QWidget window;
+        window.resize(1280, 720);
+        auto view = new members::RankingView(&window);
+        view->resize(window.size());
+        window.show();
+        waitFor([&] { return view->model()->rowCount() == 7; });
+        settle(300);
+        ok = grab(&window, QDir(folder).filePath(QStringLiteral("members_leaderboard.png")))
+             && ok;
+    }
+    firestore::Firestore::setInstance(nullptr);
+    return ok ? 0 : 1;
+}
