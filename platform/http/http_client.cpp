@@ -1,13 +1,13 @@
 #include "http_client.h"
 
 #include "http_exception.h"
+#include "network_access.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-#include <chrono>
 #include <memory>
 
 namespace veltora::http {
@@ -34,21 +34,24 @@ QCoro::Task<HttpResponse> HttpClient::get(QUrl url, HttpHeaders headers, int tim
 QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeaders headers,
                                            QByteArray body, int timeoutMs)
 {
-    // A manager per exchange: exchanges share nothing and may overlap freely.
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
+    if (!NetworkAccess::isAllowedTransport(url))
+        throw HttpException(QStringLiteral("%1 %2: refusing an unencrypted connection to "
+                                           "another machine")
+                                .arg(QString::fromLatin1(verb), url.toString(QUrl::RemoveQuery)));
+    QNetworkRequest request = NetworkAccess::request(url);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
 
-    std::unique_ptr<QNetworkReply> reply(
-        verb == "GET" ? manager.get(request) : manager.sendCustomRequest(request, verb, body));
-    QCoro::Task<bool> waiting = qCoro(reply.get()).waitForFinished(
-        std::chrono::milliseconds(timeoutMs));
+    QNetworkAccessManager *manager = NetworkAccess::manager();
+    // Deleted later: the shared manager may still hand the reply a signal while this frame
+    // ends.
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)>
+        reply(verb == "GET" ? manager->get(request)
+                            : manager->sendCustomRequest(request, verb, body),
+              [](QNetworkReply *r) { r->deleteLater(); });
+    QCoro::Task<bool> waiting = NetworkAccess::finishWithin(reply.get(), timeoutMs);
     const bool finished = co_await waiting;
     if (!finished) {
-        reply->abort();
         throw HttpException(QStringLiteral("%1 %2: no answer within %3 ms")
                                 .arg(QString::fromLatin1(verb), url.toString(QUrl::RemoveQuery))
                                 .arg(timeoutMs));
