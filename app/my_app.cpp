@@ -1,5 +1,7 @@
 #include "my_app.h"
 
+#include "user_profile_store.h"
+
 #include "inactivity_wrapper.h"
 #include "placeholder_screen.h"
 #include "progress_view.h"
@@ -109,24 +111,22 @@ void MyApp::followProfile(const QString &uid)
         m_profile = RootDecision::Profile::failed();
         return;
     }
-    m_profileListener = m_db->doc(QStringLiteral("users/") + uid)
-                            .addSnapshotListener(
-                                this,
-                                [this, uid](const firestore::DocumentSnapshot &snapshot) {
-                                    if (uid != m_profileUid)
-                                        return;
-                                    m_profile = snapshot.exists()
-                                                    ? RootDecision::Profile::document(
-                                                        firestore::Value(snapshot.data()))
-                                                    : RootDecision::Profile::missing();
-                                    requestRebuild();
-                                },
-                                [this, uid](const firestore::FirestoreException &) {
-                                    if (uid != m_profileUid)
-                                        return;
-                                    m_profile = RootDecision::Profile::failed();
-                                    requestRebuild();
-                                });
+    m_profileListener = services::UserProfileStore::listen(
+        this, uid,
+        [this, uid](const firestore::DocumentSnapshot &snapshot) {
+            if (uid != m_profileUid)
+                return;
+            m_profile = snapshot.exists()
+                            ? RootDecision::Profile::document(firestore::Value(snapshot.data()))
+                            : RootDecision::Profile::missing();
+            requestRebuild();
+        },
+        [this, uid](const firestore::FirestoreException &) {
+            if (uid != m_profileUid)
+                return;
+            m_profile = RootDecision::Profile::failed();
+            requestRebuild();
+        });
 }
 
 void MyApp::stopFollowingProfile()

@@ -1,5 +1,8 @@
 #include "admin_dashboard.h"
 
+#include "backends.h"
+#include "user_profile_store.h"
+
 #include "access_denied_view.h"
 #include "admin_sidebar.h"
 #include "dark_theme.h"
@@ -121,8 +124,7 @@ AdminDashboard::AdminDashboard(QWidget *parent)
     m_progress = new ProgressRing(adminPalette().windowBackground, AdminPalette::indigo());
     m_stack->addWidget(m_progress);
 
-    auth::Auth *auth = auth::Auth::instance();
-    const std::optional<auth::AuthUser> user = auth ? auth->currentUser() : std::nullopt;
+    const std::optional<auth::AuthUser> user = services::Backends::currentUser();
     if (user) {
         m_uid = user->uid;
         m_email = user->email;
@@ -141,19 +143,15 @@ AdminDashboard::AdminDashboard(QWidget *parent)
         onProfile(std::nullopt);
         return;
     }
-    m_profileListener = m_db->doc(QStringLiteral("users/") + m_uid)
-                            .addSnapshotListener(
-                                this,
-                                [this](const DocumentSnapshot &snapshot) {
-                                    onProfile(snapshot.exists()
-                                                  ? std::optional(snapshot.data())
-                                                  : std::nullopt);
-                                },
-                                [this](const FirestoreException &e) {
-                                    qWarning().noquote()
-                                        << "⚠️ Profil dinlenemedi:" << e.text();
-                                    onProfile(std::nullopt);
-                                });
+    m_profileListener = services::UserProfileStore::listen(
+        this, m_uid,
+        [this](const DocumentSnapshot &snapshot) {
+            onProfile(snapshot.exists() ? std::optional(snapshot.data()) : std::nullopt);
+        },
+        [this](const FirestoreException &e) {
+            qWarning().noquote() << "⚠️ Profil dinlenemedi:" << e.text();
+            onProfile(std::nullopt);
+        });
     rebuild();
 }
 
@@ -202,8 +200,7 @@ void AdminDashboard::setDark(bool dark)
 void AdminDashboard::onProfile(const std::optional<firestore::Map> &data)
 {
     const app::UserProfile profile(data.value_or(firestore::Map()));
-    auth::Auth *auth = auth::Auth::instance();
-    const std::optional<auth::AuthUser> user = auth ? auth->currentUser() : std::nullopt;
+    const std::optional<auth::AuthUser> user = services::Backends::currentUser();
     m_role = profile.role();
     m_displayName = profile.displayName(user.value_or(auth::AuthUser()));
     m_permissions = profile.permissions();

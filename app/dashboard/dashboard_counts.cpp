@@ -1,5 +1,8 @@
 #include "dashboard_counts.h"
 
+#include "staff_notification_store.h"
+#include "user_profile_store.h"
+
 #include "firestore.h"
 
 #include <QDebug>
@@ -15,21 +18,6 @@ using firestore::QuerySnapshot;
 namespace {
 
 int userCountIntervalMs = DashboardCounts::kDefaultUserCountIntervalMs;
-
-Query pendingTasksQuery(Firestore *db, const QString &uid)
-{
-    return db->collection(QStringLiteral("admin_tasks"))
-        .where(QStringLiteral("targetUid"), QStringLiteral("=="), uid)
-        .where(QStringLiteral("status"), QStringLiteral("=="), QStringLiteral("pending"));
-}
-
-Query unreadQuery(Firestore *db, const QString &collection, const QString &owner,
-                  const QString &uid)
-{
-    return db->collection(collection)
-        .where(owner, QStringLiteral("=="), uid)
-        .where(QStringLiteral("read"), QStringLiteral("=="), false);
-}
 
 } // namespace
 
@@ -56,12 +44,10 @@ DashboardCounts::DashboardCounts(Firestore *db, const QString &uid, QObject *par
                 emit changed();
             });
     };
-    m_taskListener = follow(pendingTasksQuery(db, uid), &m_tasks);
-    m_managerListener = follow(unreadQuery(db, QStringLiteral("manager_notifications"),
-                                           QStringLiteral("managerUid"), uid),
+    m_taskListener = follow(StaffNotificationStore::pendingTasks(*db, uid), &m_tasks);
+    m_managerListener = follow(StaffNotificationStore::unreadManagerNotifications(*db, uid),
                                &m_managerNotes);
-    m_staffListener = follow(unreadQuery(db, QStringLiteral("admin_notifications"),
-                                         QStringLiteral("targetUid"), uid),
+    m_staffListener = follow(StaffNotificationStore::unreadStaffNotifications(*db, uid),
                              &m_staffNotes);
 }
 
@@ -121,13 +107,16 @@ void DashboardCounts::countUsers()
             emit self->changed();
         }
     };
-    task(self, m_db->collection(QStringLiteral("users")), generation);
+    task(self, m_db->collection(services::UserProfileStore::kCollection), generation);
 }
 
 QCoro::Task<QList<DocumentSnapshot>> DashboardCounts::readPendingTasks(Firestore *db,
                                                                       QString uid)
 {
-    const Query query = pendingTasksQuery(db, uid);
+    if (!db)
+        throw FirestoreException(QStringLiteral("cancelled"),
+                                 QStringLiteral("The database was closed."));
+    const Query query = StaffNotificationStore::pendingTasks(*db, uid);
     auto read = query.get();
     const QuerySnapshot snapshot = co_await read;
     co_return snapshot.docs();

@@ -1,5 +1,9 @@
 #include "notification_centre.h"
 
+#include "backends.h"
+
+#include "staff_notification_store.h"
+
 #include "admin_dashboard.h"
 #include "dark_theme.h"
 #include "material_icon.h"
@@ -77,13 +81,10 @@ private:
     std::function<void()> m_onTap;
 };
 
-QCoro::Task<bool> markRead(firestore::Firestore *db, QString path)
+QCoro::Task<bool> markRead(QString path)
 {
     try {
-        const firestore::DocumentReference ref = db->doc(path);
-        firestore::Map fields;
-        fields.insert(QString::fromLatin1("read"), true);
-        auto update = ref.update(fields);
+        auto update = StaffNotificationStore::markRead(path);
         co_await update;
         co_return true;
     } catch (const FirestoreException &e) {
@@ -303,12 +304,10 @@ void NotificationCentre::closeAndSelect(const QString &title)
 
 void NotificationCentre::tapStaffNotification(const DocumentSnapshot &doc)
 {
-    firestore::Firestore *db = firestore::Firestore::instance();
-    if (!db)
+    if (!services::Backends::hasDatabase())
         return;
-    auto task = [](QPointer<NotificationCentre> self, firestore::Firestore *db,
-                   DocumentSnapshot doc) -> QCoro::Task<void> {
-        auto write = markRead(db, doc.path());
+    auto task = [](QPointer<NotificationCentre> self, DocumentSnapshot doc) -> QCoro::Task<void> {
+        auto write = markRead(doc.path());
         const bool ok = co_await write;
         // A failed write ends the tap: the dialog stays, nothing is selected.
         if (!ok || !self || !self->isOpen())
@@ -320,23 +319,21 @@ void NotificationCentre::tapStaffNotification(const DocumentSnapshot &doc)
         if (dashboard && !module.isEmpty())
             dashboard->selectModule(module);
     };
-    task(QPointer<NotificationCentre>(this), db, doc);
+    task(QPointer<NotificationCentre>(this), doc);
 }
 
 void NotificationCentre::markAllRead()
 {
-    firestore::Firestore *db = firestore::Firestore::instance();
-    if (!db)
+    if (!services::Backends::hasDatabase())
         return;
     QStringList paths;
     for (const DocumentSnapshot &doc : std::as_const(m_managerNotes))
         paths << doc.path();
     for (const DocumentSnapshot &doc : std::as_const(m_staffNotes))
         paths << doc.path();
-    auto task = [](QPointer<NotificationCentre> self, firestore::Firestore *db,
-                   QStringList paths) -> QCoro::Task<void> {
+    auto task = [](QPointer<NotificationCentre> self, QStringList paths) -> QCoro::Task<void> {
         for (const QString &path : paths) {
-            auto write = markRead(db, path);
+            auto write = markRead(path);
             // A failed write ends the sequence; the rest stay unread.
             if (!co_await write)
                 co_return;
@@ -344,7 +341,7 @@ void NotificationCentre::markAllRead()
         if (self && self->isOpen())
             self->dismiss();
     };
-    task(QPointer<NotificationCentre>(this), db, paths);
+    task(QPointer<NotificationCentre>(this), paths);
 }
 
 } // namespace veltora

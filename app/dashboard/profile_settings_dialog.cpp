@@ -1,5 +1,8 @@
 #include "profile_settings_dialog.h"
 
+#include "backends.h"
+#include "user_profile_store.h"
+
 #include "admin_dashboard.h"
 #include "confirm_sheet.h"
 #include "dark_theme.h"
@@ -132,18 +135,13 @@ int ProfileSettingsDialog::remainingCodes(const firestore::Array &codes)
 
 void ProfileSettingsDialog::open(AdminDashboard *dashboard)
 {
-    auth::Auth *auth = auth::Auth::instance();
-    const std::optional<auth::AuthUser> user = auth ? auth->currentUser() : std::nullopt;
-    firestore::Firestore *db = firestore::Firestore::instance();
-    if (!user || !db)
+    const StaffContext staff = dashboard->staffContext();
+    if (staff.uid.isEmpty() || !services::Backends::hasDatabase())
         return;
-    auto task = [](QPointer<AdminDashboard> dashboard, firestore::Firestore *db,
-                   auth::AuthUser user) -> QCoro::Task<void> {
+    auto task = [](QPointer<AdminDashboard> dashboard, StaffContext user) -> QCoro::Task<void> {
         firestore::Map profile;
         try {
-            const firestore::DocumentReference ref = db->doc(QString::fromLatin1("users/")
-                                                             + user.uid);
-            auto read = ref.get();
+            auto read = services::UserProfileStore::read(user.uid);
             const firestore::DocumentSnapshot snapshot = co_await read;
             profile = snapshot.data();
         } catch (const FirestoreException &e) {
@@ -160,7 +158,7 @@ void ProfileSettingsDialog::open(AdminDashboard *dashboard)
             roleBadge(profile), copies);
         dialog->ModalSheet::open();
     };
-    task(QPointer<AdminDashboard>(dashboard), db, *user);
+    task(QPointer<AdminDashboard>(dashboard), staff);
 }
 
 ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QString &uid,
@@ -428,10 +426,9 @@ void ProfileSettingsDialog::save()
     const QString name = m_name->text().trimmed();
     if (name.isEmpty())
         return;
-    firestore::Firestore *db = firestore::Firestore::instance();
-    if (!db)
+    if (!services::Backends::hasDatabase())
         return;
-    auto task = [](QPointer<ProfileSettingsDialog> self, firestore::Firestore *db, QString uid,
+    auto task = [](QPointer<ProfileSettingsDialog> self, QString uid,
                    QString name) -> QCoro::Task<void> {
         if (auth::Auth *auth = auth::Auth::instance()) {
             try {
@@ -443,11 +440,10 @@ void ProfileSettingsDialog::save()
             }
         }
         try {
-            const firestore::DocumentReference profile = db->doc(QString::fromLatin1("users/")
-                                                                 + uid);
-            auto update = profile.update(nameFields(name));
+            auto update = services::UserProfileStore::update(uid, nameFields(name));
             co_await update;
-            const firestore::DocumentReference publicProfile = db->doc(
+            // Looked up again: the database may have closed during the first write.
+            const firestore::DocumentReference publicProfile = services::Backends::database().doc(
                 QString::fromLatin1("public_profiles/") + uid);
             auto merge = publicProfile.set(nameFields(name), true);
             co_await merge;
@@ -466,7 +462,7 @@ void ProfileSettingsDialog::save()
                                       TransientMessageBar::Kind::Success, 4000);
         }
     };
-    task(QPointer<ProfileSettingsDialog>(this), db, m_uid, name);
+    task(QPointer<ProfileSettingsDialog>(this), m_uid, name);
 }
 
 } // namespace veltora

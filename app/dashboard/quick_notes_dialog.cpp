@@ -1,10 +1,13 @@
 #include "quick_notes_dialog.h"
 
+#include "backends.h"
+
+#include "user_profile_store.h"
+
 #include "admin_dashboard.h"
 #include "dark_theme.h"
 #include "transient_message_bar.h"
 
-#include "auth.h"
 #include "firestore.h"
 #include "user_profile.h"
 
@@ -26,11 +29,6 @@ QString signedOutMessage()
     return QStringLiteral("Bu özelliği kullanmak için oturum açmış olmalısınız.");
 }
 
-QString usersPath(const QString &uid)
-{
-    return QStringLiteral("users/") + uid;
-}
-
 firestore::Map notesFields(const QString &notes)
 {
     return {{QStringLiteral("adminQuickNotes"), notes}};
@@ -40,20 +38,16 @@ firestore::Map notesFields(const QString &notes)
 
 void QuickNotesDialog::open(AdminDashboard *dashboard)
 {
-    auth::Auth *auth = auth::Auth::instance();
-    const std::optional<auth::AuthUser> user = auth ? auth->currentUser() : std::nullopt;
-    firestore::Firestore *db = firestore::Firestore::instance();
-    if (!user || !db) {
+    const StaffContext staff = dashboard->staffContext();
+    if (staff.uid.isEmpty() || !services::Backends::hasDatabase()) {
         TransientMessageBar::show(dashboard, signedOutMessage(),
                                   TransientMessageBar::Kind::Warning, 4000);
         return;
     }
-    auto task = [](QPointer<AdminDashboard> dashboard, firestore::Firestore *db,
-                   QString uid) -> QCoro::Task<void> {
+    auto task = [](QPointer<AdminDashboard> dashboard, QString uid) -> QCoro::Task<void> {
         QString notes;
         try {
-            const firestore::DocumentReference ref = db->doc(usersPath(uid));
-            auto read = ref.get();
+            auto read = services::UserProfileStore::read(uid);
             const firestore::DocumentSnapshot snapshot = co_await read;
             notes = app::UserProfile(snapshot.data()).adminQuickNotes();
         } catch (const FirestoreException &e) {
@@ -66,7 +60,7 @@ void QuickNotesDialog::open(AdminDashboard *dashboard)
         dialog->ModalSheet::open();
         dialog->m_editor->setFocus();
     };
-    task(QPointer<AdminDashboard>(dashboard), db, user->uid);
+    task(QPointer<AdminDashboard>(dashboard), staff.uid);
 }
 
 QuickNotesDialog::QuickNotesDialog(AdminDashboard *dashboard, const QString &uid,
@@ -140,15 +134,13 @@ void QuickNotesDialog::fitEditor()
 
 void QuickNotesDialog::save()
 {
-    firestore::Firestore *db = firestore::Firestore::instance();
-    if (!db)
+    if (!services::Backends::hasDatabase())
         return;
-    auto task = [](QPointer<QuickNotesDialog> self, firestore::Firestore *db, QString uid,
+    auto task = [](QPointer<QuickNotesDialog> self, QString uid,
                    QString notes) -> QCoro::Task<void> {
         QString failure;
         try {
-            const firestore::DocumentReference ref = db->doc(usersPath(uid));
-            auto update = ref.update(notesFields(notes));
+            auto update = services::UserProfileStore::update(uid, notesFields(notes));
             co_await update;
         } catch (const FirestoreException &e) {
             failure = e.text();
@@ -172,7 +164,7 @@ void QuickNotesDialog::save()
                                       TransientMessageBar::Kind::Success, 4000);
         }
     };
-    task(QPointer<QuickNotesDialog>(this), db, m_uid, m_editor->toPlainText().trimmed());
+    task(QPointer<QuickNotesDialog>(this), m_uid, m_editor->toPlainText().trimmed());
 }
 
 } // namespace veltora

@@ -1,5 +1,7 @@
 #include "work_calendar_dialog.h"
 
+#include "backends.h"
+
 #include "admin_dashboard.h"
 #include "dark_theme.h"
 #include "material_icon.h"
@@ -7,7 +9,6 @@
 #include "transient_message_bar.h"
 #include "work_calendar.h"
 
-#include "auth.h"
 #include "firestore.h"
 
 #include <QDebug>
@@ -23,34 +24,24 @@ using firestore::DocumentSnapshot;
 using firestore::FirestoreException;
 using firestore::QuerySnapshot;
 
-namespace {
-
-firestore::Map tasksChange(const firestore::Value &transform)
-{
-    return {{QStringLiteral("tasks"), transform}};
-}
-
-} // namespace
-
 WorkCalendarDialog *WorkCalendarDialog::open(AdminDashboard *dashboard)
 {
-    auth::Auth *auth = auth::Auth::instance();
-    const std::optional<auth::AuthUser> user = auth ? auth->currentUser() : std::nullopt;
-    if (!user || !firestore::Firestore::instance()) {
+    const StaffContext staff = dashboard->staffContext();
+    if (staff.uid.isEmpty() || !services::Backends::hasDatabase()) {
         TransientMessageBar::show(dashboard,
                                   QStringLiteral("Bu özelliği kullanmak için oturum açmış "
                                                  "olmalısınız."),
                                   TransientMessageBar::Kind::Warning, 4000);
         return nullptr;
     }
-    auto *dialog = new WorkCalendarDialog(dashboard, user->uid);
+    auto *dialog = new WorkCalendarDialog(dashboard, staff.uid);
     dialog->ModalSheet::open();
     return dialog;
 }
 
 WorkCalendarDialog::WorkCalendarDialog(AdminDashboard *dashboard, const QString &uid)
     : ModalSheet(dashboard, dashboard->adminPalette().surface)
-    , m_uid(uid)
+    , m_store(uid)
     , m_day(QDate::currentDate())
     , m_palette(dashboard->adminPalette())
 {
@@ -108,29 +99,20 @@ WorkCalendarDialog::WorkCalendarDialog(AdminDashboard *dashboard, const QString 
     body()->addLayout(columns);
 
     // Every day that has a document carries a marker; none while there is no data.
-    firestore::Firestore *db = firestore::Firestore::instance();
-    m_daysListener = db->collection(QStringLiteral("users/") + m_uid
-                                    + QStringLiteral("/work_calendar"))
-                         .addSnapshotListener(
-                             this,
-                             [this](const QuerySnapshot &snapshot) {
-                                 QSet<QString> keys;
-                                 for (const DocumentSnapshot &doc : snapshot.docs())
-                                     keys.insert(doc.id());
-                                 m_calendar->setMarkedDays(keys);
-                             },
-                             [this](const FirestoreException &e) {
-                                 qWarning().noquote() << "⚠️ Takvim okunamadı:" << e.text();
-                                 m_calendar->setMarkedDays({});
-                             });
+    m_daysListener = m_store.watchDays(
+        this,
+        [this](const QuerySnapshot &snapshot) {
+            QSet<QString> keys;
+            for (const DocumentSnapshot &doc : snapshot.docs())
+                keys.insert(doc.id());
+            m_calendar->setMarkedDays(keys);
+        },
+        [this](const FirestoreException &e) {
+            qWarning().noquote() << "⚠️ Takvim okunamadı:" << e.text();
+            m_calendar->setMarkedDays({});
+        });
     followDay();
     relayout();
-}
-
-QString WorkCalendarDialog::dayPath(const QDate &day) const
-{
-    return QStringLiteral("users/") + m_uid + QStringLiteral("/work_calendar/")
-           + WorkCalendar::dayKey(day);
 }
 
 void WorkCalendarDialog::selectDay(const QDate &day)
@@ -149,25 +131,22 @@ void WorkCalendarDialog::followDay()
     m_state = DayState::Loading;
     m_tasks.clear();
     showTasks();
-    firestore::Firestore *db = firestore::Firestore::instance();
-    m_dayListener = db->doc(dayPath(m_day))
-                        .addSnapshotListener(
-                            this,
-                            [this](const DocumentSnapshot &snapshot) {
-                                m_tasks.clear();
-                                const firestore::Value tasks = snapshot.get(
-                                    QStringLiteral("tasks"));
-                                for (const firestore::Value &v : tasks.toArray()) {
-                                    if (v.type() == firestore::Value::Type::String)
-                                        m_tasks << v.toString();
-                                }
-                                m_state = m_tasks.isEmpty() ? DayState::Empty : DayState::Tasks;
-                                showTasks();
-                            },
-                            [](const FirestoreException &e) {
-                                // The progress indicator stays.
-                                qWarning().noquote() << "⚠️ Gün planı okunamadı:" << e.text();
-                            });
+    m_dayListener = m_store.watchDay(
+        this, m_day,
+        [this](const DocumentSnapshot &snapshot) {
+            m_tasks.clear();
+            const firestore::Value tasks = snapshot.get(QStringLiteral("tasks"));
+            for (const firestore::Value &v : tasks.toArray()) {
+                if (v.type() == firestore::Value::Type::String)
+                    m_tasks << v.toString();
+            }
+            m_state = m_tasks.isEmpty() ? DayState::Empty : DayState::Tasks;
+            showTasks();
+        },
+        [](const FirestoreException &e) {
+            // The progress indicator stays.
+            qWarning().noquote() << "⚠️ Gün planı okunamadı:" << e.text();
+        });
 }
 
 void WorkCalendarDialog::showTasks()
@@ -225,14 +204,12 @@ void WorkCalendarDialog::addTask()
     const QString text = m_input->text().trimmed();
     if (text.isEmpty())
         return;
-    firestore::Firestore *db = firestore::Firestore::instance();
-    if (!db)
+    if (!services::Backends::hasDatabase())
         return;
-    auto task = [](QPointer<WorkCalendarDialog> self, firestore::Firestore *db, QString path,
+    auto task = [](QPointer<WorkCalendarDialog> self, WorkCalendarStore store, QDate day,
                    QString text) -> QCoro::Task<void> {
         try {
-            const firestore::DocumentReference ref = db->doc(path);
-            auto write = ref.set(tasksChange(firestore::FieldValue::arrayUnion({text})), true);
+            auto write = store.addTask(day, text);
             co_await write;
         } catch (const FirestoreException &e) {
             // The input keeps its text.
@@ -242,24 +219,22 @@ void WorkCalendarDialog::addTask()
         if (self)
             self->m_input->clear();
     };
-    task(QPointer<WorkCalendarDialog>(this), db, dayPath(m_day), text);
+    task(QPointer<WorkCalendarDialog>(this), m_store, m_day, text);
 }
 
 void WorkCalendarDialog::removeTask(const QString &text)
 {
-    firestore::Firestore *db = firestore::Firestore::instance();
-    if (!db)
+    if (!services::Backends::hasDatabase())
         return;
-    auto task = [](firestore::Firestore *db, QString path, QString text) -> QCoro::Task<void> {
+    auto task = [](WorkCalendarStore store, QDate day, QString text) -> QCoro::Task<void> {
         try {
-            const firestore::DocumentReference ref = db->doc(path);
-            auto write = ref.update(tasksChange(firestore::FieldValue::arrayRemove({text})));
+            auto write = store.removeTask(day, text);
             co_await write;
         } catch (const FirestoreException &e) {
             qWarning().noquote() << "⚠️ Görev silinemedi:" << e.text();
         }
     };
-    task(db, dayPath(m_day), text);
+    task(m_store, m_day, text);
 }
 
 } // namespace veltora

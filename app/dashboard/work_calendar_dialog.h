@@ -2,6 +2,7 @@
 
 #include "admin_palette.h"
 #include "modal_sheet.h"
+#include "work_calendar_store.h"
 
 #include "listener_registration.h"
 #include "value.h"
@@ -44,11 +45,10 @@ public:
 
 private:
     WorkCalendarDialog(AdminDashboard *dashboard, const QString &uid);
-    QString dayPath(const QDate &day) const;
     void followDay();
     void showTasks();
 
-    QString m_uid;
+    WorkCalendarStore m_store;
     QDate m_day;
     DayState m_state = DayState::Loading;
     QStringList m_tasks;

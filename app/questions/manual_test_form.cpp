@@ -1,5 +1,7 @@
 #include "manual_test_form.h"
 
+#include "backends.h"
+
 #include "admin_notification_service.h"
 #include "admin_primary_button.h"
 #include "auth.h"
@@ -419,9 +421,7 @@ QCoro::Task<void> ManualTestForm::saveTestToFirestore()
     test.byHeadManager = byHeadManager;
 
     try {
-        std::optional<auth::AuthUser> user;
-        if (auth::Auth *client = auth::Auth::instance())
-            user = client->currentUser();
+        const std::optional<auth::AuthUser> user = services::Backends::currentUser();
         const QString displayName = user ? user->displayName : QString();
         const QString email = user ? user->email : QString();
         test.createdBy = !displayName.isEmpty() ? displayName

@@ -1,7 +1,10 @@
 #include "practice_test_store.h"
 
+#include "backends.h"
+
 #include "firestore.h"
 #include "practice_test.h"
+#include "test_status.h"
 
 namespace veltora::questions {
 
@@ -11,20 +14,17 @@ using firestore::Map;
 
 namespace {
 
-Firestore *database()
+// Looked up on every use, never kept across an await: the database may close meanwhile.
+Firestore &database()
 {
-    Firestore *db = Firestore::instance();
-    if (!db)
-        throw FirestoreException(QStringLiteral("unavailable"),
-                                 QStringLiteral("The document database is not set up."));
-    return db;
+    return services::Backends::database();
 }
 
 } // namespace
 
 QCoro::Task<QString> PracticeTestStore::add(Map data)
 {
-    const firestore::CollectionReference tests = database()->collection(PracticeTest::collection);
+    const firestore::CollectionReference tests = database().collection(PracticeTest::collection);
     const firestore::DocumentReference added = co_await tests.add(data);
     co_return added.id();
 }
@@ -33,8 +33,7 @@ QCoro::Task<PracticeTestStore::Decision> PracticeTestStore::decide(QString id,
                                                                    QString expectedStatus,
                                                                    Map fields)
 {
-    Firestore *db = database();
-    const firestore::DocumentReference ref = db->collection(PracticeTest::collection).doc(id);
+    const firestore::DocumentReference ref = database().collection(PracticeTest::collection).doc(id);
     Decision decision;
     // The body runs again when the test changed between its read and the commit, so each
     // run starts from a clean outcome.
@@ -52,25 +51,23 @@ QCoro::Task<PracticeTestStore::Decision> PracticeTestStore::decide(QString id,
         decision.written = true;
     };
     // A named body: GCC 12 destroys temporaries of a co_await twice.
-    co_await db->runTransaction(body);
+    co_await database().runTransaction(body);
     co_return decision;
 }
 
 QCoro::Task<void> PracticeTestStore::remove(QString id)
 {
-    const firestore::DocumentReference ref
-        = database()->collection(PracticeTest::collection).doc(id);
+    const firestore::DocumentReference ref = database().collection(PracticeTest::collection).doc(id);
     co_await ref.remove();
 }
 
 QCoro::Task<int> PracticeTestStore::removeAll()
 {
-    Firestore *db = database();
-    const firestore::CollectionReference tests = db->collection(PracticeTest::collection);
+    const firestore::CollectionReference tests = database().collection(PracticeTest::collection);
     const firestore::QuerySnapshot all = co_await tests.get();
     int removed = 0;
     while (removed < all.size()) {
-        firestore::WriteBatch batch = db->batch();
+        firestore::WriteBatch batch = database().batch();
         const int end = qMin(removed + kBatchLimit, all.size());
         for (int i = removed; i < end; ++i)
             batch.remove(tests.doc(all.docs().at(i).id()));
@@ -78,6 +75,26 @@ QCoro::Task<int> PracticeTestStore::removeAll()
         removed = end;
     }
     co_return removed;
+}
+
+firestore::ListenerRegistration PracticeTestStore::watchPendingApproval(
+    QObject *context, std::function<void(const firestore::QuerySnapshot &)> onNext,
+    std::function<void(const firestore::FirestoreException &)> onError)
+{
+    return database()
+        .collection(PracticeTest::collection)
+        .where(QStringLiteral("status"), QStringLiteral("=="), TestStatus::pendingApproval)
+        .addSnapshotListener(context, std::move(onNext), std::move(onError));
+}
+
+firestore::ListenerRegistration PracticeTestStore::watchTest(
+    QObject *context, const QString &id,
+    std::function<void(const firestore::DocumentSnapshot &)> onNext)
+{
+    return database()
+        .collection(PracticeTest::collection)
+        .doc(id)
+        .addSnapshotListener(context, std::move(onNext));
 }
 
 } // namespace veltora::questions

@@ -1,16 +1,22 @@
 #pragma once
 
+#include "document_snapshot.h"
+#include "firestore_exception.h"
+#include "listener_registration.h"
 #include "value.h"
 
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QObject;
 
 namespace veltora::questions {
 
-/// The question bank's writes to `practice_tests` in the default database. Every
-/// operation raises the database's error.
+/// The question bank's reads and writes of `practice_tests` in the default database. Every
+/// operation raises the database's error, unavailable without a database.
 class PracticeTestStore
 {
 public:
@@ -37,6 +43,15 @@ public:
 
     /// Deletes every test, in batches of up to kBatchLimit deletes; answers how many.
     static QCoro::Task<int> removeAll();
+
+    /// The tests waiting for approval, live.
+    static firestore::ListenerRegistration watchPendingApproval(
+        QObject *context, std::function<void(const firestore::QuerySnapshot &)> onNext,
+        std::function<void(const firestore::FirestoreException &)> onError);
+    /// One test, live.
+    static firestore::ListenerRegistration watchTest(
+        QObject *context, const QString &id,
+        std::function<void(const firestore::DocumentSnapshot &)> onNext);
 };
 
 } // namespace veltora::questions

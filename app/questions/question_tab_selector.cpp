@@ -1,5 +1,8 @@
 #include "question_tab_selector.h"
 
+#include "backends.h"
+#include "practice_test_store.h"
+
 #include "dark_theme.h"
 #include "firestore.h"
 #include "practice_test.h"
@@ -38,11 +41,8 @@ QuestionTabSelector::QuestionTabSelector(bool headManager, std::function<void(in
     }
     setSelectedTab(0);
 
-    if (firestore::Firestore *db = firestore::Firestore::instance()) {
-        const firestore::Query pending = db->collection(PracticeTest::collection)
-                                             .where(QStringLiteral("status"), QStringLiteral("=="),
-                                                    TestStatus::pendingApproval);
-        m_listener = pending.addSnapshotListener(
+    if (services::Backends::hasDatabase()) {
+        m_listener = PracticeTestStore::watchPendingApproval(
             this,
             [this](const firestore::QuerySnapshot &snapshot) {
                 m_pendingCount = snapshot.size();

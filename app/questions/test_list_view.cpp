@@ -1,5 +1,7 @@
 #include "test_list_view.h"
 
+#include "backends.h"
+
 #include "admin_notification_service.h"
 #include "auth.h"
 #include "bool_notifier.h"
@@ -34,8 +36,7 @@ namespace {
 
 QString viewerUid()
 {
-    auth::Auth *client = auth::Auth::instance();
-    const std::optional<auth::AuthUser> user = client ? client->currentUser() : std::nullopt;
+    const std::optional<auth::AuthUser> user = services::Backends::currentUser();
     return user ? user->uid : QString();
 }
 

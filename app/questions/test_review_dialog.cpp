@@ -1,5 +1,8 @@
 #include "test_review_dialog.h"
 
+#include "backends.h"
+#include "practice_test_store.h"
+
 #include "card_frame.h"
 #include "dark_theme.h"
 #include "firestore.h"
@@ -56,13 +59,15 @@ TestReviewDialog::TestReviewDialog(QWidget *anchor, const PracticeTest &test)
     addButton(QStringLiteral("Kapat"), false);
 
     showTest(test);
-    if (firestore::Firestore *db = firestore::Firestore::instance()) {
+    if (services::Backends::hasDatabase()) {
         const QString id = test.id;
-        const firestore::DocumentReference ref = db->collection(PracticeTest::collection).doc(id);
-        m_listener = ref.addSnapshotListener(
-            this, [this, id](const firestore::DocumentSnapshot &doc) {
-                showTest(doc.exists() ? PracticeTest::fromData(id, doc.data()) : m_opened);
-            });
+        m_listener
+            = PracticeTestStore::watchTest(this, id,
+                                           [this, id](const firestore::DocumentSnapshot &doc) {
+                                               showTest(doc.exists()
+                                                            ? PracticeTest::fromData(id, doc.data())
+                                                            : m_opened);
+                                           });
     }
 }
 

@@ -1,5 +1,7 @@
 #include "admin_notification_service.h"
 
+#include "backends.h"
+
 #include "error_text.h"
 #include "fcm_service.h"
 #include "firestore.h"
@@ -17,10 +19,8 @@ namespace {
 
 QCoro::Task<void> addDocument(QString collection, Map fields)
 {
-    auto *db = firestore::Firestore::instance();
-    if (!db)
-        throw std::runtime_error("no document database");
-    QCoro::Task<firestore::DocumentReference> adding = db->collection(collection).add(fields);
+    QCoro::Task<firestore::DocumentReference> adding
+        = Backends::database().collection(collection).add(fields);
     co_await adding;
 }
 

@@ -1,5 +1,8 @@
 #include "email_otp_service.h"
 
+#include "backends.h"
+#include "sign_in_request_store.h"
+
 #include "error_text.h"
 #include "firestore.h"
 #include "mail_exception.h"
@@ -23,14 +26,6 @@ namespace veltora::services {
 namespace {
 
 constexpr qint64 kDownloadTokenLifetimeSeconds = 604800; // 7 days
-
-firestore::Firestore *database()
-{
-    auto *db = firestore::Firestore::instance();
-    if (!db)
-        throw std::runtime_error("no document database");
-    return db;
-}
 
 } // namespace
 
@@ -124,7 +119,7 @@ QCoro::Task<void> EmailOtpService::addMailRecord(QString to, bool handedOver, QS
         {QStringLiteral("message"), message},
     };
     QCoro::Task<firestore::DocumentReference> adding
-        = database()->collection(QStringLiteral("mail")).add(record);
+        = Backends::database().collection(QStringLiteral("mail")).add(record);
     co_await adding;
 }
 
@@ -145,8 +140,7 @@ QCoro::Task<bool> EmailOtpService::sendLoginOtp(QString code, QString email, QSt
             {QStringLiteral("createdAt"),
              QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))},
         };
-        QCoro::Task<void> writing
-            = database()->collection(QStringLiteral("admin_login_requests")).doc(uid).set(request);
+        QCoro::Task<void> writing = SignInRequestStore::saveLoginRequest(uid, request);
         co_await writing;
     } catch (const std::exception &e) {
         qDebug().noquote() << prefix + ErrorText::of(e);
@@ -197,8 +191,8 @@ QCoro::Task<bool> EmailOtpService::sendAdminInvitationEmail(QString downloadCode
             {QStringLiteral("maxDownloads"), 5},
             {QStringLiteral("isUsed"), false},
         };
-        QCoro::Task<void> writing = database()
-                                        ->collection(QStringLiteral("admin_download_tokens"))
+        QCoro::Task<void> writing = Backends::database()
+                                        .collection(QStringLiteral("admin_download_tokens"))
                                         .doc(email)
                                         .set(token, true);
         co_await writing;

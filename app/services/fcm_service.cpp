@@ -1,5 +1,7 @@
 #include "fcm_service.h"
 
+#include "user_profile_store.h"
+
 #include "error_text.h"
 #include "firestore.h"
 #include "http_client.h"
@@ -136,11 +138,7 @@ QCoro::Task<bool> FcmService::sendNotificationToUser(QString targetUid, QString 
                                                      QString body, PushData data)
 {
     try {
-        auto *db = firestore::Firestore::instance();
-        if (!db)
-            throw std::runtime_error("no document database");
-        QCoro::Task<firestore::DocumentSnapshot> reading
-            = db->collection(QStringLiteral("users")).doc(targetUid).get();
+        QCoro::Task<firestore::DocumentSnapshot> reading = UserProfileStore::read(targetUid);
         const firestore::DocumentSnapshot profile = co_await reading;
         const firestore::Value field = profile.get(QStringLiteral("fcmToken"));
         if (profile.exists() && !field.isNull()

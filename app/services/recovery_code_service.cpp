@@ -1,5 +1,8 @@
 #include "recovery_code_service.h"
 
+#include "backends.h"
+#include "user_profile_store.h"
+
 #include "error_text.h"
 #include "firestore.h"
 
@@ -34,14 +37,6 @@ QString scalarText(const Value &value)
     default:
         return {};
     }
-}
-
-firestore::Firestore *database()
-{
-    auto *db = firestore::Firestore::instance();
-    if (!db)
-        throw std::runtime_error("no document database");
-    return db;
 }
 
 RecoveryCheckResult answer(const QString &reason, const QString &code = {}, int remaining = 0)
@@ -161,8 +156,7 @@ QCoro::Task<QList<RecoveryCode>> RecoveryCodeService::generateAndSaveNewCodes(QS
     const firestore::Map fields{
         {QStringLiteral("recoveryCodes"), entries},
         {QStringLiteral("recoveryCodesCreatedAt"), firestore::FieldValue::serverTimestamp()}};
-    QCoro::Task<void> writing
-        = database()->collection(QStringLiteral("users")).doc(uid).set(fields, true);
+    QCoro::Task<void> writing = UserProfileStore::merge(uid, fields);
     co_await writing;
     co_return set;
 }
@@ -178,8 +172,7 @@ QCoro::Task<RecoveryCheckResult> RecoveryCodeService::verifyAndConsumeCode(QStri
         co_return answer(QStringLiteral("not_found"));
 
     try {
-        firestore::Firestore *db = database();
-        const firestore::DocumentReference ref = db->collection(QStringLiteral("users")).doc(uid);
+        const firestore::DocumentReference ref = UserProfileStore::document(uid);
         RecoveryCheckResult result;
         // A retried attempt reads the document again and decides anew.
         const std::function<QCoro::Task<void>(firestore::Transaction &)> attempt =
@@ -189,7 +182,7 @@ QCoro::Task<RecoveryCheckResult> RecoveryCodeService::verifyAndConsumeCode(QStri
             const firestore::DocumentSnapshot profile = co_await reading;
             result = check(profile, typed, normalizedInput, transaction, ref);
         };
-        QCoro::Task<void> transaction = db->runTransaction(attempt);
+        QCoro::Task<void> transaction = Backends::database().runTransaction(attempt);
         co_await transaction;
         co_return result;
     } catch (const std::exception &e) {

@@ -4,17 +4,14 @@
 #include "firestore.h"
 #include "session_state.h"
 
+#include "backends.h"
+#include "user_profile_store.h"
+
 #include <QDebug>
 
 namespace veltora::app {
 
 namespace {
-// Kept out of the coroutine: GCC 12 cannot place string literal arrays in its frame.
-firestore::DocumentReference profileOf(firestore::Firestore *db, const QString &uid)
-{
-    return db->doc(QStringLiteral("users/") + uid);
-}
-
 firestore::Map needsSecondStep()
 {
     return {{QStringLiteral("needs2faVerification"), true}};
@@ -30,16 +27,13 @@ QCoro::Task<void> SignOut::run()
 {
     SessionState::isSession2faVerified().setValue(false);
 
-    auth::Auth *auth = auth::Auth::instance();
-    if (!auth)
+    if (!auth::Auth::instance())
         co_return;
-    if (const std::optional<auth::AuthUser> user = auth->currentUser()) {
+    if (const std::optional<auth::AuthUser> user = services::Backends::currentUser()) {
         try {
-            firestore::Firestore *db = firestore::Firestore::instance();
-            if (db) {
+            if (services::Backends::hasDatabase()) {
                 // Named tasks: GCC 12 may destroy temporaries of a co_await twice.
-                const firestore::DocumentReference profile = profileOf(db, user->uid);
-                auto update = profile.update(needsSecondStep());
+                auto update = services::UserProfileStore::update(user->uid, needsSecondStep());
                 co_await update;
             }
         } catch (const firestore::FirestoreException &e) {
@@ -50,7 +44,7 @@ QCoro::Task<void> SignOut::run()
         }
     }
     // The client may have gone while the update was under way (the program closing).
-    auth = auth::Auth::instance();
+    auth::Auth *auth = auth::Auth::instance();
     if (!auth)
         co_return;
     try {

@@ -5,19 +5,25 @@
 #include "dark_theme.h"
 #include "material_icon.h"
 #include "password_setup_dialog.h"
+#include "password_sign_in.h"
 #include "qr_code_view.h"
 #include "recovery_codes_dialog.h"
 #include "sign_in_style.h"
 #include "transient_message_bar.h"
 #include "update_dialog.h"
 
+#include "audit_log_store.h"
+
 #include "session_state.h"
 #include "user_profile.h"
 #include "user_role.h"
 
+#include "backends.h"
 #include "email_otp_service.h"
 #include "error_text.h"
 #include "recovery_code_service.h"
+#include "sign_in_request_store.h"
+#include "user_profile_store.h"
 
 #include "app_identity.h"
 #include "auth.h"
@@ -26,7 +32,6 @@
 #include "preferences.h"
 
 #include <QAction>
-#include <QCoroFuture>
 #include <QCheckBox>
 #include <QDebug>
 #include <QFontDatabase>
@@ -39,56 +44,13 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QUuid>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <stdexcept>
 
 namespace veltora::shell {
 
 namespace {
-
-const QString kUsers = QStringLiteral("users/");
-const QString kLoginRequests = QStringLiteral("admin_login_requests");
-const QString kQrRequests = QStringLiteral("qr_login_requests");
-const QString kInternalError = QStringLiteral("internal error");
-const QString kWrongCredentials = QStringLiteral(
-    "E-posta adresi veya şifre hatalı. Lütfen girdiğiniz bilgileri kontrol ediniz.");
-const QString kNotAllowed = QStringLiteral("Bu panele erişim yetkiniz yok.");
-const QString kSessionRestarted = QStringLiteral(
-    "Önceki oturum sonlandırıldı. Lütfen şifrenizi tekrar giriniz.");
-const QString kTooManyAttempts = QStringLiteral(
-    "Çok fazla hatalı deneme yapıldı. Güvenliğiniz için kod iptal edildi, lütfen yeni bir kod "
-    "isteyiniz.");
-const QString kCodeNotSent = QStringLiteral(
-    "Doğrulama kodu gönderilemedi. Lütfen kodu tekrar gönderin veya kurtarma kodunuzu "
-    "kullanın.");
-
-firestore::Firestore *database()
-{
-    auto *db = firestore::Firestore::instance();
-    if (!db)
-        throw std::runtime_error("no document database");
-    return db;
-}
-
-auth::Auth *authClient()
-{
-    auto *client = auth::Auth::instance();
-    if (!client)
-        throw std::runtime_error("no authentication client");
-    return client;
-}
-
-/// A text field of the request, or nothing when it is missing, empty or not text.
-std::optional<QString> requestText(const firestore::Map &request, const QString &key)
-{
-    const firestore::Value value = request.value(key);
-    if (value.type() != firestore::Value::Type::String || value.toString().isEmpty())
-        return std::nullopt;
-    return value.toString();
-}
 
 QString lineEditStyle()
 {
@@ -139,6 +101,28 @@ LoginScreen::LoginScreen(const app::PeriodicTimerFactory &timers, QWidget *paren
     setObjectName(QStringLiteral("LoginScreen"));
     if (!m_timers)
         m_timers = [](QObject *owner) { return new app::PeriodicTimer(owner); };
+    m_qr = new QrSignIn(m_timers, this);
+    connect(m_qr, &QrSignIn::changed, this, [this] { rebuild(); });
+    connect(m_qr, &QrSignIn::notice, this,
+            [this](const QString &text, SignInTone tone) { showSnackBar(text, tone); });
+    m_password = new PasswordSignIn(m_timers, this);
+    connect(m_password, &PasswordSignIn::changed, this, [this] { rebuild(); });
+    connect(m_password, &PasswordSignIn::notice, this,
+            [this](const QString &text, SignInTone tone) { showSnackBar(text, tone); });
+    connect(m_password, &PasswordSignIn::credentialsTaken, this, [this] { saveRememberedEmail(); });
+    connect(m_password, &PasswordSignIn::secondStepStarted, this, [this] {
+        m_qr->stop();
+        m_codeField->clear();
+        m_codeField->setFocus();
+    });
+    connect(m_password, &PasswordSignIn::entryRejected, this, [this] { m_codeField->clear(); });
+    connect(m_password, &PasswordSignIn::secondStepPassed, this, [this] { m_qr->stop(); });
+    connect(m_password, &PasswordSignIn::passwordSetupNeeded, this,
+            &LoginScreen::showFirstLoginPasswordSetupDialog);
+    connect(m_password, &PasswordSignIn::secondStepEnded, this, [this] {
+        m_codeField->clear();
+        m_qr->start();
+    });
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, DarkTheme::background());
@@ -200,14 +184,7 @@ LoginScreen::LoginScreen(const app::PeriodicTimerFactory &timers, QWidget *paren
     initLoginState();
 }
 
-LoginScreen::~LoginScreen()
-{
-    m_qrSubscription.remove();
-    m_qrWatchedId.clear();
-    if (m_qrTimer)
-        m_qrTimer->stop();
-    stopResendTimer();
-}
+LoginScreen::~LoginScreen() = default;
 
 QWidget *LoginScreen::buildLoginForm()
 {
@@ -238,8 +215,8 @@ QWidget *LoginScreen::buildLoginForm()
         rebuild();
     });
     connect(m_passwordField, &QLineEdit::returnPressed, this, [this] {
-        if (!m_isLoading)
-            loginWithEmail();
+        if (!m_password->isLoading())
+            signInWithPassword();
     });
     column->addWidget(m_passwordField);
 
@@ -258,7 +235,7 @@ QWidget *LoginScreen::buildLoginForm()
 
     m_loginButton = new AdminPrimaryButton({.label = QStringLiteral("GİRİŞ YAP"),
                                             .icon = QStringLiteral("arrow_forward"),
-                                            .onPressed = [this] { loginWithEmail(); },
+                                            .onPressed = [this] { signInWithPassword(); },
                                             .color = DarkTheme::blue()},
                                            form);
     m_loginButton->setObjectName(QStringLiteral("loginButton"));
@@ -336,8 +313,8 @@ QWidget *LoginScreen::build2FaForm()
     m_codeField->setFont(mono);
     m_codeField->setStyleSheet(lineEditStyle());
     connect(m_codeField, &QLineEdit::returnPressed, this, [this] {
-        if (!m_isLoading)
-            verifySecurityCode(m_codeField->text());
+        if (!m_password->isLoading())
+            m_password->verify(m_codeField->text());
     });
     column->addWidget(m_codeField);
 
@@ -349,12 +326,12 @@ QWidget *LoginScreen::build2FaForm()
     column->addWidget(hint);
     column->addSpacing(6);
 
-    m_verifyButton = new AdminPrimaryButton(
-        {.label = QStringLiteral("DOĞRULA VE GİRİŞ YAP"),
-         .icon = QStringLiteral("check_circle"),
-         .onPressed = [this] { verifySecurityCode(m_codeField->text()); },
-         .color = DarkTheme::green()},
-        form);
+    m_verifyButton = new AdminPrimaryButton({.label = QStringLiteral("DOĞRULA VE GİRİŞ YAP"),
+                                             .icon = QStringLiteral("check_circle"),
+                                             .onPressed =
+                                                 [this] { m_password->verify(m_codeField->text()); },
+                                             .color = DarkTheme::green()},
+                                            form);
     m_verifyButton->setObjectName(QStringLiteral("verifyButton"));
     column->addWidget(m_verifyButton);
 
@@ -363,7 +340,7 @@ QWidget *LoginScreen::build2FaForm()
                                            QStringLiteral("arrow_back"),
                                            DarkTheme::textSecondary(), form);
     m_backButton->setObjectName(QStringLiteral("backButton"));
-    connect(m_backButton, &QPushButton::clicked, this, [this] { cancel2Fa(); });
+    connect(m_backButton, &QPushButton::clicked, this, [this] { m_password->cancel(); });
     row->addWidget(m_backButton);
     row->addStretch(1);
     m_resendButton = SignInStyle::textButton(QStringLiteral("Kodu Tekrar Gönder"),
@@ -375,8 +352,8 @@ QWidget *LoginScreen::build2FaForm()
         m_resendButton->fontMetrics().horizontalAdvance(QStringLiteral("Tekrar Gönder (60 sn)"))
         + 48);
     connect(m_resendButton, &QPushButton::clicked, this, [this] {
-        if (!m_isLoading)
-            resendOtp();
+        if (!m_password->isLoading())
+            m_password->resend();
     });
     row->addWidget(m_resendButton);
     column->addLayout(row);
@@ -461,7 +438,7 @@ QWidget *LoginScreen::buildQrPanel()
                                                 QStringLiteral("refresh"), SignInStyle::accent(),
                                                 panel);
     m_qrRefreshButton->setObjectName(QStringLiteral("qrRefreshButton"));
-    connect(m_qrRefreshButton, &QPushButton::clicked, this, [this] { generateQrSession(); });
+    connect(m_qrRefreshButton, &QPushButton::clicked, this, [this] { m_qr->start(); });
     column->addWidget(m_qrRefreshButton, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return panel;
@@ -571,8 +548,8 @@ void LoginScreen::applyLayout(bool wide)
 
 void LoginScreen::rebuild()
 {
-    m_leftStack->setCurrentIndex(m_is2FaStep ? 1 : 0);
-    m_rightStack->setCurrentIndex(m_is2FaStep ? 1 : 0);
+    m_leftStack->setCurrentIndex(m_password->is2FaStep() ? 1 : 0);
+    m_rightStack->setCurrentIndex(m_password->is2FaStep() ? 1 : 0);
 
     // Sign-in form
     m_passwordField->setEchoMode(m_obscurePassword ? QLineEdit::Password : QLineEdit::Normal);
@@ -583,37 +560,39 @@ void LoginScreen::rebuild()
         const QSignalBlocker block(m_rememberBox);
         m_rememberBox->setChecked(m_rememberMe);
     }
-    m_loginButton->setLoading(m_isLoading);
-    m_loginButton->setText(m_isLoading ? QString() : QStringLiteral("GİRİŞ YAP"));
+    m_loginButton->setLoading(m_password->isLoading());
+    m_loginButton->setText(m_password->isLoading() ? QString() : QStringLiteral("GİRİŞ YAP"));
 
     // Second step
-    const QString shownEmail = m_pendingEmail.value_or(
+    const QString shownEmail = m_password->pendingEmail().value_or(
         QStringLiteral("Kayıtlı E-Posta Adresiniz"));
     m_pendingEmailLabel->setToolTip(shownEmail);
     m_pendingEmailLabel->setText(m_pendingEmailLabel->fontMetrics().elidedText(
         shownEmail, Qt::ElideRight, qMax(40, m_pendingEmailLabel->width())));
     m_pendingEmailLabel->setProperty("fullText", shownEmail);
-    m_verifyButton->setLoading(m_isLoading);
-    m_verifyButton->setText(m_isLoading ? QString() : QStringLiteral("DOĞRULA VE GİRİŞ YAP"));
-    if (m_resendCountdown <= 0) {
+    m_verifyButton->setLoading(m_password->isLoading());
+    m_verifyButton->setText(m_password->isLoading() ? QString()
+                                                    : QStringLiteral("DOĞRULA VE GİRİŞ YAP"));
+    if (m_password->resendCountdown() <= 0) {
         m_resendButton->setText(QStringLiteral("Kodu Tekrar Gönder"));
         SignInStyle::setTextButtonColor(m_resendButton, QStringLiteral("refresh"),
                                         SignInStyle::accent());
-        m_resendButton->setEnabled(!m_isLoading);
+        m_resendButton->setEnabled(!m_password->isLoading());
     } else {
-        m_resendButton->setText(QStringLiteral("Tekrar Gönder (%1 sn)").arg(m_resendCountdown));
+        m_resendButton->setText(
+            QStringLiteral("Tekrar Gönder (%1 sn)").arg(m_password->resendCountdown()));
         SignInStyle::setTextButtonColor(m_resendButton, QStringLiteral("refresh"),
                                         DarkTheme::textFaint());
         m_resendButton->setEnabled(false);
     }
 
     // QR panel
-    if (m_qrSessionId) {
-        m_qrView->setData(*m_qrSessionId);
+    if (m_qr->sessionId()) {
+        m_qrView->setData(*m_qr->sessionId());
         m_qrStack->setCurrentIndex(0);
         m_qrChip->show();
-        m_qrChip->setText(QStringLiteral("\u23F1\uFE0F Kalan Süre: %1 sn").arg(m_qrSecondsLeft));
-        const bool urgent = m_qrSecondsLeft <= kQrWarningSeconds;
+        m_qrChip->setText(QStringLiteral("\u23F1\uFE0F Kalan Süre: %1 sn").arg(m_qr->secondsLeft()));
+        const bool urgent = m_qr->secondsLeft() <= kQrWarningSeconds;
         const QColor color = urgent ? DarkTheme::red() : DarkTheme::textSecondary();
         const QColor frame = urgent ? DarkTheme::withOpacity(DarkTheme::red(), 0.6)
                                     : DarkTheme::hairline();
@@ -632,58 +611,28 @@ void LoginScreen::rebuild()
 
 QString LoginScreen::authErrorMessage(const QString &code, const QString &message)
 {
-    if (code == QLatin1String("user-not-found") || code == QLatin1String("wrong-password")
-        || code == QLatin1String("invalid-credential") || code == QLatin1String("internal-error"))
-        return kWrongCredentials;
-    if (code == QLatin1String("invalid-email"))
-        return QStringLiteral("Geçersiz e-posta adresi biçimi.");
-    if (code == QLatin1String("user-disabled"))
-        return QStringLiteral("Yönetici hesabı devre dışı bırakılmış.");
-    if (code == QLatin1String("too-many-requests"))
-        return QStringLiteral("Çok fazla hatalı deneme. Lütfen biraz bekleyin.");
-    if (message.contains(kInternalError))
-        return kWrongCredentials;
-    return QStringLiteral("Giriş hatası: ") + (message.isEmpty() ? code : message);
+    return PasswordSignIn::authErrorMessage(code, message);
 }
 
 QString LoginScreen::drawSignInCode()
 {
-    const int code = QRandomGenerator::system()->bounded(100000, 1000000);
-    return QString::number(code);
+    return PasswordSignIn::drawSignInCode();
 }
 
 QString LoginScreen::drawQrSessionId()
 {
-    // Qt draws the 122 random bits of a version 4 id from the system's secure source.
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    return QrSignIn::drawSessionId();
 }
 
 bool LoginScreen::isCheckableEntry(const QString &trimmed)
 {
-    if (trimmed.size() == 6)
-        return true;
-    int kept = 0;
-    for (const QChar c : trimmed) {
-        const char16_t u = c.unicode();
-        if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9'))
-            ++kept;
-    }
-    return kept == 8;
+    return PasswordSignIn::isCheckableEntry(trimmed);
 }
 
 bool LoginScreen::mailedCodeMatches(const firestore::Map &request, const QString &typed,
                                     const QDateTime &now)
 {
-    if (!services::EmailOtpService::verifyLoginCode(request, typed))
-        return false;
-    const firestore::Value createdAt = request.value(QStringLiteral("createdAt"));
-    if (createdAt.type() != firestore::Value::Type::String)
-        return false;
-    const QDateTime requested = QDateTime::fromString(createdAt.toString(),
-                                                      Qt::ISODateWithMs);
-    if (!requested.isValid())
-        return false;
-    return requested.msecsTo(now) <= qint64(kCodeLifetimeSeconds) * 1000;
+    return PasswordSignIn::mailedCodeMatches(request, typed, now);
 }
 
 QColor LoginScreen::toneColor(Tone tone)
@@ -714,18 +663,7 @@ void LoginScreen::showSnackBar(const QString &text, Tone tone)
 void LoginScreen::recordAuditLog(const AuditLogEntry &entry)
 {
     // Nobody waits for the record.
-    writeAuditLog(entry);
-}
-
-QCoro::Task<void> LoginScreen::writeAuditLog(AuditLogEntry entry)
-{
-    const firestore::Map fields = entry.toMap();
-    try {
-        auto add = database()->collection(AuditLogEntry::kCollection).add(fields);
-        co_await add;
-    } catch (const std::exception &e) {
-        qDebug().noquote() << "Audit log kaydı atılamadı: " + services::ErrorText::of(e);
-    }
+    AuditLogStore::record(entry);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -734,7 +672,7 @@ QCoro::Task<void> LoginScreen::writeAuditLog(AuditLogEntry entry)
 QCoro::Task<void> LoginScreen::initLoginState()
 {
     checkVersionOnLogin();
-    generateQrSession();
+    m_qr->start();
     if (app::SessionState::isSession2faVerified().value())
         co_return;
     auth::Auth *client = auth::Auth::instance();
@@ -779,404 +717,21 @@ void LoginScreen::saveRememberedEmail()
 }
 
 // ---------------------------------------------------------------------------------------
-// The password road
+// The password road and the second step
 
-QCoro::Task<void> LoginScreen::loginWithEmail()
+void LoginScreen::signInWithPassword()
 {
-    if (m_isLoading)
-        co_return;
-    const QString email = m_emailField->text().trimmed();
-    const QString password = m_passwordField->text();
-    if (email.isEmpty() || password.isEmpty()) {
-        showSnackBar(QStringLiteral("Lütfen e-posta ve şifrenizi giriniz."), Tone::Orange);
-        co_return;
-    }
-    if (app::SessionState::isSession2faVerified().value()) {
-        // A new desktop sign-in has not passed its second step, whatever an earlier one did
-        // (a QR approval without a desktop account, a profile that asks again). Signing in
-        // while the flag stays on would let an account whose profile needs no second step
-        // reach the dashboard on its password alone. The root view answers the change with a
-        // fresh sign-in screen, on which the road starts over.
-        app::SessionState::isSession2faVerified().setValue(false);
-        showSnackBar(kSessionRestarted, Tone::Orange);
-        co_return;
-    }
-    QPointer<LoginScreen> self(this);
-    m_isLoading = true;
-    rebuild();
-
-    try {
-        saveRememberedEmail();
-        auth::Auth *client = authClient();
-        auto signIn = client->signInWithEmailAndPassword(email, password);
-        const auth::AuthUser account = co_await signIn;
-        const QString uid = account.uid;
-        if (uid.isEmpty())
-            throw std::runtime_error("the sign-in answered no account");
-
-        const firestore::DocumentReference profileRef = database()->doc(kUsers + uid);
-        auto read = profileRef.get();
-        const firestore::DocumentSnapshot snapshot = co_await read;
-        const app::UserProfile profile(snapshot.data());
-        const std::optional<QString> role = profile.storedRole();
-        const firestore::Value nameValue = snapshot.get(QStringLiteral("displayName"));
-        const std::optional<QString> displayName =
-            nameValue.type() == firestore::Value::Type::String
-                ? std::optional<QString>(nameValue.toString())
-                : std::nullopt;
-
-        if (!role || !app::UserRole::mayUsePanel(*role)) {
-            if (self)
-                self->showSnackBar(kNotAllowed, Tone::Red);
-            auto signOut = client->signOut();
-            co_await signOut;
-        } else {
-            const QString code = drawSignInCode();
-            auto mark = profileRef.update({{QStringLiteral("needs2faVerification"), true}});
-            co_await mark;
-            auto send = services::EmailOtpService::sendLoginOtp(code, email, uid);
-            const bool sent = co_await send;
-
-            recordAuditLog({.action = QStringLiteral("password_credentials_verified"),
-                            .description = QStringLiteral("E-posta ve şifre doğrulandı, 2FA "
-                                                          "güvenlik kodu gönderildi."),
-                            .email = email,
-                            .uid = uid,
-                            .adminName = displayName,
-                            .role = role});
-            if (self) {
-                self->stopQrSession();
-                self->m_is2FaStep = true;
-                self->m_pendingUid = uid;
-                self->m_pendingEmail = email;
-                self->m_pendingRole = role;
-                self->m_pendingDisplayName = displayName;
-                self->m_failedAttempts = 0;
-                self->m_codeField->clear();
-                self->rebuild();
-                self->m_codeField->setFocus();
-                if (sent) {
-                    self->startResendCooldown();
-                    self->showSnackBar(QStringLiteral("Doğrulama kodu e-postanıza (") + email
-                                           + QStringLiteral(") gönderildi! 📩"),
-                                       Tone::LightBlue);
-                } else {
-                    // Nothing to wait for: a new code may be asked for at once.
-                    self->showSnackBar(kCodeNotSent, Tone::Red);
-                }
-            }
-        }
-    } catch (const auth::AuthException &e) {
-        if (self)
-            self->showSnackBar(authErrorMessage(e.code(), e.message()), Tone::Red);
-    } catch (const std::exception &e) {
-        if (self)
-            self->showSnackBar(QStringLiteral("Bir bağlantı hatası oluştu: ")
-                                   + services::ErrorText::of(e),
-                               Tone::Red);
-    }
-    if (self) {
-        self->m_isLoading = false;
-        self->rebuild();
-    }
-}
-
-// ---------------------------------------------------------------------------------------
-// The second step
-
-QCoro::Task<void> LoginScreen::verifySecurityCode(QString entered)
-{
-    if (m_isLoading)
-        co_return;
-    QPointer<LoginScreen> self(this);
-    auth::Auth *client = auth::Auth::instance();
-    const std::optional<auth::AuthUser> signedIn = client ? client->currentUser() : std::nullopt;
-    const QString uid = signedIn ? signedIn->uid : m_pendingUid.value_or(QString());
-    if (uid.isEmpty()) {
-        showSnackBar(QStringLiteral("Oturum bilgisi bulunamadı. Lütfen tekrar giriş yapın."),
-                     Tone::Red);
-        cancel2Fa();
-        co_return;
-    }
-    const QString typed = entered.trimmed();
-    if (!isCheckableEntry(typed)) {
-        showSnackBar(QStringLiteral("Lütfen 6 haneli kodu veya PIN'i eksiksiz giriniz."),
-                     Tone::Orange);
-        co_return;
-    }
-    if (m_failedAttempts >= kMaxCodeAttempts) {
-        // Nothing more is tried until a new code has been mailed.
-        showSnackBar(kTooManyAttempts, Tone::Red);
-        co_return;
-    }
-    // The address for the records: the signed-in account's, else the one typed.
-    const QString email = signedIn && !signedIn->email.isEmpty()
-                              ? signedIn->email
-                              : m_pendingEmail.value_or(QString());
-    const std::optional<QString> pendingName = m_pendingDisplayName;
-    const std::optional<QString> pendingRole = m_pendingRole;
-    m_isLoading = true;
-    rebuild();
-
-    try {
-        firestore::Firestore *db = database();
-        const firestore::DocumentReference requestRef = db->collection(kLoginRequests).doc(uid);
-        const firestore::DocumentReference profileRef = db->doc(kUsers + uid);
-        auto readRequest = requestRef.get();
-        const firestore::DocumentSnapshot request = co_await readRequest;
-        auto readProfile = profileRef.get();
-        const firestore::DocumentSnapshot profileSnapshot = co_await readProfile;
-        if (!self)
-            co_return;
-        const app::UserProfile profile(profileSnapshot.data());
-        const bool mustChange = profile.mustChangePassword();
-        const bool firstLogin = profile.isFirstLogin();
-
-        // The code's hash is slow on purpose: it is checked off the UI thread.
-        QFuture<bool> matching = QtConcurrent::run([request, typed] {
-            return request.exists()
-                   && mailedCodeMatches(request.data(), typed, QDateTime::currentDateTime());
-        });
-        const bool mailedCode = co_await matching;
-        if (!self)
-            co_return;
-        services::RecoveryCheckResult recovery;
-        if (!mailedCode) {
-            auto check = services::RecoveryCodeService::verifyAndConsumeCode(typed, uid);
-            recovery = co_await check;
-        }
-
-        if (!mailedCode && recovery.reason == QLatin1String("already_used")) {
-            recordAuditLog({.action = QStringLiteral("recovery_code_reuse_rejected"),
-                            .description = QStringLiteral("Daha önce kullanılmış tek kullanımlık "
-                                                          "kurtarma kodu (")
-                                           + AuditLogEntry::maskCode(recovery.code)
-                                           + QStringLiteral(") ile giriş denenip engellendi."),
-                            .email = email,
-                            .uid = uid});
-            if (self) {
-                self->showSnackBar(QStringLiteral("Bu kurtarma kodu (") + recovery.code
-                                       + QStringLiteral(") daha önce KULLANILMIŞTIR ve "
-                                                        "geçersizdir! ❌ Lütfen kullanılmamış "
-                                                        "bir kurtarma kodu veya e-postanıza "
-                                                        "gelen kodu giriniz."),
-                                   Tone::Red);
-                self->m_codeField->clear();
-            }
-        } else if (mailedCode || recovery.isValid) {
-            if (self) {
-                self->stopQrSession();
-                self->stopResendTimer();
-            }
-            if (request.exists()) {
-                auto remove = requestRef.remove();
-                co_await remove;
-            }
-            if (mustChange || firstLogin) {
-                // The password dialog finishes the sign-in.
-                if (self)
-                    self->showFirstLoginPasswordSetupDialog(uid);
-            } else {
-                auto mark = profileRef.set({{QStringLiteral("lastSuccessfulLogin"),
-                                             firestore::FieldValue::serverTimestamp()},
-                                            {QStringLiteral("needs2faVerification"), false}},
-                                           true);
-                co_await mark;
-
-                const firestore::Value nameValue = profileSnapshot.get(
-                    QStringLiteral("displayName"));
-                const std::optional<QString> name =
-                    nameValue.type() == firestore::Value::Type::String
-                        ? std::optional<QString>(nameValue.toString())
-                        : pendingName;
-                const std::optional<QString> role = profile.storedRole() ? profile.storedRole()
-                                                                         : pendingRole;
-                if (mailedCode) {
-                    recordAuditLog({.action = QStringLiteral("2fa_login_success"),
-                                    .description = QStringLiteral("E-posta 2FA doğrulama koduyla "
-                                                                  "panele giriş yapıldı."),
-                                    .email = email,
-                                    .uid = uid,
-                                    .adminName = name,
-                                    .role = role});
-                } else {
-                    recordAuditLog(
-                        {.action = QStringLiteral("recovery_code_login_success"),
-                         .description = QStringLiteral("Tek kullanımlık kurtarma kodu (")
-                                        + AuditLogEntry::maskCode(recovery.code)
-                                        + QStringLiteral(") doğrulanarak panele giriş yapıldı. "
-                                                         "Kalan kod: ")
-                                        + QString::number(recovery.remainingCount),
-                         .email = email,
-                         .uid = uid,
-                         .adminName = name,
-                         .role = role});
-                    if (self) {
-                        self->showSnackBar(QStringLiteral("Kurtarma kodu başarıyla doğrulandı! "
-                                                          "(Kalan kullanılabilir kodunuz: ")
-                                               + QString::number(recovery.remainingCount)
-                                               + QStringLiteral(") Hoş geldiniz! 🎉"),
-                                           Tone::Green);
-                    }
-                }
-                app::SessionState::isSession2faVerified().setValue(true);
-            }
-        } else {
-            auto mark = profileRef.set({{QStringLiteral("lastFailedLogin"),
-                                         firestore::FieldValue::serverTimestamp()}},
-                                       true);
-            co_await mark;
-            recordAuditLog({.action = QStringLiteral("login_failed"),
-                            .description = QStringLiteral("Hatalı doğrulama kodu veya geçersiz "
-                                                          "kurtarma kodu denemesi."),
-                            .email = email,
-                            .uid = uid});
-            const bool locked = self && ++self->m_failedAttempts >= kMaxCodeAttempts;
-            if (locked && request.exists()) {
-                // The code of the mail is spent: a few guesses must not grow into a search
-                // of all million codes within its five minutes.
-                try {
-                    auto remove = requestRef.remove();
-                    co_await remove;
-                } catch (const std::exception &e) {
-                    qDebug().noquote() << "Doğrulama kodu iptal edilemedi: "
-                                              + services::ErrorText::of(e);
-                }
-            }
-            if (self) {
-                self->showSnackBar(locked ? kTooManyAttempts
-                                          : QStringLiteral("Hatalı doğrulama kodu veya geçersiz "
-                                                           "kurtarma kodu! ❌"),
-                                   Tone::Red);
-                self->m_codeField->clear();
-            }
-        }
-    } catch (const std::exception &e) {
-        const QString text = services::ErrorText::of(e);
-        qDebug().noquote() << "Doğrulama hatası: " + text;
-        if (self)
-            self->showSnackBar(QStringLiteral("Doğrulama sırasında bağlantı hatası oluştu: ")
-                                   + text,
-                               Tone::Orange);
-    }
-    if (self) {
-        self->m_isLoading = false;
-        self->rebuild();
-    }
-}
-
-QCoro::Task<void> LoginScreen::resendOtp()
-{
-    if (m_isLoading || m_resendCountdown > 0 || !m_pendingUid || !m_pendingEmail)
-        co_return;
-    QPointer<LoginScreen> self(this);
-    const QString uid = *m_pendingUid;
-    const QString email = *m_pendingEmail;
-    m_isLoading = true;
-    rebuild();
-    try {
-        const QString code = drawSignInCode();
-        auto send = services::EmailOtpService::sendLoginOtp(code, email, uid);
-        const bool sent = co_await send;
-        if (self) {
-            if (sent) {
-                self->m_failedAttempts = 0;
-                self->startResendCooldown();
-                self->showSnackBar(QStringLiteral("Yeni doğrulama kodu e-postanıza "
-                                                  "gönderildi! 📩"),
-                                   Tone::LightBlue);
-            } else {
-                self->showSnackBar(kCodeNotSent, Tone::Red);
-            }
-        }
-    } catch (const std::exception &e) {
-        if (self)
-            self->showSnackBar(QStringLiteral("Kod gönderilirken hata oluştu: ")
-                                   + services::ErrorText::of(e),
-                               Tone::Red);
-    }
-    if (self) {
-        self->m_isLoading = false;
-        self->rebuild();
-    }
-}
-
-void LoginScreen::startResendCooldown()
-{
-    stopResendTimer();
-    m_resendCountdown = kResendSeconds;
-    rebuild();
-    app::PeriodicTimer *timer = m_timers(this);
-    timer->setObjectName(QStringLiteral("resendTimer"));
-    m_resendTimer = timer;
-    connect(timer, &app::PeriodicTimer::timeout, this, [this, timer] {
-        if (m_resendCountdown <= 0) {
-            if (timer == m_resendTimer)
-                stopResendTimer();
-            return;
-        }
-        --m_resendCountdown;
-        rebuild();
-    });
-    timer->start(1000);
-}
-
-void LoginScreen::stopResendTimer()
-{
-    if (!m_resendTimer)
-        return;
-    m_resendTimer->stop();
-    m_resendTimer->deleteLater();
-    m_resendTimer = nullptr;
-}
-
-QCoro::Task<void> LoginScreen::cancel2Fa()
-{
-    QPointer<LoginScreen> self(this);
-    stopResendTimer();
-    try {
-        auto signOut = authClient()->signOut();
-        co_await signOut;
-    } catch (const std::exception &e) {
-        qDebug().noquote() << "Oturum kapatılamadı: " + services::ErrorText::of(e);
-    }
-    if (!self)
-        co_return;
-    m_is2FaStep = false;
-    m_pendingUid.reset();
-    m_pendingEmail.reset();
-    m_pendingRole.reset();
-    m_pendingDisplayName.reset();
-    m_failedAttempts = 0;
-    m_codeField->clear();
-    rebuild();
-    generateQrSession();
+    m_password->signIn(m_emailField->text(), m_passwordField->text());
 }
 
 void LoginScreen::showFirstLoginPasswordSetupDialog(const QString &uid)
 {
     PasswordSetupDialog *dialog = PasswordSetupDialog::open(
         PasswordSetupDialog::Kind::FirstSignIn, uid, this, m_passwordField->text());
-    connect(dialog, &PasswordSetupDialog::leaveRequested, this, [this] { abandonFirstLogin(); });
+    connect(dialog, &PasswordSetupDialog::leaveRequested, this,
+            [this] { m_password->abandonFirstSignIn(); });
     connect(dialog, &PasswordSetupDialog::passwordSet, this,
             [this](const QList<services::RecoveryCode> &codes) { showRecoveryCodesModal(codes); });
-}
-
-QCoro::Task<void> LoginScreen::abandonFirstLogin()
-{
-    QPointer<LoginScreen> self(this);
-    try {
-        auto signOut = authClient()->signOut();
-        co_await signOut;
-    } catch (const std::exception &e) {
-        qDebug().noquote() << "Oturum kapatılamadı: " + services::ErrorText::of(e);
-    }
-    app::SessionState::isSession2faVerified().setValue(false);
-    if (self) {
-        m_is2FaStep = false;
-        m_isLoading = false;
-        rebuild();
-    }
 }
 
 void LoginScreen::showRecoveryCodesModal(const QList<services::RecoveryCode> &codes)
@@ -1186,230 +741,6 @@ void LoginScreen::showRecoveryCodesModal(const QList<services::RecoveryCode> &co
 
 // ---------------------------------------------------------------------------------------
 // The QR road
-
-void LoginScreen::generateQrSession()
-{
-    m_qrSubscription.remove();
-    m_qrWatchedId.clear();
-    const QString sessionId = drawQrSessionId();
-    startQrListener(sessionId);
-    m_qrSessionId = sessionId;
-    rebuild();
-    startTimer();
-}
-
-void LoginScreen::startTimer()
-{
-    if (m_qrTimer) {
-        m_qrTimer->stop();
-        m_qrTimer->deleteLater();
-    }
-    m_qrSecondsLeft = kQrSessionSeconds;
-    rebuild();
-    app::PeriodicTimer *timer = m_timers(this);
-    timer->setObjectName(QStringLiteral("qrTimer"));
-    m_qrTimer = timer;
-    connect(timer, &app::PeriodicTimer::timeout, this, [this, timer] {
-        if (timer != m_qrTimer)
-            return;
-        if (m_qrSecondsLeft <= 0) {
-            stopQrSession();
-            m_qrSessionId.reset();
-            rebuild();
-            showSnackBar(QStringLiteral("QR kodunun süresi doldu. Lütfen yenileyin."),
-                         Tone::Orange);
-            return;
-        }
-        --m_qrSecondsLeft;
-        rebuild();
-    });
-    timer->start(1000);
-}
-
-void LoginScreen::startQrListener(const QString &sessionId)
-{
-    m_qrSubscription.remove();
-    m_qrWatchedId.clear();
-    firestore::Firestore *db = firestore::Firestore::instance();
-    if (!db)
-        return;
-    const QString id = sessionId;
-    m_qrWatchedId = id;
-    m_qrSubscription = db->collection(kQrRequests)
-                           .where(QStringLiteral("qrCodeData"), QStringLiteral("=="), id)
-                           .addSnapshotListener(
-                               this,
-                               [this, id](const firestore::QuerySnapshot &snapshot) {
-                                   onQrRequests(id, snapshot);
-                               },
-                               [this, id](const firestore::FirestoreException &) {
-                                   // Watching stops; the code counts down to its end.
-                                   if (id == m_qrWatchedId) {
-                                       m_qrSubscription.remove();
-                                       m_qrWatchedId.clear();
-                                   }
-                               });
-}
-
-void LoginScreen::onQrRequests(const QString &sessionId, const firestore::QuerySnapshot &snapshot)
-{
-    if (sessionId != m_qrWatchedId || snapshot.empty())
-        return;
-    const firestore::DocumentSnapshot first = snapshot.docs().first();
-    const QString status = first.get(QStringLiteral("status")).toString();
-    if (status == QLatin1String("approved")) {
-        // One session admits at most one request; expiry cannot end it from here on.
-        stopQrSession();
-        handleQrSuccess(first.data(), first.id());
-    } else if (status == QLatin1String("rejected")) {
-        m_qrSubscription.remove();
-        m_qrWatchedId.clear();
-        // A handled request does not stay behind, whatever its outcome.
-        removeQrRequest(first.id());
-        showSnackBar(QStringLiteral("Mobil cihazdan giriş talebi reddedildi."), Tone::Orange);
-        resetQrState();
-    }
-}
-
-QCoro::Task<void> LoginScreen::removeQrRequest(QString requestId)
-{
-    const QString id = requestId;
-    try {
-        auto remove = database()->collection(kQrRequests).doc(id).remove();
-        co_await remove;
-    } catch (const std::exception &e) {
-        qDebug().noquote() << "QR talebi silinemedi: " + services::ErrorText::of(e);
-    }
-}
-
-void LoginScreen::stopQrSession()
-{
-    m_qrSubscription.remove();
-    m_qrWatchedId.clear();
-    if (m_qrTimer) {
-        m_qrTimer->stop();
-        m_qrTimer->deleteLater();
-        m_qrTimer = nullptr;
-    }
-}
-
-void LoginScreen::resetQrState()
-{
-    generateQrSession();
-}
-
-QCoro::Task<void> LoginScreen::handleQrSuccess(firestore::Map request, QString requestId)
-{
-    QPointer<LoginScreen> self(this);
-    const firestore::Map fields = request;
-    const QString docId = requestId;
-    const std::optional<QString> requesterUid = requestText(fields,
-                                                            QStringLiteral("requesterUid"));
-    const std::optional<QString> requesterEmail = requestText(fields,
-                                                              QStringLiteral("requesterEmail"));
-    const std::optional<QString> password = requestText(fields, QStringLiteral("password"));
-
-    firestore::DocumentReference requestRef;
-    try {
-        requestRef = database()->collection(kQrRequests).doc(docId);
-    } catch (const std::exception &e) {
-        qDebug().noquote() << "QR Giriş Hatası: " + services::ErrorText::of(e);
-        if (self)
-            self->resetQrState();
-        co_return;
-    }
-
-    if (!requesterUid) {
-        if (self)
-            self->showSnackBar(QStringLiteral("Kullanıcı bilgisi alınamadı."), Tone::Red);
-        try {
-            auto remove = requestRef.remove();
-            co_await remove;
-        } catch (const std::exception &) {
-        }
-        if (self)
-            self->resetQrState();
-        co_return;
-    }
-
-    const QString uid = *requesterUid;
-    const firestore::DocumentReference profileRef = database()->doc(kUsers + uid);
-    QString failure;
-    try {
-        auto read = profileRef.get();
-        const firestore::DocumentSnapshot snapshot = co_await read;
-        const std::optional<QString> role = app::UserProfile(snapshot.data()).storedRole();
-        if (!role || !app::UserRole::mayUsePanel(*role)) {
-            if (self)
-                self->showSnackBar(kNotAllowed, Tone::Red);
-            auto remove = requestRef.remove();
-            co_await remove;
-            if (self)
-                self->resetQrState();
-            co_return;
-        }
-
-        auto mark = profileRef.update({{QStringLiteral("needs2faVerification"), false},
-                                       {QStringLiteral("lastSuccessfulLogin"),
-                                        firestore::FieldValue::serverTimestamp()}});
-        co_await mark;
-        // The root view may replace this screen from here on; the steps go on regardless.
-        app::SessionState::isSession2faVerified().setValue(true);
-
-        auth::Auth *client = authClient();
-        const std::optional<auth::AuthUser> current = client->currentUser();
-        if (current && current->uid != uid) {
-            auto signOut = client->signOut();
-            co_await signOut;
-        }
-        if (!client->currentUser() && requesterEmail && password) {
-            auto signIn = client->signInWithEmailAndPassword(*requesterEmail, *password);
-            const auth::AuthUser account = co_await signIn;
-            // The approval admits the approving account only, never another one whose
-            // address the request happens to carry.
-            if (account.uid != uid) {
-                auto signOut = client->signOut();
-                co_await signOut;
-                throw std::runtime_error("the signed-in account is not the approving account");
-            }
-        }
-        // Recorded once the desktop is admitted, so that a failed admission leaves no
-        // record of success.
-        recordAuditLog({.action = QStringLiteral("qr_login_success"),
-                        .description = QStringLiteral("QR kod ile masaüstü panele giriş "
-                                                      "yapıldı."),
-                        .email = requesterEmail.value_or(QString()),
-                        .uid = uid});
-        if (self)
-            self->showSnackBar(QStringLiteral("Giriş onaylandı! Sisteme aktarılıyorsunuz... 🚀"),
-                               Tone::Green);
-        auto remove = requestRef.remove();
-        co_await remove;
-        co_return;
-    } catch (const std::exception &e) {
-        failure = services::ErrorText::of(e);
-    }
-
-    // Nothing of a failed admission stays: the flag is off, the account needs its second
-    // step again and the request is gone.
-    qDebug().noquote() << "QR Giriş Hatası: " + failure;
-    app::SessionState::isSession2faVerified().setValue(false);
-    try {
-        auto mark = profileRef.update({{QStringLiteral("needs2faVerification"), true}});
-        co_await mark;
-    } catch (const std::exception &) {
-    }
-    if (self)
-        self->showSnackBar(QStringLiteral("Giriş sırasında hata oluştu: ") + failure,
-                           Tone::Red);
-    try {
-        auto remove = requestRef.remove();
-        co_await remove;
-    } catch (const std::exception &) {
-    }
-    if (self)
-        self->resetQrState();
-}
 
 // ---------------------------------------------------------------------------------------
 // The update check

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "password_sign_in.h"
 #include "periodic_timer.h"
+#include "qr_sign_in.h"
 #include "recovery_code.h"
+#include "sign_in_tone.h"
 #include "update_check.h"
 
 #include "listener_registration.h"
@@ -25,10 +28,6 @@ class QStackedWidget;
 namespace veltora {
 class AdminPrimaryButton;
 }
-namespace veltora::firestore {
-class QuerySnapshot;
-}
-
 namespace veltora::shell {
 
 class QrCodeView;
@@ -46,20 +45,20 @@ class LoginScreen : public QWidget
 public:
     static constexpr int kWideLayoutMinWidth = 820;
     static constexpr int kCardMaxWidth = 880;
-    static constexpr int kResendSeconds = 60;
-    static constexpr int kQrSessionSeconds = 60;
+    static constexpr int kResendSeconds = PasswordSignIn::kResendSeconds;
+    static constexpr int kQrSessionSeconds = QrSignIn::kSessionSeconds;
     static constexpr int kQrWarningSeconds = 9;
-    static constexpr int kCodeLifetimeSeconds = 300;
+    static constexpr int kCodeLifetimeSeconds = PasswordSignIn::kCodeLifetimeSeconds;
     static constexpr int kMessageDurationMs = 3000;
     /// Wrong entries of the second step after which the mailed code is withdrawn and nothing
     /// more is checked until a new code has been mailed.
-    static constexpr int kMaxCodeAttempts = 5;
+    static constexpr int kMaxCodeAttempts = PasswordSignIn::kMaxCodeAttempts;
 
     static inline const QString kRememberKey = QStringLiteral("remember_admin_email");
     static inline const QString kSavedEmailKey = QStringLiteral("saved_admin_email");
 
     /// The colours of the message bar.
-    enum class Tone { Red, Orange, Green, LightBlue };
+    using Tone = SignInTone;
 
     /// `timers` makes the one-second tick sources of the resend countdown and of the QR
     /// session; without it they tick every real second.
@@ -82,17 +81,17 @@ public:
                                   const QDateTime &now);
     static QColor toneColor(Tone tone);
 
-    bool isLoading() const { return m_isLoading; }
-    bool is2FaStep() const { return m_is2FaStep; }
+    bool isLoading() const { return m_password->isLoading(); }
+    bool is2FaStep() const { return m_password->is2FaStep(); }
     bool rememberMe() const { return m_rememberMe; }
     bool isWideLayout() const { return m_wide; }
-    int resendCountdown() const { return m_resendCountdown; }
-    std::optional<QString> qrSessionId() const { return m_qrSessionId; }
-    int qrSecondsLeft() const { return m_qrSecondsLeft; }
+    int resendCountdown() const { return m_password->resendCountdown(); }
+    std::optional<QString> qrSessionId() const { return m_qr->sessionId(); }
+    int qrSecondsLeft() const { return m_qr->secondsLeft(); }
     /// Whether the QR session's live query runs.
-    bool isWatchingQr() const { return !m_qrWatchedId.isEmpty(); }
-    std::optional<QString> pendingUid() const { return m_pendingUid; }
-    std::optional<QString> pendingEmail() const { return m_pendingEmail; }
+    bool isWatchingQr() const { return m_qr->isWatching(); }
+    std::optional<QString> pendingUid() const { return m_password->pendingUid(); }
+    std::optional<QString> pendingEmail() const { return m_password->pendingEmail(); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -114,25 +113,9 @@ private:
     void saveRememberedEmail();
 
     // The password road and the second step
-    QCoro::Task<void> loginWithEmail();
-    QCoro::Task<void> verifySecurityCode(QString entered);
-    QCoro::Task<void> resendOtp();
-    void startResendCooldown();
-    void stopResendTimer();
-    QCoro::Task<void> cancel2Fa();
+    void signInWithPassword();
     void showFirstLoginPasswordSetupDialog(const QString &uid);
-    QCoro::Task<void> abandonFirstLogin();
     void showRecoveryCodesModal(const QList<services::RecoveryCode> &codes);
-
-    // The QR road
-    void generateQrSession();
-    void startTimer();
-    void startQrListener(const QString &sessionId);
-    void onQrRequests(const QString &sessionId, const firestore::QuerySnapshot &snapshot);
-    static QCoro::Task<void> removeQrRequest(QString requestId);
-    void stopQrSession();
-    void resetQrState();
-    QCoro::Task<void> handleQrSuccess(firestore::Map request, QString requestId);
 
     // The update check
     QCoro::Task<void> checkVersionOnLogin();
@@ -140,28 +123,15 @@ private:
 
     void showSnackBar(const QString &text, Tone tone);
     static void recordAuditLog(const AuditLogEntry &entry);
-    static QCoro::Task<void> writeAuditLog(AuditLogEntry entry);
 
     app::PeriodicTimerFactory m_timers;
 
     // State
-    bool m_isLoading = false;
     bool m_obscurePassword = true;
     bool m_rememberMe = true;
-    bool m_is2FaStep = false;
-    std::optional<QString> m_pendingUid;
-    std::optional<QString> m_pendingEmail;
-    std::optional<QString> m_pendingRole;
-    std::optional<QString> m_pendingDisplayName;
-    int m_resendCountdown = 0;
-    int m_failedAttempts = 0;
-    QPointer<app::PeriodicTimer> m_resendTimer;
+    PasswordSignIn *m_password = nullptr;
 
-    std::optional<QString> m_qrSessionId;
-    QString m_qrWatchedId;
-    firestore::ListenerRegistration m_qrSubscription;
-    QPointer<app::PeriodicTimer> m_qrTimer;
-    int m_qrSecondsLeft = kQrSessionSeconds;
+    QrSignIn *m_qr = nullptr;
 
     bool m_wide = true;
 

@@ -1,5 +1,8 @@
 #include "password_setup_dialog.h"
 
+#include "backends.h"
+#include "user_profile_store.h"
+
 #include "admin_primary_button.h"
 #include "dark_theme.h"
 #include "material_icon.h"
@@ -35,14 +38,6 @@ namespace veltora::shell {
 namespace {
 
 constexpr int kRuleIconSize = 16;
-
-firestore::Firestore *database()
-{
-    auto *db = firestore::Firestore::instance();
-    if (!db)
-        throw std::runtime_error("no document database");
-    return db;
-}
 
 QString ruleIcon(PasswordRules::Look look)
 {
@@ -383,17 +378,16 @@ QCoro::Task<void> PasswordSetupDialog::save()
     refresh();
 
     try {
-        auth::Auth *client = auth::Auth::instance();
-        const std::optional<auth::AuthUser> user = client ? client->currentUser()
-                                                          : std::nullopt;
+        const std::optional<auth::AuthUser> user = services::Backends::currentUser();
         bool changed = false;
         if (user) {
             if (kind == Kind::FirstSignIn && !user->email.isEmpty()
                 && !signInPassword.isEmpty()) {
                 try {
-                    auto reauthenticate = TimeLimit::await(
-                        client->reauthenticate(user->email, signInPassword),
-                        kReauthenticateLimitMs);
+                    auto reauthenticate = TimeLimit::await(services::Backends::accounts()
+                                                               .reauthenticate(user->email,
+                                                                               signInPassword),
+                                                           kReauthenticateLimitMs);
                     co_await reauthenticate;
                 } catch (const std::exception &e) {
                     qDebug().noquote() << "Sessiz yetkilendirme uyarısı: "
@@ -401,7 +395,9 @@ QCoro::Task<void> PasswordSetupDialog::save()
                 }
             }
             try {
-                auto change = TimeLimit::await(client->updatePassword(newPassword),
+                // Looked up again: the client may have gone during the first await.
+                auto change = TimeLimit::await(services::Backends::accounts().updatePassword(
+                                                   newPassword),
                                                kClientChangeLimitMs);
                 co_await change;
                 changed = true;
@@ -419,8 +415,7 @@ QCoro::Task<void> PasswordSetupDialog::save()
                 throw services::ServiceException(kNotChangedMessage);
         }
 
-        const firestore::DocumentReference profile = database()->doc(QStringLiteral("users/")
-                                                                     + uid);
+        const firestore::DocumentReference profile = services::UserProfileStore::document(uid);
         if (kind == Kind::FirstSignIn) {
             auto generate = services::RecoveryCodeService::generateAndSaveNewCodes(uid);
             const QList<services::RecoveryCode> codes = co_await generate;
@@ -465,13 +460,12 @@ QCoro::Task<void> PasswordSetupDialog::checkMustChangePassword(QWidget *dashboar
 {
     QPointer<QWidget> host = dashboard;
     const std::function<void()> onLeave = signOut;
-    auth::Auth *client = auth::Auth::instance();
-    const std::optional<auth::AuthUser> user = client ? client->currentUser() : std::nullopt;
+    const std::optional<auth::AuthUser> user = services::Backends::currentUser();
     if (!user)
         co_return;
     const QString uid = user->uid;
     try {
-        auto read = database()->doc(QStringLiteral("users/") + uid).get();
+        auto read = services::UserProfileStore::read(uid);
         const firestore::DocumentSnapshot snapshot = co_await read;
         if (!snapshot.exists())
             co_return;

@@ -1,5 +1,7 @@
 #include "update_check.h"
 
+#include "backends.h"
+
 #include "app_identity.h"
 #include "settings.h"
 
@@ -73,10 +75,7 @@ bool UpdateCheck::isVersionHigher(const QString &offered, const QString &current
 QCoro::Task<std::optional<UpdateCheck::Offer>> UpdateCheck::fetchNewerOffer(QString seedNotes)
 {
     const QString notesForSeed = seedNotes;
-    auto *db = firestore::Firestore::instance();
-    if (!db)
-        throw std::runtime_error("no document database");
-    const firestore::DocumentReference ref = db->doc(kDocument);
+    const firestore::DocumentReference ref = services::Backends::database().doc(kDocument);
     auto read = ref.get();
     const firestore::DocumentSnapshot snapshot = co_await read;
     if (!snapshot.exists()) {

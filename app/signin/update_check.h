@@ -22,7 +22,7 @@ public:
         bool forced = false;         ///< `force_update` is the boolean true
     };
 
-    /// The version built into the panel, "1.0.5".
+    /// The version built into the panel (the project's version, e.g. "1.0.5").
     static QString builtInVersion();
     /// The download page setting (`web/downloadPageUrl`), used when the document names
     /// no address of its own.

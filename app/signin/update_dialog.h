@@ -2,6 +2,8 @@
 
 #include "update_check.h"
 
+#include "app_identity.h"
+
 #include <QColor>
 #include <QCoroTask>
 #include <QDialog>
@@ -38,8 +40,9 @@ public:
 
     using Colors = UpdateDialogColors;
 
-    static inline const QString kSignInSeedNotes =
-        QStringLiteral("Veltora Yönetici Paneli v1.0.5 hazır.");
+    static inline const QString kSignInSeedNotes = QStringLiteral("Veltora Yönetici Paneli v")
+                                                   + QString::fromLatin1(kPanelVersion)
+                                                   + QStringLiteral(" hazır.");
     static inline const QString kDashboardSeedNotes = QStringLiteral(
         "Veltora Yönetici Paneli v1.0.4 - Giriş İyileştirmeleri, Güvenlik & Sürüm Notları "
         "Merkezi hazır.");

@@ -125,8 +125,9 @@ void AdminDropdown::choose(int index)
         return;
     const QString chosen = m_items.at(index).value;
     QPointer<AdminDropdown> self(this);
-    if (m_onChanged)
-        m_onChanged(chosen);
+    // A copy: the callback may destroy this dropdown, and the callback with it.
+    if (const auto onChanged = m_onChanged)
+        onChanged(chosen);
     // The caller decides what is shown: without setValue() the old value stays.
     if (self)
         showValue();

@@ -136,8 +136,9 @@ void AdminTabBar::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     const int index = indexAt(event->position().toPoint());
-    if (index >= 0 && m_onChanged)
-        m_onChanged(index);
+    // A copy: the callback may destroy this bar, and the callback with it.
+    if (const auto onChanged = m_onChanged; index >= 0 && onChanged)
+        onChanged(index);
 }
 
 } // namespace veltora

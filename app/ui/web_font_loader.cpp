@@ -1,5 +1,7 @@
 #include "web_font_loader.h"
 
+#include "network_access.h"
+
 #include "dark_theme.h"
 #include "settings.h"
 
@@ -14,6 +16,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
 #include <vector>
 
 #include <qcoro/qcoronetworkreply.h>
@@ -45,7 +48,7 @@ WebFontLoader::WebFontLoader(const QString &family, const QStringList &files, QO
     , m_files(files)
     , m_baseUrl(Settings::value(QStringLiteral("fonts/baseUrl")))
     , m_cacheDir(Settings::dataPath(QStringLiteral("fonts")))
-    , m_network(new QNetworkAccessManager(this))
+    , m_network(http::NetworkAccess::manager())
 {
 }
 
@@ -131,20 +134,25 @@ QCoro::Task<bool> WebFontLoader::fetch(const QString &file)
     QPointer<WebFontLoader> self(this);
     QUrl url(m_baseUrl.endsWith(QLatin1Char('/')) ? m_baseUrl + file
                                                   : m_baseUrl + QLatin1Char('/') + file);
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = m_network->get(request);
-    QTimer::singleShot(m_timeoutMs, reply, [reply] { reply->abort(); });
+    if (!http::NetworkAccess::isAllowedTransport(url)) {
+        qWarning() << "⚠️ Web fonts: refusing" << url.scheme() << "to" << url.host();
+        co_return false;
+    }
+    // The shared manager outlives this loader: the reply goes with this frame.
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)>
+        owned(m_network->get(http::NetworkAccess::request(url)),
+              [](QNetworkReply *r) { r->deleteLater(); });
+    QNetworkReply *reply = owned.get();
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > kMaxFileBytes)
             reply->abort();
     });
 
-    co_await reply;
+    // A named task: GCC 12 destroys temporaries of a co_await expression twice.
+    QCoro::Task<bool> waiting = http::NetworkAccess::finishWithin(reply, m_timeoutMs);
+    co_await waiting;
     if (!self)
         co_return false;
-    reply->deleteLater();
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status != 200) {

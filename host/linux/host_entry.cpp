@@ -24,7 +24,7 @@ int HostEntry::run(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QString::fromLatin1(kCompanyName));
     QCoreApplication::setApplicationName(QString::fromLatin1(kProductName));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.5+5"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kPanelFullVersion));
     // The window decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -47,11 +47,11 @@ DocumentReference CollectionReference::doc(const QString &relativePath) const
 QCoro::Task<DocumentReference> CollectionReference::add(const Map &data) const
 {
     Firestore::checkCollectionPath(m_path);
-    Firestore *db = m_db;
+    const QPointer<Firestore> db = m_db;
     const QString path = m_path + QLatin1Char('/') + Firestore::generateId();
     // a named list: GCC 12 destroys temporaries in co_await twice
     const QList<Write> writes{WriteBuilder::set(path, data)};
-    co_await db->backend()->commit(writes);
+    co_await Firestore::liveBackend(db)->commit(writes);
     co_return DocumentReference(db, path);
 }
 

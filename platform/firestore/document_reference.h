@@ -5,6 +5,7 @@
 #include "listener_registration.h"
 
 #include <QCoroTask>
+#include <QPointer>
 
 class QObject;
 
@@ -23,7 +24,7 @@ public:
     QString path() const { return m_path; }
     CollectionReference parent() const;
     CollectionReference collection(const QString &relativePath) const;
-    Firestore *firestore() const { return m_db; }
+    Firestore *firestore() const; ///< null once the database is gone
 
     QCoro::Task<DocumentSnapshot> get() const;
     /// Replaces the document, or with `merge` deep-merges maps into it.
@@ -40,7 +41,8 @@ public:
     bool operator==(const DocumentReference &o) const { return m_path == o.m_path; }
 
 private:
-    Firestore *m_db = nullptr;
+    /// Guarded: a reference may outlive its database; operations then raise cancelled.
+    QPointer<Firestore> m_db;
     QString m_path;
 };
 

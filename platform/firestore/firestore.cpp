@@ -104,18 +104,19 @@ WriteBatch Firestore::batch()
 QCoro::Task<void> Firestore::runTransaction(std::function<QCoro::Task<void>(Transaction &)> body,
                                             int maxAttempts)
 {
-    FirestoreBackend *backend = m_backend.get();
-    Firestore *db = this;
+    // The database may close while the body awaits: every use after an await goes
+    // through the guard.
+    const QPointer<Firestore> db(this);
     if (maxAttempts < 1)
         maxAttempts = 1;
     for (int attempt = 1;; ++attempt) {
         std::optional<FirestoreException> failure;
         try {
-            Transaction tx(db);
+            Transaction tx(db.data());
             co_await body(tx);
             const QList<Write> writes = tx.writes();
             if (!writes.isEmpty())
-                co_await backend->commit(writes);
+                co_await liveBackend(db)->commit(writes);
             co_return;
         } catch (const FirestoreException &e) {
             failure = e;
@@ -127,6 +128,14 @@ QCoro::Task<void> Firestore::runTransaction(std::function<QCoro::Task<void>(Tran
         const int pause = base / 2 + int(QRandomGenerator::system()->bounded(base + 1));
         co_await QCoro::sleepFor(std::chrono::milliseconds(pause));
     }
+}
+
+FirestoreBackend *Firestore::liveBackend(const QPointer<Firestore> &db)
+{
+    if (!db)
+        throw FirestoreException(QStringLiteral("cancelled"),
+                                 QStringLiteral("The database was closed."));
+    return db->backend();
 }
 
 QString Firestore::generateId()

@@ -8,6 +8,7 @@
 #include "write_batch.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -42,6 +43,10 @@ public:
                                      int maxAttempts = 5);
 
     FirestoreBackend *backend() const { return m_backend.get(); }
+
+    /// The backend of `db`; raises cancelled when the database is gone (closed while an
+    /// operation was under way, e.g. when the program quits during a write).
+    static FirestoreBackend *liveBackend(const QPointer<Firestore> &db);
 
     /// A new document id: 20 characters from [A-Za-z0-9], secure random source.
     static QString generateId();

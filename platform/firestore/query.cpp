@@ -51,6 +51,11 @@ Query::Query(Firestore *db, const QueryDefinition &definition)
     , m_definition(definition)
 {}
 
+Firestore *Query::firestore() const
+{
+    return m_db.data();
+}
+
 Query Query::where(const QString &field, const QString &op, const Value &value) const
 {
     return where(Filter::where(field, op, value));
@@ -90,13 +95,13 @@ Query Query::limit(int count) const
 QCoro::Task<QuerySnapshot> Query::get() const
 {
     QueryEvaluator::validate(m_definition);
-    co_return co_await m_db->backend()->runQuery(m_definition);
+    co_return co_await Firestore::liveBackend(m_db)->runQuery(m_definition);
 }
 
 QCoro::Task<qint64> Query::count() const
 {
     QueryEvaluator::validate(m_definition);
-    co_return co_await m_db->backend()->runCount(m_definition);
+    co_return co_await Firestore::liveBackend(m_db)->runCount(m_definition);
 }
 
 ListenerRegistration Query::addSnapshotListener(
@@ -104,7 +109,7 @@ ListenerRegistration Query::addSnapshotListener(
     std::function<void(const FirestoreException &)> onError) const
 {
     QueryEvaluator::validate(m_definition);
-    FirestoreBackend *backend = m_db->backend();
+    FirestoreBackend *backend = Firestore::liveBackend(m_db);
     const int id = backend->listenQuery(m_definition, ListenerRegistration::guarded(context, onNext),
                                         ListenerRegistration::guarded(context, onError));
     return ListenerRegistration::tiedTo(backend, id, context);

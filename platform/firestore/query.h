@@ -6,6 +6,7 @@
 #include "query_definition.h"
 
 #include <QCoroTask>
+#include <QPointer>
 
 class QObject;
 
@@ -33,10 +34,11 @@ public:
                                              std::function<void(const FirestoreException &)> onError = {}) const;
 
     const QueryDefinition &definition() const { return m_definition; }
-    Firestore *firestore() const { return m_db; }
+    Firestore *firestore() const; ///< null once the database is gone
 
 protected:
-    Firestore *m_db;
+    /// Guarded: a query may outlive its database; operations then raise cancelled.
+    QPointer<Firestore> m_db;
     QueryDefinition m_definition;
 };
 

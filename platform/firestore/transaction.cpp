@@ -17,7 +17,7 @@ QCoro::Task<DocumentSnapshot> Transaction::get(const DocumentReference &doc)
         throw FirestoreException(QStringLiteral("invalid-argument"),
                                  QStringLiteral("A transaction must do all its reads before its "
                                                 "first write."));
-    const DocumentSnapshot snapshot = co_await m_db->backend()->getDocument(path);
+    const DocumentSnapshot snapshot = co_await Firestore::liveBackend(m_db)->getDocument(path);
     const Timestamp version = snapshot.exists() ? snapshot.updateTime() : Timestamp();
     auto seen = m_readVersions.constFind(path);
     if (seen != m_readVersions.cend() && *seen != version)

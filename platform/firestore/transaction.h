@@ -24,7 +24,7 @@ public:
     QList<Write> writes() const;
 
 private:
-    Firestore *m_db;
+    QPointer<Firestore> m_db; ///< guarded: reading after the database closed raises cancelled
     QHash<QString, Timestamp> m_readVersions; ///< zero: read as missing
     QList<Write> m_writes;
 };

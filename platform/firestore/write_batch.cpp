@@ -41,9 +41,9 @@ QCoro::Task<void> WriteBatch::commit()
                                      .arg(maxWrites)
                                      .arg(m_writes.size()));
     const QList<Write> writes = m_writes;
-    FirestoreBackend *backend = m_db->backend();
     if (writes.isEmpty())
         co_return;
+    FirestoreBackend *backend = Firestore::liveBackend(m_db);
     co_await backend->commit(writes);
 }
 

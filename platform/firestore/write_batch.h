@@ -20,7 +20,7 @@ public:
     QCoro::Task<void> commit();
 
 private:
-    Firestore *m_db;
+    QPointer<Firestore> m_db; ///< guarded: committing after the database closed raises cancelled
     QList<Write> m_writes;
 };
 

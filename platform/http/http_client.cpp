@@ -1,13 +1,13 @@
 #include "http_client.h"
 
 #include "http_exception.h"
+#include "network_access.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-#include <chrono>
 #include <memory>
 
 namespace veltora::http {
@@ -36,38 +36,41 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
                                            QByteArray body, int timeoutMs,
                                            qint64 maxBodyBytes)
 {
-    // A manager per exchange: exchanges share nothing and may overlap freely.
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
+    if (!NetworkAccess::isAllowedTransport(url))
+        throw HttpException(QStringLiteral("%1 %2: refusing an unencrypted connection to "
+                                           "another machine")
+                                .arg(QString::fromLatin1(verb), url.toString(QUrl::RemoveQuery)));
+    QNetworkRequest request = NetworkAccess::request(url);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
 
-    // Declared before the reply: its handler writes the flag until the reply is gone.
-    bool tooLarge = false;
-    std::unique_ptr<QNetworkReply> reply(
-        verb == "GET" ? manager.get(request) : manager.sendCustomRequest(request, verb, body));
+    QNetworkAccessManager *manager = NetworkAccess::manager();
+    // Deleted later: the shared manager may still hand the reply a signal while this frame
+    // ends.
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)>
+        reply(verb == "GET" ? manager->get(request)
+                            : manager->sendCustomRequest(request, verb, body),
+              [](QNetworkReply *r) { r->deleteLater(); });
+    // Shared with the handler: the reply may outlive this frame.
+    auto tooLarge = std::make_shared<bool>(false);
     if (maxBodyBytes >= 0) {
         QNetworkReply *raw = reply.get();
         QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
-                         [raw, maxBodyBytes, &tooLarge](qint64 received, qint64 total) {
-                             if (!tooLarge && (received > maxBodyBytes || total > maxBodyBytes)) {
-                                 tooLarge = true;
+                         [raw, maxBodyBytes, tooLarge](qint64 received, qint64 total) {
+                             if (!*tooLarge && (received > maxBodyBytes || total > maxBodyBytes)) {
+                                 *tooLarge = true;
                                  raw->abort();
                              }
                          });
     }
-    QCoro::Task<bool> waiting = qCoro(reply.get()).waitForFinished(
-        std::chrono::milliseconds(timeoutMs));
+    QCoro::Task<bool> waiting = NetworkAccess::finishWithin(reply.get(), timeoutMs);
     const bool finished = co_await waiting;
     if (!finished) {
-        reply->abort();
         throw HttpException(QStringLiteral("%1 %2: no answer within %3 ms")
                                 .arg(QString::fromLatin1(verb), url.toString(QUrl::RemoveQuery))
                                 .arg(timeoutMs));
     }
-    if (tooLarge) {
+    if (*tooLarge) {
         throw HttpException(QStringLiteral("%1 %2: answer larger than %3 bytes")
                                 .arg(QString::fromLatin1(verb), url.toString(QUrl::RemoveQuery))
                                 .arg(maxBodyBytes));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <type_traits>
 
@@ -366,6 +367,58 @@ TEST_F(FacadeTest, DefaultInstance)
     EXPECT_EQ(Firestore::instance(), db.get());
     db.reset();
     EXPECT_EQ(Firestore::instance(), nullptr);
+}
+
+TEST_F(FacadeTest, HandlesOutlivingTheirDatabaseRaiseCancelled)
+{
+    const DocumentReference ref = db->doc("c/d");
+    const CollectionReference collection = db->collection("c");
+    const Query query = collection.where("a", "==", Value(1));
+    WriteBatch batch = db->batch();
+    batch.set(ref, {{"a", Value(1)}});
+    Transaction tx(db.get());
+    db.reset();
+
+    EXPECT_EQ(ref.firestore(), nullptr);
+    EXPECT_EQ(query.firestore(), nullptr);
+    const std::pair<const char *, std::function<void()>> operations[] = {
+        {"get", [&] { wait(ref.get()); }},
+        {"set", [&] { wait(ref.set({{"a", Value(1)}})); }},
+        {"update", [&] { wait(ref.update({{"a", Value(1)}})); }},
+        {"remove", [&] { wait(ref.remove()); }},
+        {"listen to a document", [&] { ref.addSnapshotListener(nullptr, {}); }},
+        {"add", [&] { wait(collection.add({{"a", Value(1)}})); }},
+        {"query", [&] { wait(query.get()); }},
+        {"count", [&] { wait(query.count()); }},
+        {"listen to a query", [&] { query.addSnapshotListener(nullptr, {}); }},
+        {"batch", [&] { wait(batch.commit()); }},
+        {"transaction read", [&] { wait(tx.get(ref)); }},
+    };
+    for (const auto &[name, operation] : operations)
+        EXPECT_EQ(errorCode(operation), "cancelled") << name;
+}
+
+TEST_F(FacadeTest, DatabaseClosedDuringATransactionCancelsItsCommit)
+{
+    mem->writeDirectly("c/a", {{"n", Value(1)}});
+    QString secondRead;
+    const QString code = errorCode([&] {
+        wait(db->runTransaction([&](Transaction &tx) -> QCoro::Task<void> {
+            const DocumentReference a = db->doc("c/a");
+            const DocumentReference b = db->doc("c/b");
+            co_await tx.get(a);
+            db.reset(); // the program closes while the transaction is under way
+            mem = nullptr;
+            try {
+                co_await tx.get(b);
+            } catch (const FirestoreException &e) {
+                secondRead = e.code();
+            }
+            tx.update(a, {{"n", Value(2)}});
+        }));
+    });
+    EXPECT_EQ(secondRead, "cancelled");
+    EXPECT_EQ(code, "cancelled");
 }
 
 TEST(FirestoreExceptionTest, Text)

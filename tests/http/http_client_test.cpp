@@ -1,6 +1,7 @@
 #include "http_client.h"
 #include "http_exception.h"
 #include "http_stub.h"
+#include "network_access.h"
 #include "qt_printers.h"
 
 #include <QElapsedTimer>
@@ -142,4 +143,30 @@ TEST(HttpClient, CutsOffAnAnswerLargerThanItsCap)
         getAndCatch(stub.baseUrl().resolved(QUrl("/endless")), 20000, 64 * 1024));
     EXPECT_TRUE(endless.error.contains(QStringLiteral("larger than"))) << endless.error.toStdString();
     EXPECT_LT(timer.elapsed(), 10000);
+}
+
+TEST(NetworkAccess, PlainHttpOnlyToThisMachine)
+{
+    const struct
+    {
+        const char *url;
+        bool allowed;
+    } cases[] = {
+        {"https://accounts.example.test/v1/token", true},
+        {"HTTPS://fonts.example.test/a.ttf", true},
+        {"http://localhost:9099/x", true},
+        {"http://LOCALHOST/x", true},
+        {"http://127.0.0.1:8080/x", true},
+        {"http://127.8.9.10/x", true},
+        {"http://[::1]:8080/x", true},
+        {"http://accounts.example.test/v1/token", false},
+        {"http://localhost.example.test/x", false},
+        {"http://10.0.0.1/x", false},
+        {"ftp://127.0.0.1/x", false},
+        {"file:///etc/passwd", false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(http::NetworkAccess::isAllowedTransport(QUrl(QString::fromLatin1(c.url))), c.allowed)
+            << c.url;
+    }
 }

@@ -1,5 +1,7 @@
 #include "cloud_account_admin.h"
 
+#include "network_access.h"
+
 #include "identity_toolkit_http.h"
 #include "identity_toolkit_json.h"
 #include "service_account_token_client.h"
@@ -53,7 +55,7 @@ CloudAccountAdmin::CloudAccountAdmin(CloudAuthConfig config, AccessTokenSource t
     : AccountAdmin(parent)
     , m_config(std::move(config))
     , m_tokenSource(std::move(tokenSource))
-    , m_network(new QNetworkAccessManager(this))
+    , m_network(http::NetworkAccess::manager())
     , m_http(std::make_unique<IdentityToolkitHttp>(m_network, m_config.timeoutMs))
 {}
 

@@ -1,5 +1,7 @@
 #include "cloud_auth_backend.h"
 
+#include "network_access.h"
+
 #include "identity_toolkit_http.h"
 #include "identity_toolkit_json.h"
 
@@ -60,7 +62,7 @@ std::function<QCoro::Task<QString>(bool)> CloudAuthBackend::idTokenSource(AuthBa
 CloudAuthBackend::CloudAuthBackend(CloudAuthConfig config, QObject *parent)
     : AuthBackend(parent)
     , m_config(std::move(config))
-    , m_network(new QNetworkAccessManager(this))
+    , m_network(http::NetworkAccess::manager())
     , m_http(std::make_unique<IdentityToolkitHttp>(m_network, m_config.timeoutMs))
 {}
 

@@ -1,12 +1,12 @@
 #include "identity_toolkit_http.h"
 
+#include "network_access.h"
+
 #include <QCoroNetworkReply>
-#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 
 #include <nlohmann/json.hpp>
 
@@ -15,23 +15,14 @@
 namespace veltora::auth {
 
 IdentityToolkitHttp::IdentityToolkitHttp(QNetworkAccessManager *network, int timeoutMs)
-    : m_network(network)
+    : m_network(network ? network : http::NetworkAccess::manager())
     , m_timeoutMs(timeoutMs)
 {}
 
 void IdentityToolkitHttp::checkTransport(const QUrl &url)
 {
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
+    if (http::NetworkAccess::isAllowedTransport(url))
         return;
-    if (scheme == QLatin1String("http")) {
-        const QString host = url.host();
-        const QHostAddress address(host);
-        if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
-            || (!address.isNull() && address.isLoopback())) {
-            return;
-        }
-    }
     throw AuthException(QStringLiteral("network-request-failed"),
                         QStringLiteral("Refusing an unencrypted connection to %1")
                             .arg(url.host()));
@@ -60,27 +51,16 @@ QCoro::Task<HttpAnswer> IdentityToolkitHttp::send(QUrl url, QByteArray contentTy
                                                   QByteArray body, QByteArray bearerToken)
 {
     checkTransport(url);
-    QNetworkRequest request(url);
+    QNetworkRequest request = http::NetworkAccess::request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     if (!bearerToken.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + bearerToken);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
 
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         m_network->post(request, body), [](QNetworkReply *r) { r->deleteLater(); });
-    bool timedOut = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, reply.get(), [&timedOut, r = reply.get()] {
-        timedOut = true;
-        r->abort();
-    });
-    timer.start(m_timeoutMs);
-
-    QNetworkReply *pending = reply.get();
-    co_await pending;
-    timer.stop();
+    // A named task: GCC 12 destroys temporaries of a co_await expression twice.
+    QCoro::Task<bool> waiting = http::NetworkAccess::finishWithin(reply.get(), m_timeoutMs);
+    const bool timedOut = !co_await waiting;
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (timedOut) {

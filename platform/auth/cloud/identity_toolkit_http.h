@@ -24,6 +24,7 @@ struct HttpAnswer
 class IdentityToolkitHttp
 {
 public:
+    /// Without a manager the program's shared one is used.
     IdentityToolkitHttp(QNetworkAccessManager *network, int timeoutMs);
 
     /// Raises AuthException("network-request-failed") when the request cannot be sent

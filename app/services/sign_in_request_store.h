@@ -1,0 +1,37 @@
+#pragma once
+
+#include "document_reference.h"
+#include "listener_registration.h"
+#include "value.h"
+
+#include <QCoroTask>
+
+#include <functional>
+
+class QObject;
+
+namespace veltora::services {
+
+/// The stored sign-in requests: the mailed second-step code of each account
+/// (`admin_login_requests/{uid}`) and the QR approvals of the mobile application
+/// (`qr_login_requests`). Every call looks the database up anew and raises unavailable
+/// without one.
+class SignInRequestStore
+{
+public:
+    static inline const QString kLoginRequests = QStringLiteral("admin_login_requests");
+    static inline const QString kQrRequests = QStringLiteral("qr_login_requests");
+
+    static firestore::DocumentReference loginRequest(const QString &uid);
+    static QCoro::Task<void> saveLoginRequest(QString uid, firestore::Map request);
+
+    static firestore::DocumentReference qrRequest(const QString &requestId);
+    static QCoro::Task<void> removeQrRequest(QString requestId);
+    /// The requests that carry `sessionId` as their QR code, live.
+    static firestore::ListenerRegistration watchQrSession(
+        QObject *context, const QString &sessionId,
+        std::function<void(const firestore::QuerySnapshot &)> onNext,
+        std::function<void(const firestore::FirestoreException &)> onError = {});
+};
+
+} // namespace veltora::services

@@ -1,0 +1,31 @@
+#include "audit_log_store.h"
+
+#include "backends.h"
+#include "error_text.h"
+#include "firestore.h"
+
+#include <QDebug>
+
+namespace veltora::shell {
+
+QCoro::Task<void> AuditLogStore::add(AuditLogEntry entry)
+{
+    const firestore::Map fields = entry.toMap();
+    // A named task: GCC 12 destroys temporaries of a co_await expression twice.
+    auto adding = services::Backends::database().collection(AuditLogEntry::kCollection).add(fields);
+    co_await adding;
+}
+
+void AuditLogStore::record(const AuditLogEntry &entry)
+{
+    [](AuditLogEntry entry) -> QCoro::Task<void> {
+        try {
+            auto adding = add(entry);
+            co_await adding;
+        } catch (const std::exception &e) {
+            qDebug().noquote() << "Audit log kaydı atılamadı: " + services::ErrorText::of(e);
+        }
+    }(entry);
+}
+
+} // namespace veltora::shell

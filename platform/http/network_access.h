@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+
+namespace veltora::http {
+
+/// The one way the program speaks HTTP: one network manager for the thread's exchanges,
+/// the same redirect policy for every request (never from https to http, at most
+/// kMaxRedirects hops), a time limit for a whole exchange, and plain http only to this
+/// machine, so that credentials and tokens never travel unencrypted to another one.
+class NetworkAccess
+{
+public:
+    static constexpr int kMaxRedirects = 5;
+
+    /// The calling thread's manager; made on first use, it lives as long as the thread (the
+    /// UI thread's as long as the application object).
+    static QNetworkAccessManager *manager();
+
+    /// https to any host; plain http only to "localhost" or a loopback address.
+    static bool isAllowedTransport(const QUrl &url);
+
+    /// A request for `url` with the shared redirect policy.
+    static QNetworkRequest request(const QUrl &url);
+
+    /// Waits until `reply` has finished; answers false and aborts it when it has not
+    /// within `timeoutMs`.
+    static QCoro::Task<bool> finishWithin(QNetworkReply *reply, int timeoutMs);
+};
+
+} // namespace veltora::http

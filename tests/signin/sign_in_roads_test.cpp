@@ -1,0 +1,127 @@
+// The roads of the sign-in on their own, without the screen that draws them.
+#include "app_test_fixture.h"
+#include "manual_timer.h"
+
+#include "password_sign_in.h"
+#include "qr_sign_in.h"
+
+#include "firestore.h"
+
+#include <QTest>
+
+#include <utility>
+
+using namespace veltora;
+using namespace veltora::shell;
+using firestore::Map;
+
+namespace {
+
+/// The notices a road gave, in order.
+struct Notices
+{
+    QList<std::pair<QString, SignInTone>> given;
+
+    void follow(QObject *road)
+    {
+        if (auto *qr = qobject_cast<QrSignIn *>(road)) {
+            QObject::connect(qr, &QrSignIn::notice, qr, [this](const QString &t, SignInTone tone) {
+                given.append({t, tone});
+            });
+        } else if (auto *password = qobject_cast<PasswordSignIn *>(road)) {
+            QObject::connect(password, &PasswordSignIn::notice, password,
+                             [this](const QString &t, SignInTone tone) {
+                                 given.append({t, tone});
+                             });
+        }
+    }
+    bool waitFor(const QString &text, SignInTone tone)
+    {
+        return QTest::qWaitFor([&] { return given.contains({text, tone}); }, 5000);
+    }
+};
+
+class SignInRoadsTest : public app::test::AppTestFixture
+{
+protected:
+    app::test::ManualTimers m_timers;
+};
+
+} // namespace
+
+TEST_F(SignInRoadsTest, QrSessionRunsOutAfterItsCountdown)
+{
+    QrSignIn qr(m_timers.factory());
+    Notices notices;
+    notices.follow(&qr);
+    qr.start();
+    ASSERT_TRUE(qr.sessionId().has_value());
+    EXPECT_TRUE(qr.isWatching());
+    EXPECT_EQ(qr.secondsLeft(), QrSignIn::kSessionSeconds);
+
+    m_timers.last()->fire(QrSignIn::kSessionSeconds);
+    EXPECT_EQ(qr.secondsLeft(), 0);
+    EXPECT_TRUE(qr.sessionId().has_value()) << "still live at the last second";
+    m_timers.last()->fire();
+    EXPECT_FALSE(qr.sessionId().has_value());
+    EXPECT_FALSE(qr.isWatching());
+    EXPECT_TRUE(notices.given.contains(
+        {QStringLiteral("QR kodunun süresi doldu. Lütfen yenileyin."), SignInTone::Orange}));
+}
+
+TEST_F(SignInRoadsTest, RejectedQrRequestIsRemovedAndANewSessionStarts)
+{
+    QrSignIn qr(m_timers.factory());
+    Notices notices;
+    notices.follow(&qr);
+    qr.start();
+    const QString first = *qr.sessionId();
+    const QString request = QCoro::waitFor(db()->collection(QStringLiteral("qr_login_requests"))
+                                               .add({{"qrCodeData", first}, {"status", "rejected"}}))
+                                .id();
+    ASSERT_TRUE(notices.waitFor(QStringLiteral("Mobil cihazdan giriş talebi reddedildi."),
+                                SignInTone::Orange));
+    ASSERT_TRUE(qr.sessionId().has_value());
+    EXPECT_NE(*qr.sessionId(), first);
+    EXPECT_TRUE(qr.isWatching());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !QCoro::waitFor(
+                        db()->collection(QStringLiteral("qr_login_requests")).doc(request).get())
+                        .exists();
+        },
+        5000));
+}
+
+TEST_F(SignInRoadsTest, PasswordRoadRefusesWithoutReachingTheSecondStep)
+{
+    const QString staffEmail = QStringLiteral("ogrenci@veltora.test");
+    setProfile(createAccount(staffEmail), {{"role", "user"}});
+    struct Case
+    {
+        const char *name;
+        QString email;
+        QString password;
+        QString notice;
+        SignInTone tone;
+    };
+    const Case cases[] = {
+        {"empty password", staffEmail, QString(),
+         QStringLiteral("Lütfen e-posta ve şifrenizi giriniz."), SignInTone::Orange},
+        {"wrong password", staffEmail, QStringLiteral("Yanlis-Sifre-1!"),
+         PasswordSignIn::authErrorMessage(QStringLiteral("wrong-password"), {}), SignInTone::Red},
+        {"no staff role", staffEmail, password(), kNotAllowedMessage, SignInTone::Red},
+    };
+    for (const Case &c : cases) {
+        PasswordSignIn road(m_timers.factory());
+        Notices notices;
+        notices.follow(&road);
+        road.signIn(c.email, c.password);
+        EXPECT_TRUE(notices.waitFor(c.notice, c.tone)) << c.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !road.isLoading(); }, 5000)) << c.name;
+        EXPECT_FALSE(road.is2FaStep()) << c.name;
+        EXPECT_FALSE(road.pendingUid().has_value()) << c.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !auth()->currentUser(); }, 5000))
+            << c.name << ": nobody stays signed in";
+    }
+}
