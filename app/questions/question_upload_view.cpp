@@ -1,8 +1,6 @@
 #include "question_upload_view.h"
 
-#include "admin_header.h"
 #include "bool_notifier.h"
-#include "dark_theme.h"
 #include "manual_test_form.h"
 #include "practice_test.h"
 #include "question_empty_state.h"
@@ -10,47 +8,43 @@
 #include "test_list_view.h"
 
 #include <QStackedWidget>
-#include <QVBoxLayout>
 
 namespace veltora::questions {
 
+namespace {
+
+PageScaffold::Params scaffoldFor(bool headManager)
+{
+    return {.title = QStringLiteral("Soru Bankası & Test Onayları"),
+            .subtitle = headManager
+                            ? QStringLiteral("Yeni testler oluşturun veya adminlerin onaya sunduğu "
+                                             "testleri inceleyip onaylayın.")
+                            : QStringLiteral("Yeni testler oluşturup yönetici onayına gönderin, "
+                                             "durumlarını anlık izleyin."),
+            .icon = QStringLiteral("auto_awesome_motion")};
+}
+
+} // namespace
+
 QuestionUploadView::QuestionUploadView(const QString &viewerRole, QWidget *parent)
-    : QWidget(parent)
+    : PageScaffold(scaffoldFor(PracticeTest::isHeadManager(viewerRole)), parent)
     , m_viewerRole(viewerRole)
 {
     const bool headManager = PracticeTest::isHeadManager(viewerRole);
     m_isSaving = new app::BoolNotifier(false, this);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, DarkTheme::background());
-    setPalette(palette);
 
-    auto column = new QVBoxLayout(this);
-    column->setContentsMargins(32, 28, 32, 16);
-    column->setSpacing(20);
-    column->addWidget(new AdminHeader(
-        {.title = QStringLiteral("Soru Bankası & Test Onayları"),
-         .subtitle = headManager
-                         ? QStringLiteral("Yeni testler oluşturun veya adminlerin onaya sunduğu "
-                                          "testleri inceleyip onaylayın.")
-                         : QStringLiteral("Yeni testler oluşturup yönetici onayına gönderin, "
-                                          "durumlarını anlık izleyin."),
-         .icon = QStringLiteral("auto_awesome_motion")},
-        this));
-
+    // The tab row shows the number of tests waiting for approval on the list tab.
     m_tabs = new QuestionTabSelector(headManager, [this](int index) { setSelectedTab(index); },
                                      this);
-    column->addWidget(m_tabs);
+    setTabRow(m_tabs);
 
-    m_pages = new QStackedWidget(this);
-    m_manual = new ManualTestForm(viewerRole, m_isSaving, m_pages);
-    m_pages->addWidget(m_manual);
+    m_manual = new ManualTestForm(viewerRole, m_isSaving, pages());
+    addPage(m_manual);
     // The spreadsheet import has not been built yet.
-    m_pages->addWidget(new QuestionEmptyState(
-        QStringLiteral("Excel ile toplu yükleme bu sürümde henüz kullanılamıyor."), m_pages));
-    m_list = new TestListView(viewerRole, m_isSaving, m_pages);
-    m_pages->addWidget(m_list);
-    column->addWidget(m_pages, 1);
+    addPage(new QuestionEmptyState(
+        QStringLiteral("Excel ile toplu yükleme bu sürümde henüz kullanılamıyor."), pages()));
+    m_list = new TestListView(viewerRole, m_isSaving, pages());
+    addPage(m_list);
     setSelectedTab(0);
 }
 
@@ -58,11 +52,11 @@ QuestionUploadView::~QuestionUploadView() = default;
 
 void QuestionUploadView::setSelectedTab(int index)
 {
-    if (index < 0 || index >= m_pages->count())
+    if (index < 0 || index >= pages()->count())
         return;
     m_selectedTab = index;
     m_tabs->setSelectedTab(index);
-    m_pages->setCurrentIndex(index);
+    setCurrentPage(index);
 }
 
 } // namespace veltora::questions

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QWidget>
-
-class QStackedWidget;
+#include "page_scaffold.h"
 
 namespace veltora::app {
 class BoolNotifier;
@@ -18,7 +16,7 @@ class TestListView;
 /// number of tests waiting for approval, and the chosen tab: manual entry, spreadsheet
 /// import or the test list with its approvals. `viewerRole` is the role text the
 /// dashboard hands over; exactly "yonetici" makes the viewer a head manager.
-class QuestionUploadView : public QWidget
+class QuestionUploadView : public PageScaffold
 {
     Q_OBJECT
 
@@ -39,7 +37,6 @@ private:
     int m_selectedTab = 0;
     app::BoolNotifier *m_isSaving = nullptr;
     QuestionTabSelector *m_tabs = nullptr;
-    QStackedWidget *m_pages = nullptr;
     ManualTestForm *m_manual = nullptr;
     TestListView *m_list = nullptr;
 };

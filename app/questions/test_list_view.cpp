@@ -6,12 +6,13 @@
 #include "confirm_sheet.h"
 #include "dark_theme.h"
 #include "error_text.h"
+#include "filter_chip.h"
+#include "filter_chip_row.h"
 #include "firestore.h"
 #include "labeled_field.h"
 #include "modal_dialog.h"
 #include "practice_test_store.h"
 #include "question_empty_state.h"
-#include "status_filter_chip.h"
 #include "test_approval_card.h"
 #include "test_review_dialog.h"
 #include "test_status.h"
@@ -65,18 +66,15 @@ TestListView::TestListView(const QString &viewerRole, app::BoolNotifier *isSavin
     auto column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    auto chips = new QHBoxLayout;
-    chips->setSpacing(8);
-    const QStringList filters{allFilter, TestStatus::pendingApproval, TestStatus::approved,
-                              TestStatus::rejected};
-    for (const QString &filter : filters) {
-        auto chip = new StatusFilterChip(QString(), filter, m_body);
-        connect(chip, &StatusFilterChip::clicked, this,
-                [this, filter] { setStatusFilter(filter); });
-        chips->addWidget(chip);
-        m_chips.append(chip);
-    }
-    chips->addStretch(1);
+    m_chipRow = new FilterChipRow({{allFilter, QStringLiteral("Tümü")},
+                                   {TestStatus::pendingApproval,
+                                    QStringLiteral("⏳ Onay Bekleyenler")},
+                                   {TestStatus::approved,
+                                    QStringLiteral("✅ Yayında / Onaylananlar")},
+                                   {TestStatus::rejected, QStringLiteral("⚠️ Revize İstendi")}},
+                                  m_body);
+    m_chips = m_chipRow->chips();
+    connect(m_chipRow, &FilterChipRow::currentChanged, this, &TestListView::setStatusFilter);
     if (PracticeTest::isHeadManager(m_viewerRole)) {
         m_wipe = new QPushButton(QStringLiteral("VERİTABANINI SIFIRLA (TÜMÜNÜ SİL)"), m_body);
         m_wipe->setObjectName(QStringLiteral("wipeAllTests"));
@@ -86,9 +84,9 @@ TestListView::TestListView(const QString &viewerRole, app::BoolNotifier *isSavin
             " border: 1px solid rgba(239,68,68,100); border-radius: 12px; padding: 8px 14px;"
             " font-size: 12px; font-weight: 800; }"));
         connect(m_wipe, &QPushButton::clicked, this, &TestListView::handleWipeAllTests);
-        chips->addWidget(m_wipe);
+        m_chipRow->addTrailing(m_wipe);
     }
-    column->addLayout(chips);
+    column->addWidget(m_chipRow);
 
     auto scroll = new QScrollArea(m_body);
     scroll->setWidgetResizable(true);
@@ -170,13 +168,10 @@ QList<PracticeTest> TestListView::filtered(const QList<PracticeTest> &tests,
 
 void TestListView::setStatusFilter(const QString &filter)
 {
+    m_chipRow->setCurrent(filter);
     if (filter != m_statusFilter) {
         m_statusFilter = filter;
         rebuild();
-    } else {
-        // A click on the marked chip leaves it marked.
-        for (StatusFilterChip *chip : m_chips)
-            chip->setChecked(chip->filter() == m_statusFilter);
     }
 }
 
@@ -220,19 +215,10 @@ void TestListView::rebuild()
     const bool headManager = PracticeTest::isHeadManager(m_viewerRole);
     const QList<PracticeTest> visible = visibleTests(m_tests, headManager, viewerUid());
     const Counts counts = countsOf(visible);
-    const QStringList labels{
-        QStringLiteral("Tümü (") + QString::number(counts.all) + QLatin1Char(')'),
-        QStringLiteral("⏳ Onay Bekleyenler (") + QString::number(counts.pending)
-            + QLatin1Char(')'),
-        QStringLiteral("✅ Yayında / Onaylananlar (") + QString::number(counts.published)
-            + QLatin1Char(')'),
-        QStringLiteral("⚠️ Revize İstendi (") + QString::number(counts.rejected)
-            + QLatin1Char(')'),
-    };
-    for (int i = 0; i < m_chips.size(); ++i) {
-        m_chips[i]->setText(labels.at(i));
-        m_chips[i]->setChecked(m_chips[i]->filter() == m_statusFilter);
-    }
+    m_chipRow->setCount(allFilter, counts.all);
+    m_chipRow->setCount(TestStatus::pendingApproval, counts.pending);
+    m_chipRow->setCount(TestStatus::approved, counts.published);
+    m_chipRow->setCount(TestStatus::rejected, counts.rejected);
 
     while (QLayoutItem *item = m_cardColumn->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
@@ -407,8 +393,7 @@ QCoro::Task<void> TestListView::decideTest(QString id, Map data,
         qDebug().noquote() << what + services::ErrorText::of(e);
         if (self) {
             self->setDeciding(id, false);
-            showMessage(self, QStringLiteral("Hata: ") + services::ErrorText::of(e),
-                        TransientMessageBar::Kind::Error);
+            TransientMessageBar::showWriteFailed(self, e);
         }
     }
 }
@@ -424,8 +409,7 @@ QCoro::Task<void> TestListView::deleteTest(QString id)
     } catch (const std::exception &e) {
         qDebug().noquote() << "❌ Test silme hatası: " + services::ErrorText::of(e);
         if (self) {
-            showMessage(self, QStringLiteral("Hata: ") + services::ErrorText::of(e),
-                        TransientMessageBar::Kind::Error);
+            TransientMessageBar::showWriteFailed(self, e);
         }
     }
 }

@@ -19,9 +19,13 @@ namespace veltora::app {
 class BoolNotifier;
 }
 
+namespace veltora {
+class FilterChip;
+class FilterChipRow;
+} // namespace veltora
+
 namespace veltora::questions {
 
-class StatusFilterChip;
 class TestApprovalCard;
 
 /// The test list of the question bank, live and newest first, with status filters. A
@@ -64,7 +68,7 @@ public:
 
     // Views, for the screen's tests.
     bool isLoading() const;
-    QList<StatusFilterChip *> filterChips() const { return m_chips; }
+    QList<FilterChip *> filterChips() const { return m_chips; }
     QPushButton *wipeButton() const { return m_wipe; }
     QList<TestApprovalCard *> cards() const;
     /// The empty state's text, or an empty text while cards are shown.
@@ -90,7 +94,8 @@ private:
 
     QProgressBar *m_progress = nullptr;
     QWidget *m_body = nullptr;
-    QList<StatusFilterChip *> m_chips;
+    FilterChipRow *m_chipRow = nullptr;
+    QList<FilterChip *> m_chips;
     QPushButton *m_wipe = nullptr;
     QVBoxLayout *m_cardColumn = nullptr;
     firestore::ListenerRegistration m_listener;

@@ -1,6 +1,7 @@
 #include "transient_message_bar.h"
 
 #include "dark_theme.h"
+#include "error_text.h"
 #include "material_icon.h"
 
 #include <QEvent>
@@ -63,6 +64,23 @@ TransientMessageBar *TransientMessageBar::show(QWidget *widget, const QString &t
     bar->QWidget::show();
     bar->raise();
     return bar;
+}
+
+QString TransientMessageBar::writeFailedText(const QString &errorText)
+{
+    return QStringLiteral("Hata: ") + errorText;
+}
+
+TransientMessageBar *TransientMessageBar::showWriteFailed(QWidget *widget,
+                                                          const QString &errorText)
+{
+    return show(widget, writeFailedText(errorText), Kind::Error);
+}
+
+TransientMessageBar *TransientMessageBar::showWriteFailed(QWidget *widget,
+                                                          const std::exception &error)
+{
+    return showWriteFailed(widget, services::ErrorText::of(error));
 }
 
 TransientMessageBar *TransientMessageBar::current(QWidget *widget)

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <exception>
+
 class QLabel;
 class QTimer;
 
@@ -41,6 +43,12 @@ public:
     static TransientMessageBar *show(QWidget *widget, const QString &text, Kind kind,
                                      int durationMs = kDefaultDurationMs);
     static TransientMessageBar *show(QWidget *widget, const QString &text, const Style &style);
+    /// The red message of a failed write: "Hata: " followed by the error's text.
+    static TransientMessageBar *showWriteFailed(QWidget *widget, const QString &errorText);
+    /// The same with the readable text of a caught error.
+    static TransientMessageBar *showWriteFailed(QWidget *widget, const std::exception &error);
+    /// The text of that message.
+    static QString writeFailedText(const QString &errorText);
 
     /// The bar shown on the window of `widget`, if any.
     static TransientMessageBar *current(QWidget *widget);

@@ -11,7 +11,7 @@
 #include "question_type.h"
 #include "question_type_box.h"
 #include "question_upload_view.h"
-#include "status_filter_chip.h"
+#include "filter_chip.h"
 #include "test_approval_card.h"
 #include "test_list_view.h"
 #include "test_review_dialog.h"
@@ -251,7 +251,7 @@ TEST_F(ApprovalFlowTest, NonManagerListsOwnTestsWhileTheBadgeCountsAll)
     ASSERT_TRUE(waitFor([&] { return view->tabSelector()->pendingCount() == 2; }));
     EXPECT_EQ(list->cards().size(), 2);
     QStringList chips;
-    for (StatusFilterChip *chip : list->filterChips())
+    for (FilterChip *chip : list->filterChips())
         chips.append(chip->text());
     EXPECT_EQ(chips, QStringList({"Tümü (2)", "⏳ Onay Bekleyenler (1)",
                                   "✅ Yayında / Onaylananlar (1)", "⚠️ Revize İstendi (0)"}));

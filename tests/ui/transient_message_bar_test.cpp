@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QTest>
 
+#include <functional>
+#include <stdexcept>
+
 using namespace veltora;
 using veltora::test::colorNear;
 using Kind = veltora::TransientMessageBar::Kind;
@@ -77,4 +80,31 @@ TEST_F(MessageBar, OneBarAtATimeAndItHidesItself)
 TEST_F(MessageBar, WithoutAWidgetNothingIsShown)
 {
     EXPECT_EQ(TransientMessageBar::show(nullptr, "x", Kind::Error), nullptr);
+}
+
+TEST_F(MessageBar, AFailedWriteShowsTheErrorTextOnRed)
+{
+    struct Row
+    {
+        std::function<TransientMessageBar *()> show;
+        QString expected;
+    };
+    const Row rows[] = {
+        {[this] {
+             return TransientMessageBar::showWriteFailed(page.get(),
+                                                         "[unavailable] bağlantı yok");
+         },
+         "Hata: [unavailable] bağlantı yok"},
+        {[this] {
+             return TransientMessageBar::showWriteFailed(page.get(),
+                                                         std::runtime_error("disk dolu"));
+         },
+         "Hata: disk dolu"},
+    };
+    for (const Row &row : rows) {
+        TransientMessageBar *bar = row.show();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->text(), row.expected);
+        EXPECT_TRUE(colorNear(pixel(bar, {4, bar->height() / 2}), QColor("#EF4444")));
+    }
 }

@@ -1,10 +1,11 @@
-#include "status_filter_chip.h"
+#include "filter_chip.h"
 
-namespace veltora::questions {
+namespace veltora {
 
-StatusFilterChip::StatusFilterChip(const QString &label, const QString &filter, QWidget *parent)
+FilterChip::FilterChip(const QString &key, const QString &label, QWidget *parent)
     : QPushButton(label, parent)
-    , m_filter(filter)
+    , m_key(key)
+    , m_label(label)
 {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
@@ -16,4 +17,10 @@ StatusFilterChip::StatusFilterChip(const QString &label, const QString &filter, 
         " border: 1px solid rgba(59,130,246,110); }"));
 }
 
-} // namespace veltora::questions
+void FilterChip::setCount(int count)
+{
+    m_count = count;
+    setText(m_label + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')'));
+}
+
+} // namespace veltora

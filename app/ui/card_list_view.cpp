@@ -1,0 +1,433 @@
+#include "card_list_view.h"
+
+#include "dark_theme.h"
+#include "live_list_model.h"
+
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace veltora {
+
+using firestore::DocumentSnapshot;
+
+namespace {
+
+constexpr int kFirstEstimate = 120;
+constexpr int kLoadMoreGap = 12;
+
+} // namespace
+
+CardListView::CardListView(LiveListModel *model, CardBinder binder, QWidget *parent)
+    : QAbstractScrollArea(parent)
+    , m_model(model)
+    , m_binder(std::move(binder))
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setSingleStep(40);
+    viewport()->setAutoFillBackground(false);
+    m_selection = new QItemSelectionModel(m_model, this);
+
+    m_errorLine = new QLabel(this);
+    m_errorLine->setObjectName(QStringLiteral("listError"));
+    m_errorLine->setTextFormat(Qt::PlainText);
+    m_errorLine->setWordWrap(true);
+    m_errorLine->setContentsMargins(12, 8, 12, 8);
+    QPalette errorPalette = m_errorLine->palette();
+    errorPalette.setColor(QPalette::WindowText, DarkTheme::red());
+    m_errorLine->setPalette(errorPalette);
+    m_errorLine->hide();
+
+    m_busy = new QProgressBar(viewport());
+    m_busy->setRange(0, 0);
+    m_busy->setTextVisible(false);
+    m_busy->setFixedHeight(4);
+    m_busy->hide();
+
+    m_empty = new QLabel(viewport());
+    m_empty->setObjectName(QStringLiteral("listEmpty"));
+    m_empty->setTextFormat(Qt::PlainText);
+    m_empty->setWordWrap(true);
+    m_empty->setAlignment(Qt::AlignCenter);
+    QPalette emptyPalette = m_empty->palette();
+    emptyPalette.setColor(QPalette::WindowText, DarkTheme::textTertiary());
+    m_empty->setPalette(emptyPalette);
+    m_empty->hide();
+
+    m_loadMore = new QPushButton(QStringLiteral("Daha Fazla Yükle"), viewport());
+    m_loadMore->setObjectName(QStringLiteral("loadMore"));
+    m_loadMore->setCursor(Qt::PointingHandCursor);
+    m_loadMore->hide();
+    connect(m_loadMore, &QPushButton::clicked, m_model, &LiveListModel::loadMore);
+
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) {
+                m_heights.insert(first, last - first + 1, -1);
+                scheduleLayout();
+            });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex &, int first, int last) {
+                m_heights.remove(first, last - first + 1);
+                scheduleLayout();
+            });
+    connect(m_model, &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex &, int start, int end, const QModelIndex &, int row) {
+                const QList<int> moved = m_heights.mid(start, end - start + 1);
+                m_heights.remove(start, moved.size());
+                const int to = row > start ? row - int(moved.size()) : row;
+                for (int i = 0; i < moved.size(); ++i)
+                    m_heights.insert(to + i, moved.at(i));
+                scheduleLayout();
+            });
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+                    m_heights[row] = -1;
+                    m_stale.insert(m_model->idAt(row));
+                }
+                scheduleLayout();
+            });
+    const auto everything = [this] {
+        resetHeights();
+        for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it)
+            m_stale.insert(it.key());
+        scheduleLayout();
+    };
+    connect(m_model, &QAbstractItemModel::modelReset, this, everything);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, everything);
+    // A delivery is laid out before the event loop paints again.
+    connect(m_model, &LiveListModel::delivered, this, &CardListView::layoutCards);
+    connect(m_model, &LiveListModel::stateChanged, this, &CardListView::scheduleLayout);
+
+    resetHeights();
+    scheduleLayout();
+}
+
+CardListView::~CardListView() = default;
+
+void CardListView::setSpacing(int pixels)
+{
+    m_spacing = pixels;
+    scheduleLayout();
+}
+
+void CardListView::setContentMargins(const QMargins &margins)
+{
+    m_margins = margins;
+    m_measuredWidth = -1;
+    scheduleLayout();
+}
+
+void CardListView::setEmptyText(const QString &text)
+{
+    m_emptyText = text;
+    m_empty->setText(text);
+}
+
+void CardListView::setEmptyWidget(QWidget *widget)
+{
+    delete m_emptyWidget;
+    m_emptyWidget = widget;
+    if (widget) {
+        widget->setParent(viewport());
+        widget->hide();
+    }
+    scheduleLayout();
+}
+
+QString CardListView::shownEmptyText() const
+{
+    return m_empty->isVisibleTo(this) ? m_emptyText : QString();
+}
+
+bool CardListView::isEmptyShown() const
+{
+    return m_empty->isVisibleTo(this) || (m_emptyWidget && m_emptyWidget->isVisibleTo(this));
+}
+
+QList<QWidget *> CardListView::cards() const
+{
+    QList<QPair<int, QWidget *>> byRow;
+    for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it)
+        byRow.append({m_model->rowOf(it.key()), it.value()});
+    std::sort(byRow.begin(), byRow.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<QWidget *> cards;
+    for (const auto &entry : byRow)
+        cards.append(entry.second);
+    return cards;
+}
+
+QWidget *CardListView::cardAt(int row) const
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return nullptr;
+    return m_cards.value(m_model->idAt(row));
+}
+
+int CardListView::rowOf(const QWidget *card) const
+{
+    for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it) {
+        if (it.value() == card)
+            return m_model->rowOf(it.key());
+    }
+    return -1;
+}
+
+void CardListView::scrollToRow(int row)
+{
+    if (m_layoutPending)
+        layoutCards();
+    if (row < 0 || row >= m_tops.size())
+        return;
+    const qint64 top = m_tops.at(row);
+    QScrollBar *bar = verticalScrollBar();
+    const bool inView = top >= bar->value()
+                        && top + heightOf(row) <= bar->value() + viewport()->height();
+    if (inView)
+        return;
+    // Heights of rows never shown are estimates: the row itself is the fixed point.
+    m_anchorRow = row;
+    m_anchorId = m_model->idAt(row);
+    m_anchorOffset = 0;
+    layoutCards();
+}
+
+void CardListView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    layoutCards();
+}
+
+void CardListView::scrollContentsBy(int, int)
+{
+    if (m_placing)
+        return;
+    rememberAnchor();
+    layoutCards();
+}
+
+bool CardListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        const int row = rowOf(qobject_cast<QWidget *>(watched));
+        if (row >= 0) {
+            m_selection->setCurrentIndex(m_model->index(row),
+                                         QItemSelectionModel::ClearAndSelect);
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void CardListView::scheduleLayout()
+{
+    if (m_layoutPending)
+        return;
+    m_layoutPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_layoutPending)
+                layoutCards();
+        },
+        Qt::QueuedConnection);
+}
+
+void CardListView::resetHeights()
+{
+    m_heights = QList<int>(m_model->rowCount(), -1);
+}
+
+int CardListView::cardWidth() const
+{
+    return qMax(1, viewport()->width() - m_margins.left() - m_margins.right());
+}
+
+int CardListView::heightOf(int row) const
+{
+    const int known = m_heights.at(row);
+    if (known >= 0)
+        return known;
+    return m_knownCount > 0 ? int(m_knownSum / m_knownCount) : kFirstEstimate;
+}
+
+int CardListView::measure(QWidget *card, const DocumentSnapshot &doc) const
+{
+    if (m_binder.heightFor)
+        return m_binder.heightFor(doc, cardWidth());
+    if (card->hasHeightForWidth())
+        return card->heightForWidth(cardWidth());
+    return card->sizeHint().height();
+}
+
+void CardListView::rebuildOffsets()
+{
+    if (m_binder.heightFor) {
+        for (int row = 0; row < m_heights.size(); ++row) {
+            if (m_heights.at(row) < 0)
+                m_heights[row] = m_binder.heightFor(m_model->snapshotAt(row), cardWidth());
+        }
+    }
+    m_knownCount = 0;
+    m_knownSum = 0;
+    for (int height : std::as_const(m_heights)) {
+        if (height >= 0) {
+            ++m_knownCount;
+            m_knownSum += height;
+        }
+    }
+    m_tops.resize(m_heights.size());
+    qint64 top = m_margins.top();
+    for (int row = 0; row < m_heights.size(); ++row) {
+        m_tops[row] = top;
+        top += heightOf(row) + m_spacing;
+    }
+}
+
+void CardListView::rememberAnchor()
+{
+    const int value = verticalScrollBar()->value();
+    if (value <= 0 || m_tops.isEmpty() || m_tops.size() != m_model->rowCount()) {
+        m_anchorId.clear();
+        return;
+    }
+    auto it = std::upper_bound(m_tops.cbegin(), m_tops.cend(), qint64(value));
+    const int row = qMax(0, int(it - m_tops.cbegin()) - 1);
+    m_anchorRow = row;
+    m_anchorId = m_model->idAt(row);
+    m_anchorOffset = int(value - m_tops.at(row));
+}
+
+void CardListView::updateStates()
+{
+    const LiveListModel::State state = m_model->state();
+    const bool failed = state == LiveListModel::State::Error;
+    if (failed)
+        m_errorLine->setText(QStringLiteral("⚠️ Liste güncellenemedi: ") + m_model->errorText());
+    m_errorLine->setVisible(failed);
+    const QRect frame = contentsRect();
+    const int errorHeight = failed ? m_errorLine->heightForWidth(frame.width()) : 0;
+    m_errorLine->setGeometry(frame.left(), frame.top(), frame.width(), errorHeight);
+    setViewportMargins(0, errorHeight, 0, 0);
+
+    m_busy->setVisible(state == LiveListModel::State::Loading);
+    m_busy->setGeometry(0, 0, viewport()->width(), m_busy->height());
+
+    const bool empty = state == LiveListModel::State::Ready && m_model->rowCount() == 0;
+    const QRect emptyArea = viewport()->rect().marginsRemoved(m_margins);
+    if (m_emptyWidget) {
+        m_emptyWidget->setVisible(empty);
+        // At the top of the list, as tall as it wants to be.
+        const int height = m_emptyWidget->hasHeightForWidth()
+                               ? m_emptyWidget->heightForWidth(emptyArea.width())
+                               : m_emptyWidget->sizeHint().height();
+        m_emptyWidget->setGeometry(emptyArea.left(), emptyArea.top(), emptyArea.width(),
+                                   height);
+    }
+    m_empty->setVisible(empty && !m_emptyWidget && !m_emptyText.isEmpty());
+    m_empty->setGeometry(emptyArea.marginsRemoved(QMargins(24, 24, 24, 24)));
+    m_loadMore->setVisible(state != LiveListModel::State::Loading && m_model->canLoadMore());
+}
+
+void CardListView::layoutCards()
+{
+    m_layoutPending = false;
+    updateStates();
+    const int width = cardWidth();
+    if (width != m_measuredWidth) {
+        m_measuredWidth = width;
+        resetHeights();
+        for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it)
+            m_stale.insert(it.key());
+    }
+    rebuildOffsets();
+
+    QScrollBar *bar = verticalScrollBar();
+    const int viewHeight = viewport()->height();
+    const auto contentHeight = [&] {
+        qint64 end = m_tops.isEmpty() ? m_margins.top()
+                                      : m_tops.last() + heightOf(int(m_tops.size()) - 1);
+        if (m_loadMore->isVisibleTo(this))
+            end += kLoadMoreGap + m_loadMore->sizeHint().height();
+        return end + m_margins.bottom();
+    };
+    const auto place = [&](qint64 value) {
+        m_placing = true;
+        bar->setPageStep(viewHeight);
+        bar->setRange(0, int(qMax<qint64>(0, contentHeight() - viewHeight)));
+        bar->setValue(int(value));
+        m_placing = false;
+    };
+    qint64 value = bar->value();
+    if (!m_anchorId.isEmpty()) {
+        int row = m_anchorRow;
+        if (row < 0 || row >= m_model->rowCount() || m_model->idAt(row) != m_anchorId)
+            row = m_model->rowOf(m_anchorId);
+        if (row >= 0)
+            value = m_tops.at(row) + m_anchorOffset;
+    }
+    place(value);
+    value = bar->value();
+
+    // The rows in view get cards: their own when they had one, else a spare one.
+    QHash<QString, QWidget *> placed;
+    bool heightsChanged = false;
+    const int rows = m_model->rowCount();
+    int row = int(std::upper_bound(m_tops.cbegin(), m_tops.cend(), value) - m_tops.cbegin()) - 1;
+    row = qMax(0, row);
+    qint64 top = row < rows ? m_tops.at(row) : 0;
+    for (; row < rows && top < value + viewHeight; ++row) {
+        const DocumentSnapshot &doc = m_model->snapshotAt(row);
+        const QString id = m_model->idAt(row);
+        QWidget *card = m_cards.take(id);
+        const bool fresh = !card || m_stale.contains(id);
+        if (!card && !m_spare.isEmpty())
+            card = m_spare.takeLast();
+        if (!card) {
+            card = m_binder.create(viewport());
+            card->installEventFilter(this);
+        }
+        if (fresh) {
+            m_binder.bind(card, doc);
+            m_stale.remove(id);
+        }
+        if (fresh || m_heights.at(row) < 0) {
+            const int height = measure(card, doc);
+            heightsChanged = heightsChanged || height != m_heights.at(row);
+            m_heights[row] = height;
+        }
+        card->setGeometry(m_margins.left(), int(top - value), width, m_heights.at(row));
+        card->show();
+        placed.insert(id, card);
+        top += m_heights.at(row) + m_spacing;
+    }
+    for (QWidget *card : std::as_const(m_cards)) {
+        card->hide();
+        m_spare.append(card);
+    }
+    m_cards = placed;
+    m_stale.clear();
+
+    if (heightsChanged) {
+        // Measured cards shift the rows below them; the first row in view stays put.
+        rebuildOffsets();
+        place(value);
+    }
+    if (m_loadMore->isVisibleTo(this)) {
+        const qint64 end = m_tops.isEmpty() ? m_margins.top()
+                                            : m_tops.last() + heightOf(int(m_tops.size()) - 1);
+        const QSize hint = m_loadMore->sizeHint();
+        m_loadMore->setGeometry(m_margins.left() + (width - hint.width()) / 2,
+                                int(end + kLoadMoreGap - bar->value()), hint.width(),
+                                hint.height());
+    }
+    rememberAnchor();
+}
+
+} // namespace veltora

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "document_snapshot.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QList>
+#include <QMargins>
+#include <QPointer>
+#include <QSet>
+
+#include <functional>
+
+class QItemSelectionModel;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace veltora {
+
+class LiveListModel;
+
+/// A column of cards over a LiveListModel that makes widgets only for the rows in view:
+/// cards scrolled out of view are handed to the rows coming into view and bound again.
+/// Cards may differ in height. The view shows a busy bar while the model loads, a text
+/// when it has no rows, a red line with the error while the query fails (the last rows
+/// stay) and a "load more" row when the model may have more.
+///
+/// A module shows a live list of cards like this:
+/// \code
+///     auto model = new LiveListModel(this);
+///     model->setQuery(store.newestFirst());
+///     auto list = new CardListView(model, {
+///         .create = [](QWidget *parent) { return new NoteCard(parent); },
+///         .bind = [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+///             static_cast<NoteCard *>(card)->show(doc);
+///         },
+///     }, this);
+///     list->setEmptyText(QStringLiteral("Henüz not yok."));
+/// \endcode
+class CardListView : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    struct CardBinder
+    {
+        /// Makes an unbound card; the view owns it.
+        std::function<QWidget *(QWidget *parent)> create;
+        /// Shows `doc` on a card made by `create` (a reused card shows another row before).
+        std::function<void(QWidget *card, const firestore::DocumentSnapshot &doc)> bind;
+        /// The card's height for `doc` at `width`, without a card. When not given, a bound
+        /// card is measured and rows never shown count with the average measured height.
+        std::function<int(const firestore::DocumentSnapshot &doc, int width)> heightFor;
+    };
+
+    CardListView(LiveListModel *model, CardBinder binder, QWidget *parent = nullptr);
+    ~CardListView() override;
+
+    LiveListModel *model() const { return m_model; }
+    /// The selected rows; a click on a card selects its row. Follows the rows' moves.
+    QItemSelectionModel *selectionModel() const { return m_selection; }
+
+    void setSpacing(int pixels);
+    void setContentMargins(const QMargins &margins);
+    /// The text of an empty list, shown in the place of the cards.
+    void setEmptyText(const QString &text);
+    /// Shows `widget` for an empty list instead of the text; the view takes it over and
+    /// deletes the one shown before.
+    void setEmptyWidget(QWidget *widget);
+    /// The text shown for an empty list; empty while it is not shown.
+    QString shownEmptyText() const;
+    /// Whether the list shows its empty state.
+    bool isEmptyShown() const;
+
+    /// The cards now in view, in row order.
+    QList<QWidget *> cards() const;
+    /// The card showing `row`, or none when the row is out of view.
+    QWidget *cardAt(int row) const;
+    /// The row a card shows, or -1.
+    int rowOf(const QWidget *card) const;
+    /// Scrolls so that `row` is in view.
+    void scrollToRow(int row);
+
+    QLabel *errorLine() const { return m_errorLine; }
+    QPushButton *loadMoreButton() const { return m_loadMore; }
+    QProgressBar *busyBar() const { return m_busy; }
+
+    /// Lays the cards out now instead of with the next round of the event loop.
+    void layoutCards();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void scheduleLayout();
+    void resetHeights();
+    void rebuildOffsets();
+    int heightOf(int row) const;
+    int measure(QWidget *card, const firestore::DocumentSnapshot &doc) const;
+    int cardWidth() const;
+    void rememberAnchor();
+    void updateStates();
+
+    LiveListModel *m_model;
+    CardBinder m_binder;
+    QItemSelectionModel *m_selection = nullptr;
+    int m_spacing = 12;
+    QMargins m_margins;
+    QString m_emptyText;
+
+    /// Heights of the rows, -1 where unknown; the tops follow from them.
+    QList<int> m_heights;
+    QList<qint64> m_tops;
+    int m_knownCount = 0;
+    qint64 m_knownSum = 0;
+    int m_measuredWidth = -1;
+
+    /// Cards bound to rows, by document id, and cards waiting for a row.
+    QHash<QString, QWidget *> m_cards;
+    QList<QWidget *> m_spare;
+    QSet<QString> m_stale;
+
+    /// The row at the top of the view and how far it is scrolled past, kept across updates.
+    QString m_anchorId;
+    int m_anchorOffset = 0;
+    int m_anchorRow = -1;
+    bool m_layoutPending = false;
+    bool m_placing = false;
+
+    QLabel *m_errorLine = nullptr;
+    QLabel *m_empty = nullptr;
+    QPointer<QWidget> m_emptyWidget;
+    QPushButton *m_loadMore = nullptr;
+    QProgressBar *m_busy = nullptr;
+};
+
+} // namespace veltora

@@ -1,0 +1,149 @@
+#include "edit_dialog.h"
+
+#include "dark_theme.h"
+#include "error_text.h"
+#include "question_form_style.h"
+#include "transient_message_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace veltora {
+
+using questions::QuestionFormStyle;
+
+EditDialog::InputError::InputError(const QString &text)
+    : std::runtime_error(text.toStdString())
+    , m_text(text)
+{
+}
+
+EditDialog::EditDialog(QWidget *anchor, const Params &params, Write write)
+    : ModalSheet(anchor, DarkTheme::surface())
+    , m_params(params)
+    , m_write(std::move(write))
+{
+    setObjectName(QStringLiteral("EditDialog"));
+    setSurfaceWidth(params.width);
+
+    m_title = QuestionFormStyle::label(params.title, DarkTheme::text(), 17, QFont::ExtraBold,
+                                       surface());
+    m_title->setObjectName(QStringLiteral("dialogTitle"));
+    m_title->setWordWrap(true);
+    body()->addWidget(m_title);
+
+    m_content = new QVBoxLayout;
+    m_content->setSpacing(12);
+    body()->addLayout(m_content);
+
+    m_error = QuestionFormStyle::label(QString(), DarkTheme::red(), 13, QFont::Bold, surface());
+    m_error->setObjectName(QStringLiteral("dialogError"));
+    m_error->setWordWrap(true);
+    m_error->hide();
+    body()->addWidget(m_error);
+
+    auto buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch(1);
+    m_cancel = new QPushButton(params.cancelLabel, surface());
+    m_cancel->setObjectName(QStringLiteral("dialogCancel"));
+    m_cancel->setCursor(Qt::PointingHandCursor);
+    m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
+                                           " border: none; padding: 10px 14px;"
+                                           " font-weight: 700; }"
+                                           " QPushButton:disabled { color: %2; }")
+                                .arg(QuestionFormStyle::rgba(DarkTheme::textSecondary()),
+                                     QuestionFormStyle::rgba(DarkTheme::textFaint())));
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (!m_busy)
+            dismiss();
+    });
+    buttons->addWidget(m_cancel);
+
+    m_submit = new QPushButton(params.submitLabel, surface());
+    m_submit->setObjectName(QStringLiteral("dialogSubmit"));
+    m_submit->setCursor(Qt::PointingHandCursor);
+    const QColor fill = params.submitColor.isValid() ? params.submitColor : DarkTheme::blue();
+    m_submit->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+                                           " border: none; border-radius: 10px;"
+                                           " padding: 10px 18px; font-weight: 800; }"
+                                           " QPushButton:disabled { background: %2;"
+                                           " color: rgba(255,255,255,160); }")
+                                .arg(QuestionFormStyle::rgba(fill),
+                                     QuestionFormStyle::rgba(DarkTheme::withOpacity(fill, 0.45))));
+    connect(m_submit, &QPushButton::clicked, this, &EditDialog::submit);
+    buttons->addWidget(m_submit);
+    body()->addSpacing(6);
+    body()->addLayout(buttons);
+    relayout();
+}
+
+QString EditDialog::title() const
+{
+    return m_title->text();
+}
+
+QString EditDialog::errorText() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void EditDialog::showError(const QString &text)
+{
+    m_error->setText(text);
+    m_error->setVisible(!text.isEmpty());
+    relayout();
+}
+
+void EditDialog::submit()
+{
+    if (m_busy || !m_write)
+        return;
+    runWrite();
+}
+
+QCoro::Task<void> EditDialog::runWrite()
+{
+    QPointer<EditDialog> self(this);
+    // The write's captures live in this frame until it is done, whatever happens to
+    // the dialog meanwhile.
+    const Write write = m_write;
+    setBusy(true);
+    showError(QString());
+    std::optional<QString> error;
+    try {
+        co_await write();
+    } catch (const InputError &e) {
+        error = e.text();
+    } catch (const std::exception &e) {
+        error = TransientMessageBar::writeFailedText(services::ErrorText::of(e));
+    }
+    if (!self)
+        co_return;
+    setBusy(false);
+    if (error) {
+        showError(*error);
+        co_return;
+    }
+    emit succeeded();
+    dismiss();
+}
+
+void EditDialog::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    setDismissible(!busy);
+    m_submit->setEnabled(!busy);
+    m_cancel->setEnabled(!busy);
+    m_submit->setText(busy ? m_params.busyLabel : m_params.submitLabel);
+    emit busyChanged(busy);
+}
+
+} // namespace veltora

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class QHBoxLayout;
+
+namespace veltora {
+
+class FilterChip;
+
+/// A row of filter chips of which exactly one is chosen, with the number of matching
+/// entries on each chip. A click on a chip chooses it; a click on the chosen chip
+/// leaves it chosen. Widgets added at the end (e.g. a list action) sit at the right.
+class FilterChipRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Chip
+    {
+        QString key;
+        QString label;
+    };
+
+    explicit FilterChipRow(const QList<Chip> &chips, QWidget *parent = nullptr);
+
+    QString current() const { return m_current; }
+    /// Chooses the chip of `key`; an unknown key changes nothing.
+    void setCurrent(const QString &key);
+    void setCount(const QString &key, int count);
+
+    FilterChip *chip(const QString &key) const;
+    QList<FilterChip *> chips() const { return m_chips; }
+    /// Adds a widget at the right end of the row.
+    void addTrailing(QWidget *widget);
+
+signals:
+    /// The user or the code chose another chip.
+    void currentChanged(const QString &key);
+
+private:
+    void markCurrent();
+
+    QString m_current;
+    QList<FilterChip *> m_chips;
+    QHBoxLayout *m_row = nullptr;
+};
+
+} // namespace veltora

@@ -1,0 +1,275 @@
+#include "live_list_model.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace veltora {
+
+using firestore::DocumentSnapshot;
+
+namespace {
+
+constexpr int kDefaultRetryDelayMs = 3000;
+
+/// Whether a delivered document differs from the row showing it. Both backends stamp
+/// every write with a new update time; the fields decide where no time is known.
+bool differs(const DocumentSnapshot &shown, const DocumentSnapshot &delivered)
+{
+    if (shown.exists() != delivered.exists() || shown.path() != delivered.path())
+        return true;
+    const firestore::Timestamp none;
+    if (shown.updateTime() != none && delivered.updateTime() != none)
+        return shown.updateTime() != delivered.updateTime();
+    return shown.data() != delivered.data();
+}
+
+/// The positions in `sequence` of one longest strictly increasing subsequence.
+QList<int> longestIncreasingRun(const QList<int> &sequence)
+{
+    QList<int> tailIndex; // index in `sequence` of the smallest tail of each length
+    QList<int> previous(sequence.size(), -1);
+    for (int i = 0; i < sequence.size(); ++i) {
+        auto it = std::lower_bound(tailIndex.begin(), tailIndex.end(), sequence.at(i),
+                                   [&](int index, int value) {
+                                       return sequence.at(index) < value;
+                                   });
+        const int length = int(it - tailIndex.begin());
+        previous[i] = length > 0 ? tailIndex.at(length - 1) : -1;
+        if (it == tailIndex.end())
+            tailIndex.append(i);
+        else
+            *it = i;
+    }
+    QList<int> run(tailIndex.size());
+    for (int i = tailIndex.isEmpty() ? -1 : tailIndex.last(), k = int(run.size()) - 1; i >= 0;
+         i = previous.at(i), --k)
+        run[k] = i;
+    return run;
+}
+
+} // namespace
+
+LiveListModel::LiveListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+    m_retry.setSingleShot(true);
+    m_retry.setInterval(kDefaultRetryDelayMs);
+    connect(&m_retry, &QTimer::timeout, this, &LiveListModel::listen);
+}
+
+LiveListModel::~LiveListModel() = default;
+
+void LiveListModel::setQuery(const firestore::Query &query)
+{
+    m_query = query;
+    m_limit = m_pageSize;
+    setState(State::Loading);
+    listen();
+}
+
+void LiveListModel::stop()
+{
+    m_retry.stop();
+    m_listener.remove();
+}
+
+bool LiveListModel::canLoadMore() const
+{
+    return m_limit > 0 && m_documents.size() >= m_limit;
+}
+
+void LiveListModel::loadMore()
+{
+    if (!canLoadMore())
+        return;
+    m_limit += m_pageSize > 0 ? m_pageSize : m_limit;
+    listen();
+}
+
+void LiveListModel::setFilter(RowFilter filter)
+{
+    m_filter = std::move(filter);
+    refilter();
+}
+
+void LiveListModel::refilter()
+{
+    applyRows(filtered());
+}
+
+int LiveListModel::rowOf(const QString &id) const
+{
+    return int(m_ids.indexOf(id));
+}
+
+int LiveListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant LiveListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const DocumentSnapshot &row = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case IdRole:
+        return m_ids.at(index.row());
+    case SnapshotRole:
+        return QVariant::fromValue(row);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> LiveListModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(SnapshotRole, "snapshot");
+    names.insert(IdRole, "documentId");
+    return names;
+}
+
+void LiveListModel::listen()
+{
+    m_retry.stop();
+    if (!m_query)
+        return;
+    const firestore::Query query = m_limit > 0 ? m_query->limit(m_limit) : *m_query;
+    // The old listener goes first: its late deliveries must not mix with the new ones.
+    m_listener.remove();
+    m_listener = query.addSnapshotListener(
+        this, [this](const firestore::QuerySnapshot &snapshot) { onSnapshot(snapshot); },
+        [this](const firestore::FirestoreException &error) { onError(error); });
+}
+
+void LiveListModel::onSnapshot(const firestore::QuerySnapshot &snapshot)
+{
+    m_documents = snapshot.docs();
+    m_errorText.clear();
+    applyRows(filtered());
+    setState(State::Ready);
+    emit delivered();
+}
+
+void LiveListModel::onError(const firestore::FirestoreException &error)
+{
+    // A failed listener ends; the rows stay as they were and it is tried again.
+    m_listener = firestore::ListenerRegistration();
+    m_errorText = error.text();
+    setState(State::Error);
+    m_retry.start();
+    emit delivered();
+}
+
+void LiveListModel::setState(State state)
+{
+    if (state == m_state && state != State::Error)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+QList<DocumentSnapshot> LiveListModel::filtered() const
+{
+    if (!m_filter)
+        return m_documents;
+    QList<DocumentSnapshot> rows;
+    for (const DocumentSnapshot &doc : m_documents) {
+        if (m_filter(doc))
+            rows.append(doc);
+    }
+    return rows;
+}
+
+void LiveListModel::applyRows(const QList<DocumentSnapshot> &target)
+{
+    QList<QString> targetIds(target.size());
+    QHash<QString, int> targetRow;
+    targetRow.reserve(target.size());
+    for (int i = 0; i < target.size(); ++i) {
+        targetIds[i] = target.at(i).id();
+        targetRow.insert(targetIds.at(i), i);
+    }
+
+    // 1. Rows that are gone, in runs from the end.
+    for (int row = int(m_ids.size()) - 1; row >= 0;) {
+        if (targetRow.contains(m_ids.at(row))) {
+            --row;
+            continue;
+        }
+        int first = row;
+        while (first > 0 && !targetRow.contains(m_ids.at(first - 1)))
+            --first;
+        beginRemoveRows(QModelIndex(), first, row);
+        m_rows.remove(first, row - first + 1);
+        m_ids.remove(first, row - first + 1);
+        endRemoveRows();
+        row = first - 1;
+    }
+
+    // 2. The rows that stay in place are the longest run already in the new order; every
+    //    other remaining row moves, so a reordering costs as few moves as it can.
+    QList<int> order(m_ids.size());
+    for (int row = 0; row < m_ids.size(); ++row)
+        order[row] = targetRow.value(m_ids.at(row));
+    QSet<QString> staying;
+    for (int index : longestIncreasingRun(order))
+        staying.insert(m_ids.at(index));
+    QSet<QString> present(m_ids.cbegin(), m_ids.cend());
+
+    const auto update = [this](int row, const DocumentSnapshot &wanted) {
+        if (!differs(m_rows.at(row), wanted))
+            return;
+        m_rows[row] = wanted;
+        const QModelIndex changed = index(row);
+        emit dataChanged(changed, changed);
+    };
+
+    // 3. Walk the new order: the rows before `i` already match it.
+    for (int i = 0; i < target.size(); ++i) {
+        const QString &wantedId = targetIds.at(i);
+        if (i < m_ids.size() && m_ids.at(i) == wantedId) {
+            update(i, target.at(i));
+            continue;
+        }
+        if (!present.contains(wantedId)) {
+            // New documents that follow each other come in as one run.
+            int end = i + 1;
+            while (end < target.size() && !present.contains(targetIds.at(end)))
+                ++end;
+            beginInsertRows(QModelIndex(), i, end - 1);
+            m_rows.insert(i, end - i, DocumentSnapshot());
+            m_ids.insert(i, end - i, QString());
+            for (int k = i; k < end; ++k) {
+                m_rows[k] = target.at(k);
+                m_ids[k] = targetIds.at(k);
+            }
+            endInsertRows();
+            i = end - 1;
+            continue;
+        }
+        if (staying.contains(wantedId)) {
+            // The row here belongs further down: it waits at the end until its place
+            // comes. Rows never pass a staying row, so this ends.
+            const int last = int(m_ids.size()) - 1;
+            beginMoveRows(QModelIndex(), i, i, QModelIndex(), last + 1);
+            m_rows.move(i, last);
+            m_ids.move(i, last);
+            endMoveRows();
+            --i;
+            continue;
+        }
+        const int from = int(m_ids.indexOf(wantedId, i + 1));
+        beginMoveRows(QModelIndex(), from, from, QModelIndex(), i);
+        m_rows.move(from, i);
+        m_ids.move(from, i);
+        endMoveRows();
+        update(i, target.at(i));
+    }
+}
+
+} // namespace veltora

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "document_snapshot.h"
+#include "firestore_exception.h"
+#include "listener_registration.h"
+#include "query.h"
+
+#include <QAbstractListModel>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+Q_DECLARE_METATYPE(veltora::firestore::DocumentSnapshot)
+
+namespace veltora {
+
+/// The rows of a live query, one `DocumentSnapshot` per row, in the query's order.
+///
+/// Every delivery of the listener is compared with the rows shown by document id: rows
+/// are inserted, changed, moved and removed one by one (never a reset), so views keep
+/// their selection and scroll position. A row filter narrows the delivered documents on
+/// the client (chips, search); changing it updates the rows the same way.
+///
+/// A failed query keeps the last good rows, reports the error in `errorText()` and
+/// listens again after `retryDelay()`; the next delivery makes it ready again.
+///
+/// With a page size, the query asks for that many documents and `loadMore()` for the
+/// next page; without one (the default) the whole collection is listened to.
+class LiveListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum class State { Loading, Ready, Error };
+    enum Role { SnapshotRole = Qt::UserRole + 1, IdRole };
+    using RowFilter = std::function<bool(const firestore::DocumentSnapshot &)>;
+
+    explicit LiveListModel(QObject *parent = nullptr);
+    ~LiveListModel() override;
+
+    /// Listens to `query` (its own limit is replaced by the page size, when one is set).
+    /// The rows stay until the first delivery of the new query replaces them.
+    void setQuery(const firestore::Query &query);
+    /// Stops listening; the rows stay.
+    void stop();
+
+    /// Documents per page; 0 listens to the whole collection. Takes effect on the next
+    /// `setQuery` or `loadMore`.
+    void setPageSize(int documents) { m_pageSize = qMax(0, documents); }
+    int pageSize() const { return m_pageSize; }
+    /// Whether the last delivery filled the whole limit, so more documents may follow.
+    bool canLoadMore() const;
+    /// Listens to one more page; the rows already shown stay.
+    void loadMore();
+
+    /// Shows only the delivered documents `filter` accepts; none shows all of them.
+    void setFilter(RowFilter filter);
+    /// Applies the filter again, e.g. after the text it compares with changed.
+    void refilter();
+
+    State state() const { return m_state; }
+    /// The last error's text while the state is Error, else empty.
+    QString errorText() const { return m_errorText; }
+    void setRetryDelay(int milliseconds) { m_retry.setInterval(milliseconds); }
+    int retryDelay() const { return m_retry.interval(); }
+
+    /// Every delivered document, filter or not, in the query's order (for counts).
+    const QList<firestore::DocumentSnapshot> &documents() const { return m_documents; }
+    const firestore::DocumentSnapshot &snapshotAt(int row) const { return m_rows.at(row); }
+    /// The id of the document in `row`.
+    const QString &idAt(int row) const { return m_ids.at(row); }
+    /// The row of the document `id`, or -1 when it is not shown.
+    int rowOf(const QString &id) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void stateChanged(veltora::LiveListModel::State state);
+    /// After every delivery has been applied to the rows (also after an error).
+    void delivered();
+
+private:
+    void listen();
+    void onSnapshot(const firestore::QuerySnapshot &snapshot);
+    void onError(const firestore::FirestoreException &error);
+    void setState(State state);
+    void applyRows(const QList<firestore::DocumentSnapshot> &target);
+    QList<firestore::DocumentSnapshot> filtered() const;
+
+    std::optional<firestore::Query> m_query;
+    firestore::ListenerRegistration m_listener;
+    QList<firestore::DocumentSnapshot> m_documents;
+    QList<firestore::DocumentSnapshot> m_rows;
+    QList<QString> m_ids; ///< the rows' document ids
+    RowFilter m_filter;
+    State m_state = State::Loading;
+    QString m_errorText;
+    int m_pageSize = 0;
+    int m_limit = 0;
+    QTimer m_retry;
+};
+
+} // namespace veltora

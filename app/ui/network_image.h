@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+
+namespace veltora {
+
+/// A picture fetched from a URL (member photos, video covers, card pictures), drawn to
+/// fill the widget with rounded corners. A placeholder is drawn while it loads and
+/// whenever it cannot be shown: an HTTP error, a body that is no picture (e.g. an HTML
+/// page), a body or picture over the size cap, or no complete answer within the time
+/// limit. Fetching never blocks the UI. Answers are kept in a disk cache in the data
+/// folder, and a cached picture is shown without asking the network again.
+class NetworkImage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class State { Empty, Loading, Ready, Failed };
+
+    struct Params
+    {
+        QSize size = QSize(64, 64);
+        int radius = 12;
+        QString placeholderIcon = QStringLiteral("image");
+        qint64 maxBytes = kDefaultMaxBytes;   ///< largest body accepted
+        int maxPixels = kDefaultMaxPixels;    ///< largest width and height decoded
+        int timeoutMs = kDefaultTimeoutMs;    ///< whole exchange, redirects included
+    };
+
+    static constexpr qint64 kDefaultMaxBytes = 10 * 1024 * 1024;
+    static constexpr int kDefaultMaxPixels = 4096;
+    static constexpr int kDefaultTimeoutMs = 15000;
+    static constexpr qint64 kCacheBytes = 100 * 1024 * 1024;
+
+    explicit NetworkImage(const Params &params, QWidget *parent = nullptr);
+    ~NetworkImage() override;
+
+    /// Fetches the picture at `url`; an empty or invalid URL shows the placeholder.
+    void setUrl(const QUrl &url);
+    QUrl url() const { return m_url; }
+    State state() const { return m_state; }
+    /// The picture shown, or a null image while the placeholder is shown.
+    QImage image() const { return m_image; }
+
+    /// The manager the pictures are fetched with, with its disk cache.
+    static QNetworkAccessManager *network();
+
+    QSize sizeHint() const override;
+
+signals:
+    void stateChanged(veltora::NetworkImage::State state);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void cancel();
+    void finish();
+    void fail();
+    void setState(State state);
+
+    Params m_params;
+    QUrl m_url;
+    State m_state = State::Empty;
+    QImage m_image;
+    QPointer<QNetworkReply> m_reply;
+    QTimer *m_timeLimit = nullptr;
+};
+
+} // namespace veltora

@@ -1,0 +1,50 @@
+#include "search_field.h"
+
+#include "turkish_text.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace veltora {
+
+SearchField::SearchField(const Params &params, QWidget *parent)
+    : AdminTextField({.label = params.label, .hint = params.hint, .maxLines = 1,
+                      .icon = params.icon},
+                     parent)
+{
+    if (params.label.isEmpty()) {
+        if (auto label = findChild<QLabel *>(QStringLiteral("fieldLabel")))
+            label->hide();
+    }
+    m_delay = new QTimer(this);
+    m_delay->setSingleShot(true);
+    m_delay->setInterval(qMax(0, params.delayMs));
+    connect(m_delay, &QTimer::timeout, this, &SearchField::report);
+    connect(this, &AdminTextField::textChanged, m_delay, qOverload<>(&QTimer::start));
+}
+
+QString SearchField::needle() const
+{
+    return fold(text().trimmed());
+}
+
+QString SearchField::fold(const QString &text)
+{
+    return TurkishText::toLower(text);
+}
+
+bool SearchField::matches(const QString &text, const QString &needle)
+{
+    return needle.isEmpty() || fold(text).contains(needle);
+}
+
+void SearchField::report()
+{
+    const QString current = needle();
+    if (current == m_reported)
+        return;
+    m_reported = current;
+    emit searchChanged(current);
+}
+
+} // namespace veltora

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "admin_text_field.h"
+
+class QTimer;
+
+namespace veltora {
+
+/// A one-line search field: once typing pauses for a short delay it reports the search
+/// text, trimmed and in lower case by the panel's Turkish casing rule, so that "İSTANBUL",
+/// "istanbul" and "Istanbul" search alike. The same text is reported only once.
+class SearchField : public AdminTextField
+{
+    Q_OBJECT
+
+public:
+    struct Params
+    {
+        QString label;                      ///< no label line when empty
+        QString hint = QStringLiteral("Ara...");
+        QString icon = QStringLiteral("search");
+        int delayMs = kDefaultDelayMs;
+    };
+
+    static constexpr int kDefaultDelayMs = 300;
+
+    explicit SearchField(const Params &params, QWidget *parent = nullptr);
+
+    /// The search text as reported: trimmed, lower case.
+    QString needle() const;
+    /// A text folded the way needles are, for comparing stored texts with a needle.
+    static QString fold(const QString &text);
+    /// Whether `text` holds the needle (every text holds the empty needle).
+    static bool matches(const QString &text, const QString &needle);
+
+signals:
+    void searchChanged(const QString &needle);
+
+private:
+    void report();
+
+    QTimer *m_delay = nullptr;
+    QString m_reported;
+};
+
+} // namespace veltora

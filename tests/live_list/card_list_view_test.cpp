@@ -1,0 +1,272 @@
+#include "card_list_view.h"
+#include "dark_theme.h"
+#include "live_list_model.h"
+#include "live_store_fixture.h"
+
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+namespace veltora::test {
+namespace {
+
+using firestore::DocumentSnapshot;
+using firestore::Map;
+
+constexpr int kWaitMs = 5000;
+constexpr int kSpacing = 10;
+
+/// A card of `lines` x 20 pixels (40 when not given) that shows its document's id.
+class LineCard : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return {200, m_height}; }
+    void show(const DocumentSnapshot &doc)
+    {
+        id = doc.id();
+        setText(id);
+        const qint64 lines = doc.get(QStringLiteral("lines")).toInt();
+        m_height = 20 * int(lines > 0 ? lines : 2);
+        ++binds;
+    }
+
+    QString id;
+    int binds = 0;
+
+private:
+    int m_height = 40;
+};
+
+class CardListViewTest : public LiveStoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        LiveStoreFixture::SetUp();
+        model = new LiveListModel(&page);
+        model->setRetryDelay(50);
+        view = new CardListView(model,
+                                {.create =
+                                     [this](QWidget *parent) {
+                                         ++made;
+                                         return new LineCard(parent);
+                                     },
+                                 .bind =
+                                     [](QWidget *card, const DocumentSnapshot &doc) {
+                                         static_cast<LineCard *>(card)->show(doc);
+                                     }},
+                                &page);
+        view->setSpacing(kSpacing);
+        view->setEmptyText(QStringLiteral("Henüz kayıt yok."));
+        view->setGeometry(0, 0, 400, 600);
+        page.resize(400, 600);
+        page.show();
+    }
+
+    void listen(const firestore::Query &query)
+    {
+        model->setQuery(query);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return model->state() != LiveListModel::State::Loading; }, kWaitMs));
+        QCoreApplication::processEvents();
+    }
+
+    /// Waits until the model has `count` rows and the view laid them out.
+    void waitForRows(int count)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == count; }, kWaitMs));
+        QCoreApplication::processEvents();
+    }
+
+    /// The ids the cards in view show, top to bottom, and checks that they are the
+    /// rows in order, stacked without gaps or overlaps, and cover the view.
+    QStringList shownIds()
+    {
+        QStringList ids;
+        const QList<QWidget *> cards = view->cards();
+        for (int i = 0; i < cards.size(); ++i) {
+            auto card = static_cast<LineCard *>(cards.at(i));
+            ids.append(card->id);
+            EXPECT_EQ(card->id, model->idAt(view->rowOf(card)));
+            EXPECT_TRUE(card->isVisible());
+            EXPECT_EQ(card->height(), card->sizeHint().height()) << card->id.toStdString();
+            if (i > 0) {
+                EXPECT_EQ(view->rowOf(card), view->rowOf(cards.at(i - 1)) + 1);
+                EXPECT_EQ(card->y(), cards.at(i - 1)->geometry().bottom() + 1 + kSpacing);
+            }
+        }
+        if (!cards.isEmpty()) {
+            EXPECT_LE(cards.first()->y(), 0);
+            const bool lastRow = view->rowOf(cards.last()) == model->rowCount() - 1;
+            if (!lastRow) {
+                EXPECT_GE(cards.last()->geometry().bottom() + kSpacing,
+                          view->viewport()->height() - 1);
+            }
+        }
+        return ids;
+    }
+
+    QWidget page;
+    LiveListModel *model = nullptr;
+    CardListView *view = nullptr;
+    int made = 0;
+};
+
+TEST_F(CardListViewTest, OnlyRowsInViewHaveCards)
+{
+    // Heights of 1 to 5 lines: 20 to 100 pixels.
+    for (int first = 0; first < 3000; first += 500) {
+        QList<QPair<QString, Map>> docs;
+        for (int i = first; i < first + 500; ++i)
+            docs.append({QStringLiteral("d%1").arg(i, 5, 10, QLatin1Char('0')),
+                         {{"rank", i}, {"lines", 1 + i % 5}}});
+        put(docs);
+    }
+    listen(byRank());
+    waitForRows(3000);
+    const QStringList top = shownIds();
+    ASSERT_FALSE(top.isEmpty());
+    EXPECT_EQ(top.first(), "d00000");
+    // 600 pixels of cards of 30 to 110 pixels with their spacing.
+    EXPECT_LE(top.size(), 600 / 30 + 1);
+    const int madeAtTop = made;
+
+    for (int row : {1500, 2999, 40, 2200}) {
+        view->scrollToRow(row);
+        const QStringList ids = shownIds();
+        EXPECT_TRUE(ids.contains(model->idAt(row))) << row;
+        EXPECT_LE(ids.size(), 600 / 30 + 1);
+    }
+    // Cards scrolled out of view serve the rows coming in.
+    EXPECT_LE(made, 2 * madeAtTop);
+    int cardWidgets = 0;
+    for (QWidget *child : view->viewport()->findChildren<QWidget *>())
+        cardWidgets += dynamic_cast<LineCard *>(child) ? 1 : 0;
+    EXPECT_EQ(cardWidgets, made);
+}
+
+TEST_F(CardListViewTest, ChangedRowIsBoundAgainAndKeepsItsCard)
+{
+    putMany(30);
+    listen(byRank());
+    waitForRows(30);
+    auto card = static_cast<LineCard *>(view->cardAt(2));
+    ASSERT_NE(card, nullptr);
+    const int binds = card->binds;
+    const int madeBefore = made;
+
+    update("d00002", {{"lines", 4}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->binds > binds; }, kWaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->cardAt(2), card);
+    EXPECT_EQ(card->height(), 80);
+    EXPECT_EQ(made, madeBefore);
+    shownIds();
+}
+
+TEST_F(CardListViewTest, ScrollPositionAndSelectionSurviveUpdates)
+{
+    putMany(500);
+    listen(byRank());
+    waitForRows(500);
+    view->scrollToRow(200);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + 7);
+    QWidget *first = view->cards().first();
+    const QString firstId = static_cast<LineCard *>(first)->id;
+    const int firstY = first->y();
+    QTest::mouseClick(view->cardAt(model->rowOf(firstId) + 1), Qt::LeftButton);
+    const QString selectedId = model->idAt(model->rowOf(firstId) + 1);
+
+    // Rows come in above the view, one above leaves.
+    put({{"above1", {{"rank", -2}}}, {"above2", {{"rank", -1}}}});
+    remove({"d00003"});
+    waitForRows(501);
+    const QList<QWidget *> cards = view->cards();
+    auto sameRow = static_cast<LineCard *>(view->cardAt(model->rowOf(firstId)));
+    ASSERT_NE(sameRow, nullptr);
+    EXPECT_EQ(sameRow->y(), firstY);
+    ASSERT_EQ(view->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(view->selectionModel()->selectedRows().first().data(LiveListModel::IdRole),
+              selectedId);
+    shownIds();
+}
+
+TEST_F(CardListViewTest, FirstDeliveryIsLaidOutAtOnce)
+{
+    putMany(50);
+    QStringList atDelivery;
+    QObject context;
+    QObject::connect(model, &LiveListModel::delivered, &context, [&] {
+        for (QWidget *card : view->cards())
+            atDelivery.append(static_cast<LineCard *>(card)->id);
+    });
+    model->setQuery(byRank());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 50; }, kWaitMs));
+    ASSERT_FALSE(atDelivery.isEmpty());
+    EXPECT_EQ(atDelivery.first(), "d00000");
+    EXPECT_FALSE(view->busyBar()->isVisible());
+}
+
+TEST_F(CardListViewTest, StatesOfTheList)
+{
+    EXPECT_TRUE(view->busyBar()->isVisible());
+    listen(byRank());
+    EXPECT_FALSE(view->busyBar()->isVisible());
+    EXPECT_EQ(view->shownEmptyText(), "Henüz kayıt yok.");
+
+    put({{"a", {{"rank", 1}}}, {"b", {{"rank", 2}}}});
+    waitForRows(2);
+    EXPECT_EQ(view->shownEmptyText(), QString());
+    EXPECT_EQ(view->cards().size(), 2);
+
+    damage("a");
+    update("b", {{"touched", true}}); // the listener reads again
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return model->state() == LiveListModel::State::Error; }, kWaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->errorLine()->isVisible());
+    EXPECT_TRUE(view->errorLine()->text().contains(model->errorText()));
+    EXPECT_EQ(view->errorLine()->palette().color(QPalette::WindowText), DarkTheme::red());
+    EXPECT_GE(view->viewport()->y(), view->errorLine()->geometry().bottom());
+    EXPECT_EQ(view->cards().size(), 2); // the last good rows stay
+
+    put({{"a", {{"rank", 1}}}});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return model->state() == LiveListModel::State::Ready; }, kWaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->errorLine()->isVisible());
+    EXPECT_EQ(view->cards().size(), 2);
+
+    remove({"a", "b"});
+    waitForRows(0);
+    EXPECT_EQ(view->shownEmptyText(), "Henüz kayıt yok.");
+    EXPECT_TRUE(view->cards().isEmpty());
+}
+
+TEST_F(CardListViewTest, LoadMoreRowAddsAPage)
+{
+    putMany(25);
+    model->setPageSize(10);
+    listen(byRank());
+    waitForRows(10);
+    view->scrollToRow(9);
+    QPushButton *more = view->loadMoreButton();
+    ASSERT_TRUE(more->isVisible());
+    const QWidget *last = view->cardAt(9);
+    ASSERT_NE(last, nullptr);
+    EXPECT_GT(more->y(), last->geometry().bottom());
+
+    QTest::mouseClick(more, Qt::LeftButton);
+    waitForRows(20);
+    EXPECT_TRUE(more->isVisibleTo(view));
+    QTest::mouseClick(more, Qt::LeftButton);
+    waitForRows(25);
+    EXPECT_FALSE(more->isVisibleTo(view));
+}
+
+} // namespace
+} // namespace veltora::test

@@ -1,0 +1,119 @@
+#include "screen_table.h"
+
+#include "admin_dashboard.h"
+#include "guncelleme_dialog.h"
+#include "notification_centre.h"
+#include "profile_settings_dialog.h"
+#include "quick_notes_dialog.h"
+#include "quick_search_dialog.h"
+#include "work_calendar_dialog.h"
+
+#include <QCoroTask>
+
+namespace veltora::test {
+
+namespace {
+
+using firestore::DocumentSnapshot;
+using firestore::Map;
+
+QWidget *dashboardPage(ScreenContext &)
+{
+    return new AdminDashboard;
+}
+
+bool dashboardShown(ScreenContext &context, QWidget *page)
+{
+    return context.dashboardShown(static_cast<AdminDashboard *>(page));
+}
+
+/// A task and reports with long Turkish texts for the notification centre.
+void seedNotifications(ScreenContext &context)
+{
+    context.add("admin_tasks",
+                {{"title", "Çarşamba günkü İngilizce sınavının sorularını gözden geçir"},
+                 {"senderName", "Özge Işıklı"},
+                 {"targetUid", context.staffUid()},
+                 {"status", "pending"},
+                 {"createdAt", firestore::FieldValue::serverTimestamp()}});
+    context.add("admin_notifications",
+                {{"type", "test_approval_request"},
+                 {"authorName", "Şükrü Öztürk"},
+                 {"testTitle", "YKS Fizik - Işık ve Optik"},
+                 {"read", false},
+                 {"timestamp", firestore::FieldValue::serverTimestamp()}});
+    context.add("admin_notifications", {{"type", "task_completed"},
+                                        {"adminName", "Gülşen İnce"},
+                                        {"taskTitle", "Ünite özetlerini yükle"},
+                                        {"read", false},
+                                        {"timestamp", firestore::FieldValue::serverTimestamp()}});
+}
+
+QList<DocumentSnapshot> all(ScreenContext &context, const QString &collection)
+{
+    return QCoro::waitFor(context.db()->collection(collection).get()).docs();
+}
+
+ScreenEntry dashboardDialog(
+    const QString &name, std::function<ModalSheet *(ScreenContext &, AdminDashboard *)> open,
+    std::function<void(ScreenContext &)> seed = {})
+{
+    return {.name = name,
+            .seed = seed,
+            .page = dashboardPage,
+            .prepare = dashboardShown,
+            .dialog = [open](ScreenContext &context, QWidget *page) {
+                return open(context, static_cast<AdminDashboard *>(page));
+            }};
+}
+
+} // namespace
+
+QList<ScreenEntry> dashboardScreens()
+{
+    return {
+        {.name = "dashboard/frame",
+         .seed = seedNotifications,
+         .page = dashboardPage,
+         .prepare = dashboardShown},
+        dashboardDialog(
+            "dashboard/notification-centre",
+            [](ScreenContext &context, AdminDashboard *dashboard) -> ModalSheet * {
+                return NotificationCentre::open(dashboard, all(context, "admin_tasks"),
+                                                all(context, "admin_notifications"));
+            },
+            seedNotifications),
+        dashboardDialog("dashboard/quick-notes",
+                        [](ScreenContext &, AdminDashboard *dashboard) -> ModalSheet * {
+                            // The notes are read before the dialog opens.
+                            dashboard->showQuickNotes();
+                            ScreenContext::waitFor([dashboard] {
+                                return ModalSheet::topmost<QuickNotesDialog>(dashboard);
+                            });
+                            return ModalSheet::topmost<QuickNotesDialog>(dashboard);
+                        }),
+        dashboardDialog("dashboard/work-calendar",
+                        [](ScreenContext &, AdminDashboard *dashboard) -> ModalSheet * {
+                            return WorkCalendarDialog::open(dashboard);
+                        }),
+        dashboardDialog("dashboard/profile-settings",
+                        [](ScreenContext &, AdminDashboard *dashboard) -> ModalSheet * {
+                            dashboard->showProfileSettings();
+                            ScreenContext::waitFor([dashboard] {
+                                return ModalSheet::topmost<ProfileSettingsDialog>(dashboard);
+                            });
+                            return ModalSheet::topmost<ProfileSettingsDialog>(dashboard);
+                        }),
+        dashboardDialog("dashboard/quick-search",
+                        [](ScreenContext &, AdminDashboard *dashboard) -> ModalSheet * {
+                            return QuickSearchDialog::open(dashboard,
+                                                           dashboard->visibleModules());
+                        }),
+        dashboardDialog("dashboard/release-notes",
+                        [](ScreenContext &, AdminDashboard *dashboard) -> ModalSheet * {
+                            return GuncellemeDialog::show(dashboard);
+                        }),
+    };
+}
+
+} // namespace veltora::test

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "document_snapshot.h"
+#include "firestore.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace veltora {
+class AdminDashboard;
+class ModalSheet;
+} // namespace veltora
+
+namespace veltora::test {
+
+/// What a screen is built with: a fresh embedded store with a signed-in head manager
+/// ("İlker Şahin Güçlü") and helpers to put documents in it first.
+class ScreenContext
+{
+public:
+    virtual ~ScreenContext() = default;
+
+    virtual QString staffUid() const = 0;
+    virtual QString staffRole() const = 0;
+    firestore::Firestore *db() const { return firestore::Firestore::instance(); }
+    void set(const QString &path, const firestore::Map &data) const;
+    /// Adds a document and answers its id.
+    QString add(const QString &collection, const firestore::Map &data) const;
+    /// Waits until the shown dashboard shows its frame, and closes what it opened by
+    /// itself on its first show (the release notes), so that the screen under test is
+    /// the one seen.
+    bool dashboardShown(AdminDashboard *dashboard) const;
+    /// Runs events until `condition` holds; false after `timeoutMs`.
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
+};
+
+/// One page or dialog of a module, as the rendered-screens check opens it.
+struct ScreenEntry
+{
+    /// "<module>/<page or dialog>", e.g. "questions/test-list".
+    QString name;
+    /// Optional: documents the screen shows, written before it is built.
+    std::function<void(ScreenContext &)> seed;
+    /// Builds the page; the check puts it into a window of the size under test and
+    /// shows the window for the first time.
+    std::function<QWidget *(ScreenContext &)> page;
+    /// Optional: brings the shown page to the state under test (a module chosen, a tab,
+    /// its data loaded); false when it does not get there.
+    std::function<bool(ScreenContext &, QWidget *page)> prepare;
+    /// For a dialog: opens it over the shown page and answers its sheet.
+    std::function<ModalSheet *(ScreenContext &, QWidget *page)> dialog;
+};
+
+/// A module's pages and dialogs.
+struct ScreenModule
+{
+    QString name;
+    std::function<QList<ScreenEntry>()> screens;
+};
+
+} // namespace veltora::test

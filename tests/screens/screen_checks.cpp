@@ -1,0 +1,246 @@
+#include "screen_checks.h"
+
+#include "modal_sheet.h"
+#include "transient_message_bar.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextDocument>
+
+namespace veltora::test {
+
+namespace {
+
+/// Turkish capitals with a mark and the bare letter under it.
+const QList<QPair<QChar, QChar>> kMarkedCapitals{
+    {QChar(0x0130), QLatin1Char('I')}, // İ
+    {QChar(0x011E), QLatin1Char('G')}, // Ğ
+    {QChar(0x00DC), QLatin1Char('U')}, // Ü
+    {QChar(0x00D6), QLatin1Char('O')}, // Ö
+    {QChar(0x015E), QLatin1Char('S')}, // Ş
+    {QChar(0x00C7), QLatin1Char('C')}, // Ç
+};
+
+QString textOf(const QWidget *widget)
+{
+    if (auto label = qobject_cast<const QLabel *>(widget))
+        return label->text();
+    if (auto button = qobject_cast<const QAbstractButton *>(widget))
+        return button->text();
+    return QString();
+}
+
+void setTextOf(QWidget *widget, const QString &text)
+{
+    if (auto label = qobject_cast<QLabel *>(widget))
+        label->setText(text);
+    else if (auto button = qobject_cast<QAbstractButton *>(widget))
+        button->setText(text);
+}
+
+bool isRichText(const QLabel *label)
+{
+    return label->textFormat() == Qt::RichText
+           || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+}
+
+bool isAncestor(const QWidget *ancestor, const QWidget *widget)
+{
+    for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+        if (w == ancestor)
+            return true;
+    }
+    return false;
+}
+
+QString sizeText(const QSize &size)
+{
+    return QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height());
+}
+
+} // namespace
+
+ScreenChecks::ScreenChecks(QWidget *window, QWidget *area)
+    : m_window(window)
+    , m_area(area)
+{
+}
+
+QString ScreenChecks::describe(const QWidget *widget)
+{
+    QString text = textOf(widget).left(40);
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QString line = QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" '")
+                   + text + QLatin1Char('\'');
+    if (!widget->objectName().isEmpty())
+        line += QStringLiteral(" (") + widget->objectName() + QLatin1Char(')');
+    return line;
+}
+
+QList<QWidget *> ScreenChecks::shownWidgets() const
+{
+    QList<QWidget *> shown;
+    const QList<QWidget *> all = m_area->findChildren<QWidget *>();
+    for (QWidget *widget : all) {
+        if (!widget->isVisible() || widget->size().isEmpty())
+            continue;
+        if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QAbstractButton *>(widget))
+            continue;
+        // Floating message bars and sheets of their own are not part of the screen.
+        bool foreign = false;
+        for (QWidget *w = widget->parentWidget(); w && w != m_area; w = w->parentWidget()) {
+            if (qobject_cast<TransientMessageBar *>(w) || qobject_cast<ModalSheet *>(w))
+                foreign = true;
+        }
+        if (foreign || visibleRect(widget).isEmpty())
+            continue;
+        shown.append(widget);
+    }
+    return shown;
+}
+
+QRect ScreenChecks::rectIn(const QWidget *widget) const
+{
+    return QRect(widget->mapTo(m_window, QPoint(0, 0)), widget->size());
+}
+
+QRect ScreenChecks::visibleRect(const QWidget *widget) const
+{
+    QRect rect = rectIn(widget);
+    for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+        rect &= rectIn(w);
+        if (w == m_window)
+            break;
+    }
+    return rect;
+}
+
+bool ScreenChecks::insideScrollArea(const QWidget *widget) const
+{
+    for (const QWidget *w = widget->parentWidget(); w && w != m_window; w = w->parentWidget()) {
+        auto area = qobject_cast<const QAbstractScrollArea *>(w->parentWidget());
+        if (area && area->viewport() == w)
+            return true;
+    }
+    return false;
+}
+
+QStringList ScreenChecks::outsideOrCut() const
+{
+    QStringList problems;
+    const QRect areaRect = rectIn(m_area) & rectIn(m_window);
+    for (QWidget *widget : shownWidgets()) {
+        if (insideScrollArea(widget))
+            continue;
+        const QRect rect = rectIn(widget);
+        if (!areaRect.contains(rect)) {
+            problems.append(QStringLiteral("outside the visible area: ") + describe(widget));
+        } else if (visibleRect(widget) != rect) {
+            problems.append(QStringLiteral("cut off by its parent: ") + describe(widget));
+        }
+    }
+    return problems;
+}
+
+QStringList ScreenChecks::overlappingLabels() const
+{
+    QList<QLabel *> labels;
+    for (QWidget *widget : shownWidgets()) {
+        auto label = qobject_cast<QLabel *>(widget);
+        if (label && (!label->text().isEmpty() || !label->pixmap().isNull()))
+            labels.append(label);
+    }
+    QStringList problems;
+    for (int i = 0; i < labels.size(); ++i) {
+        for (int j = i + 1; j < labels.size(); ++j) {
+            if (isAncestor(labels[i], labels[j]) || isAncestor(labels[j], labels[i]))
+                continue;
+            if (visibleRect(labels[i]).intersects(visibleRect(labels[j])))
+                problems.append(QStringLiteral("labels overlap: ") + describe(labels[i])
+                                + QStringLiteral(" / ") + describe(labels[j]));
+        }
+    }
+    return problems;
+}
+
+QStringList ScreenChecks::cutTexts() const
+{
+    QStringList problems;
+    for (QWidget *widget : shownWidgets()) {
+        if (auto button = qobject_cast<QPushButton *>(widget)) {
+            if (!button->text().isEmpty() && button->width() < button->sizeHint().width())
+                problems.append(QStringLiteral("caption cut (") + sizeText(button->size())
+                                + QStringLiteral(" < ") + sizeText(button->sizeHint())
+                                + QStringLiteral("): ") + describe(button));
+            continue;
+        }
+        auto label = qobject_cast<QLabel *>(widget);
+        if (!label || label->text().isEmpty())
+            continue;
+        const QRect inner = label->contentsRect().adjusted(label->margin(), label->margin(),
+                                                           -label->margin(), -label->margin());
+        QSize needed;
+        if (label->wordWrap()) {
+            needed = QSize(0, label->heightForWidth(label->width()));
+            if (needed.height() <= label->height())
+                continue;
+            needed.setWidth(label->width());
+        } else if (isRichText(label)) {
+            QTextDocument document;
+            document.setDefaultFont(label->font());
+            document.setDocumentMargin(0);
+            document.setHtml(label->text());
+            needed = QSize(qCeil(document.idealWidth()), qCeil(document.size().height()));
+            if (needed.width() <= inner.width() && needed.height() <= inner.height())
+                continue;
+        } else {
+            const QFontMetrics metrics(label->font());
+            const QStringList lines = label->text().split(QLatin1Char('\n'));
+            int width = 0;
+            for (const QString &line : lines)
+                width = qMax(width, metrics.horizontalAdvance(line));
+            const int height = metrics.height() * int(lines.size());
+            needed = QSize(width, height);
+            // One pixel of rounding either way.
+            if (width <= inner.width() + 1 && height <= inner.height() + 1)
+                continue;
+        }
+        problems.append(QStringLiteral("text cut (") + sizeText(label->size())
+                        + QStringLiteral(" < ") + sizeText(needed) + QStringLiteral("): ")
+                        + describe(label));
+    }
+    return problems;
+}
+
+QStringList ScreenChecks::missingCapitalMarks() const
+{
+    QStringList problems;
+    for (QWidget *widget : shownWidgets()) {
+        const QString text = textOf(widget);
+        for (const auto &[marked, bare] : kMarkedCapitals) {
+            if (!text.contains(marked))
+                continue;
+            const QImage drawn = widget->grab().toImage();
+            QString plain = text;
+            plain.replace(marked, bare);
+            setTextOf(widget, plain);
+            const QImage without = widget->grab().toImage();
+            setTextOf(widget, text);
+            if (drawn == without)
+                problems.append(QStringLiteral("mark of ") + marked
+                                + QStringLiteral(" not drawn: ") + describe(widget));
+        }
+    }
+    return problems;
+}
+
+QStringList ScreenChecks::all() const
+{
+    return outsideOrCut() + overlappingLabels() + cutTexts() + missingCapitalMarks();
+}
+
+} // namespace veltora::test

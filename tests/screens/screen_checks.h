@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QRect>
+#include <QStringList>
+
+class QWidget;
+
+namespace veltora::test {
+
+/// Checks a screen as drawn. `window` is the shown top-level window; `area` the part
+/// that must hold every text and button: the window for a page, the surface of the
+/// sheet for a dialog. Each check answers one line per problem, naming the widgets.
+class ScreenChecks
+{
+public:
+    ScreenChecks(QWidget *window, QWidget *area);
+
+    /// Visible labels and buttons (outside scroll areas) lie wholly inside the area and
+    /// the window, and no parent cuts them off.
+    QStringList outsideOrCut() const;
+    /// No two visible labels overlap.
+    QStringList overlappingLabels() const;
+    /// Every visible label is large enough for its text (no text cut at the end or the
+    /// bottom) and every button for its caption.
+    QStringList cutTexts() const;
+    /// The marks of Turkish capitals (the dot of İ; Ğ, Ü, Ö, Ş, Ç) are drawn: a label
+    /// or button draws differently with the mark than with the bare letter.
+    QStringList missingCapitalMarks() const;
+
+    QStringList all() const;
+
+    /// "QLabel 'text' (objectName)" for messages.
+    static QString describe(const QWidget *widget);
+
+private:
+    QList<QWidget *> shownWidgets() const;
+    QRect rectIn(const QWidget *widget) const;
+    /// The part of the widget its parents leave visible, in window coordinates.
+    QRect visibleRect(const QWidget *widget) const;
+    bool insideScrollArea(const QWidget *widget) const;
+
+    QWidget *m_window;
+    QWidget *m_area;
+};
+
+} // namespace veltora::test

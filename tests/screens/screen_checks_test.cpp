@@ -1,0 +1,147 @@
+#include "screen_checks.h"
+
+#include "dark_theme.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using veltora::test::ScreenChecks;
+
+namespace {
+
+using Check = QStringList (ScreenChecks::*)() const;
+
+QLabel *labelAt(QWidget *parent, const QString &text, const QRect &geometry)
+{
+    auto label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    return label;
+}
+
+/// A label exactly as tall as the capitals of its font, with the text at the bottom, so
+/// that whatever rises above the capitals (the dot of İ) is cut off.
+QLabel *capsOnlyLabel(QWidget *parent, const QString &text)
+{
+    auto label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPixelSize(28);
+    label->setFont(font);
+    const QFontMetrics metrics(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    label->setGeometry(10, 10, metrics.horizontalAdvance(text) + 4,
+                       metrics.capHeight() + metrics.descent());
+    return label;
+}
+
+} // namespace
+
+TEST(ScreenChecksTest, EachCheckFindsItsFault)
+{
+    struct Row
+    {
+        const char *fault;
+        std::function<void(QWidget *window)> build;
+        Check check;
+    };
+    const Row rows[] = {
+        {"label beyond the window",
+         [](QWidget *w) { labelAt(w, "Sağda", QRect(380, 10, 60, 20)); },
+         &ScreenChecks::outsideOrCut},
+        {"button cut by its parent",
+         [](QWidget *w) {
+             auto box = new QWidget(w);
+             box->setGeometry(10, 10, 100, 30);
+             (new QPushButton("Kaydet", box))->setGeometry(60, 0, 80, 30);
+         },
+         &ScreenChecks::outsideOrCut},
+        {"overlapping labels",
+         [](QWidget *w) {
+             labelAt(w, "Başlık", QRect(10, 10, 100, 20));
+             labelAt(w, "Alt başlık", QRect(50, 20, 100, 20));
+         },
+         &ScreenChecks::overlappingLabels},
+        {"label narrower than its text",
+         [](QWidget *w) { labelAt(w, "Onay Bekleyen Testler", QRect(10, 10, 40, 20)); },
+         &ScreenChecks::cutTexts},
+        {"label lower than its lines",
+         [](QWidget *w) { labelAt(w, "Bir\nİki\nÜç", QRect(10, 10, 80, 16)); },
+         &ScreenChecks::cutTexts},
+        {"wrapped label lower than its text",
+         [](QWidget *w) {
+             QLabel *label = labelAt(w, "Bu uzun metin dar bir etikette birkaç satıra bölünür.",
+                                     QRect(10, 10, 90, 20));
+             label->setWordWrap(true);
+         },
+         &ScreenChecks::cutTexts},
+        {"button narrower than its caption",
+         [](QWidget *w) {
+             (new QPushButton("TÜMÜNÜ OKUNDU İŞARETLE", w))->setGeometry(10, 10, 40, 30);
+         },
+         &ScreenChecks::cutTexts},
+        {"dot of İ cut off", [](QWidget *w) { capsOnlyLabel(w, "İİİ"); },
+         &ScreenChecks::missingCapitalMarks},
+    };
+    for (const Row &row : rows) {
+        auto window = std::make_unique<QWidget>();
+        window->resize(400, 300);
+        row.build(window.get());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        const ScreenChecks checks(window.get(), window.get());
+        EXPECT_FALSE((checks.*row.check)().isEmpty()) << row.fault;
+    }
+}
+
+TEST(ScreenChecksTest, ALaidOutScreenPasses)
+{
+    auto window = std::make_unique<QWidget>();
+    window->resize(500, 300);
+    auto column = new QVBoxLayout(window.get());
+    auto title = new QLabel("SORU BANKASI & TEST ONAYLARI");
+    QFont big = title->font();
+    big.setPixelSize(24);
+    title->setFont(big);
+    column->addWidget(title);
+    auto text = new QLabel("Yeni testler oluşturun veya adminlerin onaya sunduğu testleri "
+                           "inceleyip onaylayın. İçerik, Ğ, Ü, Ö, Ş ve Ç ile.");
+    text->setWordWrap(true);
+    column->addWidget(text);
+    auto row = new QHBoxLayout;
+    row->addWidget(new QLabel("Çalışma"));
+    row->addStretch(1);
+    row->addWidget(new QPushButton("İPTAL"));
+    row->addWidget(new QPushButton("EVET, SİL"));
+    column->addLayout(row);
+    column->addStretch(1);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(ScreenChecks(window.get(), window.get()).all(), QStringList());
+}
+
+TEST(ScreenChecksTest, ADialogMustHoldItsTextsInsideItsSurface)
+{
+    auto window = std::make_unique<QWidget>();
+    window->resize(600, 400);
+    auto surface = new QWidget(window.get());
+    surface->setGeometry(100, 100, 300, 150);
+    labelAt(window.get(), "Pencerede ama yüzeyin dışında", QRect(10, 10, 250, 20));
+    labelAt(surface, "İçeride", QRect(10, 10, 100, 20));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // Only the surface's own texts count, and they fit.
+    EXPECT_EQ(ScreenChecks(window.get(), surface).all(), QStringList());
+    auto button = new QPushButton("Kaydet", surface);
+    button->setGeometry(250, 120, 100, 30);
+    button->show();
+    QApplication::processEvents();
+    EXPECT_EQ(ScreenChecks(window.get(), surface).outsideOrCut().size(), 1);
+}

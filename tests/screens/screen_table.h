@@ -1,0 +1,22 @@
+#pragma once
+
+#include "screen_catalog.h"
+
+// The table of every module's pages and dialogs for the rendered-screens check. A module
+// adds its file <module>_screens.cpp here, with one ScreenEntry per page and dialog, and
+// one line below.
+
+namespace veltora::test {
+
+QList<ScreenEntry> dashboardScreens();
+QList<ScreenEntry> questionScreens();
+
+inline QList<ScreenModule> screenModules()
+{
+    return {
+        {QStringLiteral("dashboard"), dashboardScreens},
+        {QStringLiteral("questions"), questionScreens},
+    };
+}
+
+} // namespace veltora::test

@@ -1,0 +1,96 @@
+#include "dark_theme.h"
+#include "filter_chip.h"
+#include "filter_chip_row.h"
+#include "widget_fixture.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace veltora;
+using veltora::test::blend;
+using veltora::test::colorNear;
+
+namespace {
+
+class FilterChipRowTest : public veltora::test::WidgetFixture
+{
+protected:
+    void SetUp() override
+    {
+        WidgetFixture::SetUp();
+        row = new FilterChipRow({{"all", "Tümü"}, {"pending", "⏳ Onay Bekleyenler"},
+                                 {"rejected", "⚠️ Revize İstendi"}});
+        addToPage(row);
+    }
+
+    QStringList checkedKeys() const
+    {
+        QStringList keys;
+        for (FilterChip *chip : row->chips()) {
+            if (chip->isChecked())
+                keys.append(chip->key());
+        }
+        return keys;
+    }
+
+    FilterChipRow *row = nullptr;
+};
+
+} // namespace
+
+TEST_F(FilterChipRowTest, ChipsShowTheirCountsOnceKnown)
+{
+    EXPECT_EQ(row->chip("all")->text(), "Tümü");
+    row->setCount("all", 12);
+    row->setCount("pending", 0);
+    row->setCount("unknown", 3);
+    EXPECT_EQ(row->chip("all")->text(), "Tümü (12)");
+    EXPECT_EQ(row->chip("pending")->text(), "⏳ Onay Bekleyenler (0)");
+    EXPECT_EQ(row->chip("rejected")->text(), "⚠️ Revize İstendi");
+    row->setCount("all", 11);
+    EXPECT_EQ(row->chip("all")->text(), "Tümü (11)");
+}
+
+TEST_F(FilterChipRowTest, ExactlyOneChipIsChosenAndAClickOnItKeepsIt)
+{
+    QSignalSpy changed(row, &FilterChipRow::currentChanged);
+    EXPECT_EQ(row->current(), "all");
+    EXPECT_EQ(checkedKeys(), QStringList{"all"});
+
+    QTest::mouseClick(row->chip("pending"), Qt::LeftButton);
+    EXPECT_EQ(row->current(), "pending");
+    EXPECT_EQ(checkedKeys(), QStringList{"pending"});
+
+    // A click on the chosen chip would uncheck a plain checkable button.
+    QTest::mouseClick(row->chip("pending"), Qt::LeftButton);
+    EXPECT_EQ(checkedKeys(), QStringList{"pending"});
+
+    row->setCurrent("nothing");
+    EXPECT_EQ(row->current(), "pending");
+    row->setCurrent("rejected");
+    EXPECT_EQ(checkedKeys(), QStringList{"rejected"});
+
+    ASSERT_EQ(changed.size(), 2);
+    EXPECT_EQ(changed.at(0).at(0).toString(), "pending");
+    EXPECT_EQ(changed.at(1).at(0).toString(), "rejected");
+}
+
+TEST_F(FilterChipRowTest, TheChosenChipIsTintedBlue)
+{
+    row->setCurrent("pending");
+    const QColor chosen = pixel(row->chip("pending"), {6, row->chip("pending")->height() / 2});
+    const QColor other = pixel(row->chip("all"), {6, row->chip("all")->height() / 2});
+    EXPECT_TRUE(colorNear(chosen, blend(DarkTheme::background(), QColor(59, 130, 246, 38)), 4));
+    EXPECT_TRUE(colorNear(other, DarkTheme::surface(), 4));
+}
+
+TEST_F(FilterChipRowTest, TrailingWidgetsSitRightOfTheChips)
+{
+    auto action = new QPushButton("TÜMÜNÜ SİL");
+    row->addTrailing(action);
+    grabPage();
+    EXPECT_EQ(action->parentWidget(), row);
+    EXPECT_GT(action->x(), row->chip("rejected")->geometry().right());
+    EXPECT_EQ(action->geometry().right(), row->width() - 1);
+}

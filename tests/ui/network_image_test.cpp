@@ -1,0 +1,156 @@
+#include "dark_theme.h"
+#include "http_stub.h"
+#include "network_image.h"
+#include "widget_fixture.h"
+
+#include <QBuffer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace veltora;
+using veltora::test::colorNear;
+using veltora::test::HttpStub;
+using State = veltora::NetworkImage::State;
+
+namespace {
+
+QByteArray png(const QColor &color, QSize size = QSize(40, 30))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class NetworkImageTest : public veltora::test::WidgetFixture
+{
+protected:
+    void SetUp() override
+    {
+        WidgetFixture::SetUp();
+        ASSERT_TRUE(stub.listen());
+        stub.route("/green.png", [](const HttpStub::Request &) {
+            return HttpStub::Reply{200, png(Qt::green), "image/png"};
+        });
+        // A server's "not found" picture is no picture of the member.
+        stub.route("/missing.png", [](const HttpStub::Request &) {
+            return HttpStub::Reply{404, png(Qt::red), "image/png"};
+        });
+        stub.route("/page.png", [](const HttpStub::Request &) {
+            return HttpStub::Reply{200, "<!doctype html><html><body>Giriş</body></html>",
+                                   "text/html"};
+        });
+        stub.route("/huge.png", [](const HttpStub::Request &) {
+            QByteArray body = png(Qt::green);
+            body.append(QByteArray(50 * 1024 * 1024, '\0'));
+            return HttpStub::Reply{200, body, "image/png"};
+        });
+        stub.route("/giant.png", [](const HttpStub::Request &) {
+            return HttpStub::Reply{200, png(Qt::green, QSize(5000, 10)), "image/png"};
+        });
+        stub.route("/never.png", [](const HttpStub::Request &) {
+            HttpStub::Reply reply;
+            reply.never = true;
+            return reply;
+        });
+    }
+
+    NetworkImage *makeImage(int timeoutMs = 3000)
+    {
+        auto image = new NetworkImage({.size = QSize(80, 60), .timeoutMs = timeoutMs});
+        addToPage(image);
+        return image;
+    }
+
+    QUrl url(const QString &path) const
+    {
+        QUrl url = stub.baseUrl();
+        url.setPath(path);
+        return url;
+    }
+
+    /// A point of the picture away from the placeholder's icon and the corners.
+    QColor sample(NetworkImage *image) { return pixel(image, {10, image->height() / 2}); }
+
+    HttpStub stub;
+};
+
+} // namespace
+
+TEST_F(NetworkImageTest, APictureReplacesThePlaceholderOnceLoaded)
+{
+    NetworkImage *image = makeImage();
+    QSignalSpy states(image, &NetworkImage::stateChanged);
+    image->setUrl(url("/green.png"));
+    EXPECT_EQ(image->state(), State::Loading);
+    EXPECT_TRUE(colorNear(sample(image), DarkTheme::surface()));
+
+    QTRY_COMPARE_WITH_TIMEOUT(image->state(), State::Ready, 3000);
+    EXPECT_TRUE(colorNear(sample(image), Qt::green));
+    EXPECT_EQ(image->image().size(), QSize(40, 30));
+}
+
+TEST_F(NetworkImageTest, BadAnswersShowThePlaceholder)
+{
+    struct Row
+    {
+        QString path;
+        int timeoutMs;
+    };
+    const Row rows[] = {
+        {"/missing.png", 3000}, // 404
+        {"/page.png", 3000},    // an HTML page with 200
+        {"/huge.png", 3000},    // a 50 MB body
+        {"/giant.png", 3000},   // a picture over the pixel cap
+        {"/never.png", 300},    // no answer
+    };
+    for (const Row &row : rows) {
+        NetworkImage *image = makeImage(row.timeoutMs);
+        image->setUrl(url(row.path));
+        QTRY_COMPARE_WITH_TIMEOUT(image->state(), State::Failed, 5000);
+        EXPECT_TRUE(image->image().isNull()) << row.path.toStdString();
+        EXPECT_TRUE(colorNear(sample(image), DarkTheme::surface())) << row.path.toStdString();
+        EXPECT_EQ(stub.requests(row.path.toUtf8()).size(), 1) << row.path.toStdString();
+    }
+}
+
+TEST_F(NetworkImageTest, AnInvalidUrlShowsThePlaceholderWithoutAsking)
+{
+    NetworkImage *image = makeImage();
+    image->setUrl(QUrl());
+    EXPECT_EQ(image->state(), State::Empty);
+    EXPECT_TRUE(colorNear(sample(image), DarkTheme::surface()));
+    EXPECT_TRUE(stub.requests().isEmpty());
+}
+
+TEST_F(NetworkImageTest, ALaterUrlWinsOverAnEarlierOneStillLoading)
+{
+    NetworkImage *image = makeImage();
+    image->setUrl(url("/never.png"));
+    image->setUrl(url("/green.png"));
+    QTRY_COMPARE_WITH_TIMEOUT(image->state(), State::Ready, 3000);
+    EXPECT_EQ(image->url(), url("/green.png"));
+}
+
+TEST_F(NetworkImageTest, ALoadedPictureComesFromTheDiskCacheNextTime)
+{
+    int served = 0;
+    stub.route("/cached.png", [&served](const HttpStub::Request &) {
+        ++served;
+        if (served > 1)
+            return HttpStub::Reply{500, "{}"};
+        return HttpStub::Reply{200, png(Qt::blue), "image/png"};
+    });
+    NetworkImage *first = makeImage();
+    first->setUrl(url("/cached.png"));
+    QTRY_COMPARE_WITH_TIMEOUT(first->state(), State::Ready, 3000);
+
+    NetworkImage *second = makeImage();
+    second->setUrl(url("/cached.png"));
+    QTRY_COMPARE_WITH_TIMEOUT(second->state(), State::Ready, 3000);
+    EXPECT_TRUE(colorNear(sample(second), Qt::blue));
+    EXPECT_EQ(served, 1);
+}

@@ -1,0 +1,75 @@
+#include "search_field.h"
+#include "widget_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace veltora;
+
+namespace {
+
+class SearchFieldTest : public veltora::test::WidgetFixture
+{
+};
+
+} // namespace
+
+TEST_F(SearchFieldTest, ReportsTheFoldedTextOnceTypingPauses)
+{
+    auto field = new SearchField({.label = "Üye Ara", .delayMs = 50});
+    addToPage(field);
+    QSignalSpy searched(field, &SearchField::searchChanged);
+
+    QTest::keyClicks(field->lineEdit(), QStringLiteral("  ISTANBUL"));
+    EXPECT_EQ(searched.size(), 0); // not at every key
+    ASSERT_TRUE(searched.wait(2000));
+    ASSERT_EQ(searched.size(), 1);
+    EXPECT_EQ(searched.at(0).at(0).toString(), "istanbul");
+    EXPECT_EQ(field->needle(), "istanbul");
+
+    // The same search is not reported again; the next different one is.
+    field->setText(QStringLiteral("İstanbul "));
+    field->setText(QStringLiteral("İSTANBUL Ş"));
+    ASSERT_TRUE(searched.wait(2000));
+    ASSERT_EQ(searched.size(), 2);
+    EXPECT_EQ(searched.at(1).at(0).toString(), "istanbul ş");
+}
+
+TEST_F(SearchFieldTest, MatchingFollowsThePanelsCasingRule)
+{
+    struct Row
+    {
+        QString text;
+        QString typed;
+        bool matches;
+    };
+    const Row rows[] = {
+        {"İstanbul Lisesi", "İST", true},
+        {"ISPARTA", "isp", true},
+        {"Iğdır", "IĞD", true},
+        {"ÇAĞRI ŞAHİN", "Çağri ŞAHİN", true},
+        {"Ayşe", "", true},
+        {"Ayşe", "ayse", false},
+        // Dotless ı has no capital of its own under the rule: I folds to i, ı stays.
+        {"ılık", "ILIK", false},
+        {"ÇAĞRI", "çağrı", false},
+    };
+    for (const Row &row : rows) {
+        const QString needle = SearchField::fold(row.typed.trimmed());
+        EXPECT_EQ(SearchField::matches(row.text, needle), row.matches)
+            << row.text.toStdString() << " / " << row.typed.toStdString();
+    }
+}
+
+TEST_F(SearchFieldTest, WithoutALabelOnlyTheFieldIsShown)
+{
+    auto field = new SearchField({});
+    addToPage(field);
+    grabPage();
+    auto label = field->findChild<QLabel *>(QStringLiteral("fieldLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_EQ(field->lineEdit()->placeholderText(), "Ara...");
+}
