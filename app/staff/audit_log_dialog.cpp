@@ -48,9 +48,6 @@ AuditLogDialog::AuditLogDialog(QWidget *anchor)
     rows.bind = [](QWidget *row, const firestore::DocumentSnapshot &doc) {
         static_cast<AuditLogRow *>(row)->bind(doc);
     };
-    rows.heightFor = [](const firestore::DocumentSnapshot &, int) {
-        return AuditLogRow::kHeight;
-    };
     m_logList = new CardListView(m_logModel, rows, m_pages);
     m_logList->setObjectName(QStringLiteral("auditLogList"));
     m_logList->setSpacing(2);

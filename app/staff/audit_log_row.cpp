@@ -51,7 +51,8 @@ AuditLogRow::AuditLogRow(QWidget *parent)
     texts->addLayout(top);
     m_description = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12,
                                              QFont::Normal, this);
-    m_description->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Long descriptions wrap; the row grows with them.
+    m_description->setWordWrap(true);
     texts->addWidget(m_description);
     row->addLayout(texts, 1);
     m_time = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12, QFont::Bold,

@@ -17,7 +17,6 @@ class AuditLogRow : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kHeight = 74;
 
     explicit AuditLogRow(QWidget *parent = nullptr);
 

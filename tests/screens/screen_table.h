@@ -10,12 +10,14 @@ namespace veltora::test {
 
 QList<ScreenEntry> dashboardScreens();
 QList<ScreenEntry> questionScreens();
+QList<ScreenEntry> staffScreens();
 
 inline QList<ScreenModule> screenModules()
 {
     return {
         {QStringLiteral("dashboard"), dashboardScreens},
         {QStringLiteral("questions"), questionScreens},
+        {QStringLiteral("staff"), staffScreens},
     };
 }
 

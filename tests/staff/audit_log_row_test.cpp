@@ -39,7 +39,7 @@ TEST(AuditLogRow, ColoursEachSignInByItsAction)
     };
     const QList<QColor> all{red, cyan, purple, green};
     AuditLogRow row;
-    row.resize(640, AuditLogRow::kHeight);
+    row.resize(640, 74);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.action.debugString().toStdString());
         firestore::Map fields{{"timestamp", firestore::Timestamp::now()}};
