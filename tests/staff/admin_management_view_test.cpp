@@ -6,6 +6,8 @@
 #include "admin_guide_view.h"
 #include "admin_management_view.h"
 #include "admin_stat_card.h"
+#include "audit_log_dialog.h"
+#include "staff_login_row.h"
 #include "card_list_view.h"
 #include "confirm_sheet.h"
 #include "dark_theme.h"
@@ -212,4 +214,26 @@ TEST_F(AdminManagementViewTest, TheDashboardOpensTheStaffScreenAndTheGuide)
     EXPECT_TRUE(qobject_cast<AdminGuideView *>(dashboard->contentScreen()));
     delete dashboard;
     app::SessionState::isSession2faVerified().setValue(false);
+}
+
+TEST_F(AdminManagementViewTest, AuditLogFallsBackToTheLastSignInsUntilARecordArrives)
+{
+    set("users/" + managerUid, {{"lastSuccessfulLogin", firestore::Timestamp::now()}}, true);
+    show();
+    click(view->auditLogButton());
+    auto *viewer = ModalSheet::topmost<AuditLogDialog>(view);
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(waitFor([&] { return viewer->page() == AuditLogDialog::Page::Fallback; }));
+    EXPECT_TRUE(waitFor([&] { return viewer->staffList()->model()->rowCount() == 1; }));
+    viewer->staffList()->layoutCards();
+    auto *row = static_cast<StaffLoginRow *>(viewer->staffList()->cardAt(0));
+    ASSERT_TRUE(row);
+    EXPECT_NE(row->lastLoginText(), "Kayıt yok");
+
+    // The first record of a sign-in replaces the notice.
+    db()->collection("admin_audit_logs")
+        .add({{"action", "2fa_login_success"}, {"timestamp", firestore::Timestamp::now()}});
+    EXPECT_TRUE(waitFor([&] { return viewer->page() == AuditLogDialog::Page::Log; }));
+    click(viewer->closeButton());
+    EXPECT_TRUE(waitFor([&] { return !ModalSheet::topmost<AuditLogDialog>(view); }));
 }
