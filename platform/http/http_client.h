@@ -22,12 +22,16 @@ public:
     /// Raises HttpException when no answer arrives (transport error or time limit).
     static QCoro::Task<HttpResponse> post(QUrl url, HttpHeaders headers, QByteArray body,
                                           int timeoutMs = kDefaultTimeoutMs);
+    /// With `maxBodyBytes` >= 0, an answer whose body grows beyond that many bytes is
+    /// cut off and raises HttpException.
     static QCoro::Task<HttpResponse> get(QUrl url, HttpHeaders headers = {},
-                                         int timeoutMs = kDefaultTimeoutMs);
+                                         int timeoutMs = kDefaultTimeoutMs,
+                                         qint64 maxBodyBytes = -1);
 
 private:
     static QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers,
-                                          QByteArray body, int timeoutMs);
+                                          QByteArray body, int timeoutMs,
+                                          qint64 maxBodyBytes);
 };
 
 } // namespace veltora::http

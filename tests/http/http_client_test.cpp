@@ -90,3 +90,56 @@ TEST(HttpClient, RaisesWithoutTheQueryWhenNoOneAnswers)
     EXPECT_FALSE(outcome.error.contains(QStringLiteral("SECRET-KEY-123")))
         << outcome.error.toStdString();
 }
+
+namespace {
+
+QCoro::Task<Outcome> getAndCatch(QUrl url, int timeoutMs, qint64 maxBodyBytes)
+{
+    Outcome outcome;
+    try {
+        QCoro::Task<http::HttpResponse> exchange = http::HttpClient::get(url, {}, timeoutMs,
+                                                                         maxBodyBytes);
+        outcome.response = co_await exchange;
+    } catch (const http::HttpException &e) {
+        outcome.error = e.message();
+    }
+    co_return outcome;
+}
+
+} // namespace
+
+TEST(HttpClient, CutsOffAnAnswerLargerThanItsCap)
+{
+    HttpStub stub;
+    ASSERT_TRUE(stub.listen());
+    stub.route("/big", [](const HttpStub::Request &) {
+        return HttpStub::Reply{200, QByteArray(2 * 1024 * 1024, 'a'), "text/html"};
+    });
+    stub.route("/exact", [](const HttpStub::Request &) {
+        return HttpStub::Reply{200, QByteArray(1024, 'b'), "text/html"};
+    });
+    stub.route("/endless", [](const HttpStub::Request &) {
+        HttpStub::Reply reply;
+        reply.endless = true;
+        reply.body = QByteArray(4096, 'c');
+        return reply;
+    });
+
+    const Outcome big = QCoro::waitFor(getAndCatch(stub.baseUrl().resolved(QUrl("/big")), 5000,
+                                                   1024 * 1024));
+    EXPECT_TRUE(big.error.contains(QStringLiteral("larger than 1048576 bytes")))
+        << big.error.toStdString();
+
+    const Outcome exact = QCoro::waitFor(getAndCatch(stub.baseUrl().resolved(QUrl("/exact")),
+                                                     5000, 1024));
+    EXPECT_TRUE(exact.error.isEmpty()) << exact.error.toStdString();
+    EXPECT_EQ(exact.response.body().size(), 1024);
+
+    // A body that never ends is cut off at the cap, long before the time limit.
+    QElapsedTimer timer;
+    timer.start();
+    const Outcome endless = QCoro::waitFor(
+        getAndCatch(stub.baseUrl().resolved(QUrl("/endless")), 20000, 64 * 1024));
+    EXPECT_TRUE(endless.error.contains(QStringLiteral("larger than"))) << endless.error.toStdString();
+    EXPECT_LT(timer.elapsed(), 10000);
+}

@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace veltora::test {
 
@@ -83,6 +84,18 @@ void HttpStub::onReadyRead(QTcpSocket *socket)
         }
         if (reply.never)
             continue;
+        if (reply.endless) {
+            socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " Stub\r\n"
+                          "Content-Type: " + reply.contentType + "\r\n"
+                          "Transfer-Encoding: chunked\r\n\r\n");
+            const QByteArray piece = reply.body.isEmpty() ? QByteArray("x") : reply.body;
+            const QByteArray chunk = QByteArray::number(piece.size(), 16) + "\r\n" + piece
+                                     + "\r\n";
+            auto *timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [socket, chunk] { socket->write(chunk); });
+            timer->start(20);
+            continue;
+        }
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Stub\r\n";
         out += "Content-Type: " + reply.contentType + "\r\n";
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";

@@ -32,6 +32,8 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json; charset=utf-8";
         bool never = false; ///< keep the connection open without answering
+        /// Send the status and headers, then `body` again and again without ever ending.
+        bool endless = false;
     };
     using Handler = std::function<Reply(const Request &)>;
 

@@ -1,0 +1,521 @@
+#include "video_management_view.h"
+
+#include "academy_video.h"
+#include "admin_header.h"
+#include "admin_panel.h"
+#include "admin_stat_card.h"
+#include "admin_tab_bar.h"
+#include "bulk_video_import_dialog.h"
+#include "confirm_sheet.h"
+#include "dark_theme.h"
+#include "error_text.h"
+#include "exam_group.h"
+#include "live_list_model.h"
+#include "material_icon.h"
+#include "progress_ring.h"
+#include "question_form_style.h"
+#include "search_field.h"
+#include "transient_message_bar.h"
+#include "turkish_text.h"
+#include "video_editor_dialog.h"
+#include "video_grid_view.h"
+#include "video_source_hosts.h"
+#include "video_store.h"
+#include "video_subject.h"
+#include "video_table_row.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace veltora::content {
+
+using questions::QuestionFormStyle;
+
+namespace {
+
+const QColor kRed(0xEF, 0x44, 0x44);
+
+QPushButton *headerButton(const QString &text, const QString &icon, const QColor &color,
+                          bool filled, QWidget *parent)
+{
+    auto button = new QPushButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(MaterialIcon::icon(icon, filled ? QColor(Qt::white) : color, 18));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: %3;"
+                       " border-radius: 12px; padding: 10px 16px; font-weight: 800; }")
+            .arg(filled ? QStringLiteral("white") : QuestionFormStyle::rgba(color),
+                 filled ? QuestionFormStyle::rgba(color)
+                        : QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.10)),
+                 filled ? QStringLiteral("none")
+                        : QStringLiteral("1px solid ")
+                              + QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.45))));
+    return button;
+}
+
+QPushButton *subjectChipButton(const QString &label, QWidget *parent)
+{
+    auto chip = new QPushButton(label, parent);
+    chip->setCheckable(true);
+    chip->setCursor(Qt::PointingHandCursor);
+    chip->setStyleSheet(QStringLiteral(
+        "QPushButton { color: rgba(255,255,255,180); background: rgba(255,255,255,12);"
+        " border: 1px solid rgba(255,255,255,30); border-radius: 14px; padding: 6px 14px;"
+        " font-weight: 700; }"
+        " QPushButton:checked { color: white; background: rgba(239,68,68,200);"
+        " border-color: rgba(239,68,68,255); }"));
+    return chip;
+}
+
+} // namespace
+
+VideoManagementView::VideoManagementView(QWidget *parent)
+    : QWidget(parent)
+    , m_examFilter(AcademyVideo::kAllFilter)
+    , m_subjectFilter(AcademyVideo::kAllFilter)
+{
+    setObjectName(QStringLiteral("VideoManagementView"));
+    m_model = new LiveListModel(this);
+
+    auto outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_page = new QScrollArea(this);
+    m_page->setObjectName(QStringLiteral("videoPage"));
+    m_page->setWidgetResizable(true);
+    m_page->setFrameShape(QFrame::NoFrame);
+    m_page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_page->viewport()->setAutoFillBackground(false);
+    outer->addWidget(m_page);
+
+    auto page = new QWidget(m_page);
+    page->setAutoFillBackground(false);
+    auto column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(20);
+    column->addWidget(buildHeader());
+    column->addWidget(buildStats());
+    column->addWidget(buildFilters());
+
+    m_errorLine = QuestionFormStyle::label(QString(), DarkTheme::red(), 13, QFont::Bold, page);
+    m_errorLine->setObjectName(QStringLiteral("videoErrorLine"));
+    m_errorLine->setWordWrap(true);
+    m_errorLine->hide();
+    column->addWidget(m_errorLine);
+
+    m_tableHeader = VideoTableRow::header(page);
+    m_tableHeader->hide();
+    column->addWidget(m_tableHeader);
+
+    m_content = new QStackedWidget(page);
+    m_loading = new ProgressRing(Qt::transparent, kRed, m_content);
+    m_loading->setMinimumHeight(160);
+    m_grid = new VideoGridView(m_model, m_page, VideoSourceHosts::fromSettings().thumbnailBaseUrl,
+                               m_content);
+    m_noVideos = buildEmptyState(true);
+    m_noMatches = buildEmptyState(false);
+    for (QWidget *view : {m_loading, static_cast<QWidget *>(m_grid), m_noVideos, m_noMatches})
+        m_content->addWidget(view);
+    column->addWidget(m_content);
+    column->addStretch(1);
+    m_page->setWidget(page);
+
+    connect(m_grid, &VideoGridView::editRequested, this,
+            [this](const QString &id) { openAddVideoDialog(id); });
+    connect(m_grid, &VideoGridView::deleteRequested, this, &VideoManagementView::deleteVideo);
+    connect(m_grid, &VideoGridView::openRequested, this, &VideoManagementView::openVideo);
+    connect(m_model, &LiveListModel::delivered, this, &VideoManagementView::updateFromModel);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &VideoManagementView::updateFromModel);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &VideoManagementView::updateFromModel);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &VideoManagementView::updateFromModel);
+
+    m_model->setFilter([this](const firestore::DocumentSnapshot &doc) {
+        return AcademyVideo::fromData(doc.id(), doc.data())
+            .matches(m_searchText, m_examFilter, m_subjectFilter);
+    });
+    m_model->setQuery(VideoStore::library());
+    updateFromModel();
+}
+
+VideoManagementView::~VideoManagementView() = default;
+
+QWidget *VideoManagementView::buildHeader()
+{
+    auto actions = new QWidget;
+    auto row = new QHBoxLayout(actions);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    const auto modeButton = [actions](const QString &icon, const QString &tip) {
+        auto button = new QPushButton(actions);
+        button->setCheckable(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setToolTip(tip);
+        button->setIcon(MaterialIcon::icon(icon, Qt::white, 20));
+        button->setIconSize(QSize(20, 20));
+        button->setStyleSheet(QStringLiteral(
+            "QPushButton { background: rgba(255,255,255,10); border: none; border-radius: 10px;"
+            " padding: 9px; }"
+            " QPushButton:checked { background: rgba(239,68,68,210); }"));
+        return button;
+    };
+    m_cardMode = modeButton(QStringLiteral("grid_view"), QStringLiteral("Kart (Grid) Görünümü"));
+    m_cardMode->setObjectName(QStringLiteral("cardModeButton"));
+    m_cardMode->setChecked(true);
+    m_tableMode = modeButton(QStringLiteral("view_list"),
+                             QStringLiteral("Tablo / Liste Görünümü"));
+    m_tableMode->setObjectName(QStringLiteral("tableModeButton"));
+    connect(m_cardMode, &QPushButton::clicked, this, [this] { setTableMode(false); });
+    connect(m_tableMode, &QPushButton::clicked, this, [this] { setTableMode(true); });
+    row->addWidget(m_cardMode);
+    row->addWidget(m_tableMode);
+    row->addSpacing(6);
+    m_bulkButton = headerButton(QStringLiteral("Çoklu Link Ekle"), QStringLiteral("playlist_add"),
+                                kRed, false, actions);
+    m_bulkButton->setObjectName(QStringLiteral("bulkAddButton"));
+    connect(m_bulkButton, &QPushButton::clicked, this, &VideoManagementView::openBulkAddDialog);
+    m_addButton = headerButton(QStringLiteral("+ Yeni Video Ekle"), QStringLiteral("add_circle"),
+                               kRed, true, actions);
+    m_addButton->setObjectName(QStringLiteral("addVideoButton"));
+    connect(m_addButton, &QPushButton::clicked, this, [this] { openAddVideoDialog(); });
+    row->addWidget(m_bulkButton);
+    row->addWidget(m_addButton);
+
+    AdminHeader::Params params;
+    params.title = QStringLiteral("Video Ders Yönetimi");
+    params.subtitle = QStringLiteral("YouTube linkini yapıştırın; başlık, eğitmen, süre, izlenme "
+                                     "ve kapak görselini sistem otomatik çeksin.");
+    params.trailing = actions;
+    params.icon = QStringLiteral("smart_display");
+    params.accentColor = kRed;
+    return new AdminHeader(params);
+}
+
+QWidget *VideoManagementView::buildStats()
+{
+    auto stats = new QWidget;
+    m_statsGrid = new QGridLayout(stats);
+    m_statsGrid->setContentsMargins(0, 0, 0, 0);
+    m_statsGrid->setSpacing(16);
+    const struct
+    {
+        const char *label;
+        const char *icon;
+        QColor color;
+    } cards[] = {
+        {"TOPLAM VİDEO", "video_library", kRed},
+        {"KPSS DERSLERİ", "school", QColor(0x02, 0x84, 0xC7)},
+        {"YKS DERSLERİ", "auto_stories", QColor(0x7C, 0x3A, 0xED)},
+        {"TOPLAM İZLENME", "visibility", DarkTheme::green()},
+    };
+    for (const auto &card : cards) {
+        m_stats.append(new AdminStatCard({QString::fromUtf8(card.label), QStringLiteral("0"),
+                                          QString::fromLatin1(card.icon), card.color},
+                                         stats));
+    }
+    placeStats();
+    return stats;
+}
+
+void VideoManagementView::placeStats()
+{
+    // Four in a row from 800 pixels of width, else two.
+    const int columns = width() - 48 >= 800 ? 4 : 2;
+    if (columns == m_statsColumns)
+        return;
+    m_statsColumns = columns;
+    for (AdminStatCard *card : std::as_const(m_stats))
+        m_statsGrid->removeWidget(card);
+    for (int i = 0; i < m_stats.size(); ++i)
+        m_statsGrid->addWidget(m_stats[i], i / columns, i % columns);
+}
+
+QWidget *VideoManagementView::buildFilters()
+{
+    auto box = new QWidget;
+    auto column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+
+    auto searchRow = new QHBoxLayout;
+    searchRow->setSpacing(8);
+    SearchField::Params search;
+    search.hint = QStringLiteral("Video başlığı, eğitmen veya ders ara...");
+    m_search = new SearchField(search, box);
+    m_search->setObjectName(QStringLiteral("videoSearch"));
+    searchRow->addWidget(m_search, 1);
+    m_clearSearch = new QPushButton(box);
+    m_clearSearch->setObjectName(QStringLiteral("clearSearch"));
+    m_clearSearch->setCursor(Qt::PointingHandCursor);
+    m_clearSearch->setIcon(MaterialIcon::icon(QStringLiteral("close"), Qt::white, 18));
+    m_clearSearch->setToolTip(QStringLiteral("Temizle"));
+    m_clearSearch->setFlat(true);
+    m_clearSearch->hide();
+    searchRow->addWidget(m_clearSearch, 0, Qt::AlignBottom);
+    column->addLayout(searchRow);
+    connect(m_search, &SearchField::searchChanged, this, [this](const QString &needle) {
+        m_searchText = needle;
+        m_clearSearch->setVisible(!needle.isEmpty());
+        applyFilter();
+    });
+    connect(m_clearSearch, &QPushButton::clicked, this, [this] {
+        m_search->setText(QString());
+        m_searchText.clear();
+        m_clearSearch->hide();
+        applyFilter();
+    });
+
+    const QStringList examValues{AcademyVideo::kAllFilter, ExamGroup::kKpss, ExamGroup::kYks};
+    AdminTabBar::Params tabs;
+    tabs.tabs = {QStringLiteral("Tümü"), QStringLiteral("KPSS"), QStringLiteral("YKS")};
+    tabs.onChanged = [this, examValues](int index) {
+        if (index < 0 || index >= examValues.size())
+            return;
+        m_examTabs->setSelectedIndex(index);
+        m_examFilter = examValues[index];
+        applyFilter();
+    };
+    m_examTabs = new AdminTabBar(tabs, box);
+    m_examTabs->setObjectName(QStringLiteral("examTabs"));
+    m_examTabs->setMaximumWidth(420);
+    column->addWidget(m_examTabs);
+
+    auto chips = new QScrollArea(box);
+    chips->setObjectName(QStringLiteral("subjectChips"));
+    chips->setFrameShape(QFrame::NoFrame);
+    chips->setWidgetResizable(true);
+    chips->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chips->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    chips->viewport()->setAutoFillBackground(false);
+    auto chipRow = new QWidget(chips);
+    auto chipLayout = new QHBoxLayout(chipRow);
+    chipLayout->setContentsMargins(0, 0, 0, 6);
+    chipLayout->setSpacing(8);
+    const QStringList labels = QStringList{AcademyVideo::kAllFilter} + VideoSubject::labels();
+    for (const QString &label : labels) {
+        QPushButton *chip = subjectChipButton(label, chipRow);
+        chip->setChecked(label == AcademyVideo::kAllFilter);
+        connect(chip, &QPushButton::clicked, this, [this, label](bool checked) {
+            setSubjectFilter(checked ? label : AcademyVideo::kAllFilter);
+        });
+        chipLayout->addWidget(chip);
+        m_subjectChips.append(chip);
+    }
+    chipLayout->addStretch(1);
+    chips->setWidget(chipRow);
+    chips->setFixedHeight(chipRow->sizeHint().height() + 14);
+    column->addWidget(chips);
+
+    AdminPanel::Params panel;
+    panel.child = box;
+    panel.insets = QMargins(20, 20, 20, 16);
+    return new AdminPanel(panel);
+}
+
+QWidget *VideoManagementView::buildEmptyState(bool noVideos)
+{
+    auto box = new QWidget;
+    box->setObjectName(noVideos ? QStringLiteral("noVideos") : QStringLiteral("noMatches"));
+    auto column = new QVBoxLayout(box);
+    column->setContentsMargins(24, 40, 24, 40);
+    column->setSpacing(10);
+    auto icon = new QLabel(box);
+    icon->setPixmap(MaterialIcon::icon(noVideos ? QStringLiteral("video_library")
+                                                : QStringLiteral("search_off"),
+                                       DarkTheme::textTertiary(), 56)
+                        .pixmap(56, 56));
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    QLabel *title = QuestionFormStyle::label(noVideos ? QStringLiteral("Henüz Video Eklenmemiş")
+                                                      : QStringLiteral("Aramaya Uygun Video "
+                                                                       "Bulunamadı"),
+                                             DarkTheme::text(), 20, QFont::ExtraBold, box);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    QLabel *line = QuestionFormStyle::label(
+        noVideos ? QStringLiteral("İlk videonuzu eklemek için YouTube bağlantısını yapıştırmanız "
+                                  "yeterli; başka bir otomasyon servisine gerek yok.")
+                 : QStringLiteral("Farklı arama anahtar kelimeleri veya filtreler "
+                                  "deneyebilirsiniz."),
+        DarkTheme::textSecondary(), 14, QFont::Normal, box);
+    line->setAlignment(Qt::AlignCenter);
+    line->setWordWrap(true);
+    column->addWidget(line);
+    if (noVideos) {
+        m_firstVideoButton = headerButton(QStringLiteral("İlk Videoyu Ekle"),
+                                          QStringLiteral("add_circle"), kRed, true, box);
+        m_firstVideoButton->setObjectName(QStringLiteral("firstVideoButton"));
+        connect(m_firstVideoButton, &QPushButton::clicked, this,
+                [this] { openAddVideoDialog(); });
+        column->addSpacing(8);
+        column->addWidget(m_firstVideoButton, 0, Qt::AlignHCenter);
+    }
+    return box;
+}
+
+void VideoManagementView::setTableMode(bool table)
+{
+    m_cardMode->setChecked(!table);
+    m_tableMode->setChecked(table);
+    m_grid->setMode(table ? VideoGridView::Mode::Table : VideoGridView::Mode::Cards);
+    // The table scrolls sideways when it is wider than the page.
+    m_page->setHorizontalScrollBarPolicy(table ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    updateFromModel();
+}
+
+QAbstractButton *VideoManagementView::subjectChip(const QString &label) const
+{
+    for (QAbstractButton *chip : m_subjectChips) {
+        if (chip->text() == label)
+            return chip;
+    }
+    return nullptr;
+}
+
+void VideoManagementView::setSubjectFilter(const QString &subject)
+{
+    m_subjectFilter = subject;
+    for (QAbstractButton *chip : std::as_const(m_subjectChips))
+        chip->setChecked(chip->text() == subject);
+    applyFilter();
+}
+
+void VideoManagementView::applyFilter()
+{
+    m_model->refilter();
+    updateFromModel();
+}
+
+VideoManagementView::Content VideoManagementView::content() const
+{
+    const QWidget *shown = m_content->currentWidget();
+    if (shown == m_loading)
+        return Content::Loading;
+    if (shown == m_noVideos)
+        return Content::NoVideos;
+    if (shown == m_noMatches)
+        return Content::NoMatches;
+    return Content::Videos;
+}
+
+QStringList VideoManagementView::statValues() const
+{
+    QStringList values;
+    for (const AdminStatCard *card : m_stats)
+        values.append(card->value());
+    return values;
+}
+
+void VideoManagementView::updateFromModel()
+{
+    // The figures count every video, whatever the filters show.
+    const QList<firestore::DocumentSnapshot> &all = m_model->documents();
+    int kpss = 0;
+    int yks = 0;
+    qint64 views = 0;
+    for (const firestore::DocumentSnapshot &doc : all) {
+        const AcademyVideo video = AcademyVideo::fromData(doc.id(), doc.data());
+        const QString exam = TurkishText::toLower(video.examType);
+        kpss += exam == ExamGroup::kKpss ? 1 : 0;
+        yks += exam == ExamGroup::kYks ? 1 : 0;
+        views += video.viewsCount;
+    }
+    m_stats[0]->setValue(QString::number(all.size()));
+    m_stats[1]->setValue(QString::number(kpss));
+    m_stats[2]->setValue(QString::number(yks));
+    m_stats[3]->setValue(AcademyVideo::formatViews(views));
+
+    const bool failed = m_model->state() == LiveListModel::State::Error;
+    m_errorLine->setVisible(failed);
+    m_errorLine->setText(failed ? QStringLiteral("Videolar yüklenemedi: ") + m_model->errorText()
+                                : QString());
+
+    if (m_model->state() == LiveListModel::State::Loading && all.isEmpty())
+        m_content->setCurrentWidget(m_loading);
+    else if (m_model->rowCount() > 0)
+        m_content->setCurrentWidget(m_grid);
+    else if (all.isEmpty())
+        m_content->setCurrentWidget(m_noVideos);
+    else
+        m_content->setCurrentWidget(m_noMatches);
+    m_tableHeader->setVisible(m_grid->mode() == VideoGridView::Mode::Table
+                              && m_content->currentWidget() == m_grid);
+    QWidget *shown = m_content->currentWidget();
+    m_content->setFixedHeight(shown == m_grid ? m_grid->contentHeight()
+                                              : qMax(shown->sizeHint().height(),
+                                                     shown->minimumHeight()));
+    m_grid->layoutCards();
+}
+
+void VideoManagementView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeStats();
+    updateFromModel();
+}
+
+void VideoManagementView::openAddVideoDialog(const QString &documentId)
+{
+    std::optional<firestore::DocumentSnapshot> existing;
+    if (!documentId.isEmpty()) {
+        const int row = m_model->rowOf(documentId);
+        if (row < 0)
+            return;
+        existing = m_model->snapshotAt(row);
+    }
+    auto dialog = new VideoEditorDialog(this, existing);
+    dialog->open();
+}
+
+void VideoManagementView::openBulkAddDialog()
+{
+    auto dialog = new BulkVideoImportDialog(this);
+    dialog->open();
+}
+
+void VideoManagementView::deleteVideo(const QString &documentId, const QString &title)
+{
+    runDelete(documentId, title);
+}
+
+QCoro::Task<void> VideoManagementView::runDelete(QString documentId, QString title)
+{
+    QPointer<VideoManagementView> self(this);
+    QCoro::Task<bool> question = ConfirmSheet::ask(
+        this, QStringLiteral("Videoyu Sil"),
+        QStringLiteral("\"") + title + QStringLiteral("\"\n\nBu videoyu veritabanından kalıcı "
+                                                      "olarak silmek istediğinize emin misiniz? "
+                                                      "Bu işlem geri alınamaz."),
+        QStringLiteral("Vazgeç"), QStringLiteral("Evet, Kalıcı Olarak Sil"), DarkTheme::red());
+    const bool yes = co_await question;
+    if (!self || !yes)
+        co_return;
+    try {
+        QCoro::Task<void> removal = VideoStore::remove(documentId);
+        co_await removal;
+        if (!self)
+            co_return;
+        TransientMessageBar::show(this, QStringLiteral("Video başarıyla silindi."),
+                                  TransientMessageBar::Kind::Success);
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "Video silme hatası: " + services::ErrorText::of(e);
+        if (!self)
+            co_return;
+        TransientMessageBar::show(this, QStringLiteral("Silme hatası: ")
+                                            + services::ErrorText::of(e),
+                                  TransientMessageBar::Kind::Error);
+    }
+}
+
+void VideoManagementView::openVideo(const QString &videoId)
+{
+    QDesktopServices::openUrl(QUrl(VideoSourceHosts::fromSettings().watchPageUrl(videoId)));
+}
+
+} // namespace veltora::content

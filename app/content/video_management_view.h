@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QAbstractButton;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+
+namespace veltora {
+class AdminStatCard;
+class AdminTabBar;
+class LiveListModel;
+class SearchField;
+}
+
+namespace veltora::content {
+
+class VideoGridView;
+
+/// The module screen "Video Yönetimi": the lesson videos of `academy_videos`, newest
+/// first, as a grid of cards, with figures over all videos, a search, exam tabs and
+/// subject chips; it opens the single-video editor and the bulk import, opens a video
+/// on the platform and deletes videos after a question.
+class VideoManagementView : public QWidget
+{
+    Q_OBJECT
+public:
+    /// What the content area shows.
+    enum class Content { Loading, Videos, NoVideos, NoMatches };
+
+    explicit VideoManagementView(QWidget *parent = nullptr);
+    ~VideoManagementView() override;
+
+    LiveListModel *model() const { return m_model; }
+    VideoGridView *grid() const { return m_grid; }
+    SearchField *searchField() const { return m_search; }
+    AdminTabBar *examTabs() const { return m_examTabs; }
+    QAbstractButton *subjectChip(const QString &label) const;
+    QPushButton *cardModeButton() const { return m_cardMode; }
+    QPushButton *tableModeButton() const { return m_tableMode; }
+    QPushButton *bulkButton() const { return m_bulkButton; }
+    QPushButton *addButton() const { return m_addButton; }
+    QPushButton *firstVideoButton() const { return m_firstVideoButton; }
+    QPushButton *clearSearchButton() const { return m_clearSearch; }
+    Content content() const;
+    /// The values of the four figures, in their order.
+    QStringList statValues() const;
+    QLabel *errorLine() const { return m_errorLine; }
+
+    QString examFilter() const { return m_examFilter; }
+    QString subjectFilter() const { return m_subjectFilter; }
+    QString searchText() const { return m_searchText; }
+
+    void openAddVideoDialog(const QString &documentId = {});
+    void openBulkAddDialog();
+    /// Asks, then deletes the video.
+    void deleteVideo(const QString &documentId, const QString &title);
+    /// Opens the video's watch page in the system browser.
+    void openVideo(const QString &videoId);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *buildHeader();
+    QWidget *buildStats();
+    QWidget *buildFilters();
+    QWidget *buildEmptyState(bool noVideos);
+    void placeStats();
+    void setTableMode(bool table);
+    void setSubjectFilter(const QString &subject);
+    void applyFilter();
+    void updateFromModel();
+    QCoro::Task<void> runDelete(QString documentId, QString title);
+
+    LiveListModel *m_model = nullptr;
+    QScrollArea *m_page = nullptr;
+    VideoGridView *m_grid = nullptr;
+    QStackedWidget *m_content = nullptr;
+    QWidget *m_loading = nullptr;
+    QWidget *m_noVideos = nullptr;
+    QWidget *m_noMatches = nullptr;
+    QLabel *m_errorLine = nullptr;
+    QGridLayout *m_statsGrid = nullptr;
+    QList<AdminStatCard *> m_stats;
+    int m_statsColumns = 0;
+    SearchField *m_search = nullptr;
+    QPushButton *m_clearSearch = nullptr;
+    AdminTabBar *m_examTabs = nullptr;
+    QList<QAbstractButton *> m_subjectChips;
+    QPushButton *m_cardMode = nullptr;
+    QPushButton *m_tableMode = nullptr;
+    QWidget *m_tableHeader = nullptr;
+    QPushButton *m_bulkButton = nullptr;
+    QPushButton *m_addButton = nullptr;
+    QPushButton *m_firstVideoButton = nullptr;
+
+    QString m_examFilter;
+    QString m_subjectFilter;
+    QString m_searchText;
+};
+
+} // namespace veltora::content

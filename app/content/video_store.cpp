@@ -1,0 +1,117 @@
+#include "video_store.h"
+
+#include "firestore.h"
+
+#include <functional>
+
+namespace veltora::content {
+
+using firestore::Firestore;
+using firestore::FirestoreException;
+using firestore::Map;
+using firestore::Value;
+
+namespace {
+
+Firestore *database()
+{
+    Firestore *db = Firestore::instance();
+    if (!db)
+        throw FirestoreException(QStringLiteral("unavailable"),
+                                 QStringLiteral("The document database is not set up."));
+    return db;
+}
+
+firestore::DocumentReference videoRef(const QString &id)
+{
+    return database()->collection(VideoStore::kCollection).doc(id);
+}
+
+/// Sets `fields` merged into the video, adding `whenNew` only when no document is stored
+/// yet; read and write in one transaction so a video stored meanwhile is not overwritten.
+QCoro::Task<void> mergeKeeping(QString id, Map fields, Map whenNew)
+{
+    Firestore *db = database();
+    const firestore::DocumentReference ref = db->collection(VideoStore::kCollection).doc(id);
+    const std::function<QCoro::Task<void>(firestore::Transaction &)> body
+        = [&](firestore::Transaction &tx) -> QCoro::Task<void> {
+        const firestore::DocumentSnapshot stored = co_await tx.get(ref);
+        Map data = fields;
+        if (!stored.exists()) {
+            for (auto it = whenNew.cbegin(); it != whenNew.cend(); ++it)
+                data.insert(it.key(), it.value());
+        }
+        tx.set(ref, data, true);
+    };
+    // A named body: GCC 12 destroys temporaries of a co_await twice.
+    co_await db->runTransaction(body);
+}
+
+} // namespace
+
+firestore::Query VideoStore::library()
+{
+    return database()->collection(kCollection).orderBy(QStringLiteral("createdAt"), true);
+}
+
+QCoro::Task<std::optional<Map>> VideoStore::find(QString id)
+{
+    const firestore::DocumentReference ref = videoRef(id);
+    const firestore::DocumentSnapshot snapshot = co_await ref.get();
+    if (!snapshot.exists())
+        co_return std::nullopt;
+    co_return snapshot.data();
+}
+
+QCoro::Task<void> VideoStore::add(QString id, Map fields)
+{
+    QCoro::Task<void> write = mergeKeeping(
+        id, fields, {{QStringLiteral("createdAt"), firestore::FieldValue::serverTimestamp()}});
+    co_await write;
+}
+
+QCoro::Task<void> VideoStore::update(QString documentId, Map fields)
+{
+    const firestore::DocumentReference ref = videoRef(documentId);
+    co_await ref.update(fields);
+}
+
+QCoro::Task<void> VideoStore::import(YouTubeVideoMeta meta)
+{
+    const Map whenNew{
+        {QStringLiteral("isFree"), true},
+        {QStringLiteral("price"), 0},
+        {QStringLiteral("createdAt"), firestore::FieldValue::serverTimestamp()}};
+    QCoro::Task<void> write = mergeKeeping(meta.videoId, fetchedFields(meta), whenNew);
+    co_await write;
+}
+
+QCoro::Task<void> VideoStore::remove(QString documentId)
+{
+    const firestore::DocumentReference ref = videoRef(documentId);
+    co_await ref.remove();
+}
+
+Map VideoStore::fetchedFields(const YouTubeVideoMeta &meta)
+{
+    firestore::Array takeaways;
+    for (const QString &point : meta.takeaways)
+        takeaways.append(point);
+    return {
+        {QStringLiteral("id"), meta.videoId},
+        {QStringLiteral("youtubeVideoId"), meta.videoId},
+        {QStringLiteral("title"), meta.title},
+        {QStringLiteral("instructor"), meta.instructor},
+        {QStringLiteral("subject"), meta.subject},
+        {QStringLiteral("examType"), meta.examType},
+        {QStringLiteral("durationText"), meta.durationText},
+        {QStringLiteral("viewsCount"), meta.viewsCount},
+        {QStringLiteral("description"), meta.description},
+        {QStringLiteral("takeaways"), takeaways},
+        {QStringLiteral("coverUrl"), meta.thumbnailUrl},
+        {QStringLiteral("sourceType"), QStringLiteral("youtube")},
+        {QStringLiteral("updatedAt"), firestore::FieldValue::serverTimestamp()},
+    };
+}
+
+} // namespace veltora::content

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "youtube_video_meta.h"
+
+#include "query.h"
+#include "value.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+namespace veltora::content {
+
+/// The lesson videos in `academy_videos`, one document per video id. Every operation
+/// raises the database's error.
+class VideoStore
+{
+public:
+    static inline const QString kCollection = QStringLiteral("academy_videos");
+
+    /// Every video, newest first (by `createdAt`).
+    static firestore::Query library();
+
+    /// The stored fields of a video, or none.
+    static QCoro::Task<std::optional<firestore::Map>> find(QString id);
+
+    /// Writes a video made in the editor under its id, merging into a stored one. A new
+    /// document gets `createdAt`; a stored one keeps it.
+    static QCoro::Task<void> add(QString id, firestore::Map fields);
+    /// Changes the fields of a stored video; raises not-found when it is gone.
+    static QCoro::Task<void> update(QString documentId, firestore::Map fields);
+    /// Writes a fetched video as a free one. A video that is already stored takes the
+    /// fetched details but keeps its `isFree`, `price` and `createdAt`.
+    static QCoro::Task<void> import(YouTubeVideoMeta meta);
+    static QCoro::Task<void> remove(QString documentId);
+
+    /// The fetched details as document fields, with `updatedAt`; without `isFree`,
+    /// `price` and `createdAt`.
+    static firestore::Map fetchedFields(const YouTubeVideoMeta &meta);
+};
+
+} // namespace veltora::content

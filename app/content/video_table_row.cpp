@@ -1,0 +1,186 @@
+#include "video_table_row.h"
+
+#include "dark_theme.h"
+#include "material_icon.h"
+#include "network_image.h"
+#include "question_form_style.h"
+#include "turkish_text.h"
+#include "video_badge.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace veltora::content {
+
+using questions::QuestionFormStyle;
+
+namespace {
+
+/// Widths of the columns; 0 marks the title column, which takes the rest.
+constexpr int kWidths[] = {96, 0, 150, 130, 70, 80, 80, 170, 230};
+
+QHBoxLayout *columns(QWidget *row)
+{
+    auto layout = new QHBoxLayout(row);
+    layout->setContentsMargins(14, 0, 14, 0);
+    layout->setSpacing(12);
+    return layout;
+}
+
+void addCell(QHBoxLayout *layout, int column, QWidget *cell)
+{
+    if (kWidths[column] > 0)
+        cell->setFixedWidth(kWidths[column]);
+    layout->addWidget(cell, kWidths[column] > 0 ? 0 : 1);
+}
+
+QWidget *badgeCell(QLabel *badge, QWidget *parent)
+{
+    auto cell = new QWidget(parent);
+    auto layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(badge);
+    layout->addStretch(1);
+    return cell;
+}
+
+QPushButton *smallButton(const QString &text, const QColor &color, QWidget *parent)
+{
+    auto button = new QPushButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
+                                         " border-radius: 8px; padding: 6px 10px;"
+                                         " font-weight: 700; }")
+                              .arg(QuestionFormStyle::rgba(color),
+                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.12))));
+    return button;
+}
+
+} // namespace
+
+const QStringList &VideoTableRow::columnTitles()
+{
+    static const QStringList titles{
+        QStringLiteral("KAPAK"),  QStringLiteral("VİDEO BAŞLIĞI"), QStringLiteral("EĞİTMEN"),
+        QStringLiteral("BRANŞ"),  QStringLiteral("SINAV"),         QStringLiteral("SÜRE"),
+        QStringLiteral("İZLENME"), QStringLiteral("ÜCRET"),        QStringLiteral("İŞLEMLER")};
+    return titles;
+}
+
+QWidget *VideoTableRow::header(QWidget *parent)
+{
+    auto row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("videoTableHeader"));
+    row->setMinimumWidth(kMinimumWidth);
+    row->setFixedHeight(36);
+    QHBoxLayout *layout = columns(row);
+    for (int i = 0; i < columnTitles().size(); ++i) {
+        addCell(layout, i, QuestionFormStyle::label(columnTitles()[i], DarkTheme::textTertiary(),
+                                                    11, QFont::ExtraBold, row));
+    }
+    return row;
+}
+
+VideoTableRow::VideoTableRow(const QString &thumbnailBaseUrl, QWidget *parent)
+    : VideoItemWidget(parent)
+    , m_thumbnailBase(thumbnailBaseUrl)
+{
+    setObjectName(QStringLiteral("VideoTableRow"));
+    setFixedHeight(kHeight);
+    setMinimumWidth(kMinimumWidth);
+    QHBoxLayout *layout = columns(this);
+
+    NetworkImage::Params picture;
+    picture.size = QSize(80, 45);
+    picture.radius = 8;
+    picture.placeholderIcon = QStringLiteral("broken_image");
+    m_cover = new NetworkImage(picture, this);
+    m_cover->setFixedSize(picture.size);
+    addCell(layout, 0, m_cover);
+
+    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 13, QFont::Bold, this);
+    m_title->setWordWrap(true);
+    m_title->setMaximumHeight(m_title->fontMetrics().lineSpacing() * 2 + 2);
+    addCell(layout, 1, m_title);
+    m_instructor = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12,
+                                            QFont::Normal, this);
+    addCell(layout, 2, m_instructor);
+    m_subject = VideoBadge::make(this);
+    addCell(layout, 3, badgeCell(m_subject, this));
+    m_exam = QuestionFormStyle::label(QString(), DarkTheme::text(), 12, QFont::ExtraBold, this);
+    addCell(layout, 4, m_exam);
+    m_duration = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12,
+                                          QFont::DemiBold, this);
+    addCell(layout, 5, m_duration);
+    m_views = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12,
+                                       QFont::DemiBold, this);
+    addCell(layout, 6, m_views);
+    m_price = QuestionFormStyle::label(QString(), DarkTheme::text(), 12, QFont::Bold, this);
+    addCell(layout, 7, m_price);
+
+    auto actions = new QWidget(this);
+    auto actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(6);
+    m_open = new QPushButton(actions);
+    m_open->setObjectName(QStringLiteral("openButton"));
+    m_open->setCursor(Qt::PointingHandCursor);
+    m_open->setFlat(true);
+    m_open->setToolTip(QStringLiteral("YouTube'da Aç"));
+    m_open->setIcon(MaterialIcon::icon(QStringLiteral("open_in_new"), DarkTheme::textSecondary(),
+                                       18));
+    connect(m_open, &QPushButton::clicked, this, [this] { emit openRequested(m_video.videoId); });
+    m_edit = smallButton(QStringLiteral("Düzenle"), DarkTheme::blue(), actions);
+    m_edit->setObjectName(QStringLiteral("editButton"));
+    connect(m_edit, &QPushButton::clicked, this,
+            [this] { emit editRequested(m_video.documentId); });
+    m_delete = smallButton(QStringLiteral("Sil"), DarkTheme::red(), actions);
+    m_delete->setObjectName(QStringLiteral("deleteButton"));
+    connect(m_delete, &QPushButton::clicked, this,
+            [this] { emit deleteRequested(m_video.documentId, m_video.title); });
+    actionRow->addWidget(m_open);
+    actionRow->addWidget(m_edit);
+    actionRow->addWidget(m_delete);
+    actionRow->addStretch(1);
+    addCell(layout, 8, actions);
+}
+
+void VideoTableRow::bind(const AcademyVideo &video)
+{
+    m_video = video;
+    const QUrl cover(video.coverUrl.isEmpty()
+                         ? m_thumbnailBase + QStringLiteral("/vi/") + video.videoId
+                               + QStringLiteral("/hqdefault.jpg")
+                         : video.coverUrl);
+    if (cover != m_cover->url())
+        m_cover->setUrl(cover);
+    m_title->setText(video.title);
+    m_instructor->setText(video.instructor);
+    VideoBadge::set(m_subject, video.subject, DarkTheme::withOpacity(DarkTheme::cyan(), 0.16),
+                    DarkTheme::cyan());
+    m_exam->setText(TurkishText::toUpper(video.examType));
+    m_duration->setText(video.durationText.isEmpty() ? QStringLiteral("-") : video.durationText);
+    m_views->setText(AcademyVideo::formatViews(video.viewsCount));
+    m_price->setText(VideoBadge::priceText(video.isFree, video.price,
+                                           QStringLiteral(" Veltora Puanı")));
+    QPalette palette = m_price->palette();
+    palette.setColor(QPalette::WindowText, video.isFree ? DarkTheme::green() : VideoBadge::amber());
+    m_price->setPalette(palette);
+}
+
+QStringList VideoTableRow::shownTexts() const
+{
+    return {m_title->text(),    m_instructor->text(), m_subject->text(), m_exam->text(),
+            m_duration->text(), m_views->text(),      m_price->text()};
+}
+
+void VideoTableRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(DarkTheme::hairline());
+    painter.drawLine(0, height() - 1, width(), height() - 1);
+}
+
+} // namespace veltora::content

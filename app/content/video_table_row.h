@@ -1,0 +1,58 @@
+#pragma once
+
+#include "video_item_widget.h"
+
+class QLabel;
+class QPushButton;
+
+namespace veltora {
+class NetworkImage;
+}
+
+namespace veltora::content {
+
+/// One row of the library's table: small cover, title, instructor, subject, exam,
+/// duration, views, price and the row's actions, in columns as wide as the header's.
+class VideoTableRow : public VideoItemWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 72;
+    /// The table's narrowest width; a narrower page scrolls sideways.
+    static constexpr int kMinimumWidth = 1180;
+
+    /// `thumbnailBaseUrl`: where a video without its own cover takes the platform's.
+    explicit VideoTableRow(const QString &thumbnailBaseUrl, QWidget *parent = nullptr);
+
+    void bind(const AcademyVideo &video) override;
+
+    /// The header row with the column titles.
+    static QWidget *header(QWidget *parent);
+    static const QStringList &columnTitles();
+
+    NetworkImage *cover() const { return m_cover; }
+    QPushButton *editButton() const override { return m_edit; }
+    QPushButton *deleteButton() const override { return m_delete; }
+    QPushButton *openButton() const override { return m_open; }
+    /// The texts of the columns from title to price.
+    QStringList shownTexts() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_thumbnailBase;
+    NetworkImage *m_cover = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_instructor = nullptr;
+    QLabel *m_subject = nullptr;
+    QLabel *m_exam = nullptr;
+    QLabel *m_duration = nullptr;
+    QLabel *m_views = nullptr;
+    QLabel *m_price = nullptr;
+    QPushButton *m_open = nullptr;
+    QPushButton *m_edit = nullptr;
+    QPushButton *m_delete = nullptr;
+};
+
+} // namespace veltora::content

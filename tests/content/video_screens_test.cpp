@@ -1,0 +1,543 @@
+#include "bulk_video_import_dialog.h"
+#include "confirm_sheet.h"
+#include "live_list_model.h"
+#include "video_card.h"
+#include "video_editor_dialog.h"
+#include "video_grid_view.h"
+#include "video_management_view.h"
+#include "video_table_row.h"
+#include "video_sources.h"
+
+#include "admin_dropdown.h"
+#include "admin_tab_bar.h"
+#include "admin_text_field.h"
+#include "embedded_backend.h"
+#include "firestore.h"
+#include "network_image.h"
+#include "qt_printers.h"
+#include "search_field.h"
+#include "test_settings.h"
+#include "transient_message_bar.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace veltora;
+using content::BulkVideoImportDialog;
+using content::VideoEditorDialog;
+using content::VideoManagementView;
+using firestore::Map;
+using firestore::Value;
+using test::VideoSources;
+using Source = VideoSources::Source;
+
+namespace {
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+/// The library screen in a 1280x720 window on a temporary embedded store, with every
+/// source of video details on 127.0.0.1.
+class VideoScreensTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db = std::make_unique<firestore::Firestore>(std::make_unique<firestore::EmbeddedBackend>(
+            dir.filePath(QStringLiteral("store.db"))));
+        firestore::Firestore::setInstance(db.get());
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        firestore::Firestore::setInstance(nullptr);
+    }
+
+    VideoManagementView *openLibrary()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 720);
+        auto layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new VideoManagementView(window.get());
+        layout->addWidget(view);
+        window->show();
+        EXPECT_TRUE(waitFor([this] {
+            return view->content() != VideoManagementView::Content::Loading;
+        }));
+        return view;
+    }
+
+    void store(const QString &id, const Map &fields)
+    {
+        QCoro::waitFor(db->doc(QStringLiteral("academy_videos/") + id).set(fields));
+    }
+
+    Map stored(const QString &id) const
+    {
+        return QCoro::waitFor(db->doc(QStringLiteral("academy_videos/") + id).get()).data();
+    }
+
+    bool exists(const QString &id) const
+    {
+        return QCoro::waitFor(db->doc(QStringLiteral("academy_videos/") + id).get()).exists();
+    }
+
+    /// The document ids the grid shows, in order (all rows of the model).
+    QStringList shownIds() const
+    {
+        QStringList ids;
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            ids.append(view->model()->idAt(row));
+        return ids;
+    }
+
+    QString barText() const
+    {
+        TransientMessageBar *bar = TransientMessageBar::current(view);
+        return bar ? bar->text() : QString();
+    }
+
+    static Map video(const QString &title, const QString &exam, const QString &subject,
+                     qint64 views, qint64 createdMs)
+    {
+        return {{QStringLiteral("title"), title},
+                {QStringLiteral("instructor"), QStringLiteral("Ayşe Hoca")},
+                {QStringLiteral("examType"), exam},
+                {QStringLiteral("subject"), subject},
+                {QStringLiteral("viewsCount"), views},
+                {QStringLiteral("createdAt"),
+                 firestore::Timestamp::fromMillisecondsSinceEpoch(createdMs)}};
+    }
+
+    QTemporaryDir dir;
+    test::TestSettings settings;
+    VideoSources sources{settings};
+    std::unique_ptr<firestore::Firestore> db;
+    std::unique_ptr<QWidget> window;
+    VideoManagementView *view = nullptr;
+};
+
+const QString kKnown = QStringLiteral("knownVid_01");
+const QString kUnknown = QStringLiteral("unknownVid2");
+
+} // namespace
+
+TEST_F(VideoScreensTest, BulkImportWritesEveryResolvedLineAndKeepsAStoredPrice)
+{
+    const firestore::Timestamp created = firestore::Timestamp::fromMillisecondsSinceEpoch(
+        1700000000000);
+    store(kKnown, {{QStringLiteral("title"), QStringLiteral("Eski")},
+                   {QStringLiteral("isFree"), false},
+                   {QStringLiteral("price"), 40},
+                   {QStringLiteral("createdAt"), created}});
+    sources.answer(Source::Player, kKnown,
+                   {QStringLiteral("YKS Geometri Kampı"), QStringLiteral("Mert Hoca"),
+                    QStringLiteral("• Üçgende açılar ve kenarlar"), QStringLiteral("1500"),
+                    QStringLiteral("2400"), {}});
+    openLibrary();
+
+    view->bulkButton()->click();
+    auto dialog = ModalSheet::topmost<BulkVideoImportDialog>(view);
+    ASSERT_NE(dialog, nullptr);
+    QStringList statuses;
+    QObject::connect(dialog, &BulkVideoImportDialog::statusChanged, dialog,
+                     [&statuses](const QString &text) { statuses.append(text); });
+    dialog->linksEdit()->setPlainText(QStringLiteral("https://youtu.be/") + kKnown
+                                      + QStringLiteral("\r\n\r\n   \nbağlantı değil\n")
+                                      + kUnknown + QStringLiteral("\n  https://www.youtube.com/"
+                                                                  "watch?v=")
+                                      + kKnown + QStringLiteral("&t=5s  "));
+    dialog->fetchButton()->click();
+    ASSERT_TRUE(waitFor([dialog] { return dialog->statusText().startsWith(QStringLiteral("✅")); }));
+
+    EXPECT_EQ(statuses.value(0), QStringLiteral("4 adet link taranıyor..."));
+    EXPECT_EQ(statuses.value(1), QStringLiteral("(1/4) Çekiliyor: https://youtu.be/") + kKnown);
+    EXPECT_EQ(statuses.value(2), QStringLiteral("(2/4) Çekiliyor: bağlantı değil"));
+    EXPECT_EQ(statuses.value(4), QStringLiteral("(4/4) Çekiliyor: https://www.youtube.com/"
+                                                "watch?v=")
+                                     + kKnown + QStringLiteral("&t=5s"));
+    EXPECT_EQ(dialog->statusText(),
+              QStringLiteral("✅ 3 adet video başarıyla çözümlendi. Kaydetmek için 'Tümünü "
+                             "Veritabanına Ekle' butonuna basın."));
+    ASSERT_EQ(dialog->resolved().size(), 3);
+    EXPECT_EQ(dialog->resolvedHeading()->text(), QStringLiteral("Çözümlenen Videolar (3)"));
+    EXPECT_EQ(dialog->submitButton()->text(), QStringLiteral("Tümünü Ekle (3)"));
+
+    dialog->submitButton()->click();
+    ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<BulkVideoImportDialog>(view); }));
+    EXPECT_EQ(barText(), QStringLiteral("3 adet video başarıyla eklendi!"));
+
+    const Map known = stored(kKnown);
+    EXPECT_EQ(known.value("title").toString(), QStringLiteral("YKS Geometri Kampı"));
+    EXPECT_EQ(known.value("instructor").toString(), QStringLiteral("Mert Hoca"));
+    EXPECT_EQ(known.value("durationText").toString(), QStringLiteral("25:00"));
+    EXPECT_EQ(known.value("viewsCount").toInt(), 2400);
+    EXPECT_EQ(known.value("subject").toString(), QStringLiteral("Matematik"));
+    EXPECT_EQ(known.value("examType").toString(), QStringLiteral("yks"));
+    EXPECT_EQ(known.value("takeaways"),
+              Value(firestore::Array{QStringLiteral("Üçgende açılar ve kenarlar")}));
+    // Already stored and paid: the import keeps the price and the creation time.
+    EXPECT_FALSE(known.value("isFree").toBool(true));
+    EXPECT_EQ(known.value("price").toInt(), 40);
+    EXPECT_EQ(known.value("createdAt").toTimestamp(), created);
+
+    const Map unknown = stored(kUnknown);
+    const Map expected{
+        {QStringLiteral("id"), kUnknown},
+        {QStringLiteral("youtubeVideoId"), kUnknown},
+        {QStringLiteral("title"), QStringLiteral("Ders Videosu")},
+        {QStringLiteral("instructor"), QStringLiteral("Veltora Eğitmeni")},
+        {QStringLiteral("subject"), QStringLiteral("Genel")},
+        {QStringLiteral("examType"), QStringLiteral("all")},
+        {QStringLiteral("durationText"), QStringLiteral("15:00")},
+        {QStringLiteral("viewsCount"), 0},
+        {QStringLiteral("description"), QString()},
+        {QStringLiteral("takeaways"),
+         firestore::Array{QStringLiteral("Genel dersi sınav soru kalıpları ve taktikleri."),
+                          QStringLiteral("ÖSYM sınav analizi ve kritik püf noktalar.")}},
+        {QStringLiteral("isFree"), true},
+        {QStringLiteral("price"), 0},
+        {QStringLiteral("coverUrl"),
+         sources.thumbnailBase() + QStringLiteral("/vi/") + kUnknown + "/hqdefault.jpg"},
+        {QStringLiteral("sourceType"), QStringLiteral("youtube")},
+    };
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(unknown.value(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(unknown.value("createdAt").type(), Value::Type::Timestamp);
+    EXPECT_EQ(unknown.value("updatedAt").type(), Value::Type::Timestamp);
+    EXPECT_EQ(unknown.size(), expected.size() + 2);
+    EXPECT_EQ(stored(kKnown).size(), unknown.size());
+}
+
+TEST_F(VideoScreensTest, BulkImportRowsCanBeRemovedBeforeSaving)
+{
+    openLibrary();
+    view->bulkButton()->click();
+    auto dialog = ModalSheet::topmost<BulkVideoImportDialog>(view);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->submitButton()->isVisible());
+    dialog->linksEdit()->setPlainText(kKnown + QStringLiteral("\n") + kUnknown);
+    dialog->fetchButton()->click();
+    ASSERT_TRUE(waitFor([dialog] { return dialog->statusText().startsWith(QStringLiteral("✅")); }));
+    dialog->removeButton(0)->click();
+    ASSERT_EQ(dialog->resolved().size(), 1);
+    EXPECT_EQ(dialog->submitButton()->text(), QStringLiteral("Tümünü Ekle (1)"));
+    dialog->submitButton()->click();
+    ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<BulkVideoImportDialog>(view); }));
+    EXPECT_TRUE(exists(kUnknown));
+    EXPECT_FALSE(exists(kKnown));
+}
+
+TEST_F(VideoScreensTest, EditorFetchesTheDetailsAndSavesANewVideo)
+{
+    sources.answer(Source::Player, kKnown,
+                   {QStringLiteral("KPSS Tarih - İslamiyet Öncesi"), QStringLiteral("Ali Hoca"),
+                    QStringLiteral("00:10 - Hun devleti ve teşkilatı\n01:20 Göktürk kitabeleri"),
+                    QStringLiteral("754"), QStringLiteral("15400"), {}});
+    openLibrary();
+    view->addButton()->click();
+    auto dialog = ModalSheet::topmost<VideoEditorDialog>(view);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), QStringLiteral("Yeni Ders Videosu Ekle"));
+    EXPECT_TRUE(dialog->previewTexts().isEmpty());
+
+    dialog->linkField()->setText(QStringLiteral("Şu video: https://youtu.be/") + kKnown);
+    dialog->fetchButton()->click();
+    ASSERT_TRUE(waitFor([dialog] { return !dialog->isFetching(); }));
+    EXPECT_EQ(dialog->statusText(),
+              QStringLiteral("✅ Video bilgileri çekildi! Süre: 12:34 | İzlenme: 15400"));
+    EXPECT_EQ(dialog->previewTexts(),
+              (QStringList{QStringLiteral("ID: ") + kKnown, QStringLiteral("⏱️ 12:34"),
+                           QStringLiteral("👁️ 15400 izlenme"),
+                           QStringLiteral("KPSS Tarih - İslamiyet Öncesi")}));
+    EXPECT_EQ(dialog->subjectChoice()->value(), QStringLiteral("Tarih"));
+    EXPECT_EQ(dialog->examChoice()->value(), QStringLiteral("kpss"));
+    EXPECT_EQ(dialog->takeawaysField()->text(),
+              QStringLiteral("Hun devleti ve teşkilatı\nGöktürk kitabeleri"));
+
+    dialog->freeSwitch()->setChecked(false);
+    ASSERT_TRUE(dialog->priceField()->isVisible());
+    dialog->priceField()->setText(QStringLiteral(" 35 "));
+    dialog->takeawaysField()->setText(QStringLiteral("  Bir  \n\n\n İki\n   "));
+    dialog->viewsField()->setText(QStringLiteral("15.400"));
+    dialog->coverField()->setText(QString());
+    dialog->submitButton()->click();
+    ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<VideoEditorDialog>(view); }));
+    EXPECT_EQ(barText(), QStringLiteral("Yeni video başarıyla eklendi!"));
+
+    const Map data = stored(kKnown);
+    EXPECT_EQ(data.value("id").toString(), kKnown);
+    EXPECT_EQ(data.value("title").toString(), QStringLiteral("KPSS Tarih - İslamiyet Öncesi"));
+    EXPECT_EQ(data.value("instructor").toString(), QStringLiteral("Ali Hoca"));
+    EXPECT_EQ(data.value("durationText").toString(), QStringLiteral("12:34"));
+    // A thousands separator is no integer.
+    EXPECT_EQ(data.value("viewsCount").toInt(-1), 0);
+    EXPECT_FALSE(data.value("isFree").toBool(true));
+    EXPECT_EQ(data.value("price").toInt(), 35);
+    EXPECT_EQ(data.value("takeaways"),
+              Value(firestore::Array{QStringLiteral("Bir"), QStringLiteral("İki")}));
+    EXPECT_EQ(data.value("coverUrl").toString(),
+              sources.thumbnailBase() + QStringLiteral("/vi/") + kKnown + "/hqdefault.jpg");
+    EXPECT_EQ(data.value("sourceType").toString(), QStringLiteral("youtube"));
+    EXPECT_EQ(data.value("createdAt").type(), Value::Type::Timestamp);
+    // The library lists it by itself.
+    ASSERT_TRUE(waitFor([this] { return shownIds() == QStringList{kKnown}; }));
+}
+
+TEST_F(VideoScreensTest, EditorRefusesBadInputAndWritesNothing)
+{
+    openLibrary();
+    const struct
+    {
+        const char *link;
+        const char *title;
+        bool free;
+        const char *price;
+        const char *message;
+    } cases[] = {
+        {"refusedVid1", "   ", true, "0", "Lütfen en azından bir video başlığı girin."},
+        {"bağlantı yok", "Başlık", true, "0", "Geçerli bir YouTube Video ID tespit edilemedi."},
+        {"refusedVid2", "Başlık", false, "abc",
+         "Lütfen geçerli bir Veltora Puanı girin (0 veya daha büyük bir tam sayı)."},
+        {"refusedVid3", "Başlık", false, "-5",
+         "Lütfen geçerli bir Veltora Puanı girin (0 veya daha büyük bir tam sayı)."},
+    };
+    for (const auto &c : cases) {
+        view->addButton()->click();
+        auto dialog = ModalSheet::topmost<VideoEditorDialog>(view);
+        ASSERT_NE(dialog, nullptr);
+        dialog->linkField()->setText(QString::fromUtf8(c.link));
+        dialog->titleField()->setText(QString::fromUtf8(c.title));
+        dialog->freeSwitch()->setChecked(c.free);
+        dialog->priceField()->setText(QString::fromUtf8(c.price));
+        dialog->submitButton()->click();
+        ASSERT_TRUE(waitFor([dialog] { return !dialog->isBusy(); }));
+        EXPECT_EQ(barText(), QString::fromUtf8(c.message)) << c.link;
+        EXPECT_EQ(dialog->errorText(), QString::fromUtf8(c.message)) << c.link;
+        EXPECT_EQ(ModalSheet::topmost<VideoEditorDialog>(view), dialog);
+        EXPECT_EQ(dialog->titleField()->text(), QString::fromUtf8(c.title));
+        dialog->cancelButton()->click();
+        ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<VideoEditorDialog>(view); }));
+    }
+    // A valid save afterwards is the sentinel: once it is listed, the refused ones
+    // would be too.
+    view->addButton()->click();
+    auto dialog = ModalSheet::topmost<VideoEditorDialog>(view);
+    dialog->linkField()->setText(QStringLiteral("sentinelVid"));
+    dialog->titleField()->setText(QStringLiteral("Gözcü"));
+    dialog->submitButton()->click();
+    ASSERT_TRUE(waitFor([this] { return shownIds() == QStringList{QStringLiteral("sentinelVid")}; }));
+    for (const char *id : {"refusedVid1", "refusedVid2", "refusedVid3"})
+        EXPECT_FALSE(exists(QString::fromLatin1(id))) << id;
+}
+
+TEST_F(VideoScreensTest, AddingAStoredPaidVideoAgainShowsAndKeepsItsPrice)
+{
+    const firestore::Timestamp created = firestore::Timestamp::fromMillisecondsSinceEpoch(
+        1650000000000);
+    store(kKnown, {{QStringLiteral("title"), QStringLiteral("Eski")},
+                   {QStringLiteral("isFree"), false},
+                   {QStringLiteral("price"), 60},
+                   {QStringLiteral("createdAt"), created}});
+    sources.answer(Source::Player, kKnown, {QStringLiteral("Yeni Başlık"), QStringLiteral("K"),
+                                            {}, QStringLiteral("60"), QStringLiteral("9"), {}});
+    openLibrary();
+    view->addButton()->click();
+    auto dialog = ModalSheet::topmost<VideoEditorDialog>(view);
+    dialog->linkField()->setText(kKnown);
+    QTest::keyClick(dialog->linkField()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([dialog] { return dialog->statusText().startsWith(QStringLiteral("✅")); }));
+    EXPECT_FALSE(dialog->freeSwitch()->isChecked());
+    EXPECT_EQ(dialog->priceField()->text(), QStringLiteral("60"));
+    dialog->submitButton()->click();
+    ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<VideoEditorDialog>(view); }));
+    const Map data = stored(kKnown);
+    EXPECT_EQ(data.value("title").toString(), QStringLiteral("Yeni Başlık"));
+    EXPECT_EQ(data.value("price").toInt(), 60);
+    EXPECT_FALSE(data.value("isFree").toBool(true));
+    EXPECT_EQ(data.value("createdAt").toTimestamp(), created);
+}
+
+TEST_F(VideoScreensTest, EditingUpdatesTheStoredVideoAndDeletingAsksFirst)
+{
+    store(QStringLiteral("doc-id-1"),
+          {{QStringLiteral("youtubeVideoId"), kKnown},
+           {QStringLiteral("title"), QStringLiteral("Düzenlenecek")},
+           {QStringLiteral("subject"), QStringLiteral("Felsefe")},
+           {QStringLiteral("isFree"), false},
+           {QStringLiteral("createdAt"), firestore::Timestamp::fromMillisecondsSinceEpoch(1)}});
+    openLibrary();
+    ASSERT_TRUE(waitFor([this] { return view->grid()->cardFor(QStringLiteral("doc-id-1")); }));
+    view->grid()->cardFor(QStringLiteral("doc-id-1"))->editButton()->click();
+    auto dialog = ModalSheet::topmost<VideoEditorDialog>(view);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), QStringLiteral("Video Bilgilerini Düzenle"));
+    EXPECT_EQ(dialog->linkField()->text(), sources.webBase() + QStringLiteral("/watch?v=") + kKnown);
+    EXPECT_FALSE(dialog->freeSwitch()->isChecked());
+    EXPECT_EQ(dialog->priceField()->text(), QStringLiteral("0"));
+    dialog->titleField()->setText(QStringLiteral("Düzenlendi"));
+    dialog->submitButton()->click();
+    ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<VideoEditorDialog>(view); }));
+    EXPECT_EQ(barText(), QStringLiteral("Video başarıyla güncellendi!"));
+    Map data = stored(QStringLiteral("doc-id-1"));
+    EXPECT_EQ(data.value("title").toString(), QStringLiteral("Düzenlendi"));
+    // A subject outside the eight is written back as it was.
+    EXPECT_EQ(data.value("subject").toString(), QStringLiteral("Felsefe"));
+    EXPECT_EQ(data.value("id").toString(), kKnown);
+    EXPECT_EQ(data.value("createdAt").toTimestamp().toMillisecondsSinceEpoch(), 1);
+
+    // The library's delete asks; "Vazgeç" keeps the video, yes removes it.
+    ASSERT_TRUE(waitFor([this] { return view->grid()->cardFor(QStringLiteral("doc-id-1")); }));
+    view->grid()->cardFor(QStringLiteral("doc-id-1"))->deleteButton()->click();
+    auto question = ModalSheet::topmost<ConfirmSheet>(view);
+    ASSERT_NE(question, nullptr);
+    question->answer(false);
+    view->grid()->cardFor(QStringLiteral("doc-id-1"))->deleteButton()->click();
+    question = ModalSheet::topmost<ConfirmSheet>(view);
+    ASSERT_NE(question, nullptr);
+    question->answer(true);
+    ASSERT_TRUE(waitFor([this] { return shownIds().isEmpty(); }));
+    EXPECT_EQ(barText(), QStringLiteral("Video başarıyla silindi."));
+    EXPECT_EQ(view->content(), VideoManagementView::Content::NoVideos);
+}
+
+TEST_F(VideoScreensTest, TheLibraryCountsEveryVideoAndFiltersByExamSubjectAndSearch)
+{
+    store(QStringLiteral("kpssTarih01"),
+          video(QStringLiteral("İnkılap Tarihi"), QStringLiteral("kpss"), QStringLiteral("Tarih"),
+                15400, 1000));
+    store(QStringLiteral("yksMatemat1"),
+          video(QStringLiteral("Problemler"), QStringLiteral("yks"), QStringLiteral("Matematik"),
+                999, 2000));
+    store(QStringLiteral("allTurkce01"),
+          video(QStringLiteral("Paragraf"), QStringLiteral("all"), QStringLiteral("Türkçe"),
+                2345678, 3000));
+    // Without createdAt: neither listed nor counted.
+    store(QStringLiteral("noCreation1"), {{QStringLiteral("title"), QStringLiteral("Yok")},
+                                          {QStringLiteral("examType"), QStringLiteral("kpss")}});
+    openLibrary();
+    ASSERT_TRUE(waitFor([this] { return shownIds().size() == 3; }));
+    EXPECT_EQ(shownIds(), (QStringList{QStringLiteral("allTurkce01"), QStringLiteral("yksMatemat1"),
+                                       QStringLiteral("kpssTarih01")}));
+    EXPECT_EQ(view->statValues(), (QStringList{QStringLiteral("3"), QStringLiteral("1"),
+                                               QStringLiteral("1"), QStringLiteral("2.4M")}));
+
+    QTest::mouseClick(view->examTabs(), Qt::LeftButton, {},
+                      view->examTabs()->cellRect(1).center());
+    EXPECT_EQ(shownIds(), (QStringList{QStringLiteral("allTurkce01"), QStringLiteral("kpssTarih01")}));
+    QTest::mouseClick(view->examTabs(), Qt::LeftButton, {},
+                      view->examTabs()->cellRect(2).center());
+    EXPECT_EQ(shownIds(), (QStringList{QStringLiteral("allTurkce01"), QStringLiteral("yksMatemat1")}));
+    view->subjectChip(QStringLiteral("Matematik"))->click();
+    EXPECT_EQ(shownIds(), QStringList{QStringLiteral("yksMatemat1")});
+    // Unselecting the chosen chip goes back to every subject.
+    view->subjectChip(QStringLiteral("Matematik"))->click();
+    EXPECT_EQ(view->subjectFilter(), QStringLiteral("Tümü"));
+    QTest::mouseClick(view->examTabs(), Qt::LeftButton, {},
+                      view->examTabs()->cellRect(0).center());
+    EXPECT_EQ(shownIds().size(), 3);
+
+    view->searchField()->setText(QStringLiteral("  TARİH "));
+    ASSERT_TRUE(waitFor([this] { return shownIds() == QStringList{QStringLiteral("kpssTarih01")}; }));
+    EXPECT_TRUE(view->clearSearchButton()->isVisible());
+    view->searchField()->setText(QStringLiteral("ayşe hoca"));
+    ASSERT_TRUE(waitFor([this] { return shownIds().size() == 3; }));
+    view->searchField()->setText(QStringLiteral("kimya"));
+    ASSERT_TRUE(waitFor([this] {
+        return view->content() == VideoManagementView::Content::NoMatches;
+    }));
+    EXPECT_FALSE(view->firstVideoButton()->isVisible());
+    EXPECT_EQ(view->statValues().value(0), QStringLiteral("3"));
+    view->clearSearchButton()->click();
+    EXPECT_EQ(shownIds().size(), 3);
+    EXPECT_TRUE(view->searchField()->text().isEmpty());
+}
+
+TEST_F(VideoScreensTest, AnEmptyLibraryInvitesTheFirstVideo)
+{
+    openLibrary();
+    EXPECT_EQ(view->content(), VideoManagementView::Content::NoVideos);
+    EXPECT_EQ(view->statValues(), (QStringList{QStringLiteral("0"), QStringLiteral("0"),
+                                               QStringLiteral("0"), QStringLiteral("0")}));
+    ASSERT_TRUE(view->firstVideoButton()->isVisible());
+    view->firstVideoButton()->click();
+    EXPECT_NE(ModalSheet::topmost<VideoEditorDialog>(view), nullptr);
+}
+
+TEST_F(VideoScreensTest, CardsShowTheReadersDefaults)
+{
+    store(QStringLiteral("bareVideo01"),
+          {{QStringLiteral("createdAt"), firestore::Timestamp::fromMillisecondsSinceEpoch(5)},
+           {QStringLiteral("isFree"), false}});
+    store(QStringLiteral("fullVideo01"),
+          {{QStringLiteral("createdAt"), firestore::Timestamp::fromMillisecondsSinceEpoch(6)},
+           {QStringLiteral("title"), QStringLiteral("<b>Kalın</b> başlık")},
+           {QStringLiteral("examType"), QStringLiteral("yks")},
+           {QStringLiteral("durationText"), QStringLiteral("24:15")},
+           {QStringLiteral("viewsCount"), 999999}});
+    openLibrary();
+    ASSERT_TRUE(waitFor([this] {
+        return view->grid()->cardFor(QStringLiteral("bareVideo01"))
+               && view->grid()->cardFor(QStringLiteral("fullVideo01"));
+    }));
+    EXPECT_EQ(view->grid()->cardFor(QStringLiteral("bareVideo01"))->shownTexts(),
+              (QStringList{QStringLiteral("ALL"), QStringLiteral("★ 25 VP"), QStringLiteral("Genel"),
+                           QStringLiteral("👤 Eğitmen"), QStringLiteral("Başlıksız Video"),
+                           QStringLiteral("0 izlenme")}));
+    const content::VideoItemWidget *full = view->grid()->cardFor(QStringLiteral("fullVideo01"));
+    EXPECT_EQ(full->shownTexts(),
+              (QStringList{QStringLiteral("YKS"), QStringLiteral("ÜCRETSİZ"), QStringLiteral("24:15"),
+                           QStringLiteral("Genel"), QStringLiteral("👤 Eğitmen"),
+                           QStringLiteral("<b>Kalın</b> başlık"), QStringLiteral("1000.0B izlenme")}));
+    // Stored text is never read as markup.
+    for (const QLabel *label : full->findChildren<QLabel *>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+    // No cover of its own: a placeholder on the card, the platform's picture in the table.
+    auto bareCard = qobject_cast<content::VideoCard *>(
+        view->grid()->cardFor(QStringLiteral("bareVideo01")));
+    ASSERT_NE(bareCard, nullptr);
+    EXPECT_TRUE(bareCard->cover()->url().isEmpty());
+
+    view->tableModeButton()->click();
+    ASSERT_TRUE(waitFor([this] {
+        return qobject_cast<content::VideoTableRow *>(
+            view->grid()->cardFor(QStringLiteral("bareVideo01")));
+    }));
+    auto bareRow = qobject_cast<content::VideoTableRow *>(
+        view->grid()->cardFor(QStringLiteral("bareVideo01")));
+    EXPECT_EQ(bareRow->shownTexts(),
+              (QStringList{QStringLiteral("Başlıksız Video"), QStringLiteral("Eğitmen"),
+                           QStringLiteral("Genel"), QStringLiteral("ALL"), QStringLiteral("-"),
+                           QStringLiteral("0"), QStringLiteral("★ 25 Veltora Puanı")}));
+    EXPECT_EQ(bareRow->cover()->url().toString(),
+              sources.thumbnailBase() + QStringLiteral("/vi/bareVideo01/hqdefault.jpg"));
+    ASSERT_TRUE(waitFor([bareRow] {
+        return bareRow->cover()->state() == NetworkImage::State::Ready;
+    }));
+    EXPECT_EQ(view->grid()->cardFor(QStringLiteral("fullVideo01"))->shownTexts().value(6),
+              QStringLiteral("ÜCRETSİZ"));
+}
