@@ -37,7 +37,8 @@ public:
 
     static inline const QString kOnlyHeadManagers
         = QStringLiteral("Bu sayfaya sadece tam yetkili yöneticiler erişebilir.");
-    static inline const QString kDemoted = QStringLiteral("Yönetici yetkisi başarıyla kaldırıldı.");
+    static inline const QString kDemoted
+        = QStringLiteral("Yönetici yetkisi başarıyla kaldırıldı.");
 
     /// Whether the content is shown (the viewer is a head manager).
     bool showsContent() const { return m_list != nullptr; }

@@ -53,7 +53,8 @@ protected:
 
     static QString uniqueEmail()
     {
-        return QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral("@veltora.test");
+        return QUuid::createUuid().toString(QUuid::Id128).left(12)
+               + QStringLiteral("@veltora.test");
     }
 
     /// The account id the address signs in with, or empty when it is refused.

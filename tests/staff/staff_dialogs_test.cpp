@@ -193,7 +193,8 @@ TEST_F(StaffDialogsTest, PermissionEditorWritesTheWholeWorkingCopy)
     EXPECT_TRUE(ticked(dialog->checklist()).isEmpty());
     tick(dialog->checklist()->box("Görevlerim"));
     click(dialog->saveButton());
-    ASSERT_TRUE(waitFor([&] { return !ModalSheet::topmost<PermissionEditorDialog>(window.get()); }));
+    ASSERT_TRUE(
+        waitFor([&] { return !ModalSheet::topmost<PermissionEditorDialog>(window.get()); }));
     EXPECT_EQ(get("users/" + uid).get("permissions"),
               firestore::Value(firestore::Map{
                   {"Eski Modül", true}, {"Genel Özet", false}, {"Görevlerim", true}}));

@@ -44,7 +44,8 @@ QString StaffFixture::addStaff(const QString &email, const QString &role,
 {
     auth::EmbeddedAccountAdmin accounts(store->storePath());
     const QString name = email.section(QLatin1Char('@'), 0, 0);
-    const QString uid = veltora::testing::blockingWait(accounts.createUser(email, kPassword, name)).uid;
+    const QString uid
+        = veltora::testing::blockingWait(accounts.createUser(email, kPassword, name)).uid;
     firestore::Map profile{{QStringLiteral("role"), role},
                            {QStringLiteral("email"), email},
                            {QStringLiteral("displayName"), name}};

@@ -16,7 +16,8 @@ protected:
     StaffCredentials invite(const QString &name, const QString &email, const QString &role,
                             const QMap<QString, bool> &permissions)
     {
-        return veltora::testing::blockingWait(StaffInvitation::invite({name, email, role, permissions}));
+        return veltora::testing::blockingWait(
+            StaffInvitation::invite({name, email, role, permissions}));
     }
 
     /// The text of the error the call ends with, or "(no error)".

@@ -35,7 +35,8 @@ TEST_F(StaffStoreTest, PermissionsAreReplacedAsAWholeMap)
 
     // A profile that is gone is not made anew by a permission write.
     try {
-        veltora::testing::blockingWait(StaffStore::updatePermissions("no-such-uid", {{"Genel Özet", true}}));
+        veltora::testing::blockingWait(
+            StaffStore::updatePermissions("no-such-uid", {{"Genel Özet", true}}));
         ADD_FAILURE() << "no error";
     } catch (const firestore::FirestoreException &e) {
         EXPECT_EQ(e.code(), "not-found");
