@@ -10,6 +10,7 @@ namespace veltora::test {
 
 QList<ScreenEntry> dashboardScreens();
 QList<ScreenEntry> questionScreens();
+QList<ScreenEntry> staffScreens();
 QList<ScreenEntry> videoScreens();
 QList<ScreenEntry> memberScreens();
 
@@ -18,6 +19,7 @@ inline QList<ScreenModule> screenModules()
     return {
         {QStringLiteral("dashboard"), dashboardScreens},
         {QStringLiteral("questions"), questionScreens},
+        {QStringLiteral("staff"), staffScreens},
         {QStringLiteral("videos"), videoScreens},
         {QStringLiteral("members"), memberScreens},
     };

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QMap>
+#include <QWidget>
+
+namespace veltora::staff {
+
+/// The staff guide: short advice per module, each card shown only to those who may open
+/// its module (a head manager sees every card), then a tip by role. Fixed content; it
+/// reads nothing from the database.
+class AdminGuideView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Card
+    {
+        QString permissionKey;
+        QString title;
+        QString text;
+    };
+    struct Section
+    {
+        QString heading;
+        QString icon;
+        QColor accent;
+        QList<Card> cards;
+    };
+
+    AdminGuideView(const QString &viewerRole, const QMap<QString, bool> &permissions,
+                   QWidget *parent = nullptr);
+
+    static const QList<Section> &sections();
+    /// True for a head manager; otherwise only when the map holds true under the key.
+    bool canSee(const QString &permissionKey) const;
+    /// The sections as shown: only the visible cards, sections without one left out.
+    QList<Section> visibleSections() const;
+    QString subtitle() const;
+    QString tipText() const;
+
+private:
+    QWidget *buildSection(const Section &section);
+    QWidget *buildProTip();
+
+    QString m_role;
+    QMap<QString, bool> m_permissions;
+};
+
+} // namespace veltora::staff

@@ -1,0 +1,363 @@
+#include "admin_management_view.h"
+
+#include "admin_header.h"
+#include "admin_stat_card.h"
+#include "audit_log_dialog.h"
+#include "card_list_view.h"
+#include "confirm_sheet.h"
+#include "credentials_dialog.h"
+#include "dark_theme.h"
+#include "invitation_dialog.h"
+#include "live_list_model.h"
+#include "material_icon.h"
+#include "permission_catalogue.h"
+#include "permission_editor_dialog.h"
+#include "question_form_style.h"
+#include "staff_card.h"
+#include "staff_invitation.h"
+#include "staff_store.h"
+#include "transient_message_bar.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace veltora::staff {
+
+using questions::QuestionFormStyle;
+
+namespace {
+
+bool isHeadManager(const QString &role)
+{
+    return role == QLatin1String("yonetici");
+}
+
+/// The deck-studio tile: icon, title and subtitle on a tinted card; the whole tile clicks.
+class DeckStudioTile : public QWidget
+{
+public:
+    explicit DeckStudioTile(std::function<void()> onClick, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_onClick(std::move(onClick))
+    {
+        setObjectName(QStringLiteral("deckStudioTile"));
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_StyledBackground);
+        const QColor amber = QuestionFormStyle::amber();
+        setStyleSheet(QStringLiteral("#deckStudioTile { background: %1; border: 1px solid %2;"
+                                     " border-radius: 20px; }")
+                          .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(amber, 0.08)),
+                               QuestionFormStyle::rgba(DarkTheme::withOpacity(amber, 0.3))));
+        auto row = new QHBoxLayout(this);
+        row->setContentsMargins(20, 16, 20, 16);
+        row->setSpacing(14);
+        auto icon = new QLabel(MaterialIcon::glyph(QStringLiteral("lightbulb_outline")), this);
+        icon->setFont(MaterialIcon::font(26));
+        QPalette palette = icon->palette();
+        palette.setColor(QPalette::WindowText, amber);
+        icon->setPalette(palette);
+        row->addWidget(icon);
+        auto texts = new QVBoxLayout;
+        texts->setSpacing(3);
+        texts->addWidget(QuestionFormStyle::label(QStringLiteral("Hap Bilgiler Yönetimi"),
+                                                  DarkTheme::text(), 15, QFont::Bold, this));
+        auto subtitle = QuestionFormStyle::label(
+            QStringLiteral("Uygulamadaki bilgi kartı destelerini ve içeriklerini yönet."),
+            DarkTheme::textTertiary(), 12, QFont::Normal, this);
+        subtitle->setWordWrap(true);
+        texts->addWidget(subtitle);
+        row->addLayout(texts, 1);
+        auto arrow = new QLabel(MaterialIcon::glyph(QStringLiteral("arrow_forward_ios")), this);
+        arrow->setFont(MaterialIcon::font(18));
+        arrow->setPalette(palette);
+        row->addWidget(arrow);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && m_onClick)
+            m_onClick();
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+QPushButton *headingButton(const QString &text, const QString &icon, const QColor &color,
+                           bool filled, QWidget *parent)
+{
+    auto button = new QPushButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(MaterialIcon::icon(icon, filled ? QColor(Qt::white) : color, 18));
+    button->setFont(DarkTheme::bodyFont(12, QFont::ExtraBold));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
+                       " border-radius: 12px; padding: 10px 14px; }")
+            .arg(filled ? QStringLiteral("white") : QuestionFormStyle::rgba(color),
+                 QuestionFormStyle::rgba(filled ? color : DarkTheme::withOpacity(color, 0.1)),
+                 QuestionFormStyle::rgba(filled ? color : DarkTheme::withOpacity(color, 0.4))));
+    return button;
+}
+
+} // namespace
+
+AdminManagementView::AdminManagementView(const QString &viewerRole, const StaffContext &viewer,
+                                         QWidget *parent)
+    : QWidget(parent)
+    , m_role(viewerRole)
+    , m_viewer(viewer)
+{
+    setObjectName(QStringLiteral("AdminManagementView"));
+    auto outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    if (!isHeadManager(m_role)) {
+        auto notice = QuestionFormStyle::label(kOnlyHeadManagers, DarkTheme::red(), 15,
+                                               QFont::Bold, this);
+        notice->setObjectName(QStringLiteral("onlyHeadManagers"));
+        notice->setAlignment(Qt::AlignCenter);
+        notice->setWordWrap(true);
+        outer->addWidget(notice);
+        return;
+    }
+    outer->addWidget(buildContent());
+}
+
+AdminManagementView::~AdminManagementView() = default;
+
+QWidget *AdminManagementView::buildContent()
+{
+    auto page = new QWidget(this);
+    auto column = new QVBoxLayout(page);
+    column->setContentsMargins(28, 24, 28, 12);
+    column->setSpacing(18);
+    column->addWidget(new AdminHeader(
+        {QStringLiteral("Yönetim Kadrosu"),
+         QStringLiteral("Sistem yöneticilerini belirle, yetkilerini sınırla ve performansı "
+                        "izle."),
+         nullptr, QStringLiteral("admin_panel_settings"), QColor()},
+        page));
+    column->addWidget(buildStatsRow());
+    column->addWidget(buildListHeading());
+
+    m_model = new LiveListModel(this);
+    m_model->setQuery(StaffStore::staffQuery());
+    CardListView::CardBinder binder;
+    binder.create = [this](QWidget *parent) -> QWidget * {
+        auto card = new StaffCard(parent);
+        connect(card, &StaffCard::toggleRequested, this, &AdminManagementView::toggleCard);
+        connect(card, &StaffCard::assignTaskRequested, this, [this](const StaffMember &m) {
+            emit assignTaskRequested(m.uid, m.displayName);
+        });
+        connect(card, &StaffCard::resetPasswordRequested, this,
+                [this](const StaffMember &m) { resetAdminPassword(m); });
+        connect(card, &StaffCard::editPermissionsRequested, this,
+                &AdminManagementView::editPermissions);
+        connect(card, &StaffCard::demoteRequested, this,
+                [this](const StaffMember &m) { demoteAdmin(m); });
+        return card;
+    };
+    binder.bind = [this](QWidget *card, const firestore::DocumentSnapshot &doc) {
+        bindCard(card, doc);
+    };
+    binder.heightFor = [this](const firestore::DocumentSnapshot &doc, int) {
+        return m_expanded.contains(doc.id()) ? StaffCard::kExpandedHeight
+                                             : StaffCard::kCollapsedHeight;
+    };
+    m_list = new CardListView(m_model, binder, page);
+    m_list->setObjectName(QStringLiteral("staffList"));
+    m_list->setSpacing(4);
+    m_list->setEmptyText(QStringLiteral("Henüz hiç admin tanımlanmamış."));
+    m_list->setMinimumHeight(160);
+    column->addWidget(m_list, 1);
+    return page;
+}
+
+QWidget *AdminManagementView::buildStatsRow()
+{
+    auto row = new QWidget(this);
+    auto layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    m_staffCount = new AdminStatCard({QStringLiteral("YÖNETİM KADROSU"), QStringLiteral("0"),
+                                      QStringLiteral("groups"), DarkTheme::blue()},
+                                     row);
+    m_groupCount = new AdminStatCard(
+        {QStringLiteral("YETKİ GRUBU"),
+         QString::number(PermissionCatalogue::groups().size()) + QStringLiteral(" KATEGORİ"),
+         QStringLiteral("category"), DarkTheme::green()},
+        row);
+    layout->addWidget(m_staffCount, 1);
+    layout->addWidget(m_groupCount, 1);
+    // The tile shares the row so that the list keeps its room on small windows.
+    layout->addWidget(new DeckStudioTile([this] { emit deckStudioRequested(); }, row), 2);
+
+    QPointer<AdminStatCard> count(m_staffCount);
+    m_countListener = StaffStore::staffQuery().addSnapshotListener(
+        this,
+        [count](const firestore::QuerySnapshot &snapshot) {
+            if (count)
+                count->setValue(QString::number(snapshot.size()));
+        },
+        [count](const firestore::FirestoreException &) {
+            if (count)
+                count->setValue(QStringLiteral("0"));
+        });
+    return row;
+}
+
+QWidget *AdminManagementView::buildListHeading()
+{
+    auto row = new QWidget(this);
+    auto layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(QuestionFormStyle::label(QStringLiteral("AKTİF YÖNETİCİ LİSTESİ"),
+                                               DarkTheme::textTertiary(), 12, QFont::ExtraBold,
+                                               row));
+    layout->addStretch(1);
+    m_auditButton = headingButton(QStringLiteral("GÜVENLİK VE GİRİŞ LOGLARI"),
+                                  QStringLiteral("history"), DarkTheme::cyan(), false, row);
+    m_inviteButton = headingButton(QStringLiteral("YENİ YÖNETİCİ TANIMLA"),
+                                   QStringLiteral("person_add"), DarkTheme::blue(), true, row);
+    m_auditButton->setObjectName(QStringLiteral("auditLogButton"));
+    m_inviteButton->setObjectName(QStringLiteral("inviteButton"));
+    layout->addWidget(m_auditButton);
+    layout->addWidget(m_inviteButton);
+    connect(m_auditButton, &QPushButton::clicked, this,
+            &AdminManagementView::showAuditLogsDialog);
+    connect(m_inviteButton, &QPushButton::clicked, this,
+            &AdminManagementView::showAddAdminDialog);
+    return row;
+}
+
+void AdminManagementView::bindCard(QWidget *card, const firestore::DocumentSnapshot &doc)
+{
+    static_cast<StaffCard *>(card)->bind(StaffMember::fromSnapshot(doc),
+                                         m_expanded.contains(doc.id()));
+}
+
+StaffCard *AdminManagementView::cardOf(const QString &uid) const
+{
+    if (!m_model)
+        return nullptr;
+    const int row = m_model->rowOf(uid);
+    return row < 0 ? nullptr : static_cast<StaffCard *>(m_list->cardAt(row));
+}
+
+void AdminManagementView::toggleCard(const QString &uid)
+{
+    if (!m_model)
+        return;
+    if (!m_expanded.remove(uid))
+        m_expanded.insert(uid);
+    const int row = m_model->rowOf(uid);
+    if (row < 0)
+        return;
+    // The card's look and height changed, not its document: the list binds and lays the
+    // row out again.
+    const QModelIndex index = m_model->index(row);
+    emit m_model->dataChanged(index, index);
+}
+
+void AdminManagementView::showAddAdminDialog()
+{
+    new InvitationDialog(this);
+}
+
+void AdminManagementView::showAuditLogsDialog()
+{
+    new AuditLogDialog(this);
+}
+
+void AdminManagementView::editPermissions(const StaffMember &member)
+{
+    new PermissionEditorDialog(this, member.uid, member.displayName,
+                               PermissionCatalogue::workingCopy(member.permissions));
+}
+
+QCoro::Task<void> AdminManagementView::demoteAdmin(StaffMember member)
+{
+    QPointer<AdminManagementView> self(this);
+    std::optional<QString> refusal;
+    try {
+        QCoro::Task<std::optional<QString>> checking
+            = StaffStore::demotionRefusal(member.uid, m_viewer.uid);
+        refusal = co_await checking;
+    } catch (const std::exception &e) {
+        if (self)
+            TransientMessageBar::show(this, QStringLiteral("Yetki geri alınamadı: ")
+                                                + StaffInvitation::errorText(e),
+                                      TransientMessageBar::Kind::Error);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (refusal) {
+        TransientMessageBar::show(this, *refusal, TransientMessageBar::Kind::Error);
+        co_return;
+    }
+    QCoro::Task<bool> asking = ConfirmSheet::ask(
+        this, QStringLiteral("EMİN MİSİNİZ?"),
+        member.displayName
+            + QStringLiteral(" adlı kullanıcının tüm yönetim yetkileri geri alınacak ve normal "
+                             "kullanıcıya dönüştürülecek."),
+        QStringLiteral("İPTAL"), QStringLiteral("YETKİYİ AL"), DarkTheme::red());
+    const bool confirmed = co_await asking;
+    if (!self || !confirmed)
+        co_return;
+    try {
+        QCoro::Task<std::optional<QString>> demoting = StaffStore::demote(member.uid,
+                                                                          m_viewer.uid);
+        refusal = co_await demoting;
+    } catch (const std::exception &e) {
+        const QString text = StaffInvitation::errorText(e);
+        qDebug().noquote() << "❌ Yetki geri alma hatası: " + text;
+        if (self)
+            TransientMessageBar::show(this, QStringLiteral("Yetki geri alınamadı: ") + text,
+                                      TransientMessageBar::Kind::Error);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (refusal)
+        TransientMessageBar::show(this, *refusal, TransientMessageBar::Kind::Error);
+    else
+        TransientMessageBar::show(this, kDemoted, TransientMessageBar::Kind::Success, 4000);
+}
+
+QCoro::Task<void> AdminManagementView::resetAdminPassword(StaffMember member)
+{
+    QPointer<AdminManagementView> self(this);
+    QCoro::Task<bool> asking = ConfirmSheet::ask(
+        this, QStringLiteral("Geçici Şifre Yenile"),
+        member.displayName + QStringLiteral(" (") + member.email
+            + QStringLiteral(") için yeni bir tek kullanımlık geçici şifre üretilecek ve "
+                             "Firebase Auth şifresi güncellenecektir. Onaylıyor musunuz?"),
+        QStringLiteral("İPTAL"), QStringLiteral("YENİLE VE OLUŞTUR"), DarkTheme::blue());
+    const bool confirmed = co_await asking;
+    if (!self || !confirmed)
+        co_return;
+    StaffCredentials credentials;
+    try {
+        QCoro::Task<StaffCredentials> resetting
+            = StaffInvitation::resetPassword(member.displayName, member.email, member.role);
+        credentials = co_await resetting;
+    } catch (const std::exception &e) {
+        const QString text = StaffInvitation::errorText(e);
+        qDebug().noquote() << "❌ Şifre yenileme hatası: " + text;
+        if (self)
+            TransientMessageBar::show(this, QStringLiteral("Şifre yenileme hatası: ") + text,
+                                      TransientMessageBar::Kind::Error);
+        co_return;
+    }
+    if (self)
+        new CredentialsDialog(this, credentials);
+}
+
+} // namespace veltora::staff

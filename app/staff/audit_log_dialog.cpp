@@ -1,0 +1,127 @@
+#include "audit_log_dialog.h"
+
+#include "audit_log_row.h"
+#include "card_list_view.h"
+#include "dark_theme.h"
+#include "live_list_model.h"
+#include "progress_ring.h"
+#include "question_form_style.h"
+#include "staff_login_row.h"
+#include "staff_member.h"
+#include "staff_store.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace veltora::staff {
+
+using questions::QuestionFormStyle;
+
+namespace {
+
+/// The content area: 700 by 480 where the window allows, smaller where it does not.
+class ContentArea : public QStackedWidget
+{
+public:
+    using QStackedWidget::QStackedWidget;
+    QSize sizeHint() const override { return {700, 480}; }
+    QSize minimumSizeHint() const override { return {320, 220}; }
+};
+
+} // namespace
+
+AuditLogDialog::AuditLogDialog(QWidget *anchor)
+    : StaffDialog(anchor, {QStringLiteral("Güvenlik & Giriş Günlüğü"),
+                           QStringLiteral("Yöneticilerin oturum hareketleri, 2FA doğrulamaları "
+                                          "ve sistem aktiflik kayıtları."),
+                           QStringLiteral("security"), DarkTheme::cyan(), 748, true})
+{
+    setObjectName(QStringLiteral("AuditLogDialog"));
+    m_pages = new ContentArea(surface());
+    m_pages->addWidget(new ProgressRing(DarkTheme::surface(), DarkTheme::cyan(), m_pages));
+
+    m_logModel = new LiveListModel(this);
+    CardListView::CardBinder rows;
+    rows.create = [](QWidget *parent) -> QWidget * { return new AuditLogRow(parent); };
+    rows.bind = [](QWidget *row, const firestore::DocumentSnapshot &doc) {
+        static_cast<AuditLogRow *>(row)->bind(doc);
+    };
+    m_logList = new CardListView(m_logModel, rows, m_pages);
+    m_logList->setObjectName(QStringLiteral("auditLogList"));
+    m_logList->setSpacing(2);
+    m_pages->addWidget(m_logList);
+    m_pages->addWidget(buildFallback());
+    content()->addWidget(m_pages, 1);
+
+    m_close = addButton(QStringLiteral("KAPAT"), DarkTheme::blue());
+    m_close->setObjectName(QStringLiteral("auditLogClose"));
+    connect(m_close, &QPushButton::clicked, this, &ModalSheet::dismiss);
+
+    connect(m_logModel, &LiveListModel::delivered, this, &AuditLogDialog::updatePage);
+    connect(m_logModel, &LiveListModel::stateChanged, this, &AuditLogDialog::updatePage);
+    m_logModel->setQuery(StaffStore::auditLogQuery());
+    updatePage();
+    open();
+}
+
+QWidget *AuditLogDialog::buildFallback()
+{
+    m_fallback = new QWidget(m_pages);
+    auto column = new QVBoxLayout(m_fallback);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto notice = QuestionFormStyle::label(kNotice, DarkTheme::blue(), 13, QFont::Bold,
+                                           m_fallback);
+    notice->setObjectName(QStringLiteral("auditLogNotice"));
+    notice->setWordWrap(true);
+    notice->setMargin(14);
+    notice->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2;"
+                                         " border-radius: 12px; }")
+                              .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(
+                                       DarkTheme::blue(), 0.1)),
+                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(
+                                       DarkTheme::blue(), 0.3))));
+    column->addWidget(notice);
+
+    m_staffModel = new LiveListModel(this);
+    CardListView::CardBinder rows;
+    rows.create = [](QWidget *parent) -> QWidget * { return new StaffLoginRow(parent); };
+    rows.bind = [](QWidget *row, const firestore::DocumentSnapshot &doc) {
+        const firestore::Value email = doc.get(QStringLiteral("email"));
+        static_cast<StaffLoginRow *>(row)->bind(
+            StaffMember::fromSnapshot(doc),
+            email.type() == firestore::Value::Type::String ? email.toString() : QString());
+    };
+    rows.heightFor = [](const firestore::DocumentSnapshot &, int) {
+        return StaffLoginRow::kHeight;
+    };
+    m_staffList = new CardListView(m_staffModel, rows, m_fallback);
+    m_staffList->setObjectName(QStringLiteral("auditStaffList"));
+    m_staffList->setSpacing(2);
+    column->addWidget(m_staffList, 1);
+    return m_fallback;
+}
+
+AuditLogDialog::Page AuditLogDialog::page() const
+{
+    return Page(m_pages->currentIndex());
+}
+
+void AuditLogDialog::updatePage()
+{
+    Page next = Page::Loading;
+    if (m_logModel->state() == LiveListModel::State::Error)
+        next = Page::Fallback;
+    else if (m_logModel->state() == LiveListModel::State::Ready)
+        next = m_logModel->rowCount() > 0 ? Page::Log : Page::Fallback;
+    // The staff accounts are listened to only while they are shown.
+    if (next == Page::Fallback && page() != Page::Fallback)
+        m_staffModel->setQuery(StaffStore::staffQuery());
+    else if (next != Page::Fallback && page() == Page::Fallback)
+        m_staffModel->stop();
+    m_pages->setCurrentIndex(int(next));
+}
+
+} // namespace veltora::staff

@@ -1,0 +1,172 @@
+#include "credentials_dialog.h"
+
+#include "dark_theme.h"
+#include "material_icon.h"
+#include "question_form_style.h"
+#include "staff_invitation.h"
+#include "transient_message_bar.h"
+
+#include <QClipboard>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace veltora::staff {
+
+using questions::QuestionFormStyle;
+
+namespace {
+
+QPushButton *outlined(const QString &text, const QString &icon, const QColor &color,
+                      QWidget *parent)
+{
+    auto button = new QPushButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(MaterialIcon::icon(icon, color, 18));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2;"
+                                         " border: 1px solid %3; border-radius: 10px;"
+                                         " padding: 9px 12px; font-weight: 700; }")
+                              .arg(QuestionFormStyle::rgba(color),
+                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.1)),
+                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.4))));
+    return button;
+}
+
+} // namespace
+
+CredentialsDialog::CredentialsDialog(QWidget *anchor, const StaffCredentials &credentials)
+    : StaffDialog(anchor, {QStringLiteral("Yönetici Hesabı Oluşturuldu! 🎉"), {},
+                           QStringLiteral("mark_email_read"), DarkTheme::green(), 480, true})
+    , m_credentials(credentials)
+{
+    setObjectName(QStringLiteral("CredentialsDialog"));
+    auto intro = QuestionFormStyle::label(
+        QStringLiteral("Hesap başarıyla sisteme tanımlandı. Kişiye iletmeniz gereken tek "
+                       "kullanımlık giriş bilgileri:"),
+        DarkTheme::textSecondary(), 13, QFont::Normal, surface());
+    intro->setWordWrap(true);
+    content()->addWidget(intro);
+
+    auto box = new QWidget(surface());
+    box->setObjectName(QStringLiteral("credentialsBox"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(QStringLiteral("#credentialsBox { background: %1; border: 1px solid %2;"
+                                      " border-radius: 14px; }")
+                           .arg(QuestionFormStyle::rgba(DarkTheme::inputFill()),
+                                QuestionFormStyle::rgba(DarkTheme::hairline())));
+    auto rows = new QVBoxLayout(box);
+    rows->setContentsMargins(16, 12, 16, 12);
+    rows->setSpacing(8);
+    rows->addWidget(row(QStringLiteral("Yetkili Adı:"), credentials.name, false));
+    rows->addWidget(row(QStringLiteral("E-Posta:"), credentials.email, false));
+    rows->addWidget(row(QStringLiteral("Geçici Şifre:"), credentials.password, true));
+    rows->addWidget(row(QStringLiteral("İndirme Yetki Kodu:"), credentials.downloadCode, true));
+    rows->addWidget(row(QStringLiteral("Rol:"), StaffCredentials::roleLabel(credentials.role),
+                        false));
+    content()->addWidget(box);
+
+    auto note = QuestionFormStyle::label(
+        QStringLiteral("💡 Kişi sitemizdeki indirme butonuna bastığında bu e-posta ve 6 haneli "
+                       "indirme yetki kodunu girerek kurulum dosyasını güvenle indirecektir."),
+        DarkTheme::textTertiary(), 12, QFont::Normal, surface());
+    note->setWordWrap(true);
+    content()->addWidget(note);
+
+    auto actions = new QGridLayout;
+    actions->setSpacing(8);
+    m_copy = outlined(QStringLiteral("Metni Kopyala"), QStringLiteral("content_copy"),
+                      DarkTheme::blue(), surface());
+    m_mailProgram = outlined(QStringLiteral("E-posta Gönder"), QStringLiteral("email"),
+                             DarkTheme::cyan(), surface());
+    m_designedMail = outlined(QStringLiteral("Özel Tasarım E-Postayı Gönder"),
+                              QStringLiteral("send"), DarkTheme::green(), surface());
+    m_copy->setObjectName(QStringLiteral("copyInvitation"));
+    m_mailProgram->setObjectName(QStringLiteral("openMailProgram"));
+    m_designedMail->setObjectName(QStringLiteral("sendDesignedMail"));
+    actions->addWidget(m_copy, 0, 0);
+    actions->addWidget(m_mailProgram, 0, 1);
+    actions->addWidget(m_designedMail, 1, 0, 1, 2);
+    content()->addLayout(actions);
+
+    m_ok = addButton(QStringLiteral("TAMAM"), DarkTheme::blue());
+    m_ok->setObjectName(QStringLiteral("credentialsOk"));
+
+    connect(m_copy, &QPushButton::clicked, this, [this] {
+        QGuiApplication::clipboard()->setText(invitationText());
+        TransientMessageBar::show(this, kCopied, TransientMessageBar::Kind::Info);
+    });
+    connect(m_mailProgram, &QPushButton::clicked, this, [this] {
+        QDesktopServices::openUrl(m_credentials.mailtoUrl(StaffInvitation::downloadPageUrl()));
+    });
+    connect(m_designedMail, &QPushButton::clicked, this, [this] { sendDesignedMail(); });
+    connect(m_ok, &QPushButton::clicked, this, &ModalSheet::dismiss);
+    open();
+}
+
+QString CredentialsDialog::invitationText() const
+{
+    return m_credentials.invitationText(StaffInvitation::downloadPageUrl());
+}
+
+QWidget *CredentialsDialog::row(const QString &label, const QString &value, bool isCode)
+{
+    auto line = new QWidget;
+    auto layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(QuestionFormStyle::label(label, DarkTheme::textTertiary(), 13,
+                                               QFont::Normal, line));
+    layout->addStretch(1);
+    auto shown = QuestionFormStyle::label(value, isCode ? QuestionFormStyle::amber()
+                                                        : DarkTheme::text(),
+                                          isCode ? 15 : 13, QFont::Bold, line);
+    if (isCode) {
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fixed.setPixelSize(15);
+        fixed.setBold(true);
+        shown->setFont(fixed);
+    }
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    shown->setObjectName(isCode ? QStringLiteral("codeValue") : QStringLiteral("rowValue"));
+    layout->addWidget(shown);
+    return line;
+}
+
+QCoro::Task<void> CredentialsDialog::sendDesignedMail()
+{
+    QPointer<CredentialsDialog> self(this);
+    const StaffCredentials credentials = m_credentials;
+    bool sent = false;
+    try {
+        QCoro::Task<bool> sending = StaffInvitation::resendMail(credentials);
+        sent = co_await sending;
+    } catch (const std::exception &e) {
+        if (self)
+            TransientMessageBar::show(this, QStringLiteral("E-posta gönderim hatası: ")
+                                                + StaffInvitation::errorText(e),
+                                      TransientMessageBar::Kind::Error);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (sent) {
+        TransientMessageBar::show(this, QStringLiteral("✨ Özel tasarımlı davet ve indirme kodu "
+                                                       "e-postası (")
+                                            + credentials.email
+                                            + QStringLiteral(") adresine başarıyla iletildi! ✉️"),
+                                  TransientMessageBar::Kind::Success);
+    } else {
+        TransientMessageBar::show(this, QStringLiteral("E-posta gönderim kuyruğuna alınamadı, "
+                                                       "lütfen internet bağlantınızı kontrol "
+                                                       "edin. ⚠️"),
+                                  TransientMessageBar::Kind::Warning);
+    }
+}
+
+} // namespace veltora::staff

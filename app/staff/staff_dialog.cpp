@@ -1,0 +1,139 @@
+#include "staff_dialog.h"
+
+#include "dark_theme.h"
+#include "material_icon.h"
+#include "question_form_style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace veltora::staff {
+
+using questions::QuestionFormStyle;
+
+namespace {
+
+/// A scroll area as tall as its content wants: the dialog keeps its natural height and
+/// scrolls only where the window is too small for it.
+class FittingScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+};
+
+} // namespace
+
+StaffDialog::StaffDialog(QWidget *anchor, const Params &params)
+    : ModalSheet(anchor, DarkTheme::surface())
+    , m_title(params.title)
+{
+    setDismissible(params.dismissible);
+    setSurfaceWidth(params.width);
+
+    auto titleRow = new QHBoxLayout;
+    titleRow->setSpacing(12);
+    if (!params.icon.isEmpty()) {
+        auto icon = new QLabel(MaterialIcon::glyph(params.icon), surface());
+        icon->setFont(MaterialIcon::font(26));
+        QPalette palette = icon->palette();
+        palette.setColor(QPalette::WindowText, params.iconColor.isValid() ? params.iconColor
+                                                                          : DarkTheme::cyan());
+        icon->setPalette(palette);
+        titleRow->addWidget(icon, 0, Qt::AlignTop);
+    }
+    auto titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    auto title = QuestionFormStyle::label(params.title, DarkTheme::text(), 18, QFont::ExtraBold,
+                                          surface());
+    title->setObjectName(QStringLiteral("dialogTitle"));
+    title->setWordWrap(true);
+    titles->addWidget(title);
+    if (!params.subtitle.isEmpty()) {
+        auto subtitle = QuestionFormStyle::label(params.subtitle, DarkTheme::textTertiary(), 12,
+                                                 QFont::Normal, surface());
+        subtitle->setWordWrap(true);
+        titles->addWidget(subtitle);
+    }
+    titleRow->addLayout(titles, 1);
+    body()->addLayout(titleRow);
+
+    auto scroll = new FittingScrollArea(surface());
+    scroll->setObjectName(QStringLiteral("dialogScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto inner = new QWidget;
+    inner->setObjectName(QStringLiteral("dialogContent"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#dialogScroll, QWidget#dialogContent"
+                                         " { background: transparent; }"));
+    m_content = new QVBoxLayout(inner);
+    m_content->setContentsMargins(0, 0, 0, 0);
+    m_content->setSpacing(12);
+    scroll->setWidget(inner);
+    body()->addWidget(scroll, 1);
+
+    m_error = QuestionFormStyle::label(QString(), DarkTheme::red(), 13, QFont::Bold, surface());
+    m_error->setObjectName(QStringLiteral("dialogError"));
+    m_error->setWordWrap(true);
+    m_error->hide();
+    body()->addWidget(m_error);
+
+    m_buttons = new QHBoxLayout;
+    m_buttons->setSpacing(10);
+    m_buttons->addStretch(1);
+    body()->addLayout(m_buttons);
+}
+
+QPushButton *StaffDialog::addButton(const QString &text, const QColor &color,
+                                    const QString &icon)
+{
+    auto button = new QPushButton(text, surface());
+    button->setCursor(Qt::PointingHandCursor);
+    if (color.isValid()) {
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { color: white; background: %1; border: none;"
+                           " border-radius: 10px; padding: 10px 16px; font-weight: 800; }"
+                           " QPushButton:disabled { background: %2; color: %3; }")
+                .arg(QuestionFormStyle::rgba(color),
+                     QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.5)),
+                     QuestionFormStyle::rgba(DarkTheme::textSecondary())));
+        if (!icon.isEmpty())
+            button->setIcon(MaterialIcon::icon(icon, Qt::white, 18));
+    } else {
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
+                                             " border: none; padding: 10px 12px;"
+                                             " font-weight: 700; }"
+                                             " QPushButton:disabled { color: %2; }")
+                                  .arg(QuestionFormStyle::rgba(DarkTheme::textSecondary()),
+                                       QuestionFormStyle::rgba(DarkTheme::textFaint())));
+    }
+    m_buttons->addWidget(button);
+    return button;
+}
+
+void StaffDialog::setError(const QString &text)
+{
+    m_error->setText(text);
+    m_error->setVisible(!text.isEmpty());
+    relayout();
+}
+
+QString StaffDialog::error() const
+{
+    return m_error->text();
+}
+
+StaffDialog *StaffDialog::current(QWidget *widget)
+{
+    return ModalSheet::topmost<StaffDialog>(widget);
+}
+
+} // namespace veltora::staff

@@ -1,0 +1,107 @@
+#include "staff_invitation.h"
+
+#include "admin_auth_service.h"
+#include "email_otp_service.h"
+#include "error_text.h"
+#include "settings.h"
+#include "staff_store.h"
+
+#include <QDebug>
+
+#include <stdexcept>
+
+namespace veltora::staff {
+
+using services::AdminAuthService;
+using services::EmailOtpService;
+
+namespace {
+
+QString orDefault(const QString &text, const char *fallback)
+{
+    return text.isEmpty() ? QString::fromUtf8(fallback) : text;
+}
+
+} // namespace
+
+std::optional<QString> StaffInvitation::checkEmail(const QString &email)
+{
+    const QString trimmed = email.trimmed();
+    if (trimmed.isEmpty() || !trimmed.contains(QLatin1Char('@')))
+        return kInvalidEmail;
+    return std::nullopt;
+}
+
+QCoro::Task<StaffCredentials> StaffInvitation::invite(Form form)
+{
+    const QString name = form.name.trimmed();
+    const QString email = form.email.trimmed();
+    if (const std::optional<QString> refusal = checkEmail(email))
+        throw std::invalid_argument(refusal->toStdString());
+
+    StaffCredentials credentials;
+    credentials.password = StaffCredentials::makeTemporaryPassword();
+    const QString accountName = orDefault(name, "Yeni Yetkili");
+    QCoro::Task<QString> account = AdminAuthService::createOrUpdateAdminAuthUser(
+        accountName, email, credentials.password);
+    const QString uid = co_await account;
+
+    QCoro::Task<void> profile = StaffStore::writeInvitedProfile(uid, accountName, email,
+                                                                form.role, form.permissions);
+    co_await profile;
+    QCoro::Task<void> publicProfile = StaffStore::writePublicProfile(uid, form.role,
+                                                                     orDefault(name, "Admin"));
+    co_await publicProfile;
+
+    credentials.name = orDefault(name, "Yeni Yönetici");
+    credentials.email = email;
+    credentials.role = form.role;
+    credentials.downloadCode = StaffCredentials::makeDownloadCode();
+    QCoro::Task<bool> mail = resendMail(credentials);
+    const bool mailed = co_await mail;
+    qDebug().noquote() << (mailed ? "✅ Yönetici davet edildi: " : "⚠️ Yönetici davet edildi, "
+                                                                  "e-posta gönderilemedi: ")
+                              + email + " (" + form.role + ", UID: " + uid + ")";
+    co_return credentials;
+}
+
+QCoro::Task<StaffCredentials> StaffInvitation::resetPassword(QString name, QString email,
+                                                             QString role)
+{
+    StaffCredentials credentials{name, email, StaffCredentials::makeTemporaryPassword(), role,
+                                 {}};
+    QCoro::Task<QString> account = AdminAuthService::createOrUpdateAdminAuthUser(
+        name, email, credentials.password);
+    const QString uid = co_await account;
+    QCoro::Task<void> flags = StaffStore::markPasswordReset(uid);
+    co_await flags;
+
+    credentials.downloadCode = StaffCredentials::makeDownloadCode();
+    QCoro::Task<bool> mail = resendMail(credentials);
+    const bool mailed = co_await mail;
+    qDebug().noquote() << (mailed ? "✅ Geçici şifre yenilendi: "
+                                  : "⚠️ Geçici şifre yenilendi, e-posta gönderilemedi: ")
+                              + email + " (UID: " + uid + ")";
+    co_return credentials;
+}
+
+QCoro::Task<bool> StaffInvitation::resendMail(StaffCredentials credentials)
+{
+    QCoro::Task<bool> sending = EmailOtpService::sendAdminInvitationEmail(
+        credentials.downloadCode, credentials.email, credentials.name, credentials.role,
+        credentials.password);
+    const bool sent = co_await sending;
+    co_return sent;
+}
+
+QString StaffInvitation::downloadPageUrl()
+{
+    return Settings::value(QStringLiteral("web/downloadPageUrl"));
+}
+
+QString StaffInvitation::errorText(const std::exception &error)
+{
+    return services::ErrorText::of(error);
+}
+
+} // namespace veltora::staff

@@ -1,0 +1,71 @@
+#include "staff_login_row.h"
+
+#include "dark_theme.h"
+#include "material_icon.h"
+#include "question_form_style.h"
+#include "staff_time_format.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace veltora::staff {
+
+using questions::QuestionFormStyle;
+
+StaffLoginRow::StaffLoginRow(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("StaffLoginRow"));
+    auto row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(12);
+    m_icon = new QLabel(this);
+    m_icon->setFont(MaterialIcon::font(22));
+    row->addWidget(m_icon);
+    auto names = new QVBoxLayout;
+    names->setSpacing(2);
+    m_name = QuestionFormStyle::label(QString(), DarkTheme::text(), 13, QFont::Bold, this);
+    m_email = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 11, QFont::Normal,
+                                       this);
+    names->addWidget(m_name);
+    names->addWidget(m_email);
+    row->addLayout(names, 1);
+    auto last = new QVBoxLayout;
+    last->setSpacing(2);
+    auto caption = QuestionFormStyle::label(QStringLiteral("Son Başarılı Giriş"),
+                                            DarkTheme::textTertiary(), 10, QFont::Normal, this);
+    caption->setAlignment(Qt::AlignRight);
+    last->addWidget(caption);
+    m_lastLogin = QuestionFormStyle::label(QString(), DarkTheme::green(), 12, QFont::Bold, this);
+    m_lastLogin->setAlignment(Qt::AlignRight);
+    last->addWidget(m_lastLogin);
+    row->addLayout(last);
+}
+
+void StaffLoginRow::bind(const StaffMember &member, const QString &storedEmail)
+{
+    const QColor color = member.isHeadManager() ? QuestionFormStyle::amber() : DarkTheme::blue();
+    m_icon->setText(MaterialIcon::glyph(member.isHeadManager() ? QStringLiteral("shield")
+                                                               : QStringLiteral("person")));
+    QPalette palette = m_icon->palette();
+    palette.setColor(QPalette::WindowText, color);
+    m_icon->setPalette(palette);
+    m_name->setText(member.displayName);
+    m_email->setText(storedEmail);
+    m_lastLogin->setText(StaffTimeFormat::format(member.lastSuccessfulLogin,
+                                                 QStringLiteral("Kayıt yok")));
+    palette = m_lastLogin->palette();
+    palette.setColor(QPalette::WindowText,
+                     member.lastSuccessfulLogin.type() == firestore::Value::Type::Timestamp
+                         ? DarkTheme::green()
+                         : DarkTheme::textTertiary());
+    m_lastLogin->setPalette(palette);
+}
+
+QString StaffLoginRow::lastLoginText() const
+{
+    return m_lastLogin->text();
+}
+
+} // namespace veltora::staff

@@ -1,0 +1,239 @@
+#include "blocking_wait.h"
+#include "screen_helpers.h"
+#include "staff_fixture.h"
+
+#include "admin_dashboard.h"
+#include "admin_guide_view.h"
+#include "admin_management_view.h"
+#include "admin_stat_card.h"
+#include "audit_log_dialog.h"
+#include "staff_login_row.h"
+#include "card_list_view.h"
+#include "confirm_sheet.h"
+#include "dark_theme.h"
+#include "live_list_model.h"
+#include "panel_module.h"
+#include "permission_editor_dialog.h"
+#include "session_state.h"
+#include "staff_card.h"
+#include "staff_modules.h"
+#include "staff_store.h"
+
+#include <QPushButton>
+
+using namespace veltora;
+using namespace veltora::staff;
+using veltora::test::barColor;
+using veltora::test::barText;
+using veltora::test::click;
+using veltora::testing::blockingWait;
+
+namespace {
+
+class AdminManagementViewTest : public test::StaffFixture
+{
+protected:
+    void SetUp() override
+    {
+        StaffFixture::SetUp();
+        managerUid = addStaff("mehmet@veltora.test", "yonetici",
+                              {{"displayName", "Mehmet Demir"}});
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        StaffFixture::TearDown();
+    }
+
+    AdminManagementView *show(const QString &role = QStringLiteral("yonetici"))
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 720);
+        auto layout = new QVBoxLayout(window.get());
+        view = new AdminManagementView(role, {managerUid, "mehmet@veltora.test",
+                                              "Mehmet Demir", role});
+        layout->addWidget(view);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return view;
+    }
+
+    StaffCard *card(const QString &uid)
+    {
+        if (!waitFor([&] { return view->staffModel()->rowOf(uid) >= 0; }))
+            return nullptr;
+        view->staffList()->layoutCards();
+        return view->cardOf(uid);
+    }
+
+    QString managerUid;
+    std::unique_ptr<QWidget> window;
+    AdminManagementView *view = nullptr;
+};
+
+} // namespace
+
+TEST_F(AdminManagementViewTest, OnlyHeadManagersSeeTheContent)
+{
+    show("admin");
+    EXPECT_FALSE(view->showsContent());
+    const QLabel *notice = view->findChild<QLabel *>("onlyHeadManagers");
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->text(), AdminManagementView::kOnlyHeadManagers);
+    EXPECT_EQ(test::textColor(notice), DarkTheme::red());
+    EXPECT_FALSE(view->findChild<CardListView *>());
+    EXPECT_FALSE(view->findChild<QPushButton *>("inviteButton"));
+}
+
+TEST_F(AdminManagementViewTest, CardsShowTheAccountsAsStored)
+{
+    const QString plain = addStaff("ayse@veltora.test", "admin",
+                                   {{"permissions", firestore::Map{{"Görevlerim", true},
+                                                                   {"Genel Özet", "true"},
+                                                                   {"Sıralama", false}}}});
+    set("users/bare", {{"role", "admin"}});
+    set("users/member", {{"role", "user"}, {"displayName", "Üye"}});
+    show();
+    EXPECT_EQ(view->groupCountCard()->value(), "5 KATEGORİ");
+    EXPECT_TRUE(waitFor([&] { return view->staffCountCard()->value() == "3"; }));
+
+    struct Case
+    {
+        QString uid;
+        QString title;
+        QString subtitle;
+        QColor avatar;
+        QString status;
+        QColor statusColour;
+    };
+    const QColor amber(0xF5, 0x9E, 0x0B);
+    const QList<Case> cases{
+        {managerUid, "Mehmet Demir", "mehmet@veltora.test • Tam Yetkili", amber, "BAŞ YÖNETİCİ",
+         amber},
+        {plain, "ayse", "ayse@veltora.test • 1 Aktif Yetki", DarkTheme::blue(),
+         "YETKİLİ ADMİN", DarkTheme::green()},
+        {"bare", "İsimsiz", "E-posta yok • 0 Aktif Yetki", DarkTheme::blue(), "YETKİLİ ADMİN",
+         DarkTheme::green()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        view->toggleCard(c.uid);
+        StaffCard *shown = card(c.uid);
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(shown->isExpanded());
+        EXPECT_EQ(shown->titleLabel()->text(), c.title);
+        EXPECT_EQ(shown->subtitleLabel()->text(), c.subtitle);
+        EXPECT_EQ(shown->lastActiveLabel()->text(), "Giriş Yapılmadı");
+        EXPECT_EQ(shown->statusLabel()->text(), c.status);
+        EXPECT_EQ(test::textColor(shown->statusLabel()), c.statusColour);
+        EXPECT_TRUE(test::drawsColour(shown, c.avatar, 4));
+        EXPECT_TRUE(shown->demoteButton()->isVisible());
+    }
+    EXPECT_LT(view->staffModel()->rowOf("member"), 0);
+
+    // A demotion elsewhere takes the card away and the count down.
+    blockingWait(db()->doc("users/bare").update({{"role", "user"}}));
+    EXPECT_TRUE(waitFor([&] { return view->staffModel()->rowOf("bare") < 0; }));
+    EXPECT_TRUE(waitFor([&] { return view->staffCountCard()->value() == "2"; }));
+}
+
+TEST_F(AdminManagementViewTest, DemotionRefusesTheLastHeadManagerAndOneself)
+{
+    const QString admin = addStaff("ayse@veltora.test", "admin");
+    show();
+    ASSERT_TRUE(card(managerUid));
+
+    // The viewer's own card: refused before any question.
+    view->demoteAdmin(StaffMember::fromSnapshot(get("users/" + managerUid)));
+    ASSERT_TRUE(waitFor([&] { return barText(view) == StaffStore::kSelfDemotion; }));
+    EXPECT_TRUE(test::near(barColor(view), DarkTheme::red()));
+    EXPECT_FALSE(ModalSheet::topmost<ConfirmSheet>(view));
+
+    // Another head manager who is the last one.
+    const QString other = addStaff("elif@veltora.test", "yonetici");
+    blockingWait(db()->doc("users/" + managerUid).update({{"role", "admin"}}));
+    view->demoteAdmin(StaffMember::fromSnapshot(get("users/" + other)));
+    ASSERT_TRUE(waitFor([&] { return barText(view) == StaffStore::kLastHeadManager; }));
+    EXPECT_FALSE(ModalSheet::topmost<ConfirmSheet>(view));
+    EXPECT_EQ(get("users/" + other).get("role").toString(), "yonetici");
+
+    // An admin: asked first; "İPTAL" writes nothing, "YETKİYİ AL" demotes.
+    StaffCard *shown = card(admin);
+    ASSERT_TRUE(shown);
+    view->toggleCard(admin);
+    shown = card(admin);
+    click(shown->demoteButton());
+    ConfirmSheet *sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = ModalSheet::topmost<ConfirmSheet>(view)); }));
+    click(sheet->findChild<QPushButton *>("confirmNo"));
+    EXPECT_TRUE(waitFor([&] { return !ModalSheet::topmost<ConfirmSheet>(view); }));
+    EXPECT_EQ(get("users/" + admin).get("role").toString(), "admin");
+    click(card(admin)->demoteButton());
+    ASSERT_TRUE(waitFor([&] { return (sheet = ModalSheet::topmost<ConfirmSheet>(view)); }));
+    click(sheet->findChild<QPushButton *>("confirmYes"));
+    ASSERT_TRUE(waitFor([&] { return barText(view) == AdminManagementView::kDemoted; }));
+    EXPECT_TRUE(test::near(barColor(view), DarkTheme::green()));
+    EXPECT_EQ(get("users/" + admin).get("role").toString(), "user");
+    EXPECT_TRUE(waitFor([&] { return view->staffModel()->rowOf(admin) < 0; }));
+}
+
+TEST_F(AdminManagementViewTest, AFailedResetIsToldInRed)
+{
+    set("users/no-mail", {{"role", "admin"}});
+    show();
+    view->toggleCard("no-mail");
+    StaffCard *shown = card("no-mail");
+    ASSERT_TRUE(shown);
+    click(shown->resetPasswordButton());
+    ConfirmSheet *sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = ModalSheet::topmost<ConfirmSheet>(view)); }));
+    click(sheet->findChild<QPushButton *>("confirmYes"));
+    ASSERT_TRUE(waitFor([&] { return barText(view).startsWith("Şifre yenileme hatası: "); }));
+    EXPECT_TRUE(test::near(barColor(view), DarkTheme::red()));
+    EXPECT_FALSE(get("admin_download_tokens/E-posta yok").exists());
+    EXPECT_FALSE(get("users/no-mail").contains("mustChangePassword"));
+}
+
+TEST_F(AdminManagementViewTest, TheDashboardOpensTheStaffScreenAndTheGuide)
+{
+    StaffModules::registerScreens();
+    signIn("mehmet@veltora.test", kPassword);
+    app::SessionState::isSession2faVerified().setValue(true);
+    QWidget frame;
+    frame.resize(1280, 720);
+    auto dashboard = new AdminDashboard(&frame);
+    dashboard->resize(frame.size());
+    frame.show();
+    ASSERT_TRUE(waitFor([&] { return dashboard->view() == AdminDashboard::View::Frame; }));
+    dashboard->selectModule(PanelModule::kAdmins);
+    auto *screen = qobject_cast<AdminManagementView *>(dashboard->contentScreen());
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->showsContent());
+    dashboard->selectModule(PanelModule::kGuide);
+    EXPECT_TRUE(qobject_cast<AdminGuideView *>(dashboard->contentScreen()));
+    delete dashboard;
+    app::SessionState::isSession2faVerified().setValue(false);
+}
+
+TEST_F(AdminManagementViewTest, AuditLogFallsBackToTheLastSignInsUntilARecordArrives)
+{
+    set("users/" + managerUid, {{"lastSuccessfulLogin", firestore::Timestamp::now()}}, true);
+    show();
+    click(view->auditLogButton());
+    auto *viewer = ModalSheet::topmost<AuditLogDialog>(view);
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(waitFor([&] { return viewer->page() == AuditLogDialog::Page::Fallback; }));
+    EXPECT_TRUE(waitFor([&] { return viewer->staffList()->model()->rowCount() == 1; }));
+    viewer->staffList()->layoutCards();
+    auto *row = static_cast<StaffLoginRow *>(viewer->staffList()->cardAt(0));
+    ASSERT_TRUE(row);
+    EXPECT_NE(row->lastLoginText(), "Kayıt yok");
+
+    // The first record of a sign-in replaces the notice.
+    db()->collection("admin_audit_logs")
+        .add({{"action", "2fa_login_success"}, {"timestamp", firestore::Timestamp::now()}});
+    EXPECT_TRUE(waitFor([&] { return viewer->page() == AuditLogDialog::Page::Log; }));
+    click(viewer->closeButton());
+    EXPECT_TRUE(waitFor([&] { return !ModalSheet::topmost<AuditLogDialog>(view); }));
+}

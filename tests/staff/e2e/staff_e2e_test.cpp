@@ -1,0 +1,283 @@
+// The staff screens end to end: a head manager's staff screen beside the real root view in
+// which the invited admin signs in, on one temporary embedded store.
+#include "sign_in_fixture.h"
+
+#include "blocking_wait.h"
+#include "screen_helpers.h"
+
+#include "admin_auth_service.h"
+#include "admin_dashboard.h"
+#include "admin_management_view.h"
+#include "admin_primary_button.h"
+#include "admin_sidebar.h"
+#include "admin_text_field.h"
+#include "audit_log_dialog.h"
+#include "audit_log_row.h"
+#include "card_list_view.h"
+#include "confirm_sheet.h"
+#include "credentials_dialog.h"
+#include "embedded_auth_backend.h"
+#include "inactivity_wrapper.h"
+#include "invitation_dialog.h"
+#include "live_list_model.h"
+#include "panel_module.h"
+#include "password_setup_dialog.h"
+#include "permission_checklist.h"
+#include "permission_editor_dialog.h"
+#include "recovery_codes_dialog.h"
+#include "staff_card.h"
+#include "staff_modules.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace veltora;
+using namespace veltora::staff;
+using Rule = app::RootDecision::Rule;
+
+namespace {
+
+const QString kPermanent = QStringLiteral("Kalici-Sifre9");
+
+template<typename T>
+T *shownDialog()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<T *>(window); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 8000)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+class StaffEndToEnd : public shell::test::SignInFixture
+{
+protected:
+    void SetUp() override
+    {
+        SignInFixture::SetUp();
+        StaffModules::registerScreens();
+        AdminDashboard::setMustChangePasswordCheck([](AdminDashboard *dashboard) {
+            const QPointer<AdminDashboard> shown(dashboard);
+            shell::PasswordSetupDialog::checkMustChangePassword(dashboard, [shown] {
+                if (shown)
+                    shown->logout();
+            });
+        });
+        services::AdminAuthService::setAccountAdmin(m_app->accountAdmin());
+        managerUid = createStaff(QStringLiteral("mehmet@veltora.test"),
+                                 {{"role", "yonetici"}, {"displayName", "Mehmet Demir"}});
+        managerWindow = std::make_unique<QWidget>();
+        managerWindow->resize(1280, 720);
+        auto layout = new QVBoxLayout(managerWindow.get());
+        staffScreen = new AdminManagementView(
+            "yonetici", {managerUid, "mehmet@veltora.test", "Mehmet Demir", "yonetici"});
+        layout->addWidget(staffScreen);
+        managerWindow->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(managerWindow.get()));
+    }
+
+    void TearDown() override
+    {
+        managerWindow.reset();
+        AdminDashboard::setMustChangePasswordCheck({});
+        services::AdminAuthService::setAccountAdmin(nullptr);
+        SignInFixture::TearDown();
+    }
+
+    /// The staff card of an account, expanded, once the live list shows it.
+    StaffCard *expandedCard(const QString &uid)
+    {
+        if (!waitFor([&] { return staffScreen->staffModel()->rowOf(uid) >= 0; }))
+            return nullptr;
+        staffScreen->staffList()->scrollToRow(staffScreen->staffModel()->rowOf(uid));
+        staffScreen->staffList()->layoutCards();
+        StaffCard *card = staffScreen->cardOf(uid);
+        if (card && !card->isExpanded()) {
+            QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(30, 30));
+            staffScreen->staffList()->layoutCards();
+            card = staffScreen->cardOf(uid);
+        }
+        return card && card->isExpanded() ? card : nullptr;
+    }
+
+    /// Answers the open confirmation over the staff screen.
+    bool confirm()
+    {
+        ConfirmSheet *sheet = nullptr;
+        if (!waitFor([&] { return (sheet = ModalSheet::topmost<ConfirmSheet>(staffScreen)); }))
+            return false;
+        test::click(sheet->findChild<QPushButton *>("confirmYes"));
+        return true;
+    }
+
+    CredentialsDialog *credentialsShown()
+    {
+        CredentialsDialog *shown = nullptr;
+        waitFor([&] { return (shown = ModalSheet::topmost<CredentialsDialog>(staffScreen)); },
+                15000);
+        return shown;
+    }
+
+    AdminDashboard *adminDashboard() const
+    {
+        auto *wrapper = m_root ? qobject_cast<app::InactivityWrapper *>(m_root->currentView())
+                               : nullptr;
+        return wrapper ? qobject_cast<AdminDashboard *>(wrapper->dashboard()) : nullptr;
+    }
+
+    bool signsInWith(const QString &email, const QString &secret)
+    {
+        auth::EmbeddedAuthBackend backend(storePath());
+        try {
+            veltora::testing::blockingWait(backend.signInWithEmailAndPassword(email, secret));
+            return true;
+        } catch (const auth::AuthException &) {
+            return false;
+        }
+    }
+
+    QString managerUid;
+    std::unique_ptr<QWidget> managerWindow;
+    AdminManagementView *staffScreen = nullptr;
+};
+
+} // namespace
+
+TEST_F(StaffEndToEnd, InviteSignInEditResetAndDemote)
+{
+    // The head manager invites an admin with two permissions.
+    test::click(staffScreen->inviteButton());
+    auto *invitation = ModalSheet::topmost<InvitationDialog>(staffScreen);
+    ASSERT_TRUE(invitation);
+    QTest::keyClicks(invitation->nameField()->lineEdit(), "Zeynep Ak");
+    QTest::keyClicks(invitation->emailField()->lineEdit(), "zeynep@veltora.test");
+    test::click(invitation->toggleAllButton());
+    test::tick(invitation->checklist()->box(PanelModule::kQuestions));
+    test::tick(invitation->checklist()->box("Duyuru Yönetimi"));
+    test::click(invitation->submitButton());
+    CredentialsDialog *handOver = credentialsShown();
+    ASSERT_TRUE(handOver);
+    const StaffCredentials invited = handOver->credentials();
+    test::click(handOver->okButton());
+
+    // The admin signs in with the temporary password and is made to choose a permanent one.
+    openPanel();
+    const QString code = reachSecondStep(invited.email, invited.password);
+    ASSERT_FALSE(code.isEmpty());
+    submitCode(code);
+    shell::PasswordSetupDialog *setup = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (setup = shownDialog<shell::PasswordSetupDialog>()); }));
+    setup->passwordField()->setText(kPermanent);
+    setup->repetitionField()->setText(kPermanent);
+    QTest::mouseClick(setup->saveButton(), Qt::LeftButton);
+    shell::RecoveryCodesDialog *codes = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (codes = shownDialog<shell::RecoveryCodesDialog>()); }));
+    QTest::mouseClick(codes->findChild<AdminPrimaryButton *>("finish"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return m_root->currentRule() == Rule::Dashboard; }));
+    ASSERT_TRUE(waitFor([&] {
+        return adminDashboard() && adminDashboard()->view() == AdminDashboard::View::Frame;
+    }));
+    const QString uid = auth()->currentUser()->uid;
+    EXPECT_EQ(adminDashboard()->visibleModules(),
+              (QStringList{PanelModule::kQuestions, "Duyuru Yönetimi"}));
+
+    // An admin never reaches the staff screen's content.
+    adminDashboard()->selectModule(PanelModule::kAdmins);
+    EXPECT_NE(PanelModule::all().at(adminDashboard()->selectedIndex()).title,
+              PanelModule::kAdmins);
+    EXPECT_FALSE(qobject_cast<AdminManagementView *>(adminDashboard()->contentScreen()));
+
+    // The head manager grants the summary; the admin's sidebar follows.
+    StaffCard *card = expandedCard(uid);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->subtitleLabel()->text(), "zeynep@veltora.test • 2 Aktif Yetki");
+    test::click(card->editPermissionsButton());
+    auto *editor = ModalSheet::topmost<PermissionEditorDialog>(staffScreen);
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->checklist()->box(PanelModule::kQuestions)->isChecked());
+    test::tick(editor->checklist()->box(PanelModule::kSummary));
+    test::click(editor->saveButton());
+    EXPECT_TRUE(waitFor([&] {
+        return adminDashboard()
+               && adminDashboard()->visibleModules()
+                      == QStringList({PanelModule::kSummary, PanelModule::kQuestions,
+                                      "Duyuru Yönetimi"});
+    }));
+    EXPECT_TRUE(waitFor([&] {
+        StaffCard *shown = staffScreen->cardOf(uid);
+        return shown && shown->subtitleLabel()->text().endsWith("3 Aktif Yetki");
+    }));
+
+    // The password reset: the permanent password stops working, the new one works.
+    card = expandedCard(uid);
+    ASSERT_TRUE(card);
+    test::click(card->resetPasswordButton());
+    ASSERT_TRUE(confirm());
+    handOver = credentialsShown();
+    ASSERT_TRUE(handOver);
+    const StaffCredentials reset = handOver->credentials();
+    test::click(handOver->okButton());
+    EXPECT_FALSE(signsInWith(invited.email, kPermanent));
+    EXPECT_TRUE(signsInWith(invited.email, reset.password));
+    EXPECT_EQ(profile(uid).get("mustChangePassword"), firestore::Value(true));
+
+    // Demotion signs the admin out of the panel.
+    card = expandedCard(uid);
+    ASSERT_TRUE(card);
+    test::click(card->demoteButton());
+    ASSERT_TRUE(confirm());
+    EXPECT_TRUE(waitFor([&] { return m_root->currentRule() != Rule::Dashboard; }));
+    EXPECT_TRUE(waitFor([&] { return staffScreen->staffModel()->rowOf(uid) < 0; }));
+    EXPECT_EQ(test::barText(staffScreen), AdminManagementView::kDemoted);
+    EXPECT_EQ(profile(uid).get("role").toString(), "user");
+}
+
+TEST_F(StaffEndToEnd, AuditLogShowsRealSignInsInTheirColours)
+{
+    createStaff("ayse@veltora.test", {{"role", "admin"}, {"displayName", "Ayşe Kaya"}});
+    openPanel();
+    // A wrong code at the second step, then the mailed one.
+    const QString code = reachSecondStep("ayse@veltora.test");
+    ASSERT_FALSE(code.isEmpty());
+    submitCode(code == "000000" ? "111111" : "000000");
+    ASSERT_TRUE(settles());
+    submitCode(code);
+    ASSERT_TRUE(waitFor([&] { return m_root->currentRule() == Rule::Dashboard; }));
+
+    test::click(staffScreen->auditLogButton());
+    auto *viewer = ModalSheet::topmost<AuditLogDialog>(staffScreen);
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(waitFor([&] {
+        return viewer->page() == AuditLogDialog::Page::Log
+               && viewer->logModel()->rowCount() >= 3;
+    }));
+    viewer->logList()->layoutCards();
+    const QColor red(0xEF, 0x44, 0x44);
+    const QColor green(0x10, 0xB9, 0x81);
+    QStringList actions;
+    for (QWidget *card : viewer->logList()->cards()) {
+        auto *row = static_cast<AuditLogRow *>(card);
+        const QString action = viewer->logModel()
+                                   ->snapshotAt(viewer->logList()->rowOf(card))
+                                   .get("action")
+                                   .toString();
+        actions << action;
+        // The icon is drawn in the kind's colour; the other kind's colour appears nowhere.
+        const bool failed = action == QLatin1String("login_failed");
+        EXPECT_TRUE(test::drawsColour(row, failed ? red : green)) << action.toStdString();
+        EXPECT_FALSE(test::drawsColour(row, failed ? green : red)) << action.toStdString();
+        // The refused code is recorded before the name is known.
+        EXPECT_EQ(row->nameText(), failed ? "Yetkili Yönetici" : "Ayşe Kaya");
+        EXPECT_EQ(row->deviceText(), "Windows Desktop");
+    }
+    EXPECT_TRUE(actions.contains("login_failed"));
+    EXPECT_TRUE(actions.contains("2fa_login_success"));
+    EXPECT_TRUE(actions.contains("password_credentials_verified"));
+}

@@ -1,0 +1,223 @@
+#include "blocking_wait.h"
+#include "screen_helpers.h"
+#include "staff_fixture.h"
+
+#include "admin_dropdown.h"
+#include "admin_text_field.h"
+#include "credentials_dialog.h"
+#include "dark_theme.h"
+#include "invitation_dialog.h"
+#include "permission_catalogue.h"
+#include "permission_checklist.h"
+#include "permission_editor_dialog.h"
+#include "staff_dialog.h"
+
+#include "admin_auth_service.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+
+using namespace veltora;
+using namespace veltora::staff;
+using veltora::test::barColor;
+using veltora::test::barText;
+using veltora::test::click;
+using veltora::test::tick;
+
+namespace {
+
+class StaffDialogsTest : public test::StaffFixture
+{
+protected:
+    void SetUp() override
+    {
+        StaffFixture::SetUp();
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 720);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        StaffFixture::TearDown();
+    }
+
+    /// The titles whose boxes are ticked, in catalogue order.
+    static QStringList ticked(PermissionChecklist *checklist)
+    {
+        QStringList titles;
+        for (const QString &title : PermissionCatalogue::titles()) {
+            if (checklist->box(title)->isChecked())
+                titles << title;
+        }
+        return titles;
+    }
+
+    static void type(AdminTextField *field, const QString &text)
+    {
+        field->lineEdit()->clear();
+        QTest::keyClicks(field->lineEdit(), text);
+    }
+
+    std::unique_ptr<QWidget> window;
+};
+
+} // namespace
+
+TEST_F(StaffDialogsTest, InvitationFormTicksRolesAndRefusals)
+{
+    auto dialog = new InvitationDialog(window.get());
+    QPointer<InvitationDialog> alive(dialog);
+    EXPECT_EQ(ticked(dialog->checklist()),
+              (QStringList{"Genel Özet", "Yönetici Sohbeti", "Soru Bankası", "Duyuru Yönetimi"}));
+
+    // The first press looks at the values held (all true) and clears every box; the
+    // second ticks all twenty.
+    click(dialog->toggleAllButton());
+    EXPECT_TRUE(ticked(dialog->checklist()).isEmpty());
+    click(dialog->toggleAllButton());
+    EXPECT_EQ(ticked(dialog->checklist()), PermissionCatalogue::titles());
+    tick(dialog->checklist()->box("Sıralama"));
+    EXPECT_FALSE(dialog->checklist()->permissions().value("Sıralama"));
+
+    // As a choice from the list does.
+    emit dialog->roleField()->comboBox()->activated(1);
+    EXPECT_EQ(dialog->role(), "yonetici");
+    EXPECT_FALSE(dialog->permissionSection()->isVisible());
+    emit dialog->roleField()->comboBox()->activated(0);
+    EXPECT_TRUE(dialog->permissionSection()->isVisible());
+
+    // A click beside the dialog and Escape leave it open.
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(alive && dialog->isOpen());
+
+    for (const QString &email : {QString(), QStringLiteral("  zeynep.veltora.test ")}) {
+        type(dialog->emailField(), email);
+        click(dialog->submitButton());
+        EXPECT_EQ(dialog->error(), StaffInvitation::kInvalidEmail);
+        EXPECT_FALSE(dialog->isCreating());
+    }
+    const QLabel *error = dialog->findChild<QLabel *>("dialogError");
+    EXPECT_EQ(test::textColor(error), DarkTheme::red());
+    EXPECT_TRUE(documents("users").isEmpty());
+}
+
+TEST_F(StaffDialogsTest, InvitationCreatesTheAdminAndHandsOverTheCredentials)
+{
+    startMailSink();
+    auto dialog = new InvitationDialog(window.get());
+    type(dialog->nameField(), "Zeynep Ak");
+    type(dialog->emailField(), "  zeynep@veltora.test ");
+    click(dialog->toggleAllButton());
+    tick(dialog->checklist()->box("Görevlerim"));
+    tick(dialog->checklist()->box("Soru Bankası"));
+    click(dialog->submitButton());
+    // While the invitation runs neither button responds.
+    EXPECT_TRUE(dialog->isCreating());
+    EXPECT_FALSE(dialog->submitButton()->isEnabled());
+    EXPECT_FALSE(dialog->cancelButton()->isEnabled());
+    EXPECT_EQ(dialog->submitButton()->text(), InvitationDialog::kCreating);
+
+    ASSERT_TRUE(waitFor([&] { return ModalSheet::topmost<CredentialsDialog>(window.get()); },
+                        15000));
+    EXPECT_FALSE(ModalSheet::topmost<InvitationDialog>(window.get()));
+    CredentialsDialog *credentials = ModalSheet::topmost<CredentialsDialog>(window.get());
+    const StaffCredentials c = credentials->credentials();
+    EXPECT_EQ(c.name, "Zeynep Ak");
+    EXPECT_EQ(c.email, "zeynep@veltora.test");
+    QStringList codes;
+    for (QLabel *value : credentials->findChildren<QLabel *>("codeValue"))
+        codes << value->text();
+    EXPECT_EQ(codes, (QStringList{c.password, c.downloadCode}));
+    EXPECT_EQ(test::textColor(credentials->findChild<QLabel *>("codeValue")),
+              QColor(0xF5, 0x9E, 0x0B));
+
+    const QString uid = signIn(c.email, c.password);
+    // Every catalogue title is held after "Tümünü Seç / Kaldır"; two of them are true.
+    firestore::Map granted;
+    for (const QString &title : PermissionCatalogue::titles())
+        granted.insert(title, title == "Görevlerim" || title == "Soru Bankası");
+    EXPECT_EQ(get("users/" + uid).get("permissions"), firestore::Value(granted));
+    EXPECT_TRUE(mailText(1).contains(c.password));
+
+    click(credentials->copyButton());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              c.invitationText(test::StaffFixture::kDownloadPage));
+    EXPECT_EQ(barText(window.get()), CredentialsDialog::kCopied);
+    EXPECT_TRUE(test::near(barColor(window.get()), DarkTheme::blue()));
+
+    click(credentials->designedMailButton());
+    ASSERT_TRUE(waitFor([&] { return barText(window.get()).startsWith("✨"); }, 15000));
+    EXPECT_TRUE(test::near(barColor(window.get()), DarkTheme::green()));
+    EXPECT_TRUE(mailText(2).contains(c.password));
+    click(credentials->okButton());
+    EXPECT_TRUE(waitFor([&] { return !ModalSheet::topmost<CredentialsDialog>(window.get()); }));
+}
+
+TEST_F(StaffDialogsTest, AFailedInvitationKeepsTheDialogAndItsEntries)
+{
+    services::AdminAuthService::setAccountAdmin(nullptr);
+    auto dialog = new InvitationDialog(window.get());
+    type(dialog->nameField(), "Can Er");
+    type(dialog->emailField(), "can@veltora.test");
+    tick(dialog->checklist()->box("Sıralama"));
+    click(dialog->submitButton());
+    ASSERT_TRUE(waitFor([&] { return !dialog->isCreating(); }));
+    EXPECT_EQ(dialog->error(),
+              "Hata oluştu: Exception: Hizmet hesabı yetkilendirme jetonu temin edilemedi.");
+    EXPECT_TRUE(dialog->isOpen());
+    EXPECT_TRUE(dialog->submitButton()->isEnabled());
+    EXPECT_EQ(dialog->submitButton()->text(), InvitationDialog::kSubmit);
+    EXPECT_EQ(dialog->nameField()->text(), "Can Er");
+    EXPECT_EQ(dialog->emailField()->text(), "can@veltora.test");
+    EXPECT_TRUE(dialog->checklist()->box("Sıralama")->isChecked());
+    EXPECT_FALSE(ModalSheet::topmost<CredentialsDialog>(window.get()));
+    EXPECT_TRUE(documents("users").isEmpty());
+}
+
+TEST_F(StaffDialogsTest, PermissionEditorWritesTheWholeWorkingCopy)
+{
+    const QString uid = addStaff(
+        "ayse@veltora.test", "admin",
+        {{"permissions", firestore::Map{{"Eski Modül", true}, {"Genel Özet", "true"}}}});
+    const firestore::Value stored = get("users/" + uid).get("permissions");
+    auto dialog = new PermissionEditorDialog(window.get(), uid, "Ayşe",
+                                             PermissionCatalogue::workingCopy(stored));
+    EXPECT_EQ(dialog->title(), "Ayşe Yetkileri");
+    EXPECT_TRUE(ticked(dialog->checklist()).isEmpty());
+    tick(dialog->checklist()->box("Görevlerim"));
+    click(dialog->saveButton());
+    ASSERT_TRUE(
+        waitFor([&] { return !ModalSheet::topmost<PermissionEditorDialog>(window.get()); }));
+    EXPECT_EQ(get("users/" + uid).get("permissions"),
+              firestore::Value(firestore::Map{
+                  {"Eski Modül", true}, {"Genel Özet", false}, {"Görevlerim", true}}));
+    EXPECT_EQ(barText(window.get()), PermissionEditorDialog::kSaved);
+    EXPECT_TRUE(test::near(barColor(window.get()), DarkTheme::green()));
+
+    // Cancel writes nothing.
+    dialog = new PermissionEditorDialog(window.get(), uid, "Ayşe", {});
+    tick(dialog->checklist()->box("Sıralama"));
+    click(dialog->cancelButton());
+    EXPECT_FALSE(get("users/" + uid).get("permissions").toMap().contains("Sıralama"));
+}
+
+TEST_F(StaffDialogsTest, AFailedPermissionWriteKeepsTheEditorOpenInRed)
+{
+    auto dialog = new PermissionEditorDialog(window.get(), "gone-uid", "Eski", {});
+    tick(dialog->checklist()->box("Sıralama"));
+    click(dialog->saveButton());
+    ASSERT_TRUE(waitFor([&] { return !dialog->error().isEmpty(); }));
+    EXPECT_TRUE(dialog->error().startsWith("Yetkiler güncellenemedi: "));
+    EXPECT_TRUE(dialog->isOpen());
+    EXPECT_TRUE(dialog->saveButton()->isEnabled());
+    EXPECT_TRUE(dialog->checklist()->box("Sıralama")->isChecked());
+    EXPECT_EQ(test::textColor(dialog->findChild<QLabel *>("dialogError")), DarkTheme::red());
+    EXPECT_FALSE(get("users/gone-uid").exists());
+}

@@ -1,0 +1,194 @@
+// Draws the staff screens inside the dashboard on a temporary embedded store with a few
+// sample accounts and sign-in records, and writes pictures of them.
+//   staff_screens FOLDER [WIDTH HEIGHT]   writes staff_*.png into FOLDER (1280 x 720 when no
+//                                         size is given)
+
+#include "admin_dashboard.h"
+#include "admin_management_view.h"
+#include "admin_text_field.h"
+#include "audit_log_dialog.h"
+#include "credentials_dialog.h"
+#include "dark_theme.h"
+#include "invitation_dialog.h"
+#include "live_list_model.h"
+#include "panel_module.h"
+#include "permission_catalogue.h"
+#include "permission_editor_dialog.h"
+#include "session_state.h"
+#include "staff_modules.h"
+
+#include "auth.h"
+#include "default_app.h"
+#include "embedded_account_admin.h"
+#include "firestore.h"
+#include "project_options.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <cstdio>
+
+using namespace veltora;
+using firestore::FieldValue;
+using firestore::Map;
+using firestore::Timestamp;
+
+namespace {
+
+bool save(QWidget *window, const QString &folder, const QString &name)
+{
+    QTest::qWait(400);
+    const QString file = QDir(folder).filePath(name);
+    const bool saved = window->grab().save(file);
+    std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "could not write",
+                 qPrintable(file));
+    return saved;
+}
+
+void closeSheets(QWidget *window)
+{
+    for (ModalSheet *sheet : ModalSheet::openSheets(window))
+        sheet->dismiss();
+    QTest::qWait(100);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("staff_screens"));
+    DarkTheme::apply(app);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: staff_screens FOLDER [WIDTH HEIGHT]\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QSize size = argc > 3 ? QSize(QByteArray(argv[2]).toInt(), QByteArray(argv[3]).toInt())
+                                : QSize(1280, 720);
+    const QString suffix = argc > 3 ? QStringLiteral("_%1x%2").arg(size.width()).arg(
+                                          size.height())
+                                    : QString();
+    QDir().mkpath(folder);
+
+    QTemporaryDir dir;
+    qputenv("VELTORA_DATA_DIR", dir.path().toUtf8());
+    qputenv("VELTORA_SETTINGS_FILE", dir.filePath(QStringLiteral("settings.ini")).toUtf8());
+    qputenv("VELTORA_STORE_PATH", dir.filePath(QStringLiteral("store.db")).toUtf8());
+    QObject owner;
+    core::DefaultApp::initialize(core::ProjectOptions(), &owner);
+    staff::StaffModules::registerScreens();
+    firestore::Firestore *db = firestore::Firestore::instance();
+    auth::EmbeddedAccountAdmin accounts(dir.filePath(QStringLiteral("store.db")));
+    // A password for this run only; the store is thrown away at the end.
+    const QString password = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString uid = QCoro::waitFor(accounts.createUser(QStringLiteral("ilker@veltora.test"),
+                                                           password,
+                                                           QStringLiteral("İlker Demir")))
+                            .uid;
+    const Timestamp lastWeek = Timestamp::fromDateTime(
+        QDateTime::currentDateTime().addDays(-6));
+    QCoro::waitFor(db->doc(QStringLiteral("users/") + uid)
+                       .set({{"role", "yonetici"},
+                             {"displayName", "İlker Demir"},
+                             {"email", "ilker@veltora.test"},
+                             {"lastSuccessfulLogin", Timestamp::now()}}));
+    const QList<Map> staffSamples{
+        {{"role", "admin"}, {"displayName", "Ayşe Yılmaz"}, {"email", "ayse@veltora.test"},
+         {"permissions", Map{{"Soru Bankası", true}, {"Genel Özet", true},
+                             {"Duyuru Yönetimi", true}, {"Görevlerim", true}}},
+         {"lastSuccessfulLogin", lastWeek}},
+        {{"role", "admin"}, {"displayName", "Can Kaya"}, {"email", "can@veltora.test"},
+         {"permissions", Map{{"Kullanıcı Yönetimi", true}}}},
+        {{"role", "yonetici"}, {"displayName", "Elif Şahin"}, {"email", "elif@veltora.test"},
+         {"lastSuccessfulLogin", lastWeek}},
+    };
+    QStringList sampleIds;
+    for (const Map &sample : staffSamples) {
+        const firestore::DocumentReference ref = db->collection(QStringLiteral("users")).doc();
+        QCoro::waitFor(ref.set(sample));
+        sampleIds << ref.id();
+    }
+    const QList<std::pair<QString, QString>> records{
+        {"login_failed", "Hatalı şifre ile giriş denemesi."},
+        {"password_credentials_verified", "Şifre doğrulandı, 2FA adımına geçildi."},
+        {"2fa_login_success", "E-posta kodu ile giriş yapıldı."},
+        {"qr_login_success", "Mobil uygulamadan QR ile giriş onaylandı."},
+        {"recovery_code_reuse_rejected", "Kullanılmış kurtarma kodu reddedildi."},
+    };
+    for (int i = 0; i < records.size(); ++i) {
+        QCoro::waitFor(db->collection(QStringLiteral("admin_audit_logs"))
+                           .add({{"uid", sampleIds.first()},
+                                 {"email", "ayse@veltora.test"},
+                                 {"adminName", "Ayşe Yılmaz"},
+                                 {"role", "admin"},
+                                 {"action", records.at(i).first},
+                                 {"description", records.at(i).second},
+                                 {"device", "Windows Desktop"},
+                                 {"timestamp", Timestamp::fromDateTime(
+                                                   QDateTime::currentDateTime().addSecs(
+                                                       -600 * (records.size() - i)))}}));
+    }
+    QCoro::waitFor(auth::Auth::instance()->signInWithEmailAndPassword(
+        QStringLiteral("ilker@veltora.test"), password));
+    app::SessionState::isSession2faVerified().setValue(true);
+
+    QWidget window;
+    window.resize(size);
+    auto *dashboard = new AdminDashboard(&window);
+    dashboard->resize(window.size());
+    window.show();
+    if (!QTest::qWaitFor([dashboard] { return dashboard->view() == AdminDashboard::View::Frame; }))
+        return 1;
+    // The start checks (release notes) open on the first frame; they are not pictured.
+    QTest::qWait(300);
+    closeSheets(&window);
+    int failures = 0;
+
+    dashboard->selectModule(PanelModule::kAdmins);
+    QTest::qWait(600);
+    auto *screen = qobject_cast<staff::AdminManagementView *>(dashboard->contentScreen());
+    if (!screen) {
+        std::fprintf(stderr, "the staff screen is not registered\n");
+        return 1;
+    }
+    QTest::qWaitFor([screen] { return screen->staffModel()->rowCount() == 4; });
+    screen->toggleCard(sampleIds.first());
+    failures += save(&window, folder, "staff_screen" + suffix + ".png") ? 0 : 1;
+
+    auto *invitation = new staff::InvitationDialog(screen);
+    invitation->nameField()->setText(QStringLiteral("Zeynep Ak"));
+    invitation->emailField()->setText(QStringLiteral("zeynep@veltora.test"));
+    failures += save(&window, folder, "staff_invitation" + suffix + ".png") ? 0 : 1;
+    closeSheets(&window);
+
+    new staff::CredentialsDialog(screen, {QStringLiteral("Zeynep Ak"),
+                                          QStringLiteral("zeynep@veltora.test"),
+                                          staff::StaffCredentials::makeTemporaryPassword(),
+                                          QStringLiteral("admin"),
+                                          staff::StaffCredentials::makeDownloadCode()});
+    failures += save(&window, folder, "staff_credentials" + suffix + ".png") ? 0 : 1;
+    closeSheets(&window);
+
+    new staff::PermissionEditorDialog(
+        screen, sampleIds.first(), QStringLiteral("Ayşe Yılmaz"),
+        staff::PermissionCatalogue::workingCopy(firestore::Value(staffSamples.first().value(
+            QStringLiteral("permissions")))));
+    failures += save(&window, folder, "staff_permissions" + suffix + ".png") ? 0 : 1;
+    closeSheets(&window);
+
+    new staff::AuditLogDialog(screen);
+    failures += save(&window, folder, "staff_audit_log" + suffix + ".png") ? 0 : 1;
+    closeSheets(&window);
+
+    dashboard->selectModule(PanelModule::kGuide);
+    failures += save(&window, folder, "staff_guide" + suffix + ".png") ? 0 : 1;
+    delete dashboard;
+    return failures == 0 ? 0 : 1;
+}
