@@ -216,8 +216,17 @@ const PracticeTest &TestListView::testOf(const firestore::DocumentSnapshot &doc)
     const qint64 version = stamp.seconds * 1000000000 + stamp.nanoseconds;
     ReadTest &read = m_read[doc.id()];
     if (read.version != version || version == 0) {
+        // Only the fields that place a test in the chips and filters; the cards read
+        // the whole test when they are bound.
+        Map placing;
+        for (const QString &field : {QStringLiteral("status"), QStringLiteral("isApproved"),
+                                     QStringLiteral("authorUid")}) {
+            const auto it = doc.data().constFind(field);
+            if (it != doc.data().cend())
+                placing.insert(field, it.value());
+        }
         read.version = version;
-        read.test = PracticeTest::fromData(doc.id(), doc.data());
+        read.test = PracticeTest::fromData(doc.id(), placing);
     }
     return read.test;
 }
@@ -281,7 +290,7 @@ void TestListView::updateChips()
 
 void TestListView::bindCard(TestApprovalCard *card, const firestore::DocumentSnapshot &doc)
 {
-    const PracticeTest &test = testOf(doc);
+    const PracticeTest test = PracticeTest::fromData(doc.id(), doc.data());
     const QString id = test.id;
     const Map data = test.data;
     const QString title = test.displayTitle();

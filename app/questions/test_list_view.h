@@ -81,7 +81,8 @@ public:
     CardListView *cardList() const { return m_cardList; }
 
 private:
-    /// The test a delivered document holds, read once per stored version.
+    /// What places a delivered document in the chips and filters (status, approval,
+    /// author), read once per stored version.
     const PracticeTest &testOf(const firestore::DocumentSnapshot &doc);
     bool shows(const firestore::DocumentSnapshot &doc);
     void onDelivered();
