@@ -22,6 +22,14 @@ Firestore &database()
 
 } // namespace
 
+std::optional<firestore::Query> PracticeTestStore::newestFirst()
+{
+    Firestore *db = Firestore::instance();
+    if (!db)
+        return std::nullopt;
+    return db->collection(PracticeTest::collection).orderBy(QStringLiteral("createdAt"), true);
+}
+
 QCoro::Task<QString> PracticeTestStore::add(Map data)
 {
     const firestore::CollectionReference tests = database().collection(PracticeTest::collection);

@@ -3,6 +3,7 @@
 #include "document_snapshot.h"
 #include "firestore_exception.h"
 #include "listener_registration.h"
+#include "query.h"
 #include "value.h"
 
 #include <QCoroTask>
@@ -22,6 +23,9 @@ class PracticeTestStore
 public:
     /// The writes of one delete-all batch; the database takes at most 500 per batch.
     static constexpr int kBatchLimit = 500;
+
+    /// Every test, newest first, for a live list; none without a database.
+    static std::optional<firestore::Query> newestFirst();
 
     /// Adds a test and answers its generated id.
     static QCoro::Task<QString> add(firestore::Map data);

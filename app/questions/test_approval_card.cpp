@@ -62,55 +62,80 @@ QString TestApprovalCard::badgeText(const PracticeTest &test)
 TestApprovalCard::TestApprovalCard(const PracticeTest &test, bool headManager,
                                    const Actions &actions, QWidget *parent)
     : CardFrame(parent)
-    , m_test(test)
+    , m_plainBorder(borderColor())
 {
+    auto outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    setTest(test, headManager, actions);
+}
+
+void TestApprovalCard::setTest(const PracticeTest &test, bool headManager,
+                               const Actions &actions)
+{
+    m_test = test;
+    m_approve = nullptr;
+    m_reject = nullptr;
+    if (m_content) {
+        // Out of the tree at once; it goes when the event loop comes round, since one of
+        // its buttons may be the sender of what led here.
+        m_content->hide();
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
+    }
+    m_content = new QWidget(this);
+    m_content->hide();
+
+    QWidget *const card = m_content;
+
     const bool pending = test.derivedStatus() == TestStatus::pendingApproval;
     if (pending)
         setBorderColor(DarkTheme::withOpacity(DarkTheme::orange(), 0.6), 1.5);
+    else
+        setBorderColor(m_plainBorder);
 
-    auto column = new QVBoxLayout(this);
+    auto column = new QVBoxLayout(card);
     column->setContentsMargins(18, 16, 18, 14);
     column->setSpacing(8);
 
     auto chips = new QHBoxLayout;
     chips->setSpacing(6);
-    chips->addWidget(QuestionFormStyle::chip(badgeText(test), statusColor(test), this));
+    chips->addWidget(QuestionFormStyle::chip(badgeText(test), statusColor(test), card));
     if (test.subject && !test.subject->isEmpty()) {
         chips->addWidget(QuestionFormStyle::chip(QuestionCatalog::subjectLabel(*test.subject),
-                                                 DarkTheme::blue(), this));
+                                                 DarkTheme::blue(), card));
     }
     chips->addWidget(QuestionFormStyle::chip(QuestionCatalog::difficultyLabel(test.difficulty),
-                                             DarkTheme::textSecondary(), this));
+                                             DarkTheme::textSecondary(), card));
     chips->addStretch(1);
     for (const QString &key : test.cardExamKeys()) {
         const QString label = QuestionCatalog::examTypeLabel(key);
         const QColor color = QuestionCatalog::isKpss(key) ? QuestionFormStyle::amber()
                                                           : DarkTheme::cyan();
         chips->addWidget(QuestionFormStyle::chip(label == key ? TurkishText::toUpper(key) : label,
-                                                 color, this));
+                                                 color, card));
     }
     column->addLayout(chips);
 
     auto title = QuestionFormStyle::label(test.displayTitle(), DarkTheme::text(), 16,
-                                          QFont::ExtraBold, this);
+                                          QFont::ExtraBold, card);
     title->setObjectName(QStringLiteral("testTitle"));
     title->setWordWrap(true);
     column->addWidget(title);
 
     auto info = new QHBoxLayout;
     info->addWidget(QuestionFormStyle::label(QStringLiteral("Yükleyen: ") + test.createdBy,
-                                             DarkTheme::textTertiary(), 12, QFont::Normal, this));
+                                             DarkTheme::textTertiary(), 12, QFont::Normal, card));
     info->addSpacing(16);
     info->addWidget(QuestionFormStyle::label(QString::number(test.questions.size())
                                                  + QStringLiteral(" Soru"),
-                                             DarkTheme::textTertiary(), 12, QFont::Bold, this));
+                                             DarkTheme::textTertiary(), 12, QFont::Bold, card));
     info->addStretch(1);
     column->addLayout(info);
 
     if (test.derivedStatus() == TestStatus::rejected && test.rejectionReason) {
         auto note = QuestionFormStyle::label(QStringLiteral("Yönetici Revize Notu: ")
                                                  + *test.rejectionReason,
-                                             QColor(0xFC, 0xA5, 0xA5), 13, QFont::DemiBold, this);
+                                             QColor(0xFC, 0xA5, 0xA5), 13, QFont::DemiBold, card);
         note->setObjectName(QStringLiteral("rejectionNote"));
         note->setWordWrap(true);
         note->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 10px;"
@@ -123,32 +148,36 @@ TestApprovalCard::TestApprovalCard(const PracticeTest &test, bool headManager,
     auto buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     m_review = actionButton(QStringLiteral("TESTİ VE SORULARI İNCELE"), DarkTheme::cyan(), false,
-                            actions.onReview, this);
+                            actions.onReview, card);
     m_edit = actionButton(QStringLiteral("DÜZENLE"), DarkTheme::blue(), false, actions.onEdit,
-                          this);
+                          card);
     buttons->addWidget(m_review);
     buttons->addWidget(m_edit);
     if (headManager && pending) {
         m_approve = actionButton(QStringLiteral("ONAYLA"), DarkTheme::green(), true,
-                                 actions.onApprove, this);
+                                 actions.onApprove, card);
         m_reject = actionButton(QStringLiteral("REVİZE İSTE"), DarkTheme::orange(), true,
-                                actions.onReject, this);
+                                actions.onReject, card);
         buttons->addWidget(m_approve);
         buttons->addWidget(m_reject);
     }
     buttons->addStretch(1);
-    m_delete = new QToolButton(this);
+    m_delete = new QToolButton(card);
     m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete_outline"), DarkTheme::red(), 22));
     m_delete->setToolTip(QStringLiteral("Testi Sil"));
     m_delete->setAutoRaise(true);
     m_delete->setCursor(Qt::PointingHandCursor);
     const std::function<void()> onDelete = actions.onDelete;
-    connect(m_delete, &QToolButton::clicked, this, [onDelete] {
+    connect(m_delete, &QToolButton::clicked, card, [onDelete] {
         if (onDelete)
             onDelete();
     });
     buttons->addWidget(m_delete);
     column->addLayout(buttons);
+    // Built apart and shown at once: widgets added to a shown one would appear only
+    // when the event loop comes round, and the card must be measured now.
+    layout()->addWidget(card);
+    card->show();
 }
 
 void TestApprovalCard::setDeciding(bool deciding)

@@ -30,6 +30,8 @@ public:
     TestApprovalCard(const PracticeTest &test, bool headManager, const Actions &actions,
                      QWidget *parent = nullptr);
 
+    /// Shows another test (or the same one changed) on this card.
+    void setTest(const PracticeTest &test, bool headManager, const Actions &actions);
     const PracticeTest &test() const { return m_test; }
     /// The status badge's text.
     static QString badgeText(const PracticeTest &test);
@@ -47,6 +49,8 @@ public:
 
 private:
     PracticeTest m_test;
+    QColor m_plainBorder;
+    QWidget *m_content = nullptr;
     QPushButton *m_review = nullptr;
     QPushButton *m_edit = nullptr;
     QPushButton *m_approve = nullptr;

@@ -5,6 +5,7 @@
 #include "admin_notification_service.h"
 #include "auth.h"
 #include "bool_notifier.h"
+#include "card_list_view.h"
 #include "confirm_sheet.h"
 #include "dark_theme.h"
 #include "error_text.h"
@@ -12,6 +13,7 @@
 #include "filter_chip_row.h"
 #include "firestore.h"
 #include "labeled_field.h"
+#include "live_list_model.h"
 #include "modal_dialog.h"
 #include "practice_test_store.h"
 #include "question_empty_state.h"
@@ -24,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace veltora::questions {
@@ -51,6 +52,8 @@ TestListView::TestListView(const QString &viewerRole, app::BoolNotifier *isSavin
                            QWidget *parent)
     : QWidget(parent)
     , m_viewerRole(viewerRole)
+    , m_headManager(PracticeTest::isHeadManager(viewerRole))
+    , m_viewerUid(viewerUid())
     , m_isSaving(isSaving)
 {
     auto outer = new QVBoxLayout(this);
@@ -76,7 +79,7 @@ TestListView::TestListView(const QString &viewerRole, app::BoolNotifier *isSavin
                                   m_body);
     m_chips = m_chipRow->chips();
     connect(m_chipRow, &FilterChipRow::currentChanged, this, &TestListView::setStatusFilter);
-    if (PracticeTest::isHeadManager(m_viewerRole)) {
+    if (m_headManager) {
         m_wipe = new QPushButton(QStringLiteral("VERİTABANINI SIFIRLA (TÜMÜNÜ SİL)"), m_body);
         m_wipe->setObjectName(QStringLiteral("wipeAllTests"));
         m_wipe->setCursor(Qt::PointingHandCursor);
@@ -89,37 +92,37 @@ TestListView::TestListView(const QString &viewerRole, app::BoolNotifier *isSavin
     }
     column->addWidget(m_chipRow);
 
-    auto scroll = new QScrollArea(m_body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto list = new QWidget;
-    list->setObjectName(QStringLiteral("testCards"));
-    m_cardColumn = new QVBoxLayout(list);
-    m_cardColumn->setContentsMargins(0, 0, 12, 24);
-    m_cardColumn->setSpacing(12);
-    scroll->setWidget(list);
-    column->addWidget(scroll, 1);
+    m_model = new LiveListModel(this);
+    m_model->setFilter([this](const firestore::DocumentSnapshot &doc) { return shows(doc); });
+    const bool headManager = m_headManager;
+    m_cardList = new CardListView(
+        m_model,
+        {.create =
+             [headManager](QWidget *parent) {
+                 return new TestApprovalCard(PracticeTest(), headManager, {}, parent);
+             },
+         .bind =
+             [this](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                 bindCard(static_cast<TestApprovalCard *>(card), doc);
+             }},
+        m_body);
+    m_cardList->setObjectName(QStringLiteral("testCards"));
+    m_cardList->setContentMargins(QMargins(0, 0, 12, 24));
+    m_cardList->setSpacing(12);
+    column->addWidget(m_cardList, 1);
     outer->addWidget(m_body, 1);
     m_body->hide();
 
-    if (firestore::Firestore *db = firestore::Firestore::instance()) {
-        const firestore::Query newestFirst = db->collection(PracticeTest::collection)
-                                                 .orderBy(QStringLiteral("createdAt"), true);
-        m_listener = newestFirst.addSnapshotListener(
-            this,
-            [this](const firestore::QuerySnapshot &snapshot) {
-                QList<PracticeTest> tests;
-                for (const firestore::DocumentSnapshot &doc : snapshot.docs())
-                    tests.append(PracticeTest::fromData(doc.id(), doc.data()));
-                onSnapshot(tests);
-            },
-            [this](const firestore::FirestoreException &e) {
-                qDebug().noquote() << "⚠️ Test listesi okunamadı: " + e.text();
-                onSnapshot({});
-            });
-    } else {
-        onSnapshot({});
-    }
+    connect(m_model, &LiveListModel::delivered, this, &TestListView::onDelivered);
+    connect(m_model, &LiveListModel::stateChanged, this, [this](LiveListModel::State state) {
+        if (state == LiveListModel::State::Error)
+            qDebug().noquote() << "⚠️ Test listesi okunamadı: " + m_model->errorText();
+    });
+    if (const std::optional<firestore::Query> query = PracticeTestStore::newestFirst())
+        m_model->setQuery(*query);
+    else
+        onDelivered();
+    updateChips();
 }
 
 TestListView::~TestListView() = default;
@@ -131,10 +134,16 @@ QList<PracticeTest> TestListView::visibleTests(const QList<PracticeTest> &tests,
         return tests;
     QList<PracticeTest> own;
     for (const PracticeTest &test : tests) {
-        if (test.authorUid == viewerUid)
+        if (isVisible(test, headManager, viewerUid))
             own.append(test);
     }
     return own;
+}
+
+bool TestListView::isVisible(const PracticeTest &test, bool headManager,
+                             const QString &viewerUid)
+{
+    return headManager || viewerUid.isEmpty() || test.authorUid == viewerUid;
 }
 
 TestListView::Counts TestListView::countsOf(const QList<PracticeTest> &tests)
@@ -159,21 +168,27 @@ QList<PracticeTest> TestListView::filtered(const QList<PracticeTest> &tests,
         return tests;
     QList<PracticeTest> matching;
     for (const PracticeTest &test : tests) {
-        const bool match = filter == TestStatus::approved ? test.isPublished()
-                                                          : test.status == filter;
-        if (match)
+        if (matches(test, filter))
             matching.append(test);
     }
     return matching;
 }
 
+bool TestListView::matches(const PracticeTest &test, const QString &filter)
+{
+    if (filter == allFilter)
+        return true;
+    return filter == TestStatus::approved ? test.isPublished() : test.status == filter;
+}
+
 void TestListView::setStatusFilter(const QString &filter)
 {
     m_chipRow->setCurrent(filter);
-    if (filter != m_statusFilter) {
-        m_statusFilter = filter;
-        rebuild();
-    }
+    const bool changed = filter != m_statusFilter;
+    m_statusFilter = filter;
+    updateChips();
+    if (changed)
+        m_model->refilter();
 }
 
 bool TestListView::isLoading() const
@@ -184,86 +199,100 @@ bool TestListView::isLoading() const
 QList<TestApprovalCard *> TestListView::cards() const
 {
     QList<TestApprovalCard *> cards;
-    for (int i = 0; i < m_cardColumn->count(); ++i) {
-        if (auto card = qobject_cast<TestApprovalCard *>(m_cardColumn->itemAt(i)->widget()))
-            cards.append(card);
-    }
+    for (QWidget *card : m_cardList->cards())
+        cards.append(static_cast<TestApprovalCard *>(card));
     return cards;
 }
 
 QString TestListView::emptyText() const
 {
-    for (int i = 0; i < m_cardColumn->count(); ++i) {
-        if (auto empty = qobject_cast<QuestionEmptyState *>(m_cardColumn->itemAt(i)->widget()))
-            return empty->text();
-    }
-    return QString();
+    auto empty = m_cardList->findChild<QuestionEmptyState *>();
+    return empty && m_cardList->isEmptyShown() ? empty->text() : QString();
 }
 
-void TestListView::onSnapshot(const QList<PracticeTest> &tests)
+const PracticeTest &TestListView::testOf(const firestore::DocumentSnapshot &doc)
 {
-    m_tests = tests;
+    const firestore::Timestamp stamp = doc.updateTime();
+    const qint64 version = stamp.seconds * 1000000000 + stamp.nanoseconds;
+    ReadTest &read = m_read[doc.id()];
+    if (read.version != version || version == 0) {
+        // Only the fields that place a test in the chips and filters; the cards read
+        // the whole test when they are bound.
+        Map placing;
+        for (const QString &field : {QStringLiteral("status"), QStringLiteral("isApproved"),
+                                     QStringLiteral("authorUid")}) {
+            const auto it = doc.data().constFind(field);
+            if (it != doc.data().cend())
+                placing.insert(field, it.value());
+        }
+        read.version = version;
+        read.test = PracticeTest::fromData(doc.id(), placing);
+    }
+    return read.test;
+}
+
+bool TestListView::shows(const firestore::DocumentSnapshot &doc)
+{
+    const PracticeTest &test = testOf(doc);
+    return isVisible(test, m_headManager, m_viewerUid) && matches(test, m_statusFilter);
+}
+
+void TestListView::onDelivered()
+{
     if (!m_loaded) {
         m_loaded = true;
         m_progress->hide();
         m_body->show();
     }
-    rebuild();
+    // Tests deleted meanwhile are forgotten.
+    const QList<firestore::DocumentSnapshot> &docs = m_model->documents();
+    if (m_read.size() > docs.size()) {
+        QHash<QString, ReadTest> kept;
+        for (const firestore::DocumentSnapshot &doc : docs)
+            kept.insert(doc.id(), m_read.value(doc.id()));
+        m_read = kept;
+    }
+    updateChips();
 }
 
-void TestListView::rebuild()
+void TestListView::updateChips()
 {
-    const bool headManager = PracticeTest::isHeadManager(m_viewerRole);
-    const QList<PracticeTest> visible = visibleTests(m_tests, headManager, viewerUid());
-    const Counts counts = countsOf(visible);
+    Counts counts;
+    for (const firestore::DocumentSnapshot &doc : m_model->documents()) {
+        const PracticeTest &test = testOf(doc);
+        if (!isVisible(test, m_headManager, m_viewerUid))
+            continue;
+        ++counts.all;
+        counts.pending += matches(test, TestStatus::pendingApproval) ? 1 : 0;
+        counts.published += matches(test, TestStatus::approved) ? 1 : 0;
+        counts.rejected += matches(test, TestStatus::rejected) ? 1 : 0;
+    }
     m_chipRow->setCount(allFilter, counts.all);
     m_chipRow->setCount(TestStatus::pendingApproval, counts.pending);
     m_chipRow->setCount(TestStatus::approved, counts.published);
     m_chipRow->setCount(TestStatus::rejected, counts.rejected);
-
-    while (QLayoutItem *item = m_cardColumn->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    const QList<PracticeTest> shown = filtered(visible, m_statusFilter);
-    if (shown.isEmpty()) {
-        const QString text = m_statusFilter == TestStatus::pendingApproval
-                                 ? QStringLiteral("Onay bekleyen test bulunmuyor. ✅")
-                                 : QStringLiteral("Bu filtreye uygun test bulunamadı.");
-        m_cardColumn->addWidget(new QuestionEmptyState(text));
-    }
-    for (const PracticeTest &test : shown) {
-        const QString id = test.id;
-        const Map data = test.data;
-        const QString title = test.displayTitle();
-        TestApprovalCard::Actions actions;
-        actions.onReview = [this, test] { new TestReviewDialog(this, test); };
-        actions.onEdit = [this, test] { new TestReviewDialog(this, test); };
-        actions.onApprove = [this, id, data] { handleApproveTest(id, data); };
-        actions.onReject = [this, id, data] { handleRejectTest(id, data); };
-        actions.onDelete = [this, id, title] { handleDeleteTest(id, title); };
-        auto card = new TestApprovalCard(test, headManager, actions);
-        card->setDeciding(m_deciding.contains(id));
-        m_cardColumn->addWidget(card);
-    }
-    m_cardColumn->addStretch(1);
+    const QString text = m_statusFilter == TestStatus::pendingApproval
+                             ? QStringLiteral("Onay bekleyen test bulunmuyor. ✅")
+                             : QStringLiteral("Bu filtreye uygun test bulunamadı.");
+    auto empty = m_cardList->findChild<QuestionEmptyState *>();
+    if (!empty || empty->text() != text)
+        m_cardList->setEmptyWidget(new QuestionEmptyState(text));
 }
 
-void TestListView::replaceTest(const QString &id, const std::optional<Map> &current)
+void TestListView::bindCard(TestApprovalCard *card, const firestore::DocumentSnapshot &doc)
 {
-    for (int i = 0; i < m_tests.size(); ++i) {
-        if (m_tests.at(i).id != id)
-            continue;
-        if (current)
-            m_tests[i] = PracticeTest::fromData(id, *current);
-        else
-            m_tests.removeAt(i);
-        break;
-    }
-    rebuild();
+    const PracticeTest test = PracticeTest::fromData(doc.id(), doc.data());
+    const QString id = test.id;
+    const Map data = test.data;
+    const QString title = test.displayTitle();
+    TestApprovalCard::Actions actions;
+    actions.onReview = [this, test] { new TestReviewDialog(this, test); };
+    actions.onEdit = [this, test] { new TestReviewDialog(this, test); };
+    actions.onApprove = [this, id, data] { handleApproveTest(id, data); };
+    actions.onReject = [this, id, data] { handleRejectTest(id, data); };
+    actions.onDelete = [this, id, title] { handleDeleteTest(id, title); };
+    card->setTest(test, m_headManager, actions);
+    card->setDeciding(m_deciding.contains(id));
 }
 
 void TestListView::setDeciding(const QString &id, bool deciding)
@@ -272,10 +301,8 @@ void TestListView::setDeciding(const QString &id, bool deciding)
         m_deciding.insert(id);
     else
         m_deciding.remove(id);
-    for (TestApprovalCard *card : cards()) {
-        if (card->test().id == id)
-            card->setDeciding(deciding);
-    }
+    if (auto card = static_cast<TestApprovalCard *>(m_cardList->cardAt(m_model->rowOf(id))))
+        card->setDeciding(deciding);
 }
 
 void TestListView::handleApproveTest(const QString &id, const Map &data)
@@ -379,7 +406,7 @@ QCoro::Task<void> TestListView::decideTest(QString id, Map data,
                                            "gönderildi! ⚠️"),
                             TransientMessageBar::Kind::Warning);
             } else {
-                self->replaceTest(id, decision.current);
+                // The list shows the test as the database has it with its next delivery.
                 showMessage(self,
                             decision.current
                                 ? QStringLiteral("Bu test bu arada karara bağlanmış; güncel "

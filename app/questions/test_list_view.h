@@ -1,9 +1,9 @@
 #pragma once
 
-#include "listener_registration.h"
 #include "practice_test.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -12,12 +12,17 @@
 
 class QProgressBar;
 class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
 
-namespace veltora::app {
+namespace veltora {
+class CardListView;
+class LiveListModel;
+namespace firestore {
+class DocumentSnapshot;
+}
+namespace app {
 class BoolNotifier;
 }
+} // namespace veltora
 
 namespace veltora {
 class FilterChip;
@@ -31,6 +36,7 @@ class TestApprovalCard;
 /// The test list of the question bank, live and newest first, with status filters. A
 /// head manager sees every test, decides the waiting ones and may delete them all; any
 /// other staff member sees his or her own tests. Everybody may review and delete.
+/// The whole collection is listed; cards are made only for the tests in view.
 class TestListView : public QWidget
 {
     Q_OBJECT
@@ -54,8 +60,10 @@ public:
     /// else those whose author is the viewer.
     static QList<PracticeTest> visibleTests(const QList<PracticeTest> &tests, bool headManager,
                                             const QString &viewerUid);
+    static bool isVisible(const PracticeTest &test, bool headManager, const QString &viewerUid);
     static Counts countsOf(const QList<PracticeTest> &tests);
     static QList<PracticeTest> filtered(const QList<PracticeTest> &tests, const QString &filter);
+    static bool matches(const PracticeTest &test, const QString &filter);
 
     QString statusFilter() const { return m_statusFilter; }
     void setStatusFilter(const QString &filter);
@@ -73,11 +81,17 @@ public:
     QList<TestApprovalCard *> cards() const;
     /// The empty state's text, or an empty text while cards are shown.
     QString emptyText() const;
+    LiveListModel *model() const { return m_model; }
+    CardListView *cardList() const { return m_cardList; }
 
 private:
-    void onSnapshot(const QList<PracticeTest> &tests);
-    void rebuild();
-    void replaceTest(const QString &id, const std::optional<firestore::Map> &current);
+    /// What places a delivered document in the chips and filters (status, approval,
+    /// author), read once per stored version.
+    const PracticeTest &testOf(const firestore::DocumentSnapshot &doc);
+    bool shows(const firestore::DocumentSnapshot &doc);
+    void onDelivered();
+    void updateChips();
+    void bindCard(TestApprovalCard *card, const firestore::DocumentSnapshot &doc);
     void setDeciding(const QString &id, bool deciding);
     /// Approves the test, or with a reason rejects it, unless it was decided meanwhile.
     QCoro::Task<void> decideTest(QString id, firestore::Map data,
@@ -85,11 +99,19 @@ private:
     QCoro::Task<void> deleteTest(QString id);
     QCoro::Task<void> wipeAllTests();
 
+    struct ReadTest
+    {
+        qint64 version = -1; ///< the document's update time in nanoseconds
+        PracticeTest test;
+    };
+
     QString m_viewerRole;
+    bool m_headManager = false;
+    QString m_viewerUid;
     QPointer<app::BoolNotifier> m_isSaving;
     QString m_statusFilter = allFilter;
     bool m_loaded = false;
-    QList<PracticeTest> m_tests;
+    QHash<QString, ReadTest> m_read;
     QSet<QString> m_deciding;
 
     QProgressBar *m_progress = nullptr;
@@ -97,8 +119,8 @@ private:
     FilterChipRow *m_chipRow = nullptr;
     QList<FilterChip *> m_chips;
     QPushButton *m_wipe = nullptr;
-    QVBoxLayout *m_cardColumn = nullptr;
-    firestore::ListenerRegistration m_listener;
+    LiveListModel *m_model = nullptr;
+    CardListView *m_cardList = nullptr;
 };
 
 } // namespace veltora::questions

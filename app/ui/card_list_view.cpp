@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -31,6 +32,9 @@ CardListView::CardListView(LiveListModel *model, CardBinder binder, QWidget *par
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(40);
+    // Cards sit on the page as if there were no scroll area: the page's background
+    // role, so that their labels draw with the window text colour they were given.
+    viewport()->setBackgroundRole(QPalette::Window);
     viewport()->setAutoFillBackground(false);
     m_selection = new QItemSelectionModel(m_model, this);
 
@@ -101,7 +105,8 @@ CardListView::CardListView(LiveListModel *model, CardBinder binder, QWidget *par
     };
     connect(m_model, &QAbstractItemModel::modelReset, this, everything);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, everything);
-    // A delivery is laid out before the event loop paints again.
+    // New rows are laid out before the event loop paints again.
+    connect(m_model, &LiveListModel::rowsApplied, this, &CardListView::layoutCards);
     connect(m_model, &LiveListModel::delivered, this, &CardListView::layoutCards);
     connect(m_model, &LiveListModel::stateChanged, this, &CardListView::scheduleLayout);
 
@@ -138,7 +143,7 @@ void CardListView::setEmptyWidget(QWidget *widget)
         widget->setParent(viewport());
         widget->hide();
     }
-    scheduleLayout();
+    updateStates();
 }
 
 QString CardListView::shownEmptyText() const
@@ -202,7 +207,11 @@ void CardListView::scrollToRow(int row)
 void CardListView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    layoutCards();
+    // A scroll bar that comes or goes while the cards are placed resizes the view.
+    if (m_inLayout)
+        scheduleLayout();
+    else
+        layoutCards();
 }
 
 void CardListView::scrollContentsBy(int, int)
@@ -337,6 +346,11 @@ void CardListView::updateStates()
 
 void CardListView::layoutCards()
 {
+    if (m_inLayout) {
+        scheduleLayout();
+        return;
+    }
+    const QScopedValueRollback<bool> inLayout(m_inLayout, true);
     m_layoutPending = false;
     updateStates();
     const int width = cardWidth();

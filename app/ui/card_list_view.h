@@ -48,6 +48,9 @@ public:
         /// Makes an unbound card; the view owns it.
         std::function<QWidget *(QWidget *parent)> create;
         /// Shows `doc` on a card made by `create` (a reused card shows another row before).
+        /// The card is measured right after: widgets that a bind adds to a shown card
+        /// appear only when the event loop comes round, so build them apart and add them
+        /// shown, or make them once in `create` and only fill them here.
         std::function<void(QWidget *card, const firestore::DocumentSnapshot &doc)> bind;
         /// The card's height for `doc` at `width`, without a card. When not given, a bound
         /// card is measured and rows never shown count with the average measured height.
@@ -129,6 +132,7 @@ private:
     int m_anchorRow = -1;
     bool m_layoutPending = false;
     bool m_placing = false;
+    bool m_inLayout = false;
 
     QLabel *m_errorLine = nullptr;
     QLabel *m_empty = nullptr;

@@ -270,6 +270,7 @@ void LiveListModel::applyRows(const QList<DocumentSnapshot> &target)
         endMoveRows();
         update(i, target.at(i));
     }
+    emit rowsApplied();
 }
 
 } // namespace veltora

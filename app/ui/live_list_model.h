@@ -81,6 +81,8 @@ signals:
     void stateChanged(veltora::LiveListModel::State state);
     /// After every delivery has been applied to the rows (also after an error).
     void delivered();
+    /// After the rows took a delivery or a new filter in, with all their row signals.
+    void rowsApplied();
 
 private:
     void listen();

@@ -247,6 +247,32 @@ TEST_F(CardListViewTest, StatesOfTheList)
     EXPECT_TRUE(view->cards().isEmpty());
 }
 
+TEST_F(CardListViewTest, CardsDrawWithTheirOwnTextColour)
+{
+    put({{"a", {{"rank", 1}}}});
+    listen(byRank());
+    waitForRows(1);
+    auto card = static_cast<LineCard *>(view->cardAt(0));
+    ASSERT_NE(card, nullptr);
+    QPalette palette = card->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 255, 0));
+    palette.setColor(QPalette::Text, QColor(255, 0, 255));
+    card->setPalette(palette);
+    card->setText(QStringLiteral("████"));
+    const QImage picture = card->grab().toImage();
+    int green = 0;
+    int magenta = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            green += c == QColor(0, 255, 0) ? 1 : 0;
+            magenta += c == QColor(255, 0, 255) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(green, 20);
+    EXPECT_EQ(magenta, 0);
+}
+
 TEST_F(CardListViewTest, LoadMoreRowAddsAPage)
 {
     putMany(25);

@@ -1,0 +1,211 @@
+// Test list benchmark: the question bank's test list of a head manager over an embedded
+// store holding 0, 100, 1,000 and 10,000 tests of 10 questions. For each size one child
+// process fills a store and another opens the list and measures: the time from opening
+// to the first painted card, resident memory once it is shown, and for one approval the
+// time until its card shows it and the UI thread's longest block meanwhile.
+// Prints one line per size ("| tests | first paint | memory | approval | block |"),
+// ready for the README table, and whether the budgets hold.
+
+#include "firestore.h"
+#include "embedded_backend.h"
+#include "practice_test.h"
+#include "test_approval_card.h"
+#include "test_list_view.h"
+#include "ui_block_meter.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+using namespace veltora;
+using firestore::Array;
+using firestore::Map;
+
+constexpr int kBatch = 500;
+
+qint64 residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+Map question(int test, int number)
+{
+    Array options;
+    for (int i = 0; i < 5; ++i)
+        options.append(QStringLiteral("Seçenek %1 / soru %2").arg(i + 1).arg(number));
+    return {{QStringLiteral("questionText"),
+             QStringLiteral("Test %1, soru %2: aşağıdakilerden hangisi doğrudur?")
+                 .arg(test)
+                 .arg(number)},
+            {QStringLiteral("solutionText"), QStringLiteral("Çözüm açıklaması %1").arg(number)},
+            {QStringLiteral("type"), QStringLiteral("multiple_choice")},
+            {QStringLiteral("options"), options},
+            {QStringLiteral("correctOptionIndex"), number % 5}};
+}
+
+int seed(const QString &store, int tests)
+{
+    firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(store));
+    for (int done = 0; done < tests;) {
+        firestore::WriteBatch batch = db.batch();
+        for (int i = 0; i < kBatch && done < tests; ++i, ++done) {
+            Array questions;
+            for (int q = 0; q < 10; ++q)
+                questions.append(question(done, q));
+            batch.set(db.collection(questions::PracticeTest::collection).doc(),
+                      {{QStringLiteral("title"), QStringLiteral("Deneme Testi %1").arg(done)},
+                       {QStringLiteral("examType"), QStringLiteral("yks_sayisal")},
+                       {QStringLiteral("examTypes"), Array{QStringLiteral("yks_sayisal")}},
+                       {QStringLiteral("subject"), QStringLiteral("fizik")},
+                       {QStringLiteral("difficulty"), QStringLiteral("orta")},
+                       {QStringLiteral("questions"), questions},
+                       {QStringLiteral("questionCount"), 10},
+                       {QStringLiteral("createdBy"), QStringLiteral("Ölçüm")},
+                       {QStringLiteral("status"), QStringLiteral("pending_approval")},
+                       {QStringLiteral("isApproved"), false},
+                       {QStringLiteral("createdAt"),
+                        firestore::Timestamp{1700000000 + done, 0}}});
+        }
+        QCoro::waitFor(batch.commit());
+    }
+    return 0;
+}
+
+/// Notes when a test card is painted, and when the card of `watchedId` is painted
+/// showing a published test.
+class PaintWatch : public QObject
+{
+public:
+    QString watchedId;
+    qint64 firstCardNs = -1;
+    qint64 approvedNs = -1;
+    QElapsedTimer clock;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            if (auto card = qobject_cast<questions::TestApprovalCard *>(watched)) {
+                if (firstCardNs < 0)
+                    firstCardNs = clock.nsecsElapsed();
+                if (approvedNs < 0 && card->test().id == watchedId
+                    && card->test().isPublished())
+                    approvedNs = clock.nsecsElapsed();
+            }
+        }
+        return false;
+    }
+};
+
+int measure(const QString &store, int tests)
+{
+    firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(store));
+    firestore::Firestore::setInstance(&db);
+    PaintWatch watch;
+    qApp->installEventFilter(&watch);
+    watch.clock.start();
+    questions::TestListView list(QStringLiteral("yonetici"), nullptr);
+    list.resize(1280, 720);
+    list.show();
+    const bool painted = QTest::qWaitFor(
+        [&] { return tests == 0 ? !list.isLoading() : watch.firstCardNs >= 0; }, 120000);
+    const double firstPaintMs = tests == 0 ? watch.clock.nsecsElapsed() / 1e6
+                                           : watch.firstCardNs / 1e6;
+    QTest::qWait(500);
+    const qint64 rssKb = residentKb();
+
+    double approvalMs = 0;
+    double blockMs = 0;
+    if (tests > 0) {
+        questions::TestApprovalCard *card = list.cards().first();
+        watch.watchedId = card->test().id;
+        bench::UiBlockMeter meter;
+        meter.start();
+        QTest::qWait(50);
+        watch.clock.restart();
+        card->approveButton()->click();
+        QTest::qWaitFor([&] { return watch.approvedNs >= 0; }, 60000);
+        approvalMs = watch.approvedNs / 1e6;
+        QTest::qWait(200);
+        meter.stop();
+        blockMs = meter.longestBlockMs();
+    }
+    std::printf("%d %.1f %lld %.1f %.1f %d\n", tests, firstPaintMs, rssKb, approvalMs, blockMs,
+                painted ? 1 : 0);
+    firestore::Firestore::setInstance(nullptr);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], "--seed") == 0) {
+        QCoreApplication app(argc, argv);
+        return seed(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    }
+    if (argc == 4 && qstrcmp(argv[1], "--measure") == 0) {
+        QApplication app(argc, argv);
+        return measure(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    }
+    QCoreApplication app(argc, argv);
+    std::printf("test list, tests of 10 questions (head manager, 1280x720):\n");
+    std::printf("| tests | first paint | resident memory | approval shown | longest UI block |\n");
+    std::printf("|---|---|---|---|---|\n");
+    qint64 emptyKb = 0;
+    bool withinBudget = true;
+    for (int tests : {0, 100, 1000, 10000}) {
+        QTemporaryDir dir;
+        const QString store = dir.filePath(QStringLiteral("veltora_store.db"));
+        QProcess seeder;
+        seeder.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--seed"), store, QString::number(tests)});
+        seeder.waitForFinished(-1);
+        QProcess measurer;
+        measurer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        measurer.start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--measure"), store, QString::number(tests)});
+        measurer.waitForFinished(-1);
+        const QList<QByteArray> f = measurer.readAllStandardOutput().trimmed().split(' ');
+        if (f.size() != 6) {
+            std::printf("| %d | failed | | | |\n", tests);
+            withinBudget = false;
+            continue;
+        }
+        const double paint = f[1].toDouble();
+        const qint64 kb = f[2].toLongLong();
+        const double approval = f[3].toDouble();
+        const double block = f[4].toDouble();
+        if (tests == 0) {
+            emptyKb = kb;
+            std::printf("| 0 (empty list) | %.1f ms | %.1f MB | | |\n", paint, kb / 1024.0);
+            continue;
+        }
+        std::printf("| %d | %.1f ms | %.1f MB (+%.1f MB) | %.1f ms | %.1f ms |\n", tests, paint,
+                    kb / 1024.0, (kb - emptyKb) / 1024.0, approval, block);
+        withinBudget = withinBudget && f[5] == "1" && approval < 50 && block < 16;
+        if (tests == 10000)
+            withinBudget = withinBudget && paint < 300 && (kb - emptyKb) < 60 * 1024;
+    }
+    std::printf("budgets (first paint < 300 ms and memory within 60 MB of the empty list at "
+                "10,000 tests; approval shown < 50 ms, UI block < 16 ms): %s\n",
+                withinBudget ? "met" : "NOT met");
+    std::fflush(stdout);
+    return 0;
+}

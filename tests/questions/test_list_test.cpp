@@ -1,0 +1,76 @@
+#include "card_list_view.h"
+#include "live_list_model.h"
+#include "question_bank_fixture.h"
+#include "question_tab_button.h"
+#include "question_tab_selector.h"
+#include "question_upload_view.h"
+#include "filter_chip.h"
+#include "test_approval_card.h"
+#include "test_list_view.h"
+
+#include <QScrollBar>
+#include <QTest>
+
+using namespace veltora;
+using namespace veltora::questions;
+using firestore::Map;
+using firestore::Timestamp;
+
+namespace {
+
+class TestListTest : public test::QuestionBankFixture
+{
+protected:
+    /// Stores `count` tests "Test 0".., the higher numbers newer; every third waits.
+    void addTests(int count)
+    {
+        for (int first = 0; first < count; first += 500) {
+            firestore::WriteBatch batch = db->batch();
+            for (int i = first; i < qMin(count, first + 500); ++i) {
+                batch.set(db->collection("practice_tests").doc(),
+                          {{"title", QStringLiteral("Test %1").arg(i)},
+                           {"createdAt", Timestamp{1700000000 + i, 0}},
+                           {"status", i % 3 == 0 ? "pending_approval" : "approved"},
+                           {"isApproved", i % 3 != 0}});
+            }
+            QCoro::waitFor(batch.commit());
+        }
+    }
+};
+
+TEST_F(TestListTest, WholeCollectionIsListedWithCardsOnlyInView)
+{
+    addTests(1200);
+    signIn(manager);
+    QuestionUploadView view("yonetici");
+    view.resize(1280, 720);
+    view.show();
+    view.tabSelector()->tab(2)->click();
+    TestListView *list = view.testList();
+    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == 1200; }));
+    EXPECT_EQ(list->filterChips()[0]->text(), "Tümü (1200)");
+    EXPECT_EQ(list->filterChips()[1]->text(), "⏳ Onay Bekleyenler (400)");
+    const QList<TestApprovalCard *> cards = list->cards();
+    ASSERT_FALSE(cards.isEmpty());
+    EXPECT_LT(cards.size(), 10);
+    EXPECT_EQ(cards.first()->test().displayTitle(), "Test 1199");
+
+    // The last test, scrolled to, newest first.
+    list->cardList()->scrollToRow(1199);
+    EXPECT_EQ(list->cards().last()->test().displayTitle(), "Test 0");
+
+    // A decision anywhere changes the one card; the chips count it.
+    list->filterChips()[1]->click();
+    ASSERT_EQ(list->model()->rowCount(), 400);
+    list->cardList()->scrollToRow(0);
+    TestApprovalCard *top = list->cards().first();
+    const QString id = top->test().id;
+    EXPECT_EQ(top->test().displayTitle(), "Test 1197");
+    QCoro::waitFor(db->doc("practice_tests/" + id).update({{"status", "approved"},
+                                                             {"isApproved", true}}));
+    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == 399; }));
+    EXPECT_EQ(list->filterChips()[1]->text(), "⏳ Onay Bekleyenler (399)");
+    EXPECT_EQ(list->cards().first()->test().displayTitle(), "Test 1194");
+}
+
+} // namespace
