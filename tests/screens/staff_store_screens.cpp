@@ -2,6 +2,8 @@
 
 #include "admin_dashboard.h"
 #include "create_promo_dialog.h"
+#include "feature_edit_dialog.h"
+#include "feature_management_view.h"
 #include "live_list_model.h"
 #include "promo_code_management_view.h"
 
@@ -9,9 +11,46 @@ namespace veltora::test {
 
 namespace {
 
+using staff::FeatureManagementView;
 using staff::PromoCodeManagementView;
 
 const QString kPromoModule = QStringLiteral("Promosyon Kodları");
+const QString kFeatureModule = QStringLiteral("Özellik & Modül Kontrolü");
+
+/// Two features with long notes, one in maintenance with supporters.
+void seedFeatures(ScreenContext &context)
+{
+    context.set(QStringLiteral("system_config/features"),
+                {{"chat", firestore::Map{{"status", "maintenance"},
+                                         {"customNote",
+                                          QStringLiteral("Teknik bir aksaklık nedeniyle bu "
+                                                         "modülde kısa süreli bir bakım çalışması "
+                                                         "yapıyoruz. Ekiplerimiz düzeltme üzerinde "
+                                                         "çalışıyor.")},
+                                         {"supportCount", 1234}}},
+                 {"podcast", firestore::Map{{"status", "coming_soon"},
+                                            {"customNote", "Stüdyo kayıtları sürüyor."}}}});
+}
+
+FeatureManagementView *featuresOf(QWidget *page)
+{
+    return qobject_cast<FeatureManagementView *>(
+        static_cast<AdminDashboard *>(page)->contentScreen());
+}
+
+bool featuresShown(ScreenContext &context, QWidget *page)
+{
+    auto dashboard = static_cast<AdminDashboard *>(page);
+    if (!context.dashboardShown(dashboard))
+        return false;
+    dashboard->selectModule(kFeatureModule);
+    if (!context.waitFor([&] { return featuresOf(page) != nullptr; }))
+        return false;
+    return context.waitFor([&] {
+        return featuresOf(page)->hasAnswer()
+               && featuresOf(page)->items().value(14).status == QLatin1String("maintenance");
+    });
+}
 
 /// Codes with long ids and both reward types.
 void seedCodes(ScreenContext &context)
@@ -69,6 +108,17 @@ QList<ScreenEntry> staffStoreScreens()
          .prepare = codesShown,
          .dialog = [](ScreenContext &, QWidget *page) -> ModalSheet * {
              return codesOf(page)->showCreatePromoDialog();
+         }},
+        {.name = "staff-store/feature-switches",
+         .seed = seedFeatures,
+         .page = dashboardPage,
+         .prepare = featuresShown},
+        {.name = "staff-store/edit-feature",
+         .seed = seedFeatures,
+         .page = dashboardPage,
+         .prepare = featuresShown,
+         .dialog = [](ScreenContext &, QWidget *page) -> ModalSheet * {
+             return featuresOf(page)->openEditDialog(QStringLiteral("chat"));
          }},
     };
 }

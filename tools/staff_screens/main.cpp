@@ -1,11 +1,13 @@
 // Draws the storefront-settings screens on a temporary embedded store with a few sample
 // documents and writes pictures of them.
 //   staff_screens FOLDER   writes promo_codes.png, promo_codes_1024x640.png and
-//                          promo_codes_create.png into FOLDER
+//                          promo_codes_create.png, features.png, features_1024x640.png and
+//                          features_edit.png into FOLDER
 
 #include "dark_theme.h"
 #include "embedded_backend.h"
 #include "firestore.h"
+#include "feature_management_view.h"
 #include "live_list_model.h"
 #include "promo_code_management_view.h"
 
@@ -121,6 +123,36 @@ int main(int argc, char **argv)
         view->showCreatePromoDialog();
         settle(600);
         ok = grab(&window, QDir(folder).filePath(QStringLiteral("promo_codes_create.png"))) && ok;
+    }
+
+    QCoro::waitFor(db.doc(QStringLiteral("system_config/features"))
+                       .set({{"chat", Map{{"status", "maintenance"},
+                                          {"customNote", QStringLiteral(
+                                               "Sunucu altyapımızı güncelliyoruz. Çok yakında "
+                                               "daha hızlı şekilde geri dönecektir!")},
+                                          {"estimatedTime", "Bu akşam 22:00"},
+                                          {"supportCount", 148}}},
+                             {"ranking", Map{{"status", "coming_soon"}}}}));
+    {
+        QWidget window;
+        auto layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto view = new staff::FeatureManagementView(
+            {.uid = "uid", .email = "mudur@veltora.test", .role = "yonetici"}, &window);
+        layout->addWidget(view);
+        window.resize(1280, 720);
+        window.show();
+        waitFor([&] { return view->hasAnswer(); });
+        settle(500);
+        ok = grab(&window, QDir(folder).filePath(QStringLiteral("features.png"))) && ok;
+        window.resize(1024, 640);
+        settle(500);
+        ok = grab(&window, QDir(folder).filePath(QStringLiteral("features_1024x640.png"))) && ok;
+        window.resize(1280, 720);
+        settle(300);
+        view->openEditDialog(QStringLiteral("chat"));
+        settle(600);
+        ok = grab(&window, QDir(folder).filePath(QStringLiteral("features_edit.png"))) && ok;
     }
 
     firestore::Firestore::setInstance(nullptr);
