@@ -78,7 +78,8 @@ FeatureManagementView::FeatureManagementView(const StaffContext &staff, QWidget 
     filters->addWidget(m_search, 2);
     QList<FilterChipRow::Chip> chips;
     for (const QString &category : FeatureCatalogue::categories())
-        chips.append({category, QString(category).replace(QLatin1Char('&'), QStringLiteral("&&"))});
+        chips.append(
+            {category, QString(category).replace(QLatin1Char('&'), QStringLiteral("&&"))});
     m_chips = new FilterChipRow(chips, this);
     m_chips->setCurrent(FeatureCatalogue::kAllCategories);
     auto chipScroll = new QScrollArea(this);

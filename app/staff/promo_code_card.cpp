@@ -44,7 +44,8 @@ PromoCodeCard::PromoCodeCard(QWidget *parent)
     bold.setBold(true);
     bold.setPixelSize(16);
     m_code->setFont(bold);
-    m_code->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(AdminPalette::amber())));
+    m_code->setStyleSheet(
+        QStringLiteral("color: %1;").arg(AdminPalette::css(AdminPalette::amber())));
     m_detail = new QLabel(this);
     m_detail->setTextFormat(Qt::PlainText);
     m_detail->setWordWrap(true);

@@ -34,11 +34,11 @@ PromoCodeManagementView::PromoCodeManagementView(QWidget *parent)
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
-    column->addWidget(new AdminHeader({.title = QStringLiteral("Promosyon Laboratuvarı"),
-                                       .subtitle = QStringLiteral(
-                                           "Veltora Puanı veya özel unvan veren kodlar tanımlayın."),
-                                       .icon = QStringLiteral("redeem")},
-                                      this));
+    column->addWidget(new AdminHeader(
+        {.title = QStringLiteral("Promosyon Laboratuvarı"),
+         .subtitle = QStringLiteral("Veltora Puanı veya özel unvan veren kodlar tanımlayın."),
+         .icon = QStringLiteral("redeem")},
+        this));
 
     m_model = new LiveListModel(this);
     m_model->setQuery(PromoCodeStore::newestFirst());

@@ -24,9 +24,9 @@ void seedFeatures(ScreenContext &context)
                 {{"chat", firestore::Map{{"status", "maintenance"},
                                          {"customNote",
                                           QStringLiteral("Teknik bir aksaklık nedeniyle bu "
-                                                         "modülde kısa süreli bir bakım çalışması "
-                                                         "yapıyoruz. Ekiplerimiz düzeltme üzerinde "
-                                                         "çalışıyor.")},
+                                                         "modülde kısa süreli bir bakım "
+                                                         "çalışması yapıyoruz. Ekiplerimiz "
+                                                         "düzeltme üzerinde çalışıyor.")},
                                          {"supportCount", 1234}}},
                  {"podcast", firestore::Map{{"status", "coming_soon"},
                                             {"customNote", "Stüdyo kayıtları sürüyor."}}}});
