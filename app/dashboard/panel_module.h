@@ -36,6 +36,7 @@ struct PanelModule
     static inline const QString kQuestions = QStringLiteral("Soru Bankası");
     static inline const QString kStaffChat = QStringLiteral("Yönetici Sohbeti");
     static inline const QString kGuide = QStringLiteral("Yönetici Kılavuzu");
+    static inline const QString kPromoCodes = QStringLiteral("Promosyon Kodları");
     static inline const QString kTasksHeadManager = QStringLiteral("Görev Takibi");
 };
 

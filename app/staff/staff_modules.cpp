@@ -3,7 +3,9 @@
 #include "admin_dashboard.h"
 #include "admin_guide_view.h"
 #include "admin_management_view.h"
+#include "feature_management_view.h"
 #include "panel_module.h"
+#include "promo_code_management_view.h"
 
 namespace veltora::staff {
 
@@ -18,6 +20,14 @@ void StaffModules::registerScreens()
                                    [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
                                        return new AdminGuideView(args.viewerRole,
                                                                  args.permissions);
+                                   });
+    AdminDashboard::registerScreen(PanelModule::kPromoCodes,
+                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
+                                       return new PromoCodeManagementView;
+                                   });
+    AdminDashboard::registerScreen(PanelModule::kFeatures,
+                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
+                                       return new FeatureManagementView(args.staff);
                                    });
 }
 

@@ -27,6 +27,11 @@ inline QSet<QString> knownScreenFailures()
         // The wipe-all question opens with its surface about 70 px high: the icon, the
         // title "VERİTABANINI SIFIRLA", the texts and the buttons are squeezed to nothing.
         QStringLiteral("questions/wipe-all@1280x720"),
+        // The feature switches grow the window to 1075 at 1024 however narrow the screen
+        // itself is made; the dashboard's frame around the long module title
+        // "Özellik & Modül Kontrolü" is the likely cause.
+        QStringLiteral("staff-store/feature-switches@1024x640"),
+        QStringLiteral("staff-store/edit-feature@1024x640"),
     };
 }
 

@@ -13,6 +13,7 @@ QList<ScreenEntry> questionScreens();
 QList<ScreenEntry> staffScreens();
 QList<ScreenEntry> videoScreens();
 QList<ScreenEntry> memberScreens();
+QList<ScreenEntry> staffStoreScreens();
 
 inline QList<ScreenModule> screenModules()
 {
@@ -22,6 +23,7 @@ inline QList<ScreenModule> screenModules()
         {QStringLiteral("staff"), staffScreens},
         {QStringLiteral("videos"), videoScreens},
         {QStringLiteral("members"), memberScreens},
+        {QStringLiteral("staff-store"), staffStoreScreens},
     };
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "edit_dialog.h"
+
+namespace veltora {
+class AdminDropdown;
+class AdminTextField;
+}
+
+namespace veltora::staff {
+
+/// "Hediye Kodu Tanımla": code, reward type and value; "OLUŞTUR" stores a new code.
+/// Empty texts, a points value that is not a whole number and a code that cannot name a
+/// document leave the dialog open without a message; a stored code is refused with
+/// "Bu kod zaten mevcut.".
+class CreatePromoDialog : public EditDialog
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kExistsText = QStringLiteral("Bu kod zaten mevcut.");
+
+    explicit CreatePromoDialog(QWidget *anchor);
+
+    AdminTextField *codeField() const { return m_code; }
+    AdminDropdown *typeList() const { return m_type; }
+    AdminTextField *valueField() const { return m_value; }
+
+private:
+    QCoro::Task<void> create();
+
+    AdminTextField *m_code = nullptr;
+    AdminDropdown *m_type = nullptr;
+    AdminTextField *m_value = nullptr;
+};
+
+} // namespace veltora::staff

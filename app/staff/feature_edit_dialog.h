@@ -1,0 +1,56 @@
+#pragma once
+
+#include "edit_dialog.h"
+#include "feature_item.h"
+#include "staff_context.h"
+
+#include <QMap>
+
+class QCheckBox;
+
+namespace veltora {
+class AdminTextField;
+}
+
+namespace veltora::staff {
+
+/// The switch of one feature: status, note (with ready templates), estimated time and
+/// video support. Works on copies; only "Kaydet" writes the feature's entry.
+class FeatureEditDialog : public EditDialog
+{
+    Q_OBJECT
+
+public:
+    FeatureEditDialog(QWidget *anchor, const FeatureItem &item, const StaffContext &staff);
+
+    const FeatureItem &item() const { return m_item; }
+    /// The chosen status; may be one none of the buttons stands for.
+    QString status() const { return m_status; }
+    void setStatus(const QString &status);
+    /// The status buttons by value.
+    QPushButton *statusButton(const QString &status) const
+    {
+        return m_statusButtons.value(status);
+    }
+    QList<QPushButton *> templateChips() const { return m_templates; }
+    AdminTextField *noteField() const { return m_note; }
+    AdminTextField *timeField() const { return m_time; }
+    QCheckBox *supportSwitch() const { return m_support; }
+
+    /// The entry the dialog writes at `now`.
+    firestore::Map entry(const QDateTime &now) const;
+
+private:
+    QCoro::Task<void> save();
+
+    FeatureItem m_item;
+    StaffContext m_staff;
+    QString m_status;
+    QMap<QString, QPushButton *> m_statusButtons;
+    QList<QPushButton *> m_templates;
+    AdminTextField *m_note = nullptr;
+    AdminTextField *m_time = nullptr;
+    QCheckBox *m_support = nullptr;
+};
+
+} // namespace veltora::staff

@@ -1,0 +1,88 @@
+#include "promo_code_card.h"
+
+#include "admin_palette.h"
+#include "material_icon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace veltora::staff {
+
+namespace {
+
+/// A stored value as the list shows it: texts and numbers as they are.
+QString plain(const firestore::Value &value)
+{
+    switch (value.type()) {
+    case firestore::Value::Type::Integer:
+        return QString::number(value.toInt());
+    case firestore::Value::Type::Double:
+        return QString::number(value.toDouble());
+    case firestore::Value::Type::Boolean:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case firestore::Value::Type::Null:
+        return QStringLiteral("null");
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace
+
+PromoCodeCard::PromoCodeCard(QWidget *parent)
+    : questions::CardFrame(parent)
+{
+    auto row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 12, 12);
+    auto texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    m_code = new QLabel(this);
+    m_code->setTextFormat(Qt::PlainText);
+    QFont bold = m_code->font();
+    bold.setBold(true);
+    bold.setPixelSize(16);
+    m_code->setFont(bold);
+    m_code->setStyleSheet(
+        QStringLiteral("color: %1;").arg(AdminPalette::css(AdminPalette::amber())));
+    m_detail = new QLabel(this);
+    m_detail->setTextFormat(Qt::PlainText);
+    m_detail->setWordWrap(true);
+    texts->addWidget(m_code);
+    texts->addWidget(m_detail);
+    row->addLayout(texts, 1);
+    m_delete = new QToolButton(this);
+    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete"), QColor(0x94, 0xA3, 0xB8), 22));
+    m_delete->setAutoRaise(true);
+    m_delete->setToolTip(QStringLiteral("Sil"));
+    row->addWidget(m_delete, 0, Qt::AlignVCenter);
+    connect(m_delete, &QToolButton::clicked, this, [this] { emit deleteRequested(m_id); });
+}
+
+void PromoCodeCard::show(const firestore::DocumentSnapshot &doc)
+{
+    m_id = doc.id();
+    m_code->setText(m_id);
+    m_detail->setText(detailOf(doc.data()));
+}
+
+QString PromoCodeCard::codeText() const
+{
+    return m_code->text();
+}
+
+QString PromoCodeCard::detailText() const
+{
+    return m_detail->text();
+}
+
+QString PromoCodeCard::detailOf(const firestore::Map &fields)
+{
+    return QStringLiteral("Tür: ") + plain(fields.value(QStringLiteral("type")))
+           + QStringLiteral(" • Değer: ") + plain(fields.value(QStringLiteral("value")))
+           + QStringLiteral(" • Kullanım: ") + plain(fields.value(QStringLiteral("currentUses")))
+           + QStringLiteral("/") + plain(fields.value(QStringLiteral("maxUses")));
+}
+
+} // namespace veltora::staff

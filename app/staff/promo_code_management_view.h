@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+
+namespace veltora {
+class CardListView;
+class LiveListModel;
+}
+
+namespace veltora::staff {
+
+class CreatePromoDialog;
+
+/// "Promosyon Kodları": the live list of gift codes, newest first, with deletion, and the
+/// dialog that defines a new code.
+class PromoCodeManagementView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PromoCodeManagementView(QWidget *parent = nullptr);
+
+    LiveListModel *model() const { return m_model; }
+    CardListView *list() const { return m_list; }
+    QPushButton *createButton() const { return m_create; }
+    QPushButton *batchButton() const { return m_batch; }
+
+    /// Opens the code dialog.
+    CreatePromoDialog *showCreatePromoDialog();
+
+private:
+    void deleteCode(const QString &id);
+
+    LiveListModel *m_model = nullptr;
+    CardListView *m_list = nullptr;
+    QPushButton *m_create = nullptr;
+    QPushButton *m_batch = nullptr;
+};
+
+} // namespace veltora::staff

@@ -1,0 +1,82 @@
+#include "promo_code_store.h"
+
+#include "firestore.h"
+#include "turkish_text.h"
+
+#include <functional>
+
+namespace veltora::staff {
+
+using firestore::Firestore;
+using firestore::FirestoreException;
+using firestore::Map;
+
+namespace {
+
+Firestore *database()
+{
+    Firestore *db = Firestore::instance();
+    if (!db)
+        throw FirestoreException(QStringLiteral("unavailable"),
+                                 QStringLiteral("The document database is not set up."));
+    return db;
+}
+
+} // namespace
+
+PromoCodeStore::CodeExists::CodeExists()
+    : std::runtime_error("promo code exists")
+{}
+
+firestore::Query PromoCodeStore::newestFirst()
+{
+    return database()->collection(kCollection).orderBy(QStringLiteral("createdAt"), true);
+}
+
+QString PromoCodeStore::idOf(const QString &code)
+{
+    return TurkishText::toUpper(code);
+}
+
+bool PromoCodeStore::isValidId(const QString &id)
+{
+    return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..")
+           && !id.contains(QLatin1Char('/'));
+}
+
+QCoro::Task<void> PromoCodeStore::create(QString code, QString type, firestore::Value value,
+                                         firestore::Timestamp now)
+{
+    Firestore *db = database();
+    const firestore::DocumentReference ref = db->collection(kCollection).doc(idOf(code));
+    const Map fields{
+        {QStringLiteral("type"), type},
+        {QStringLiteral("value"), value},
+        {QStringLiteral("maxUses"), kMaxUses},
+        {QStringLiteral("currentUses"), 0},
+        {QStringLiteral("status"), QStringLiteral("active")},
+        {QStringLiteral("expiresAt"),
+         firestore::Timestamp{now.seconds + kValidSeconds, now.nanoseconds}},
+        {QStringLiteral("createdAt"), firestore::FieldValue::serverTimestamp()},
+    };
+    bool exists = false;
+    const std::function<QCoro::Task<void>(firestore::Transaction &)> body
+        = [&](firestore::Transaction &tx) -> QCoro::Task<void> {
+        const firestore::DocumentSnapshot stored = co_await tx.get(ref);
+        exists = stored.exists();
+        if (!exists)
+            tx.set(ref, fields);
+    };
+    // A named body: GCC 12 destroys temporaries of a co_await twice.
+    co_await db->runTransaction(body);
+    if (exists)
+        throw CodeExists();
+}
+
+QCoro::Task<void> PromoCodeStore::remove(QString id)
+{
+    const firestore::DocumentReference ref = database()->collection(kCollection).doc(id);
+    co_await ref.remove();
+}
+
+} // namespace veltora::staff

@@ -1,0 +1,160 @@
+// Draws the storefront-settings screens on a temporary embedded store with a few sample
+// documents and writes pictures of them.
+//   store_settings_screens FOLDER   writes promo_codes.png, promo_codes_1024x640.png and
+//                          promo_codes_create.png, features.png, features_1024x640.png and
+//                          features_edit.png into FOLDER
+
+#include "dark_theme.h"
+#include "embedded_backend.h"
+#include "firestore.h"
+#include "feature_management_view.h"
+#include "live_list_model.h"
+#include "promo_code_management_view.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <functional>
+
+using namespace veltora;
+using firestore::Map;
+
+namespace {
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool grab(QWidget *widget, const QString &path)
+{
+    const bool saved = widget->grab().save(path);
+    std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "could not write",
+                 qPrintable(QDir::toNativeSeparators(path)));
+    return saved;
+}
+
+void seedCodes(firestore::Firestore &db)
+{
+    const struct
+    {
+        const char *code;
+        const char *type;
+        firestore::Value value;
+        int uses;
+    } codes[] = {
+        {"YAZ2026", "points", 250, 12},
+        {"HEDIYE", "title", QStringLiteral("Kantin Şampiyonu"), 0},
+        {"BAYRAM50", "points", 50, 100},
+        {"ÖĞRETMENLERGÜNÜ", "title", QStringLiteral("Çalışkan Öğrenci"), 37},
+    };
+    qint64 created = 1765700000000;
+    for (const auto &code : codes) {
+        const Map fields{{"type", code.type},
+                         {"value", code.value},
+                         {"maxUses", 100},
+                         {"currentUses", code.uses},
+                         {"status", "active"},
+                         {"createdAt", firestore::Timestamp::fromMillisecondsSinceEpoch(created)}};
+        created -= 3600000;
+        QCoro::waitFor(db.doc(QStringLiteral("promo_codes/") + QString::fromUtf8(code.code))
+                           .set(fields));
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: store_settings_screens FOLDER\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    QTemporaryDir home;
+    qputenv("VELTORA_SETTINGS_FILE", home.filePath(QStringLiteral("settings.ini")).toUtf8());
+    qputenv("VELTORA_DATA_DIR", home.filePath(QStringLiteral("data")).toUtf8());
+    DarkTheme::apply(app);
+
+    firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(
+        home.filePath(QStringLiteral("store.db"))));
+    firestore::Firestore::setInstance(&db);
+    seedCodes(db);
+
+    bool ok = true;
+    {
+        QWidget window;
+        auto layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto view = new staff::PromoCodeManagementView(&window);
+        layout->addWidget(view);
+        window.resize(1280, 720);
+        window.show();
+        waitFor([&] { return view->model()->rowCount() == 4; });
+        settle(500);
+        ok = grab(&window, QDir(folder).filePath(QStringLiteral("promo_codes.png"))) && ok;
+        window.resize(1024, 640);
+        settle(500);
+        ok = grab(&window, QDir(folder).filePath(QStringLiteral("promo_codes_1024x640.png")))
+             && ok;
+        window.resize(1280, 720);
+        settle(300);
+        view->showCreatePromoDialog();
+        settle(600);
+        ok = grab(&window, QDir(folder).filePath(QStringLiteral("promo_codes_create.png"))) && ok;
+    }
+
+    QCoro::waitFor(db.doc(QStringLiteral("system_config/features"))
+                       .set({{"chat", Map{{"status", "maintenance"},
+                                          {"customNote", QStringLiteral(
+                                               "Sunucu altyapımızı güncelliyoruz. Çok yakında "
+                                               "daha hızlı şekilde geri dönecektir!")},
+                                          {"estimatedTime", "Bu akşam 22:00"},
+                                          {"supportCount", 148}}},
+                             {"ranking", Map{{"status", "coming_soon"}}}}));
+    {
+        QWidget window;
+        auto layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto view = new staff::FeatureManagementView(
+            {.uid = "uid", .email = "mudur@veltora.test", .role = "yonetici"}, &window);
+        layout->addWidget(view);
+        window.resize(1280, 720);
+        window.show();
+        waitFor([&] { return view->hasAnswer(); });
+        settle(500);
+        ok = grab(&window, QDir(folder).filePath(QStringLiteral("features.png"))) && ok;
+        window.resize(1024, 640);
+        settle(500);
+        ok = grab(&window, QDir(folder).filePath(QStringLiteral("features_1024x640.png"))) && ok;
+        window.resize(1280, 720);
+        settle(300);
+        view->openEditDialog(QStringLiteral("chat"));
+        settle(600);
+        ok = grab(&window, QDir(folder).filePath(QStringLiteral("features_edit.png"))) && ok;
+    }
+
+    firestore::Firestore::setInstance(nullptr);
+    return ok ? 0 : 1;
+}
