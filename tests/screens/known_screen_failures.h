@@ -25,6 +25,10 @@ inline QSet<QString> knownScreenFailures()
         // The wipe-all question opens with its surface about 70 px high: the icon, the
         // title "VERİTABANINI SIFIRLA", the texts and the buttons are squeezed to nothing.
         QStringLiteral("questions/wipe-all@1280x720"),
+        // The dashboard's top bar with the breadcrumb "DASHBOARD / CANLI SOHBET DENETİMİ",
+        // the title, the tools and the user's name needs 1041 px; the chat screen itself
+        // fits in less than 500.
+        QStringLiteral("chat/moderation@1024x640"),
     };
 }
 

@@ -11,6 +11,7 @@ namespace veltora::test {
 QList<ScreenEntry> dashboardScreens();
 QList<ScreenEntry> questionScreens();
 QList<ScreenEntry> videoScreens();
+QList<ScreenEntry> chatScreens();
 
 inline QList<ScreenModule> screenModules()
 {
@@ -18,6 +19,7 @@ inline QList<ScreenModule> screenModules()
         {QStringLiteral("dashboard"), dashboardScreens},
         {QStringLiteral("questions"), questionScreens},
         {QStringLiteral("videos"), videoScreens},
+        {QStringLiteral("chat"), chatScreens},
     };
 }
 
