@@ -1,6 +1,7 @@
 #include "member_modules.h"
 
 #include "admin_dashboard.h"
+#include "chat_management_view.h"
 #include "panel_module.h"
 #include "ranking_view.h"
 #include "user_management_view.h"
@@ -16,6 +17,10 @@ void MemberModules::registerScreens()
     AdminDashboard::registerScreen(QStringLiteral("Sıralama"),
                                    [](const AdminDashboard::ScreenArgs &) -> QWidget * {
                                        return new RankingView;
+                                   });
+    AdminDashboard::registerScreen(QStringLiteral("Canlı Sohbet Denetimi"),
+                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
+                                       return new ChatManagementView(args.staff.uid);
                                    });
 }
 

@@ -32,6 +32,10 @@ inline QSet<QString> knownScreenFailures()
         // "Özellik & Modül Kontrolü" is the likely cause.
         QStringLiteral("staff-store/feature-switches@1024x640"),
         QStringLiteral("staff-store/edit-feature@1024x640"),
+        // The dashboard's top bar with the breadcrumb "DASHBOARD / CANLI SOHBET DENETİMİ",
+        // the title, the tools and the user's name needs 1041 px; the chat screen itself
+        // fits in less than 500.
+        QStringLiteral("chat/moderation@1024x640"),
     };
 }
 

@@ -14,6 +14,7 @@ QList<ScreenEntry> staffScreens();
 QList<ScreenEntry> videoScreens();
 QList<ScreenEntry> memberScreens();
 QList<ScreenEntry> staffStoreScreens();
+QList<ScreenEntry> chatScreens();
 
 inline QList<ScreenModule> screenModules()
 {
@@ -24,6 +25,7 @@ inline QList<ScreenModule> screenModules()
         {QStringLiteral("videos"), videoScreens},
         {QStringLiteral("members"), memberScreens},
         {QStringLiteral("staff-store"), staffStoreScreens},
+        {QStringLiteral("chat"), chatScreens},
     };
 }
 

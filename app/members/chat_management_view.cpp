@@ -1,0 +1,217 @@
+#include "chat_management_view.h"
+
+#include "chat_message_row.h"
+#include "chat_store.h"
+
+#include "admin_header.h"
+#include "card_list_view.h"
+#include "error_text.h"
+#include "fcm_service.h"
+#include "live_list_model.h"
+#include "material_icon.h"
+#include "progress_ring.h"
+#include "transient_message_bar.h"
+
+#include <QCoroTask>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace veltora::members {
+
+namespace {
+
+const QColor kRed(0xEF, 0x44, 0x44);
+const QColor kCyan(0x22, 0xD3, 0xEE);
+const QColor kGrey(0x94, 0xA3, 0xB8);
+
+} // namespace
+
+ChatManagementView::ChatManagementView(const QString &staffUid, QWidget *parent)
+    : QWidget(parent)
+    , m_staffUid(staffUid)
+{
+    auto column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    column->addWidget(new AdminHeader(
+        {.title = QStringLiteral("Canlı Sohbet Denetimi"),
+         .subtitle = QStringLiteral("Mesajları izleyin ve YÖNETİCİ olarak yanıt verin."),
+         .icon = QStringLiteral("forum")},
+        this));
+
+    auto tools = new QHBoxLayout;
+    m_clear = new QPushButton(QStringLiteral("SOHBETİ TEMİZLE (SON 50)"), this);
+    m_clear->setIcon(MaterialIcon::icon(QStringLiteral("delete_sweep"), kRed, 18));
+    m_clear->setCursor(Qt::PointingHandCursor);
+    m_clear->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #EF4444; background: rgba(239,68,68,0.12);"
+        " border: 1px solid rgba(239,68,68,0.4); border-radius: 10px; padding: 8px 10px;"
+        " font-weight: bold; }"));
+    m_slowMode = new QPushButton(this);
+    m_slowMode->setCursor(Qt::PointingHandCursor);
+    m_slowMode->setStyleSheet(QStringLiteral(
+        "QPushButton { border: 1px solid rgba(148,163,184,0.4); border-radius: 14px;"
+        " padding: 6px 8px; font-weight: bold; }"));
+    tools->addWidget(m_clear);
+    tools->addWidget(m_slowMode);
+    tools->addStretch(1);
+    column->addLayout(tools);
+
+    auto panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("chatPanel"));
+    panel->setStyleSheet(QStringLiteral(
+        "#chatPanel { border: 1px solid rgba(148,163,184,0.25); border-radius: 16px; }"));
+    auto panelColumn = new QVBoxLayout(panel);
+    panelColumn->setContentsMargins(8, 8, 8, 8);
+
+    m_model = new LiveListModel(this);
+    m_list = new CardListView(m_model,
+                              {.create = [this](QWidget *parent) -> QWidget * {
+                                   auto row = new ChatMessageRow(parent);
+                                   connect(row, &ChatMessageRow::deleteRequested, this,
+                                           &ChatManagementView::deleteMessage);
+                                   return row;
+                               },
+                               .bind = [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                   static_cast<ChatMessageRow *>(card)->show(doc);
+                               }},
+                              panel);
+    m_list->setSpacing(2);
+    m_list->setEmptyText(QStringLiteral("Henüz mesaj yok."));
+    m_list->setFrameShape(QFrame::NoFrame);
+    panelColumn->addWidget(m_list, 1);
+
+    auto line = new QFrame(panel);
+    line->setFrameShape(QFrame::HLine);
+    panelColumn->addWidget(line);
+
+    auto inputRow = new QHBoxLayout;
+    m_field = new QLineEdit(panel);
+    m_field->setPlaceholderText(QStringLiteral("YÖNETİCİ olarak mesaj yazın..."));
+    m_send = new QPushButton(panel);
+    m_send->setIcon(MaterialIcon::icon(QStringLiteral("send"), kCyan, 20));
+    m_send->setToolTip(QStringLiteral("Gönder"));
+    m_send->setCursor(Qt::PointingHandCursor);
+    m_sendingRing = new ProgressRing(QColor(Qt::transparent), kCyan, panel);
+    m_sendingRing->setFixedSize(22, 22);
+    m_sendingRing->hide();
+    inputRow->addWidget(m_field, 1);
+    inputRow->addWidget(m_send);
+    inputRow->addWidget(m_sendingRing);
+    panelColumn->addLayout(inputRow);
+    column->addWidget(panel, 1);
+
+    connect(m_send, &QPushButton::clicked, this, &ChatManagementView::sendAdminMessage);
+    connect(m_field, &QLineEdit::returnPressed, this, &ChatManagementView::sendAdminMessage);
+    connect(m_clear, &QPushButton::clicked, this, &ChatManagementView::clearLatest);
+    connect(m_slowMode, &QPushButton::clicked, this, &ChatManagementView::toggleSlowMode);
+
+    showSlowMode(false);
+    try {
+        m_model->setQuery(ChatStore::latestMessages());
+        m_configListener = ChatStore::chatConfig().addSnapshotListener(
+            this, [this](const firestore::DocumentSnapshot &config) {
+                showSlowMode(config.get(QStringLiteral("slowModeEnabled")).toBool(false));
+            });
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "Sohbet dinlenemedi: " + services::ErrorText::of(e);
+    }
+}
+
+ChatManagementView::~ChatManagementView() = default;
+
+void ChatManagementView::showSlowMode(bool enabled)
+{
+    m_slowModeEnabled = enabled;
+    m_slowMode->setText(enabled ? QStringLiteral("SLOW MODE: AKTİF")
+                                : QStringLiteral("SLOW MODE: PASİF"));
+    m_slowMode->setIcon(MaterialIcon::icon(QStringLiteral("timer"), enabled ? kCyan : kGrey, 18));
+}
+
+void ChatManagementView::toggleSlowMode()
+{
+    // Started and not awaited: the chip follows the stored document.
+    QCoro::connect(ChatStore::setSlowMode(!m_slowModeEnabled), qApp, [] {});
+}
+
+void ChatManagementView::updateSending()
+{
+    m_send->setVisible(!m_sending);
+    m_sendingRing->setVisible(m_sending);
+}
+
+void ChatManagementView::sendAdminMessage()
+{
+    const QString text = m_field->text().trimmed();
+    if (text.isEmpty() || m_sending)
+        return;
+    if (m_staffUid.isEmpty()) {
+        TransientMessageBar::show(
+            this, QStringLiteral("Gönderilemedi: Oturum açılmamış! Lütfen önce giriş yapın."),
+            TransientMessageBar::Kind::Warning);
+        return;
+    }
+    m_sending = true;
+    updateSending();
+    [](QPointer<ChatManagementView> self, QString text, QString uid) -> QCoro::Task<void> {
+        try {
+            QCoro::Task<void> add = ChatStore::addStaffMessage(text, uid);
+            co_await add;
+            const services::PushData data{{QStringLiteral("type"),
+                                           QStringLiteral("chat_message")}};
+            QCoro::connect(services::FcmService::sendNotificationToTopic(
+                               QStringLiteral("public_chat"),
+                               QStringLiteral("💬 Veltora • Yönetici Mesajı"), text, data,
+                               QStringLiteral("chat_channel_v4")),
+                           qApp, [](bool) {});
+            if (self)
+                self->m_field->clear();
+        } catch (const std::exception &e) {
+            if (self)
+                TransientMessageBar::show(self,
+                                          QStringLiteral("Hata: Mesaj gönderilemedi! (")
+                                              + services::ErrorText::of(e) + QStringLiteral(")"),
+                                          TransientMessageBar::Kind::Error);
+        }
+        if (self) {
+            self->m_sending = false;
+            self->updateSending();
+        }
+    }(this, text, m_staffUid);
+}
+
+void ChatManagementView::deleteMessage(const QString &messageId)
+{
+    [](QPointer<ChatManagementView> self, QString id) -> QCoro::Task<void> {
+        try {
+            QCoro::Task<void> removal = ChatStore::remove(id);
+            co_await removal;
+        } catch (const std::exception &) {
+            if (self)
+                TransientMessageBar::show(self, QStringLiteral("Silme başarısız: Yetki hatası!"),
+                                          TransientMessageBar::Kind::Error);
+        }
+    }(this, messageId);
+}
+
+void ChatManagementView::clearLatest()
+{
+    [](QPointer<ChatManagementView> self) -> QCoro::Task<void> {
+        try {
+            QCoro::Task<int> clearing = ChatStore::clearLatest();
+            co_await clearing;
+            if (self)
+                TransientMessageBar::show(self, QStringLiteral("Sohbet temizlendi."),
+                                          TransientMessageBar::Kind::Success);
+        } catch (const std::exception &e) {
+            qDebug().noquote() << "Sohbet temizlenemedi: " + services::ErrorText::of(e);
+        }
+    }(this);
+}
+
+} // namespace veltora::members

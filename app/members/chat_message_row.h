@@ -1,0 +1,40 @@
+#pragma once
+
+#include "document_snapshot.h"
+
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+
+namespace veltora::members {
+
+/// One message of the chat room: "[name]: " in bold (red for staff, blue for members),
+/// the text, and a small delete button.
+class ChatMessageRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static QColor staffColor() { return QColor(0xEF, 0x44, 0x44); }
+    static QColor memberColor() { return QColor(0x3B, 0x82, 0xF6); }
+
+    explicit ChatMessageRow(QWidget *parent = nullptr);
+
+    void show(const firestore::DocumentSnapshot &message);
+    QString messageId() const { return m_id; }
+    QLabel *nameLabel() const { return m_name; }
+    QLabel *textLabel() const { return m_text; }
+    QToolButton *deleteButton() const { return m_delete; }
+
+signals:
+    void deleteRequested(const QString &messageId);
+
+private:
+    QString m_id;
+    QLabel *m_name = nullptr;
+    QLabel *m_text = nullptr;
+    QToolButton *m_delete = nullptr;
+};
+
+} // namespace veltora::members

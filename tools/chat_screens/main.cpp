@@ -1,0 +1,123 @@
+// Draws the public-chat moderation screen on a temporary embedded store with a few sample
+// messages and writes pictures of it.
+//   chat_screens FOLDER   writes chat_moderation.png and chat_moderation_1024x640.png
+
+#include "chat_management_view.h"
+#include "dark_theme.h"
+#include "embedded_backend.h"
+#include "firestore.h"
+#include "live_list_model.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <functional>
+
+using namespace veltora;
+
+namespace {
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool grab(QWidget *widget, const QString &path)
+{
+    const bool saved = widget->grab().save(path);
+    std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "could not write",
+                 qPrintable(QDir::toNativeSeparators(path)));
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: chat_screens FOLDER\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    QTemporaryDir home;
+    qputenv("VELTORA_SETTINGS_FILE", home.filePath(QStringLiteral("settings.ini")).toUtf8());
+    qputenv("VELTORA_DATA_DIR", home.filePath(QStringLiteral("data")).toUtf8());
+    DarkTheme::apply(app);
+
+    firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(
+        home.filePath(QStringLiteral("store.db"))));
+    firestore::Firestore::setInstance(&db);
+
+    const struct
+    {
+        const char *name;
+        const char *role;
+        const char *text;
+    } samples[] = {
+        {"Ayşe Yıldırım", "user", "Günaydın, bugünkü deneme kaçta başlıyor?"},
+        {"YÖNETİCİ", "admin", "Deneme saat 20:00'de başlıyor, herkese başarılar!"},
+        {"Mehmet Çağlar", "user",
+         "Paragraf sorularında ana düşünce ile yardımcı düşünceyi ayırmakta zorlanıyorum; "
+         "hangi yöntemi önerirsiniz?"},
+        {nullptr, nullptr, "Merhaba arkadaşlar"},
+        {"Yönetim Duyurusu", "yonetici", "Yarın 10:00-11:00 arası bakım çalışması yapılacaktır."},
+        {"Zeynep Ak", "user", "Teşekkürler 🙏"},
+    };
+    qint64 created = 1760000000000;
+    for (const auto &sample : samples) {
+        firestore::Map message{
+            {"text", QString::fromUtf8(sample.text)},
+            {"createdAt", firestore::Timestamp::fromMillisecondsSinceEpoch(created)}};
+        if (sample.name)
+            message.insert("displayName", QString::fromUtf8(sample.name));
+        if (sample.role)
+            message.insert("role", QString::fromUtf8(sample.role));
+        QCoro::waitFor(db.collection(QStringLiteral("public_chat")).add(message));
+        created += 60000;
+    }
+    QCoro::waitFor(db.collection(QStringLiteral("system_settings"))
+                       .doc(QStringLiteral("chat_config"))
+                       .set({{"slowModeEnabled", true}}));
+
+    QWidget window;
+    auto layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto view = new members::ChatManagementView(QStringLiteral("staff"), &window);
+    layout->addWidget(view);
+    window.resize(1280, 720);
+    window.show();
+    if (!waitFor([&] { return view->messages()->rowCount() == int(std::size(samples))
+                              && view->slowModeShown(); })) {
+        std::fprintf(stderr, "the messages did not arrive\n");
+        return 1;
+    }
+    settle(300);
+    bool ok = grab(&window, folder + QStringLiteral("/chat_moderation.png"));
+    window.resize(1024, 640);
+    settle(300);
+    ok = grab(&window, folder + QStringLiteral("/chat_moderation_1024x640.png")) && ok;
+    firestore::Firestore::setInstance(nullptr);
+    return ok ? 0 : 1;
+}
