@@ -104,8 +104,12 @@ void LiveStoreFixture::damage(const QString &id)
                            &handle),
               SQLITE_OK);
     sqlite3_busy_timeout(handle, 5000);
-    const QByteArray sql = "UPDATE documents SET data = 'not a document' WHERE path = 'items/"
-                           + id.toUtf8() + "'";
+    // Spoilt as another program's faulty write would leave it: the data and a change-log
+    // entry, so that listeners read the document again.
+    const QByteArray path = "items/" + id.toUtf8();
+    const QByteArray sql = "UPDATE documents SET data = 'not a document' WHERE path = '" + path
+                           + "'; INSERT INTO changes (collection, collection_id, path) VALUES "
+                             "('items', 'items', '" + path + "')";
     char *error = nullptr;
     const int rc = sqlite3_exec(handle, sql.constData(), nullptr, nullptr, &error);
     EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");

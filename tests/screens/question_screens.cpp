@@ -1,3 +1,4 @@
+#include "filter_chip.h"
 #include "screen_table.h"
 
 #include "admin_dashboard.h"
@@ -89,8 +90,13 @@ std::function<bool(ScreenContext &, QWidget *)> bankOnTab(int tab)
         bankOf(page)->setSelectedTab(tab);
         if (tab != kListTab)
             return true;
-        return context.waitFor(
-            [&] { return !listOf(page)->isLoading() && listOf(page)->cards().size() == 3; });
+        // The list makes cards only for the rows in view; the chip counts all three tests.
+        return context.waitFor([&] {
+            TestListView *list = listOf(page);
+            return !list->isLoading() && !list->cards().isEmpty()
+                   && list->filterChips().value(0)
+                   && list->filterChips().value(0)->text() == QStringLiteral("Tümü (3)");
+        });
     };
 }
 

@@ -235,7 +235,10 @@ TEST_F(StaffEndToEnd, InviteSignInEditResetAndDemote)
     ASSERT_TRUE(confirm());
     EXPECT_TRUE(waitFor([&] { return m_root->currentRule() != Rule::Dashboard; }));
     EXPECT_TRUE(waitFor([&] { return staffScreen->staffModel()->rowOf(uid) < 0; }));
-    EXPECT_EQ(test::barText(staffScreen), AdminManagementView::kDemoted);
+    // The write's answer may come after the listener has dropped the row.
+    EXPECT_TRUE(waitFor(
+        [&] { return test::barText(staffScreen) == AdminManagementView::kDemoted; }))
+        << test::barText(staffScreen).toStdString();
     EXPECT_EQ(profile(uid).get("role").toString(), "user");
 }
 
