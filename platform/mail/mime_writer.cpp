@@ -44,6 +44,25 @@ QByteArray leaf(const QByteArray &contentType, const QByteArray &data,
     return out + kCrlf + base64Lines(data);
 }
 
+/// A text part as 8-bit UTF-8 with CRLF line ends, so that the file reads as it is (the
+/// sign-in code can be found in an outbox file); text that cannot stand as 8-bit (a line
+/// over 998 bytes, a NUL or a lone carriage return) goes as base64.
+QByteArray textLeaf(const QByteArray &contentType, const QString &text)
+{
+    QByteArray body = text.toUtf8();
+    body.replace("\r\n", "\n");
+    bool fits = !body.contains('\0') && !body.contains('\r');
+    for (const QByteArray &line : body.split('\n'))
+        fits = fits && line.size() <= 998;
+    if (!fits)
+        return leaf(contentType, text.toUtf8());
+    body.replace("\n", kCrlf);
+    // The line end before the next boundary belongs to the boundary, not to the text.
+    body += kCrlf;
+    return "Content-Type: " + contentType + kCrlf + "Content-Transfer-Encoding: 8bit" + kCrlf
+           + kCrlf + body;
+}
+
 QByteArray multipart(const QByteArray &subtype, const QList<QByteArray> &parts)
 {
     const QByteArray mark = boundary();
@@ -144,8 +163,8 @@ QByteArray MimeWriter::render(const MailMessage &message, const QDateTime &date)
         out += header + kCrlf;
     out += "MIME-Version: 1.0" + kCrlf;
 
-    const QByteArray text = leaf("text/plain; charset=utf-8", message.text.toUtf8());
-    QByteArray html = leaf("text/html; charset=utf-8", message.html.toUtf8());
+    const QByteArray text = textLeaf("text/plain; charset=utf-8", message.text);
+    QByteArray html = textLeaf("text/html; charset=utf-8", message.html);
     if (!message.inlineFiles.isEmpty()) {
         QList<QByteArray> related{html};
         for (const MailAttachment &file : message.inlineFiles) {

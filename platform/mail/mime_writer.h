@@ -22,8 +22,8 @@ public:
     /// From, To, Subject, Date and Message-ID lines (without MIME headers).
     static QList<QByteArray> envelopeHeaders(const MailMessage &message, const QDateTime &date);
 
-    /// The complete RFC 5322 message with its MIME tree, CRLF line ends, every part in
-    /// base64.
+    /// The complete RFC 5322 message with its MIME tree, CRLF line ends; text parts
+    /// as 8-bit UTF-8 where they fit, files in base64.
     static QByteArray render(const MailMessage &message, const QDateTime &date);
 };
 

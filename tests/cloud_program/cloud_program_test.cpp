@@ -54,7 +54,7 @@ const QString kApiKey = QStringLiteral("fake-api-key");
 // Generous: the program starts cold, and the peers serve other tests at the same time.
 constexpr int kStepMs = 60000;
 
-/// The text part of a mail in the outbox, decoded.
+/// The text part of a mail in the outbox.
 QString plainTextOf(const QByteArray &mail)
 {
     const qsizetype type = mail.indexOf("Content-Type: text/plain");
@@ -62,9 +62,9 @@ QString plainTextOf(const QByteArray &mail)
     const qsizetype end = body < 0 ? -1 : mail.indexOf("\r\n--", body);
     if (end < 0)
         return {};
-    QByteArray encoded = mail.mid(body + 4, end - body - 4);
-    encoded.replace("\r\n", "");
-    return QString::fromUtf8(QByteArray::fromBase64(encoded));
+    // Written as 8-bit UTF-8: the text as it stands, with CRLF line ends.
+    return QString::fromUtf8(mail.mid(body + 4, end - body - 4))
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 /// The whole mails in the outbox folder.

@@ -40,7 +40,9 @@ def tree(part):
     node["size"] = len(payload)
     node["sha256"] = hashlib.sha256(payload).hexdigest()
     if part.get_content_maintype() == "text":
-        node["text"] = payload.decode(part.get_content_charset() or "utf-8")
+        # Text in its local form: a mail's CRLF line ends read as "\n".
+        text = payload.decode(part.get_content_charset() or "utf-8")
+        node["text"] = text.replace("\r\n", "\n")
     return node
 
 

@@ -66,6 +66,20 @@ QCoro::Task<QMap<QString, Map>> headManagers(QString storePath)
     co_return managers;
 }
 
+/// The profile `users/{uid}`, empty when there is none.
+QCoro::Task<Map> profileOf(QString storePath, QString uid)
+{
+    try {
+        firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(storePath));
+        auto task = db.doc(QStringLiteral("users/") + uid).get();
+        const firestore::DocumentSnapshot snapshot = co_await task;
+        co_return snapshot.data();
+    } catch (const FirestoreException &e) {
+        ADD_FAILURE() << e.text().toStdString();
+    }
+    co_return Map();
+}
+
 class SeedProgramTest : public ::testing::Test
 {
 protected:
@@ -220,6 +234,71 @@ TEST_F(SeedProgramTest, AnAccountWithoutProfileBecomesTheHeadManager)
               account.uid);
     EXPECT_EQ(QCoro::waitFor(signIn(storePath(), account.email, QStringLiteral("Eski-Parola-1"))),
               QStringLiteral("error: wrong-password"));
+}
+
+TEST_F(SeedProgramTest, AdminOptionCreatesAStaffAccountWithItsModulesOnce)
+{
+    const QStringList arguments{"--admin", "--permission", "Soru Bankası", "--permission",
+                                "Video Yönetimi"};
+    const ProgramRun first = runSeed(arguments);
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const QString password = printedPassword(first.out);
+    ASSERT_GE(password.size(), 16) << first.out.toStdString();
+    EXPECT_EQ(first.out.count(password), 1);
+    EXPECT_FALSE(first.err.contains(password));
+
+    const QString email = QStringLiteral("personel@veltora.local");
+    const QString uid = QCoro::waitFor(signIn(storePath(), email, password));
+    ASSERT_EQ(uid.size(), 28) << uid.toStdString();
+    const Map expected{
+        {QStringLiteral("role"), "admin"},
+        {QStringLiteral("email"), email},
+        {QStringLiteral("displayName"), "Personel"},
+        {QStringLiteral("permissions"),
+         Map{{QStringLiteral("Soru Bankası"), true}, {QStringLiteral("Video Yönetimi"), true}}},
+        {QStringLiteral("needs2faVerification"), true},
+        {QStringLiteral("mustChangePassword"), false},
+        {QStringLiteral("isFirstLogin"), false},
+    };
+    EXPECT_EQ(QCoro::waitFor(profileOf(storePath(), uid)), expected);
+    // A staff account is no head manager: the head manager's first run still makes one.
+    EXPECT_TRUE(QCoro::waitFor(headManagers(storePath())).isEmpty());
+
+    // Again, even with other modules: nothing changes and no password is shown.
+    const ProgramRun second = runSeed({"--admin", "--permission", "Genel Özet"});
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.out.contains(QStringLiteral("Hiçbir şey değiştirilmedi")))
+        << second.out.toStdString();
+    EXPECT_TRUE(printedPassword(second.out).isEmpty());
+    EXPECT_EQ(QCoro::waitFor(signIn(storePath(), email, password)), uid);
+    EXPECT_EQ(QCoro::waitFor(profileOf(storePath(), uid)), expected);
+}
+
+TEST_F(SeedProgramTest, StaffModulesOutsideTheTableAreRefused)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"unknown title", {"--admin", "--permission", "Soru Bank"}},
+        {"head managers' own module", {"--admin", "--permission", "Admin Yönetimi"}},
+        {"module without --admin", {"--permission", "Soru Bankası"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_caseName = QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_'));
+        const ProgramRun run = runSeed(c.arguments);
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_TRUE(printedPassword(run.out).isEmpty());
+        auth::EmbeddedAccountAdmin admin(storePath());
+        for (const char *email : {"personel@veltora.local", "yonetici@veltora.local"}) {
+            EXPECT_FALSE(QCoro::waitFor(admin.lookupByEmail(QString::fromLatin1(email)))
+                             .has_value())
+                << email;
+        }
+    }
 }
 
 } // namespace

@@ -141,6 +141,34 @@ TEST_F(EmailOtpServiceTest, SignInCodeMailStoresAHashedRequestAndAMaskedRecord)
     EXPECT_FALSE(log.contains(kCode));
 }
 
+TEST_F(EmailOtpServiceTest, TheCodeReadsAsPlainTextInTheOutboxFile)
+{
+    const QString outbox = settings.path(QStringLiteral("outbox"));
+    settings.set(QStringLiteral("mail/smtpHost"), QString());
+    settings.set(QStringLiteral("mail/outboxDir"), outbox);
+    ASSERT_TRUE(QCoro::waitFor(EmailOtpService::sendLoginOtp(kCode, kEmail,
+                                                             QStringLiteral("uid-1"))));
+
+    const QStringList files = QDir(outbox).entryList({QStringLiteral("*.eml")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile file(outbox + QLatin1Char('/') + files.first());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    const QRegularExpressionMatch line = QRegularExpression(
+        QStringLiteral("^Veltora Yönetici Paneli giriş güvenlik kodunuz: (\\d{6})\r$"),
+        QRegularExpression::MultilineOption).match(text);
+    ASSERT_TRUE(line.hasMatch()) << text.toStdString();
+    EXPECT_EQ(line.captured(1), kCode);
+    // Both alternatives still read back as sent.
+    const QJsonObject root = test::SmtpSink::parse(file.fileName()).value("tree").toObject();
+    EXPECT_EQ(children(root)[0].toObject().value("text").toString(),
+              QStringLiteral("Veltora Yönetici Paneli giriş güvenlik kodunuz: 482913\n"
+                             "Bu kod 5 dakika geçerlidir."));
+    const QJsonObject related = children(root)[1].toObject();
+    EXPECT_TRUE(children(related)[0].toObject().value("text").toString().contains(
+        QStringLiteral(">482913<")));
+}
+
 TEST_F(EmailOtpServiceTest, ANewerCodeReplacesTheRequest)
 {
     ASSERT_TRUE(QCoro::waitFor(EmailOtpService::sendLoginOtp(kCode, kEmail,

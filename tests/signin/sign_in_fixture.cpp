@@ -14,7 +14,7 @@ namespace veltora::shell::test {
 
 namespace {
 
-/// The text part of a mail written to the outbox, decoded.
+/// The text part of a mail written to the outbox.
 QString plainTextOf(const QByteArray &mail)
 {
     const qsizetype type = mail.indexOf("Content-Type: text/plain");
@@ -24,9 +24,9 @@ QString plainTextOf(const QByteArray &mail)
     const qsizetype end = mail.indexOf("\r\n--", body);
     if (body < 0 || end < 0)
         return {};
-    QByteArray encoded = mail.mid(body + 4, end - body - 4);
-    encoded.replace("\r\n", "");
-    return QString::fromUtf8(QByteArray::fromBase64(encoded));
+    // Written as 8-bit UTF-8: the text as it stands, with CRLF line ends.
+    return QString::fromUtf8(mail.mid(body + 4, end - body - 4))
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app_identity.h"
 #include "head_manager_seeder.h"
+#include "staff_account_seeder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,24 +14,55 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Yerel veri deposunun ilk baş yöneticisini oluşturur; şifresini bir kez gösterir."));
+        "Yerel veri deposunun ilk baş yöneticisini oluşturur; şifresini bir kez gösterir. "
+        "--admin ile bunun yerine seçilen modüllere yetkili bir personel hesabı (rol admin) "
+        "oluşturur."));
     parser.addHelpOption();
+    const QCommandLineOption staff(QStringLiteral("admin"),
+                                   QStringLiteral("Baş yönetici yerine personel hesabı "
+                                                  "(rol admin) oluşturur."));
     const QCommandLineOption email(QStringLiteral("email"),
-                                   QStringLiteral("Hesabın e-posta adresi."),
-                                   QStringLiteral("adres"),
-                                   QStringLiteral("yonetici@veltora.local"));
-    const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("Görünen ad."),
-                                  QStringLiteral("ad"), QStringLiteral("Yönetici"));
-    parser.addOptions({email, name});
+                                   QStringLiteral("Hesabın e-posta adresi (varsayılan "
+                                                  "yonetici@veltora.local, --admin ile "
+                                                  "personel@veltora.local)."),
+                                   QStringLiteral("adres"));
+    const QCommandLineOption name(QStringLiteral("name"),
+                                  QStringLiteral("Görünen ad (varsayılan Yönetici, --admin ile "
+                                                 "Personel)."),
+                                  QStringLiteral("ad"));
+    const QCommandLineOption permission(QStringLiteral("permission"),
+                                        QStringLiteral("--admin ile: yetki verilen modülün "
+                                                       "başlığı (ör. \"Soru Bankası\"); "
+                                                       "tekrarlanabilir."),
+                                        QStringLiteral("modül"));
+    parser.addOptions({staff, email, name, permission});
     parser.process(app);
-
-    veltora::seed::HeadManagerSeeder::Options options;
-    options.email = parser.value(email).trimmed();
-    options.displayName = parser.value(name).trimmed();
-    if (options.displayName.isEmpty())
-        options.displayName = QStringLiteral("Yönetici");
 
     QTextStream out(stdout);
     QTextStream err(stderr);
+    const bool forStaff = parser.isSet(staff);
+    if (!forStaff && parser.isSet(permission)) {
+        err << "--permission yalnızca --admin ile kullanılır." << Qt::endl;
+        return 1;
+    }
+    QString address = parser.value(email).trimmed();
+    if (!parser.isSet(email))
+        address = forStaff ? QStringLiteral("personel@veltora.local")
+                           : QStringLiteral("yonetici@veltora.local");
+    QString displayName = parser.value(name).trimmed();
+    if (displayName.isEmpty())
+        displayName = forStaff ? QStringLiteral("Personel") : QStringLiteral("Yönetici");
+
+    if (forStaff) {
+        veltora::seed::StaffAccountSeeder::Options options;
+        options.email = address;
+        options.displayName = displayName;
+        for (const QString &title : parser.values(permission))
+            options.permissions.append(title.trimmed());
+        return QCoro::waitFor(veltora::seed::StaffAccountSeeder::run(options, &out, &err));
+    }
+    veltora::seed::HeadManagerSeeder::Options options;
+    options.email = address;
+    options.displayName = displayName;
     return QCoro::waitFor(veltora::seed::HeadManagerSeeder::run(options, &out, &err));
 }

@@ -1,0 +1,115 @@
+#include "staff_account_seeder.h"
+
+#include "embedded_account_admin.h"
+#include "embedded_backend.h"
+#include "firestore.h"
+#include "head_manager_seeder.h"
+#include "mail_outbox.h"
+#include "panel_module.h"
+
+#include <QDir>
+
+namespace veltora::seed {
+
+namespace {
+
+const QString kStaffRole = QStringLiteral("admin");
+
+} // namespace
+
+QCoro::Task<int> StaffAccountSeeder::run(Options options, QTextStream *out, QTextStream *err)
+{
+    using namespace veltora::firestore;
+    // Only the titles a staff member may hold; the head managers' own two are refused.
+    Map permissions;
+    for (const QString &title : std::as_const(options.permissions)) {
+        if (PanelModule::indexOf(title) < 0 || PanelModule::isReserved(title)) {
+            *err << "Bilinmeyen ya da personele verilemeyen modül: " << title << Qt::endl;
+            *err << "Verilebilen modüller:" << Qt::endl;
+            for (const QString &known : PanelModule::titles()) {
+                if (!PanelModule::isReserved(known))
+                    *err << "  " << known << Qt::endl;
+            }
+            co_return 1;
+        }
+        permissions.insert(title, true);
+    }
+
+    const QString storePath = EmbeddedBackend::defaultPath();
+    const QString outbox = QDir::toNativeSeparators(mail::MailOutbox::folder());
+    std::unique_ptr<EmbeddedBackend> backend;
+    try {
+        backend = std::make_unique<EmbeddedBackend>(storePath);
+    } catch (const FirestoreException &e) {
+        *err << "Yerel veri deposu açılamadı: " << e.text() << Qt::endl;
+        co_return 1;
+    }
+    Firestore db(std::move(backend));
+    auth::EmbeddedAccountAdmin admin(storePath);
+    *out << "Yerel veri deposu: " << QDir::toNativeSeparators(storePath) << Qt::endl;
+
+    try {
+        auto lookupTask = admin.lookupByEmail(options.email);
+        const std::optional<auth::AuthUser> found = co_await lookupTask;
+        if (found) {
+            auto profileTask = db.doc(QStringLiteral("users/") + found->uid).get();
+            const DocumentSnapshot profile = co_await profileTask;
+            if (profile.exists()) {
+                *out << "Bu adresin hesabı zaten var: " << found->email << " ("
+                     << profile.get(QStringLiteral("role")).toString()
+                     << "). Hiçbir şey değiştirilmedi." << Qt::endl;
+                *out << "Giriş doğrulama kodları bu klasöre yazılır: " << outbox << Qt::endl;
+                co_return 0;
+            }
+        }
+
+        const QString password = HeadManagerSeeder::generatePassword();
+        auth::AuthUser account;
+        if (found) {
+            // An account left without a profile, e.g. by an interrupted earlier run.
+            auto updateTask = admin.updateUser(found->uid, password, options.displayName);
+            co_await updateTask;
+            account = *found;
+            account.displayName = options.displayName;
+        } else {
+            auto createTask = admin.createUser(options.email, password, options.displayName);
+            account = co_await createTask;
+        }
+
+        const Map profile{
+            {QStringLiteral("role"), kStaffRole},
+            {QStringLiteral("email"), account.email},
+            {QStringLiteral("displayName"), options.displayName},
+            {QStringLiteral("permissions"), permissions},
+            {QStringLiteral("needs2faVerification"), true},
+            {QStringLiteral("mustChangePassword"), false},
+            {QStringLiteral("isFirstLogin"), false},
+        };
+        auto profileTask = db.doc(QStringLiteral("users/") + account.uid).set(profile, true);
+        co_await profileTask;
+
+        *out << "Personel hesabı oluşturuldu." << Qt::endl;
+        *out << "  E-posta : " << account.email << Qt::endl;
+        *out << "  Ad      : " << options.displayName << Qt::endl;
+        *out << "  Rol     : " << kStaffRole << Qt::endl;
+        *out << "  Modüller: "
+             << (permissions.isEmpty() ? QStringLiteral("(yok)")
+                                       : QStringList(permissions.keys()).join(QStringLiteral(", ")))
+             << Qt::endl;
+        *out << "  Şifre   : " << password << Qt::endl;
+        *out << "Bu şifre yalnızca şimdi gösterilir ve hiçbir yerde açık olarak saklanmaz; "
+                "güvenli bir yere not edin."
+             << Qt::endl;
+        *out << "Giriş doğrulama kodları e-posta yerine bu klasöre yazılır: " << outbox
+             << Qt::endl;
+        co_return 0;
+    } catch (const FirestoreException &e) {
+        *err << "Personel profili yazılamadı: " << e.text() << Qt::endl;
+    } catch (const auth::AuthException &e) {
+        *err << "Personel hesabı oluşturulamadı: " << e.code() << ": " << e.message()
+             << Qt::endl;
+    }
+    co_return 1;
+}
+
+} // namespace veltora::seed
