@@ -1,5 +1,6 @@
 #include "chat_store.h"
 
+#include "backends.h"
 #include "collection_reference.h"
 #include "firestore.h"
 #include "firestore_exception.h"
@@ -12,13 +13,10 @@ using firestore::Map;
 
 namespace {
 
+/// The program's database; raises unavailable when there is none.
 Firestore *database()
 {
-    Firestore *db = Firestore::instance();
-    if (!db)
-        throw FirestoreException(QStringLiteral("unavailable"),
-                                 QStringLiteral("The document database is not set up."));
-    return db;
+    return &services::Backends::database();
 }
 
 firestore::Query newestFirst(int count)

@@ -1,5 +1,6 @@
 #include "member_store.h"
 
+#include "backends.h"
 #include "firestore.h"
 #include "member_rewards.h"
 #include "user_role.h"
@@ -17,13 +18,10 @@ namespace {
 
 const QString users = QStringLiteral("users");
 
+/// The program's database; raises unavailable when there is none.
 Firestore *database()
 {
-    Firestore *db = Firestore::instance();
-    if (!db)
-        throw FirestoreException(QStringLiteral("unavailable"),
-                                 QStringLiteral("The document database is not set up."));
-    return db;
+    return &services::Backends::database();
 }
 
 firestore::DocumentReference profile(const QString &uid)

@@ -1,5 +1,6 @@
 #include "ranking_store.h"
 
+#include "backends.h"
 #include "firestore.h"
 #include "ranking_rules.h"
 
@@ -11,11 +12,8 @@ using firestore::Value;
 
 firestore::Query RankingStore::rankingQuery(const QString &exam, const QString &package)
 {
-    Firestore *db = Firestore::instance();
-    if (!db)
-        throw FirestoreException(QStringLiteral("unavailable"),
-                                 QStringLiteral("The document database is not set up."));
-    firestore::Query query = db->collection(QStringLiteral("public_profiles"));
+    firestore::Query query = services::Backends::database().collection(
+        QStringLiteral("public_profiles"));
     const QString equal = QStringLiteral("==");
     if (exam != RankingRules::all)
         query = query.where(QStringLiteral("examType"), equal, exam);

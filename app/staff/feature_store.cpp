@@ -1,5 +1,6 @@
 #include "feature_store.h"
 
+#include "backends.h"
 #include "firestore.h"
 
 namespace veltora::staff {
@@ -10,13 +11,10 @@ using firestore::Map;
 
 namespace {
 
+/// The program's database; raises unavailable when there is none.
 Firestore *database()
 {
-    Firestore *db = Firestore::instance();
-    if (!db)
-        throw FirestoreException(QStringLiteral("unavailable"),
-                                 QStringLiteral("The document database is not set up."));
-    return db;
+    return &services::Backends::database();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "promo_code_store.h"
 
+#include "backends.h"
 #include "firestore.h"
 #include "turkish_text.h"
 
@@ -13,13 +14,10 @@ using firestore::Map;
 
 namespace {
 
+/// The program's database; raises unavailable when there is none.
 Firestore *database()
 {
-    Firestore *db = Firestore::instance();
-    if (!db)
-        throw FirestoreException(QStringLiteral("unavailable"),
-                                 QStringLiteral("The document database is not set up."));
-    return db;
+    return &services::Backends::database();
 }
 
 } // namespace

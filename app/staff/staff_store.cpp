@@ -1,5 +1,6 @@
 #include "staff_store.h"
 
+#include "backends.h"
 #include "collection_reference.h"
 #include "document_reference.h"
 #include "document_snapshot.h"
@@ -19,14 +20,10 @@ namespace {
 const QString kUsers = QStringLiteral("users");
 const QString kPublicProfiles = QStringLiteral("public_profiles");
 
+/// The program's database; raises unavailable when there is none.
 Firestore *database()
 {
-    Firestore *db = Firestore::instance();
-    if (!db)
-        throw firestore::FirestoreException(QStringLiteral("unavailable"),
-                                            QStringLiteral("The document database is not set "
-                                                           "up."));
-    return db;
+    return &services::Backends::database();
 }
 
 } // namespace
