@@ -1,6 +1,7 @@
 #include "firestore.h"
 
 #include <QCoroTimer>
+#include <QTimer>
 #include <QPointer>
 #include <QRandomGenerator>
 
@@ -126,7 +127,12 @@ QCoro::Task<void> Firestore::runTransaction(std::function<QCoro::Task<void>(Tran
         // Two writers that keep colliding drift apart: exponential, jittered waits.
         const int base = retryInitialDelayMs << (attempt - 1);
         const int pause = base / 2 + int(QRandomGenerator::system()->bounded(base + 1));
-        co_await QCoro::sleepFor(std::chrono::milliseconds(pause));
+        // A precise timer: a coarse one may fire up to 5 % early.
+        QTimer wait;
+        wait.setTimerType(Qt::PreciseTimer);
+        wait.setSingleShot(true);
+        wait.start(pause);
+        co_await qCoro(wait).waitForTimeout();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "firestore_exception.h"
 #include "widget_fixture.h"
 
+#include <QAction>
 #include <QCoroSignal>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,11 +28,10 @@ protected:
     void SetUp() override
     {
         WidgetFixture::SetUp();
-        gate.setSingleShot(true);
         dialog = new EditDialog(page.get(), {.title = "Notu Düzenle"},
                                 [this]() -> QCoro::Task<void> {
                                     ++writes;
-                                    co_await qCoro(&gate, &QTimer::timeout);
+                                    co_await qCoro(&gate, &QAction::triggered);
                                     if (failure)
                                         failure();
                                 });
@@ -43,11 +43,14 @@ protected:
 
     void openGate()
     {
-        gate.start(0);
+        // From the event loop, as a write's answer comes.
+        QTimer::singleShot(0, &gate, [this] { gate.trigger(); });
         ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog || !dialog->isBusy(); }, 2000));
     }
 
-    QTimer gate;
+    /// A public signal to wait on: awaiting a private one trips the undefined-behaviour
+    /// check inside Qt's own headers.
+    QAction gate;
     int writes = 0;
     std::function<void()> failure;
     QPointer<EditDialog> dialog;
