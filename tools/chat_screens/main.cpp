@@ -8,6 +8,8 @@
 #include "firestore.h"
 #include "live_list_model.h"
 
+#include "screenshot_kit.h"
+
 #include <QApplication>
 #include <QCoroTask>
 #include <QDir>
@@ -20,37 +22,7 @@
 
 using namespace veltora;
 
-namespace {
-
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void settle(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool grab(QWidget *widget, const QString &path)
-{
-    const bool saved = widget->grab().save(path);
-    std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "could not write",
-                 qPrintable(QDir::toNativeSeparators(path)));
-    return saved;
-}
-
-} // namespace
+using tools::ScreenshotKit;
 
 int main(int argc, char **argv)
 {
@@ -108,16 +80,16 @@ int main(int argc, char **argv)
     layout->addWidget(view);
     window.resize(1280, 720);
     window.show();
-    if (!waitFor([&] { return view->messages()->rowCount() == int(std::size(samples))
+    if (!ScreenshotKit::waitFor([&] { return view->messages()->rowCount() == int(std::size(samples))
                               && view->slowModeShown(); })) {
         std::fprintf(stderr, "the messages did not arrive\n");
         return 1;
     }
-    settle(300);
-    bool ok = grab(&window, folder + QStringLiteral("/chat_moderation.png"));
+    ScreenshotKit::settle(300);
+    bool ok = ScreenshotKit::grab(&window, folder + QStringLiteral("/chat_moderation.png"));
     window.resize(1024, 640);
-    settle(300);
-    ok = grab(&window, folder + QStringLiteral("/chat_moderation_1024x640.png")) && ok;
+    ScreenshotKit::settle(300);
+    ok = ScreenshotKit::grab(&window, folder + QStringLiteral("/chat_moderation_1024x640.png")) && ok;
     firestore::Firestore::setInstance(nullptr);
     return ok ? 0 : 1;
 }

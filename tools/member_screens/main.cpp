@@ -13,6 +13,8 @@
 #include "ranking_view.h"
 #include "user_management_view.h"
 
+#include "screenshot_kit.h"
+
 #include <QApplication>
 #include <QCoroTask>
 #include <QDir>
@@ -27,35 +29,9 @@ using firestore::Array;
 using firestore::Map;
 using firestore::Timestamp;
 
+using tools::ScreenshotKit;
+
 namespace {
-
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void settle(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool grab(QWidget *widget, const QString &path)
-{
-    const bool saved = widget->grab().save(path);
-    std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "could not write",
-                 qPrintable(QDir::toNativeSeparators(path)));
-    return saved;
-}
 
 void seed(firestore::Firestore &db)
 {
@@ -124,23 +100,23 @@ int main(int argc, char **argv)
             {QStringLiteral("staff"), {}, {}, QStringLiteral("yonetici")}, &window);
         view->resize(window.size());
         window.show();
-        waitFor([&] { return view->model()->rowCount() == 7; });
-        settle(300);
-        ok = grab(&window, QDir(folder).filePath(QStringLiteral("members_list.png"))) && ok;
+        ScreenshotKit::waitFor([&] { return view->model()->rowCount() == 7; });
+        ScreenshotKit::settle(300);
+        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("members_list.png"))) && ok;
 
         view->showUserManageDialog(QStringLiteral("member0"));
-        waitFor([&] { return ModalSheet::topmost<members::MemberDialog>(view) != nullptr; });
-        settle(300);
-        ok = grab(&window, QDir(folder).filePath(QStringLiteral("members_dialog.png"))) && ok;
+        ScreenshotKit::waitFor([&] { return ModalSheet::topmost<members::MemberDialog>(view) != nullptr; });
+        ScreenshotKit::settle(300);
+        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("members_dialog.png"))) && ok;
         ModalSheet::topmost<members::MemberDialog>(view)->dismiss();
-        settle(100);
+        ScreenshotKit::settle(100);
 
         view->showAction(members::MemberDialog::Action::Cosmetics,
                          members::MemberSnapshot::fromData(
                              QStringLiteral("member0"),
                              {{"currentTitle", "Tarih Kurdu"}, {"currentFrame", "frame_neon"}}));
-        settle(300);
-        ok = grab(&window, QDir(folder).filePath(QStringLiteral("members_rewards.png"))) && ok;
+        ScreenshotKit::settle(300);
+        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("members_rewards.png"))) && ok;
     }
     {
         QWidget window;
@@ -148,9 +124,9 @@ int main(int argc, char **argv)
         auto view = new members::RankingView(&window);
         view->resize(window.size());
         window.show();
-        waitFor([&] { return view->model()->rowCount() == 7; });
-        settle(300);
-        ok = grab(&window, QDir(folder).filePath(QStringLiteral("members_leaderboard.png")))
+        ScreenshotKit::waitFor([&] { return view->model()->rowCount() == 7; });
+        ScreenshotKit::settle(300);
+        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("members_leaderboard.png")))
              && ok;
     }
     firestore::Firestore::setInstance(nullptr);

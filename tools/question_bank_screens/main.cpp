@@ -21,6 +21,8 @@
 #include "test_list_view.h"
 #include "xlsx_writer.h"
 
+#include "screenshot_kit.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -38,27 +40,9 @@ using firestore::Array;
 using firestore::FieldValue;
 using firestore::Map;
 
+using tools::ScreenshotKit;
+
 namespace {
-
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void settle(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 Map sampleTest(const QString &title, const QString &exam, const QString &subject,
                const QString &difficulty, const QString &author, const QString &authorUid,
@@ -110,14 +94,6 @@ QByteArray sampleWorkbook()
     return writer.toBytes().value_or(QByteArray());
 }
 
-bool grab(QWidget *widget, const QString &path)
-{
-    const bool saved = widget->grab().save(path);
-    std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "could not write",
-                 qPrintable(QDir::toNativeSeparators(path)));
-    return saved;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -165,7 +141,7 @@ int main(int argc, char **argv)
     questions::QuestionUploadView view(QStringLiteral("yonetici"));
     view.resize(1200, 1500);
     view.show();
-    waitFor([&] { return view.tabSelector()->pendingCount() == 1; });
+    ScreenshotKit::waitFor([&] { return view.tabSelector()->pendingCount() == 1; });
 
     questions::ManualTestForm *form = view.manualForm();
     form->titleField()->setText(QStringLiteral("KPSS Tarih - Osmanlı Kuruluş Dönemi"));
@@ -181,14 +157,14 @@ int main(int argc, char **argv)
     form->questionField()->setText(QStringLiteral("Bursa hangi yıl fethedilmiştir?"));
     form->setQuestionType(QStringLiteral("numeric"));
     form->numericAnswerField()->setText(QStringLiteral("1326"));
-    settle(300);
-    bool ok = grab(&view, QDir(folder).filePath(QStringLiteral("questions_manual_form.png")));
+    ScreenshotKit::settle(300);
+    bool ok = ScreenshotKit::grab(&view, QDir(folder).filePath(QStringLiteral("questions_manual_form.png")));
 
     view.resize(1200, 900);
     view.tabSelector()->tab(2)->click();
-    waitFor([&] { return !view.testList()->isLoading(); });
-    settle(300);
-    ok = grab(&view, QDir(folder).filePath(QStringLiteral("questions_test_list_manager.png")))
+    ScreenshotKit::waitFor([&] { return !view.testList()->isLoading(); });
+    ScreenshotKit::settle(300);
+    ok = ScreenshotKit::grab(&view, QDir(folder).filePath(QStringLiteral("questions_test_list_manager.png")))
          && ok;
 
     view.tabSelector()->tab(1)->click();
@@ -198,16 +174,16 @@ int main(int argc, char **argv)
     page->setDifficulty(QStringLiteral("orta"));
     const QByteArray workbook = sampleWorkbook();
     page->processExcelBytes(workbook, QStringLiteral("osmanli_kurulus.xlsx"), workbook.size());
-    waitFor([&] { return !page->isProcessing(); });
+    ScreenshotKit::waitFor([&] { return !page->isProcessing(); });
     for (const QSize &size : {QSize(1280, 720), QSize(1280, 1900)}) {
         view.resize(size);
-        settle(300);
+        ScreenshotKit::settle(300);
         const QString name = size.height() > 1000
                                  ? QStringLiteral("questions_excel_import_full.png")
                                  : QStringLiteral("questions_excel_import_%1x%2.png")
                                        .arg(size.width())
                                        .arg(size.height());
-        ok = grab(&view, QDir(folder).filePath(name)) && ok;
+        ok = ScreenshotKit::grab(&view, QDir(folder).filePath(name)) && ok;
     }
     auth::Auth::setInstance(nullptr);
     firestore::Firestore::setInstance(nullptr);

@@ -11,6 +11,8 @@
 #include "live_list_model.h"
 #include "promo_code_management_view.h"
 
+#include "screenshot_kit.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,35 +25,9 @@
 using namespace veltora;
 using firestore::Map;
 
+using tools::ScreenshotKit;
+
 namespace {
-
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void settle(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool grab(QWidget *widget, const QString &path)
-{
-    const bool saved = widget->grab().save(path);
-    std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "could not write",
-                 qPrintable(QDir::toNativeSeparators(path)));
-    return saved;
-}
 
 void seedCodes(firestore::Firestore &db)
 {
@@ -111,18 +87,18 @@ int main(int argc, char **argv)
         layout->addWidget(view);
         window.resize(1280, 720);
         window.show();
-        waitFor([&] { return view->model()->rowCount() == 4; });
-        settle(500);
-        ok = grab(&window, QDir(folder).filePath(QStringLiteral("promo_codes.png"))) && ok;
+        ScreenshotKit::waitFor([&] { return view->model()->rowCount() == 4; });
+        ScreenshotKit::settle(500);
+        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("promo_codes.png"))) && ok;
         window.resize(1024, 640);
-        settle(500);
-        ok = grab(&window, QDir(folder).filePath(QStringLiteral("promo_codes_1024x640.png")))
+        ScreenshotKit::settle(500);
+        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("promo_codes_1024x640.png")))
              && ok;
         window.resize(1280, 720);
-        settle(300);
+        ScreenshotKit::settle(300);
         view->showCreatePromoDialog();
-        settle(600);
-        ok = grab(&window, QDir(folder).filePath(QStringLiteral("promo_codes_create.png"))) && ok;
+        ScreenshotKit::settle(600);
+        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("promo_codes_create.png"))) && ok;
     }
 
     QCoro::waitFor(db.doc(QStringLiteral("system_config/features"))
@@ -142,17 +118,17 @@ int main(int argc, char **argv)
         layout->addWidget(view);
         window.resize(1280, 720);
         window.show();
-        waitFor([&] { return view->hasAnswer(); });
-        settle(500);
-        ok = grab(&window, QDir(folder).filePath(QStringLiteral("features.png"))) && ok;
+        ScreenshotKit::waitFor([&] { return view->hasAnswer(); });
+        ScreenshotKit::settle(500);
+        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("features.png"))) && ok;
         window.resize(1024, 640);
-        settle(500);
-        ok = grab(&window, QDir(folder).filePath(QStringLiteral("features_1024x640.png"))) && ok;
+        ScreenshotKit::settle(500);
+        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("features_1024x640.png"))) && ok;
         window.resize(1280, 720);
-        settle(300);
+        ScreenshotKit::settle(300);
         view->openEditDialog(QStringLiteral("chat"));
-        settle(600);
-        ok = grab(&window, QDir(folder).filePath(QStringLiteral("features_edit.png"))) && ok;
+        ScreenshotKit::settle(600);
+        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("features_edit.png"))) && ok;
     }
 
     firestore::Firestore::setInstance(nullptr);

@@ -13,6 +13,8 @@
 #include "video_grid_view.h"
 #include "video_management_view.h"
 
+#include "screenshot_kit.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,27 +31,9 @@ using namespace veltora;
 using firestore::Array;
 using firestore::Map;
 
+using tools::ScreenshotKit;
+
 namespace {
-
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void settle(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 /// A cover picture in the temporary folder, as the thumbnail host would serve it.
 void writeCover(const QString &folder, const QString &id, const QColor &color)
@@ -66,14 +50,6 @@ void writeCover(const QString &folder, const QString &id, const QColor &color)
     painter.end();
     QDir().mkpath(folder + QStringLiteral("/vi/") + id);
     image.save(folder + QStringLiteral("/vi/") + id + QStringLiteral("/hqdefault.jpg"), "JPG");
-}
-
-bool grab(QWidget *widget, const QString &path)
-{
-    const bool saved = widget->grab().save(path);
-    std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "could not write",
-                 qPrintable(QDir::toNativeSeparators(path)));
-    return saved;
 }
 
 } // namespace
@@ -158,19 +134,19 @@ int main(int argc, char **argv)
     layout->addWidget(view);
     window.resize(1280, 720);
     window.show();
-    waitFor([&] { return view->model()->rowCount() == int(std::size(samples)); });
-    settle(600);
-    bool ok = grab(&window, QDir(folder).filePath(QStringLiteral("videos_library.png")));
+    ScreenshotKit::waitFor([&] { return view->model()->rowCount() == int(std::size(samples)); });
+    ScreenshotKit::settle(600);
+    bool ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("videos_library.png")));
 
     window.resize(1024, 640);
-    settle(600);
-    ok = grab(&window, QDir(folder).filePath(QStringLiteral("videos_library_1024x640.png"))) && ok;
+    ScreenshotKit::settle(600);
+    ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("videos_library_1024x640.png"))) && ok;
 
     window.resize(1280, 720);
-    settle(300);
+    ScreenshotKit::settle(300);
     view->openAddVideoDialog(QStringLiteral("yksMatemat1"));
-    settle(800);
-    ok = grab(&window, QDir(folder).filePath(QStringLiteral("videos_editor.png"))) && ok;
+    ScreenshotKit::settle(800);
+    ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("videos_editor.png"))) && ok;
 
     firestore::Firestore::setInstance(nullptr);
     return ok ? 0 : 1;
