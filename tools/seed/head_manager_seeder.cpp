@@ -18,6 +18,21 @@ const QString kHeadManagerRole = QStringLiteral("yonetici");
 
 } // namespace
 
+QCoro::Task<auth::AuthUser> HeadManagerSeeder::createOrRepairAccount(
+    auth::EmbeddedAccountAdmin &admin, std::optional<auth::AuthUser> found, QString email,
+    QString password, QString displayName)
+{
+    if (!found) {
+        auto createTask = admin.createUser(email, password, displayName);
+        co_return co_await createTask;
+    }
+    auto updateTask = admin.updateUser(found->uid, password, displayName);
+    co_await updateTask;
+    auth::AuthUser account = *found;
+    account.displayName = displayName;
+    co_return account;
+}
+
 QString HeadManagerSeeder::generatePassword()
 {
     static const QString classes[] = {
@@ -80,17 +95,9 @@ QCoro::Task<int> HeadManagerSeeder::run(Options options, QTextStream *out, QText
         const QString password = generatePassword();
         auto lookupTask = admin.lookupByEmail(options.email);
         const std::optional<auth::AuthUser> found = co_await lookupTask;
-        auth::AuthUser account;
-        if (found) {
-            // An account left without a profile, e.g. by an interrupted earlier run.
-            auto updateTask = admin.updateUser(found->uid, password, options.displayName);
-            co_await updateTask;
-            account = *found;
-            account.displayName = options.displayName;
-        } else {
-            auto createTask = admin.createUser(options.email, password, options.displayName);
-            account = co_await createTask;
-        }
+        auto accountTask = HeadManagerSeeder::createOrRepairAccount(
+            admin, found, options.email, password, options.displayName);
+        const auth::AuthUser account = co_await accountTask;
 
         const Map profile{
             {QStringLiteral("role"), kHeadManagerRole},

@@ -1,8 +1,16 @@
 #pragma once
 
+#include "auth_types.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QTextStream>
+
+#include <optional>
+
+namespace veltora::auth {
+class EmbeddedAccountAdmin;
+}
 
 namespace veltora::seed {
 
@@ -24,6 +32,12 @@ public:
     /// 20 characters with capital and small letters, digits and signs, drawn from the
     /// system's secure random source; look-alike characters are left out.
     static QString generatePassword();
+
+    /// Gives the account of `email` the password and name: `found` (an account left without
+    /// a profile, e.g. by an interrupted earlier run) is updated, else a new one is made.
+    static QCoro::Task<auth::AuthUser> createOrRepairAccount(
+        auth::EmbeddedAccountAdmin &admin, std::optional<auth::AuthUser> found, QString email,
+        QString password, QString displayName);
 };
 
 } // namespace veltora::seed

@@ -64,17 +64,9 @@ QCoro::Task<int> StaffAccountSeeder::run(Options options, QTextStream *out, QTex
         }
 
         const QString password = HeadManagerSeeder::generatePassword();
-        auth::AuthUser account;
-        if (found) {
-            // An account left without a profile, e.g. by an interrupted earlier run.
-            auto updateTask = admin.updateUser(found->uid, password, options.displayName);
-            co_await updateTask;
-            account = *found;
-            account.displayName = options.displayName;
-        } else {
-            auto createTask = admin.createUser(options.email, password, options.displayName);
-            account = co_await createTask;
-        }
+        auto accountTask = HeadManagerSeeder::createOrRepairAccount(
+            admin, found, options.email, password, options.displayName);
+        const auth::AuthUser account = co_await accountTask;
 
         const Map profile{
             {QStringLiteral("role"), kStaffRole},
