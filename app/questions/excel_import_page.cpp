@@ -6,19 +6,16 @@
 #include "error_text.h"
 #include "excel_pick_area.h"
 #include "import_preview_list.h"
-#include "labeled_field.h"
 #include "material_icon.h"
-#include "multi_exam_selector.h"
 #include "practice_test.h"
 #include "practice_test_store.h"
 #include "progress_ring.h"
-#include "question_catalog.h"
 #include "question_form_style.h"
 #include "question_template.h"
+#include "test_settings_section.h"
 #include "transient_message_bar.h"
 #include "xlsx_limits.h"
 
-#include <QComboBox>
 #include <QCoroFuture>
 #include <QDebug>
 #include <QFile>
@@ -34,13 +31,7 @@ namespace veltora::questions {
 
 namespace {
 
-const QString kDefaultExamType = QStringLiteral("kpss_lisans");
 constexpr int kShownWarnings = 5;
-
-QComboBox *comboBox(LabeledField *field)
-{
-    return static_cast<QComboBox *>(field->editor());
-}
 
 QString defaultOpen(QWidget *parent)
 {
@@ -64,7 +55,6 @@ ExcelImportPage::ExcelImportPage(const QString &viewerRole, const StaffContext &
     , m_staff(staff)
     , m_openDialog(defaultOpen)
     , m_saveDialog(defaultSave)
-    , m_examTypes{kDefaultExamType}
 {
     auto outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -79,7 +69,12 @@ ExcelImportPage::ExcelImportPage(const QString &viewerRole, const StaffContext &
     column->setContentsMargins(0, 8, 12, 24);
     column->setSpacing(16);
     column->addWidget(buildIntro());
-    column->addWidget(buildSettings());
+    m_settings = new TestSettingsSection(
+        {.heading = QStringLiteral("TEST BİLGİLERİ (ORTAK AYARLAR)"),
+         .titleHint = QStringLiteral("Test Başlığı (Örn: KPSS 2026 Tarih - 1. Deneme)"),
+         .titleObjectName = QStringLiteral("excelTitleField")},
+        content);
+    column->addWidget(m_settings);
     column->addWidget(QuestionFormStyle::sectionTitle(
         QStringLiteral("EXCEL DOSYASI SEÇ VE DOĞRULA"), content));
 
@@ -138,7 +133,6 @@ ExcelImportPage::ExcelImportPage(const QString &viewerRole, const StaffContext &
     column->addStretch(1);
     scroll->setWidget(content);
 
-    showSubjects();
     showResult();
 }
 
@@ -203,82 +197,6 @@ QWidget *ExcelImportPage::buildIntro()
     texts->addWidget(m_templateButton);
     row->addLayout(texts, 1);
     return intro;
-}
-
-QWidget *ExcelImportPage::buildSettings()
-{
-    auto section = new QWidget;
-    auto column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
-    column->addWidget(QuestionFormStyle::sectionTitle(
-        QStringLiteral("TEST BİLGİLERİ (ORTAK AYARLAR)"), section));
-    m_title = LabeledField::text(QStringLiteral("Test Başlığı (Örn: KPSS 2026 Tarih - 1. Deneme)"),
-                                 1, section);
-    m_title->setObjectName(QStringLiteral("excelTitleField"));
-    column->addWidget(m_title);
-
-    m_examSelector = new MultiExamSelector(
-        {.examKeys = m_examTypes,
-         .onChanged = [this](const QStringList &keys) { setExamTypes(keys); }},
-        section);
-    column->addWidget(m_examSelector);
-
-    auto row = new QHBoxLayout;
-    row->setSpacing(16);
-    auto subjects = new QComboBox;
-    subjects->setPlaceholderText(QStringLiteral("Ders"));
-    m_subjectField = new LabeledField(QStringLiteral("Ders"), subjects, section);
-    connect(subjects, &QComboBox::activated, this, [this, subjects](int index) {
-        setSubject(subjects->itemData(index).toString());
-    });
-    auto difficulties = new QComboBox;
-    difficulties->setPlaceholderText(QStringLiteral("Zorluk Seviyesi"));
-    for (const QuestionCatalog::Entry &entry : QuestionCatalog::difficulties())
-        difficulties->addItem(entry.label, entry.key);
-    difficulties->setCurrentIndex(-1);
-    m_difficultyField = new LabeledField(QStringLiteral("Zorluk Seviyesi"), difficulties,
-                                         section);
-    connect(difficulties, &QComboBox::activated, this, [this, difficulties](int index) {
-        setDifficulty(difficulties->itemData(index).toString());
-    });
-    row->addWidget(m_subjectField, 1, Qt::AlignTop);
-    row->addWidget(m_difficultyField, 1, Qt::AlignTop);
-    column->addLayout(row);
-    return section;
-}
-
-void ExcelImportPage::setExamTypes(const QStringList &keys)
-{
-    m_examTypes = keys;
-    if (m_subject && !QuestionCatalog::getAvailableSubjects(keys).contains(*m_subject))
-        m_subject.reset();
-    m_examSelector->setExamKeys(keys);
-    showSubjects();
-}
-
-void ExcelImportPage::setSubject(const std::optional<QString> &subject)
-{
-    m_subject = subject;
-    showSubjects();
-}
-
-void ExcelImportPage::setDifficulty(const std::optional<QString> &difficulty)
-{
-    m_difficulty = difficulty;
-    QComboBox *combo = comboBox(m_difficultyField);
-    combo->setCurrentIndex(difficulty ? combo->findData(*difficulty) : -1);
-}
-
-void ExcelImportPage::showSubjects()
-{
-    QComboBox *combo = comboBox(m_subjectField);
-    combo->clear();
-    const QStringList available = QuestionCatalog::getAvailableSubjects(m_examTypes);
-    for (const QString &key : available)
-        combo->addItem(QuestionCatalog::subjectLabel(key), key);
-    const bool shown = m_subject && available.contains(*m_subject);
-    combo->setCurrentIndex(shown ? available.indexOf(*m_subject) : -1);
 }
 
 QStringList ExcelImportPage::warningLines(const QStringList &warnings)
@@ -410,22 +328,22 @@ QCoro::Task<void> ExcelImportPage::uploadExcelTestToFirestore()
 {
     if (m_uploading)
         co_return;
-    const QString typedTitle = m_title->text();
+    const QString typedTitle = m_settings->title();
     const QString title = typedTitle.trimmed();
     if (title.isEmpty()) {
         showError(QStringLiteral("Lütfen test başlığını girin."));
         co_return;
     }
-    if (m_examTypes.isEmpty()) {
+    if (m_settings->examTypes().isEmpty()) {
         showError(QStringLiteral("Lütfen en az bir sınav türü seçin (Örn: KPSS Lisans, "
                                  "Önlisans...)."));
         co_return;
     }
-    if (!m_subject) {
+    if (!m_settings->subject()) {
         showError(QStringLiteral("Lütfen dersi seçin."));
         co_return;
     }
-    if (!m_difficulty) {
+    if (!m_settings->difficulty()) {
         showError(QStringLiteral("Lütfen zorluk seviyesini seçin."));
         co_return;
     }
@@ -444,9 +362,9 @@ QCoro::Task<void> ExcelImportPage::uploadExcelTestToFirestore()
     const StaffContext staff = m_staff;
     PracticeTest::NewTest test;
     test.title = title;
-    test.examTypes = m_examTypes;
-    test.subject = *m_subject;
-    test.difficulty = *m_difficulty;
+    test.examTypes = m_settings->examTypes();
+    test.subject = *m_settings->subject();
+    test.difficulty = *m_settings->difficulty();
     for (const ImportedQuestion &imported : std::as_const(m_questions))
         test.questions.append(imported.question);
     test.byHeadManager = byHeadManager;
@@ -485,7 +403,7 @@ QCoro::Task<void> ExcelImportPage::uploadExcelTestToFirestore()
             self->m_pickArea->setFile(QString(), 0);
             self->m_questions.clear();
             self->m_warnings.clear();
-            self->m_title->setText(QString());
+            self->m_settings->clearTitle();
             self->m_uploading = false;
             self->showResult();
             emit self->uploaded();

@@ -22,8 +22,7 @@ namespace veltora::questions {
 
 class ExcelPickArea;
 class ImportPreviewList;
-class LabeledField;
-class MultiExamSelector;
+class TestSettingsSection;
 
 /// The question bank's spreadsheet tab: the settings every imported question shares,
 /// the template download, the pick area, the examination of the picked file off the UI
@@ -57,22 +56,11 @@ public:
     /// Builds the template and writes it where the save dialog says.
     QCoro::Task<void> generateAndDownloadTemplateExcel();
 
-    void setExamTypes(const QStringList &keys);
-    void setSubject(const std::optional<QString> &subject);
-    void setDifficulty(const std::optional<QString> &difficulty);
-
     QList<ImportedQuestion> parsedQuestions() const { return m_questions; }
     QStringList warnings() const { return m_warnings; }
     bool isProcessing() const { return m_processing > 0; }
     bool isUploading() const { return m_uploading; }
-    QStringList examTypes() const { return m_examTypes; }
-    std::optional<QString> subject() const { return m_subject; }
-    std::optional<QString> difficulty() const { return m_difficulty; }
-
-    LabeledField *titleField() const { return m_title; }
-    MultiExamSelector *examSelector() const { return m_examSelector; }
-    LabeledField *subjectField() const { return m_subjectField; }
-    LabeledField *difficultyField() const { return m_difficultyField; }
+    TestSettingsSection *settings() const { return m_settings; }
     AdminPrimaryButton *templateButton() const { return m_templateButton; }
     ExcelPickArea *pickArea() const { return m_pickArea; }
     QWidget *progressRow() const { return m_progress; }
@@ -94,8 +82,6 @@ signals:
 private:
     bool headManager() const;
     QWidget *buildIntro();
-    QWidget *buildSettings();
-    void showSubjects();
     void showResult();
     void showUploading();
     QString uploadLabel() const;
@@ -106,19 +92,13 @@ private:
     PathDialog m_openDialog;
     PathDialog m_saveDialog;
 
-    QStringList m_examTypes;
-    std::optional<QString> m_subject;
-    std::optional<QString> m_difficulty;
     QList<ImportedQuestion> m_questions;
     QStringList m_warnings;
     int m_processing = 0;
     quint64 m_examination = 0;
     bool m_uploading = false;
 
-    LabeledField *m_title = nullptr;
-    MultiExamSelector *m_examSelector = nullptr;
-    LabeledField *m_subjectField = nullptr;
-    LabeledField *m_difficultyField = nullptr;
+    TestSettingsSection *m_settings = nullptr;
     AdminPrimaryButton *m_templateButton = nullptr;
     ExcelPickArea *m_pickArea = nullptr;
     QWidget *m_progress = nullptr;

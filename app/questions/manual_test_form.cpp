@@ -9,7 +9,6 @@
 #include "dark_theme.h"
 #include "error_text.h"
 #include "labeled_field.h"
-#include "multi_exam_selector.h"
 #include "practice_test.h"
 #include "practice_test_store.h"
 #include "question_card.h"
@@ -18,10 +17,10 @@
 #include "question_form_style.h"
 #include "question_type.h"
 #include "question_type_box.h"
+#include "test_settings_section.h"
 #include "transient_message_bar.h"
 
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,13 +32,6 @@
 namespace veltora::questions {
 
 namespace {
-
-const QString kDefaultExamType = QStringLiteral("kpss_lisans");
-
-QComboBox *comboBox(LabeledField *field)
-{
-    return static_cast<QComboBox *>(field->editor());
-}
 
 QString radioStyle()
 {
@@ -53,7 +45,6 @@ ManualTestForm::ManualTestForm(const QString &viewerRole, app::BoolNotifier *isS
     : QWidget(parent)
     , m_viewerRole(viewerRole)
     , m_isSaving(isSaving)
-    , m_selectedExamTypes{kDefaultExamType}
     , m_questionType(QuestionType::multipleChoice)
 {
     auto outer = new QVBoxLayout(this);
@@ -68,7 +59,12 @@ ManualTestForm::ManualTestForm(const QString &viewerRole, app::BoolNotifier *isS
     auto column = new QVBoxLayout(content);
     column->setContentsMargins(0, 8, 12, 24);
     column->setSpacing(16);
-    column->addWidget(buildSettings());
+    m_settings = new TestSettingsSection(
+        {.heading = QStringLiteral("TEST BİLGİLERİ"),
+         .titleHint = QStringLiteral("Test Başlığı (Örn: KPSS Tarih - İlk Türk Devletleri)"),
+         .titleObjectName = QStringLiteral("titleField")},
+        content);
+    column->addWidget(m_settings);
     column->addWidget(buildQuestionInputs());
 
     m_listTitle = QuestionFormStyle::sectionTitle(QString(), content);
@@ -93,7 +89,6 @@ ManualTestForm::ManualTestForm(const QString &viewerRole, app::BoolNotifier *isS
         connect(m_isSaving, &app::BoolNotifier::changed, this, &ManualTestForm::showSaving);
         showSaving(m_isSaving->value());
     }
-    showSubjects();
     showQuestionType();
     showPendingQuestions();
 }
@@ -109,47 +104,6 @@ QString ManualTestForm::saveLabel() const
 {
     return headManager() ? QStringLiteral("TESTİ KAYDET VE YAYINLA")
                          : QStringLiteral("TESTİ YÖNETİCİ ONAYINA GÖNDER 🚀");
-}
-
-QWidget *ManualTestForm::buildSettings()
-{
-    auto section = new QWidget;
-    auto column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
-    column->addWidget(QuestionFormStyle::sectionTitle(QStringLiteral("TEST BİLGİLERİ"), section));
-    m_title = LabeledField::text(
-        QStringLiteral("Test Başlığı (Örn: KPSS Tarih - İlk Türk Devletleri)"), 1, section);
-    m_title->setObjectName(QStringLiteral("titleField"));
-    column->addWidget(m_title);
-
-    m_examSelector = new MultiExamSelector(
-        {.examKeys = m_selectedExamTypes,
-         .onChanged = [this](const QStringList &keys) { setExamTypes(keys); }},
-        section);
-    column->addWidget(m_examSelector);
-
-    auto row = new QHBoxLayout;
-    row->setSpacing(16);
-    auto subjects = new QComboBox;
-    subjects->setPlaceholderText(QStringLiteral("Ders"));
-    m_subject = new LabeledField(QStringLiteral("Ders"), subjects, section);
-    connect(subjects, &QComboBox::activated, this, [this, subjects](int index) {
-        setSubject(subjects->itemData(index).toString());
-    });
-    auto difficulties = new QComboBox;
-    difficulties->setPlaceholderText(QStringLiteral("Zorluk Seviyesi"));
-    for (const QuestionCatalog::Entry &entry : QuestionCatalog::difficulties())
-        difficulties->addItem(entry.label, entry.key);
-    difficulties->setCurrentIndex(-1);
-    m_difficulty = new LabeledField(QStringLiteral("Zorluk Seviyesi"), difficulties, section);
-    connect(difficulties, &QComboBox::activated, this, [this, difficulties](int index) {
-        setDifficulty(difficulties->itemData(index).toString());
-    });
-    row->addWidget(m_subject, 1, Qt::AlignTop);
-    row->addWidget(m_difficulty, 1, Qt::AlignTop);
-    column->addLayout(row);
-    return section;
 }
 
 QWidget *ManualTestForm::buildQuestionInputs()
@@ -227,30 +181,6 @@ QuestionTypeBox *ManualTestForm::typeBox(const QString &type) const
     return type == QuestionType::numeric ? m_numericBox : m_multipleChoiceBox;
 }
 
-void ManualTestForm::setExamTypes(const QStringList &keys)
-{
-    m_selectedExamTypes = keys;
-    if (m_selectedSubject
-        && !QuestionCatalog::getAvailableSubjects(keys).contains(*m_selectedSubject)) {
-        m_selectedSubject.reset();
-    }
-    m_examSelector->setExamKeys(keys);
-    showSubjects();
-}
-
-void ManualTestForm::setSubject(const std::optional<QString> &subject)
-{
-    m_selectedSubject = subject;
-    showSubjects();
-}
-
-void ManualTestForm::setDifficulty(const std::optional<QString> &difficulty)
-{
-    m_selectedDifficulty = difficulty;
-    QComboBox *combo = comboBox(m_difficulty);
-    combo->setCurrentIndex(difficulty ? combo->findData(*difficulty) : -1);
-}
-
 void ManualTestForm::setQuestionType(const QString &type)
 {
     m_questionType = type;
@@ -261,17 +191,6 @@ void ManualTestForm::setCorrectOptionIndex(int index)
 {
     m_correctOptionIndex = index;
     m_correct[index]->setChecked(true);
-}
-
-void ManualTestForm::showSubjects()
-{
-    QComboBox *combo = comboBox(m_subject);
-    combo->clear();
-    const QStringList available = QuestionCatalog::getAvailableSubjects(m_selectedExamTypes);
-    for (const QString &key : available)
-        combo->addItem(QuestionCatalog::subjectLabel(key), key);
-    const bool shown = m_selectedSubject && available.contains(*m_selectedSubject);
-    combo->setCurrentIndex(shown ? available.indexOf(*m_selectedSubject) : -1);
 }
 
 void ManualTestForm::showQuestionType()
@@ -339,10 +258,12 @@ void ManualTestForm::addQuestionToList()
         field->setError(message);
         valid = valid && message.isEmpty();
     };
-    check(m_title, requiredError(m_title->text(), QStringLiteral("Test başlığı boş olamaz")));
-    check(m_subject, m_selectedSubject ? QString() : QStringLiteral("Ders seçin"));
-    check(m_difficulty,
-          m_selectedDifficulty ? QString() : QStringLiteral("Zorluk seviyesi seçin"));
+    check(m_settings->titleField(),
+          requiredError(m_settings->title(), QStringLiteral("Test başlığı boş olamaz")));
+    check(m_settings->subjectField(),
+          m_settings->subject() ? QString() : QStringLiteral("Ders seçin"));
+    check(m_settings->difficultyField(),
+          m_settings->difficulty() ? QString() : QStringLiteral("Zorluk seviyesi seçin"));
     check(m_question, requiredError(m_question->text(), QStringLiteral("Soru metni boş olamaz")));
     const bool multipleChoice = m_questionType == QuestionType::multipleChoice;
     for (LabeledField *option : m_options) {
@@ -395,9 +316,9 @@ QCoro::Task<void> ManualTestForm::saveTestToFirestore()
 {
     if (m_isSaving && m_isSaving->value())
         co_return;
-    const QString title = m_title->text().trimmed();
-    if (title.isEmpty() || m_selectedExamTypes.isEmpty() || !m_selectedSubject
-        || !m_selectedDifficulty || m_pendingQuestions.isEmpty()) {
+    const QString title = m_settings->title().trimmed();
+    if (title.isEmpty() || m_settings->examTypes().isEmpty() || !m_settings->subject()
+        || !m_settings->difficulty() || m_pendingQuestions.isEmpty()) {
         TransientMessageBar::show(this,
                                   QStringLiteral("Lütfen tüm alanları doldurun, en az bir sınav "
                                                  "türü seçin ve en az bir soru ekleyin."),
@@ -414,9 +335,9 @@ QCoro::Task<void> ManualTestForm::saveTestToFirestore()
     const bool byHeadManager = headManager();
     PracticeTest::NewTest test;
     test.title = title;
-    test.examTypes = m_selectedExamTypes;
-    test.subject = *m_selectedSubject;
-    test.difficulty = *m_selectedDifficulty;
+    test.examTypes = m_settings->examTypes();
+    test.subject = *m_settings->subject();
+    test.difficulty = *m_settings->difficulty();
     test.questions = m_pendingQuestions;
     test.byHeadManager = byHeadManager;
 
@@ -451,12 +372,9 @@ QCoro::Task<void> ManualTestForm::saveTestToFirestore()
                     self, QStringLiteral("Test kaydedildi ve Yönetici Onayına gönderildi! 🚀"),
                     TransientMessageBar::Kind::Info);
             }
-            self->m_title->setText(QString());
+            self->m_settings->reset();
             self->clearQuestionInputs();
             self->m_pendingQuestions.clear();
-            self->setExamTypes({kDefaultExamType});
-            self->setSubject(std::nullopt);
-            self->setDifficulty(std::nullopt);
             self->showPendingQuestions();
         }
     } catch (const std::exception &e) {

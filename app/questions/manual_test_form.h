@@ -26,8 +26,8 @@ class BoolNotifier;
 namespace veltora::questions {
 
 class LabeledField;
-class MultiExamSelector;
 class QuestionTypeBox;
+class TestSettingsSection;
 
 /// The manual tab of the question bank: the test's settings, one question at a time
 /// with its checks, the list of questions added so far and the save that stores the
@@ -58,10 +58,7 @@ public:
     static QString requiredError(const QString &text, const QString &message);
 
     // Views and state, for the screen's tests.
-    LabeledField *titleField() const { return m_title; }
-    MultiExamSelector *examSelector() const { return m_examSelector; }
-    LabeledField *subjectField() const { return m_subject; }
-    LabeledField *difficultyField() const { return m_difficulty; }
+    TestSettingsSection *settings() const { return m_settings; }
     LabeledField *questionField() const { return m_question; }
     QuestionTypeBox *typeBox(const QString &type) const;
     LabeledField *optionField(int index) const { return m_options.at(index); }
@@ -73,24 +70,16 @@ public:
     QWidget *questionList() const { return m_questionList; }
     QLabel *questionListTitle() const { return m_listTitle; }
 
-    QStringList selectedExamTypes() const { return m_selectedExamTypes; }
-    std::optional<QString> selectedSubject() const { return m_selectedSubject; }
-    std::optional<QString> selectedDifficulty() const { return m_selectedDifficulty; }
     QList<TestQuestion> pendingQuestions() const { return m_pendingQuestions; }
     QString questionType() const { return m_questionType; }
     int correctOptionIndex() const { return m_correctOptionIndex; }
 
-    void setExamTypes(const QStringList &keys);
-    void setSubject(const std::optional<QString> &subject);
-    void setDifficulty(const std::optional<QString> &difficulty);
     void setQuestionType(const QString &type);
     void setCorrectOptionIndex(int index);
 
 private:
     bool headManager() const;
-    QWidget *buildSettings();
     QWidget *buildQuestionInputs();
-    void showSubjects();
     void showQuestionType();
     void showPendingQuestions();
     void showSaving(bool saving);
@@ -99,17 +88,11 @@ private:
     QString m_viewerRole;
     QPointer<app::BoolNotifier> m_isSaving;
 
-    QStringList m_selectedExamTypes;
-    std::optional<QString> m_selectedSubject;
-    std::optional<QString> m_selectedDifficulty;
     QList<TestQuestion> m_pendingQuestions;
     QString m_questionType;
     int m_correctOptionIndex = 0;
 
-    LabeledField *m_title = nullptr;
-    MultiExamSelector *m_examSelector = nullptr;
-    LabeledField *m_subject = nullptr;
-    LabeledField *m_difficulty = nullptr;
+    TestSettingsSection *m_settings = nullptr;
     LabeledField *m_question = nullptr;
     QuestionTypeBox *m_multipleChoiceBox = nullptr;
     QuestionTypeBox *m_numericBox = nullptr;

@@ -1,5 +1,6 @@
 #include "admin_primary_button.h"
 #include "bool_notifier.h"
+#include "filter_chip.h"
 #include "labeled_field.h"
 #include "manual_test_form.h"
 #include "modal_dialog.h"
@@ -11,10 +12,10 @@
 #include "question_type.h"
 #include "question_type_box.h"
 #include "question_upload_view.h"
-#include "filter_chip.h"
 #include "test_approval_card.h"
 #include "test_list_view.h"
 #include "test_review_dialog.h"
+#include "test_settings_section.h"
 #include "transient_message_bar.h"
 
 #include <QComboBox>
@@ -117,11 +118,11 @@ TEST_F(ApprovalFlowTest, AdminSubmitsManagerSendsBackAndApproves)
     auto adminView = open("admin");
     ManualTestForm *form = adminView->manualForm();
     EXPECT_EQ(form->saveButton()->text(), "TESTİ YÖNETİCİ ONAYINA GÖNDER 🚀");
-    form->titleField()->setText("KPSS Tarih - İlk Türk Devletleri");
-    form->examSelector()->chip("kpss_onlisans")->click();
-    auto subjects = static_cast<QComboBox *>(form->subjectField()->editor());
+    form->settings()->titleField()->setText("KPSS Tarih - İlk Türk Devletleri");
+    form->settings()->examSelector()->chip("kpss_onlisans")->click();
+    auto subjects = static_cast<QComboBox *>(form->settings()->subjectField()->editor());
     emit subjects->activated(subjects->findData("tarih"));
-    auto difficulties = static_cast<QComboBox *>(form->difficultyField()->editor());
+    auto difficulties = static_cast<QComboBox *>(form->settings()->difficultyField()->editor());
     emit difficulties->activated(difficulties->findData("orta"));
 
     form->questionField()->setText("İlk Türk devleti hangisidir?");

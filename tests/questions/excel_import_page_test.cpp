@@ -7,6 +7,7 @@
 #include "labeled_field.h"
 #include "question_bank_fixture.h"
 #include "question_upload_view.h"
+#include "test_settings_section.h"
 #include "transient_message_bar.h"
 #include "xlsx_fixture.h"
 
@@ -65,11 +66,11 @@ protected:
 
     void fillSettings()
     {
-        page->titleField()->setText("  Tarih Denemesi 1 ");
-        page->setExamTypes({"kpss_lisans", "kpss_onlisans"});
-        auto subjects = static_cast<QComboBox *>(page->subjectField()->editor());
+        page->settings()->titleField()->setText("  Tarih Denemesi 1 ");
+        page->settings()->setExamTypes({"kpss_lisans", "kpss_onlisans"});
+        auto subjects = static_cast<QComboBox *>(page->settings()->subjectField()->editor());
         emit subjects->activated(subjects->findData("tarih"));
-        auto difficulties = static_cast<QComboBox *>(page->difficultyField()->editor());
+        auto difficulties = static_cast<QComboBox *>(page->settings()->difficultyField()->editor());
         emit difficulties->activated(difficulties->findData("zor"));
     }
 
@@ -197,10 +198,10 @@ TEST_F(ExcelImportPageTest, AdminUploadWaitsForApprovalAndNotifies)
     EXPECT_TRUE(page->parsedQuestions().isEmpty());
     EXPECT_TRUE(page->warnings().isEmpty());
     EXPECT_FALSE(page->pickArea()->hasFile());
-    EXPECT_EQ(page->titleField()->text(), "");
-    EXPECT_EQ(page->examTypes(), QStringList({"kpss_lisans", "kpss_onlisans"}));
-    EXPECT_EQ(page->subject(), QString("tarih"));
-    EXPECT_EQ(page->difficulty(), QString("zor"));
+    EXPECT_EQ(page->settings()->titleField()->text(), "");
+    EXPECT_EQ(page->settings()->examTypes(), QStringList({"kpss_lisans", "kpss_onlisans"}));
+    EXPECT_EQ(page->settings()->subject(), QString("tarih"));
+    EXPECT_EQ(page->settings()->difficulty(), QString("zor"));
 }
 
 TEST_F(ExcelImportPageTest, HeadManagerUploadPublishesWithoutNotifying)
@@ -231,13 +232,15 @@ TEST_F(ExcelImportPageTest, UploadChecksTheSettingsInOrder)
     } steps[] = {
         {[](ExcelImportPage *) {}, "Lütfen test başlığını girin."},
         {[](ExcelImportPage *p) {
-             p->titleField()->setText("Deneme");
-             p->setExamTypes({});
+             p->settings()->titleField()->setText("Deneme");
+             p->settings()->setExamTypes({});
          },
          "Lütfen en az bir sınav türü seçin (Örn: KPSS Lisans, Önlisans...)."},
-        {[](ExcelImportPage *p) { p->setExamTypes({"yks_sayisal"}); }, "Lütfen dersi seçin."},
-        {[](ExcelImportPage *p) { p->setSubject("fizik"); }, "Lütfen zorluk seviyesini seçin."},
-        {[](ExcelImportPage *p) { p->setDifficulty("kolay"); },
+        {[](ExcelImportPage *p) { p->settings()->setExamTypes({"yks_sayisal"}); },
+         "Lütfen dersi seçin."},
+        {[](ExcelImportPage *p) { p->settings()->setSubject("fizik"); },
+         "Lütfen zorluk seviyesini seçin."},
+        {[](ExcelImportPage *p) { p->settings()->setDifficulty("kolay"); },
          "Yüklenecek geçerli soru bulunamadı. Lütfen önce geçerli bir Excel dosyası seçin."},
     };
     for (const auto &s : steps) {
@@ -267,7 +270,7 @@ TEST_F(ExcelImportPageTest, FailedWriteKeepsEverything)
     EXPECT_TRUE(message().startsWith("Toplu test yükleme hatası: ")) << message().toStdString();
     EXPECT_EQ(page->parsedQuestions().size(), 2);
     EXPECT_TRUE(page->pickArea()->hasFile());
-    EXPECT_EQ(page->titleField()->text(), "  Tarih Denemesi 1 ");
+    EXPECT_EQ(page->settings()->titleField()->text(), "  Tarih Denemesi 1 ");
     EXPECT_EQ(view->selectedTab(), 1);
     EXPECT_TRUE(page->uploadButton()->isEnabled());
     EXPECT_TRUE(all("practice_tests").isEmpty());

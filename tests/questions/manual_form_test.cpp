@@ -7,6 +7,7 @@
 #include "question_type.h"
 #include "question_type_box.h"
 #include "question_upload_view.h"
+#include "test_settings_section.h"
 #include "transient_message_bar.h"
 
 #include <QComboBox>
@@ -69,11 +70,11 @@ protected:
 
     void chooseSubjectAndDifficulty(const QString &subject, const QString &difficulty)
     {
-        auto subjects = static_cast<QComboBox *>(form->subjectField()->editor());
+        auto subjects = static_cast<QComboBox *>(form->settings()->subjectField()->editor());
         const int s = subjects->findData(subject);
         ASSERT_GE(s, 0) << subject.toStdString();
         emit subjects->activated(s);
-        auto difficulties = static_cast<QComboBox *>(form->difficultyField()->editor());
+        auto difficulties = static_cast<QComboBox *>(form->settings()->difficultyField()->editor());
         emit difficulties->activated(difficulties->findData(difficulty));
     }
 
@@ -101,16 +102,16 @@ TEST_F(ManualFormTest, AddingChecksEveryFieldAtOnce)
     typeMultipleChoice("Soru", 0);
     form->optionField(3)->setText("");
     form->addButton()->click();
-    EXPECT_EQ(form->titleField()->error(), "Test başlığı boş olamaz");
-    EXPECT_EQ(form->subjectField()->error(), "Ders seçin");
-    EXPECT_EQ(form->difficultyField()->error(), "Zorluk seviyesi seçin");
+    EXPECT_EQ(form->settings()->titleField()->error(), "Test başlığı boş olamaz");
+    EXPECT_EQ(form->settings()->subjectField()->error(), "Ders seçin");
+    EXPECT_EQ(form->settings()->difficultyField()->error(), "Zorluk seviyesi seçin");
     EXPECT_EQ(form->optionField(3)->error(), "Şık boş olamaz");
     EXPECT_EQ(form->questionField()->error(), "");
     EXPECT_TRUE(form->pendingQuestions().isEmpty());
     EXPECT_EQ(form->questionField()->text(), "Soru");
 
     // A numeric question checks its answer instead of the options.
-    form->titleField()->setText("Deneme");
+    form->settings()->titleField()->setText("Deneme");
     chooseSubjectAndDifficulty("tarih", "kolay");
     form->typeBox(QuestionType::numeric)->click();
     form->numericAnswerField()->setText("on iki");
@@ -123,7 +124,7 @@ TEST_F(ManualFormTest, AddingChecksEveryFieldAtOnce)
 TEST_F(ManualFormTest, AddedQuestionIsTrimmedAndTheInputsStartOver)
 {
     open("admin");
-    form->titleField()->setText("Deneme");
+    form->settings()->titleField()->setText("Deneme");
     chooseSubjectAndDifficulty("tarih", "orta");
     typeMultipleChoice("  İlk Türk devleti?  ", 2);
     form->solutionField()->setText("  Hun  ");
@@ -143,8 +144,8 @@ TEST_F(ManualFormTest, AddedQuestionIsTrimmedAndTheInputsStartOver)
     EXPECT_EQ(form->questionField()->text(), "");
     EXPECT_EQ(form->optionField(2)->text(), "");
     EXPECT_EQ(form->correctOptionIndex(), 0);
-    EXPECT_EQ(form->titleField()->text(), "Deneme");
-    EXPECT_EQ(form->selectedSubject(), "tarih");
+    EXPECT_EQ(form->settings()->titleField()->text(), "Deneme");
+    EXPECT_EQ(form->settings()->subject(), "tarih");
 
     card->removeButton()->click();
     EXPECT_TRUE(waitFor([&] { return form->pendingQuestions().isEmpty(); }));
@@ -155,23 +156,23 @@ TEST_F(ManualFormTest, ChangingExamTypesDropsASubjectTheyDoNotOffer)
 {
     open("admin");
     chooseSubjectAndDifficulty("vatandaslik", "zor");
-    ASSERT_EQ(form->selectedSubject(), "vatandaslik");
-    form->examSelector()->chip("yks_sayisal")->click();
-    EXPECT_EQ(form->selectedExamTypes(), QStringList({"kpss_lisans", "yks_sayisal"}));
-    EXPECT_FALSE(form->selectedSubject().has_value());
-    auto subjects = static_cast<QComboBox *>(form->subjectField()->editor());
+    ASSERT_EQ(form->settings()->subject(), "vatandaslik");
+    form->settings()->examSelector()->chip("yks_sayisal")->click();
+    EXPECT_EQ(form->settings()->examTypes(), QStringList({"kpss_lisans", "yks_sayisal"}));
+    EXPECT_FALSE(form->settings()->subject().has_value());
+    auto subjects = static_cast<QComboBox *>(form->settings()->subjectField()->editor());
     EXPECT_EQ(subjects->count(), 4);
     EXPECT_EQ(subjects->currentIndex(), -1);
 
     chooseSubjectAndDifficulty("tarih", "zor");
-    form->examSelector()->chip("kpss_lisans")->click();
-    EXPECT_EQ(form->selectedSubject(), "tarih");
+    form->settings()->examSelector()->chip("kpss_lisans")->click();
+    EXPECT_EQ(form->settings()->subject(), "tarih");
 }
 
 TEST_F(ManualFormTest, IncompleteTestIsNotSaved)
 {
     open("admin");
-    form->titleField()->setText("Deneme");
+    form->settings()->titleField()->setText("Deneme");
     chooseSubjectAndDifficulty("tarih", "orta");
     typeMultipleChoice("Yazılmış ama eklenmemiş soru", 1);
     form->saveButton()->click();
@@ -187,8 +188,8 @@ TEST_F(ManualFormTest, HeadManagerPublishesAtOnceWithoutNotification)
     signIn(manager);
     open("yonetici");
     EXPECT_EQ(form->saveButton()->text(), "TESTİ KAYDET VE YAYINLA");
-    form->titleField()->setText("  Coğrafya Tarama  ");
-    form->examSelector()->kpssButton()->click();
+    form->settings()->titleField()->setText("  Coğrafya Tarama  ");
+    form->settings()->examSelector()->kpssButton()->click();
     chooseSubjectAndDifficulty("cografya", "zor");
     typeMultipleChoice("Soru", 4);
     form->addButton()->click();
@@ -213,10 +214,10 @@ TEST_F(ManualFormTest, HeadManagerPublishesAtOnceWithoutNotification)
     EXPECT_TRUE(pushTargets().isEmpty());
 
     // The form is back at its start, the tab kept.
-    EXPECT_EQ(form->titleField()->text(), "");
-    EXPECT_EQ(form->selectedExamTypes(), QStringList{"kpss_lisans"});
-    EXPECT_FALSE(form->selectedSubject().has_value());
-    EXPECT_FALSE(form->selectedDifficulty().has_value());
+    EXPECT_EQ(form->settings()->titleField()->text(), "");
+    EXPECT_EQ(form->settings()->examTypes(), QStringList{"kpss_lisans"});
+    EXPECT_FALSE(form->settings()->subject().has_value());
+    EXPECT_FALSE(form->settings()->difficulty().has_value());
     EXPECT_TRUE(form->pendingQuestions().isEmpty());
     EXPECT_TRUE(form->saveButton()->isEnabled());
 }
@@ -224,7 +225,7 @@ TEST_F(ManualFormTest, HeadManagerPublishesAtOnceWithoutNotification)
 TEST_F(ManualFormTest, FailedSaveKeepsTheFormAndTheScreenMayCloseDuringASave)
 {
     open("admin");
-    form->titleField()->setText("Deneme");
+    form->settings()->titleField()->setText("Deneme");
     chooseSubjectAndDifficulty("tarih", "orta");
     typeMultipleChoice("Soru", 0);
     form->addButton()->click();
@@ -233,7 +234,7 @@ TEST_F(ManualFormTest, FailedSaveKeepsTheFormAndTheScreenMayCloseDuringASave)
     form->saveButton()->click();
     ASSERT_TRUE(waitFor([&] { return message().startsWith("Test kaydedilirken hata oluştu: "); }));
     EXPECT_EQ(form->pendingQuestions().size(), 1);
-    EXPECT_EQ(form->titleField()->text(), "Deneme");
+    EXPECT_EQ(form->settings()->titleField()->text(), "Deneme");
     EXPECT_TRUE(form->saveButton()->isEnabled());
 
     firestore::Firestore::setInstance(db.get());

@@ -19,6 +19,7 @@
 #include "question_tab_selector.h"
 #include "question_upload_view.h"
 #include "test_list_view.h"
+#include "test_settings_section.h"
 #include "xlsx_writer.h"
 
 #include "screenshot_kit.h"
@@ -144,10 +145,10 @@ int main(int argc, char **argv)
     ScreenshotKit::waitFor([&] { return view.tabSelector()->pendingCount() == 1; });
 
     questions::ManualTestForm *form = view.manualForm();
-    form->titleField()->setText(QStringLiteral("KPSS Tarih - Osmanlı Kuruluş Dönemi"));
-    form->examSelector()->chip(QStringLiteral("kpss_onlisans"))->click();
-    form->setSubject(QStringLiteral("tarih"));
-    form->setDifficulty(QStringLiteral("orta"));
+    form->settings()->titleField()->setText(QStringLiteral("KPSS Tarih - Osmanlı Kuruluş Dönemi"));
+    form->settings()->examSelector()->chip(QStringLiteral("kpss_onlisans"))->click();
+    form->settings()->setSubject(QStringLiteral("tarih"));
+    form->settings()->setDifficulty(QStringLiteral("orta"));
     form->questionField()->setText(QStringLiteral("Osmanlı Devleti'nin kurucusu kimdir?"));
     const QStringList options{"Osman Bey", "Orhan Bey", "Ertuğrul Gazi", "I. Murat",
                               "Yıldırım Bayezid"};
@@ -169,9 +170,9 @@ int main(int argc, char **argv)
 
     view.tabSelector()->tab(1)->click();
     questions::ExcelImportPage *page = view.excelImport();
-    page->titleField()->setText(QStringLiteral("KPSS Tarih - Osmanlı Kuruluş Dönemi"));
-    page->setSubject(QStringLiteral("tarih"));
-    page->setDifficulty(QStringLiteral("orta"));
+    page->settings()->titleField()->setText(QStringLiteral("KPSS Tarih - Osmanlı Kuruluş Dönemi"));
+    page->settings()->setSubject(QStringLiteral("tarih"));
+    page->settings()->setDifficulty(QStringLiteral("orta"));
     const QByteArray workbook = sampleWorkbook();
     page->processExcelBytes(workbook, QStringLiteral("osmanli_kurulus.xlsx"), workbook.size());
     ScreenshotKit::waitFor([&] { return !page->isProcessing(); });
