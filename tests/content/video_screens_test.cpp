@@ -6,6 +6,7 @@
 #include "video_grid_view.h"
 #include "video_management_view.h"
 #include "video_table_row.h"
+#include "youtube_scraper_service.h"
 #include "video_sources.h"
 
 #include "admin_dropdown.h"
@@ -250,6 +251,35 @@ TEST_F(VideoScreensTest, BulkImportRowsCanBeRemovedBeforeSaving)
     ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<BulkVideoImportDialog>(view); }));
     EXPECT_TRUE(exists(kUnknown));
     EXPECT_FALSE(exists(kKnown));
+}
+
+TEST_F(VideoScreensTest, ClosingTheBulkImportDuringAFetchStopsItAndWritesNothing)
+{
+    sources.answer(Source::Player, kKnown,
+                   {QStringLiteral("KPSS Tarih"), QStringLiteral("Ayşe Hoca"), QString(),
+                    QStringLiteral("600"), QStringLiteral("10"), {}});
+    const QString sentinel = QStringLiteral("sentinelV_3");
+    sources.answer(Source::Player, sentinel,
+                   {QStringLiteral("Son"), QStringLiteral("Ayşe Hoca"), QString(),
+                    QStringLiteral("60"), QStringLiteral("1"), {}});
+    openLibrary();
+    view->bulkButton()->click();
+    auto dialog = ModalSheet::topmost<BulkVideoImportDialog>(view);
+    ASSERT_NE(dialog, nullptr);
+    dialog->linksEdit()->setPlainText(kKnown + QStringLiteral("\n") + kUnknown);
+    dialog->fetchButton()->click();
+    ASSERT_TRUE(dialog->isFetching());
+    dialog->cancelButton()->click();
+    ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<BulkVideoImportDialog>(view); }));
+
+    // The first line's request went out before this one; once this fetch has ended, the
+    // closed dialog's fetch has had its answer too and would have gone on to the next line.
+    ASSERT_TRUE(QCoro::waitFor(content::YouTubeScraperService::fetchVideoDetails(sentinel)));
+    EXPECT_TRUE(sources.asked(kUnknown).isEmpty());
+    store(sentinel, video(QStringLiteral("Son"), QStringLiteral("kpss"), QStringLiteral("Tarih"),
+                          1, 1700000000000));
+    ASSERT_TRUE(waitFor([this] { return shownIds().contains(QStringLiteral("sentinelV_3")); }));
+    EXPECT_EQ(shownIds(), QStringList{sentinel});
 }
 
 TEST_F(VideoScreensTest, EditorFetchesTheDetailsAndSavesANewVideo)
