@@ -27,6 +27,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -143,6 +144,19 @@ int seed(const QString &dir, int users)
     return 0;
 }
 
+/// Waits for `done` by handling events as they come. QTest::qWaitFor sleeps 10 ms between
+/// its checks, which would hold back an answer from the store's thread and be measured.
+template<typename Done>
+void waitUntil(Done done, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake; // so that a wait with nothing to handle still sees its deadline
+    wake.start(100);
+    while (!done() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+}
+
 double median(QList<double> values)
 {
     if (values.isEmpty())
@@ -182,7 +196,7 @@ int measure(const QString &dir, int users)
             });
         clock.start();
         members->searchField()->setText(text);
-        QTest::qWaitFor([&ms] { return ms >= 0; }, 10000);
+        waitUntil([&ms] { return ms >= 0; });
         QObject::disconnect(c);
         return ms;
     };
@@ -220,7 +234,7 @@ int measure(const QString &dir, int users)
         });
         board->resize(window.size());
         board->show();
-        QTest::qWaitFor([&ms] { return ms >= 0; }, 10000);
+        waitUntil([&ms] { return ms >= 0; });
         ranking << ms;
         if (round + 1 < kRounds)
             delete board;
