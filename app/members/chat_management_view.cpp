@@ -70,6 +70,8 @@ ChatManagementView::ChatManagementView(const QString &staffUid, QWidget *parent)
     panelColumn->setContentsMargins(8, 8, 8, 8);
 
     m_model = new LiveListModel(this);
+    // Queried newest first for the newest 100, shown with the newest lowest.
+    m_model->setReversed(true);
     m_list = new CardListView(m_model,
                               {.create = [this](QWidget *parent) -> QWidget * {
                                    auto row = new ChatMessageRow(parent);
@@ -82,6 +84,7 @@ ChatManagementView::ChatManagementView(const QString &staffUid, QWidget *parent)
                                }},
                               panel);
     m_list->setSpacing(2);
+    m_list->setStartsAtBottom(true);
     m_list->setEmptyText(QStringLiteral("Henüz mesaj yok."));
     m_list->setFrameShape(QFrame::NoFrame);
     panelColumn->addWidget(m_list, 1);

@@ -4,12 +4,17 @@
 #include "chat_management_view.h"
 #include "panel_module.h"
 #include "ranking_view.h"
+#include "summary_view.h"
 #include "user_management_view.h"
 
 namespace veltora::members {
 
 void MemberModules::registerScreens()
 {
+    AdminDashboard::registerScreen(PanelModule::kSummary,
+                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
+                                       return new SummaryView(args.onModuleSelected, args.staff);
+                                   });
     AdminDashboard::registerScreen(PanelModule::kUsers,
                                    [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
                                        return new UserManagementView(args.viewerRole, args.staff);

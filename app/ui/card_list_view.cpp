@@ -218,8 +218,17 @@ void CardListView::scrollContentsBy(int, int)
 {
     if (m_placing)
         return;
+    const QScrollBar *bar = verticalScrollBar();
+    m_followsBottom = bar->value() >= bar->maximum() - 4;
     rememberAnchor();
     layoutCards();
+}
+
+void CardListView::setStartsAtBottom(bool atBottom)
+{
+    m_startsAtBottom = atBottom;
+    m_followsBottom = true;
+    scheduleLayout();
 }
 
 bool CardListView::eventFilter(QObject *watched, QEvent *event)
@@ -386,6 +395,9 @@ void CardListView::layoutCards()
         if (row >= 0)
             value = m_tops.at(row) + m_anchorOffset;
     }
+    const bool toBottom = m_startsAtBottom && m_followsBottom;
+    if (toBottom)
+        value = contentHeight() - viewHeight;
     place(value);
     value = bar->value();
 
@@ -432,6 +444,9 @@ void CardListView::layoutCards()
         // Measured cards shift the rows below them; the first row in view stays put.
         rebuildOffsets();
         place(value);
+        // A list held at its bottom is placed again at its new bottom.
+        if (toBottom && bar->value() != bar->maximum())
+            scheduleLayout();
     }
     if (m_loadMore->isVisibleTo(this)) {
         const qint64 end = m_tops.isEmpty() ? m_margins.top()

@@ -84,6 +84,9 @@ public:
     int rowOf(const QWidget *card) const;
     /// Scrolls so that `row` is in view.
     void scrollToRow(int row);
+    /// The list starts at its bottom and stays there while new rows arrive, as long as
+    /// the user has not scrolled up (a chat with its newest message lowest).
+    void setStartsAtBottom(bool atBottom);
 
     QLabel *errorLine() const { return m_errorLine; }
     QPushButton *loadMoreButton() const { return m_loadMore; }
@@ -132,6 +135,8 @@ private:
     int m_anchorRow = -1;
     bool m_layoutPending = false;
     bool m_placing = false;
+    bool m_startsAtBottom = false;
+    bool m_followsBottom = true;
     bool m_inLayout = false;
 
     QLabel *m_errorLine = nullptr;

@@ -175,14 +175,26 @@ void LiveListModel::setState(State state)
 
 QList<DocumentSnapshot> LiveListModel::filtered() const
 {
-    if (!m_filter)
-        return m_documents;
     QList<DocumentSnapshot> rows;
-    for (const DocumentSnapshot &doc : m_documents) {
-        if (m_filter(doc))
-            rows.append(doc);
+    if (!m_filter) {
+        rows = m_documents;
+    } else {
+        for (const DocumentSnapshot &doc : m_documents) {
+            if (m_filter(doc))
+                rows.append(doc);
+        }
     }
+    if (m_reversed)
+        std::reverse(rows.begin(), rows.end());
     return rows;
+}
+
+void LiveListModel::setReversed(bool reversed)
+{
+    if (reversed == m_reversed)
+        return;
+    m_reversed = reversed;
+    applyRows(filtered());
 }
 
 void LiveListModel::applyRows(const QList<DocumentSnapshot> &target)

@@ -58,6 +58,10 @@ public:
     void setFilter(RowFilter filter);
     /// Applies the filter again, e.g. after the text it compares with changed.
     void refilter();
+    /// Shows the rows in the opposite order of the query's, e.g. the newest messages of a
+    /// chat queried newest first, shown with the newest lowest.
+    void setReversed(bool reversed);
+    bool isReversed() const { return m_reversed; }
 
     State state() const { return m_state; }
     /// The last error's text while the state is Error, else empty.
@@ -98,6 +102,7 @@ private:
     QList<firestore::DocumentSnapshot> m_rows;
     QList<QString> m_ids; ///< the rows' document ids
     RowFilter m_filter;
+    bool m_reversed = false;
     State m_state = State::Loading;
     QString m_errorText;
     int m_pageSize = 0;

@@ -1,6 +1,7 @@
 // Member screens benchmark on the embedded store: display-name prefix search to the
 // list's first drawn rows, e-mail search, opening the member dialog of a member with 500
-// pomodoro records, and the leaderboard's first page, with 100 and 100,000 documents in
+// pomodoro records, the leaderboard's first page and the summary screen's four counts (by
+// aggregation, from the screen's creation), with 100 and 100,000 documents in
 // `users` (members, teachers, authors and staff; names with Turkish letters) and their
 // public profiles. Each store is filled by one child process and measured by another.
 // Prints the medians, whether each query's delivery stays under 20 ms, and the resident
@@ -12,6 +13,7 @@
 #include "member_store.h"
 #include "modal_sheet.h"
 #include "ranking_view.h"
+#include "summary_view.h"
 #include "user_management_view.h"
 
 #include "admin_text_field.h"
@@ -241,18 +243,34 @@ int measure(const QString &dir, int users)
         else
             boards << board;
     }
+    // The summary screen: its counts by aggregation, from the screen's creation.
+    QList<double> summary;
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        auto view = new members::SummaryView({}, {}, &window);
+        bool shown = false;
+        QObject::connect(view, &members::SummaryView::statsShown, view, [&shown] {
+            shown = true;
+        });
+        view->resize(window.size());
+        view->show();
+        waitUntil([&shown] { return shown; });
+        summary << (shown ? clock.nsecsElapsed() / 1e6 : -1);
+        delete view;
+    }
     members->show();
     QTest::qWait(2000);
     const qint64 after = residentKb();
-    std::printf("%d %.2f %.2f %.2f %.2f %lld %lld\n", users, median(prefix), median(email),
+    std::printf("%d %.2f %.2f %.2f %.2f %lld %lld %.2f\n", users, median(prefix), median(email),
                 median(dialog), median(ranking), static_cast<long long>(before),
-                static_cast<long long>(after));
+                static_cast<long long>(after), median(summary));
     return 0;
 }
 
 struct Figure
 {
-    double prefix = -1, email = -1, dialog = -1, ranking = -1;
+    double prefix = -1, email = -1, dialog = -1, ranking = -1, summary = -1;
     qint64 beforeKb = -1, afterKb = -1;
 };
 
@@ -272,9 +290,9 @@ Figure run(const QString &program, int users)
     measurer.start(program, {QStringLiteral("--measure"), dir.path(), QString::number(users)});
     measurer.waitForFinished(-1);
     const QList<QByteArray> f = measurer.readAllStandardOutput().trimmed().split(' ');
-    if (f.size() == 7) {
+    if (f.size() == 8) {
         figure = {f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toDouble(),
-                  f[5].toLongLong(), f[6].toLongLong()};
+                  f[7].toDouble(), f[5].toLongLong(), f[6].toLongLong()};
     } else {
         std::fprintf(stderr, "measuring %d users failed:\n%s\n", users,
                      measurer.readAllStandardError().constData());
@@ -300,8 +318,9 @@ int main(int argc, char **argv)
     bool ok = true;
     for (const auto &[users, f] : {std::pair{100, small}, std::pair{100000, large}}) {
         std::printf("users=%-6d median ms: name prefix %.2f, e-mail %.2f, member dialog (500 "
-                    "pomodoros) %.2f, leaderboard first page %.2f; resident %lld kB\n",
-                    users, f.prefix, f.email, f.dialog, f.ranking,
+                    "pomodoros) %.2f, leaderboard first page %.2f, summary counts %.2f; "
+                    "resident %lld kB\n",
+                    users, f.prefix, f.email, f.dialog, f.ranking, f.summary,
                     static_cast<long long>(f.afterKb));
         for (double ms : {f.prefix, f.email, f.ranking})
             ok = ok && ms >= 0 && ms < kBudgetMs;

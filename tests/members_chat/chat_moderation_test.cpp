@@ -215,14 +215,26 @@ TEST_F(ChatModerationTest, NamesAreRedForStaffAndBlueForMembers)
     }
 }
 
-TEST_F(ChatModerationTest, ListsOnlyTheNewestHundred)
+TEST_F(ChatModerationTest, ListsTheNewestHundredWithTheNewestLowestAndInView)
 {
     for (int i = 0; i < 105; ++i)
         addMemberMessage(QStringLiteral("mesaj %1").arg(i), i);
     open();
     ASSERT_TRUE(waitFor([&] { return view->messages()->rowCount() == 100; }));
-    EXPECT_EQ(view->messages()->snapshotAt(0).get("text").toString(), QStringLiteral("mesaj 104"));
-    EXPECT_EQ(view->messages()->snapshotAt(99).get("text").toString(), QStringLiteral("mesaj 5"));
+    EXPECT_EQ(view->messages()->snapshotAt(0).get("text").toString(), QStringLiteral("mesaj 5"));
+    EXPECT_EQ(view->messages()->snapshotAt(99).get("text").toString(), QStringLiteral("mesaj 104"));
+    view->messageList()->layoutCards();
+    EXPECT_NE(view->messageList()->cardAt(99), nullptr);
+    EXPECT_EQ(view->messageList()->cardAt(0), nullptr);
+
+    // A new message arrives at the bottom, which stays in view.
+    addMemberMessage(QStringLiteral("mesaj 105"), 105);
+    ASSERT_TRUE(waitFor([&] {
+        return view->messages()->snapshotAt(99).get("text").toString()
+               == QStringLiteral("mesaj 105");
+    }));
+    view->messageList()->layoutCards();
+    EXPECT_NE(view->messageList()->cardAt(99), nullptr);
 }
 
 TEST_F(ChatModerationTest, ClearDeletesTheNewestFiftyOnly)

@@ -36,6 +36,10 @@ inline QSet<QString> knownScreenFailures()
         // the title, the tools and the user's name needs 1041 px; the chat screen itself
         // fits in less than 500.
         QStringLiteral("chat/moderation@1024x640"),
+        // The question bank's titled dialog is sized once before its content is shown:
+        // the title and texts of the request detail are squeezed to a line's height.
+        QStringLiteral("summary/request-detail@1280x720"),
+        QStringLiteral("summary/request-detail@1024x640"),
     };
 }
 

@@ -2,6 +2,7 @@
 #include "email_otp_service.h"
 #include "embedded_account_admin.h"
 #include "fcm_service.h"
+#include "generative_model.h"
 #include "log_capture.h"
 #include "push_fixture.h"
 #include "qt_printers.h"
@@ -26,6 +27,18 @@ QCoro::Task<QString> createAccount(QString name, QString email, QString password
         co_return uid;
     } catch (const std::exception &) {
         co_return {};
+    }
+}
+
+/// The text of the failure a call raises ("no failure" when it answers).
+QCoro::Task<QString> failureOf(services::GenerativeModel model)
+{
+    try {
+        QCoro::Task<std::optional<QString>> call = model.generateContent(QStringLiteral("Soru"));
+        co_await call;
+        co_return QStringLiteral("no failure");
+    } catch (const std::exception &error) {
+        co_return QString::fromUtf8(error.what());
     }
 }
 
@@ -82,9 +95,28 @@ TEST_F(SecretsInLogTest, NoKeyTokenPasswordOrCodeReachesTheDebugLog)
             {})));
         EXPECT_TRUE(log.contains(QStringLiteral("FCM Access Token Hatası: ")));
 
+        // The generative-AI key, refused by a service that quotes it back.
+        const QString aiKey = QStringLiteral("AIzaTest-0123456789abcdefghijklmnopqrstu");
+        settings.set(QStringLiteral("ai/apiKey"), aiKey);
+        settings.set(QStringLiteral("ai/baseUrl"), stub.baseUrl().toString());
+        stub.route("/v1beta/", [aiKey](const test::HttpStub::Request &) {
+            return test::HttpStub::Reply{
+                .status = 400,
+                .body = "{\"error\":{\"message\":\"API key not valid: " + aiKey.toUtf8()
+                        + "\"}}"};
+        });
+        const QString failure = QCoro::waitFor(
+            failureOf(services::GenerativeModel(QStringLiteral("model"), QStringLiteral("rol"))));
+        EXPECT_NE(failure, QStringLiteral("no failure"));
+        EXPECT_FALSE(failure.contains(aiKey));
+        ASSERT_EQ(stub.requests("/v1beta/").size(), 1);
+        EXPECT_EQ(stub.requests("/v1beta/").first().headers.value("x-goog-api-key"),
+                  aiKey.toUtf8());
+
         QStringList secrets{signInCode,   downloadCode, tempPassword, newPassword,
                             QStringLiteral("tok-1"), QStringLiteral("device-token-5f2c9a"),
-                            QString::fromLatin1(test::SmtpSink::kPassword), keyFile};
+                            QString::fromLatin1(test::SmtpSink::kPassword), keyFile,
+                            QStringLiteral("AIzaTest-0123456789abcdefghijklmnopqrstu")};
         // Every line of the private key's body, and each grant's signed assertion.
         for (const QByteArray &line : keys.privateKeyPem().split('\n')) {
             if (line.size() > 20 && !line.startsWith("-----"))

@@ -1,0 +1,100 @@
+// Draws the summary screen on a temporary embedded store with sample members and pending
+// requests and writes pictures of it.
+//   summary_screens FOLDER   writes summary.png and summary_1024x640.png
+
+#include "dark_theme.h"
+#include "embedded_backend.h"
+#include "firestore.h"
+#include "summary_view.h"
+
+#include "screenshot_kit.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+using namespace veltora;
+
+using tools::ScreenshotKit;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: summary_screens FOLDER\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    QTemporaryDir home;
+    qputenv("VELTORA_SETTINGS_FILE", home.filePath(QStringLiteral("settings.ini")).toUtf8());
+    qputenv("VELTORA_DATA_DIR", home.filePath(QStringLiteral("data")).toUtf8());
+    DarkTheme::apply(app);
+
+    firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(
+        home.filePath(QStringLiteral("store.db"))));
+    firestore::Firestore::setInstance(&db);
+
+    for (int first = 0; first < 1280; first += 400) {
+        firestore::WriteBatch members = db.batch();
+        for (int i = first; i < first + 400 && i < 1280; ++i)
+            members.set(db.doc(QStringLiteral("users/member-%1").arg(i)), {{"role", "user"}});
+        QCoro::waitFor(members.commit());
+    }
+    firestore::WriteBatch batch = db.batch();
+    for (int i = 0; i < 3; ++i)
+        batch.set(db.doc(QStringLiteral("announcements/a%1").arg(i)), {{"status", "pending"}});
+    batch.set(db.doc(QStringLiteral("teacher_collaborations/t1")), {{"status", "pending"}});
+    const firestore::Timestamp now = firestore::Timestamp::now();
+    const struct
+    {
+        const char *id;
+        const char *type;
+        const char *field;
+        const char *value;
+        qint64 age;
+    } requests[] = {
+        {"r1", "ban_user", "reason", "sohbette tekrarlanan hakaret", 50 * 60},
+        {"r2", "report_msg", "reporterName", "Işıl Güneş", 5 * 3600},
+        {"r3", "exam_change", "displayName", "Çağla Öztürk", 2 * 86400},
+        {"r4", "suggestion_complaint", "message", "Karanlık tema gelsin lütfen!", 90},
+    };
+    for (const auto &request : requests) {
+        batch.set(db.doc(QStringLiteral("admin_requests/") + QString::fromUtf8(request.id)),
+                  {{"status", "pending"},
+                   {"type", request.type},
+                   {"targetEmail", "uye@veltora.test"},
+                   {request.field, QString::fromUtf8(request.value)},
+                   {"createdAt", firestore::Timestamp{now.seconds - request.age, 0}}});
+    }
+    QCoro::waitFor(batch.commit());
+
+    QWidget window;
+    auto layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto view = new members::SummaryView(
+        [](const QString &) {},
+        {QStringLiteral("staff"), QString(), QStringLiteral("İlker Şahin"),
+         QStringLiteral("yonetici")},
+        &window);
+    layout->addWidget(view);
+    window.resize(1280, 720);
+    window.show();
+    if (!ScreenshotKit::waitFor([&] {
+            return !view->isLoadingStats() && view->requestRows().size() == 4;
+        })) {
+        std::fprintf(stderr, "the figures did not arrive\n");
+        return 1;
+    }
+    ScreenshotKit::settle(400);
+    bool ok = ScreenshotKit::grab(&window, folder + QStringLiteral("/summary.png"));
+    window.resize(1024, 640);
+    ScreenshotKit::settle(400);
+    ok = ScreenshotKit::grab(&window, folder + QStringLiteral("/summary_1024x640.png")) && ok;
+    firestore::Firestore::setInstance(nullptr);
+    return ok ? 0 : 1;
+}
