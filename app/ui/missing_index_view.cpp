@@ -1,18 +1,35 @@
 #include "missing_index_view.h"
 
+#include "admin_palette.h"
 #include "dark_theme.h"
 #include "material_icon.h"
-#include "member_style.h"
-#include "ranking_rules.h"
 #include "transient_message_bar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
-namespace veltora::members {
+namespace veltora {
+
+namespace {
+
+QLabel *plainLabel(const QString &text, const QColor &colour, int pixelSize, int weight,
+                   QWidget *parent)
+{
+    auto label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(DarkTheme::bodyFont(pixelSize, weight));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(AdminPalette::css(colour)));
+    return label;
+}
+
+} // namespace
 
 MissingIndexView::MissingIndexView(QWidget *parent)
     : QWidget(parent)
@@ -25,10 +42,10 @@ MissingIndexView::MissingIndexView(QWidget *parent)
     icon->setFont(MaterialIcon::font(56));
     icon->setStyleSheet(QStringLiteral("color: #F97316;"));
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel *heading = MemberStyle::label(QStringLiteral("VERİTABANI İNDEKSİ GEREKLİ"),
-                                         DarkTheme::text(), 18, QFont::ExtraBold, this);
+    QLabel *heading = plainLabel(QStringLiteral("VERİTABANI İNDEKSİ GEREKLİ"), DarkTheme::text(),
+                                 18, QFont::ExtraBold, this);
     column->addWidget(heading, 0, Qt::AlignHCenter);
-    QLabel *text = MemberStyle::label(
+    QLabel *text = plainLabel(
         QStringLiteral("Firestore üzerinde bu sıralama için indeks oluşturulmamış. Aşağıdaki "
                        "butona tıklayarak linki kopyalayın ve tarayıcıda açıp 'Create Index' "
                        "diyin."),
@@ -37,17 +54,33 @@ MissingIndexView::MissingIndexView(QWidget *parent)
     text->setAlignment(Qt::AlignCenter);
     text->setMaximumWidth(560);
     column->addWidget(text, 0, Qt::AlignHCenter);
-    m_copy = MemberStyle::button(QStringLiteral("LİNKİ KOPYALA VE OLUŞTUR"), DarkTheme::orange(),
-                                 true, this);
+    const QColor orange = DarkTheme::orange();
+    m_copy = new QPushButton(QStringLiteral("LİNKİ KOPYALA VE OLUŞTUR"), this);
+    m_copy->setCursor(Qt::PointingHandCursor);
+    m_copy->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
+                       " border-radius: 10px; padding: 8px 12px; font-weight: 800;"
+                       " font-size: 12px; }"
+                       " QPushButton:hover { background: %4; }")
+            .arg(AdminPalette::css(orange),
+                 AdminPalette::css(DarkTheme::withOpacity(orange, 0.18)),
+                 AdminPalette::css(DarkTheme::withOpacity(orange, 0.5)),
+                 AdminPalette::css(DarkTheme::withOpacity(orange, 0.28))));
     connect(m_copy, &QPushButton::clicked, this, &MissingIndexView::copy);
     column->addWidget(m_copy, 0, Qt::AlignHCenter);
     column->addStretch(2);
     m_copy->hide();
 }
 
+QString MissingIndexView::addressIn(const QString &errorText)
+{
+    static const QRegularExpression address(QStringLiteral("https?://\\S+"));
+    return address.match(errorText).captured(0);
+}
+
 void MissingIndexView::setError(const QString &errorText)
 {
-    m_address = RankingRules::indexAddress(errorText);
+    m_address = addressIn(errorText);
     m_copy->setVisible(!m_address.isEmpty());
 }
 
@@ -61,4 +94,4 @@ void MissingIndexView::copy()
                               TransientMessageBar::Kind::Success, 4000);
 }
 
-} // namespace veltora::members
+} // namespace veltora
