@@ -186,8 +186,8 @@ TEST_F(StaffTasksTest, TheAssignDialogRefusesAnEmptyTitleAndKeepsTheTextOfAFaile
     QPointer<AssignTaskDialog> open(dialog);
     dialog->detailField()->setText(QStringLiteral("Başlıksız ayrıntı"));
     dialog->submit();
-    ASSERT_TRUE(waitFor([&] { return !dialog->isBusy(); }));
-    EXPECT_TRUE(open && open->isOpen());
+    ASSERT_TRUE(waitFor([&] { return !open || !dialog->isBusy(); }));
+    ASSERT_TRUE(open && open->isOpen());
     EXPECT_TRUE(dialog->errorText().isEmpty());
 
     // A failed write: the database is gone for a moment.
