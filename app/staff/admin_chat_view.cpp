@@ -51,8 +51,7 @@ QLabel *colouredLabel(const QString &text, const QColor &colour, QWidget *parent
 
 } // namespace
 
-AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &viewer,
-                             QWidget *parent)
+AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &viewer, QWidget *parent)
     : QWidget(parent)
     , m_role(viewerRole)
     , m_viewer(viewer)
@@ -66,12 +65,12 @@ AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &view
     }
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
-    column->addWidget(new AdminHeader(
-        {.title = QStringLiteral("Yönetici Sohbeti"),
-         .subtitle = QStringLiteral("Admin ve Yöneticilerin özel iletişim alanı."),
-         .icon = QStringLiteral("chat_bubble"),
-         .accentColor = DarkTheme::blue()},
-        this));
+    column->addWidget(
+        new AdminHeader({.title = QStringLiteral("Yönetici Sohbeti"),
+                         .subtitle = QStringLiteral("Admin ve Yöneticilerin özel iletişim alanı."),
+                         .icon = QStringLiteral("chat_bubble"),
+                         .accentColor = DarkTheme::blue()},
+                        this));
 
     auto panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("staffChatPanel"));
@@ -83,28 +82,28 @@ AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &view
     panelColumn->addWidget(buildInputRow());
     auto line = new QFrame(panel);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(
-        AdminPalette::css(DarkTheme::withOpacity(Qt::white, 0.12))));
+    line->setStyleSheet(QStringLiteral("background: %1;")
+                            .arg(AdminPalette::css(DarkTheme::withOpacity(Qt::white, 0.12))));
     panelColumn->addWidget(line);
 
     m_model = new LiveListModel(this);
     m_model->setPageSize(StaffChatStore::kPageSize);
     const QString uid = viewer.uid;
     const QString role = viewerRole;
-    m_list = new CardListView(
-        m_model,
-        {.create = [this, uid, role](QWidget *parent) -> QWidget * {
-             auto card = new StaffChatMessageCard(uid, role, parent);
-             connect(card, &StaffChatMessageCard::replyRequested, this,
-                     &AdminChatView::setReplyTarget);
-             connect(card, &StaffChatMessageCard::deleteRequested, this,
-                     [this](const QString &id) { deleteMessage(id); });
-             return card;
-         },
-         .bind = [](QWidget *card, const firestore::DocumentSnapshot &doc) {
-             static_cast<StaffChatMessageCard *>(card)->show(doc);
-         }},
-        panel);
+    m_list = new CardListView(m_model,
+                              {.create = [this, uid, role](QWidget *parent) -> QWidget * {
+                                   auto card = new StaffChatMessageCard(uid, role, parent);
+                                   connect(card, &StaffChatMessageCard::replyRequested, this,
+                                           &AdminChatView::setReplyTarget);
+                                   connect(card, &StaffChatMessageCard::deleteRequested, this,
+                                           [this](const QString &id) { deleteMessage(id); });
+                                   return card;
+                               },
+                               .bind =
+                                   [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                       static_cast<StaffChatMessageCard *>(card)->show(doc);
+                                   }},
+                              panel);
     m_list->setSpacing(4);
     m_list->setFrameShape(QFrame::NoFrame);
     m_roomError = colouredLabel(QString(), DarkTheme::red(), panel);
@@ -154,8 +153,8 @@ QWidget *AdminChatView::buildInputRow()
     replyTexts->addWidget(m_replyName);
     replyTexts->addWidget(m_replyText);
     m_replyClose = new QToolButton(m_replyBar);
-    m_replyClose->setIcon(MaterialIcon::icon(QStringLiteral("close"), DarkTheme::textSecondary(),
-                                             18));
+    m_replyClose->setIcon(
+        MaterialIcon::icon(QStringLiteral("close"), DarkTheme::textSecondary(), 18));
     m_replyClose->setAutoRaise(true);
     m_replyClose->setToolTip(QStringLiteral("Kapat"));
     m_replyClose->setCursor(Qt::PointingHandCursor);
@@ -201,11 +200,10 @@ void AdminChatView::showRoomState()
 void AdminChatView::setReplyTarget(const firestore::Map &message)
 {
     m_replyTarget = message;
-    m_replyName->setText(
-        (message.contains(QStringLiteral("displayName"))
-             ? message.value(QStringLiteral("displayName")).toString()
-             : QStringLiteral("Anonim"))
-        + QStringLiteral(" kişisine yanıt veriliyor"));
+    m_replyName->setText((message.contains(QStringLiteral("displayName"))
+                              ? message.value(QStringLiteral("displayName")).toString()
+                              : QStringLiteral("Anonim"))
+                         + QStringLiteral(" kişisine yanıt veriliyor"));
     m_replyText->setFullText(message.value(QStringLiteral("text")).toString());
     m_replyBar->show();
     m_field->setFocus();
@@ -265,11 +263,8 @@ QCoro::Task<void> AdminChatView::sendAdminMessage()
     try {
         QCoro::Task<QString> naming = senderName();
         const QString name = co_await naming;
-        QCoro::Task<void> adding = StaffChatStore::add({.text = text,
-                                                        .displayName = name,
-                                                        .uid = viewer.uid,
-                                                        .role = role,
-                                                        .replyTo = replyTo});
+        QCoro::Task<void> adding = StaffChatStore::add(
+            {.text = text, .displayName = name, .uid = viewer.uid, .role = role, .replyTo = replyTo});
         co_await adding;
         // Announced after the write and not waited for: the service logs its own failures.
         QCoro::connect(services::AdminNotificationService::notifyChatMessage(text, name, role,

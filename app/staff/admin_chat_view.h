@@ -33,13 +33,12 @@ class AdminChatView : public QWidget
 public:
     static inline const QString kNoAccess = QStringLiteral("Bu alana erişim yetkiniz yok.");
     static inline const QString kSignedOut = QStringLiteral("Gönderilemedi: Oturum açılmamış!");
-    static inline const QString kTooLong
-        = QStringLiteral("Mesaj çok uzun: en fazla 4000 karakter gönderilebilir.");
+    static inline const QString kTooLong = QStringLiteral(
+        "Mesaj çok uzun: en fazla 4000 karakter gönderilebilir.");
     static constexpr int kScrollDelayMs = 100;
     static constexpr int kScrollDurationMs = 300;
 
-    AdminChatView(const QString &viewerRole, const StaffContext &viewer,
-                  QWidget *parent = nullptr);
+    AdminChatView(const QString &viewerRole, const StaffContext &viewer, QWidget *parent = nullptr);
     ~AdminChatView() override;
 
     /// Whether the room is shown (the viewer is staff).

@@ -40,11 +40,10 @@ AdminTasksView::AdminTasksView(const QString &viewerRole, const StaffContext &vi
     column->setSpacing(16);
     m_header = new AdminHeader(
         {.title = manager ? QStringLiteral("Görev Takibi") : QStringLiteral("Görevlerim"),
-         .subtitle = manager
-                         ? QStringLiteral("Tüm adminlere atanan görevlerin durumunu buradan "
-                                          "izleyebilirsiniz.")
-                         : QStringLiteral("Yönetici tarafından size atanan güncel görevleri "
-                                          "buradan takip edebilirsiniz."),
+         .subtitle = manager ? QStringLiteral("Tüm adminlere atanan görevlerin durumunu buradan "
+                                              "izleyebilirsiniz.")
+                             : QStringLiteral("Yönetici tarafından size atanan güncel görevleri "
+                                              "buradan takip edebilirsiniz."),
          .icon = QStringLiteral("assignment"),
          .accentColor = DarkTheme::blue()},
         this);
@@ -59,20 +58,20 @@ AdminTasksView::AdminTasksView(const QString &viewerRole, const StaffContext &vi
     }
 
     m_model = new LiveListModel(this);
-    m_list = new CardListView(
-        m_model,
-        {.create = [this](QWidget *parent) -> QWidget * {
-             auto card = new StaffTaskCard(parent);
-             connect(card, &StaffTaskCard::completeRequested, this,
-                     [this](const QString &id) { completeTask(id); });
-             connect(card, &StaffTaskCard::deleteRequested, this,
-                     [this](const QString &id) { deleteTask(id); });
-             return card;
-         },
-         .bind = [](QWidget *card, const firestore::DocumentSnapshot &doc) {
-             static_cast<StaffTaskCard *>(card)->show(doc);
-         }},
-        this);
+    m_list = new CardListView(m_model,
+                              {.create = [this](QWidget *parent) -> QWidget * {
+                                   auto card = new StaffTaskCard(parent);
+                                   connect(card, &StaffTaskCard::completeRequested, this,
+                                           [this](const QString &id) { completeTask(id); });
+                                   connect(card, &StaffTaskCard::deleteRequested, this,
+                                           [this](const QString &id) { deleteTask(id); });
+                                   return card;
+                               },
+                               .bind =
+                                   [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                       static_cast<StaffTaskCard *>(card)->show(doc);
+                                   }},
+                              this);
     m_list->setSpacing(10);
     m_list->setEmptyText(kEmpty);
     m_missingIndex = new MissingIndexView(this);
@@ -124,8 +123,10 @@ QCoro::Task<void> AdminTasksView::completeTask(QString taskId)
                                                               : viewer.displayName;
             const firestore::Value title = task->value(QStringLiteral("title"),
                                                        QStringLiteral("Görev"));
-            QCoro::Task<void> telling = services::AdminNotificationService::notifyTaskCompleted(
-                name, viewer.uid, sender.toString(), title.toString());
+            QCoro::Task<void> telling
+                = services::AdminNotificationService::notifyTaskCompleted(name, viewer.uid,
+                                                                          sender.toString(),
+                                                                          title.toString());
             co_await telling;
         }
     } catch (const std::exception &e) {

@@ -25,12 +25,11 @@ class AdminTasksView : public QWidget
     Q_OBJECT
 
 public:
-    static inline const QString kEmpty
-        = QStringLiteral("Henüz atanmış bir göreviniz bulunmuyor. ✅");
+    static inline const QString kEmpty = QStringLiteral(
+        "Henüz atanmış bir göreviniz bulunmuyor. ✅");
     static inline const QString kSignedOut = QStringLiteral("Oturum açılmamış.");
 
-    AdminTasksView(const QString &viewerRole, const StaffContext &viewer,
-                   QWidget *parent = nullptr);
+    AdminTasksView(const QString &viewerRole, const StaffContext &viewer, QWidget *parent = nullptr);
     ~AdminTasksView() override;
 
     AdminHeader *header() const { return m_header; }

@@ -59,7 +59,7 @@ QCoro::Task<void> AssignTaskDialog::send()
     if (m_title->text().isEmpty())
         throw InputError(QString());
     const QString senderName = m_sender.displayName.trimmed().isEmpty() ? kUnnamedSender
-                                                                         : m_sender.displayName;
+                                                                        : m_sender.displayName;
     const QString targetUid = m_targetUid;
     QCoro::Task<QString> adding = StaffTaskStore::add({.targetUid = targetUid,
                                                        .senderUid = m_sender.uid,

@@ -91,9 +91,9 @@ StaffChatMessageCard::StaffChatMessageCard(const QString &viewerUid, const QStri
 
     m_quote = new QFrame(m_bubble);
     m_quote->setObjectName(QStringLiteral("chatQuote"));
-    m_quote->setStyleSheet(QStringLiteral(
-        "#chatQuote { background: rgba(0,0,0,0.25); border: none;"
-        " border-left: 3px solid #3B82F6; border-radius: 6px; }"));
+    m_quote->setStyleSheet(
+        QStringLiteral("#chatQuote { background: rgba(0,0,0,0.25); border: none;"
+                       " border-left: 3px solid #3B82F6; border-radius: 6px; }"));
     auto quoteColumn = new QVBoxLayout(m_quote);
     quoteColumn->setContentsMargins(10, 6, 10, 6);
     quoteColumn->setSpacing(2);
@@ -160,8 +160,7 @@ void StaffChatMessageCard::show(const firestore::DocumentSnapshot &message)
 {
     m_id = message.id();
     m_data = message.data();
-    m_own = !m_viewerUid.isEmpty()
-            && m_data.value(QStringLiteral("uid")).toString() == m_viewerUid;
+    m_own = !m_viewerUid.isEmpty() && m_data.value(QStringLiteral("uid")).toString() == m_viewerUid;
     const bool manager = isHeadManager(m_data);
     const QColor roleColour = manager ? kAmber : kSky;
 
@@ -169,8 +168,8 @@ void StaffChatMessageCard::show(const firestore::DocumentSnapshot &message)
     setColour(m_name, roleColour);
     m_badge->setText(manager ? QStringLiteral("YÖNETİCİ") : QStringLiteral("ADMİN"));
     setColour(m_badge, roleColour);
-    m_badgeIcon->setText(MaterialIcon::glyph(manager ? QStringLiteral("verified_user")
-                                                     : QStringLiteral("shield")));
+    m_badgeIcon->setText(
+        MaterialIcon::glyph(manager ? QStringLiteral("verified_user") : QStringLiteral("shield")));
     m_badgeIcon->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(roleColour)));
 
     const firestore::Value reply = m_data.value(QStringLiteral("replyTo"));
@@ -213,8 +212,7 @@ void StaffChatMessageCard::resizeEvent(QResizeEvent *event)
 
 void StaffChatMessageCard::fitBubble()
 {
-    const int available = width() > 0 ? width()
-                                       : (parentWidget() ? parentWidget()->width() : 640);
+    const int available = width() > 0 ? width() : (parentWidget() ? parentWidget()->width() : 640);
     const int bubbleWidth = qMax(220, available * 72 / 100);
     m_bubble->setMaximumWidth(bubbleWidth);
     // A wrapped label asks for little width: the text takes what its longest line needs,

@@ -51,9 +51,8 @@ QCoro::Task<void> StaffChatStore::add(NewMessage message)
         {QStringLiteral("displayName"), message.displayName},
         {QStringLiteral("uid"), message.uid},
         {QStringLiteral("role"), message.role},
-        {QStringLiteral("nameColor"), message.role == QLatin1String("yonetici")
-                                          ? kHeadManagerColor
-                                          : kAdminColor},
+        {QStringLiteral("nameColor"),
+         message.role == QLatin1String("yonetici") ? kHeadManagerColor : kAdminColor},
     };
     if (message.replyTo)
         fields.insert(kReplyTo, quoteOf(*message.replyTo));

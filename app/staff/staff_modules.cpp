@@ -19,12 +19,14 @@ void StaffModules::registerScreens()
                                        auto view = new AdminManagementView(args.viewerRole,
                                                                            args.staff);
                                        const StaffContext sender = args.staff;
-                                       QObject::connect(
-                                           view, &AdminManagementView::assignTaskRequested, view,
-                                           [view, sender](const QString &uid,
-                                                          const QString &name) {
-                                               AssignTaskDialog::showFor(view, sender, uid, name);
-                                           });
+                                       QObject::connect(view,
+                                                        &AdminManagementView::assignTaskRequested,
+                                                        view,
+                                                        [view, sender](const QString &uid,
+                                                                       const QString &name) {
+                                                            AssignTaskDialog::showFor(view, sender,
+                                                                                      uid, name);
+                                                        });
                                        return view;
                                    });
     AdminDashboard::registerScreen(PanelModule::kGuide,

@@ -53,11 +53,11 @@ StaffTaskCard::StaffTaskCard(QWidget *parent)
     m_badge = plainLabel(this, 10, QFont::ExtraBold);
     m_badge->setText(QStringLiteral("BEKLİYOR"));
     const QColor amber = AdminPalette::amber();
-    m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3;"
-                                          " border-radius: 6px; padding: 2px 6px; }")
-                               .arg(AdminPalette::css(amber),
-                                    AdminPalette::css(DarkTheme::withOpacity(amber, 0.15)),
-                                    AdminPalette::css(DarkTheme::withOpacity(amber, 0.5))));
+    m_badge->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3;"
+                       " border-radius: 6px; padding: 2px 6px; }")
+            .arg(AdminPalette::css(amber), AdminPalette::css(DarkTheme::withOpacity(amber, 0.15)),
+                 AdminPalette::css(DarkTheme::withOpacity(amber, 0.5))));
     titleRow->addWidget(m_title);
     titleRow->addWidget(m_badge, 0, Qt::AlignTop);
     titleRow->addStretch(1);
@@ -99,12 +99,10 @@ QColor StaffTaskCard::tint() const
 void StaffTaskCard::show(const firestore::DocumentSnapshot &task)
 {
     m_id = task.id();
-    m_completed = task.get(QStringLiteral("status")).toString()
-                  == StaffTaskStore::kCompleted;
+    m_completed = task.get(QStringLiteral("status")).toString() == StaffTaskStore::kCompleted;
     const firestore::Value title = task.get(QStringLiteral("title"));
-    m_title->setText(task.contains(QStringLiteral("title"))
-                         ? title.toString()
-                         : QStringLiteral("Başlıksız Görev"));
+    m_title->setText(task.contains(QStringLiteral("title")) ? title.toString()
+                                                            : QStringLiteral("Başlıksız Görev"));
     QFont titleFont = m_title->font();
     titleFont.setStrikeOut(m_completed);
     m_title->setFont(titleFont);
@@ -136,8 +134,7 @@ void StaffTaskCard::fitTitle()
 {
     // A wrapped label asks for little width: the title takes what it needs on one line, up
     // to the room the icon, the badge and the button leave, so the badge stands beside it.
-    const int available = width() > 0 ? width()
-                                       : (parentWidget() ? parentWidget()->width() : 800);
+    const int available = width() > 0 ? width() : (parentWidget() ? parentWidget()->width() : 800);
     const int room = qMax(120, available - 330);
     const int natural = m_title->fontMetrics().horizontalAdvance(m_title->text()) + 2;
     m_title->setMinimumWidth(qMin(natural, room));

@@ -45,11 +45,12 @@ MissingIndexView::MissingIndexView(QWidget *parent)
     QLabel *heading = plainLabel(QStringLiteral("VERİTABANI İNDEKSİ GEREKLİ"), DarkTheme::text(),
                                  18, QFont::ExtraBold, this);
     column->addWidget(heading, 0, Qt::AlignHCenter);
-    QLabel *text = plainLabel(
-        QStringLiteral("Firestore üzerinde bu sıralama için indeks oluşturulmamış. Aşağıdaki "
-                       "butona tıklayarak linki kopyalayın ve tarayıcıda açıp 'Create Index' "
-                       "diyin."),
-        DarkTheme::textSecondary(), 13, QFont::Normal, this);
+    QLabel *text
+        = plainLabel(QStringLiteral(
+                         "Firestore üzerinde bu sıralama için indeks oluşturulmamış. Aşağıdaki "
+                         "butona tıklayarak linki kopyalayın ve tarayıcıda açıp 'Create Index' "
+                         "diyin."),
+                     DarkTheme::textSecondary(), 13, QFont::Normal, this);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     text->setMaximumWidth(560);
@@ -62,8 +63,7 @@ MissingIndexView::MissingIndexView(QWidget *parent)
                        " border-radius: 10px; padding: 8px 12px; font-weight: 800;"
                        " font-size: 12px; }"
                        " QPushButton:hover { background: %4; }")
-            .arg(AdminPalette::css(orange),
-                 AdminPalette::css(DarkTheme::withOpacity(orange, 0.18)),
+            .arg(AdminPalette::css(orange), AdminPalette::css(DarkTheme::withOpacity(orange, 0.18)),
                  AdminPalette::css(DarkTheme::withOpacity(orange, 0.5)),
                  AdminPalette::css(DarkTheme::withOpacity(orange, 0.28))));
     connect(m_copy, &QPushButton::clicked, this, &MissingIndexView::copy);

@@ -66,17 +66,21 @@ int seed(const QString &dir, int messages)
         firestore::WriteBatch batch = db->batch();
         for (int i = 0; i < kBatch && done < messages; ++i, ++done) {
             const bool manager = done % 3 == 0;
-            Map message{
-                {QStringLiteral("text"),
-                 QStringLiteral("Mesaj %1: yayın planı, test onayları ve duyurular hakkında "
-                                "kısa bir not.").arg(done)},
-                {QStringLiteral("createdAt"), Timestamp{start + done, 0}},
-                {QStringLiteral("displayName"),
-                 manager ? QStringLiteral("İlker Şahin") : QStringLiteral("Ayşe Yılmaz")},
-                {QStringLiteral("uid"), manager ? QStringLiteral("manager") : QStringLiteral("admin")},
-                {QStringLiteral("role"), manager ? QStringLiteral("yonetici") : QStringLiteral("admin")},
-                {QStringLiteral("nameColor"), manager ? staff::StaffChatStore::kHeadManagerColor
-                                                      : staff::StaffChatStore::kAdminColor}};
+            Map message{{QStringLiteral("text"),
+                         QStringLiteral(
+                             "Mesaj %1: yayın planı, test onayları ve duyurular hakkında "
+                             "kısa bir not.")
+                             .arg(done)},
+                        {QStringLiteral("createdAt"), Timestamp{start + done, 0}},
+                        {QStringLiteral("displayName"),
+                         manager ? QStringLiteral("İlker Şahin") : QStringLiteral("Ayşe Yılmaz")},
+                        {QStringLiteral("uid"),
+                         manager ? QStringLiteral("manager") : QStringLiteral("admin")},
+                        {QStringLiteral("role"),
+                         manager ? QStringLiteral("yonetici") : QStringLiteral("admin")},
+                        {QStringLiteral("nameColor"), manager
+                                                          ? staff::StaffChatStore::kHeadManagerColor
+                                                          : staff::StaffChatStore::kAdminColor}};
             if (done % 4 == 0 && !previous.isEmpty())
                 message.insert(QStringLiteral("replyTo"), staff::StaffChatStore::quoteOf(previous));
             batch.set(db->collection(staff::StaffChatStore::kCollection).doc(), message);
@@ -190,7 +194,7 @@ int main(int argc, char **argv)
     }
     const double diffMb = double(full.residentKb - empty.residentKb) / 1024.0;
     std::printf("first page under %.0f ms: %s\n", kBudgetMs, ok ? "yes" : "NO");
-    std::printf("resident difference 50,000 vs 0 messages: %.1f MB (budget %.0f MB): %s\n",
-                diffMb, kMemoryBudgetMb, diffMb <= kMemoryBudgetMb ? "within" : "OVER");
+    std::printf("resident difference 50,000 vs 0 messages: %.1f MB (budget %.0f MB): %s\n", diffMb,
+                kMemoryBudgetMb, diffMb <= kMemoryBudgetMb ? "within" : "OVER");
     return ok && diffMb <= kMemoryBudgetMb ? 0 : 1;
 }

@@ -53,24 +53,25 @@ void seedTasks(ScreenContext &context)
 /// A conversation of both roles with an answer and a long message.
 void seedChat(ScreenContext &context)
 {
-    const firestore::Map first{
-        {"text", QStringLiteral("Yarınki yayın planını herkes kontrol etsin lütfen.")},
-        {"createdAt", firestore::Timestamp{1'735'000'000, 0}},
-        {"displayName", QStringLiteral("İlker Şahin Güçlü")},
-        {"uid", context.staffUid()},
-        {"role", "yonetici"},
-        {"nameColor", "#F59E0B"}};
+    const firestore::Map first{{"text", QStringLiteral(
+                                            "Yarınki yayın planını herkes kontrol etsin lütfen.")},
+                               {"createdAt", firestore::Timestamp{1'735'000'000, 0}},
+                               {"displayName", QStringLiteral("İlker Şahin Güçlü")},
+                               {"uid", context.staffUid()},
+                               {"role", "yonetici"},
+                               {"nameColor", "#F59E0B"}};
     context.add(staff::StaffChatStore::kCollection, first);
-    firestore::Map answer{
-        {"text", QStringLiteral("Kontrol ettim; video listesinde iki eksik kapak görseli var, "
-                                "akşam tamamlayıp yeniden yayına alacağım. Test onayları da "
-                                "bekliyor, sabah ilk iş bakarım.")},
-        {"createdAt", firestore::Timestamp{1'735'000'600, 0}},
-        {"displayName", QStringLiteral("Ayşe Nur Yılmazoğlu")},
-        {"uid", "admin-1"},
-        {"role", "admin"},
-        {"nameColor", "#38BDF8"},
-        {"replyTo", first}};
+    firestore::Map answer{{"text",
+                           QStringLiteral(
+                               "Kontrol ettim; video listesinde iki eksik kapak görseli var, "
+                               "akşam tamamlayıp yeniden yayına alacağım. Test onayları da "
+                               "bekliyor, sabah ilk iş bakarım.")},
+                          {"createdAt", firestore::Timestamp{1'735'000'600, 0}},
+                          {"displayName", QStringLiteral("Ayşe Nur Yılmazoğlu")},
+                          {"uid", "admin-1"},
+                          {"role", "admin"},
+                          {"nameColor", "#38BDF8"},
+                          {"replyTo", first}};
     context.add(staff::StaffChatStore::kCollection, answer);
     context.add(staff::StaffChatStore::kCollection,
                 {{"text", QStringLiteral("Teşekkürler 👍")},
@@ -131,8 +132,8 @@ QList<ScreenEntry> staffTaskScreens()
                        QWidget *page) { return moduleShown(context, page, PanelModule::kAdmins); },
          .dialog = [](ScreenContext &context, QWidget *page) -> ModalSheet * {
              auto dashboard = static_cast<AdminDashboard *>(page);
-             return AssignTaskDialog::showFor(dashboard->contentScreen(),
-                                              dashboard->staffContext(), context.staffUid(),
+             return AssignTaskDialog::showFor(dashboard->contentScreen(), dashboard->staffContext(),
+                                              context.staffUid(),
                                               QStringLiteral("Ayşe Nur Yılmazoğlu"));
          }},
         {.name = "staff-tasks/staff-chat",
@@ -142,13 +143,14 @@ QList<ScreenEntry> staffTaskScreens()
         {.name = "staff-tasks/staff-chat-answering",
          .seed = seedChat,
          .page = dashboardPage,
-         .prepare = [](ScreenContext &context, QWidget *page) {
-             if (!chatShown(context, page))
-                 return false;
-             AdminChatView *view = screenOf<AdminChatView>(page);
-             view->setReplyTarget(view->messages()->snapshotAt(1).data());
-             return true;
-         }},
+         .prepare =
+             [](ScreenContext &context, QWidget *page) {
+                 if (!chatShown(context, page))
+                     return false;
+                 AdminChatView *view = screenOf<AdminChatView>(page);
+                 view->setReplyTarget(view->messages()->snapshotAt(1).data());
+                 return true;
+             }},
     };
 }
 

@@ -57,8 +57,8 @@ protected:
         ASSERT_TRUE(push.start());
         managerUid = addStaff(QStringLiteral("mudur@veltora.test"), QStringLiteral("yonetici"));
         adminUid = addStaff(QStringLiteral("ayse@veltora.test"), QStringLiteral("admin"));
-        manager = {managerUid, QStringLiteral("mudur@veltora.test"),
-                   QStringLiteral("Kemal Müdür"), QStringLiteral("yonetici")};
+        manager = {managerUid, QStringLiteral("mudur@veltora.test"), QStringLiteral("Kemal Müdür"),
+                   QStringLiteral("yonetici")};
         admin = {adminUid, QStringLiteral("ayse@veltora.test"), QStringLiteral("Ayşe Yılmaz"),
                  QStringLiteral("admin")};
         window.resize(1280, 720);
@@ -78,8 +78,8 @@ protected:
         chat->resize(window.size());
         chat->show();
         if (chat->showsRoom())
-            EXPECT_TRUE(waitFor(
-                [&] { return chat->messages()->state() == LiveListModel::State::Ready; }));
+            EXPECT_TRUE(
+                waitFor([&] { return chat->messages()->state() == LiveListModel::State::Ready; }));
         return chat;
     }
 
@@ -168,7 +168,8 @@ TEST_F(StaffChatTest, SendingStoresTheMessageAndAnnouncesItToAllStaff)
               QStringLiteral("👑 Yönetici Kemal Müdür"));
     EXPECT_EQ(message["notification"].toObject()["body"].toString(),
               QStringLiteral("Toplantı saat 15:00'te"));
-    const QList<firestore::DocumentSnapshot> notes = documents(QStringLiteral("admin_notifications"));
+    const QList<firestore::DocumentSnapshot> notes = documents(
+        QStringLiteral("admin_notifications"));
     ASSERT_EQ(notes.size(), 1);
     EXPECT_EQ(notes[0].get(QStringLiteral("type")).toString(), QStringLiteral("chat_message"));
     EXPECT_EQ(notes[0].get(QStringLiteral("readBy")), Value(firestore::Array{managerUid}));
@@ -237,8 +238,8 @@ TEST_F(StaffChatTest, BlanksTooLongTextsAndSignedOutSendersSendNothing)
     chat->messageField()->setText(QStringLiteral("Merhaba"));
     QTest::keyClick(chat->messageField(), Qt::Key_Return);
     EXPECT_EQ(test::barText(chat), AdminChatView::kSignedOut);
-    EXPECT_TRUE(test::near(test::barColor(chat), TransientMessageBar::color(
-                                                     TransientMessageBar::Kind::Warning), 30));
+    EXPECT_TRUE(test::near(test::barColor(chat),
+                           TransientMessageBar::color(TransientMessageBar::Kind::Warning), 30));
     EXPECT_TRUE(storedNewestFirst().isEmpty());
 
     // The longest text is stored.
@@ -318,9 +319,8 @@ TEST_F(StaffChatTest, MessagesShowNameBadgeQuoteAndTheRightActions)
     Map fromManager = messageOf("<i>Yönetici</i> notu", "", managerUid, "yonetici");
     fromManager.remove(QStringLiteral("displayName"));
     fromManager.insert(QStringLiteral("replyTo"), quoted);
-    fromManager.insert(QStringLiteral("createdAt"),
-                       firestore::Timestamp::fromDateTime(
-                           QDateTime(QDate(2024, 5, 1), QTime(9, 5))));
+    fromManager.insert(QStringLiteral("createdAt"), firestore::Timestamp::fromDateTime(
+                                                        QDateTime(QDate(2024, 5, 1), QTime(9, 5))));
     const QString managerMessage = addMessage(fromManager);
     const QString ownMessage = addMessage(messageOf("Benim", "Ayşe Yılmaz", adminUid, "admin"));
 
@@ -380,8 +380,8 @@ TEST_F(StaffChatTest, InitialsAndTimesFollowTheStoredFields)
         EXPECT_EQ(StaffChatAvatar::initialOf(c.name, c.headManager), c.initial)
             << c.name.toStdString();
     EXPECT_EQ(StaffChatMessageCard::timeOf(Value()), QString());
-    EXPECT_EQ(StaffChatMessageCard::timeOf(firestore::Timestamp::fromDateTime(
-                  QDateTime(QDate(2024, 1, 2), QTime(23, 7)))),
+    EXPECT_EQ(StaffChatMessageCard::timeOf(
+                  firestore::Timestamp::fromDateTime(QDateTime(QDate(2024, 1, 2), QTime(23, 7)))),
               QStringLiteral("23:07"));
 }
 

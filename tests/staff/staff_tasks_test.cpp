@@ -6,6 +6,8 @@
 #include "screen_helpers.h"
 #include "staff_push_stub.h"
 
+#include "admin_dashboard.h"
+#include "admin_header.h"
 #include "admin_management_view.h"
 #include "admin_tasks_view.h"
 #include "admin_text_field.h"
@@ -13,13 +15,11 @@
 #include "card_list_view.h"
 #include "dark_theme.h"
 #include "live_list_model.h"
+#include "panel_module.h"
 #include "staff_card.h"
 #include "staff_modules.h"
 #include "staff_task_card.h"
 #include "staff_task_store.h"
-#include "admin_dashboard.h"
-#include "admin_header.h"
-#include "panel_module.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
@@ -46,8 +46,8 @@ protected:
                               {{QStringLiteral("fcmToken"), QStringLiteral("device-manager")}});
         adminUid = addStaff(QStringLiteral("ayse@veltora.test"), QStringLiteral("admin"),
                             {{QStringLiteral("fcmToken"), QStringLiteral("device-admin")}});
-        manager = {managerUid, QStringLiteral("mudur@veltora.test"),
-                   QStringLiteral("Kemal Müdür"), QStringLiteral("yonetici")};
+        manager = {managerUid, QStringLiteral("mudur@veltora.test"), QStringLiteral("Kemal Müdür"),
+                   QStringLiteral("yonetici")};
         admin = {adminUid, QStringLiteral("ayse@veltora.test"), QStringLiteral("Ayşe Yılmaz"),
                  QStringLiteral("admin")};
         window.resize(1280, 720);
@@ -84,8 +84,8 @@ protected:
         tasksView = new AdminTasksView(viewer.role, viewer, &window);
         tasksView->resize(window.size());
         tasksView->show();
-        EXPECT_TRUE(waitFor(
-            [&] { return tasksView->tasks()->state() == LiveListModel::State::Ready; }));
+        EXPECT_TRUE(
+            waitFor([&] { return tasksView->tasks()->state() == LiveListModel::State::Ready; }));
         return tasksView;
     }
 
@@ -166,7 +166,8 @@ TEST_F(StaffTasksTest, TheStaffCardsButtonAssignsATaskAndTellsTheAssignee)
 
     // The assignee's notification and push follow the write.
     ASSERT_TRUE(waitFor([&] { return push.messages().size() == 1; }));
-    const QList<firestore::DocumentSnapshot> notes = documents(QStringLiteral("admin_notifications"));
+    const QList<firestore::DocumentSnapshot> notes = documents(
+        QStringLiteral("admin_notifications"));
     ASSERT_EQ(notes.size(), 1);
     EXPECT_EQ(notes[0].get(QStringLiteral("type")).toString(), QStringLiteral("task_assigned"));
     EXPECT_EQ(notes[0].get(QStringLiteral("targetUid")).toString(), adminUid);
@@ -236,8 +237,7 @@ TEST_F(StaffTasksTest, HeadManagersSeeEveryOpenTaskAndStaffTheirOwn)
 {
     addTask(pendingFor(adminUid, QStringLiteral("Eski görev"), 1'700'000'000));
     addTask(pendingFor(adminUid, QStringLiteral("Yeni görev"), 1'700'100'000));
-    addTask(pendingFor(QStringLiteral("other-admin"), QStringLiteral("Başkasının"),
-                       1'700'050'000));
+    addTask(pendingFor(QStringLiteral("other-admin"), QStringLiteral("Başkasının"), 1'700'050'000));
     Map done = pendingFor(adminUid, QStringLiteral("Bitti"), 1'700'200'000);
     done.insert(QStringLiteral("status"), QStringLiteral("completed"));
     addTask(done);
@@ -333,7 +333,8 @@ TEST_F(StaffTasksTest, DatesReadDayMonthYearWithoutLeadingZeros)
         {Value(QStringLiteral("2024-03-05")), QStringLiteral("-")},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(StaffTaskStore::formatDate(c.value), c.text) << c.value.debugString().toStdString();
+        EXPECT_EQ(StaffTaskStore::formatDate(c.value), c.text)
+            << c.value.debugString().toStdString();
 }
 
 TEST_F(StaffTasksTest, CompletingTellsTheAssignerByTheStoredSender)
@@ -377,8 +378,8 @@ TEST_F(StaffTasksTest, CompletingTellsTheAssignerByTheStoredSender)
         }
         ++notes;
         ++pushes;
-        const QList<firestore::DocumentSnapshot> stack
-            = documents(QStringLiteral("manager_notifications"));
+        const QList<firestore::DocumentSnapshot> stack = documents(
+            QStringLiteral("manager_notifications"));
         ASSERT_EQ(stack.size(), notes);
         ASSERT_EQ(push.messages().size(), pushes);
         const QJsonObject message = push.messages().last();
@@ -396,8 +397,7 @@ TEST_F(StaffTasksTest, ACompletedTaskCanBeDeletedAndAVanishedOneIsLeftAlone)
     Map done = pendingFor(adminUid, QStringLiteral("Bitti"), 1'700'100'000);
     done.insert(QStringLiteral("status"), QStringLiteral("completed"));
     const QString doneId = addTask(done);
-    const QString goneId = addTask(pendingFor(adminUid, QStringLiteral("Silinecek"),
-                                              1'700'000'000));
+    const QString goneId = addTask(pendingFor(adminUid, QStringLiteral("Silinecek"), 1'700'000'000));
     openTasks(admin);
     ASSERT_NE(cardOf(doneId), nullptr);
     runAndWait([&] { test::click(cardOf(doneId)->deleteButton()); });

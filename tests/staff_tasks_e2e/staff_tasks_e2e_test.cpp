@@ -121,15 +121,17 @@ TEST_F(StaffTasksEndToEnd, AManagerAndAnAdminWorkThroughATaskAndChatInTwoProcess
     peer.start(QStringLiteral(STAFF_TASKS_PEER),
                {QStringLiteral("ayse@veltora.test"), kPassword, QString::number(kAnswers / 2)});
     ASSERT_TRUE(peer.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return peerOutput().contains(QStringLiteral("READY"))
-                                     || peer.state() == QProcess::NotRunning; }))
-        << output.toStdString();
-    ASSERT_TRUE(output.contains(QStringLiteral("READY"))) << output.toStdString()
-                                                         << peer.readAllStandardError().constData();
+    ASSERT_TRUE(waitFor([&] {
+        return peerOutput().contains(QStringLiteral("READY"))
+               || peer.state() == QProcess::NotRunning;
+    })) << output.toStdString();
+    ASSERT_TRUE(output.contains(QStringLiteral("READY")))
+        << output.toStdString() << peer.readAllStandardError().constData();
 
     // The head manager assigns the task from the staff card.
-    QCoro::waitFor(auth::Auth::instance()->signInWithEmailAndPassword(
-        QStringLiteral("mudur@veltora.test"), kPassword));
+    QCoro::waitFor(
+        auth::Auth::instance()->signInWithEmailAndPassword(QStringLiteral("mudur@veltora.test"),
+                                                           kPassword));
     QWidget window;
     window.resize(1280, 720);
     auto dashboard = new AdminDashboard(&window);
@@ -152,17 +154,18 @@ TEST_F(StaffTasksEndToEnd, AManagerAndAnAdminWorkThroughATaskAndChatInTwoProcess
     ASSERT_TRUE(waitFor([&] { return overview->tasks()->rowCount() == 1; }));
     veltora::testing::blockingWait(
         firestore::Firestore::instance()->doc(QStringLiteral("e2e_markers/assigned")).set({}));
-    ASSERT_TRUE(waitFor([&] { return peerOutput().contains(QStringLiteral("COMPLETED"))
-                                     || peer.state() == QProcess::NotRunning; }))
-        << output.toStdString();
+    ASSERT_TRUE(waitFor([&] {
+        return peerOutput().contains(QStringLiteral("COMPLETED"))
+               || peer.state() == QProcess::NotRunning;
+    })) << output.toStdString();
     // The admin's bell counted the task (and its notification) live.
     EXPECT_TRUE(output.contains(QStringLiteral("TASK Deneme sınavını yayına al BELL ")))
         << output.toStdString();
     ASSERT_TRUE(waitFor([&] { return overview->tasks()->rowCount() == 0; }));
     // The manager's bell and notifications follow.
     ASSERT_TRUE(waitFor([&] { return dashboard->header()->bell()->count() == 1; }));
-    const QList<firestore::DocumentSnapshot> managerNotes
-        = dashboard->counts()->managerNotifications();
+    const QList<firestore::DocumentSnapshot> managerNotes = dashboard->counts()
+                                                                ->managerNotifications();
     ASSERT_EQ(managerNotes.size(), 1);
     EXPECT_EQ(managerNotes[0].get(QStringLiteral("adminName")).toString(),
               QStringLiteral("Ayşe Yılmaz"));
@@ -197,11 +200,14 @@ TEST_F(StaffTasksEndToEnd, AManagerAndAnAdminWorkThroughATaskAndChatInTwoProcess
     ASSERT_TRUE(send(QStringLiteral("Görev için teşekkürler, yarınki plan?")));
     for (int answer = 1; answer <= kAnswers / 2; ++answer) {
         // The admin's answer arrives live; the manager answers it.
-        ASSERT_TRUE(waitFor([&] {
-            return chat->messages()->rowCount() > 0
-                   && chat->messages()->snapshotAt(0).get(QStringLiteral("text")).toString()
-                          == QStringLiteral("Admin yanıtı %1").arg(answer);
-        }, 60000)) << peerOutput().toStdString() << peer.readAllStandardError().constData();
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return chat->messages()->rowCount() > 0
+                       && chat->messages()->snapshotAt(0).get(QStringLiteral("text")).toString()
+                              == QStringLiteral("Admin yanıtı %1").arg(answer);
+            },
+            60000))
+            << peerOutput().toStdString() << peer.readAllStandardError().constData();
         chat->messageList()->layoutCards();
         auto newest = static_cast<StaffChatMessageCard *>(chat->messageList()->cardAt(0));
         QTest::mouseClick(newest->replyButton(), Qt::LeftButton);
@@ -219,10 +225,11 @@ TEST_F(StaffTasksEndToEnd, AManagerAndAnAdminWorkThroughATaskAndChatInTwoProcess
     EXPECT_EQ(room[0].get(QStringLiteral("text")).toString(),
               QStringLiteral("Yönetici yanıtı %1").arg(kAnswers / 2));
     // Every message was announced to the staff's topic.
-    ASSERT_TRUE(waitFor([&] { return pushesOf(QStringLiteral("admin_chat")).size()
-                                     == kAnswers + 1; }));
+    ASSERT_TRUE(
+        waitFor([&] { return pushesOf(QStringLiteral("admin_chat")).size() == kAnswers + 1; }));
     for (const QJsonObject &message : pushesOf(QStringLiteral("admin_chat")))
-        EXPECT_EQ(test::StaffPushStub::targetOf(message), QStringLiteral("topic:admin_private_chat"));
+        EXPECT_EQ(test::StaffPushStub::targetOf(message),
+                  QStringLiteral("topic:admin_private_chat"));
 
     // The admin's process may end now.
     veltora::testing::blockingWait(

@@ -99,8 +99,9 @@ int main(int argc, char **argv)
     auto tasks = qobject_cast<staff::AdminTasksView *>(dashboard->contentScreen());
     if (!tasks)
         return fail("task list");
-    if (!waitFor([&] { return tasks->tasks()->rowCount() == 1
-                              && dashboard->header()->bell()->count() >= 1; }))
+    if (!waitFor([&] {
+            return tasks->tasks()->rowCount() == 1 && dashboard->header()->bell()->count() >= 1;
+        }))
         return fail("task arrives");
     say(QStringLiteral("TASK %1 BELL %2")
             .arg(tasks->tasks()->snapshotAt(0).get(QStringLiteral("title")).toString())
@@ -128,8 +129,7 @@ int main(int argc, char **argv)
     while (sent < answers) {
         // The newest message is a new one of the head manager: answer it.
         if (!waitFor([&] {
-                return chat->messages()->rowCount() > 0
-                       && chat->messages()->idAt(0) != answered
+                return chat->messages()->rowCount() > 0 && chat->messages()->idAt(0) != answered
                        && chat->messages()->snapshotAt(0).get(QStringLiteral("role")).toString()
                               == QLatin1String("yonetici");
             }))

@@ -97,8 +97,7 @@ bool grabBoth(QWidget &window, const QString &folder, const QString &name)
     bool ok = ScreenshotKit::grab(&window, QDir(folder).filePath(name + QStringLiteral(".png")));
     window.resize(1024, 640);
     ScreenshotKit::settle(400);
-    ok = ScreenshotKit::grab(&window,
-                             QDir(folder).filePath(name + QStringLiteral("_1024x640.png")))
+    ok = ScreenshotKit::grab(&window, QDir(folder).filePath(name + QStringLiteral("_1024x640.png")))
          && ok;
     window.resize(1280, 720);
     ScreenshotKit::settle(300);
@@ -121,8 +120,8 @@ int main(int argc, char **argv)
     qputenv("VELTORA_DATA_DIR", home.filePath(QStringLiteral("data")).toUtf8());
     DarkTheme::apply(app);
 
-    firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(
-        home.filePath(QStringLiteral("store.db"))));
+    firestore::Firestore db(
+        std::make_unique<firestore::EmbeddedBackend>(home.filePath(QStringLiteral("store.db"))));
     firestore::Firestore::setInstance(&db);
     seedTasks(db);
     seedChat(db);
@@ -139,8 +138,8 @@ int main(int argc, char **argv)
         ok = grabBoth(window, folder, QStringLiteral("staff_tasks")) && ok;
         staff::AssignTaskDialog::showFor(view, kManager, kAdmin.uid, kAdmin.displayName);
         ScreenshotKit::settle(600);
-        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(
-                                              QStringLiteral("staff_tasks_assign.png")))
+        ok = ScreenshotKit::grab(&window,
+                                 QDir(folder).filePath(QStringLiteral("staff_tasks_assign.png")))
              && ok;
     }
     {
@@ -153,8 +152,8 @@ int main(int argc, char **argv)
         ScreenshotKit::waitFor([&] { return view->tasks()->rowCount() == 2; });
         window.resize(1280, 720);
         ScreenshotKit::settle(400);
-        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(
-                                              QStringLiteral("staff_tasks_overview.png")))
+        ok = ScreenshotKit::grab(&window,
+                                 QDir(folder).filePath(QStringLiteral("staff_tasks_overview.png")))
              && ok;
     }
     {
@@ -168,8 +167,8 @@ int main(int argc, char **argv)
         ok = grabBoth(window, folder, QStringLiteral("staff_chat")) && ok;
         view->setReplyTarget(view->messages()->snapshotAt(0).data());
         ScreenshotKit::settle(400);
-        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(
-                                              QStringLiteral("staff_chat_answering.png")))
+        ok = ScreenshotKit::grab(&window,
+                                 QDir(folder).filePath(QStringLiteral("staff_chat_answering.png")))
              && ok;
     }
 
