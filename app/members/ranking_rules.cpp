@@ -1,5 +1,6 @@
 #include "ranking_rules.h"
 
+#include "missing_index_view.h"
 #include "turkish_text.h"
 
 #include <QRegularExpression>
@@ -72,8 +73,7 @@ bool RankingRules::matchesSearch(const Map &profile, const QString &lowerSearch)
 
 QString RankingRules::indexAddress(const QString &errorText)
 {
-    static const QRegularExpression address(QStringLiteral("https?://\\S+"));
-    return address.match(errorText).captured(0);
+    return MissingIndexView::addressIn(errorText);
 }
 
 QString RankingRules::placeMark(int place)

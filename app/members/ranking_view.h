@@ -9,11 +9,10 @@ class AdminDropdown;
 class AdminTextField;
 class CardListView;
 class LiveListModel;
+class MissingIndexView;
 }
 
 namespace veltora::members {
-
-class MissingIndexView;
 
 /// The leaderboard module ("Sıralama"): members by experience, live, filtered by exam and
 /// premium package, searched by name or e-mail address on the desktop. Places count the

@@ -1,8 +1,11 @@
 #include "staff_modules.h"
 
+#include "admin_chat_view.h"
 #include "admin_dashboard.h"
 #include "admin_guide_view.h"
 #include "admin_management_view.h"
+#include "admin_tasks_view.h"
+#include "assign_task_dialog.h"
 #include "feature_management_view.h"
 #include "panel_module.h"
 #include "promo_code_management_view.h"
@@ -13,8 +16,18 @@ void StaffModules::registerScreens()
 {
     AdminDashboard::registerScreen(PanelModule::kAdmins,
                                    [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
-                                       return new AdminManagementView(args.viewerRole,
-                                                                      args.staff);
+                                       auto view = new AdminManagementView(args.viewerRole,
+                                                                           args.staff);
+                                       const StaffContext sender = args.staff;
+                                       QObject::connect(view,
+                                                        &AdminManagementView::assignTaskRequested,
+                                                        view,
+                                                        [view, sender](const QString &uid,
+                                                                       const QString &name) {
+                                                            AssignTaskDialog::showFor(view, sender,
+                                                                                      uid, name);
+                                                        });
+                                       return view;
                                    });
     AdminDashboard::registerScreen(PanelModule::kGuide,
                                    [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
@@ -28,6 +41,14 @@ void StaffModules::registerScreens()
     AdminDashboard::registerScreen(PanelModule::kFeatures,
                                    [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
                                        return new FeatureManagementView(args.staff);
+                                   });
+    AdminDashboard::registerScreen(PanelModule::kTasks,
+                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
+                                       return new AdminTasksView(args.viewerRole, args.staff);
+                                   });
+    AdminDashboard::registerScreen(PanelModule::kStaffChat,
+                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
+                                       return new AdminChatView(args.viewerRole, args.staff);
                                    });
 }
 

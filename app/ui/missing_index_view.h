@@ -5,16 +5,20 @@
 class QLabel;
 class QPushButton;
 
-namespace veltora::members {
+namespace veltora {
 
-/// Shown in place of the leaderboard when its query fails: asks for the database index
-/// and, when the error names a web address, copies that address.
+/// Shown in place of a live list whose query fails (in practice for a missing database
+/// index): asks for the index and, when the error names a web address, copies that
+/// address.
 class MissingIndexView : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit MissingIndexView(QWidget *parent = nullptr);
+
+    /// The first web address in an error's text (up to the next white space), or empty.
+    static QString addressIn(const QString &errorText);
 
     /// The failed query's error text.
     void setError(const QString &errorText);
@@ -29,4 +33,4 @@ private:
     QPushButton *m_copy = nullptr;
 };
 
-} // namespace veltora::members
+} // namespace veltora

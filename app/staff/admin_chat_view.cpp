@@ -1,0 +1,320 @@
+#include "admin_chat_view.h"
+
+#include "admin_header.h"
+#include "admin_notification_service.h"
+#include "admin_palette.h"
+#include "card_list_view.h"
+#include "dark_theme.h"
+#include "elided_label.h"
+#include "error_text.h"
+#include "live_list_model.h"
+#include "material_icon.h"
+#include "progress_ring.h"
+#include "staff_chat_message_card.h"
+#include "staff_chat_store.h"
+#include "transient_message_bar.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace veltora::staff {
+
+namespace {
+
+bool isStaff(const QString &role)
+{
+    return role == QLatin1String("admin") || role == QLatin1String("yonetici");
+}
+
+QLabel *colouredLabel(const QString &text, const QColor &colour, QWidget *parent)
+{
+    auto label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(AdminPalette::css(colour)));
+    return label;
+}
+
+} // namespace
+
+AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &viewer, QWidget *parent)
+    : QWidget(parent)
+    , m_role(viewerRole)
+    , m_viewer(viewer)
+{
+    auto column = new QVBoxLayout(this);
+    if (!isStaff(viewerRole)) {
+        QLabel *denied = colouredLabel(kNoAccess, DarkTheme::red(), this);
+        denied->setAlignment(Qt::AlignCenter);
+        column->addWidget(denied, 1);
+        return;
+    }
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(12);
+    column->addWidget(
+        new AdminHeader({.title = QStringLiteral("Yönetici Sohbeti"),
+                         .subtitle = QStringLiteral("Admin ve Yöneticilerin özel iletişim alanı."),
+                         .icon = QStringLiteral("chat_bubble"),
+                         .accentColor = DarkTheme::blue()},
+                        this));
+
+    auto panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("staffChatPanel"));
+    panel->setStyleSheet(QStringLiteral(
+        "#staffChatPanel { border: 1px solid rgba(148,163,184,0.25); border-radius: 16px; }"));
+    auto panelColumn = new QVBoxLayout(panel);
+    panelColumn->setContentsMargins(8, 8, 8, 8);
+    panelColumn->setSpacing(6);
+    panelColumn->addWidget(buildInputRow());
+    auto line = new QFrame(panel);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1;")
+                            .arg(AdminPalette::css(DarkTheme::withOpacity(Qt::white, 0.12))));
+    panelColumn->addWidget(line);
+
+    m_model = new LiveListModel(this);
+    m_model->setPageSize(StaffChatStore::kPageSize);
+    const QString uid = viewer.uid;
+    const QString role = viewerRole;
+    m_list = new CardListView(m_model,
+                              {.create = [this, uid, role](QWidget *parent) -> QWidget * {
+                                   auto card = new StaffChatMessageCard(uid, role, parent);
+                                   connect(card, &StaffChatMessageCard::replyRequested, this,
+                                           &AdminChatView::setReplyTarget);
+                                   connect(card, &StaffChatMessageCard::deleteRequested, this,
+                                           [this](const QString &id) { deleteMessage(id); });
+                                   return card;
+                               },
+                               .bind =
+                                   [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                       static_cast<StaffChatMessageCard *>(card)->show(doc);
+                                   }},
+                              panel);
+    m_list->setSpacing(4);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_roomError = colouredLabel(QString(), DarkTheme::red(), panel);
+    m_roomError->setWordWrap(true);
+    m_roomError->setAlignment(Qt::AlignCenter);
+    auto room = new QWidget(panel);
+    auto roomStack = new QStackedLayout(room);
+    roomStack->addWidget(m_list);
+    roomStack->addWidget(m_roomError);
+    panelColumn->addWidget(room, 1);
+    column->addWidget(panel, 1);
+
+    connect(m_model, &LiveListModel::stateChanged, this, &AdminChatView::showRoomState);
+    try {
+        m_model->setQuery(StaffChatStore::newestFirst());
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "Sohbet dinlenemedi: " + services::ErrorText::of(e);
+    }
+}
+
+AdminChatView::~AdminChatView() = default;
+
+QWidget *AdminChatView::buildInputRow()
+{
+    auto block = new QWidget(this);
+    auto blockColumn = new QVBoxLayout(block);
+    blockColumn->setContentsMargins(0, 0, 0, 0);
+    blockColumn->setSpacing(6);
+
+    m_replyBar = new QFrame(block);
+    m_replyBar->setObjectName(QStringLiteral("replyBar"));
+    m_replyBar->setStyleSheet(QStringLiteral(
+        "#replyBar { background: rgba(59,130,246,0.12); border-left: 3px solid #3B82F6;"
+        " border-radius: 8px; }"));
+    auto replyRow = new QHBoxLayout(m_replyBar);
+    replyRow->setContentsMargins(10, 6, 6, 6);
+    replyRow->setSpacing(8);
+    auto replyIcon = new QLabel(MaterialIcon::glyph(QStringLiteral("reply")), m_replyBar);
+    replyIcon->setFont(MaterialIcon::font(18));
+    replyIcon->setStyleSheet(QStringLiteral("color: #3B82F6;"));
+    auto replyTexts = new QVBoxLayout;
+    replyTexts->setSpacing(2);
+    m_replyName = colouredLabel(QString(), DarkTheme::blue().lighter(130), m_replyBar);
+    m_replyName->setFont(DarkTheme::bodyFont(12, QFont::Bold));
+    m_replyText = new ElidedLabel(m_replyBar);
+    m_replyText->setFont(DarkTheme::bodyFont(12));
+    replyTexts->addWidget(m_replyName);
+    replyTexts->addWidget(m_replyText);
+    m_replyClose = new QToolButton(m_replyBar);
+    m_replyClose->setIcon(
+        MaterialIcon::icon(QStringLiteral("close"), DarkTheme::textSecondary(), 18));
+    m_replyClose->setAutoRaise(true);
+    m_replyClose->setToolTip(QStringLiteral("Kapat"));
+    m_replyClose->setCursor(Qt::PointingHandCursor);
+    replyRow->addWidget(replyIcon, 0, Qt::AlignVCenter);
+    replyRow->addLayout(replyTexts, 1);
+    replyRow->addWidget(m_replyClose, 0, Qt::AlignVCenter);
+    m_replyBar->hide();
+    blockColumn->addWidget(m_replyBar);
+
+    auto inputRow = new QHBoxLayout;
+    inputRow->setSpacing(8);
+    m_field = new QLineEdit(block);
+    m_field->setPlaceholderText(QStringLiteral("Yönetici odasına mesaj yaz..."));
+    m_field->setMinimumHeight(40);
+    m_send = new QPushButton(block);
+    m_send->setIcon(MaterialIcon::icon(QStringLiteral("send"), DarkTheme::blue(), 20));
+    m_send->setToolTip(QStringLiteral("Gönder"));
+    m_send->setCursor(Qt::PointingHandCursor);
+    m_send->setFixedSize(40, 40);
+    m_sendingRing = new ProgressRing(QColor(Qt::transparent), DarkTheme::blue(), block);
+    m_sendingRing->setFixedSize(22, 22);
+    m_sendingRing->hide();
+    inputRow->addWidget(m_field, 1);
+    inputRow->addWidget(m_send);
+    inputRow->addWidget(m_sendingRing);
+    blockColumn->addLayout(inputRow);
+
+    connect(m_send, &QPushButton::clicked, this, [this] { sendAdminMessage(); });
+    connect(m_field, &QLineEdit::returnPressed, this, [this] { sendAdminMessage(); });
+    connect(m_replyClose, &QToolButton::clicked, this, &AdminChatView::clearReplyTarget);
+    return block;
+}
+
+void AdminChatView::showRoomState()
+{
+    const bool failed = m_model->state() == LiveListModel::State::Error;
+    if (failed)
+        m_roomError->setText(QStringLiteral("Hata: ") + m_model->errorText());
+    static_cast<QStackedLayout *>(m_roomError->parentWidget()->layout())
+        ->setCurrentWidget(failed ? static_cast<QWidget *>(m_roomError) : m_list);
+}
+
+void AdminChatView::setReplyTarget(const firestore::Map &message)
+{
+    m_replyTarget = message;
+    m_replyName->setText((message.contains(QStringLiteral("displayName"))
+                              ? message.value(QStringLiteral("displayName")).toString()
+                              : QStringLiteral("Anonim"))
+                         + QStringLiteral(" kişisine yanıt veriliyor"));
+    m_replyText->setFullText(message.value(QStringLiteral("text")).toString());
+    m_replyBar->show();
+    m_field->setFocus();
+}
+
+void AdminChatView::clearReplyTarget()
+{
+    m_replyTarget.reset();
+    m_replyBar->hide();
+}
+
+void AdminChatView::updateSending()
+{
+    m_send->setVisible(!m_sending);
+    m_sendingRing->setVisible(m_sending);
+}
+
+QCoro::Task<QString> AdminChatView::senderName()
+{
+    if (!m_viewer.displayName.trimmed().isEmpty())
+        co_return m_viewer.displayName;
+    const StaffContext viewer = m_viewer;
+    const QString role = m_role;
+    try {
+        QCoro::Task<QString> reading = StaffChatStore::profileName(viewer.uid);
+        const QString stored = co_await reading;
+        if (!stored.isEmpty())
+            co_return stored;
+    } catch (const std::exception &) {
+        // A failed read leaves the later choices.
+    }
+    if (!viewer.email.isEmpty())
+        co_return viewer.email.section(QLatin1Char('@'), 0, 0);
+    co_return role == QLatin1String("yonetici") ? QStringLiteral("Yönetici")
+                                                : QStringLiteral("Admin");
+}
+
+QCoro::Task<void> AdminChatView::sendAdminMessage()
+{
+    const QString text = m_field->text().trimmed();
+    if (text.isEmpty() || m_sending)
+        co_return;
+    if (!StaffChatStore::fitsLength(text)) {
+        TransientMessageBar::show(this, kTooLong, TransientMessageBar::Kind::Error);
+        co_return;
+    }
+    if (m_viewer.uid.isEmpty()) {
+        TransientMessageBar::show(this, kSignedOut, TransientMessageBar::Kind::Warning);
+        co_return;
+    }
+    QPointer<AdminChatView> self(this);
+    m_sending = true;
+    updateSending();
+    const StaffContext viewer = m_viewer;
+    const QString role = m_role;
+    const std::optional<firestore::Map> replyTo = m_replyTarget;
+    try {
+        QCoro::Task<QString> naming = senderName();
+        const QString name = co_await naming;
+        QCoro::Task<void> adding = StaffChatStore::add(
+            {.text = text, .displayName = name, .uid = viewer.uid, .role = role, .replyTo = replyTo});
+        co_await adding;
+        // Announced after the write and not waited for: the service logs its own failures.
+        QCoro::connect(services::AdminNotificationService::notifyChatMessage(text, name, role,
+                                                                             viewer.uid),
+                       qApp, [] {});
+        if (self) {
+            self->m_field->clear();
+            self->clearReplyTarget();
+        }
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "Sohbet mesajı gönderilemedi: " + services::ErrorText::of(e);
+        if (self)
+            TransientMessageBar::show(self,
+                                      QStringLiteral("Hata: Mesaj gönderilemedi! (")
+                                          + services::ErrorText::of(e) + QStringLiteral(")"),
+                                      TransientMessageBar::Kind::Error);
+    }
+    if (!self)
+        co_return;
+    m_sending = false;
+    updateSending();
+    scrollToNewest();
+    emit sendFinished();
+}
+
+void AdminChatView::scrollToNewest()
+{
+    QTimer::singleShot(kScrollDelayMs, this, [this] {
+        if (!m_list || !m_list->isVisible())
+            return;
+        QScrollBar *bar = m_list->verticalScrollBar();
+        auto animation = new QPropertyAnimation(bar, "value", this);
+        animation->setDuration(kScrollDurationMs);
+        animation->setEasingCurve(QEasingCurve::OutCubic);
+        animation->setEndValue(bar->minimum());
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    });
+}
+
+QCoro::Task<void> AdminChatView::deleteMessage(QString messageId)
+{
+    QPointer<AdminChatView> self(this);
+    try {
+        QCoro::Task<void> removing = StaffChatStore::remove(messageId);
+        co_await removing;
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "Sohbet mesajı silinemedi: " + services::ErrorText::of(e);
+        if (self)
+            TransientMessageBar::showWriteFailed(self, e);
+    }
+}
+
+} // namespace veltora::staff

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "staff_context.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+class QLabel;
+class QStackedLayout;
+
+namespace veltora {
+class AdminHeader;
+class CardListView;
+class LiveListModel;
+class MissingIndexView;
+} // namespace veltora
+
+namespace veltora::staff {
+
+/// The task list: for a head manager ("Görev Takibi") every open task of the staff, for
+/// any other staff member ("Görevlerim") the tasks assigned to them, newest first and live.
+/// Completing a task tells the assigner; a completed task can be deleted.
+class AdminTasksView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kEmpty = QStringLiteral(
+        "Henüz atanmış bir göreviniz bulunmuyor. ✅");
+    static inline const QString kSignedOut = QStringLiteral("Oturum açılmamış.");
+
+    AdminTasksView(const QString &viewerRole, const StaffContext &viewer, QWidget *parent = nullptr);
+    ~AdminTasksView() override;
+
+    AdminHeader *header() const { return m_header; }
+    CardListView *taskList() const { return m_list; }
+    LiveListModel *tasks() const { return m_model; }
+    MissingIndexView *missingIndexView() const { return m_missingIndex; }
+    /// Whether the index view stands in place of the list (the query failed).
+    bool showsMissingIndex() const;
+    /// The signed-out notice; null while someone is signed in.
+    QLabel *signedOutLabel() const { return m_signedOut; }
+
+    /// Marks the task completed and tells its assigner; completes when both are done.
+    QCoro::Task<void> completeTask(QString taskId);
+    QCoro::Task<void> deleteTask(QString taskId);
+
+signals:
+    /// After a completion or deletion ran to its end, failed or not.
+    void taskActionFinished();
+
+private:
+    void showState();
+
+    QString m_role;
+    StaffContext m_viewer;
+    AdminHeader *m_header = nullptr;
+    QStackedLayout *m_stack = nullptr;
+    LiveListModel *m_model = nullptr;
+    CardListView *m_list = nullptr;
+    MissingIndexView *m_missingIndex = nullptr;
+    QLabel *m_signedOut = nullptr;
+};
+
+} // namespace veltora::staff

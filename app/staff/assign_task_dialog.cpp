@@ -1,0 +1,76 @@
+#include "assign_task_dialog.h"
+
+#include "admin_notification_service.h"
+#include "admin_text_field.h"
+#include "staff_task_store.h"
+#include "transient_message_bar.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace veltora::staff {
+
+AssignTaskDialog::AssignTaskDialog(QWidget *anchor, const StaffContext &sender,
+                                   const QString &targetUid, const QString &targetName)
+    : EditDialog(anchor,
+                 {.title = targetName + QStringLiteral(" İçin Görev Oluştur"),
+                  .submitLabel = QStringLiteral("GÖREVİ GÖNDER"),
+                  .busyLabel = QStringLiteral("GÖNDERİLİYOR..."),
+                  .cancelLabel = QStringLiteral("İPTAL")},
+                 [this]() -> QCoro::Task<void> { return send(); })
+    , m_sender(sender)
+    , m_targetUid(targetUid)
+{
+    m_title = new AdminTextField({.label = QStringLiteral("Görev Başlığı")}, this);
+    m_detail = new AdminTextField({.label = QStringLiteral("Görev Detayı / Mesaj"), .maxLines = 3},
+                                  this);
+    content()->addWidget(m_title);
+    content()->addWidget(m_detail);
+    // Room above the upper-cased labels for the marks of capitals such as Ğ.
+    for (QLabel *label : findChildren<QLabel *>(QStringLiteral("fieldLabel")))
+        label->setContentsMargins(0, 3, 0, 0);
+}
+
+AssignTaskDialog *AssignTaskDialog::showFor(QWidget *anchor, const StaffContext &sender,
+                                            const QString &targetUid, const QString &targetName)
+{
+    if (sender.uid.isEmpty()) {
+        TransientMessageBar::show(anchor, kSignedOut, TransientMessageBar::Kind::Error, 4000);
+        return nullptr;
+    }
+    auto dialog = new AssignTaskDialog(anchor, sender, targetUid, targetName);
+    QPointer<QWidget> where(anchor);
+    connect(dialog, &EditDialog::succeeded, anchor, [where, targetName] {
+        if (where)
+            TransientMessageBar::show(where,
+                                      targetName
+                                          + QStringLiteral(" için görev başarıyla iletildi! 🚀"),
+                                      TransientMessageBar::Kind::Success);
+    });
+    dialog->open();
+    return dialog;
+}
+
+QCoro::Task<void> AssignTaskDialog::send()
+{
+    // The title as typed decides: only an empty field sends nothing.
+    if (m_title->text().isEmpty())
+        throw InputError(QString());
+    const QString senderName = m_sender.displayName.trimmed().isEmpty() ? kUnnamedSender
+                                                                        : m_sender.displayName;
+    const QString targetUid = m_targetUid;
+    QCoro::Task<QString> adding = StaffTaskStore::add({.targetUid = targetUid,
+                                                       .senderUid = m_sender.uid,
+                                                       .senderName = senderName,
+                                                       .title = m_title->text(),
+                                                       .description = m_detail->text()});
+    const QString title = co_await adding;
+    // Told after the write and not waited for: the service logs its own failures.
+    QCoro::connect(services::AdminNotificationService::notifyTaskAssigned(senderName, targetUid,
+                                                                          title),
+                   qApp, [] {});
+}
+
+} // namespace veltora::staff

@@ -1,0 +1,153 @@
+#include "staff_task_card.h"
+
+#include "admin_palette.h"
+#include "dark_theme.h"
+#include "material_icon.h"
+#include "staff_task_store.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace veltora::staff {
+
+namespace {
+
+QLabel *plainLabel(QWidget *parent, int pixelSize, int weight)
+{
+    auto label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(DarkTheme::bodyFont(pixelSize, weight));
+    return label;
+}
+
+void setColour(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(AdminPalette::css(colour)));
+}
+
+} // namespace
+
+StaffTaskCard::StaffTaskCard(QWidget *parent)
+    : QWidget(parent)
+{
+    auto row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 14, 14, 14);
+    row->setSpacing(14);
+    m_icon = new QLabel(this);
+    m_icon->setFont(MaterialIcon::font(26));
+    row->addWidget(m_icon, 0, Qt::AlignTop);
+
+    auto texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    auto titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    m_title = plainLabel(this, 15, QFont::Bold);
+    m_title->setWordWrap(true);
+    m_badge = plainLabel(this, 10, QFont::ExtraBold);
+    m_badge->setText(QStringLiteral("BEKLİYOR"));
+    const QColor amber = AdminPalette::amber();
+    m_badge->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3;"
+                       " border-radius: 6px; padding: 2px 6px; }")
+            .arg(AdminPalette::css(amber), AdminPalette::css(DarkTheme::withOpacity(amber, 0.15)),
+                 AdminPalette::css(DarkTheme::withOpacity(amber, 0.5))));
+    titleRow->addWidget(m_title);
+    titleRow->addWidget(m_badge, 0, Qt::AlignTop);
+    titleRow->addStretch(1);
+    texts->addLayout(titleRow);
+    m_detail = plainLabel(this, 13, QFont::Normal);
+    m_detail->setWordWrap(true);
+    texts->addWidget(m_detail);
+    m_meta = plainLabel(this, 11, QFont::Medium);
+    m_meta->setWordWrap(true);
+    setColour(m_meta, DarkTheme::textTertiary());
+    texts->addWidget(m_meta);
+    row->addLayout(texts, 1);
+
+    m_complete = new QPushButton(QStringLiteral("TAMAMLA"), this);
+    m_complete->setCursor(Qt::PointingHandCursor);
+    const QColor blue = DarkTheme::blue();
+    m_complete->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: %1; border: none;"
+                       " border-radius: 10px; padding: 8px 14px; font-weight: 800; }"
+                       " QPushButton:hover { background: %2; }")
+            .arg(AdminPalette::css(blue), AdminPalette::css(blue.lighter(115))));
+    m_delete = new QToolButton(this);
+    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete"), DarkTheme::red(), 22));
+    m_delete->setAutoRaise(true);
+    m_delete->setToolTip(QStringLiteral("Sil"));
+    m_delete->setCursor(Qt::PointingHandCursor);
+    row->addWidget(m_complete, 0, Qt::AlignVCenter);
+    row->addWidget(m_delete, 0, Qt::AlignVCenter);
+
+    connect(m_complete, &QPushButton::clicked, this, [this] { emit completeRequested(m_id); });
+    connect(m_delete, &QToolButton::clicked, this, [this] { emit deleteRequested(m_id); });
+}
+
+QColor StaffTaskCard::tint() const
+{
+    return m_completed ? DarkTheme::green() : DarkTheme::blue();
+}
+
+void StaffTaskCard::show(const firestore::DocumentSnapshot &task)
+{
+    m_id = task.id();
+    m_completed = task.get(QStringLiteral("status")).toString() == StaffTaskStore::kCompleted;
+    const firestore::Value title = task.get(QStringLiteral("title"));
+    m_title->setText(task.contains(QStringLiteral("title")) ? title.toString()
+                                                            : QStringLiteral("Başlıksız Görev"));
+    QFont titleFont = m_title->font();
+    titleFont.setStrikeOut(m_completed);
+    m_title->setFont(titleFont);
+    setColour(m_title, m_completed ? DarkTheme::textSecondary() : DarkTheme::text());
+    m_detail->setText(task.get(QStringLiteral("description")).toString());
+    setColour(m_detail, m_completed ? DarkTheme::textTertiary() : DarkTheme::textSecondary());
+    const QString sender = task.contains(QStringLiteral("senderName"))
+                               ? task.get(QStringLiteral("senderName")).toString()
+                               : QStringLiteral("Yönetici");
+    m_meta->setText(QStringLiteral("Atayan: ") + sender + QStringLiteral("  •  ")
+                    + StaffTaskStore::formatDate(task.get(QStringLiteral("createdAt"))));
+    m_icon->setText(MaterialIcon::glyph(m_completed ? QStringLiteral("check_circle")
+                                                    : QStringLiteral("pending_actions")));
+    m_icon->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(tint())));
+    m_badge->setVisible(!m_completed);
+    m_complete->setVisible(!m_completed);
+    m_delete->setVisible(m_completed);
+    fitTitle();
+    update();
+}
+
+void StaffTaskCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitTitle();
+}
+
+void StaffTaskCard::fitTitle()
+{
+    // A wrapped label asks for little width: the title takes what it needs on one line, up
+    // to the room the icon, the badge and the button leave, so the badge stands beside it.
+    const int available = width() > 0 ? width() : (parentWidget() ? parentWidget()->width() : 800);
+    const int room = qMax(120, available - 330);
+    const int natural = m_title->fontMetrics().horizontalAdvance(m_title->text()) + 2;
+    m_title->setMinimumWidth(qMin(natural, room));
+}
+
+void StaffTaskCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = tint();
+    painter.setPen(QPen(DarkTheme::withOpacity(colour, 0.35), 1));
+    painter.setBrush(DarkTheme::withOpacity(colour, 0.08));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
+
+} // namespace veltora::staff
