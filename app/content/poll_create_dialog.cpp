@@ -8,6 +8,7 @@
 #include "question_form_style.h"
 
 #include <QDateTime>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -77,6 +78,8 @@ void PollCreateDialog::addOptionField(int index)
     field->setObjectName(QStringLiteral("pollOption"));
     field->setPlaceholderText(QStringLiteral("Seçenek ") + QString::number(index + 1));
     QuestionFormStyle::decorateInput(field);
+    // The field's padding comes with its style sheet: keep its height before it is polished.
+    field->setMinimumHeight(44);
     // The screen keeps what is typed for the next opening.
     const std::shared_ptr<QStringList> options = m_options;
     connect(field, &QLineEdit::textChanged, this, [options, index](const QString &text) {
@@ -93,7 +96,8 @@ void PollCreateDialog::addOption()
         return;
     m_options->append(QString());
     addOptionField(int(m_options->size()) - 1);
-    relayout();
+    // Measured again once the new field has its style.
+    QTimer::singleShot(0, this, &ModalSheet::relayout);
 }
 
 QCoro::Task<void> PollCreateDialog::start()
