@@ -13,6 +13,7 @@ GatedBackend::GatedBackend(const QString &storePath)
 void GatedBackend::release(const QString &path)
 {
     heldReads.remove(path);
+    heldCommits.remove(path);
     emit released(path);
 }
 
@@ -40,7 +41,10 @@ QCoro::Task<qint64> GatedBackend::runCount(QueryDefinition query)
 QCoro::Task<void> GatedBackend::commit(QList<Write> writes)
 {
     for (const Write &write : std::as_const(writes)) {
-        if (failingCommits.contains(write.path.section(QLatin1Char('/'), 0, 0)))
+        const QString collection = write.path.section(QLatin1Char('/'), 0, 0);
+        while (heldCommits.contains(collection))
+            co_await qCoro(this, &GatedBackend::released);
+        if (failingCommits.contains(collection))
             throw error;
     }
     QCoro::Task<void> write = m_store->commit(writes);

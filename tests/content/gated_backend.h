@@ -11,7 +11,8 @@ namespace veltora::test {
 
 /// The embedded store with switches for the screens' failure roads: commits to the
 /// collections in `failingCommits` raise `error`; reads of the documents in `heldReads`
-/// wait until release() lets them through; reads of `failingReads` raise `error`.
+/// and commits to the collections in `heldCommits` wait until release() lets them
+/// through; reads of `failingReads` raise `error`.
 class GatedBackend : public firestore::FirestoreBackend
 {
     Q_OBJECT
@@ -22,10 +23,12 @@ public:
     QSet<QString> failingCommits;
     QSet<QString> failingReads;
     QSet<QString> heldReads;
+    QSet<QString> heldCommits;
     firestore::FirestoreException error{QStringLiteral("unavailable"),
                                         QStringLiteral("Sunucuya ulaşılamıyor.")};
 
-    /// Lets the held read of `path` answer.
+    /// Lets the held read of the document `path`, or the held commits to the collection
+    /// `path`, go on.
     void release(const QString &path);
 
     QCoro::Task<firestore::DocumentSnapshot> getDocument(QString path) override;

@@ -335,8 +335,16 @@ TEST_F(ScheduleScreenTest, AFailedSaveShowsTheErrorInRedAndKeepsTheEdits)
     EXPECT_EQ(describe(shown()), describe({{"Tarih"}, {"Yeni Konu"}}));
     EXPECT_EQ(describe(stored("kpss_lisans")), describe({{"Tarih"}}));
 
+    // The success message waits for the write.
     backend->failingCommits.clear();
-    ASSERT_TRUE(saveAll());
+    backend->heldCommits = {QStringLiteral("schedules")};
+    QSignalSpy finished(view, &ScheduleManagementView::saveFinished);
+    view->saveButton()->click();
+    ASSERT_TRUE(view->isSaving());
+    EXPECT_NE(barText(), QStringLiteral("Program başarıyla güncellendi! ✅"));
+    backend->release(QStringLiteral("schedules"));
+    ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }));
+    EXPECT_EQ(barText(), QStringLiteral("Program başarıyla güncellendi! ✅"));
     EXPECT_EQ(describe(stored("kpss_lisans")), describe({{"Tarih"}, {"Yeni Konu"}}));
 }
 
