@@ -23,18 +23,27 @@ constexpr int kPieceHeight = 40;
 constexpr int kNumberWidth = 72;
 constexpr int kRemoveWidth = 40;
 
-QPushButton *iconButton(const QString &icon, const QColor &color, const QString &tip,
-                        QWidget *parent)
+QPushButton *iconButton(const QString &name, const QString &tip, QWidget *parent)
 {
     auto button = new QPushButton(parent);
+    button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
     button->setToolTip(tip);
-    button->setIcon(MaterialIcon::icon(icon, color, 18));
     button->setFixedSize(kRemoveWidth, kPieceHeight);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none;"
-                                         " border-radius: 10px; }")
-                              .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.12))));
     return button;
+}
+
+QIcon closeIcon()
+{
+    static const QIcon icon = MaterialIcon::icon(QStringLiteral("close"),
+                                                 DarkTheme::textSecondary(), 14);
+    return icon;
+}
+
+QIcon deleteIcon()
+{
+    static const QIcon icon = MaterialIcon::icon(QStringLiteral("delete"), DarkTheme::red(), 18);
+    return icon;
 }
 
 } // namespace
@@ -45,12 +54,10 @@ ScheduleDayCard::ScheduleDayCard(int index, const QStringList &subjects, QWidget
 {
     setObjectName(QStringLiteral("scheduleDayCard"));
     m_number = new QLabel(numberText(), this);
+    m_number->setObjectName(QStringLiteral("dayNumber"));
     m_number->setTextFormat(Qt::PlainText);
     m_number->setAlignment(Qt::AlignCenter);
     m_number->setFixedSize(kNumberWidth, kPieceHeight);
-    m_number->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1;"
-                                           " border-radius: 10px; font-weight: 800; }")
-                                .arg(QuestionFormStyle::rgba(DarkTheme::blue())));
 
     for (int i = 0; i < subjects.size(); ++i) {
         auto box = new QWidget(this);
@@ -59,12 +66,12 @@ ScheduleDayCard::ScheduleDayCard(int index, const QStringList &subjects, QWidget
         row->setSpacing(2);
         auto field = new QLineEdit(subjects[i], box);
         field->setObjectName(QStringLiteral("subjectField"));
-        QuestionFormStyle::decorateInput(field);
+        field->setFixedHeight(kPieceHeight);
         row->addWidget(field, 1);
         auto closer = new QPushButton(box);
         closer->setCursor(Qt::PointingHandCursor);
         closer->setToolTip(QStringLiteral("Konuyu kaldır"));
-        closer->setIcon(MaterialIcon::icon(QStringLiteral("close"), DarkTheme::textSecondary(), 14));
+        closer->setIcon(closeIcon());
         closer->setFixedSize(22, 22);
         closer->setFlat(true);
         row->addWidget(closer);
@@ -76,22 +83,44 @@ ScheduleDayCard::ScheduleDayCard(int index, const QStringList &subjects, QWidget
         m_closers.append(closer);
         m_pieces.append(box);
     }
-    m_add = iconButton(QStringLiteral("add"), DarkTheme::blue(), QStringLiteral("Konu ekle"), this);
-    m_add->setObjectName(QStringLiteral("addSubjectButton"));
+    m_add = iconButton(QStringLiteral("addSubjectButton"), QStringLiteral("Konu ekle"), this);
     m_add->setText(QStringLiteral("+"));
-    m_add->setIcon(QIcon());
-    m_add->setStyleSheet(m_add->styleSheet()
-                         + QStringLiteral(" QPushButton { color: white; font-weight: 800;"
-                                          " font-size: 18px; }"));
     m_pieces.append(m_add);
-    m_remove = iconButton(QStringLiteral("delete"), DarkTheme::red(), QStringLiteral("Günü sil"),
-                          this);
-    m_remove->setObjectName(QStringLiteral("removeDayButton"));
+    m_remove = iconButton(QStringLiteral("removeDayButton"), QStringLiteral("Günü sil"), this);
+    m_remove->setIcon(deleteIcon());
     connect(m_add, &QPushButton::clicked, this, [this] { emit subjectAdded(m_index); });
     connect(m_remove, &QPushButton::clicked, this, [this] { emit dayRemoved(m_index); });
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+void ScheduleDayCard::setIndex(int index)
+{
+    m_index = index;
+    m_number->setText(numberText());
+}
+
+QString ScheduleDayCard::styleSheet()
+{
+    const QString field = QStringLiteral("background: %1; color: white; border: 1px solid %2;"
+                                         " border-radius: 12px; padding: 0 12px;"
+                                         " font-size: 14px;")
+                              .arg(QuestionFormStyle::rgba(DarkTheme::inputFill()),
+                                   QuestionFormStyle::rgba(DarkTheme::hairline()));
+    return QStringLiteral("QLabel#dayNumber { color: white; background: %1; border-radius: 10px;"
+                          " font-weight: 800; }"
+                          " QLineEdit#subjectField { %2 }"
+                          " QLineEdit#subjectField:focus { border: 1px solid %3; }"
+                          " QPushButton#addSubjectButton { color: white; background: %4;"
+                          " border: none; border-radius: 10px; font-weight: 800;"
+                          " font-size: 18px; }"
+                          " QPushButton#removeDayButton { background: %5; border: none;"
+                          " border-radius: 10px; }")
+        .arg(QuestionFormStyle::rgba(DarkTheme::blue()), field,
+             QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::cyan(), 0.5)),
+             QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::blue(), 0.12)),
+             QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::red(), 0.12)));
 }
 
 QString ScheduleDayCard::numberText() const

@@ -22,7 +22,12 @@ public:
 
     ScheduleDayCard(int index, const QStringList &subjects, QWidget *parent = nullptr);
 
+    /// The looks of the cards, set once on the widget that holds them.
+    static QString styleSheet();
+
     int index() const { return m_index; }
+    /// Moves the card to another day (after a day before it was removed).
+    void setIndex(int index);
     QList<QLineEdit *> subjectFields() const { return m_fields; }
     QPushButton *addSubjectButton() const { return m_add; }
     QPushButton *removeDayButton() const { return m_remove; }

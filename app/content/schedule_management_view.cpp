@@ -116,6 +116,7 @@ ScheduleManagementView::ScheduleManagementView(QWidget *parent)
     m_listArea->viewport()->setAutoFillBackground(false);
     m_list = new QWidget(m_listArea);
     m_list->setAutoFillBackground(false);
+    m_list->setStyleSheet(ScheduleDayCard::styleSheet());
     m_listColumn = new QVBoxLayout(m_list);
     m_listColumn->setContentsMargins(0, 0, 8, 0);
     m_listColumn->setSpacing(12);
@@ -241,7 +242,7 @@ QCoro::Task<void> ScheduleManagementView::runSave()
 void ScheduleManagementView::addDay()
 {
     m_days.append(QStringList{StudySchedule::kNewSubject});
-    rebuildDays();
+    insertCard(int(m_days.size()) - 1);
 }
 
 void ScheduleManagementView::removeDay(int day)
@@ -249,7 +250,10 @@ void ScheduleManagementView::removeDay(int day)
     if (day < 0 || day >= m_days.size())
         return;
     m_days.removeAt(day);
-    rebuildDays();
+    dropCard(day);
+    // The days after it move up one place.
+    for (int i = day; i < m_cards.size(); ++i)
+        m_cards[i]->setIndex(i);
 }
 
 void ScheduleManagementView::addSubject(int day)
@@ -257,7 +261,8 @@ void ScheduleManagementView::addSubject(int day)
     if (day < 0 || day >= m_days.size())
         return;
     m_days[day].append(StudySchedule::kNewSubject);
-    rebuildDays();
+    dropCard(day);
+    insertCard(day);
 }
 
 void ScheduleManagementView::removeSubject(int day, int subject)
@@ -265,34 +270,45 @@ void ScheduleManagementView::removeSubject(int day, int subject)
     if (day < 0 || day >= m_days.size() || subject < 0 || subject >= m_days[day].size())
         return;
     m_days[day].removeAt(subject);
-    rebuildDays();
+    dropCard(day);
+    insertCard(day);
 }
 
 void ScheduleManagementView::rebuildDays()
 {
+    while (!m_cards.isEmpty())
+        dropCard(int(m_cards.size()) - 1);
+    m_list->setUpdatesEnabled(false);
+    for (int i = 0; i < m_days.size(); ++i)
+        insertCard(i);
+    m_list->setUpdatesEnabled(true);
+}
+
+void ScheduleManagementView::insertCard(int day)
+{
+    auto card = new ScheduleDayCard(day, m_days[day], m_list);
+    connect(card, &ScheduleDayCard::subjectEdited, this,
+            [this](int day, int subject, const QString &text) {
+                if (day < m_days.size() && subject < m_days[day].size())
+                    m_days[day][subject] = text;
+            });
     // Cards are replaced after the click that asked for it has been handled.
-    for (ScheduleDayCard *card : std::as_const(m_cards)) {
-        m_listColumn->removeWidget(card);
-        card->hide();
-        card->deleteLater();
-    }
-    m_cards.clear();
-    for (int i = 0; i < m_days.size(); ++i) {
-        auto card = new ScheduleDayCard(i, m_days[i], m_list);
-        connect(card, &ScheduleDayCard::subjectEdited, this,
-                [this](int day, int subject, const QString &text) {
-                    if (day < m_days.size() && subject < m_days[day].size())
-                        m_days[day][subject] = text;
-                });
-        connect(card, &ScheduleDayCard::subjectRemoved, this,
-                &ScheduleManagementView::removeSubject, Qt::QueuedConnection);
-        connect(card, &ScheduleDayCard::subjectAdded, this, &ScheduleManagementView::addSubject,
-                Qt::QueuedConnection);
-        connect(card, &ScheduleDayCard::dayRemoved, this, &ScheduleManagementView::removeDay,
-                Qt::QueuedConnection);
-        m_listColumn->insertWidget(i, card);
-        m_cards.append(card);
-    }
+    connect(card, &ScheduleDayCard::subjectRemoved, this, &ScheduleManagementView::removeSubject,
+            Qt::QueuedConnection);
+    connect(card, &ScheduleDayCard::subjectAdded, this, &ScheduleManagementView::addSubject,
+            Qt::QueuedConnection);
+    connect(card, &ScheduleDayCard::dayRemoved, this, &ScheduleManagementView::removeDay,
+            Qt::QueuedConnection);
+    m_listColumn->insertWidget(day, card);
+    m_cards.insert(day, card);
+}
+
+void ScheduleManagementView::dropCard(int day)
+{
+    ScheduleDayCard *card = m_cards.takeAt(day);
+    m_listColumn->removeWidget(card);
+    card->hide();
+    card->deleteLater();
 }
 
 void ScheduleManagementView::updateState()

@@ -65,6 +65,8 @@ private:
     QCoro::Task<void> loadSchedule();
     QCoro::Task<void> runSave();
     void rebuildDays();
+    void insertCard(int day);
+    void dropCard(int day);
     void updateState();
 
     QString m_programKey;
