@@ -4,6 +4,10 @@
 #include "panel_module.h"
 #include "video_management_view.h"
 
+#include "daily_content_management_view.h"
+#include "poll_management_view.h"
+#include "schedule_management_view.h"
+
 namespace veltora::content {
 
 void ContentModules::registerScreens()
@@ -11,6 +15,20 @@ void ContentModules::registerScreens()
     AdminDashboard::registerScreen(QStringLiteral("Video Yönetimi"),
                                    [](const AdminDashboard::ScreenArgs &) -> QWidget * {
                                        return new VideoManagementView;
+                                   });
+
+    // Daily cards, polls and study schedules.
+    AdminDashboard::registerScreen(QStringLiteral("Güncel Bilgi Radarı"),
+                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
+                                       return new DailyContentManagementView;
+                                   });
+    AdminDashboard::registerScreen(QStringLiteral("Anket Yönetimi"),
+                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
+                                       return new PollManagementView;
+                                   });
+    AdminDashboard::registerScreen(QStringLiteral("Ders Programı"),
+                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
+                                       return new ScheduleManagementView;
                                    });
 }
 

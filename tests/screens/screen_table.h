@@ -17,6 +17,7 @@ QList<ScreenEntry> staffStoreScreens();
 QList<ScreenEntry> chatScreens();
 QList<ScreenEntry> summaryScreens();
 QList<ScreenEntry> staffTaskScreens();
+QList<ScreenEntry> cardsPollsSchedulesScreens();
 
 inline QList<ScreenModule> screenModules()
 {
@@ -30,6 +31,7 @@ inline QList<ScreenModule> screenModules()
         {QStringLiteral("chat"), chatScreens},
         {QStringLiteral("summary"), summaryScreens},
         {QStringLiteral("staff-tasks"), staffTaskScreens},
+        {QStringLiteral("cards-polls-schedules"), cardsPollsSchedulesScreens},
     };
 }
 

@@ -1,0 +1,183 @@
+#include "daily_content_card.h"
+
+#include "turkish_text.h"
+
+namespace veltora::content {
+
+using firestore::Map;
+using firestore::Value;
+
+QStringList DailyContentCard::categories()
+{
+    return {QStringLiteral("GÜNCEL"),  QStringLiteral("KPSS"),        QStringLiteral("YKS"),
+            QStringLiteral("EKONOMİ"), QStringLiteral("VATANDAŞLIK"), QStringLiteral("KÜLTÜR"),
+            QStringLiteral("TARİH"),   QStringLiteral("COĞRAFYA"),    QStringLiteral("MOTİVASYON")};
+}
+
+QStringList DailyContentCard::tags()
+{
+    return {QStringLiteral("💡 Hap Bilgi"),
+            QStringLiteral("🔥 Öncelikli"),
+            QStringLiteral("⚡ Hızlı Tekrar"),
+            QStringLiteral("📖 Okuma Metni"),
+            QStringLiteral("🏛️ Genel Kültür"),
+            QStringLiteral("🎯 Sınav Taktiği"),
+            QStringLiteral("⭐ Önemli")};
+}
+
+QList<DailyContentCard::Choice> DailyContentCard::targets()
+{
+    return {{QStringLiteral("herkes"), QStringLiteral("Tüm Sınavlar")},
+            {QStringLiteral("kpss_all"), QStringLiteral("KPSS Grubu")},
+            {QStringLiteral("yks_all"), QStringLiteral("YKS Grubu")}};
+}
+
+QList<DailyContentCard::NamedColor> DailyContentCard::colors()
+{
+    return {{QStringLiteral("cyan"), QColor(0x38, 0xBD, 0xF8)},
+            {QStringLiteral("amber"), QColor(0xF5, 0x9E, 0x0B)},
+            {QStringLiteral("green"), QColor(0x22, 0xC5, 0x5E)},
+            {QStringLiteral("purple"), QColor(0x8B, 0x5C, 0xF6)},
+            {QStringLiteral("pink"), QColor(0xEC, 0x48, 0x99)},
+            {QStringLiteral("teal"), QColor(0x14, 0xB8, 0xA6)}};
+}
+
+QString DailyContentCard::categoryIcon(const QString &category)
+{
+    const QString upper = TurkishText::toUpper(category);
+    const struct
+    {
+        QString category;
+        const char *icon;
+    } icons[] = {
+        {TurkishText::toUpper(QStringLiteral("KPSS")), "school"},
+        {TurkishText::toUpper(QStringLiteral("YKS")), "menu_book"},
+        {TurkishText::toUpper(QStringLiteral("EKONOMİ")), "trending_up"},
+        {TurkishText::toUpper(QStringLiteral("VATANDAŞLIK")), "account_balance"},
+        {TurkishText::toUpper(QStringLiteral("KÜLTÜR")), "palette"},
+        {TurkishText::toUpper(QStringLiteral("TARİH")), "history_edu"},
+        {TurkishText::toUpper(QStringLiteral("COĞRAFYA")), "public"},
+        {TurkishText::toUpper(QStringLiteral("MOTİVASYON")), "bolt"},
+    };
+    for (const auto &entry : icons) {
+        if (upper == entry.category)
+            return QString::fromLatin1(entry.icon);
+    }
+    return QStringLiteral("newspaper");
+}
+
+QColor DailyContentCard::colorOf(const QString &name)
+{
+    for (const NamedColor &entry : colors()) {
+        if (entry.name == name)
+            return entry.color;
+    }
+    return fallbackColor();
+}
+
+QColor DailyContentCard::storedColor(const Value &value)
+{
+    if (value.isNull())
+        return fallbackColor();
+    const QString name = value.type() == Value::Type::String ? value.toString()
+                                                             : value.debugString();
+    return colorOf(name);
+}
+
+QString DailyContentCard::shareText(const Form &form, const ShareInputs &inputs)
+{
+    const QString formTip = form.examTip.trimmed();
+    const QString title = inputs.title.value_or(form.title.trimmed());
+    const QString content = inputs.content.value_or(form.description.trimmed());
+    const QString tip = inputs.examTip.value_or(formTip.isEmpty() ? kDefaultTip : formTip);
+    const QString category = inputs.category.value_or(form.category);
+    const QString tag = inputs.tag.value_or(form.tag);
+    const QStringList lines{
+        QStringLiteral("📌 *VELTORA - GÜNCEL BİLGİ RADARI*"),
+        QString(),
+        QStringLiteral("🏷️ *Kategori:* ") + category + QStringLiteral(" (") + tag
+            + QStringLiteral(")"),
+        QStringLiteral("💡 *Başlık:* ") + title,
+        QString(),
+        QStringLiteral("📝 *Açıklama:* ") + content,
+        QString(),
+        QStringLiteral("❓ *Sınavda Nasıl Çıkabilir?*"),
+        tip,
+        QString(),
+        QStringLiteral("📲 Sınav maratonunda güncel kalmak için sen de *Veltora* uygulamasını "
+                       "indir!"),
+    };
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString DailyContentCard::text(const Map &card, const QString &field)
+{
+    const Value value = card.value(field);
+    return value.type() == Value::Type::String ? value.toString() : QString();
+}
+
+bool DailyContentCard::hasText(const Map &card, const QString &field)
+{
+    return card.value(field).type() == Value::Type::String;
+}
+
+QString DailyContentCard::shareTextOf(const Map &card, const Form &form)
+{
+    if (hasText(card, QStringLiteral("shareText")))
+        return text(card, QStringLiteral("shareText"));
+    const auto field = [&card](const QString &name) -> std::optional<QString> {
+        if (!hasText(card, name))
+            return std::nullopt;
+        return text(card, name);
+    };
+    ShareInputs inputs;
+    inputs.title = field(QStringLiteral("title"));
+    inputs.content = field(QStringLiteral("text"));
+    if (!inputs.content)
+        inputs.content = field(QStringLiteral("description"));
+    inputs.examTip = field(QStringLiteral("examQuestionTip"));
+    inputs.category = field(QStringLiteral("category"));
+    inputs.tag = field(QStringLiteral("tag"));
+    return shareText(form, inputs);
+}
+
+QString DailyContentCard::dateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+Map DailyContentCard::newCard(const Form &form, const QDate &today)
+{
+    const QString title = form.title.trimmed();
+    const QString body = form.description.trimmed();
+    const QString typedTip = form.examTip.trimmed();
+    return {
+        {QStringLiteral("title"), title},
+        {QStringLiteral("text"), body},
+        {QStringLiteral("description"), body},
+        {QStringLiteral("examQuestionTip"), typedTip.isEmpty() ? kDefaultTip : typedTip},
+        {QStringLiteral("category"), form.category},
+        {QStringLiteral("tag"), form.tag},
+        {QStringLiteral("hedefSinav"), form.target},
+        {QStringLiteral("color"), form.color},
+        {QStringLiteral("date"), dateText(today)},
+        {QStringLiteral("createdAt"), firestore::FieldValue::serverTimestamp()},
+        {QStringLiteral("likes"), 0},
+        {QStringLiteral("shareText"), shareText(form)},
+    };
+}
+
+bool DailyContentCard::matches(const Map &card, const QString &search, const QString &categoryFilter)
+{
+    const QString category = text(card, QStringLiteral("category"));
+    const bool textMatch = search.isEmpty()
+                           || TurkishText::toLower(text(card, QStringLiteral("title")))
+                                  .contains(search)
+                           || TurkishText::toLower(category).contains(search);
+    const bool categoryMatch = categoryFilter == kAllCategories
+                               || TurkishText::toUpper(category)
+                                      == TurkishText::toUpper(categoryFilter);
+    return textMatch && categoryMatch;
+}
+
+} // namespace veltora::content

@@ -1,0 +1,827 @@
+#include "daily_content_management_view.h"
+
+#include "admin_color_picker.h"
+#include "admin_copy_button.h"
+#include "admin_dropdown.h"
+#include "admin_empty_state.h"
+#include "admin_header.h"
+#include "admin_panel.h"
+#include "admin_primary_button.h"
+#include "admin_stat_card.h"
+#include "admin_tab_bar.h"
+#include "admin_text_field.h"
+#include "card_list_view.h"
+#include "confirm_sheet.h"
+#include "daily_content_store.h"
+#include "daily_mobile_card_preview.h"
+#include "daily_published_card_tile.h"
+#include "daily_published_share_tile.h"
+#include "daily_share_dialog.h"
+#include "daily_share_preview_box.h"
+#include "dark_theme.h"
+#include "error_text.h"
+#include "filter_chip_row.h"
+#include "live_list_model.h"
+#include "material_icon.h"
+#include "progress_ring.h"
+#include "question_form_style.h"
+#include "transient_message_bar.h"
+#include "turkish_text.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace veltora::content {
+
+using questions::QuestionFormStyle;
+
+namespace {
+
+const QColor kAccent(0x22, 0xD3, 0xEE);
+const QColor kLiveGreen(0x22, 0xC5, 0x5E);
+constexpr int kPublishedListHeight = 460;
+
+QLabel *heading(const QString &text, QWidget *parent)
+{
+    return QuestionFormStyle::label(text, DarkTheme::text(), 15, QFont::ExtraBold, parent);
+}
+
+QWidget *column(QWidget *parent, int spacing)
+{
+    auto box = new QWidget(parent);
+    auto layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return box;
+}
+
+QVBoxLayout *columnOf(QWidget *box)
+{
+    return static_cast<QVBoxLayout *>(box->layout());
+}
+
+} // namespace
+
+DailyContentManagementView::DailyContentManagementView(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("DailyContentManagementView"));
+    const DailyContentCard::Form defaults;
+    m_categoryValue = defaults.category;
+    m_tagValue = defaults.tag;
+    m_targetValue = defaults.target;
+    m_colorValue = defaults.color;
+    m_categoryFilter = DailyContentCard::kAllCategories;
+
+    m_figuresModel = new LiveListModel(this);
+    m_shareModel = new LiveListModel(this);
+    m_publishedModel = new LiveListModel(this);
+
+    auto outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_page = new QScrollArea(this);
+    m_page->setObjectName(QStringLiteral("dailyPage"));
+    m_page->setWidgetResizable(true);
+    m_page->setFrameShape(QFrame::NoFrame);
+    m_page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_page->viewport()->setAutoFillBackground(false);
+    outer->addWidget(m_page);
+
+    auto page = new QWidget(m_page);
+    page->setAutoFillBackground(false);
+    auto pageColumn = new QVBoxLayout(page);
+    pageColumn->setContentsMargins(24, 24, 24, 24);
+    pageColumn->setSpacing(20);
+    pageColumn->addWidget(buildHeader());
+    pageColumn->addWidget(buildStats());
+
+    AdminTabBar::Params tabs;
+    tabs.tabs = {QStringLiteral("✏️ Kart Oluştur"), QStringLiteral("📤 Paylaşım Merkezi"),
+                 QStringLiteral("📋 Yayınlananlar")};
+    tabs.onChanged = [this](int index) {
+        selectTab(index);
+    };
+    m_tabBar = new AdminTabBar(tabs, page);
+    m_tabBar->setObjectName(QStringLiteral("dailyTabs"));
+    pageColumn->addWidget(m_tabBar);
+
+    m_tabs = new QStackedWidget(page);
+    m_tabs->addWidget(buildCreateTab());
+    m_tabs->addWidget(buildShareTab());
+    m_tabs->addWidget(buildPublishedTab());
+    pageColumn->addWidget(m_tabs);
+    pageColumn->addStretch(1);
+    m_page->setWidget(page);
+
+    connect(m_figuresModel, &LiveListModel::delivered, this,
+            &DailyContentManagementView::updateFigures);
+    connect(m_shareModel, &LiveListModel::delivered, this,
+            &DailyContentManagementView::rebuildShareList);
+    connect(m_publishedModel, &LiveListModel::delivered, this,
+            &DailyContentManagementView::updatePublished);
+    connect(m_publishedModel, &LiveListModel::rowsApplied, this,
+            &DailyContentManagementView::updatePublished);
+    m_publishedModel->setFilter([this](const firestore::DocumentSnapshot &doc) {
+        return DailyContentCard::matches(doc.data(), m_searchText, m_categoryFilter);
+    });
+
+    m_figuresModel->setQuery(DailyContentStore::all());
+    refreshPreviews();
+    updateFigures();
+    selectTab(CreateTab);
+}
+
+DailyContentManagementView::~DailyContentManagementView() = default;
+
+QWidget *DailyContentManagementView::buildHeader()
+{
+    auto badge = new QWidget;
+    badge->setObjectName(QStringLiteral("liveBadge"));
+    badge->setAttribute(Qt::WA_StyledBackground);
+    badge->setStyleSheet(QStringLiteral("#liveBadge { background: %1; border: 1px solid %2;"
+                                        " border-radius: 14px; }")
+                             .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(kLiveGreen, 0.12)),
+                                  QuestionFormStyle::rgba(DarkTheme::withOpacity(kLiveGreen, 0.4))));
+    auto row = new QHBoxLayout(badge);
+    row->setContentsMargins(12, 6, 12, 6);
+    row->setSpacing(8);
+    auto dot = new QLabel(badge);
+    dot->setFixedSize(8, 8);
+    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
+                           .arg(QuestionFormStyle::rgba(kLiveGreen)));
+    row->addWidget(dot);
+    row->addWidget(
+        QuestionFormStyle::label(QStringLiteral("CANLI"), kLiveGreen, 12, QFont::ExtraBold, badge));
+
+    AdminHeader::Params header;
+    header.title = QStringLiteral("Güncel Bilgi Radarı");
+    header.subtitle = QStringLiteral("Mobil uygulamadaki Güncel Bilgiler ekranına kart ekleyin, "
+                                     "paylaşım metnini önizleyin ve yayınlayın.");
+    header.icon = QStringLiteral("radar");
+    header.accentColor = kAccent;
+    header.trailing = badge;
+    return new AdminHeader(header);
+}
+
+QWidget *DailyContentManagementView::buildStats()
+{
+    auto stats = new QWidget;
+    m_statsGrid = new QGridLayout(stats);
+    m_statsGrid->setContentsMargins(0, 0, 0, 0);
+    m_statsGrid->setSpacing(16);
+    m_stats = {
+        new AdminStatCard({QStringLiteral("Toplam Kart"), QStringLiteral("0"),
+                           QStringLiteral("layers"), kAccent},
+                          stats),
+        new AdminStatCard({QStringLiteral("Bugün Yayınlanan"), QStringLiteral("0"),
+                           QStringLiteral("today"), kLiveGreen},
+                          stats),
+        new AdminStatCard({QStringLiteral("Paylaşım Formatı"), QStringLiteral("WhatsApp"),
+                           QStringLiteral("share"), QColor(0x8B, 0x5C, 0xF6)},
+                          stats),
+    };
+    placeStats();
+    return stats;
+}
+
+void DailyContentManagementView::placeStats()
+{
+    const int wide = isWide() ? 1 : 0;
+    if (wide == m_statsLayout)
+        return;
+    m_statsLayout = wide;
+    for (AdminStatCard *card : std::as_const(m_stats))
+        m_statsGrid->removeWidget(card);
+    for (int i = 0; i < m_stats.size(); ++i) {
+        if (wide) {
+            // 200 wide, or as wide as the figure's texts need.
+            m_stats[i]->setMinimumWidth(200);
+            m_stats[i]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+            m_statsGrid->addWidget(m_stats[i], 0, i);
+        } else {
+            m_stats[i]->setMinimumWidth(0);
+            m_stats[i]->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+            m_statsGrid->addWidget(m_stats[i], i, 0);
+        }
+    }
+    m_statsGrid->setColumnStretch(3, wide);
+}
+
+QWidget *DailyContentManagementView::buildCreateTab()
+{
+    auto tab = new QWidget;
+    tab->setObjectName(QStringLiteral("createTab"));
+    m_createGrid = new QGridLayout(tab);
+    m_createGrid->setContentsMargins(0, 0, 0, 0);
+    m_createGrid->setSpacing(20);
+
+    QWidget *formBox = column(nullptr, 16);
+    m_title = new AdminTextField({QStringLiteral("Başlık"),
+                                  QStringLiteral("Örn: Haftanın Ekonomi Takip Listesi"), 1,
+                                  QStringLiteral("title")},
+                                 formBox);
+    m_title->setObjectName(QStringLiteral("cardTitle"));
+    m_description = new AdminTextField({QStringLiteral("Açıklama / Detay"),
+                                        QStringLiteral("Kartın ana metni — adaylar bunu "
+                                                       "okuyacak"),
+                                        5, QStringLiteral("notes")},
+                                       formBox);
+    m_description->setObjectName(QStringLiteral("cardDescription"));
+    m_examTip = new AdminTextField(
+        {QStringLiteral("Sınavda Nasıl Çıkar? (Örnek Soru Tipi)"),
+         QStringLiteral("Örn: \"Aşağıdakilerden hangisi son dönem reformların hedeflerinden biri "
+                        "değildir?\""),
+         3, QStringLiteral("quiz")},
+        formBox);
+    m_examTip->setObjectName(QStringLiteral("cardExamTip"));
+    for (AdminTextField *field : {m_title, m_description, m_examTip}) {
+        connect(field, &AdminTextField::textChanged, this,
+                &DailyContentManagementView::refreshPreviews);
+        columnOf(formBox)->addWidget(field);
+    }
+
+    const auto choices = [](const QStringList &values) {
+        QList<AdminDropdown::Item> items;
+        for (const QString &value : values)
+            items.append({value, value});
+        return items;
+    };
+    auto menus = new QHBoxLayout;
+    menus->setSpacing(16);
+    m_category = new AdminDropdown({QStringLiteral("Kategori"), m_categoryValue,
+                                    choices(DailyContentCard::categories()),
+                                    [this](const QString &value) {
+                                        m_categoryValue = value;
+                                        m_category->setValue(value);
+                                        refreshPreviews();
+                                    }},
+                                   formBox);
+    m_category->setObjectName(QStringLiteral("cardCategory"));
+    m_tag = new AdminDropdown({QStringLiteral("Etiket / Rozet"), m_tagValue,
+                               choices(DailyContentCard::tags()),
+                               [this](const QString &value) {
+                                   m_tagValue = value;
+                                   m_tag->setValue(value);
+                                   refreshPreviews();
+                               }},
+                              formBox);
+    m_tag->setObjectName(QStringLiteral("cardTag"));
+    menus->addWidget(m_category, 1);
+    menus->addWidget(m_tag, 1);
+    columnOf(formBox)->addLayout(menus);
+
+    QList<AdminDropdown::Item> targets;
+    for (const DailyContentCard::Choice &target : DailyContentCard::targets())
+        targets.append({target.value, target.label});
+    m_target = new AdminDropdown({QStringLiteral("Hedef Sınav Grubu"), m_targetValue, targets,
+                                  [this](const QString &value) {
+                                      m_targetValue = value;
+                                      m_target->setValue(value);
+                                  }},
+                                 formBox);
+    m_target->setObjectName(QStringLiteral("cardTarget"));
+    columnOf(formBox)->addWidget(m_target);
+
+    AdminColorPicker::Params picker;
+    picker.selectedKey = m_colorValue;
+    for (const DailyContentCard::NamedColor &entry : DailyContentCard::colors())
+        picker.colors.append({entry.name, entry.color});
+    picker.onChanged = [this](const QString &name) {
+        m_colorValue = name;
+        m_colorPicker->setSelectedKey(name);
+        refreshPreviews();
+    };
+    m_colorPicker = new AdminColorPicker(picker, formBox);
+    m_colorPicker->setObjectName(QStringLiteral("cardColor"));
+    columnOf(formBox)->addWidget(m_colorPicker);
+
+    AdminPrimaryButton::Params publish;
+    publish.label = QStringLiteral("YAYINLA VE UYGULAMAYA GÖNDER");
+    publish.icon = QStringLiteral("rocket_launch");
+    publish.color = kAccent;
+    publish.onPressed = [this] {
+        saveContent();
+    };
+    m_publish = new AdminPrimaryButton(publish, formBox);
+    m_publish->setObjectName(QStringLiteral("publishCard"));
+    columnOf(formBox)->addWidget(m_publish);
+
+    m_formPanel = new AdminPanel({QStringLiteral("Yeni Kart Formu"), nullptr, formBox}, tab);
+    m_mobilePreview = new DailyMobileCardPreview;
+    m_mobilePanel = new AdminPanel({QStringLiteral("📱 Mobil Önizleme"), nullptr, m_mobilePreview},
+                                   tab);
+    m_formShare = new DailySharePreviewBox;
+    m_formShare->setObjectName(QStringLiteral("formSharePreview"));
+    m_sharePanel = new AdminPanel({QStringLiteral("📤 Paylaşım Önizlemesi"), nullptr, m_formShare},
+                                  tab);
+    placeCreateTab();
+    return tab;
+}
+
+void DailyContentManagementView::placeCreateTab()
+{
+    const bool wide = isWide();
+    if (m_createGrid->count() > 0 && wide == m_wideLayout)
+        return;
+    m_wideLayout = wide;
+    for (QWidget *panel :
+         {static_cast<QWidget *>(m_formPanel), static_cast<QWidget *>(m_mobilePanel),
+          static_cast<QWidget *>(m_sharePanel)})
+        m_createGrid->removeWidget(panel);
+    if (wide) {
+        m_createGrid->addWidget(m_formPanel, 0, 0, 3, 1);
+        m_createGrid->addWidget(m_mobilePanel, 0, 1);
+        m_createGrid->addWidget(m_sharePanel, 1, 1);
+        m_createGrid->setRowStretch(2, 1);
+        m_createGrid->setColumnStretch(0, 3);
+        m_createGrid->setColumnStretch(1, 2);
+        m_sharePanel->show();
+    } else {
+        m_createGrid->addWidget(m_formPanel, 0, 0);
+        m_createGrid->addWidget(m_mobilePanel, 1, 0);
+        m_createGrid->setRowStretch(2, 0);
+        m_createGrid->setColumnStretch(0, 1);
+        m_createGrid->setColumnStretch(1, 0);
+        m_sharePanel->hide();
+    }
+}
+
+QWidget *DailyContentManagementView::buildShareTab()
+{
+    QWidget *tab = column(nullptr, 20);
+    tab->setObjectName(QStringLiteral("shareTab"));
+
+    QWidget *howBox = column(nullptr, 20);
+    QLabel *explanation = QuestionFormStyle::label(
+        QStringLiteral("Adaylar mobil uygulamada kartlardaki \"Paylaş\" butonuna bastığında "
+                       "aşağıdaki formatta metin oluşturulur. Admin olarak bu metni "
+                       "önizleyebilir, kopyalayabilir veya sosyal medyada manuel "
+                       "paylaşabilirsiniz."),
+        DarkTheme::textSecondary(), 14, QFont::Normal, howBox);
+    explanation->setWordWrap(true);
+    columnOf(howBox)->addWidget(explanation);
+
+    m_channels = column(howBox, 12);
+    columnOf(m_channels)->addWidget(heading(QStringLiteral("Paylaşım Kanalları"), m_channels));
+    const struct
+    {
+        const char *name;
+        const char *icon;
+        QColor color;
+        const char *hint;
+    } channels[] = {
+        {"WhatsApp Grubu", "groups", QColor(0x22, 0xC5, 0x5E),
+         "Grup sohbetlerinde emoji formatlı paylaşım için ideal."},
+        {"Instagram Hikaye", "photo_camera", QColor(0xEC, 0x48, 0x99),
+         "Metni kopyalayıp hikayeye yapıştırın, link ekleyin."},
+        {"Telegram Kanalı", "send", kAccent,
+         "Markdown destekli kanallarda *kalın* metinler görünür."},
+    };
+    for (const auto &channel : channels) {
+        auto row = new QWidget(m_channels);
+        auto line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(12);
+        auto icon = new QLabel(row);
+        icon->setFixedSize(40, 40);
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setPixmap(
+            MaterialIcon::icon(QString::fromLatin1(channel.icon), channel.color, 20).pixmap(20, 20));
+        icon->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 12px;")
+                .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(channel.color, 0.15))));
+        line->addWidget(icon, 0, Qt::AlignTop);
+        auto texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(QuestionFormStyle::label(QString::fromUtf8(channel.name),
+                                                  DarkTheme::text(), 14, QFont::Bold, row));
+        QLabel *hint = QuestionFormStyle::label(QString::fromUtf8(channel.hint),
+                                                DarkTheme::textTertiary(), 12, QFont::Normal, row);
+        hint->setWordWrap(true);
+        texts->addWidget(hint);
+        line->addLayout(texts, 1);
+        columnOf(m_channels)->addWidget(row);
+    }
+    columnOf(m_channels)->addStretch(1);
+
+    m_liveBox = column(howBox, 12);
+    m_liveColumn = columnOf(m_liveBox);
+    m_liveHeading = new QHBoxLayout;
+    m_liveHeading->addWidget(heading(QStringLiteral("Canlı Paylaşım Metni"), m_liveBox), 1);
+    m_liveColumn->addLayout(m_liveHeading);
+    m_livePreview = new DailySharePreviewBox(QString(), m_liveBox);
+    m_livePreview->setObjectName(QStringLiteral("liveSharePreview"));
+    m_liveColumn->addWidget(m_livePreview);
+    m_goToForm = new QPushButton(QStringLiteral("Kart Oluştur sekmesine git"), m_liveBox);
+    m_goToForm->setObjectName(QStringLiteral("goToForm"));
+    m_goToForm->setCursor(Qt::PointingHandCursor);
+    m_goToForm->setFlat(true);
+    m_goToForm->setIcon(MaterialIcon::icon(QStringLiteral("edit"), kAccent, 18));
+    m_goToForm->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 700;"
+                                             " padding: 6px 0; text-align: left; }")
+                                  .arg(QuestionFormStyle::rgba(kAccent)));
+    connect(m_goToForm, &QPushButton::clicked, this, [this] { selectTab(CreateTab); });
+    m_liveColumn->addWidget(m_goToForm, 0, Qt::AlignLeft);
+    m_liveColumn->addStretch(1);
+
+    auto sideBySide = new QWidget(howBox);
+    m_shareGrid = new QGridLayout(sideBySide);
+    m_shareGrid->setContentsMargins(0, 0, 0, 0);
+    m_shareGrid->setSpacing(24);
+    columnOf(howBox)->addWidget(sideBySide);
+    columnOf(tab)->addWidget(
+        new AdminPanel({QStringLiteral("Paylaşım Nasıl Çalışır?"), nullptr, howBox}, tab));
+
+    QWidget *listBox = column(nullptr, 0);
+    m_shareListState = new QStackedWidget(listBox);
+    m_shareProgress = new ProgressRing(Qt::transparent, kAccent, m_shareListState);
+    m_shareProgress->setMinimumHeight(120);
+    m_shareEmpty = new AdminEmptyState({QStringLiteral("share"),
+                                        QStringLiteral("Henüz paylaşılacak kart yok"),
+                                        QStringLiteral("Kart oluşturduğunuzda paylaşım "
+                                                       "metinleri burada listelenir.")},
+                                       m_shareListState);
+    m_shareListBox = column(m_shareListState, 12);
+    m_shareListColumn = columnOf(m_shareListBox);
+    m_shareListState->addWidget(m_shareProgress);
+    m_shareListState->addWidget(m_shareEmpty);
+    m_shareListState->addWidget(m_shareListBox);
+    columnOf(listBox)->addWidget(m_shareListState);
+    columnOf(tab)->addWidget(
+        new AdminPanel({QStringLiteral("Yayınlanmış Kartların Paylaşım Metinleri"), nullptr,
+                        listBox},
+                       tab));
+    placeShareTab();
+    return tab;
+}
+
+void DailyContentManagementView::placeShareTab()
+{
+    m_shareGrid->removeWidget(m_channels);
+    m_shareGrid->removeWidget(m_liveBox);
+    if (isWide()) {
+        m_shareGrid->addWidget(m_channels, 0, 0);
+        m_shareGrid->addWidget(m_liveBox, 0, 1);
+        m_shareGrid->setColumnStretch(0, 1);
+        m_shareGrid->setColumnStretch(1, 1);
+    } else {
+        m_shareGrid->addWidget(m_channels, 0, 0);
+        m_shareGrid->addWidget(m_liveBox, 1, 0);
+        m_shareGrid->setColumnStretch(1, 0);
+    }
+}
+
+QWidget *DailyContentManagementView::buildPublishedTab()
+{
+    QWidget *box = column(nullptr, 14);
+    box->setObjectName(QStringLiteral("publishedTab"));
+
+    m_search = new AdminTextField(
+        {QString(), QStringLiteral("Başlık veya kategori ara..."), 1, QStringLiteral("search")});
+    m_search->setObjectName(QStringLiteral("publishedSearch"));
+    m_search->setFixedWidth(220);
+    connect(m_search, &AdminTextField::textChanged, this, [this](const QString &text) {
+        m_searchText = TurkishText::toLower(text);
+        m_publishedModel->refilter();
+        updatePublished();
+    });
+
+    auto chipScroll = new QScrollArea(box);
+    chipScroll->setObjectName(QStringLiteral("categoryChipScroll"));
+    chipScroll->setFrameShape(QFrame::NoFrame);
+    chipScroll->setWidgetResizable(true);
+    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    chipScroll->viewport()->setAutoFillBackground(false);
+    QList<FilterChipRow::Chip> chips{
+        {DailyContentCard::kAllCategories, DailyContentCard::kAllCategories}};
+    for (const QString &category : DailyContentCard::categories())
+        chips.append({category, category});
+    m_chips = new FilterChipRow(chips, chipScroll);
+    m_chips->setObjectName(QStringLiteral("categoryChips"));
+    m_chips->setCurrent(DailyContentCard::kAllCategories);
+    connect(m_chips, &FilterChipRow::currentChanged, this, [this](const QString &key) {
+        m_categoryFilter = key;
+        m_publishedModel->refilter();
+        updatePublished();
+    });
+    chipScroll->setWidget(m_chips);
+    chipScroll->setFixedHeight(m_chips->sizeHint().height() + 14);
+    columnOf(box)->addWidget(chipScroll);
+
+    m_publishedError = QuestionFormStyle::label(QString(), DarkTheme::red(), 13, QFont::Bold, box);
+    m_publishedError->setObjectName(QStringLiteral("publishedError"));
+    m_publishedError->setWordWrap(true);
+    m_publishedError->hide();
+    columnOf(box)->addWidget(m_publishedError);
+
+    CardListView::CardBinder binder;
+    binder.create = [this](QWidget *parent) {
+        auto tile = new DailyPublishedCardTile(parent);
+        connect(tile, &DailyPublishedCardTile::shareRequested, this,
+                &DailyContentManagementView::showShareDialog);
+        connect(tile, &DailyPublishedCardTile::deleteRequested, this, [this](const QString &id) {
+            const int row = m_publishedModel->rowOf(id);
+            if (row < 0)
+                return;
+            const firestore::Map &data = m_publishedModel->snapshotAt(row).data();
+            confirmDelete(id, DailyContentCard::hasText(data, QStringLiteral("title"))
+                                  ? DailyContentCard::text(data, QStringLiteral("title"))
+                                  : QStringLiteral("Başlıksız"));
+        });
+        return tile;
+    };
+    binder.bind = [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+        static_cast<DailyPublishedCardTile *>(card)->bind(doc);
+    };
+    m_publishedList = new CardListView(m_publishedModel, binder, box);
+    m_publishedList->setObjectName(QStringLiteral("publishedList"));
+    m_publishedList->setSpacing(12);
+    m_publishedList->setFixedHeight(kPublishedListHeight);
+    m_publishedList->errorLine()->setMaximumHeight(0);
+    m_publishedList->setEmptyWidget(
+        new AdminEmptyState({QStringLiteral("inbox"), QStringLiteral("Kayıt bulunamadı"),
+                             QStringLiteral("Filtreleri değiştirin veya yeni kart oluşturun.")}));
+    columnOf(box)->addWidget(m_publishedList);
+
+    return new AdminPanel({QStringLiteral("Yayınlanan Kartlar"), m_search, box});
+}
+
+bool DailyContentManagementView::isWide() const
+{
+    return width() > kWideWidth;
+}
+
+void DailyContentManagementView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeStats();
+    placeCreateTab();
+    placeShareTab();
+    fitTabs();
+}
+
+void DailyContentManagementView::selectTab(int index)
+{
+    if (index < CreateTab || index > PublishedTab)
+        return;
+    m_tab = index;
+    m_tabBar->setSelectedIndex(index);
+    m_tabs->setCurrentIndex(index);
+    // A tab listens to its cards only while it is shown.
+    if (index == ShareTab) {
+        refreshLivePreview();
+        m_shareModel->setQuery(DailyContentStore::latest());
+        rebuildShareList();
+    } else {
+        m_shareModel->stop();
+    }
+    if (index == PublishedTab)
+        m_publishedModel->setQuery(DailyContentStore::newestFirst());
+    else
+        m_publishedModel->stop();
+    updateFigures();
+    updatePublished();
+    fitTabs();
+}
+
+void DailyContentManagementView::fitTabs()
+{
+    // The stack is as tall as the shown tab, not as the tallest one.
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        m_tabs->widget(i)->setSizePolicy(QSizePolicy::Preferred, i == m_tabs->currentIndex()
+                                                                     ? QSizePolicy::Preferred
+                                                                     : QSizePolicy::Ignored);
+    }
+    m_tabs->adjustSize();
+    m_tabs->updateGeometry();
+}
+
+DailyContentCard::Form DailyContentManagementView::form() const
+{
+    DailyContentCard::Form form;
+    form.title = m_title->text();
+    form.description = m_description->text();
+    form.examTip = m_examTip->text();
+    form.category = m_categoryValue;
+    form.tag = m_tagValue;
+    form.target = m_targetValue;
+    form.color = m_colorValue;
+    return form;
+}
+
+void DailyContentManagementView::refreshPreviews()
+{
+    const DailyContentCard::Form current = form();
+    const QString title = current.title.trimmed();
+    const QString text = current.description.trimmed();
+    const QString tip = current.examTip.trimmed();
+    m_mobilePreview->setCard({
+        title.isEmpty() ? QStringLiteral("Kart Başlığı Önizlemesi") : title,
+        text.isEmpty() ? QStringLiteral("Buraya yazdığınız açıklama metni mobil uygulamada bu "
+                                        "şekilde görünecek.")
+                       : text,
+        tip.isEmpty() ? QStringLiteral("Örnek soru tipi burada görünür...") : tip,
+        current.category,
+        current.tag,
+        DailyContentCard::colorOf(current.color),
+        DailyContentCard::categoryIcon(current.category),
+    });
+    m_formShare->setText(DailyContentCard::shareText(current));
+}
+
+void DailyContentManagementView::refreshLivePreview()
+{
+    const DailyContentCard::Form current = form();
+    delete m_liveCopy;
+    if (current.title.trimmed().isEmpty()) {
+        m_livePreview->setText(QStringLiteral("📌 Formu doldurun — paylaşım metni burada canlı "
+                                              "olarak görünecek.\n\nKart Oluştur sekmesinden "
+                                              "başlık ve açıklama yazdığınızda bu alan otomatik "
+                                              "güncellenir."));
+        m_goToForm->show();
+        return;
+    }
+    const QString text = DailyContentCard::shareText(current);
+    m_livePreview->setText(text);
+    m_goToForm->hide();
+    auto copy = new AdminCopyButton({text, QStringLiteral("Paylaşım metni kopyalandı! WhatsApp'a "
+                                                          "yapıştırabilirsiniz. 📋")},
+                                    m_liveBox);
+    copy->setObjectName(QStringLiteral("liveCopy"));
+    m_liveHeading->addWidget(copy);
+    m_liveCopy = copy;
+}
+
+bool DailyContentManagementView::isShareListLoading() const
+{
+    return m_shareListState->currentWidget() == m_shareProgress;
+}
+
+void DailyContentManagementView::rebuildShareList()
+{
+    if (m_tab != ShareTab)
+        return;
+    const LiveListModel::State state = m_shareModel->state();
+    if (state != LiveListModel::State::Ready) {
+        m_shareListState->setCurrentWidget(m_shareProgress);
+        return;
+    }
+    for (DailyPublishedShareTile *tile : std::as_const(m_shareTiles)) {
+        tile->hide();
+        tile->deleteLater();
+    }
+    m_shareTiles.clear();
+    const DailyContentCard::Form current = form();
+    const QList<firestore::DocumentSnapshot> &cards = m_shareModel->documents();
+    if (cards.isEmpty()) {
+        m_shareListState->setCurrentWidget(m_shareEmpty);
+        fitTabs();
+        return;
+    }
+    for (const firestore::DocumentSnapshot &card : cards) {
+        const firestore::Map &data = card.data();
+        const auto textOr = [&data](const QString &field, const QString &fallback) {
+            return DailyContentCard::hasText(data, field) ? DailyContentCard::text(data, field)
+                                                          : fallback;
+        };
+        const QString storedTitle = textOr(QStringLiteral("title"), QStringLiteral("Başlıksız"));
+        auto tile = new DailyPublishedShareTile(
+            {storedTitle, textOr(QStringLiteral("category"), QStringLiteral("GÜNCEL")),
+             textOr(QStringLiteral("tag"), QStringLiteral("💡 Hap Bilgi")),
+             DailyContentCard::storedColor(data.value(QStringLiteral("color"))),
+             DailyContentCard::shareTextOf(data, current)},
+            m_shareListBox);
+        const QString id = card.id();
+        connect(tile, &DailyPublishedShareTile::deleteRequested, this,
+                [this, id, storedTitle] { confirmDelete(id, storedTitle); });
+        m_shareListColumn->addWidget(tile);
+        m_shareTiles.append(tile);
+    }
+    m_shareListState->setCurrentWidget(m_shareListBox);
+    fitTabs();
+}
+
+void DailyContentManagementView::updateFigures()
+{
+    const QList<firestore::DocumentSnapshot> &cards = m_figuresModel->documents();
+    const bool ready = m_figuresModel->state() == LiveListModel::State::Ready;
+    const QString today = DailyContentCard::dateText(QDate::currentDate());
+    int published = 0;
+    for (const firestore::DocumentSnapshot &card : cards)
+        published += DailyContentCard::text(card.data(), QStringLiteral("date")) == today ? 1 : 0;
+    m_stats[0]->setValue(QString::number(ready ? cards.size() : 0));
+    m_stats[1]->setValue(QString::number(ready ? published : 0));
+}
+
+void DailyContentManagementView::updatePublished()
+{
+    const bool failed = m_publishedModel->state() == LiveListModel::State::Error;
+    m_publishedError->setVisible(failed);
+    m_publishedError->setText(failed ? QStringLiteral("Hata: ") + m_publishedModel->errorText()
+                                     : QString());
+}
+
+QStringList DailyContentManagementView::statValues() const
+{
+    QStringList values;
+    for (const AdminStatCard *card : m_stats)
+        values.append(card->value());
+    return values;
+}
+
+void DailyContentManagementView::showSnack(const QString &text, bool isError)
+{
+    TransientMessageBar::Style style;
+    style.background = isError ? TransientMessageBar::color(TransientMessageBar::Kind::Error)
+                               : DarkTheme::surface();
+    TransientMessageBar::show(this, text, style);
+}
+
+void DailyContentManagementView::saveContent()
+{
+    if (m_saving)
+        return;
+    runSave();
+}
+
+QCoro::Task<void> DailyContentManagementView::runSave()
+{
+    QPointer<DailyContentManagementView> self(this);
+    const DailyContentCard::Form current = form();
+    if (current.title.trimmed().isEmpty() || current.description.trimmed().isEmpty()) {
+        showSnack(QStringLiteral("Lütfen başlık ve açıklama alanlarını doldurun! ⚠️"),
+                  true);
+        emit saveFinished(false);
+        co_return;
+    }
+    m_saving = true;
+    m_publish->setLoading(true);
+    bool written = false;
+    try {
+        QCoro::Task<void> write = DailyContentStore::add(
+            DailyContentCard::newCard(current, QDate::currentDate()));
+        co_await write;
+        written = true;
+    } catch (const std::exception &e) {
+        if (self)
+            showSnack(QStringLiteral("Kayıt hatası: ") + services::ErrorText::of(e), true);
+    }
+    if (!self)
+        co_return;
+    if (written) {
+        m_title->setText(QString());
+        m_description->setText(QString());
+        m_examTip->setText(QString());
+        showSnack(QStringLiteral("Kart yayınlandı! Mobil uygulamada görünür. 📢✨"));
+        selectTab(PublishedTab);
+    }
+    m_saving = false;
+    m_publish->setLoading(false);
+    emit saveFinished(written);
+}
+
+void DailyContentManagementView::showShareDialog(const QString &id)
+{
+    const int row = m_publishedModel->rowOf(id);
+    if (row < 0)
+        return;
+    auto dialog = new DailyShareDialog(
+        this, DailyContentCard::shareTextOf(m_publishedModel->snapshotAt(row).data(), form()));
+    dialog->open();
+}
+
+void DailyContentManagementView::confirmDelete(const QString &id, const QString &storedTitle)
+{
+    runDelete(id, storedTitle);
+}
+
+QCoro::Task<void> DailyContentManagementView::runDelete(QString id, QString storedTitle)
+{
+    QPointer<DailyContentManagementView> self(this);
+    QCoro::Task<bool> question = ConfirmSheet::ask(
+        this, QStringLiteral("Silinsin mi?"),
+        QStringLiteral("\"") + storedTitle
+            + QStringLiteral("\" kartını silmek istediğinize emin misiniz? Mobil uygulamadan da "
+                             "kaldırılır."),
+        QStringLiteral("İPTAL"), QStringLiteral("SİL"), DarkTheme::red());
+    const bool yes = co_await question;
+    if (!self || !yes)
+        co_return;
+    try {
+        QCoro::Task<void> removal = DailyContentStore::remove(id);
+        co_await removal;
+    } catch (const std::exception &e) {
+        // The card stays in the lists, which follow the store.
+        qDebug().noquote() << "Kart silme hatası: " + services::ErrorText::of(e);
+    }
+}
+
+} // namespace veltora::content

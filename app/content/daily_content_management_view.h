@@ -1,0 +1,180 @@
+#pragma once
+
+#include "daily_content_card.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace veltora {
+class AdminColorPicker;
+class AdminDropdown;
+class AdminPanel;
+class AdminPrimaryButton;
+class AdminStatCard;
+class AdminTabBar;
+class AdminTextField;
+class CardListView;
+class FilterChipRow;
+class LiveListModel;
+} // namespace veltora
+
+namespace veltora::content {
+
+class DailyMobileCardPreview;
+class DailyPublishedShareTile;
+class DailySharePreviewBox;
+
+/// The module screen "Güncel Bilgi Radarı": daily information cards for the mobile
+/// application's current-information screen. Three tabs: the card form with its live
+/// previews, the share centre (how sharing works, the form's share text and the share
+/// texts of the newest cards) and the published cards with search, category filter,
+/// share dialog and deletion.
+class DailyContentManagementView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum Tab { CreateTab = 0, ShareTab = 1, PublishedTab = 2 };
+    /// Wider than this, the form and the previews stand side by side.
+    static constexpr int kWideWidth = 1100;
+
+    explicit DailyContentManagementView(QWidget *parent = nullptr);
+    ~DailyContentManagementView() override;
+
+    int currentTab() const { return m_tab; }
+    void selectTab(int index);
+    bool isWide() const;
+    bool isSaving() const { return m_saving; }
+
+    /// The form as it stands.
+    DailyContentCard::Form form() const;
+    AdminTextField *titleField() const { return m_title; }
+    AdminTextField *descriptionField() const { return m_description; }
+    AdminTextField *examTipField() const { return m_examTip; }
+    AdminDropdown *categoryChooser() const { return m_category; }
+    AdminDropdown *tagChooser() const { return m_tag; }
+    AdminDropdown *targetChooser() const { return m_target; }
+    AdminColorPicker *colorPicker() const { return m_colorPicker; }
+    AdminPrimaryButton *publishButton() const { return m_publish; }
+    AdminTabBar *tabBar() const { return m_tabBar; }
+    DailyMobileCardPreview *mobilePreview() const { return m_mobilePreview; }
+    DailySharePreviewBox *formSharePreview() const { return m_formShare; }
+    /// The values of the three figures.
+    QStringList statValues() const;
+
+    /// The share centre's live preview and its copy button (none while the title is blank).
+    DailySharePreviewBox *livePreview() const { return m_livePreview; }
+    QWidget *liveCopyButton() const { return m_liveCopy; }
+    QPushButton *goToFormButton() const { return m_goToForm; }
+    QList<DailyPublishedShareTile *> shareTiles() const { return m_shareTiles; }
+    bool isShareListLoading() const;
+
+    LiveListModel *publishedModel() const { return m_publishedModel; }
+    CardListView *publishedList() const { return m_publishedList; }
+    AdminTextField *searchField() const { return m_search; }
+    FilterChipRow *categoryChips() const { return m_chips; }
+    QLabel *publishedError() const { return m_publishedError; }
+    QString searchText() const { return m_searchText; }
+    QString categoryFilter() const { return m_categoryFilter; }
+
+    /// Saves the form as a new card.
+    void saveContent();
+    /// Opens the share dialog of a listed card.
+    void showShareDialog(const QString &id);
+    /// Asks, then deletes the card.
+    void confirmDelete(const QString &id, const QString &storedTitle);
+
+signals:
+    /// After a save finished, written or not.
+    void saveFinished(bool written);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *buildHeader();
+    QWidget *buildStats();
+    QWidget *buildCreateTab();
+    QWidget *buildShareTab();
+    QWidget *buildPublishedTab();
+    void placeStats();
+    void placeCreateTab();
+    void placeShareTab();
+    void refreshPreviews();
+    void refreshLivePreview();
+    void rebuildShareList();
+    void updateFigures();
+    void updatePublished();
+    void fitTabs();
+    QCoro::Task<void> runSave();
+    QCoro::Task<void> runDelete(QString id, QString storedTitle);
+    void showSnack(const QString &text, bool isError = false);
+
+    int m_tab = CreateTab;
+    bool m_saving = false;
+    bool m_wideLayout = false;
+    int m_statsLayout = -1;
+    QString m_categoryValue;
+    QString m_tagValue;
+    QString m_targetValue;
+    QString m_colorValue;
+    QString m_searchText;
+    QString m_categoryFilter;
+
+    QScrollArea *m_page = nullptr;
+    QGridLayout *m_statsGrid = nullptr;
+    QList<AdminStatCard *> m_stats;
+    AdminTabBar *m_tabBar = nullptr;
+    QStackedWidget *m_tabs = nullptr;
+
+    AdminTextField *m_title = nullptr;
+    AdminTextField *m_description = nullptr;
+    AdminTextField *m_examTip = nullptr;
+    AdminDropdown *m_category = nullptr;
+    AdminDropdown *m_tag = nullptr;
+    AdminDropdown *m_target = nullptr;
+    AdminColorPicker *m_colorPicker = nullptr;
+    AdminPrimaryButton *m_publish = nullptr;
+    QGridLayout *m_createGrid = nullptr;
+    AdminPanel *m_formPanel = nullptr;
+    AdminPanel *m_mobilePanel = nullptr;
+    AdminPanel *m_sharePanel = nullptr;
+    DailyMobileCardPreview *m_mobilePreview = nullptr;
+    DailySharePreviewBox *m_formShare = nullptr;
+
+    QGridLayout *m_shareGrid = nullptr;
+    QWidget *m_channels = nullptr;
+    QWidget *m_liveBox = nullptr;
+    QVBoxLayout *m_liveColumn = nullptr;
+    QHBoxLayout *m_liveHeading = nullptr;
+    DailySharePreviewBox *m_livePreview = nullptr;
+    QPointer<QWidget> m_liveCopy;
+    QPushButton *m_goToForm = nullptr;
+    QStackedWidget *m_shareListState = nullptr;
+    QWidget *m_shareProgress = nullptr;
+    QWidget *m_shareEmpty = nullptr;
+    QWidget *m_shareListBox = nullptr;
+    QVBoxLayout *m_shareListColumn = nullptr;
+    QList<DailyPublishedShareTile *> m_shareTiles;
+
+    AdminTextField *m_search = nullptr;
+    FilterChipRow *m_chips = nullptr;
+    QLabel *m_publishedError = nullptr;
+    CardListView *m_publishedList = nullptr;
+
+    LiveListModel *m_figuresModel = nullptr;
+    LiveListModel *m_shareModel = nullptr;
+    LiveListModel *m_publishedModel = nullptr;
+};
+
+} // namespace veltora::content

@@ -1,0 +1,67 @@
+#include "daily_published_share_tile.h"
+
+#include "admin_copy_button.h"
+#include "daily_share_preview_box.h"
+#include "dark_theme.h"
+#include "material_icon.h"
+#include "question_form_style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace veltora::content {
+
+using questions::QuestionFormStyle;
+
+DailyPublishedShareTile::DailyPublishedShareTile(const Params &params, QWidget *parent)
+    : QWidget(parent)
+    , m_params(params)
+{
+    setObjectName(QStringLiteral("publishedShareTile"));
+    auto column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(10);
+    auto top = new QHBoxLayout;
+    top->setSpacing(10);
+    top->addWidget(QuestionFormStyle::chip(params.category, params.color, this));
+    QLabel *tag = QuestionFormStyle::label(params.tag, DarkTheme::textSecondary(), 12,
+                                           QFont::Normal, this);
+    top->addWidget(tag);
+    top->addStretch(1);
+    m_copy = new AdminCopyButton({params.shareText, QStringLiteral("Paylaşım metni kopyalandı! 📋")},
+                                 this);
+    top->addWidget(m_copy);
+    m_delete = new QPushButton(this);
+    m_delete->setObjectName(QStringLiteral("deleteCard"));
+    m_delete->setCursor(Qt::PointingHandCursor);
+    m_delete->setToolTip(QStringLiteral("Sil"));
+    m_delete->setFlat(true);
+    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete"), DarkTheme::red(), 20));
+    m_delete->setFixedSize(36, 36);
+    connect(m_delete, &QPushButton::clicked, this, &DailyPublishedShareTile::deleteRequested);
+    top->addWidget(m_delete);
+    column->addLayout(top);
+    QLabel *title = QuestionFormStyle::label(params.title, DarkTheme::text(), 15, QFont::Bold, this);
+    title->setWordWrap(true);
+    column->addWidget(title);
+    auto box = new DailySharePreviewBox(params.shareText, this);
+    box->setMaximumLines(3);
+    column->addWidget(box);
+}
+
+void DailyPublishedShareTile::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    painter.fillPath(path, DarkTheme::withOpacity(Qt::white, 0.03));
+    painter.setPen(QPen(DarkTheme::withOpacity(m_params.color, 0.35), 1));
+    painter.drawPath(path);
+}
+
+} // namespace veltora::content

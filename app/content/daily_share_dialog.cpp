@@ -1,0 +1,66 @@
+#include "daily_share_dialog.h"
+
+#include "admin_copy_button.h"
+#include "daily_share_preview_box.h"
+#include "dark_theme.h"
+#include "material_icon.h"
+#include "question_form_style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace veltora::content {
+
+using questions::QuestionFormStyle;
+
+DailyShareDialog::DailyShareDialog(QWidget *anchor, const QString &shareText)
+    : ModalSheet(anchor, DarkTheme::surface())
+{
+    setObjectName(QStringLiteral("DailyShareDialog"));
+    setSurfaceWidth(528);
+    body()->setContentsMargins(24, 22, 24, 18);
+    body()->setSpacing(16);
+    auto titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    auto icon = new QLabel(surface());
+    icon->setPixmap(
+        MaterialIcon::icon(QStringLiteral("share"), DarkTheme::cyan(), 22).pixmap(22, 22));
+    titleRow->addWidget(icon);
+    titleRow->addWidget(QuestionFormStyle::label(QStringLiteral("Paylaşım Metni"),
+                                                 DarkTheme::text(), 18, QFont::ExtraBold, surface()),
+                        1);
+    body()->addLayout(titleRow);
+
+    // A long text scrolls inside the dialog instead of pushing the buttons away.
+    auto scroll = new QScrollArea(surface());
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_box = new DailySharePreviewBox(shareText, scroll);
+    m_box->setFixedWidth(480);
+    scroll->setWidget(m_box);
+    scroll->setMinimumHeight(qMin(m_box->sizeHint().height(), 220));
+    body()->addWidget(scroll, 1);
+
+    auto actions = new QHBoxLayout;
+    actions->addStretch(1);
+    m_close = new QPushButton(QStringLiteral("KAPAT"), surface());
+    m_close->setObjectName(QStringLiteral("closeShare"));
+    m_close->setCursor(Qt::PointingHandCursor);
+    m_close->setFlat(true);
+    m_close->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 800;"
+                                          " padding: 8px 14px; }")
+                               .arg(QuestionFormStyle::rgba(DarkTheme::textSecondary())));
+    connect(m_close, &QPushButton::clicked, this, &ModalSheet::dismiss);
+    actions->addWidget(m_close);
+    m_copy = new AdminCopyButton({shareText, QStringLiteral("Panoya kopyalandı! 📋")}, surface());
+    actions->addWidget(m_copy);
+    body()->addLayout(actions);
+    setFillsHeight(false);
+}
+
+} // namespace veltora::content

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "modal_sheet.h"
+
+namespace veltora {
+class AdminCopyButton;
+}
+
+class QPushButton;
+
+namespace veltora::content {
+
+class DailySharePreviewBox;
+
+/// The dialog "Paylaşım Metni": a card's share text with "KAPAT" and a copy button.
+class DailyShareDialog : public ModalSheet
+{
+    Q_OBJECT
+
+public:
+    DailyShareDialog(QWidget *anchor, const QString &shareText);
+
+    DailySharePreviewBox *previewBox() const { return m_box; }
+    AdminCopyButton *copyButton() const { return m_copy; }
+    QPushButton *closeButton() const { return m_close; }
+
+private:
+    DailySharePreviewBox *m_box = nullptr;
+    AdminCopyButton *m_copy = nullptr;
+    QPushButton *m_close = nullptr;
+};
+
+} // namespace veltora::content

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "edit_dialog.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <memory>
+
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace veltora {
+class AdminDropdown;
+class AdminTextField;
+} // namespace veltora
+
+namespace veltora::content {
+
+/// The dialog "Yeni Anket Başlat": a question, two to five option fields and the
+/// audience. The option texts belong to the poll screen and outlive the dialog; after a
+/// started poll they are emptied, their number stays. A question or options that do not
+/// make a poll are refused without a message; a failed write shows its error and keeps
+/// every input.
+class PollCreateDialog : public EditDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxOptions = 5;
+
+    PollCreateDialog(QWidget *anchor, std::shared_ptr<QStringList> options);
+
+    AdminTextField *questionField() const { return m_question; }
+    QList<QLineEdit *> optionFields() const { return m_optionFields; }
+    QPushButton *addOptionButton() const { return m_addOption; }
+    AdminDropdown *audienceChooser() const { return m_audience; }
+    QString audience() const { return m_audienceKey; }
+
+    /// Adds an empty option field while there are fewer than five.
+    void addOption();
+
+private:
+    QCoro::Task<void> start();
+    void addOptionField(int index);
+
+    std::shared_ptr<QStringList> m_options;
+    QString m_audienceKey;
+    AdminTextField *m_question = nullptr;
+    QVBoxLayout *m_optionColumn = nullptr;
+    QList<QLineEdit *> m_optionFields;
+    QPushButton *m_addOption = nullptr;
+    AdminDropdown *m_audience = nullptr;
+};
+
+} // namespace veltora::content

@@ -1,0 +1,92 @@
+#include "poll_management_view.h"
+
+#include "admin_header.h"
+#include "card_list_view.h"
+#include "dark_theme.h"
+#include "error_text.h"
+#include "live_list_model.h"
+#include "poll_create_dialog.h"
+#include "poll_store.h"
+#include "poll_tile.h"
+#include "question_form_style.h"
+
+#include <QDebug>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace veltora::content {
+
+using questions::QuestionFormStyle;
+
+PollManagementView::PollManagementView(QWidget *parent)
+    : QWidget(parent)
+    , m_options(std::make_shared<QStringList>(QStringList{QString(), QString()}))
+{
+    setObjectName(QStringLiteral("PollManagementView"));
+    auto column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+
+    AdminHeader::Params header;
+    header.title = QStringLiteral("Anket Yönetimi");
+    header.subtitle = QStringLiteral("Kullanıcıların fikirlerini almak için canlı anketler "
+                                     "başlatın.");
+    header.icon = QStringLiteral("poll");
+    column->addWidget(new AdminHeader(header, this));
+
+    m_model = new LiveListModel(this);
+    CardListView::CardBinder binder;
+    binder.create = [this](QWidget *parent) {
+        auto tile = new PollTile(parent);
+        connect(tile, &PollTile::deleteRequested, this, &PollManagementView::deletePoll);
+        return tile;
+    };
+    binder.bind = [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+        static_cast<PollTile *>(card)->bind(doc);
+    };
+    m_list = new CardListView(m_model, binder, this);
+    m_list->setObjectName(QStringLiteral("pollList"));
+    m_list->setSpacing(12);
+    m_list->setEmptyText(QStringLiteral("Henüz anket yok."));
+    column->addWidget(m_list, 1);
+
+    m_create = new QPushButton(QStringLiteral("YENİ ANKET OLUŞTUR"), this);
+    m_create->setObjectName(QStringLiteral("createPoll"));
+    m_create->setCursor(Qt::PointingHandCursor);
+    m_create->setMinimumHeight(48);
+    m_create->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+                                           " border: none; border-radius: 12px;"
+                                           " font-weight: 800; }")
+                                .arg(QuestionFormStyle::rgba(DarkTheme::blue())));
+    connect(m_create, &QPushButton::clicked, this, [this] { showCreatePollDialog(); });
+    column->addWidget(m_create);
+
+    m_model->setQuery(PollStore::newestFirst());
+}
+
+PollManagementView::~PollManagementView() = default;
+
+PollCreateDialog *PollManagementView::showCreatePollDialog()
+{
+    auto dialog = new PollCreateDialog(this, m_options);
+    dialog->open();
+    return dialog;
+}
+
+void PollManagementView::deletePoll(const QString &id)
+{
+    runDelete(id);
+}
+
+QCoro::Task<void> PollManagementView::runDelete(QString id)
+{
+    try {
+        QCoro::Task<void> removal = PollStore::remove(id);
+        co_await removal;
+    } catch (const std::exception &e) {
+        // The list keeps showing what is stored.
+        qDebug().noquote() << "Anket silme hatası: " + services::ErrorText::of(e);
+    }
+}
+
+} // namespace veltora::content

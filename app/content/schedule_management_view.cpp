@@ -1,0 +1,329 @@
+#include "schedule_management_view.h"
+
+#include "admin_dropdown.h"
+#include "admin_header.h"
+#include "confirm_sheet.h"
+#include "dark_theme.h"
+#include "error_text.h"
+#include "progress_ring.h"
+#include "question_form_style.h"
+#include "schedule_day_card.h"
+#include "schedule_store.h"
+#include "transient_message_bar.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace veltora::content {
+
+using questions::QuestionFormStyle;
+
+namespace {
+
+const QColor kAmber(0xF5, 0x9E, 0x0B);
+
+void paintButton(QPushButton *button, const QColor &color)
+{
+    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+                                         " border: none; border-radius: 12px;"
+                                         " padding: 0 18px; font-weight: 800; }"
+                                         " QPushButton:disabled { background: %2; }")
+                              .arg(QuestionFormStyle::rgba(color),
+                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.4))));
+}
+
+QPushButton *actionButton(const QString &text, const QColor &color, QWidget *parent)
+{
+    auto button = new QPushButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(44);
+    paintButton(button, color);
+    return button;
+}
+
+} // namespace
+
+ScheduleManagementView::ScheduleManagementView(QWidget *parent)
+    : QWidget(parent)
+    , m_programKey(StudySchedule::programmes().constFirst().key)
+{
+    setObjectName(QStringLiteral("ScheduleManagementView"));
+    auto column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+
+    AdminHeader::Params header;
+    header.title = QStringLiteral("Ders Programı Yönetimi");
+    header.subtitle = QStringLiteral("Sınav türlerine göre haftalık/günlük planları düzenleyin.");
+    header.icon = QStringLiteral("calendar_month");
+    header.accentColor = DarkTheme::blue();
+    column->addWidget(new AdminHeader(header, this));
+
+    auto toolbar = new QHBoxLayout;
+    toolbar->setSpacing(12);
+    AdminDropdown::Params chooser;
+    chooser.label = QStringLiteral("Program");
+    chooser.value = m_programKey;
+    for (const StudySchedule::Programme &programme : StudySchedule::programmes())
+        chooser.items.append({programme.key, programme.label});
+    chooser.onChanged = [this](const QString &key) {
+        chooseProgramme(key);
+    };
+    m_chooser = new AdminDropdown(chooser, this);
+    m_chooser->setObjectName(QStringLiteral("programmeChooser"));
+    m_chooser->setMinimumWidth(240);
+    toolbar->addWidget(m_chooser, 0, Qt::AlignBottom);
+    m_modeButton = actionButton(QStringLiteral("EXCEL / METİN MODU"), DarkTheme::blue(), this);
+    m_modeButton->setObjectName(QStringLiteral("modeButton"));
+    connect(m_modeButton, &QPushButton::clicked, this, [this] {
+        if (m_textMode)
+            saveBulkData();
+        else
+            switchToBulkMode();
+    });
+    toolbar->addWidget(m_modeButton, 0, Qt::AlignBottom);
+    toolbar->addStretch(1);
+    m_saveButton = actionButton(QStringLiteral("TÜMÜNÜ KAYDET"), DarkTheme::green(), this);
+    m_saveButton->setObjectName(QStringLiteral("saveAllButton"));
+    connect(m_saveButton, &QPushButton::clicked, this, &ScheduleManagementView::saveSchedule);
+    toolbar->addWidget(m_saveButton, 0, Qt::AlignBottom);
+    column->addLayout(toolbar);
+
+    m_body = new QStackedWidget(this);
+    m_progress = new ProgressRing(Qt::transparent, DarkTheme::blue(), m_body);
+    m_textArea = new QPlainTextEdit(m_body);
+    m_textArea->setObjectName(QStringLiteral("scheduleText"));
+    QFont mono(QStringLiteral("monospace"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPixelSize(13);
+    m_textArea->setFont(mono);
+    m_textArea->setPlaceholderText(QStringLiteral("Her satıra bir gün yazın. Konuları virgül "
+                                                  "(,) ile ayırın.\nÖrn:\nTemel Kavramlar, "
+                                                  "Tarih, Coğrafya\nRasyonel Sayılar, "
+                                                  "Vatandaşlık"));
+    QuestionFormStyle::decorateInput(m_textArea);
+    m_listArea = new QScrollArea(m_body);
+    m_listArea->setObjectName(QStringLiteral("scheduleDays"));
+    m_listArea->setWidgetResizable(true);
+    m_listArea->setFrameShape(QFrame::NoFrame);
+    m_listArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listArea->viewport()->setAutoFillBackground(false);
+    m_list = new QWidget(m_listArea);
+    m_list->setAutoFillBackground(false);
+    m_list->setStyleSheet(ScheduleDayCard::styleSheet());
+    m_listColumn = new QVBoxLayout(m_list);
+    m_listColumn->setContentsMargins(0, 0, 8, 0);
+    m_listColumn->setSpacing(12);
+    m_listColumn->addStretch(1);
+    m_listArea->setWidget(m_list);
+    m_body->addWidget(m_progress);
+    m_body->addWidget(m_textArea);
+    m_body->addWidget(m_listArea);
+    column->addWidget(m_body, 1);
+
+    m_addDayButton = actionButton(QStringLiteral("YENİ GÜN EKLE"), DarkTheme::blue(), this);
+    m_addDayButton->setObjectName(QStringLiteral("addDayButton"));
+    connect(m_addDayButton, &QPushButton::clicked, this, &ScheduleManagementView::addDay);
+    column->addWidget(m_addDayButton);
+
+    updateState();
+    loadSchedule();
+}
+
+ScheduleManagementView::~ScheduleManagementView() = default;
+
+void ScheduleManagementView::chooseProgramme(const QString &key)
+{
+    m_programKey = key;
+    m_chooser->setValue(key);
+    // The text typed for one programme never becomes another programme's plan.
+    m_textMode = false;
+    m_textArea->clear();
+    loadSchedule();
+}
+
+QCoro::Task<void> ScheduleManagementView::loadSchedule()
+{
+    QPointer<ScheduleManagementView> self(this);
+    const int generation = ++m_loadGeneration;
+    m_loading = true;
+    updateState();
+    try {
+        QCoro::Task<StudySchedule::Days> read = ScheduleStore::load(m_programKey);
+        StudySchedule::Days days = co_await read;
+        // A later choice of programme owns the screen now.
+        if (!self || generation != m_loadGeneration)
+            co_return;
+        m_days = days;
+        m_loading = false;
+        rebuildDays();
+        updateState();
+    } catch (const std::exception &e) {
+        // The progress indicator stays until a programme is chosen again.
+        qDebug().noquote() << "Ders programı okunamadı: " + services::ErrorText::of(e);
+    }
+}
+
+void ScheduleManagementView::switchToBulkMode()
+{
+    m_textArea->setPlainText(StudySchedule::toText(m_days));
+    m_textMode = true;
+    updateState();
+}
+
+void ScheduleManagementView::saveBulkData()
+{
+    m_days = StudySchedule::fromText(m_textArea->toPlainText());
+    m_textMode = false;
+    rebuildDays();
+    updateState();
+}
+
+void ScheduleManagementView::saveSchedule()
+{
+    if (m_saving || m_loading)
+        return;
+    runSave();
+}
+
+QCoro::Task<void> ScheduleManagementView::runSave()
+{
+    QPointer<ScheduleManagementView> self(this);
+    m_saving = true;
+    updateState();
+    if (m_textMode) {
+        // What the text area shows is what gets saved.
+        const StudySchedule::Days fromText = StudySchedule::fromText(m_textArea->toPlainText());
+        if (fromText.isEmpty()) {
+            QCoro::Task<bool> question = ConfirmSheet::ask(
+                this, QStringLiteral("Boş program kaydedilsin mi?"),
+                QStringLiteral("Metinden hiç gün çıkmadı. Kaydederseniz bu programın tüm günleri "
+                               "silinir."),
+                QStringLiteral("İPTAL"), QStringLiteral("BOŞ KAYDET"), DarkTheme::red());
+            const bool yes = co_await question;
+            if (!self)
+                co_return;
+            if (!yes || !m_textMode) {
+                m_saving = false;
+                updateState();
+                emit saveFinished(false);
+                co_return;
+            }
+        }
+        saveBulkData();
+    }
+    const QString key = m_programKey;
+    const StudySchedule::Days days = m_days;
+    bool written = false;
+    try {
+        QCoro::Task<void> write = ScheduleStore::save(key, days);
+        co_await write;
+        written = true;
+        if (!self)
+            co_return;
+        TransientMessageBar::show(this, QStringLiteral("Program başarıyla güncellendi! ✅"),
+                                  TransientMessageBar::Kind::Neutral, 4000);
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        TransientMessageBar::showWriteFailed(this, services::ErrorText::of(e));
+    }
+    m_saving = false;
+    updateState();
+    emit saveFinished(written);
+}
+
+void ScheduleManagementView::addDay()
+{
+    m_days.append(QStringList{StudySchedule::kNewSubject});
+    insertCard(int(m_days.size()) - 1);
+}
+
+void ScheduleManagementView::removeDay(int day)
+{
+    if (day < 0 || day >= m_days.size())
+        return;
+    m_days.removeAt(day);
+    dropCard(day);
+    // The days after it move up one place.
+    for (int i = day; i < m_cards.size(); ++i)
+        m_cards[i]->setIndex(i);
+}
+
+void ScheduleManagementView::addSubject(int day)
+{
+    if (day < 0 || day >= m_days.size())
+        return;
+    m_days[day].append(StudySchedule::kNewSubject);
+    dropCard(day);
+    insertCard(day);
+}
+
+void ScheduleManagementView::removeSubject(int day, int subject)
+{
+    if (day < 0 || day >= m_days.size() || subject < 0 || subject >= m_days[day].size())
+        return;
+    m_days[day].removeAt(subject);
+    dropCard(day);
+    insertCard(day);
+}
+
+void ScheduleManagementView::rebuildDays()
+{
+    while (!m_cards.isEmpty())
+        dropCard(int(m_cards.size()) - 1);
+    m_list->setUpdatesEnabled(false);
+    for (int i = 0; i < m_days.size(); ++i)
+        insertCard(i);
+    m_list->setUpdatesEnabled(true);
+}
+
+void ScheduleManagementView::insertCard(int day)
+{
+    auto card = new ScheduleDayCard(day, m_days[day], m_list);
+    connect(card, &ScheduleDayCard::subjectEdited, this,
+            [this](int day, int subject, const QString &text) {
+                if (day < m_days.size() && subject < m_days[day].size())
+                    m_days[day][subject] = text;
+            });
+    // Cards are replaced after the click that asked for it has been handled.
+    connect(card, &ScheduleDayCard::subjectRemoved, this, &ScheduleManagementView::removeSubject,
+            Qt::QueuedConnection);
+    connect(card, &ScheduleDayCard::subjectAdded, this, &ScheduleManagementView::addSubject,
+            Qt::QueuedConnection);
+    connect(card, &ScheduleDayCard::dayRemoved, this, &ScheduleManagementView::removeDay,
+            Qt::QueuedConnection);
+    m_listColumn->insertWidget(day, card);
+    m_cards.insert(day, card);
+}
+
+void ScheduleManagementView::dropCard(int day)
+{
+    ScheduleDayCard *card = m_cards.takeAt(day);
+    m_listColumn->removeWidget(card);
+    card->hide();
+    card->deleteLater();
+}
+
+void ScheduleManagementView::updateState()
+{
+    if (m_loading)
+        m_body->setCurrentWidget(m_progress);
+    else
+        m_body->setCurrentWidget(m_textMode ? static_cast<QWidget *>(m_textArea) : m_listArea);
+    m_modeButton->setText(m_textMode ? QStringLiteral("LİSTEYE AKTAR")
+                                     : QStringLiteral("EXCEL / METİN MODU"));
+    paintButton(m_modeButton, m_textMode ? kAmber : DarkTheme::blue());
+    m_addDayButton->setVisible(!m_textMode);
+    // A plan is saved only under the programme it was loaded for.
+    m_saveButton->setEnabled(!m_loading && !m_saving);
+    m_modeButton->setEnabled(!m_loading);
+}
+
+} // namespace veltora::content

@@ -1,0 +1,419 @@
+#include "content_screen_fixture.h"
+
+#include "admin_color_picker.h"
+#include "admin_copy_button.h"
+#include "admin_dropdown.h"
+#include "admin_primary_button.h"
+#include "admin_tab_bar.h"
+#include "admin_text_field.h"
+#include "card_list_view.h"
+#include "confirm_sheet.h"
+#include "daily_content_card.h"
+#include "daily_content_management_view.h"
+#include "daily_mobile_card_preview.h"
+#include "daily_published_card_tile.h"
+#include "daily_published_share_tile.h"
+#include "daily_share_dialog.h"
+#include "daily_share_preview_box.h"
+#include "filter_chip.h"
+#include "filter_chip_row.h"
+#include "live_list_model.h"
+#include "qt_printers.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace veltora;
+using content::DailyContentCard;
+using content::DailyContentManagementView;
+using content::DailyPublishedCardTile;
+using content::DailyShareDialog;
+using firestore::Map;
+using firestore::Value;
+using Form = DailyContentCard::Form;
+
+namespace {
+
+const QString kDefaultTip = QStringLiteral(
+    "Örnek Soru: Bu başlık sınavda kavram veya yorum sorusu olarak karşınıza çıkabilir.");
+
+QString expectedShare(const QString &category, const QString &tag, const QString &title,
+                      const QString &content, const QString &tip)
+{
+    return QStringLiteral("📌 *VELTORA - GÜNCEL BİLGİ RADARI*\n\n🏷️ *Kategori:* ")
+           + category + " (" + tag + ")\n💡 *Başlık:* " + title + "\n\n📝 *Açıklama:* " + content
+           + "\n\n❓ *Sınavda Nasıl Çıkabilir?*\n" + tip
+           + "\n\n📲 Sınav maratonunda güncel kalmak için sen de *Veltora* uygulamasını indir!";
+}
+
+Map card(const QString &title, const QString &category, qint64 createdMs)
+{
+    return {{"title", title},
+            {"text", "Metin"},
+            {"description", "Metin"},
+            {"examQuestionTip", "İpucu"},
+            {"category", category},
+            {"tag", "⭐ Önemli"},
+            {"hedefSinav", "herkes"},
+            {"color", "teal"},
+            {"date", "2026-01-02"},
+            {"likes", 0},
+            {"createdAt", firestore::Timestamp::fromMillisecondsSinceEpoch(createdMs)}};
+}
+
+} // namespace
+
+TEST(DailyContentCardTest, ShareTextFollowsTheTemplate)
+{
+    Form form;
+    form.title = QStringLiteral("  Asgari Ücret 2026 ");
+    form.description = QStringLiteral("Satır bir\nSatır iki");
+    form.category = QStringLiteral("EKONOMİ");
+    form.tag = QStringLiteral("🔥 Öncelikli");
+    EXPECT_EQ(DailyContentCard::shareText(form),
+              expectedShare("EKONOMİ", "🔥 Öncelikli", "Asgari Ücret 2026", "Satır bir\nSatır iki",
+                            kDefaultTip));
+
+    // A stored card without a share text or a tip takes the tip typed in the form.
+    Map stored{{"title", "Eski"}, {"description", "Açıklama"}, {"category", "TARİH"}};
+    form.examTip = QStringLiteral(" Formdaki ipucu ");
+    EXPECT_EQ(DailyContentCard::shareTextOf(stored, form),
+              expectedShare("TARİH", "🔥 Öncelikli", "Eski", "Açıklama", "Formdaki ipucu"));
+    form.examTip.clear();
+    EXPECT_EQ(DailyContentCard::shareTextOf(stored, form),
+              expectedShare("TARİH", "🔥 Öncelikli", "Eski", "Açıklama", kDefaultTip));
+    stored.insert("shareText", "Hazır metin");
+    EXPECT_EQ(DailyContentCard::shareTextOf(stored, form), QStringLiteral("Hazır metin"));
+}
+
+TEST(DailyContentCardTest, IconsColoursAndFilters)
+{
+    const struct
+    {
+        const char *category;
+        const char *icon;
+    } icons[] = {{"GÜNCEL", "newspaper"},    {"kpss", "school"},       {"Yks", "menu_book"},
+                 {"EKONOMİ", "trending_up"}, {"TARİH", "history_edu"}, {"COĞRAFYA", "public"},
+                 {"MOTİVASYON", "bolt"},     {"başka", "newspaper"},   {"", "newspaper"}};
+    for (const auto &c : icons)
+        EXPECT_EQ(DailyContentCard::categoryIcon(QString::fromUtf8(c.category)),
+                  QString::fromLatin1(c.icon))
+            << c.category;
+
+    EXPECT_EQ(DailyContentCard::colorOf("pink"), QColor(0xEC, 0x48, 0x99));
+    EXPECT_EQ(DailyContentCard::storedColor(Value("teal")), QColor(0x14, 0xB8, 0xA6));
+    for (const Value &other : {Value(), Value("mor"), Value(3)})
+        EXPECT_EQ(DailyContentCard::storedColor(other), QColor(0x22, 0xD3, 0xEE));
+
+    const struct
+    {
+        const char *name;
+        Map card;
+        const char *search;
+        const char *filter;
+        bool listed;
+    } filters[] = {
+        {"category holds the search", {{"title", "x"}, {"category", "KPSS"}}, "kpss", "Tümü", true},
+        {"title holds the search",
+         {{"title", "KPSS Takvimi"}, {"category", "GÜNCEL"}},
+         "kpss",
+         "Tümü",
+         true},
+        {"neither holds it", {{"title", "Borsa"}, {"category", "EKONOMİ"}}, "kpss", "Tümü", false},
+        {"lower-case category under its chip",
+         {{"title", "x"}, {"category", "kpss"}},
+         "",
+         "KPSS",
+         true},
+        {"other category under a chip",
+         {{"title", "Tarih notu"}, {"category", "GÜNCEL"}},
+         "tarih",
+         "TARİH",
+         false},
+        {"chip and search both hold",
+         {{"title", "Osmanlı"}, {"category", "TARİH"}},
+         "osm",
+         "TARİH",
+         true},
+        {"missing fields", {}, "", "Tümü", true},
+    };
+    for (const auto &c : filters) {
+        EXPECT_EQ(DailyContentCard::matches(c.card, QString::fromUtf8(c.search),
+                                            QString::fromUtf8(c.filter)),
+                  c.listed)
+            << c.name;
+    }
+}
+
+TEST(DailyContentCardTest, ANewCardIsBuiltFromTheForm)
+{
+    Form form;
+    form.title = QStringLiteral("  Başlık  ");
+    form.description = QStringLiteral("\nMetin\n");
+    form.color = QStringLiteral("pink");
+    const Map stored = DailyContentCard::newCard(form, QDate(2026, 12, 31));
+    EXPECT_EQ(stored.value("title"), Value("Başlık"));
+    EXPECT_EQ(stored.value("text"), Value("Metin"));
+    EXPECT_EQ(stored.value("description"), Value("Metin"));
+    EXPECT_EQ(stored.value("examQuestionTip"), Value(kDefaultTip));
+    EXPECT_EQ(stored.value("category"), Value("GÜNCEL"));
+    EXPECT_EQ(stored.value("tag"), Value("💡 Hap Bilgi"));
+    EXPECT_EQ(stored.value("hedefSinav"), Value("herkes"));
+    EXPECT_EQ(stored.value("color"), Value("pink"));
+    EXPECT_EQ(stored.value("date"), Value("2026-12-31"));
+    EXPECT_EQ(stored.value("likes"), Value(0));
+    EXPECT_EQ(stored.value("shareText"), Value(DailyContentCard::shareText(form)));
+    EXPECT_TRUE(stored.value("createdAt").isSentinel());
+}
+
+class DailyScreenTest : public test::ContentScreenFixture
+{
+protected:
+    DailyContentManagementView *open(int width = 1500, int height = 900)
+    {
+        view = show(new DailyContentManagementView, width, height);
+        EXPECT_TRUE(waitFor([this] { return view->isVisible(); }));
+        return view;
+    }
+
+    static void choose(AdminDropdown *dropdown, const QString &value)
+    {
+        QComboBox *combo = dropdown->comboBox();
+        const int index = combo->findData(value);
+        ASSERT_GE(index, 0) << value.toStdString();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    void pickColor(const QString &name)
+    {
+        const QList<DailyContentCard::NamedColor> colors = DailyContentCard::colors();
+        for (int i = 0; i < colors.size(); ++i) {
+            if (colors[i].name == name)
+                QTest::mouseClick(view->colorPicker(), Qt::LeftButton, {},
+                                  view->colorPicker()->swatchRect(i).center());
+        }
+    }
+
+    bool publish()
+    {
+        QSignalSpy finished(view, &DailyContentManagementView::saveFinished);
+        view->publishButton()->click();
+        if (!waitFor([&] { return !finished.isEmpty(); }))
+            return false;
+        return finished.first().first().toBool();
+    }
+
+    QList<firestore::DocumentSnapshot> cards() const
+    {
+        return QCoro::waitFor(db->collection("daily_contents").get()).docs();
+    }
+
+    DailyPublishedCardTile *tile(int row) const
+    {
+        view->publishedList()->layoutCards();
+        return static_cast<DailyPublishedCardTile *>(view->publishedList()->cardAt(row));
+    }
+
+    DailyContentManagementView *view = nullptr;
+};
+
+TEST_F(DailyScreenTest, ACardIsWrittenPublishedSharedAndDeleted)
+{
+    open();
+    ASSERT_TRUE(view->isWide());
+    view->titleField()->lineEdit()->insert(QStringLiteral("  Yeni Anayasa Taslağı  "));
+    view->descriptionField()->setText(QStringLiteral("Taslak 🇹🇷 Meclis'e sunuldu.\nİkinci satır"));
+    choose(view->categoryChooser(), QStringLiteral("VATANDAŞLIK"));
+    choose(view->tagChooser(), QStringLiteral("⭐ Önemli"));
+    choose(view->targetChooser(), QStringLiteral("kpss_all"));
+    pickColor(QStringLiteral("pink"));
+
+    EXPECT_EQ(view->mobilePreview()->titleText(), QStringLiteral("Yeni Anayasa Taslağı"));
+    EXPECT_EQ(view->mobilePreview()->tipText(),
+              QStringLiteral("Örnek soru tipi burada görünür..."));
+    EXPECT_EQ(view->mobilePreview()->card().color, QColor(0xEC, 0x48, 0x99));
+    const QString previewed = view->formSharePreview()->text();
+    EXPECT_EQ(previewed, expectedShare("VATANDAŞLIK", "⭐ Önemli", "Yeni Anayasa Taslağı",
+                                       "Taslak 🇹🇷 Meclis'e sunuldu.\nİkinci satır", kDefaultTip));
+
+    ASSERT_TRUE(publish());
+    const QList<firestore::DocumentSnapshot> stored = cards();
+    ASSERT_EQ(stored.size(), 1);
+    const Map data = stored.first().data();
+    EXPECT_EQ(data.value("title"), Value("Yeni Anayasa Taslağı"));
+    EXPECT_EQ(data.value("shareText"), Value(previewed));
+    EXPECT_EQ(data.value("examQuestionTip"), Value(kDefaultTip));
+    EXPECT_EQ(data.value("category"), Value("VATANDAŞLIK"));
+    EXPECT_EQ(data.value("hedefSinav"), Value("kpss_all"));
+    EXPECT_EQ(data.value("color"), Value("pink"));
+    EXPECT_EQ(data.value("date"), Value(QDate::currentDate().toString("yyyy-MM-dd")));
+    EXPECT_EQ(data.value("createdAt").type(), Value::Type::Timestamp);
+
+    // The form is emptied, its choices stay, and the published cards are shown.
+    EXPECT_EQ(barText(), QStringLiteral("Kart yayınlandı! Mobil uygulamada görünür. 📢✨"));
+    EXPECT_TRUE(view->titleField()->text().isEmpty());
+    EXPECT_TRUE(view->descriptionField()->text().isEmpty());
+    EXPECT_EQ(view->form().category, QStringLiteral("VATANDAŞLIK"));
+    EXPECT_EQ(view->form().color, QStringLiteral("pink"));
+    EXPECT_EQ(view->currentTab(), int(DailyContentManagementView::PublishedTab));
+    ASSERT_TRUE(waitFor([this] { return view->publishedModel()->rowCount() == 1 && tile(0); }));
+    EXPECT_EQ(tile(0)->titleText(), QStringLiteral("Yeni Anayasa Taslağı"));
+    EXPECT_EQ(tile(0)->iconName(), QStringLiteral("account_balance"));
+    ASSERT_TRUE(waitFor([this] {
+        return view->statValues().mid(0, 2) == QStringList({"1", "1"});
+    }));
+
+    // Share dialog of the listed card.
+    tile(0)->shareButton()->click();
+    auto *dialog = ModalSheet::topmost<DailyShareDialog>(view);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->previewBox()->text(), previewed);
+    dialog->copyButton()->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), previewed);
+    dialog->closeButton()->click();
+    ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<DailyShareDialog>(view); }));
+
+    // The share centre lists its share text with a copy button.
+    view->selectTab(DailyContentManagementView::ShareTab);
+    ASSERT_TRUE(waitFor([this] { return view->shareTiles().size() == 1; }));
+    EXPECT_EQ(view->shareTiles().first()->shareText(), previewed);
+    EXPECT_EQ(view->shareTiles().first()->copyButton()->copyText(), previewed);
+
+    // "İPTAL" keeps the card, "SİL" removes it from both lists.
+    view->shareTiles().first()->deleteButton()->click();
+    ConfirmSheet *question = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (question = ModalSheet::topmost<ConfirmSheet>(view)); }));
+    question->answer(false);
+    view->selectTab(DailyContentManagementView::PublishedTab);
+    ASSERT_TRUE(waitFor([this] { return tile(0) != nullptr; }));
+    tile(0)->deleteButton()->click();
+    ASSERT_TRUE(waitFor([&] { return (question = ModalSheet::topmost<ConfirmSheet>(view)); }));
+    question->answer(true);
+    ASSERT_TRUE(waitFor([this] { return view->publishedModel()->rowCount() == 0; }));
+    EXPECT_TRUE(cards().isEmpty());
+    EXPECT_TRUE(view->publishedList()->isEmptyShown());
+}
+
+TEST_F(DailyScreenTest, ABlankTitleOrTextIsRefused)
+{
+    open();
+    const struct
+    {
+        const char *title;
+        const char *text;
+    } cases[] = {{"", "Metin"}, {"   ", "Metin"}, {"Başlık", " \n "}};
+    for (const auto &c : cases) {
+        view->titleField()->setText(QString::fromUtf8(c.title));
+        view->descriptionField()->setText(QString::fromUtf8(c.text));
+        EXPECT_FALSE(publish()) << c.title;
+        EXPECT_EQ(barText(),
+                  QStringLiteral("Lütfen başlık ve açıklama alanlarını doldurun! ⚠️"));
+        EXPECT_EQ(barPixel(), TransientMessageBar::color(TransientMessageBar::Kind::Error));
+    }
+    EXPECT_TRUE(cards().isEmpty());
+}
+
+TEST_F(DailyScreenTest, AFailedWriteShowsTheErrorAndKeepsTheForm)
+{
+    open();
+    backend->failingCommits = {QStringLiteral("daily_contents")};
+    const QString longText(5000, QChar(u'ş'));
+    view->titleField()->setText(QStringLiteral("Başlık"));
+    view->descriptionField()->setText(longText);
+    EXPECT_FALSE(publish());
+    EXPECT_EQ(barText(), QStringLiteral("Kayıt hatası: [unavailable] Sunucuya ulaşılamıyor."));
+    EXPECT_EQ(barPixel(), TransientMessageBar::color(TransientMessageBar::Kind::Error));
+    EXPECT_EQ(view->titleField()->text(), QStringLiteral("Başlık"));
+    EXPECT_EQ(view->descriptionField()->text(), longText);
+    EXPECT_EQ(view->currentTab(), int(DailyContentManagementView::CreateTab));
+    EXPECT_FALSE(view->publishButton()->isLoading());
+    EXPECT_TRUE(cards().isEmpty());
+}
+
+TEST_F(DailyScreenTest, PublishedCardsAreSearchedFilteredAndShownAsPlainText)
+{
+    set("daily_contents/a", card(QStringLiteral("<b>KPSS</b> takvimi"), "GÜNCEL", 3000));
+    set("daily_contents/b", card(QStringLiteral("Borsa"), "kpss", 2000));
+    set("daily_contents/c", card(QStringLiteral("Osmanlı"), "TARİH", 1000));
+    set("daily_contents/d", {{"description", "Yalnız açıklama"},
+                             {"createdAt", firestore::Timestamp::fromMillisecondsSinceEpoch(500)}});
+    open();
+    view->selectTab(DailyContentManagementView::PublishedTab);
+    ASSERT_TRUE(waitFor([this] { return view->publishedModel()->rowCount() == 4 && tile(3); }));
+    EXPECT_EQ(tile(0)->titleText(), QStringLiteral("<b>KPSS</b> takvimi"));
+    for (const QLabel *label : tile(0)->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty()) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+        }
+    }
+    EXPECT_EQ(tile(0)->color(), QColor(0x14, 0xB8, 0xA6));
+    EXPECT_EQ(tile(3)->titleText(), QStringLiteral("Başlıksız"));
+    EXPECT_EQ(tile(3)->bodyText(), QStringLiteral("Yalnız açıklama"));
+    EXPECT_EQ(tile(3)->categoryText(), QStringLiteral("GÜNCEL"));
+    EXPECT_EQ(tile(3)->color(), QColor(0x22, 0xD3, 0xEE));
+    EXPECT_EQ(tile(1)->iconName(), QStringLiteral("school"));
+
+    const auto shownIds = [this] {
+        QStringList ids;
+        for (int row = 0; row < view->publishedModel()->rowCount(); ++row)
+            ids.append(view->publishedModel()->idAt(row));
+        return ids.join(',');
+    };
+    QTest::keyClicks(view->searchField()->lineEdit(), QStringLiteral("KPSS"));
+    EXPECT_EQ(shownIds(), QStringLiteral("a,b"));
+    view->categoryChips()->chip(QStringLiteral("KPSS"))->click();
+    EXPECT_EQ(shownIds(), QStringLiteral("b"));
+    // The search and the chip stay across tabs.
+    view->selectTab(DailyContentManagementView::CreateTab);
+    view->selectTab(DailyContentManagementView::PublishedTab);
+    ASSERT_TRUE(waitFor([&] { return shownIds() == QStringLiteral("b"); }));
+    view->searchField()->setText(QStringLiteral("zzz"));
+    ASSERT_TRUE(waitFor([this] { return view->publishedList()->isEmptyShown(); }));
+    view->categoryChips()->chip(QStringLiteral("Tümü"))->click();
+    view->searchField()->setText(QString());
+    EXPECT_EQ(shownIds(), QStringLiteral("a,b,c,d"));
+}
+
+TEST_F(DailyScreenTest, TheShareCentreShowsTheFormAndTheTwentyNewestCards)
+{
+    for (int i = 0; i < 25; ++i) {
+        Map c = card(QStringLiteral("Kart %1").arg(i), "YKS", 1000 + i);
+        if (i == 24) {
+            c.remove("examQuestionTip");
+            c.insert("color", "mor");
+        } else {
+            c.insert("shareText", QStringLiteral("Metin %1").arg(i));
+        }
+        set(QStringLiteral("daily_contents/k%1").arg(i, 2, 10, QLatin1Char('0')), c);
+    }
+    open(1024, 640);
+    EXPECT_FALSE(view->isWide());
+    view->selectTab(DailyContentManagementView::ShareTab);
+    EXPECT_EQ(view->liveCopyButton(), nullptr);
+    EXPECT_TRUE(view->livePreview()->text().startsWith(QStringLiteral("📌 Formu doldurun")));
+    ASSERT_TRUE(waitFor([this] { return view->shareTiles().size() == 20; }));
+    // The newest card has no share text or tip: the form's empty tip gives the default.
+    EXPECT_EQ(view->shareTiles().first()->shareText(),
+              expectedShare("YKS", "⭐ Önemli", "Kart 24", "Metin", kDefaultTip));
+    EXPECT_EQ(view->shareTiles().first()->color(), QColor(0x22, 0xD3, 0xEE));
+    EXPECT_EQ(view->shareTiles().last()->shareText(), QStringLiteral("Metin 5"));
+
+    view->goToFormButton()->click();
+    EXPECT_EQ(view->currentTab(), int(DailyContentManagementView::CreateTab));
+    view->titleField()->setText(QStringLiteral("Taslak"));
+    view->selectTab(DailyContentManagementView::ShareTab);
+    ASSERT_NE(view->liveCopyButton(), nullptr);
+    EXPECT_EQ(view->livePreview()->text(), DailyContentCard::shareText(view->form()));
+    view->titleField()->setText(QStringLiteral("  "));
+    view->selectTab(DailyContentManagementView::ShareTab);
+    EXPECT_EQ(view->liveCopyButton(), nullptr);
+}
