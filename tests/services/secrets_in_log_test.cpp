@@ -30,7 +30,14 @@ QCoro::Task<QString> createAccount(QString name, QString email, QString password
 }
 
 class SecretsInLogTest : public test::PushFixture
-{};
+{
+protected:
+    void TearDown() override
+    {
+        services::AdminAuthService::setAccountAdmin(nullptr);
+        test::PushFixture::TearDown();
+    }
+};
 
 } // namespace
 
@@ -99,5 +106,4 @@ TEST_F(SecretsInLogTest, NoKeyTokenPasswordOrCodeReachesTheDebugLog)
         for (const QString &secret : secrets)
             EXPECT_FALSE(logged.contains(secret)) << "logged: " << secret.toStdString();
     }
-    services::AdminAuthService::setAccountAdmin(nullptr);
 }
