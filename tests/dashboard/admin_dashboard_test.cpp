@@ -231,7 +231,7 @@ TEST_F(DashboardFixture, ARoleChangeKeepsAScreenThatFollowsIt)
         ASSERT_TRUE(waitFor([this] { return dashboard->role() == QLatin1String("yonetici"); }));
         EXPECT_EQ(dashboard->selectedIndex(), PanelModule::indexOf(PanelModule::kUsers));
         if (follows) {
-            EXPECT_EQ(dashboard->contentScreen(), before.data());
+            ASSERT_EQ(dashboard->contentScreen(), before.data());
             EXPECT_EQ(before->text(), QStringLiteral("yazılmış metin"));
             EXPECT_EQ(static_cast<TypedScreen *>(before.data())->heard,
                       QStringList{QStringLiteral("yonetici")});
