@@ -17,6 +17,7 @@
 #include "quick_search_dialog.h"
 #include "quick_stats_bar.h"
 #include "transient_message_bar.h"
+#include "viewer_aware_screen.h"
 #include "work_calendar_dialog.h"
 
 #include "app_identity.h"
@@ -273,6 +274,7 @@ void AdminDashboard::rebuild()
     side.onLogout = [this] { logout(); };
     m_sidebar->update(side);
 
+    m_counts->setHeadManager(app::UserRole::isHeadManager(m_role));
     m_counts->setCountUsers(app::UserRole::isHeadManager(m_role));
     updateHeader();
     updateStats();
@@ -376,6 +378,14 @@ void AdminDashboard::updateContent()
         // The stand-in text follows the palette; module screens keep their own look.
         if (m_screen->objectName() == QLatin1String("missingScreen"))
             styleMissingScreen(m_screen);
+        return;
+    }
+    // The module stays selected and the role or the permissions changed: a screen that
+    // can follow them keeps its state and hears the new values.
+    auto *aware = dynamic_cast<ViewerAwareScreen *>(m_screen.data());
+    if (aware && m_screenIndex == m_selected && hasPermission(title)) {
+        m_screenKey = key;
+        aware->viewerChanged(m_role, m_permissions);
         return;
     }
     const bool moduleChanged = m_screenIndex != m_selected;

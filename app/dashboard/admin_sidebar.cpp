@@ -1,5 +1,7 @@
 #include "admin_sidebar.h"
 
+#include "panel_assets.h"
+
 #include "dark_theme.h"
 #include "material_icon.h"
 #include "sidebar_entry_button.h"
@@ -36,14 +38,12 @@ QLabel *logo(int size)
     auto *label = new QLabel;
     label->setFixedSize(size, size);
     label->setAlignment(Qt::AlignCenter);
-    // Assets live in the engine's asset folder beside the program (`data/assets`).
+    label->setObjectName(QStringLiteral("sidebarLogo"));
+    // The logo the build ships in the engine's asset folder; the mails show the same file.
     QPixmap picture;
-    const QString assets = QCoreApplication::applicationDirPath()
-                           + QStringLiteral("/data/assets/");
-    for (const char *key : {"assets/veltora_admin-logo.png", "assets/logo.png"}) {
-        if (picture.load(assets + QString::fromLatin1(key)))
-            break;
-    }
+    const QString file = services::PanelAssets::logoFile();
+    if (!file.isEmpty())
+        picture.load(file);
     if (!picture.isNull()) {
         QPixmap round(size, size);
         round.fill(Qt::transparent);

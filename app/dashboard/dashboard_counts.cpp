@@ -45,8 +45,7 @@ DashboardCounts::DashboardCounts(Firestore *db, const QString &uid, QObject *par
             });
     };
     m_taskListener = follow(StaffNotificationStore::pendingTasks(*db, uid), &m_tasks);
-    m_managerListener = follow(StaffNotificationStore::unreadManagerNotifications(*db, uid),
-                               &m_managerNotes);
+    followManagerNotifications();
     m_staffListener = follow(StaffNotificationStore::unreadStaffNotifications(*db, uid),
                              &m_staffNotes);
 }
@@ -56,6 +55,41 @@ DashboardCounts::~DashboardCounts() = default;
 int DashboardCounts::bellCount() const
 {
     return int(m_tasks.size() + m_managerNotes.size() + m_staffNotes.size());
+}
+
+void DashboardCounts::setHeadManager(bool headManager)
+{
+    if (headManager == m_headManager)
+        return;
+    m_headManager = headManager;
+    followManagerNotifications();
+}
+
+void DashboardCounts::followManagerNotifications()
+{
+    m_managerListener.remove();
+    m_managerNotes.clear();
+    if (!m_db || m_uid.isEmpty())
+        return;
+    const bool headManager = m_headManager;
+    const Query query = headManager
+                            ? StaffNotificationStore::unreadManagerNotifications(*m_db)
+                            : StaffNotificationStore::unreadManagerNotifications(*m_db, m_uid);
+    m_managerListener = query.addSnapshotListener(
+        this,
+        [this, headManager](const QuerySnapshot &snapshot) {
+            m_managerNotes.clear();
+            for (const DocumentSnapshot &doc : snapshot.docs()) {
+                if (!headManager || StaffNotificationStore::isForHeadManager(doc.data(), m_uid))
+                    m_managerNotes << doc;
+            }
+            emit changed();
+        },
+        [this](const FirestoreException &e) {
+            qWarning().noquote() << "⚠️ Panel sayacı okunamadı:" << e.text();
+            m_managerNotes.clear();
+            emit changed();
+        });
 }
 
 void DashboardCounts::setCountUsers(bool count)

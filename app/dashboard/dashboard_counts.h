@@ -50,6 +50,11 @@ public:
     /// The number of accounts, or none before the first count (or while counting fails).
     std::optional<qint64> userCount() const { return m_userCount; }
 
+    /// A head manager also sees the manager notifications addressed to nobody in
+    /// particular; others see only those addressed to them.
+    void setHeadManager(bool headManager);
+    bool isHeadManager() const { return m_headManager; }
+
     /// Starts or stops counting `users` (head managers only).
     void setCountUsers(bool count);
     bool isCountingUsers() const { return m_userTimer.isActive(); }
@@ -66,6 +71,7 @@ signals:
 
 private:
     void countUsers();
+    void followManagerNotifications();
 
     QPointer<firestore::Firestore> m_db;
     QString m_uid;
@@ -75,6 +81,7 @@ private:
     firestore::ListenerRegistration m_taskListener;
     firestore::ListenerRegistration m_managerListener;
     firestore::ListenerRegistration m_staffListener;
+    bool m_headManager = false;
     std::optional<qint64> m_userCount;
     QTimer m_userTimer;
     bool m_counting = false;

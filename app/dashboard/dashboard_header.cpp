@@ -277,7 +277,6 @@ void DashboardHeader::showSessionTime(int seconds)
                               : DarkTheme::withOpacity(DarkTheme::blue(), 0.25);
     const QColor fill = low ? DarkTheme::withOpacity(DarkTheme::red(), 0.12) : Qt::transparent;
     m_sessionTime->setText(formatSessionTime(seconds));
-    m_sessionTime->setProperty("low", low);
     m_sessionTime->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                                      .arg(AdminPalette::css(fg)));
     m_sessionIcon->setStyleSheet(QStringLiteral("color: %1; background: transparent;")

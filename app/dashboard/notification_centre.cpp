@@ -5,6 +5,7 @@
 #include "staff_notification_store.h"
 
 #include "admin_dashboard.h"
+#include "turkish_date.h"
 #include "dark_theme.h"
 #include "material_icon.h"
 #include "panel_module.h"
@@ -28,22 +29,14 @@ namespace {
 
 const QColor indigoLight(0x81, 0x8C, 0xF8);
 
-/// A field composed into a text as the mobile application writes it: an absent value
-/// reads as the word null.
-QString textOf(const DocumentSnapshot &doc, const QString &field)
-{
-    const Value v = doc.data().value(field);
-    if (v.isNull())
-        return QStringLiteral("null");
-    return v.type() == Value::Type::String ? v.toString() : v.debugString();
-}
-
+/// A text field of a row, or `fallback` when it is absent or empty.
 QString textOr(const DocumentSnapshot &doc, const QString &field, const QString &fallback)
 {
     const Value v = doc.data().value(field);
     if (v.isNull())
         return fallback;
-    return v.type() == Value::Type::String ? v.toString() : v.debugString();
+    const QString text = v.type() == Value::Type::String ? v.toString() : v.debugString();
+    return text.trimmed().isEmpty() ? fallback : text;
 }
 
 QColor colorForType(const QString &type)
@@ -95,6 +88,16 @@ QCoro::Task<bool> markRead(QString path)
 
 } // namespace
 
+QColor NotificationCentre::bodyColor(const AdminPalette &palette)
+{
+    return palette.isDark ? DarkTheme::withOpacity(Qt::white, 0.55) : palette.textSecondary;
+}
+
+QColor NotificationCentre::timeColor(const AdminPalette &palette)
+{
+    return palette.isDark ? DarkTheme::withOpacity(Qt::white, 0.39) : palette.textTertiary;
+}
+
 NotificationCentre *NotificationCentre::open(AdminDashboard *dashboard,
                                              const QList<DocumentSnapshot> &tasks,
                                              const QList<DocumentSnapshot> &managerNotifications,
@@ -117,9 +120,11 @@ QString NotificationCentre::moduleForType(const QString &type)
     return {};
 }
 
-QString NotificationCentre::timeLabel(const Value &, bool present)
+QString NotificationCentre::timeLabel(const Value &time, const QDateTime &now)
 {
-    return present ? QStringLiteral("Az önce") : QString();
+    if (time.type() != Value::Type::Timestamp)
+        return {};
+    return TurkishDate::relative(time.toTimestamp().toDateTime(), now, QString());
 }
 
 NotificationCentre::NotificationCentre(AdminDashboard *dashboard,
@@ -149,7 +154,9 @@ NotificationCentre::NotificationCentre(AdminDashboard *dashboard,
         for (const DocumentSnapshot &task : tasks) {
             column->addWidget(buildItem(
                 textOr(task, QStringLiteral("title"), QStringLiteral("Başlıksız Görev")),
-                QStringLiteral("Atayan: ") + textOf(task, QStringLiteral("senderName")), task,
+                QStringLiteral("Atayan: ")
+                    + textOr(task, QStringLiteral("senderName"), QStringLiteral("Bilinmiyor")),
+                task,
                 QStringLiteral("createdAt"), DarkTheme::blue(),
                 [this] { closeAndSelect(PanelModule::kTasks); }));
         }
@@ -176,18 +183,24 @@ NotificationCentre::NotificationCentre(AdminDashboard *dashboard,
         for (const DocumentSnapshot &note : managerNotifications) {
             const QString type = note.data().value(QStringLiteral("type")).toString();
             if (type == QLatin1String("test_approval_request")) {
+                const QString who = textOr(note, QStringLiteral("authorName"), QString());
                 column->addWidget(buildItem(
                     QStringLiteral("📝 Test Onay İsteği!"),
-                    textOf(note, QStringLiteral("authorName")) + QStringLiteral(" adlı admin '")
-                        + textOf(note, QStringLiteral("testTitle"))
+                    (who.isEmpty() ? QStringLiteral("Bir admin '")
+                                   : who + QStringLiteral(" adlı admin '"))
+                        + textOr(note, QStringLiteral("testTitle"),
+                                 QStringLiteral("Başlıksız Test"))
                         + QStringLiteral("' testini onaya sundu."),
                     note, QStringLiteral("timestamp"), DarkTheme::orange(),
                     [this] { closeAndSelect(PanelModule::kQuestions); }));
             } else {
                 column->addWidget(buildItem(
-                    textOf(note, QStringLiteral("adminName"))
+                    textOr(note, QStringLiteral("adminName"), QStringLiteral("Bir admin"))
                         + QStringLiteral(" görevini tamamladı!"),
-                    QStringLiteral("Görev: ") + textOf(note, QStringLiteral("taskTitle")), note,
+                    QStringLiteral("Görev: ")
+                        + textOr(note, QStringLiteral("taskTitle"),
+                                 QStringLiteral("Başlıksız Görev")),
+                    note,
                     QStringLiteral("timestamp"), DarkTheme::orange(), [] {}));
             }
         }
@@ -269,24 +282,26 @@ QWidget *NotificationCentre::buildItem(const QString &title, const QString &body
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setWordWrap(true);
     titleLabel->setFont(DarkTheme::bodyFont(13, QFont::Bold));
-    titleLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    const AdminPalette palette = m_dashboard ? m_dashboard->adminPalette()
+                                             : AdminPalette::of(true);
+    titleLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                  .arg(AdminPalette::css(palette.textPrimary)));
     auto *bodyRow = new QHBoxLayout;
     auto *bodyLabel = new QLabel(body);
     bodyLabel->setObjectName(QStringLiteral("notificationBody"));
     bodyLabel->setTextFormat(Qt::PlainText);
     bodyLabel->setWordWrap(true);
     bodyLabel->setFont(DarkTheme::bodyFont(11));
-    bodyLabel->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 140);"
-                                            " background: transparent;"));
+    bodyLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                 .arg(AdminPalette::css(bodyColor(palette))));
     bodyRow->addWidget(bodyLabel, 1);
-    const firestore::Value timeValue = doc.data().value(timeField);
-    const QString time = timeLabel(timeValue, !timeValue.isNull());
+    const QString time = timeLabel(doc.data().value(timeField), QDateTime::currentDateTime());
     if (!time.isEmpty()) {
         auto *timeText = new QLabel(time);
         timeText->setObjectName(QStringLiteral("notificationTime"));
         timeText->setFont(DarkTheme::bodyFont(10, QFont::DemiBold));
-        timeText->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 100);"
-                                               " background: transparent;"));
+        timeText->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                    .arg(AdminPalette::css(timeColor(palette))));
         bodyRow->addWidget(timeText, 0, Qt::AlignBottom);
     }
     column->addWidget(titleLabel);
@@ -335,9 +350,15 @@ void NotificationCentre::markAllRead()
         for (const QString &path : paths) {
             auto write = markRead(path);
             // A failed write ends the sequence; the rest stay unread.
-            if (!co_await write)
+            if (!co_await write) {
+                if (self)
+                    emit self->markAllEnded(false);
                 co_return;
+            }
         }
+        if (!self)
+            co_return;
+        emit self->markAllEnded(true);
         if (self && self->isOpen())
             self->dismiss();
     };

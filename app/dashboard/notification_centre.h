@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin_palette.h"
 #include "modal_sheet.h"
 
 #include "document_snapshot.h"
@@ -31,11 +32,21 @@ public:
 
     /// The module a staff notification's type leads to, or none.
     static QString moduleForType(const QString &type);
-    /// The time label of a row: "Az önce" for any time value, else nothing.
-    static QString timeLabel(const firestore::Value &time, bool present);
+    /// The time label of a row: a stored moment's age as a relative Turkish time at
+    /// `now`; nothing for an absent value or one that is not a moment.
+    static QString timeLabel(const firestore::Value &time, const QDateTime &now);
+    /// The colours of a row's body and time in `palette` (its title has the primary
+    /// text colour).
+    static QColor bodyColor(const AdminPalette &palette);
+    static QColor timeColor(const AdminPalette &palette);
 
     /// Marks every listed notification read, in list order, and closes on success.
     void markAllRead();
+
+signals:
+    /// The mark-all sequence ended: every write was made, or one failed and the rest
+    /// were left unread.
+    void markAllEnded(bool allMarked);
 
 private:
     NotificationCentre(AdminDashboard *dashboard,

@@ -36,6 +36,19 @@ firestore::Query StaffNotificationStore::unreadManagerNotifications(firestore::F
     return unread(db, kManagerNotifications, QStringLiteral("managerUid"), uid);
 }
 
+firestore::Query StaffNotificationStore::unreadManagerNotifications(firestore::Firestore &db)
+{
+    return db.collection(kManagerNotifications)
+        .where(QStringLiteral("read"), QStringLiteral("=="), false);
+}
+
+bool StaffNotificationStore::isForHeadManager(const firestore::Map &data, const QString &uid)
+{
+    const firestore::Value manager = data.value(QStringLiteral("managerUid"));
+    return manager.isNull() || (manager.type() == firestore::Value::Type::String
+                                && manager.toString() == uid);
+}
+
 QCoro::Task<void> StaffNotificationStore::markRead(QString path)
 {
     const firestore::DocumentReference ref = services::Backends::database().doc(path);

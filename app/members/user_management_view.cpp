@@ -79,6 +79,12 @@ UserManagementView::~UserManagementView()
         m_progress->dismiss();
 }
 
+void UserManagementView::viewerChanged(const QString &role, const QMap<QString, bool> &)
+{
+    m_viewerRole = role;
+    m_staff.role = role;
+}
+
 bool UserManagementView::isHeadManager() const
 {
     return app::UserRole::isHeadManager(m_viewerRole);

@@ -2,6 +2,7 @@
 
 #include "member_dialog.h"
 #include "staff_context.h"
+#include "viewer_aware_screen.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -18,8 +19,9 @@ namespace veltora::members {
 
 /// The member-management module ("Kullanıcı Yönetimi"): a live member list searched by
 /// e-mail address or display-name prefix, the member dialog and, from it, the reward and
-/// role dialogs. Only members (`role` "user") are listed.
-class UserManagementView : public QWidget
+/// role dialogs. Only members (`role` "user") are listed. A role change while it is open
+/// keeps the search and applies to the next dialog.
+class UserManagementView : public QWidget, public ViewerAwareScreen
 {
     Q_OBJECT
 
@@ -30,6 +32,7 @@ public:
     ~UserManagementView() override;
 
     QString viewerRole() const { return m_viewerRole; }
+    void viewerChanged(const QString &role, const QMap<QString, bool> &permissions) override;
     bool isHeadManager() const;
     /// The trimmed search text the list follows.
     QString searchText() const { return m_searchText; }

@@ -1,5 +1,7 @@
 #include "email_otp_service.h"
 
+#include "panel_assets.h"
+
 #include "backends.h"
 #include "sign_in_request_store.h"
 
@@ -58,16 +60,6 @@ bool EmailOtpService::verifyLoginCode(const firestore::Map &request, const QStri
     return matches;
 }
 
-QStringList EmailOtpService::logoCandidates()
-{
-    return {
-        QStringLiteral("assets/logo.png"),
-        QStringLiteral("assets/veltora_admin-logo.png"),
-        QStringLiteral("data/engine_assets/assets/logo.png"),
-        QStringLiteral("data/engine_assets/assets/veltora_admin-logo.png"),
-    };
-}
-
 QCoro::Task<bool> EmailOtpService::sendDirectEmail(QString to, QString subject, QString text,
                                                    QString html)
 {
@@ -79,16 +71,15 @@ QCoro::Task<bool> EmailOtpService::sendDirectEmail(QString to, QString subject, 
         message.subject = subject;
         message.text = text;
         message.html = html;
-        for (const QString &candidate : logoCandidates()) {
-            if (!QFileInfo::exists(candidate))
-                continue;
-            QFile logo(candidate);
+        // The logo the sidebar shows, from the engine's asset folder.
+        const QString logoFile = PanelAssets::logoFile();
+        if (!logoFile.isEmpty()) {
+            QFile logo(logoFile);
             if (!logo.open(QIODevice::ReadOnly))
                 throw mail::MailException(QStringLiteral("cannot read %1: %2")
-                                              .arg(candidate, logo.errorString()));
-            message.inlineFiles.append({QFileInfo(candidate).fileName(), "image/png",
+                                              .arg(logoFile, logo.errorString()));
+            message.inlineFiles.append({QFileInfo(logoFile).fileName(), "image/png",
                                         QStringLiteral("app_logo"), logo.readAll()});
-            break;
         }
         QCoro::Task<QString> sending = mail::MailSender::send(message);
         const QString where = co_await sending;

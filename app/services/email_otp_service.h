@@ -34,9 +34,6 @@ public:
     /// libsodium's interactive limits: trying all six-digit codes takes hours.
     static QString hashLoginCode(const QString &code);
 
-    /// Where the logo is looked for, in order, relative to the working folder.
-    static QStringList logoCandidates();
-
 private:
     /// Hands the mail over; false (after a warning line) when it could not be.
     static QCoro::Task<bool> sendDirectEmail(QString to, QString subject, QString text,

@@ -6,7 +6,7 @@
 #include "firestore.h"
 #include "http_client.h"
 #include "service_account_key.h"
-#include "service_account_token_client.h"
+#include "service_account_token_cache.h"
 #include "settings.h"
 
 #include <QDebug>
@@ -15,41 +15,14 @@
 
 namespace veltora::services {
 
-namespace {
-
-struct TokenCache
-{
-    std::optional<QString> token;
-    QDateTime expiry;
-};
-
-TokenCache &tokenCache()
-{
-    static TokenCache cache;
-    return cache;
-}
-
-FcmService::Clock &clockOverride()
-{
-    static FcmService::Clock clock;
-    return clock;
-}
-
-} // namespace
-
 void FcmService::setClock(Clock clock)
 {
-    clockOverride() = std::move(clock);
+    oauth::ServiceAccountTokenCache::shared().setClock(std::move(clock));
 }
 
 void FcmService::resetTokenCache()
 {
-    tokenCache() = {};
-}
-
-QDateTime FcmService::now()
-{
-    return clockOverride() ? clockOverride()().toUTC() : QDateTime::currentDateTimeUtc();
+    oauth::ServiceAccountTokenCache::shared().clear();
 }
 
 QString FcmService::clickAction()
@@ -61,14 +34,6 @@ QString FcmService::clickAction()
 
 QCoro::Task<std::optional<QString>> FcmService::getAccessToken()
 {
-    TokenCache &cache = tokenCache();
-    if (cache.token && cache.expiry.isValid()
-        && cache.expiry > now().addSecs(kMinRemainingSeconds)) {
-        // A copy: co_return of an lvalue moves from it.
-        const std::optional<QString> cached = cache.token;
-        co_return cached;
-    }
-
     if (!oauth::ServiceAccountKey::isConfigured()) {
         qDebug().noquote() << "FCM: Push bildirimleri yapılandırılmamış (hizmet hesabı "
                               "anahtarı ayarlanmadı); bildirim gönderilmedi.";
@@ -76,12 +41,11 @@ QCoro::Task<std::optional<QString>> FcmService::getAccessToken()
     }
     try {
         const QStringList scopes{QString::fromLatin1(kMessagingScope)};
+        // Reused while valid for more than 300 s; concurrent sends share one grant.
         QCoro::Task<oauth::AccessToken> request
-            = oauth::ServiceAccountTokenClient::fromSettings(scopes, clockOverride());
-        const oauth::AccessToken fresh = co_await request;
-        cache.token = fresh.token;
-        cache.expiry = fresh.expiry;
-        co_return fresh.token;
+            = oauth::ServiceAccountTokenCache::shared().token(scopes);
+        const oauth::AccessToken token = co_await request;
+        co_return token.token;
     } catch (const std::exception &e) {
         qDebug().noquote() << "FCM Access Token Hatası: " + ErrorText::of(e);
         co_return std::nullopt;

@@ -13,7 +13,8 @@ namespace veltora::services {
 
 /// Push notifications through the messaging service's HTTP v1 interface, signed with an
 /// access token of the project's service account. The token is cached process-wide and
-/// reused while it stays valid for more than 300 further seconds. Sends never raise:
+/// reused while it stays valid for more than 300 further seconds; concurrent sends share
+/// one grant. Sends never raise:
 /// they answer whether the messaging service accepted the message (HTTP 200).
 ///
 /// Settings: `firebase/serviceAccountKeyFile` (without it push is not configured and
@@ -26,7 +27,6 @@ public:
 
     static constexpr const char *kMessagingScope
         = "https://www.googleapis.com/auth/firebase.messaging";
-    static constexpr int kMinRemainingSeconds = 300;
 
     static QCoro::Task<bool> sendNotificationToTopic(
         QString topic, QString title, QString body, PushData data,
@@ -45,7 +45,6 @@ private:
     static QCoro::Task<std::optional<QString>> getAccessToken();
     static QCoro::Task<int> post(QString accessToken, QByteArray body, QByteArray *answer);
     static QString clickAction();
-    static QDateTime now();
 };
 
 } // namespace veltora::services

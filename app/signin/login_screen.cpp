@@ -596,7 +596,6 @@ void LoginScreen::rebuild()
         const QColor color = urgent ? DarkTheme::red() : DarkTheme::textSecondary();
         const QColor frame = urgent ? DarkTheme::withOpacity(DarkTheme::red(), 0.6)
                                     : DarkTheme::hairline();
-        m_qrChip->setProperty("urgent", urgent);
         m_qrChip->setStyleSheet(QStringLiteral("QLabel#qrCountdown { color: %1; border: 1px solid"
                                                " %2; border-radius: 10px; padding: 4px 12px; }")
                                     .arg(SignInStyle::css(color), SignInStyle::css(frame)));

@@ -39,6 +39,11 @@ const QString kTooManyAttempts = QStringLiteral(
 const QString kCodeNotSent = QStringLiteral(
     "Doğrulama kodu gönderilemedi. Lütfen kodu tekrar gönderin veya kurtarma kodunuzu "
     "kullanın.");
+const QString kCredentialsCodeSent = QStringLiteral(
+    "E-posta ve şifre doğrulandı, 2FA güvenlik kodu gönderildi.");
+const QString kCredentialsCodeNotSent = QStringLiteral(
+    "E-posta ve şifre doğrulandı, 2FA güvenlik kodu gönderilemedi.");
+const QString kCheckFailed = QStringLiteral("Doğrulama sırasında bağlantı hatası oluştu: ");
 
 } // namespace
 
@@ -166,8 +171,8 @@ QCoro::Task<void> PasswordSignIn::signIn(QString typedEmail, QString typedPasswo
             const bool sent = co_await send;
 
             AuditLogStore::record({.action = QStringLiteral("password_credentials_verified"),
-                                   .description = QStringLiteral("E-posta ve şifre doğrulandı, 2FA "
-                                                                 "güvenlik kodu gönderildi."),
+                                   .description = sent ? kCredentialsCodeSent
+                                                       : kCredentialsCodeNotSent,
                                    .email = email,
                                    .uid = uid,
                                    .adminName = displayName,
@@ -271,7 +276,12 @@ QCoro::Task<void> PasswordSignIn::verify(QString entered)
             recovery = co_await check;
         }
 
-        if (!mailedCode && recovery.reason == QLatin1String("already_used")) {
+        if (!mailedCode && recovery.reason == QLatin1String("error")) {
+            // The check itself failed: the entry was not judged, so nothing counts
+            // against it.
+            if (self)
+                emit self->notice(kCheckFailed + recovery.error, SignInTone::Orange);
+        } else if (!mailedCode && recovery.reason == QLatin1String("already_used")) {
             AuditLogStore::record(
                 {.action = QStringLiteral("recovery_code_reuse_rejected"),
                  .description = QStringLiteral("Daha önce kullanılmış tek kullanımlık "
@@ -384,8 +394,7 @@ QCoro::Task<void> PasswordSignIn::verify(QString entered)
         const QString text = services::ErrorText::of(e);
         qDebug().noquote() << "Doğrulama hatası: " + text;
         if (self)
-            emit self->notice(QStringLiteral("Doğrulama sırasında bağlantı hatası oluştu: ") + text,
-                              SignInTone::Orange);
+            emit self->notice(kCheckFailed + text, SignInTone::Orange);
     }
     if (self) {
         self->m_isLoading = false;

@@ -10,6 +10,22 @@
 
 namespace veltora {
 
+namespace {
+
+/// Carries a sheet's answer to the caller that waits for it.
+class AnswerRelay : public QObject
+{
+    Q_OBJECT
+
+public:
+    bool yes = false;
+
+signals:
+    void arrived();
+};
+
+} // namespace
+
 ConfirmSheet::ConfirmSheet(QWidget *anchor, const QString &title, const QString &text,
                            const QString &noLabel, const QString &yesLabel,
                            const QColor &yesColor)
@@ -77,10 +93,19 @@ QCoro::Task<bool> ConfirmSheet::ask(QWidget *anchor, QString title, QString text
     if (!anchor)
         co_return false;
     auto *sheet = new ConfirmSheet(anchor, title, text, noLabel, yesLabel, yesColor);
+    // The answer travels through an object of this call: a sheet destroyed unanswered says
+    // no from its destructor, when a wait on its own signal would never end.
+    AnswerRelay relay;
+    connect(sheet, &ConfirmSheet::answered, &relay, [&relay](bool yes) {
+        relay.yes = yes;
+        emit relay.arrived();
+    });
     sheet->open();
-    auto answer = qCoro(sheet, &ConfirmSheet::answered);
-    const bool yes = co_await answer;
-    co_return yes;
+    auto arrived = qCoro(&relay, &AnswerRelay::arrived);
+    co_await arrived;
+    co_return relay.yes;
 }
 
 } // namespace veltora
+
+#include "confirm_sheet.moc"

@@ -7,7 +7,8 @@ namespace veltora::firestore {
 
 namespace {
 
-QueryDefinition specOf(const QString &path)
+/// The query of every document of the collection at `path`.
+QueryDefinition wholeCollectionQuery(const QString &path)
 {
     QueryDefinition definition;
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -23,7 +24,7 @@ QueryDefinition specOf(const QString &path)
 } // namespace
 
 CollectionReference::CollectionReference(Firestore *db, const QString &path)
-    : Query(db, specOf(path))
+    : Query(db, wholeCollectionQuery(path))
     , m_path(path)
 {}
 

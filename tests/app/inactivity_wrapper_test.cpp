@@ -1,5 +1,6 @@
 #include "app_test_fixture.h"
 #include "inactivity_wrapper.h"
+#include "write_marker.h"
 #include "manual_timer.h"
 #include "my_app.h"
 #include "sign_out.h"
@@ -113,7 +114,7 @@ TEST_F(InactivityWrapperTest, AHeadManagerIsNeverSignedOutForIdleness)
     remaining().setValue(100);
     QTest::mouseClick(wrapper->dashboard()->findChild<QPushButton *>(), Qt::LeftButton);
     EXPECT_EQ(remaining().value(), 100) << "presses do not touch the counter";
-    QTest::qWait(100);
+    ASSERT_TRUE(veltora::test::markerDelivered(db()));
     EXPECT_TRUE(SessionState::isSession2faVerified().value());
     EXPECT_EQ(root->currentRule(), Rule::Dashboard);
 }

@@ -4,6 +4,7 @@
 #include "root_decision.h"
 
 #include "embedded_auth_backend.h"
+#include "write_marker.h"
 
 #include <QTest>
 
@@ -156,7 +157,7 @@ TEST_F(RootViewTest, ShowsTheViewOfEachRowOnTheStore)
         MyApp root;
         ASSERT_TRUE(reaches(root, c.rule));
         // It stays there: nothing later changes the outcome.
-        QTest::qWait(150);
+        ASSERT_TRUE(veltora::test::markerDelivered(db()));
         EXPECT_EQ(root.currentRule(), c.rule);
         EXPECT_EQ(shownName(root), QLatin1String(viewName(RootDecision::shownFor(c.rule))));
         if (c.rule == Rule::Dashboard) {
@@ -192,7 +193,7 @@ TEST_F(RootViewTest, ProfileChangesWhileShownFlipTheViewLive)
 
     // Later snapshots that keep the dashboard keep the same idle watcher.
     updateProfile(uid, Map{{"displayName", "Yeni Ad"}});
-    QTest::qWait(200);
+    ASSERT_TRUE(veltora::test::markerDelivered(db()));
     EXPECT_EQ(root.currentView(), firstWrapper.data());
 
     updateProfile(uid, Map{{"role", "user"}});

@@ -4,6 +4,7 @@
 #include "cloud_account_admin.h"
 #include "http_stub.h"
 #include "recording_http_server.h"
+#include "service_account_token_cache.h"
 #include "test_key_pair.h"
 #include "test_settings.h"
 
@@ -28,7 +29,15 @@ CloudAuthConfig configFor(const veltora::testing::RecordingHttpServer &identityT
     return config;
 }
 
-TEST(ServiceAccountTokens, GrantForBothScopesThenBearerCalls)
+/// The process-wide token cache starts and ends each test empty.
+class ServiceAccountTokens : public ::testing::Test
+{
+protected:
+    void SetUp() override { veltora::oauth::ServiceAccountTokenCache::shared().clear(); }
+    void TearDown() override { veltora::oauth::ServiceAccountTokenCache::shared().clear(); }
+};
+
+TEST_F(ServiceAccountTokens, GrantForBothScopesThenBearerCalls)
 {
     veltora::test::TestSettings settings;
     veltora::test::TestKeyPair keys;
@@ -66,7 +75,45 @@ TEST(ServiceAccountTokens, GrantForBothScopesThenBearerCalls)
               "Bearer ya29.granted");
 }
 
-TEST(ServiceAccountTokens, UnusableKeySendsNothingAndSaysWhy)
+// One grant serves every call while the token stays valid, also calls made at once.
+TEST_F(ServiceAccountTokens, OneGrantServesSeveralCalls)
+{
+    veltora::test::TestSettings settings;
+    veltora::test::TestKeyPair keys;
+    veltora::test::HttpStub tokenService;
+    ASSERT_TRUE(tokenService.listen());
+    tokenService.route("/token", [](const veltora::test::HttpStub::Request &) {
+        return veltora::test::HttpStub::Reply{
+            200, R"({"access_token":"ya29.granted","expires_in":3599,"token_type":"Bearer"})"};
+    });
+    const QString keyFile = settings.path(QStringLiteral("key.json"));
+    QFile file(keyFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(keys.serviceAccountJson(
+        QStringLiteral("demo-veltora"), QStringLiteral("panel@demo-veltora.iam.example"),
+        tokenService.baseUrl().toString() + QStringLiteral("/token")));
+    file.close();
+    settings.set(QStringLiteral("firebase/serviceAccountKeyFile"), keyFile);
+
+    veltora::testing::RecordingHttpServer identityToolkit;
+    identityToolkit.answer("/v1/projects/demo-veltora/accounts:lookup", 200,
+                           R"({"users":[{"localId":"u1","email":"a@b.co"}]})");
+    identityToolkit.answer("/v1/projects/demo-veltora/accounts:update", 200, "{}");
+    CloudAccountAdmin admin(configFor(identityToolkit), CloudAccountAdmin::serviceAccountTokens());
+    // Two lookups at once, then an update, as a staff account is created or updated.
+    auto first = admin.lookupByEmail(QStringLiteral("a@b.co"));
+    auto second = admin.lookupByEmail(QStringLiteral("a@b.co"));
+    EXPECT_TRUE(blockingWait(std::move(first)).has_value());
+    EXPECT_TRUE(blockingWait(std::move(second)).has_value());
+    blockingWait(admin.updateUser(QStringLiteral("u1"), QStringLiteral("Temp-123"), std::nullopt));
+
+    EXPECT_EQ(tokenService.requests().size(), 1);
+    ASSERT_EQ(identityToolkit.requests().size(), 3);
+    for (const auto &request : identityToolkit.requests())
+        EXPECT_EQ(request.headers.value("authorization"), "Bearer ya29.granted");
+}
+
+TEST_F(ServiceAccountTokens, UnusableKeySendsNothingAndSaysWhy)
 {
     veltora::test::TestSettings settings;
     settings.set(QStringLiteral("firebase/serviceAccountKeyFile"),

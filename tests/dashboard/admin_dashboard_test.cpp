@@ -2,6 +2,8 @@
 
 #include "access_denied_view.h"
 #include "admin_sidebar.h"
+#include "viewer_aware_screen.h"
+#include "panel_assets.h"
 #include "dashboard_header.h"
 #include "guncelleme_dialog.h"
 #include "panel_module.h"
@@ -10,6 +12,8 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QPushButton>
 
@@ -176,20 +180,67 @@ TEST_F(DashboardFixture, SelectionByTitleFallsBackToTheFirstVisibleModule)
 TEST_F(DashboardFixture, SummaryCallbackSelectsThroughTheRegistry)
 {
     AdminDashboard::ScreenArgs received;
-    AdminDashboard::registerScreen(PanelModule::kSummary,
-                                   [&received](const AdminDashboard::ScreenArgs &args) {
-                                       received = args;
-                                       return new QLabel(QStringLiteral("özet ekranı"));
-                                   });
+    const ScreenRegistration summary(PanelModule::kSummary,
+                                     [&received](const AdminDashboard::ScreenArgs &args) {
+                                         received = args;
+                                         return new QLabel(QStringLiteral("özet ekranı"));
+                                     });
     signIn(adminWith({PanelModule::kSummary, QStringLiteral("Duyuru Yönetimi")}));
     showDashboard();
-    AdminDashboard::unregisterScreen(PanelModule::kSummary);
     EXPECT_EQ(shownText(dashboard->contentScreen()), QStringLiteral("özet ekranı"));
     ASSERT_TRUE(received.onModuleSelected);
     received.onModuleSelected(QStringLiteral("Raporlar ve Şikayetler"));
     EXPECT_EQ(dashboard->selectedIndex(), 0);
     received.onModuleSelected(QStringLiteral("Duyuru Yönetimi"));
     EXPECT_EQ(dashboard->selectedIndex(), PanelModule::indexOf(QStringLiteral("Duyuru Yönetimi")));
+}
+
+namespace {
+
+/// A role-taking module screen with a field; it may follow role changes.
+class TypedScreen : public QLineEdit, public ViewerAwareScreen
+{
+public:
+    void viewerChanged(const QString &role, const QMap<QString, bool> &) override
+    {
+        heard << role;
+    }
+    QStringList heard;
+};
+
+} // namespace
+
+TEST_F(DashboardFixture, ARoleChangeKeepsAScreenThatFollowsIt)
+{
+    for (const bool follows : {true, false}) {
+        SCOPED_TRACE(follows ? "follows the role" : "built again");
+        const ScreenRegistration users(PanelModule::kUsers,
+                                       [follows](const AdminDashboard::ScreenArgs &) {
+                                           return follows ? new TypedScreen : new QLineEdit;
+                                       });
+        const QString uid = signIn(adminWith({PanelModule::kUsers}));
+        showDashboard();
+        ASSERT_EQ(dashboard->selectedIndex(), PanelModule::indexOf(PanelModule::kUsers));
+        auto *field = qobject_cast<QLineEdit *>(dashboard->contentScreen());
+        ASSERT_NE(field, nullptr);
+        field->setText(QStringLiteral("yazılmış metin"));
+        QPointer<QLineEdit> before(field);
+
+        update(QStringLiteral("users/") + uid,
+               {{QStringLiteral("role"), QStringLiteral("yonetici")}});
+        ASSERT_TRUE(waitFor([this] { return dashboard->role() == QLatin1String("yonetici"); }));
+        EXPECT_EQ(dashboard->selectedIndex(), PanelModule::indexOf(PanelModule::kUsers));
+        if (follows) {
+            ASSERT_EQ(dashboard->contentScreen(), before.data());
+            EXPECT_EQ(before->text(), QStringLiteral("yazılmış metin"));
+            EXPECT_EQ(static_cast<TypedScreen *>(before.data())->heard,
+                      QStringList{QStringLiteral("yonetici")});
+        } else {
+            EXPECT_NE(dashboard->contentScreen(), before.data());
+        }
+        delete dashboard;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(DashboardFixture, RevokingTheOpenModuleMovesTheSelectionAtTheNextSnapshot)
@@ -226,6 +277,26 @@ TEST_F(DashboardFixture, SidebarEntriesSelectAndCollapsingKeepsTheSelection)
     sidebar->toggleButton()->click();
     EXPECT_TRUE(waitFor([sidebar] { return sidebar->width() == AdminSidebar::kCollapsedWidth; }));
     EXPECT_EQ(dashboard->selectedIndex(), 10);
+}
+
+TEST_F(DashboardFixture, SidebarShowsTheLogoTheBuildShips)
+{
+    signIn(headManager());
+    showDashboard();
+    const QString shipped = services::PanelAssets::logoFile();
+    ASSERT_TRUE(shipped.endsWith(services::PanelAssets::kLogoKey)) << shipped.toStdString();
+    const QImage file(shipped);
+    ASSERT_FALSE(file.isNull());
+    auto *logo = dashboard->sidebar()->findChild<QLabel *>(QStringLiteral("sidebarLogo"));
+    ASSERT_NE(logo, nullptr);
+    const QPixmap shown = logo->pixmap();
+    ASSERT_FALSE(shown.isNull());
+    // The shipped picture, scaled into the circle: near its top the gradient of the file.
+    const QColor centre = shown.toImage().pixelColor(shown.width() / 2, shown.height() / 10);
+    const QColor expected = file.pixelColor(file.width() / 2, file.height() / 10);
+    EXPECT_LE(qAbs(centre.red() - expected.red()), 16);
+    EXPECT_LE(qAbs(centre.green() - expected.green()), 16);
+    EXPECT_LE(qAbs(centre.blue() - expected.blue()), 16);
 }
 
 TEST_F(DashboardFixture, ThemeButtonSwitchesThePaletteAndKeepsTheScreen)
@@ -287,9 +358,10 @@ TEST_F(DashboardFixture, StartChecksRunOnceAfterTheFirstFrameInOrder)
     EXPECT_TRUE(waitFor([&ran] { return ran.size() == 2; }));
     dashboard->hide();
     dashboard->show();
-    QTest::qWait(50);
-    AdminDashboard::setVersionCheck({});
-    AdminDashboard::setMustChangePasswordCheck({});
+    // A zero timer started now fires after any the second show could have started.
+    bool later = false;
+    QTimer::singleShot(0, dashboard, [&later] { later = true; });
+    ASSERT_TRUE(waitFor([&later] { return later; }));
     EXPECT_EQ(ran, (QStringList{QStringLiteral("version"), QStringLiteral("password")}));
     // The release notes come third, once per version.
     EXPECT_NE(ModalSheet::topmost<GuncellemeDialog>(dashboard), nullptr);

@@ -44,6 +44,9 @@ protected:
 
     void TearDown() override
     {
+        // The dashboard's seams go back to their start even after a failed assertion.
+        AdminDashboard::setVersionCheck({});
+        AdminDashboard::setMustChangePasswordCheck({});
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_store.reset();
@@ -108,6 +111,21 @@ protected:
     std::unique_ptr<QWidget> window;
     QPointer<AdminDashboard> dashboard;
     int m_accounts = 0;
+};
+
+/// A module screen registered for the life of the guard, even when an assertion fails.
+class ScreenRegistration
+{
+public:
+    ScreenRegistration(const QString &title, AdminDashboard::ScreenFactory factory)
+        : m_title(title)
+    {
+        AdminDashboard::registerScreen(title, std::move(factory));
+    }
+    ~ScreenRegistration() { AdminDashboard::unregisterScreen(m_title); }
+
+private:
+    QString m_title;
 };
 
 inline firestore::Map adminWith(const QStringList &granted)

@@ -1,5 +1,7 @@
 #include "dashboard_fixture.h"
 
+#include "write_marker.h"
+
 #include "confirm_sheet.h"
 #include "dark_theme.h"
 #include "guncelleme_dialog.h"
@@ -219,7 +221,7 @@ TEST_F(DashboardFixture, WorkCalendarAddsAndRemovesDayTasks)
     // A blank input writes nothing and stays.
     calendar->input()->setText(QStringLiteral("   "));
     calendar->addTask();
-    QTest::qWait(200);
+    ASSERT_TRUE(markerDelivered(db()));
     EXPECT_FALSE(get(dayPath).exists());
     EXPECT_EQ(calendar->input()->text(), QStringLiteral("   "));
 
@@ -307,7 +309,7 @@ TEST_F(DashboardFixture, ProfileSettingsSaveTheNameAndCreateCodes)
     // A blank name does nothing; a padded one is stored trimmed everywhere.
     profile->nameInput()->setText(QStringLiteral("   "));
     profile->save();
-    QTest::qWait(200);
+    ASSERT_TRUE(markerDelivered(db()));
     EXPECT_TRUE(profile->isOpen());
     profile->nameInput()->setText(QStringLiteral("  Ayşe Yılmaz "));
     QPointer<ProfileSettingsDialog> open(profile);
@@ -352,7 +354,7 @@ TEST_F(DashboardFixture, ProfileSettingsShowUsedCodesAndKeepThemWhenRenewalIsCan
     dialog->createCodes(true);
     ASSERT_TRUE(waitFor([this] { return ModalSheet::topmost<ConfirmSheet>(dashboard); }));
     ModalSheet::topmost<ConfirmSheet>(dashboard)->answer(false);
-    QTest::qWait(200);
+    ASSERT_TRUE(markerDelivered(db()));
     EXPECT_EQ(dialog->codes(), codes);
     EXPECT_EQ(get(QStringLiteral("users/") + uid).get(QStringLiteral("recoveryCodes")).toArray(),
               codes);

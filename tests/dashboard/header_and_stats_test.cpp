@@ -9,6 +9,9 @@
 #include "stat_chip.h"
 #include "transient_message_bar.h"
 
+#include "dark_theme.h"
+#include "drawn_colour.h"
+
 #include <QLabel>
 #include <QToolButton>
 #include <QMenu>
@@ -18,6 +21,17 @@
 namespace veltora::test {
 
 namespace {
+
+/// Sets how often the accounts are counted and puts the default back at the end.
+class UserCountInterval
+{
+public:
+    explicit UserCountInterval(int ms) { DashboardCounts::setUserCountInterval(ms); }
+    ~UserCountInterval()
+    {
+        DashboardCounts::setUserCountInterval(DashboardCounts::kDefaultUserCountIntervalMs);
+    }
+};
 
 firestore::Map task(const QString &uid, const QString &status = QStringLiteral("pending"))
 {
@@ -83,15 +97,16 @@ TEST_F(DashboardFixture, IdleTimerTurnsRedBelowOneMinute)
     EXPECT_EQ(time->text(), QStringLiteral("10:00"));
     app::SessionState::sessionTimeNotifier().setValue(60);
     EXPECT_EQ(time->text(), QStringLiteral("1:00"));
-    EXPECT_FALSE(time->property("low").toBool());
+    // Red only below one minute.
+    EXPECT_FALSE(test::drawsColour(time, DarkTheme::red()));
     app::SessionState::sessionTimeNotifier().setValue(59);
     EXPECT_EQ(time->text(), QStringLiteral("0:59"));
-    EXPECT_TRUE(time->property("low").toBool());
+    EXPECT_TRUE(test::drawsColour(time, DarkTheme::red()));
 }
 
 TEST_F(DashboardFixture, BellAndChipsFollowTheDocumentsOfTheSignedInAccount)
 {
-    DashboardCounts::setUserCountInterval(100);
+    const UserCountInterval interval(100);
     const QString uid = signIn(headManager());
     showDashboard();
     NotificationBell *bell = dashboard->header()->bell();
@@ -106,7 +121,7 @@ TEST_F(DashboardFixture, BellAndChipsFollowTheDocumentsOfTheSignedInAccount)
     add(QStringLiteral("admin_tasks"), task(QStringLiteral("someone-else")));
     add(QStringLiteral("manager_notifications"), managerNote(uid));
     add(QStringLiteral("manager_notifications"), managerNote(uid, true));
-    // A test-approval request addressed to no one raises nothing.
+    // A test-approval request addressed to no one reaches every head manager.
     add(QStringLiteral("manager_notifications"),
         {{QStringLiteral("type"), QStringLiteral("test_approval_request")},
          {QStringLiteral("read"), false}});
@@ -116,23 +131,47 @@ TEST_F(DashboardFixture, BellAndChipsFollowTheDocumentsOfTheSignedInAccount)
          {QStringLiteral("read"), false}});
     set(QStringLiteral("users/another"), {{QStringLiteral("role"), QStringLiteral("user")}});
 
-    EXPECT_TRUE(waitFor([bell] { return bell->count() == 3; }));
+    EXPECT_TRUE(waitFor([bell] { return bell->count() == 4; }));
     EXPECT_EQ(stats->chip(QStringLiteral("Bekleyen Görev"))->value(), QStringLiteral("1"));
-    EXPECT_EQ(stats->chip(QStringLiteral("Okunmamış Bildirim"))->value(), QStringLiteral("1"));
+    EXPECT_EQ(stats->chip(QStringLiteral("Okunmamış Bildirim"))->value(), QStringLiteral("2"));
     EXPECT_TRUE(stats->chip(QStringLiteral("Okunmamış Bildirim"))->hasAction());
     EXPECT_EQ(stats->chip(QStringLiteral("Panel Sürümü"))->value(), QStringLiteral("v1.0.5"));
     EXPECT_TRUE(waitFor([stats] {
         return stats->chip(QStringLiteral("Toplam Kullanıcı"))->value() == QLatin1String("2");
     }));
-    DashboardCounts::setUserCountInterval(DashboardCounts::kDefaultUserCountIntervalMs);
 
     // Up to 99 the number itself, from 100 "99+".
     firestore::WriteBatch batch = db()->batch();
-    for (int i = 0; i < 97; ++i)
+    for (int i = 0; i < 96; ++i)
         batch.set(db()->collection(QStringLiteral("admin_tasks")).doc(), task(uid));
     QCoro::waitFor(batch.commit());
     EXPECT_TRUE(waitFor([bell] { return bell->count() == 100; }));
     EXPECT_EQ(bell->accessibleName(), QStringLiteral("99+"));
+}
+
+// A count that was asked for before counting stopped is never shown after it started
+// again: it may be older than the truth.
+TEST_F(DashboardFixture, AStaleUserCountIsNotShown)
+{
+    const UserCountInterval interval(50);
+    const QString uid = signIn(headManager());
+    DashboardCounts counts(db(), uid);
+    QList<qint64> shown;
+    bool restarted = false;
+    QObject::connect(&counts, &DashboardCounts::changed, &counts, [&] {
+        if (restarted && counts.userCount())
+            shown << *counts.userCount();
+    });
+    counts.setCountUsers(true); // counts the one account...
+    counts.setCountUsers(false);
+    // ...while a second account is written after that count, unwaited.
+    QCoro::Task<void> write = db()->doc(QStringLiteral("users/second"))
+                                  .set({{QStringLiteral("role"), QStringLiteral("user")}});
+    restarted = true;
+    counts.setCountUsers(true);
+    ASSERT_TRUE(waitFor([&counts] { return counts.userCount() == 2; }));
+    QCoro::waitFor(std::move(write));
+    EXPECT_EQ(shown, QList<qint64>{2});
 }
 
 TEST_F(DashboardFixture, ChipsSelectTheirModulesOnlyWhenAllowed)

@@ -7,9 +7,12 @@
 #include "quick_stats_bar.h"
 #include "stat_chip.h"
 #include "dashboard_header.h"
+#include "admin_notification_service.h"
+#include "drawn_colour.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 
 namespace veltora::test {
 
@@ -98,17 +101,20 @@ TEST_F(NotificationCentreTest, BellOpensAllThreeSectionsWithTheirRows)
                            QStringLiteral("YÖNETİCİ RAPORLARI")}));
     const QStringList titles = texts(centre, QStringLiteral("notificationTitle"));
     EXPECT_TRUE(titles.contains(QStringLiteral("Başlıksız Görev")));
-    EXPECT_TRUE(titles.contains(QStringLiteral("null görevini tamamladı!")));
+    // Absent names and titles read as the row's default words.
+    EXPECT_TRUE(titles.contains(QStringLiteral("Bir admin görevini tamamladı!")));
     EXPECT_TRUE(titles.contains(QStringLiteral("📝 Test Onay İsteği!")));
     const QStringList bodies = texts(centre, QStringLiteral("notificationBody"));
-    EXPECT_TRUE(bodies.contains(QStringLiteral("Atayan: null")));
+    EXPECT_TRUE(bodies.contains(QStringLiteral("Atayan: Bilinmiyor")));
+    EXPECT_FALSE(bodies.join(QChar('|')).contains(QStringLiteral("null")));
     EXPECT_TRUE(
         bodies.contains(QStringLiteral("Ayşe adlı admin 'Deneme 1' testini onaya sundu.")));
-    // Every row with a time value says "Az önce", however old; the task-completed
-    // notification has none.
-    EXPECT_EQ(texts(centre, QStringLiteral("notificationTime")).size(), 3);
-    EXPECT_EQ(texts(centre, QStringLiteral("notificationTime")).first(),
-              QStringLiteral("Az önce"));
+    // A time reads as its age; the task from 1970 shows its date, the task-completed
+    // notification has no time at all.
+    const QDateTime old = firestore::Timestamp::fromMillisecondsSinceEpoch(1000).toDateTime();
+    EXPECT_EQ(texts(centre, QStringLiteral("notificationTime")),
+              (QStringList{old.toString(QStringLiteral("dd.MM.yyyy")), QStringLiteral("az önce"),
+                           QStringLiteral("az önce")}));
     EXPECT_NE(centre->findChild<QPushButton *>(QStringLiteral("markAllRead")), nullptr);
 }
 
@@ -116,7 +122,8 @@ TEST_F(NotificationCentreTest, TappingRows)
 {
     // A task-completed report does nothing and stays unread.
     NotificationCentre *centre = openFromBell();
-    QTest::mouseClick(row(centre, QStringLiteral("null görevini tamamladı!")), Qt::LeftButton);
+    QTest::mouseClick(row(centre, QStringLiteral("Bir admin görevini tamamladı!")),
+                      Qt::LeftButton);
     EXPECT_TRUE(centre->isOpen());
     EXPECT_FALSE(isRead(managerPath));
 
@@ -155,8 +162,11 @@ TEST_F(NotificationCentreTest, FailedWriteStopsMarkAllAndKeepsTheDialog)
     NotificationCentre *centre = openFromBell();
     QCoro::waitFor(db()->doc(approvalPath).remove());
     QPointer<NotificationCentre> open(centre);
+    QSignalSpy ended(centre, &NotificationCentre::markAllEnded);
     centre->markAllRead();
-    QTest::qWait(300);
+    // The sequence may end before the loop runs again: the spy keeps the signal.
+    ASSERT_TRUE(waitFor([&ended] { return !ended.isEmpty(); }));
+    EXPECT_EQ(ended.first().first().toBool(), false);
     ASSERT_FALSE(open.isNull());
     EXPECT_TRUE(open->isOpen());
     EXPECT_FALSE(isRead(staffPath));
@@ -192,6 +202,120 @@ TEST(NotificationCentreRules, ModuleForType)
     };
     for (const auto &[type, module] : cases)
         EXPECT_EQ(NotificationCentre::moduleForType(type), module) << type.toStdString();
+}
+
+} // namespace veltora::test
+
+namespace veltora::test {
+
+class ManagerNotificationsForNobody : public DashboardFixture
+{
+protected:
+    QString addNote(const firestore::Map &extra)
+    {
+        firestore::Map data{{QStringLiteral("type"), QStringLiteral("task_completed")},
+                            {QStringLiteral("read"), false}};
+        data.insert(extra);
+        return add(QStringLiteral("manager_notifications"), data);
+    }
+};
+
+TEST_F(ManagerNotificationsForNobody, HeadManagersSeeThemInTheBellAndTheCentre)
+{
+    const QString uid = signIn(headManager());
+    // As the staff notification service writes a test approval request: no managerUid.
+    QCoro::waitFor(services::AdminNotificationService::notifyTestSubmittedForApproval(
+        QStringLiteral("Ayşe"), QStringLiteral("author-1"), QStringLiteral("TYT"),
+        QStringLiteral("test-1"), QStringLiteral("Deneme 1")));
+    addNote({{QStringLiteral("managerUid"), firestore::Value(nullptr)},
+             {QStringLiteral("adminName"), QStringLiteral("Boş Alıcı")}});
+    addNote({{QStringLiteral("managerUid"), uid},
+             {QStringLiteral("adminName"), QStringLiteral("Kendisi")}});
+    addNote({{QStringLiteral("managerUid"), QStringLiteral("another-manager")},
+             {QStringLiteral("adminName"), QStringLiteral("Başkası")}});
+    showDashboard();
+    ASSERT_TRUE(waitFor([this] { return dashboard->header()->bell()->count() == 3; }));
+    EXPECT_EQ(dashboard->counts()->managerNotifications().size(), 3);
+
+    dashboard->header()->bell()->click();
+    NotificationCentre *centre = ModalSheet::topmost<NotificationCentre>(dashboard);
+    ASSERT_NE(centre, nullptr);
+    const QStringList titles = texts(centre, QStringLiteral("notificationTitle"));
+    EXPECT_TRUE(titles.contains(QStringLiteral("📝 Test Onay İsteği!")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Boş Alıcı görevini tamamladı!")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Kendisi görevini tamamladı!")));
+    EXPECT_FALSE(titles.contains(QStringLiteral("Başkası görevini tamamladı!")));
+
+    // Marked read once, it is read for every head manager: the stored shape stays.
+    centre->findChild<QPushButton *>(QStringLiteral("markAllRead"))->click();
+    ASSERT_TRUE(waitFor([this] { return dashboard->header()->bell()->count() == 0; }));
+    const auto unread = QCoro::waitFor(
+        db()->collection(QStringLiteral("manager_notifications"))
+            .where(QStringLiteral("read"), QStringLiteral("=="), false)
+            .get());
+    ASSERT_EQ(unread.docs().size(), 1);
+    EXPECT_EQ(unread.docs().first().data().value(QStringLiteral("managerUid")).toString(),
+              QStringLiteral("another-manager"));
+}
+
+TEST_F(ManagerNotificationsForNobody, OtherStaffSeeOnlyTheirOwn)
+{
+    const QString uid = signIn(adminWith({PanelModule::kSummary}));
+    addNote({{QStringLiteral("adminName"), QStringLiteral("Boş Alıcı")}});
+    addNote({{QStringLiteral("managerUid"), uid}});
+    DashboardCounts counts(db(), uid);
+    ASSERT_TRUE(waitFor([&counts] { return counts.managerNotifications().size() == 1; }));
+    counts.setHeadManager(true);
+    EXPECT_TRUE(waitFor([&counts] { return counts.managerNotifications().size() == 2; }));
+    counts.setHeadManager(false);
+    EXPECT_TRUE(waitFor([&counts] { return counts.managerNotifications().size() == 1; }));
+    EXPECT_EQ(counts.managerNotifications().first().data().value(QStringLiteral("managerUid"))
+                  .toString(),
+              uid);
+}
+
+TEST_F(NotificationCentreTest, LightPaletteRowsUseThePaletteTextColours)
+{
+    dashboard->setDark(false);
+    NotificationCentre *centre = openFromBell();
+    ASSERT_NE(centre, nullptr);
+    const AdminPalette light = AdminPalette::of(false);
+    // Every row's letters are drawn in the palette's text colours, never in white.
+    struct Case
+    {
+        QString objectName;
+        QColor color;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("notificationTitle"), light.textPrimary},
+        {QStringLiteral("notificationBody"), light.textSecondary},
+        {QStringLiteral("notificationTime"), light.textTertiary},
+    };
+    for (const Case &c : cases) {
+        QLabel *label = centre->findChild<QLabel *>(c.objectName);
+        ASSERT_NE(label, nullptr) << c.objectName.toStdString();
+        EXPECT_TRUE(drawsColour(label, c.color)) << c.objectName.toStdString();
+        EXPECT_FALSE(drawsColour(label, Qt::white)) << c.objectName.toStdString();
+    }
+}
+
+TEST(NotificationCentreRules, TimeLabelIsTheRelativeAge)
+{
+    const QDateTime now(QDate(2026, 3, 10), QTime(15, 0));
+    const auto at = [](const QDateTime &t) {
+        return firestore::Value(firestore::Timestamp::fromDateTime(t));
+    };
+    const QList<QPair<firestore::Value, QString>> cases = {
+        {at(now.addSecs(-20)), QStringLiteral("az önce")},
+        {at(now.addSecs(-5 * 60)), QStringLiteral("5 dk önce")},
+        {at(now.addSecs(-3 * 3600)), QStringLiteral("3 sa önce")},
+        {at(QDateTime(QDate(2026, 3, 9), QTime(8, 0))), QStringLiteral("dün")},
+        {at(QDateTime(QDate(2026, 3, 1), QTime(8, 0))), QStringLiteral("01.03.2026")},
+        {firestore::Value(), QString()},
+        {firestore::Value(QStringLiteral("yesterday")), QString()},
+    };
+    for (const auto &[value, label] : cases)
+        EXPECT_EQ(NotificationCentre::timeLabel(value, now), label) << label.toStdString();
 }
 
 } // namespace veltora::test

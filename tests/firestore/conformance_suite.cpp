@@ -56,6 +56,17 @@ bool FirestoreConformance::waitUntil(const std::function<bool()> &condition, int
     return QTest::qWaitFor(condition, timeoutMs);
 }
 
+bool FirestoreConformance::markerArrives()
+{
+    const DocumentReference marker = db().collection(coll("markers")).doc();
+    QObject context;
+    bool arrived = false;
+    ListenerRegistration reg = marker.addSnapshotListener(
+            &context, [&arrived](const DocumentSnapshot &s) { arrived = arrived || s.exists(); });
+    await(marker.set({{"at", 1}}));
+    return waitUntil([&arrived] { return arrived; });
+}
+
 namespace {
 
 std::string str(const QStringList &list)
@@ -789,11 +800,11 @@ TEST_P(FirestoreConformance, DocumentListenerSeesEveryChangeInOrder)
     // Writes elsewhere are not news; after remove() nothing more comes.
     const int count = int(seen.size());
     await(db().doc(coll("c") + "/other").set({{"n", 1}}));
-    QTest::qWait(200);
+    ASSERT_TRUE(markerArrives());
     EXPECT_EQ(seen.size(), count);
     reg.remove();
     await(ref.set({{"n", 99}}));
-    QTest::qWait(200);
+    ASSERT_TRUE(markerArrives());
     EXPECT_EQ(seen.size(), count);
     EXPECT_TRUE(errors.isEmpty());
 }
@@ -847,7 +858,7 @@ TEST_P(FirestoreConformance, QueryListenerFollowsTheResult)
     const int count = int(seen.size());
     await(db().doc(c + "/b").update({{"n", -1}}));
     await(db().doc(coll("elsewhere") + "/x").set({{"n", 10}}));
-    QTest::qWait(200);
+    ASSERT_TRUE(markerArrives());
     EXPECT_EQ(seen.size(), count);
 
     // A batch is one change.
@@ -857,7 +868,7 @@ TEST_P(FirestoreConformance, QueryListenerFollowsTheResult)
     await(batch.commit());
     ASSERT_TRUE(waitUntil([&] { return seen.size() > count; }));
     EXPECT_EQ(str(seen.last()), "p,q");
-    QTest::qWait(100);
+    ASSERT_TRUE(markerArrives());
     EXPECT_EQ(seen.size(), count + 1);
 }
 
@@ -946,7 +957,7 @@ TEST_P(FirestoreConformance, ListenerStopsWithItsContext)
     ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
     context.reset();
     await(ref.set({{"n", 1}}));
-    QTest::qWait(200);
+    ASSERT_TRUE(markerArrives());
     EXPECT_EQ(calls, 1);
 }
 

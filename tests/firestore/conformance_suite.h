@@ -58,6 +58,10 @@ protected:
     /// Writes documents (id -> fields) into a collection in one batch.
     void seed(const QString &collectionPath, const QList<QPair<QString, Map>> &docs);
     static bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+    /// The sentinel of "nothing more arrives": writes a marker document and waits until
+    /// a listener of its own has it. Listeners deliver in commit order, so by then every
+    /// earlier commit has reached every listener.
+    bool markerArrives();
 
 private:
     std::unique_ptr<Firestore> m_db;

@@ -188,7 +188,12 @@ TEST_F(StoreFileTest, UnreadableDocumentIsAnErrorForReadersAndListeners)
     // Replacing it needs nothing of the old content: that is the way to mend it.
     awaitTask(db.doc("c/bad").set(change));
     EXPECT_EQ(awaitTask(db.doc("c/bad").get()).get("n"), Value(3));
-    QTest::qWait(150);
+    // A marker's delivery to a listener of its own comes after every earlier commit's.
+    bool marked = false;
+    ListenerRegistration markerListener = db.doc("markers/m").addSnapshotListener(
+            &context, [&marked](const DocumentSnapshot &s) { marked = marked || s.exists(); });
+    awaitTask(db.doc("markers/m").set({{"n", 1}}));
+    ASSERT_TRUE(QTest::qWaitFor([&marked] { return marked; }, 5000));
     EXPECT_EQ(errors.size(), 1);
     EXPECT_EQ(snapshots, 0);
 

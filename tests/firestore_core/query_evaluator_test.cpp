@@ -32,7 +32,8 @@ QList<DocumentSnapshot> corpus()
     };
 }
 
-QueryDefinition specWith(const Filter &f)
+/// The query of collection "c" with the filter `f`.
+QueryDefinition filteredQueryOfC(const Filter &f)
 {
     QueryDefinition definition;
     definition.collectionId = QStringLiteral("c");
@@ -109,7 +110,7 @@ TEST(QueryEvaluator, FilterTable)
         {"__name__", Filter::where("__name__", "==", Value::reference("c/n1")), {"n1"}},
     };
     for (const Case &c : cases) {
-        const QueryDefinition definition = specWith(c.filter);
+        const QueryDefinition definition = filteredQueryOfC(c.filter);
         EXPECT_NO_THROW(QueryEvaluator::validate(definition)) << c.name;
         const QStringList got = sorted(ids(QueryEvaluator::apply(definition, corpus())));
         EXPECT_EQ(got, c.expected) << c.name << ": got " << qPrintable(got.join(','));

@@ -301,6 +301,20 @@ TEST_F(MemberScreensTest, RoleChangeAndStaffRolesForHeadManagersOnly)
     EXPECT_TRUE(waitFor([&] { return card("m1") == nullptr; }));
 }
 
+// The dashboard keeps the open screen through a role change: the search stays, the next
+// dialog follows the new role.
+TEST_F(MemberScreensTest, ARoleChangeKeepsTheSearchAndAppliesToTheNextDialog)
+{
+    open("yonetici", boss);
+    search("Şu");
+    view->viewerChanged("admin", {});
+    EXPECT_EQ(view->searchText().toStdString(), "Şu");
+    EXPECT_EQ(names().join('|').toStdString(), "Şule Çelik");
+    MemberDialog *member = openMember("m1");
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->actionButton("Premium Ver"), nullptr);
+}
+
 TEST_F(MemberScreensTest, AHeadManagerDemotedMeanwhileCannotPromote)
 {
     open("yonetici", boss);

@@ -17,7 +17,9 @@
 #include "test_review_dialog.h"
 #include "test_settings_section.h"
 #include "transient_message_bar.h"
+#include "write_marker.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,6 +35,31 @@ using firestore::Value;
 namespace {
 
 const QString kDefaultReason = QStringLiteral("Yönetici tarafından revize istendi.");
+
+/// Keeps the text of every message bar shown while it lives.
+class MessageRecorder : public QObject
+{
+public:
+    explicit MessageRecorder(QStringList *told)
+        : m_told(told)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~MessageRecorder() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *bar = qobject_cast<TransientMessageBar *>(watched))
+                m_told->append(bar->text());
+        }
+        return false;
+    }
+
+private:
+    QStringList *m_told;
+};
 
 class ApprovalFlowTest : public test::QuestionBankFixture
 {
@@ -340,14 +367,65 @@ TEST_F(ApprovalFlowTest, TwoManagersApprovingAtOnceSendOneNotification)
     TestListView *secondList = listOf(second.get());
     firstList->handleApproveTest(id, shown);
     secondList->handleApproveTest(id, shown);
-    // A second press on the same card while the first runs does nothing.
-    firstList->handleApproveTest(id, shown);
     ASSERT_TRUE(waitFor([&] {
         return !message(first.get()).isEmpty() && !message(second.get()).isEmpty();
     }));
-    QTest::qWait(300);
+    // Both decisions have told their outcome: every notification is written by now.
     EXPECT_EQ(notifications("admin_notifications", "test_approved").size(), 1);
     EXPECT_EQ(get("practice_tests/" + id).data().value("status").toString(), "approved");
+}
+
+// A second press on the approve button while the first decision runs does nothing: the
+// list tells one outcome, never also the "decided meanwhile" of a second try.
+TEST_F(ApprovalFlowTest, ASecondPressWhileDecidingDoesNothing)
+{
+    const QString id = pendingTest("Çift Basış", admin);
+    const Map shown = get("practice_tests/" + id).data();
+    signIn(manager);
+    auto view = open("yonetici");
+    TestListView *list = listOf(view.get());
+    QStringList told;
+    MessageRecorder recorder(&told);
+    list->handleApproveTest(id, shown);
+    list->handleApproveTest(id, shown);
+    ASSERT_TRUE(waitFor([&] { return !told.isEmpty(); }));
+    // A second decision would have queued its writes before this marker.
+    ASSERT_TRUE(veltora::test::markerDelivered(firestore::Firestore::instance()));
+    ASSERT_TRUE(veltora::test::markerDelivered(firestore::Firestore::instance()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told,
+              QStringList{QStringLiteral("Test başarıyla onaylandı ve yayına alındı! ✅")});
+}
+
+TEST(TestListRules, AViewerWhoIsNotSignedInSeesEveryTest)
+{
+    PracticeTest own;
+    own.authorUid = QStringLiteral("me");
+    PracticeTest other;
+    other.authorUid = QStringLiteral("someone");
+    PracticeTest orphan;
+    const QList<PracticeTest> tests{own, other, orphan};
+    struct Case
+    {
+        const char *name;
+        bool headManager;
+        QString viewer;
+        QList<bool> visible;
+    };
+    const Case cases[] = {
+        {"head manager", true, QStringLiteral("me"), {true, true, true}},
+        {"not signed in", false, QString(), {true, true, true}},
+        {"staff member", false, QStringLiteral("me"), {true, false, false}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<bool> visible;
+        for (const PracticeTest &test : tests)
+            visible << TestListView::isVisible(test, c.headManager, c.viewer);
+        EXPECT_EQ(visible, c.visible);
+        EXPECT_EQ(TestListView::visibleTests(tests, c.headManager, c.viewer).size(),
+                  c.visible.count(true));
+    }
 }
 
 TEST_F(ApprovalFlowTest, DeleteAsksFirstAndReportsAFailure)

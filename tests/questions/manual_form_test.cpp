@@ -9,6 +9,7 @@
 #include "question_upload_view.h"
 #include "test_settings_section.h"
 #include "transient_message_bar.h"
+#include "write_marker.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -179,7 +180,7 @@ TEST_F(ManualFormTest, IncompleteTestIsNotSaved)
     EXPECT_EQ(message(), "Lütfen tüm alanları doldurun, en az bir sınav türü seçin ve en az bir "
                          "soru ekleyin.");
     EXPECT_TRUE(form->pendingQuestions().isEmpty());
-    QTest::qWait(200);
+    ASSERT_TRUE(veltora::test::markerDelivered(firestore::Firestore::instance()));
     EXPECT_TRUE(all("practice_tests").isEmpty());
 }
 

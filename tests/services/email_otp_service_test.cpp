@@ -1,4 +1,5 @@
 #include "email_otp_service.h"
+#include "panel_assets.h"
 #include "log_capture.h"
 #include "qt_printers.h"
 #include "smtp_sink.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -23,8 +25,7 @@ namespace {
 const QString kEmail = QStringLiteral("staff@example.test");
 const QString kCode = QStringLiteral("482913");
 
-/// Mail settings for the sink, and a working folder with the logo where the panel
-/// looks for it.
+/// Mail settings for the sink, and an asset folder of the test's own with a logo.
 class EmailOtpServiceTest : public ::testing::Test
 {
 protected:
@@ -37,17 +38,16 @@ protected:
         settings.set(QStringLiteral("web/supportUrl"),
                      QStringLiteral("https://site.example.test"));
 
-        previousFolder = QDir::currentPath();
         const QString work = settings.path(QStringLiteral("work"));
         QDir().mkpath(work + QStringLiteral("/assets"));
         QFile logo(work + QStringLiteral("/assets/logo.png"));
         ASSERT_TRUE(logo.open(QIODevice::WriteOnly));
         logo.write(logoBytes);
         logo.close();
-        QDir::setCurrent(work);
+        services::PanelAssets::setFolder(work);
     }
 
-    void TearDown() override { QDir::setCurrent(previousFolder); }
+    void TearDown() override { services::PanelAssets::setFolder({}); }
 
     Map onlyMailRecord()
     {
@@ -60,7 +60,6 @@ protected:
     test::TestSettings settings;
     test::SmtpSink sink;
     test::TestDatabase database;
-    QString previousFolder;
 };
 
 QJsonArray children(const QJsonObject &node)
@@ -193,9 +192,22 @@ TEST_F(EmailOtpServiceTest, ARefusedMailIsRecordedAsFailedAndAnsweredFalse)
     EXPECT_EQ(sink.mailCount(), 0);
 }
 
+TEST_F(EmailOtpServiceTest, TheMailCarriesTheLogoTheBuildShips)
+{
+    services::PanelAssets::setFolder({});
+    const QString shipped = services::PanelAssets::logoFile();
+    ASSERT_TRUE(shipped.endsWith(services::PanelAssets::kLogoKey)) << shipped.toStdString();
+    ASSERT_TRUE(QCoro::waitFor(EmailOtpService::sendLoginOtp(kCode, kEmail,
+                                                             QStringLiteral("uid-1"))));
+    const QJsonObject related = children(sink.mail(1).value("tree").toObject())[1].toObject();
+    const QJsonObject logo = children(related)[1].toObject();
+    EXPECT_EQ(logo.value("content_id").toString(), QStringLiteral("<app_logo>"));
+    EXPECT_EQ(logo.value("size").toInt(), QFileInfo(shipped).size());
+}
+
 TEST_F(EmailOtpServiceTest, WithoutALogoTheMailHasNoRelatedPart)
 {
-    QFile::remove(QStringLiteral("assets/logo.png"));
+    QFile::remove(services::PanelAssets::path(services::PanelAssets::kFallbackLogoKey));
     ASSERT_TRUE(QCoro::waitFor(EmailOtpService::sendLoginOtp(kCode, kEmail,
                                                              QStringLiteral("uid-1"))));
     const QJsonObject root = sink.mail(1).value("tree").toObject();

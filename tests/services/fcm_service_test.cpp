@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace veltora;
 using services::FcmService;
 using services::PushData;
@@ -98,6 +100,22 @@ TEST_F(FcmServiceTest, CachedTokenIsReusedOnlyWhileMoreThan300SecondsRemain)
     ASSERT_TRUE(sendToTopic(QStringLiteral("announcements"), {}));
     EXPECT_EQ(tokenRequests(), 2);
     EXPECT_EQ(sends().last().headers.value("authorization"), "Bearer tok-2");
+}
+
+TEST_F(FcmServiceTest, ConcurrentSendsShareOneGrant)
+{
+    std::vector<QCoro::Task<bool>> running;
+    for (int i = 0; i < 3; ++i) {
+        running.push_back(FcmService::sendNotificationToTopic(
+            QStringLiteral("manager_alerts"), QStringLiteral("Başlık"), QStringLiteral("Gövde"),
+            {}));
+    }
+    for (QCoro::Task<bool> &send : running)
+        EXPECT_TRUE(QCoro::waitFor(std::move(send)));
+    EXPECT_EQ(tokenRequests(), 1);
+    ASSERT_EQ(sends().size(), 3);
+    for (const test::HttpStub::Request &request : sends())
+        EXPECT_EQ(request.headers.value("authorization"), "Bearer tok-1");
 }
 
 TEST_F(FcmServiceTest, FailuresAnswerFalseWithTheirDebugLine)

@@ -43,7 +43,14 @@ QCoro::Task<QString> failureOf(services::GenerativeModel model)
 }
 
 class SecretsInLogTest : public test::PushFixture
-{};
+{
+protected:
+    void TearDown() override
+    {
+        services::AdminAuthService::setAccountAdmin(nullptr);
+        test::PushFixture::TearDown();
+    }
+};
 
 } // namespace
 
@@ -131,5 +138,4 @@ TEST_F(SecretsInLogTest, NoKeyTokenPasswordOrCodeReachesTheDebugLog)
         for (const QString &secret : secrets)
             EXPECT_FALSE(logged.contains(secret)) << "logged: " << secret.toStdString();
     }
-    services::AdminAuthService::setAccountAdmin(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "recovery_code_service.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -62,7 +63,7 @@ protected:
 TEST_F(LoginScreenTest, SeededHeadManagerSignsInWithPasswordAndMailedCode)
 {
 #ifndef VELTORA_SEED_PROGRAM
-    GTEST_SKIP() << "the seed program is not part of this build";
+    FAIL() << "the seed program is not part of this build";
 #else
     const QString email = QStringLiteral("bas.yonetici@veltora.test");
     QProcess seed;
@@ -330,7 +331,6 @@ TEST_F(LoginScreenTest, FifthWrongEntryWithdrawsTheMailedCode)
     submitCode(mailed);
     EXPECT_EQ(message(), kTooMany);
     EXPECT_FALSE(screen()->isLoading());
-    QTest::qWait(100);
     EXPECT_EQ(auditRecords(QStringLiteral("login_failed")).size(), LoginScreen::kMaxCodeAttempts);
     EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
 
@@ -345,6 +345,51 @@ TEST_F(LoginScreenTest, FifthWrongEntryWithdrawsTheMailedCode)
     EXPECT_TRUE(reachesDashboard()) << message().toStdString();
 }
 
+// The record of the password step says whether the code went out.
+TEST_F(LoginScreenTest, ACodeThatCouldNotBeMailedIsRecordedAsNotSent)
+{
+    const QString uid = createStaff(QStringLiteral("posta@veltora.test"), {{"role", "admin"}});
+    openPanel();
+    // A file where the outbox folder belongs: the mail cannot be written.
+    QFile blocker(m_store->path() + QStringLiteral("/outbox"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    submitPassword(QStringLiteral("posta@veltora.test"), password());
+    ASSERT_TRUE(showsMessage(QStringLiteral("Doğrulama kodu gönderilemedi. Lütfen kodu tekrar "
+                                            "gönderin veya kurtarma kodunuzu kullanın.")))
+        << message().toStdString();
+    ASSERT_TRUE(settles());
+    const Map record = recordOf(QStringLiteral("password_credentials_verified"), uid);
+    EXPECT_EQ(record.value(QStringLiteral("description")).toString(),
+              QStringLiteral("E-posta ve şifre doğrulandı, 2FA güvenlik kodu gönderilemedi."));
+}
+
+// A recovery-code check that could not run judges nothing: a connection error, no failure
+// written, no try counted.
+TEST_F(LoginScreenTest, AFailedRecoveryCheckIsAConnectionErrorAndNoTry)
+{
+    const QString uid = createStaff(QStringLiteral("kontrol@veltora.test"), {{"role", "admin"}});
+    openPanel();
+    const QString mailed = reachSecondStep(QStringLiteral("kontrol@veltora.test"));
+    ASSERT_FALSE(mailed.isEmpty());
+    // Codes the check cannot read make it fail as an unreachable database does.
+    updateProfile(uid, {{QStringLiteral("recoveryCodes"), QStringLiteral("okunamaz")}});
+    for (int attempt = 1; attempt <= LoginScreen::kMaxCodeAttempts; ++attempt) {
+        SCOPED_TRACE(attempt);
+        submitCode(QStringLiteral("ABCD-2345"));
+        ASSERT_TRUE(settles());
+        EXPECT_TRUE(message().startsWith(
+            QStringLiteral("Doğrulama sırasında bağlantı hatası oluştu: ")))
+            << message().toStdString();
+    }
+    EXPECT_TRUE(auditRecords(QStringLiteral("login_failed")).isEmpty());
+    EXPECT_FALSE(profile(uid).contains(QStringLiteral("lastFailedLogin")));
+    // No try was counted: the mailed code still opens the panel.
+    EXPECT_TRUE(loginRequest(uid).exists());
+    submitCode(mailed);
+    EXPECT_TRUE(reachesDashboard()) << message().toStdString();
+}
+
 TEST_F(LoginScreenTest, EntriesOfTheWrongLengthAreRefusedBeforeAnythingIsRead)
 {
     const QString uid = createStaff(QStringLiteral("uzunluk@veltora.test"), {{"role", "admin"}});
@@ -356,7 +401,6 @@ TEST_F(LoginScreenTest, EntriesOfTheWrongLengthAreRefusedBeforeAnythingIsRead)
         EXPECT_EQ(message(), QStringLiteral("Lütfen 6 haneli kodu veya PIN'i eksiksiz giriniz."));
         EXPECT_FALSE(screen()->isLoading());
     }
-    QTest::qWait(100);
     EXPECT_TRUE(auditRecords(QStringLiteral("login_failed")).isEmpty());
     EXPECT_FALSE(profile(uid).contains(QStringLiteral("lastFailedLogin")));
 }
@@ -488,13 +532,17 @@ TEST_F(LoginScreenTest, TwoColumnsFrom820PixelsOneBelow)
 
     m_root->resize(819, 720);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !screen()->isWideLayout(); }, 2000));
-    QTest::qWait(50);
-    EXPECT_EQ(rule->height(), 1);
-    EXPECT_LT(left->geometry().bottom(), right->geometry().top());
+    // The columns are laid out again on the next passes of the event loop.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [rule, left, right] {
+            return rule->height() == 1 && left->geometry().bottom() < right->geometry().top();
+        },
+        2000));
     EXPECT_LE(part<QFrame>("loginCard")->width(), LoginScreen::kCardMaxWidth);
 
     m_root->resize(1600, 720);
     ASSERT_TRUE(QTest::qWaitFor([this] { return screen()->isWideLayout(); }, 2000));
-    QTest::qWait(50);
-    EXPECT_EQ(part<QFrame>("loginCard")->width(), LoginScreen::kCardMaxWidth);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return part<QFrame>("loginCard")->width() == LoginScreen::kCardMaxWidth; },
+        2000));
 }

@@ -1,8 +1,13 @@
 #include "sign_in_fixture.h"
 
+#include "write_marker.h"
+
 #include "inactivity_wrapper.h"
 #include "qr_code_view.h"
 #include "session_state.h"
+
+#include "dark_theme.h"
+#include "drawn_colour.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -50,6 +55,13 @@ protected:
     }
 
     QLabel *chip() const { return part<QLabel>("qrCountdown"); }
+
+    /// Whether the countdown's digits, right of the stopwatch, are drawn in red.
+    bool countdownIsRed() const
+    {
+        const QRect digits(chip()->width() / 2, 0, chip()->width() / 2, chip()->height());
+        return veltora::test::drawsColour(chip(), DarkTheme::red(), digits);
+    }
 };
 
 } // namespace
@@ -70,7 +82,7 @@ TEST_F(QrSignInTest, ApprovalFromTheMobileApplicationAdmitsTheDesktop)
 
     // A request that waits changes nothing; its approval later is handled then.
     const QString request = addRequest(QStringLiteral("pending"), approvalBy(uid, email));
-    QTest::qWait(300);
+    ASSERT_TRUE(veltora::test::markerDelivered(db()));
     EXPECT_EQ(m_root->currentRule(), Rule::NotVerified);
     EXPECT_TRUE(requestExists(request));
 
@@ -194,12 +206,12 @@ TEST_F(QrSignInTest, SessionCountsDownAndEndsSixtyOneSecondsAfterItStarted)
     EXPECT_EQ(ticks->interval(), 1000);
     const QString session = *screen()->qrSessionId();
     EXPECT_EQ(chip()->text(), QStringLiteral("\u23F1\uFE0F Kalan Süre: 60 sn"));
-    EXPECT_FALSE(chip()->property("urgent").toBool());
+    EXPECT_FALSE(countdownIsRed());
     ticks->fire(50);
     EXPECT_EQ(chip()->text(), QStringLiteral("\u23F1\uFE0F Kalan Süre: 10 sn"));
-    EXPECT_FALSE(chip()->property("urgent").toBool());
+    EXPECT_FALSE(countdownIsRed());
     ticks->fire();
-    EXPECT_TRUE(chip()->property("urgent").toBool()) << "red from 9 seconds on";
+    EXPECT_TRUE(countdownIsRed()) << "red from 9 seconds on";
     ticks->fire(9);
     EXPECT_EQ(chip()->text(), QStringLiteral("\u23F1\uFE0F Kalan Süre: 0 sn"));
     EXPECT_EQ(screen()->qrSessionId(), session) << "still live at 60 s";
@@ -221,7 +233,7 @@ TEST_F(QrSignInTest, SessionCountsDownAndEndsSixtyOneSecondsAfterItStarted)
                                                    QStringLiteral("approved")},
                                                   {QStringLiteral("requesterUid"), uid}}))
                              .id();
-    QTest::qWait(300);
+    ASSERT_TRUE(veltora::test::markerDelivered(db()));
     EXPECT_EQ(m_root->currentRule(), Rule::NotVerified);
     EXPECT_TRUE(requestExists(late));
 

@@ -1,5 +1,7 @@
 #include "sign_in_fixture.h"
 
+#include "write_marker.h"
+
 #include "transient_message_bar.h"
 
 #include "admin_primary_button.h"
@@ -140,8 +142,9 @@ QList<firestore::Map> SignInFixture::auditRecords(const QString &action)
     firestore::Query query = db()->collection(QStringLiteral("admin_audit_logs"));
     if (!action.isEmpty())
         query = query.where(QStringLiteral("action"), QStringLiteral("=="), action);
-    // Records are written without anyone waiting: give them a moment.
-    QTest::qWait(100);
+    // Records are written without anyone waiting: a marker written after them arrives
+    // after them.
+    EXPECT_TRUE(veltora::test::markerDelivered(db()));
     const firestore::QuerySnapshot snapshot = QCoro::waitFor(query.get());
     QList<firestore::Map> records;
     for (const firestore::DocumentSnapshot &doc : snapshot.docs())

@@ -1,9 +1,13 @@
 // Writes dashboard_{dark,light}_{collapsed,expanded}.png of a head manager's dashboard
+// and notification_centre_light.png (the notification centre over the light dashboard)
 // into the folder given as the first argument (default: the current folder). The
 // store, the account and its sample tasks live in a temporary folder.
 
 #include "admin_dashboard.h"
 #include "admin_sidebar.h"
+#include "dashboard_header.h"
+#include "modal_sheet.h"
+#include "notification_bell.h"
 #include "dark_theme.h"
 
 #include "auth.h"
@@ -15,6 +19,7 @@
 
 #include <QApplication>
 #include <QCoroTask>
+#include <QDateTime>
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -43,7 +48,24 @@ void addSamples(firestore::Firestore *db, const QString &uid)
          {{QStringLiteral("managerUid"), uid}, {QStringLiteral("read"), false},
           {QStringLiteral("type"), QStringLiteral("task_completed")},
           {QStringLiteral("adminName"), QStringLiteral("Ayşe Kaya")},
-          {QStringLiteral("taskTitle"), QStringLiteral("Soru kontrolü")}}},
+          {QStringLiteral("taskTitle"), QStringLiteral("Soru kontrolü")},
+          {QStringLiteral("timestamp"), firestore::Timestamp::fromDateTime(
+                                            QDateTime::currentDateTime().addSecs(-3 * 3600))}}},
+        // Addressed to every head manager, as the staff notification service writes it.
+        {QStringLiteral("manager_notifications"),
+         {{QStringLiteral("read"), false},
+          {QStringLiteral("type"), QStringLiteral("test_approval_request")},
+          {QStringLiteral("authorName"), QStringLiteral("Mehmet Öz")},
+          {QStringLiteral("testTitle"), QStringLiteral("TYT Fizik Deneme 3")},
+          {QStringLiteral("timestamp"), firestore::Timestamp::fromDateTime(
+                                            QDateTime::currentDateTime().addSecs(-12 * 60))}}},
+        {QStringLiteral("admin_notifications"),
+         {{QStringLiteral("targetUid"), uid}, {QStringLiteral("read"), false},
+          {QStringLiteral("type"), QStringLiteral("test_approved")},
+          {QStringLiteral("title"), QStringLiteral("Testiniz onaylandı")},
+          {QStringLiteral("body"), QStringLiteral("'AYT Kimya 1' yayına alındı.")},
+          {QStringLiteral("createdAt"), firestore::Timestamp::fromDateTime(
+                                            QDateTime::currentDateTime().addDays(-1))}}},
     };
     for (const auto &[collection, data] : docs)
         QCoro::waitFor(db->collection(collection).doc().set(data));
@@ -93,6 +115,10 @@ int main(int argc, char **argv)
     window.show();
     QTest::qWaitFor([dashboard] { return dashboard->view() == AdminDashboard::View::Frame; });
     QTest::qWait(800);
+    // Dialogs that the start checks opened do not belong in the pictures.
+    for (ModalSheet *sheet : ModalSheet::openSheets(dashboard))
+        sheet->dismiss();
+    QTest::qWait(300);
 
     int failures = 0;
     for (const bool dark : {true, false}) {
@@ -114,6 +140,21 @@ int main(int argc, char **argv)
             failures += saved ? 0 : 1;
         }
     }
+    // The notification centre over the light dashboard, opened from the bell.
+    dashboard->setDark(false);
+    dashboard->sidebar()->setExpanded(false);
+    window.resize(1280, 720);
+    dashboard->resize(window.size());
+    if (!QTest::qWaitFor([dashboard] { return dashboard->header()->bell()->count() > 0; }))
+        std::fprintf(stderr, "the bell counted nothing\n");
+    dashboard->header()->bell()->click();
+    QTest::qWait(400);
+    const QString centreFile = QDir(outDir).filePath(
+        QStringLiteral("notification_centre_light.png"));
+    const bool centreSaved = window.grab().save(centreFile);
+    std::fprintf(centreSaved ? stdout : stderr, "%s %s\n",
+                 centreSaved ? "wrote" : "could not write", qPrintable(centreFile));
+    failures += centreSaved ? 0 : 1;
     delete dashboard;
     return failures == 0 ? 0 : 1;
 }

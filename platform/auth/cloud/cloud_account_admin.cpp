@@ -4,7 +4,7 @@
 
 #include "identity_toolkit_http.h"
 #include "identity_toolkit_json.h"
-#include "service_account_token_client.h"
+#include "service_account_token_cache.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>
@@ -38,7 +38,8 @@ namespace {
 
 QCoro::Task<std::optional<QString>> serviceAccountToken(QStringList scopes)
 {
-    auto request = oauth::ServiceAccountTokenClient::fromSettings(scopes);
+    // Reused while valid for more than 300 s; concurrent calls share one grant.
+    auto request = oauth::ServiceAccountTokenCache::shared().token(scopes);
     const oauth::AccessToken token = co_await std::move(request);
     co_return token.token;
 }

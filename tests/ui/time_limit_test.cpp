@@ -1,0 +1,72 @@
+#include "time_limit.h"
+
+#include <QCoroSignal>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using veltora::shell::TimeLimit;
+using veltora::shell::TimeLimitExceeded;
+
+namespace {
+
+/// A step that finishes when `trigger` is renamed; never, when nobody renames it.
+QCoro::Task<void> stepUntilRenamed(QObject *trigger, bool raise)
+{
+    auto renamed = qCoro(trigger, &QObject::objectNameChanged);
+    co_await renamed;
+    if (raise)
+        throw std::runtime_error("step failed");
+}
+
+struct Outcome
+{
+    bool done = false;
+    QString error;
+};
+
+QCoro::Task<void> run(QCoro::Task<void> step, int ms, Outcome *outcome)
+{
+    try {
+        QCoro::Task<void> limited = TimeLimit::await(std::move(step), ms);
+        co_await limited;
+    } catch (const TimeLimitExceeded &) {
+        outcome->error = QStringLiteral("time limit");
+    } catch (const std::exception &e) {
+        outcome->error = QString::fromUtf8(e.what());
+    }
+    outcome->done = true;
+}
+
+// Like an accounts client that never answers: the limit raises, and only then.
+TEST(TimeLimit, AStepThatNeverAnswersRaisesAtTheLimit)
+{
+    QObject silent;
+    Outcome outcome;
+    QElapsedTimer clock;
+    clock.start();
+    run(stepUntilRenamed(&silent, false), 200, &outcome);
+    ASSERT_TRUE(QTest::qWaitFor([&outcome] { return outcome.done; }, 3000));
+    EXPECT_EQ(outcome.error, QStringLiteral("time limit"));
+    EXPECT_GE(clock.elapsed(), 190);
+}
+
+TEST(TimeLimit, AStepWithinTheLimitGivesItsOwnOutcome)
+{
+    for (const bool raise : {false, true}) {
+        QObject trigger;
+        Outcome outcome;
+        run(stepUntilRenamed(&trigger, raise), 5000, &outcome);
+        EXPECT_FALSE(outcome.done);
+        QTimer::singleShot(10, &trigger, [&trigger] { trigger.setObjectName("answer"); });
+        ASSERT_TRUE(QTest::qWaitFor([&outcome] { return outcome.done; }, 3000));
+        EXPECT_EQ(outcome.error, raise ? QStringLiteral("step failed") : QString());
+    }
+}
+
+} // namespace
