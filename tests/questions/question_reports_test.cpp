@@ -15,6 +15,7 @@
 #include "transient_message_bar.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -152,11 +153,13 @@ TEST_F(QuestionReportsTest, AnIndexThatNowHoldsAnotherQuestionIsNotOverwritten)
     const QString id = report(
         {{"testId", testId}, {"questionIndex", 0}, {"questionText", "Eski soru metni"}});
     auto view = open();
-    ReportReviewDialog *dialog = review(view.get(), onlyCard(view.get()));
+    QPointer<ReportReviewDialog> dialog = review(view.get(), onlyCard(view.get()));
     ASSERT_NE(dialog, nullptr);
     dialog->questionField()->setText("Düzeltme");
     dialog->submit();
-    ASSERT_TRUE(waitFor([&] { return dialog->errorText() == ReportReviewDialog::changedText; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return !dialog || dialog->errorText() == ReportReviewDialog::changedText; }));
+    ASSERT_TRUE(dialog) << "wrote over the question now at the index";
     EXPECT_TRUE(dialog->isOpen());
     EXPECT_EQ(dialog->questionField()->text(), "Düzeltme");
     EXPECT_EQ(get("practice_tests/" + testId).data(), before);
@@ -168,7 +171,7 @@ TEST_F(QuestionReportsTest, AQuestionChangedWhileTheDialogIsOpenIsNotOverwritten
     const QString testId = fourQuestionTest();
     report({{"testId", testId}, {"questionIndex", 2}, {"questionText", "Soru 3 metni"}});
     auto view = open();
-    ReportReviewDialog *dialog = review(view.get(), onlyCard(view.get()));
+    QPointer<ReportReviewDialog> dialog = review(view.get(), onlyCard(view.get()));
     ASSERT_NE(dialog, nullptr);
     Array questions = get("practice_tests/" + testId).data().value("questions").toArray();
     Map theirs = questions[2].toMap();
@@ -176,7 +179,9 @@ TEST_F(QuestionReportsTest, AQuestionChangedWhileTheDialogIsOpenIsNotOverwritten
     questions[2] = theirs;
     QCoro::waitFor(db->doc("practice_tests/" + testId).update({{"questions", questions}}));
     dialog->submit();
-    ASSERT_TRUE(waitFor([&] { return dialog->errorText() == ReportReviewDialog::changedText; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return !dialog || dialog->errorText() == ReportReviewDialog::changedText; }));
+    ASSERT_TRUE(dialog) << "wrote over the question changed meanwhile";
     EXPECT_EQ(get("practice_tests/" + testId).data().value("questions"), Value(questions));
 }
 

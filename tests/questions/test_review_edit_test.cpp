@@ -323,7 +323,9 @@ TEST_F(TestReviewEditTest, QuickEditNeverDropsAChangeSavedMeanwhile)
     same[1] = theirs;
     setQuestions(id, same);
     quick->submit();
-    ASSERT_TRUE(waitFor([&] { return quick->errorText() == QuickEditDialog::conflictText; }));
+    ASSERT_TRUE(
+        waitFor([&] { return !quick || quick->errorText() == QuickEditDialog::conflictText; }));
+    ASSERT_TRUE(quick) << "saved over the change made meanwhile";
     EXPECT_EQ(questionsOf(id), same);
     EXPECT_EQ(quick->questionField()->text(), "Onların düzeltmesi");
     quick->questionField()->setText("Onların düzeltmesi, benimle");
@@ -347,7 +349,9 @@ TEST_F(TestReviewEditTest, EditDialogNeverDropsAChangeSavedMeanwhile)
     QCoro::waitFor(db->doc("practice_tests/" + id).update({{"title", "Başkasının Başlığı"}}));
     const Map theirs = get("practice_tests/" + id).data();
     edit->submit();
-    ASSERT_TRUE(waitFor([&] { return edit->errorText() == EditTestDialog::conflictText; }));
+    ASSERT_TRUE(
+        waitFor([&] { return !edit || edit->errorText() == EditTestDialog::conflictText; }));
+    ASSERT_TRUE(edit) << "saved over the change made meanwhile";
     EXPECT_EQ(get("practice_tests/" + id).data(), theirs);
     // The stored test is loaded for the edit to be redone.
     EXPECT_EQ(edit->titleField()->text(), "Başkasının Başlığı");
