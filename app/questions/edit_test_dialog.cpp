@@ -78,6 +78,7 @@ EditTestDialog::EditTestDialog(QWidget *anchor, const PracticeTest &test, const 
             submitButton()->setEnabled(m_readable);
     });
     setFillsHeight(true);
+    addCloseIcon();
 
     auto scroll = new QScrollArea(surface());
     scroll->setWidgetResizable(true);

@@ -62,6 +62,7 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
     setDismissible(false);
     connect(this, &EditDialog::busyChanged, this, [this] { setDismissible(false); });
     setFillsHeight(true);
+    addCloseIcon();
 
     QString title = QStringLiteral("Test");
     if (location.test && location.test->contains(QStringLiteral("title")))

@@ -290,7 +290,12 @@ TEST_F(TestReviewEditTest, EditDialogStartsFromTheStoredExamKeysAndRefusesIncomp
     }));
     EXPECT_TRUE(edit->isOpen());
     EXPECT_EQ(get("practice_tests/" + id).data(), before);
-    edit->dismiss();
+    // A click beside it keeps it open; the close icon closes it without writing.
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(edit->isOpen());
+    edit->closeIcon()->click();
+    EXPECT_FALSE(edit->isOpen());
+    EXPECT_EQ(get("practice_tests/" + id).data(), before);
 }
 
 TEST_F(TestReviewEditTest, QuickEditNeverDropsAChangeSavedMeanwhile)
