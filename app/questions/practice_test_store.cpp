@@ -69,6 +69,37 @@ QCoro::Task<void> PracticeTestStore::remove(QString id)
     co_await ref.remove();
 }
 
+QCoro::Task<std::optional<Map>> PracticeTestStore::fetch(QString id)
+{
+    const firestore::DocumentReference ref = database().collection(PracticeTest::collection).doc(id);
+    const firestore::DocumentSnapshot snapshot = co_await ref.get();
+    if (!snapshot.exists())
+        co_return std::nullopt;
+    co_return snapshot.data();
+}
+
+QCoro::Task<PracticeTestStore::Edit> PracticeTestStore::edit(QString id, EditBuilder build)
+{
+    const firestore::DocumentReference ref = database().collection(PracticeTest::collection).doc(id);
+    Edit edit;
+    const std::function<QCoro::Task<void>(firestore::Transaction &)> body =
+        [&](firestore::Transaction &tx) -> QCoro::Task<void> {
+        edit = Edit();
+        const firestore::DocumentSnapshot snapshot = co_await tx.get(ref);
+        if (!snapshot.exists())
+            co_return;
+        edit.current = snapshot.data();
+        const std::optional<Map> fields = build(snapshot.data());
+        if (!fields)
+            co_return;
+        tx.update(ref, *fields);
+        edit.written = true;
+    };
+    // A named body: GCC 12 destroys temporaries of a co_await twice.
+    co_await database().runTransaction(body);
+    co_return edit;
+}
+
 QCoro::Task<int> PracticeTestStore::removeAll()
 {
     const firestore::CollectionReference tests = database().collection(PracticeTest::collection);

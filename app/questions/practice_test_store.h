@@ -45,6 +45,24 @@ public:
 
     static QCoro::Task<void> remove(QString id);
 
+    /// The stored fields of one test; none when it does not exist.
+    static QCoro::Task<std::optional<firestore::Map>> fetch(QString id);
+
+    /// The outcome of an edit checked against the test as the editor showed it.
+    struct Edit
+    {
+        bool written = false;
+        /// The test as it was found; none when it is gone.
+        std::optional<firestore::Map> current;
+    };
+    /// Makes the fields to update from the test as it is stored now, or none when the
+    /// test changed where the edit would overwrite it.
+    using EditBuilder = std::function<std::optional<firestore::Map>(const firestore::Map &)>;
+    /// Reads the test and writes what `build` makes of it, in one transaction, so that a
+    /// change another staff member saved meanwhile is never overwritten unseen. Nothing
+    /// is written when the test is gone or `build` answers none.
+    static QCoro::Task<Edit> edit(QString id, EditBuilder build);
+
     /// Deletes every test, in batches of up to kBatchLimit deletes; answers how many.
     static QCoro::Task<int> removeAll();
 

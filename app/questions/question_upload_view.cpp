@@ -45,6 +45,7 @@ QuestionUploadView::QuestionUploadView(const QString &viewerRole, QWidget *paren
     connect(m_excel, &ExcelImportPage::uploaded, this, [this] { setSelectedTab(2); });
     addPage(m_excel);
     m_list = new TestListView(viewerRole, m_isSaving, pages());
+    m_list->setStaff(staff);
     addPage(m_list);
     setSelectedTab(0);
 }

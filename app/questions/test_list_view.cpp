@@ -8,6 +8,7 @@
 #include "card_list_view.h"
 #include "confirm_sheet.h"
 #include "dark_theme.h"
+#include "edit_test_dialog.h"
 #include "error_text.h"
 #include "filter_chip.h"
 #include "filter_chip_row.h"
@@ -286,13 +287,37 @@ void TestListView::bindCard(TestApprovalCard *card, const firestore::DocumentSna
     const Map data = test.data;
     const QString title = test.displayTitle();
     TestApprovalCard::Actions actions;
-    actions.onReview = [this, test] { new TestReviewDialog(this, test); };
-    actions.onEdit = [this, test] { new TestReviewDialog(this, test); };
+    actions.onReview = [this, test] {
+        showTestDetailAndReviewModal(test);
+    };
+    actions.onEdit = [this, test] {
+        showEditTestModal(test);
+    };
     actions.onApprove = [this, id, data] { handleApproveTest(id, data); };
     actions.onReject = [this, id, data] { handleRejectTest(id, data); };
     actions.onDelete = [this, id, title] { handleDeleteTest(id, title); };
     card->setTest(test, m_headManager, actions);
     card->setDeciding(m_deciding.contains(id));
+}
+
+TestReviewDialog *TestListView::showTestDetailAndReviewModal(const PracticeTest &test)
+{
+    TestReviewDialog::Actions actions;
+    actions.onEditTest = [this](const PracticeTest &current) {
+        showEditTestModal(current);
+    };
+    actions.onApprove = [this](const PracticeTest &current) {
+        handleApproveTest(current.id, current.data);
+    };
+    actions.onReject = [this](const PracticeTest &current) {
+        handleRejectTest(current.id, current.data);
+    };
+    return new TestReviewDialog(this, test, m_headManager, actions);
+}
+
+EditTestDialog *TestListView::showEditTestModal(const PracticeTest &test)
+{
+    return new EditTestDialog(this, test, m_staff.email);
 }
 
 void TestListView::setDeciding(const QString &id, bool deciding)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "practice_test.h"
+#include "staff_context.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -31,7 +32,9 @@ class FilterChipRow;
 
 namespace veltora::questions {
 
+class EditTestDialog;
 class TestApprovalCard;
+class TestReviewDialog;
 
 /// The test list of the question bank, live and newest first, with status filters. A
 /// head manager sees every test, decides the waiting ones and may delete them all; any
@@ -74,6 +77,12 @@ public:
     void handleDeleteTest(const QString &id, const QString &title);
     void handleWipeAllTests();
 
+    /// The signed-in staff member, whose address marks the tests he or she edits.
+    void setStaff(const StaffContext &staff) { m_staff = staff; }
+    /// The review of a test with its questions, and the editor of the whole test.
+    TestReviewDialog *showTestDetailAndReviewModal(const PracticeTest &test);
+    EditTestDialog *showEditTestModal(const PracticeTest &test);
+
     // Views, for the screen's tests.
     bool isLoading() const;
     QList<FilterChip *> filterChips() const { return m_chips; }
@@ -108,6 +117,7 @@ private:
     QString m_viewerRole;
     bool m_headManager = false;
     QString m_viewerUid;
+    StaffContext m_staff;
     QPointer<app::BoolNotifier> m_isSaving;
     QString m_statusFilter = allFilter;
     bool m_loaded = false;

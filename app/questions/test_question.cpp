@@ -66,6 +66,32 @@ Map TestQuestion::toCreationMap() const
     return map;
 }
 
+QStringList TestQuestion::problems(const Value &entry)
+{
+    if (entry.type() != Value::Type::Map)
+        return {QStringLiteral("⚠ Bu soru okunamadı (beklenmeyen biçim)")};
+    const Map map = entry.toMap();
+    QStringList notes;
+    if (map.value(QStringLiteral("questionText")).type() != Value::Type::String)
+        notes.append(QStringLiteral("⚠ Soru metni yok"));
+    const TestQuestion question = fromValue(entry);
+    if (question.isMultipleChoice()) {
+        const Value options = map.value(QStringLiteral("options"));
+        const Value correct = map.value(QStringLiteral("correctOptionIndex"));
+        if (options.type() != Value::Type::Array) {
+            notes.append(options.isNull() ? QStringLiteral("⚠ Şık yok")
+                                          : QStringLiteral("⚠ Şıklar okunamadı (liste değil)"));
+        } else if (!correct.isNull()
+                   && (correct.type() != Value::Type::Integer || correct.toInt() < 0
+                       || correct.toInt() >= options.toArray().size())) {
+            notes.append(QStringLiteral("⚠ Kayıtlı doğru şık geçersiz: ") + textForm(correct));
+        }
+    } else if (map.value(QStringLiteral("correctAnswer")).isNull()) {
+        notes.append(QStringLiteral("⚠ Sayısal cevap yok"));
+    }
+    return notes;
+}
+
 QString TestQuestion::optionLetter(int index)
 {
     return QString(QChar(u'A' + index));

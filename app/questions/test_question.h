@@ -31,6 +31,11 @@ struct TestQuestion
     /// numeric answer.
     firestore::Map toCreationMap() const;
 
+    /// What is wrong with a stored entry, as short notes to show beside it: not a map, no
+    /// question text, options that are no list, a correct option outside the options, a
+    /// numeric question without an answer. Empty for a sound entry.
+    static QStringList problems(const firestore::Value &entry);
+
     /// "A" for 0 up to "E" for 4; further letters continue the alphabet.
     static QString optionLetter(int index);
     /// The text form of a stored value: texts as they are, numbers as written, null

@@ -8,7 +8,10 @@
 #include "firestore.h"
 #include "question_catalog.h"
 #include "question_form_style.h"
+#include "quick_edit_dialog.h"
 #include "test_status.h"
+
+#include <QPushButton>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,12 +31,16 @@ QLabel *selectable(QLabel *label)
 
 } // namespace
 
-TestReviewDialog::TestReviewDialog(QWidget *anchor, const PracticeTest &test)
+TestReviewDialog::TestReviewDialog(QWidget *anchor, const PracticeTest &test, bool headManager,
+                                   const Actions &actions)
     : ModalDialog(anchor, {.title = test.displayTitle(),
                            .icon = QStringLiteral("fact_check"),
                            .iconColor = DarkTheme::cyan(),
                            .width = 760})
     , m_opened(test)
+    , m_current(test)
+    , m_headManager(headManager)
+    , m_actions(actions)
 {
     auto header = new QHBoxLayout;
     m_badge = QuestionFormStyle::label(QString(), DarkTheme::text(), 12, QFont::Bold, surface());
@@ -56,7 +63,34 @@ TestReviewDialog::TestReviewDialog(QWidget *anchor, const PracticeTest &test)
     m_questions->setSpacing(10);
     scroll->setWidget(list);
     content()->addWidget(scroll);
+    // Each footer action closes the dialog before it starts, with the fields shown then.
+    const auto closeThen = [this](QPushButton *button,
+                                  std::function<void(const PracticeTest &)> action) {
+        connect(button, &QPushButton::clicked, this, [this, action] {
+            const PracticeTest shown = m_current;
+            reject();
+            if (action)
+                action(shown);
+        });
+    };
+    m_editTest = addButton(QStringLiteral("Tüm Testi Düzenle"), false);
+    m_editTest->disconnect(this);
+    closeThen(m_editTest, m_actions.onEditTest);
     addButton(QStringLiteral("Kapat"), false);
+    m_reject = addButton(QStringLiteral("REVİZE İSTE"), false);
+    m_reject->disconnect(this);
+    m_reject->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
+                                           " border: 1px solid %1; border-radius: 10px;"
+                                           " padding: 9px 14px; font-weight: 800; }")
+                                .arg(QuestionFormStyle::rgba(DarkTheme::orange())));
+    closeThen(m_reject, m_actions.onReject);
+    m_approve = addButton(QStringLiteral("ONAYLA && YAYINLA"), false);
+    m_approve->disconnect(this);
+    m_approve->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+                                            " border: none; border-radius: 10px;"
+                                            " padding: 10px 18px; font-weight: 800; }")
+                                 .arg(QuestionFormStyle::rgba(DarkTheme::green())));
+    closeThen(m_approve, m_actions.onApprove);
 
     showTest(test);
     if (services::Backends::hasDatabase()) {
@@ -107,8 +141,20 @@ int TestReviewDialog::shownQuestionCount() const
     return m_shownCount;
 }
 
+void TestReviewDialog::editQuestion(int index)
+{
+    const firestore::Array entries = m_current.data.value(QStringLiteral("questions")).toArray();
+    if (index < 0 || index >= entries.size())
+        return;
+    new QuickEditDialog(this, m_current.id, index, entries.at(index));
+}
+
 void TestReviewDialog::showTest(const PracticeTest &current)
 {
+    m_current = current;
+    const bool deciding = m_headManager && current.derivedStatus() == TestStatus::pendingApproval;
+    m_approve->setVisible(deciding);
+    m_reject->setVisible(deciding);
     const QColor color = current.isPublished() ? DarkTheme::green()
                          : current.derivedStatus() == TestStatus::rejected ? DarkTheme::red()
                                                                           : DarkTheme::orange();
@@ -120,32 +166,61 @@ void TestReviewDialog::showTest(const PracticeTest &current)
     m_info->setText(infoLine(m_opened, int(current.questions.size())));
     m_shownCount = int(current.questions.size());
 
+    m_fixButtons.clear();
     while (QLayoutItem *item = m_questions->takeAt(0)) {
-        delete item->widget();
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
         delete item;
     }
-    if (current.questions.isEmpty()) {
+    const firestore::Value stored = current.data.value(QStringLiteral("questions"));
+    if (!stored.isNull() && stored.type() != firestore::Value::Type::Array) {
+        auto unreadable = QuestionFormStyle::label(
+            QStringLiteral("⚠ Bu testin soru listesi okunamadı (beklenmeyen biçim)."),
+            DarkTheme::orange(), 14, QFont::DemiBold, surface());
+        unreadable->setAlignment(Qt::AlignCenter);
+        m_questions->addWidget(unreadable);
+    } else if (current.questions.isEmpty()) {
         auto none = QuestionFormStyle::label(QStringLiteral("Bu testte kayıtlı soru bulunamadı."),
                                              DarkTheme::textTertiary(), 14, QFont::Normal,
                                              surface());
         none->setAlignment(Qt::AlignCenter);
         m_questions->addWidget(none);
     }
-    for (int i = 0; i < current.questions.size(); ++i)
-        m_questions->addWidget(questionCard(current.questions.at(i), i));
+    const firestore::Array entries = stored.toArray();
+    for (int i = 0; i < entries.size(); ++i)
+        m_questions->addWidget(questionCard(entries.at(i), i));
     m_questions->addStretch(1);
     relayout();
 }
 
-QWidget *TestReviewDialog::questionCard(const TestQuestion &question, int index)
+QWidget *TestReviewDialog::questionCard(const firestore::Value &entry, int index)
 {
+    const TestQuestion question = TestQuestion::fromValue(entry);
     auto card = new CardFrame;
     auto column = new QVBoxLayout(card);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(6);
     const QString number = QStringLiteral("SORU #") + QString::number(index + 1);
-    column->addWidget(QuestionFormStyle::chip(number, DarkTheme::cyan(), card),
-                      0, Qt::AlignLeft);
+    auto head = new QHBoxLayout;
+    head->addWidget(QuestionFormStyle::chip(number, DarkTheme::cyan(), card), 0, Qt::AlignLeft);
+    head->addStretch(1);
+    auto fix = new QPushButton(QStringLiteral("Bu Soruyu Düzelt"), card);
+    fix->setCursor(Qt::PointingHandCursor);
+    fix->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: transparent;"
+                       " border: 1px solid %2; border-radius: 8px;"
+                       " padding: 4px 10px; font-weight: 700; }")
+            .arg(QuestionFormStyle::rgba(DarkTheme::cyan()),
+                 QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::cyan(), 0.4))));
+    connect(fix, &QPushButton::clicked, this, [this, index] { editQuestion(index); });
+    m_fixButtons.append(fix);
+    head->addWidget(fix);
+    column->addLayout(head);
+    for (const QString &note : TestQuestion::problems(entry))
+        column->addWidget(
+            QuestionFormStyle::label(note, DarkTheme::orange(), 12, QFont::DemiBold, card));
     column->addWidget(selectable(QuestionFormStyle::label(question.questionText, DarkTheme::text(),
                                                           14, QFont::Normal, card)));
     if (question.isMultipleChoice()) {

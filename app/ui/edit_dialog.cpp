@@ -2,6 +2,7 @@
 
 #include "dark_theme.h"
 #include "error_text.h"
+#include "material_icon.h"
 #include "question_form_style.h"
 #include "transient_message_bar.h"
 
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -80,6 +82,32 @@ EditDialog::EditDialog(QWidget *anchor, const Params &params, Write write)
     buttons->addWidget(m_submit);
     body()->addSpacing(6);
     body()->addLayout(buttons);
+    relayout();
+}
+
+void EditDialog::addCloseIcon()
+{
+    if (m_closeIcon)
+        return;
+    const int index = body()->indexOf(m_title);
+    body()->removeWidget(m_title);
+    auto row = new QHBoxLayout;
+    row->setSpacing(10);
+    row->addWidget(m_title, 1);
+    m_closeIcon = new QToolButton(surface());
+    m_closeIcon->setObjectName(QStringLiteral("dialogClose"));
+    m_closeIcon->setAutoRaise(true);
+    m_closeIcon->setCursor(Qt::PointingHandCursor);
+    m_closeIcon->setToolTip(m_params.cancelLabel);
+    m_closeIcon->setIcon(MaterialIcon::icon(QStringLiteral("close"), DarkTheme::textSecondary(), 22));
+    m_closeIcon->setIconSize(QSize(22, 22));
+    connect(m_closeIcon, &QToolButton::clicked, this, [this] {
+        if (!m_busy)
+            dismiss();
+    });
+    connect(this, &EditDialog::busyChanged, m_closeIcon, &QWidget::setDisabled);
+    row->addWidget(m_closeIcon, 0, Qt::AlignTop);
+    body()->insertLayout(index, row);
     relayout();
 }
 

@@ -10,6 +10,7 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QToolButton;
 
 namespace veltora {
 
@@ -55,6 +56,9 @@ public:
     QString title() const;
     QPushButton *submitButton() const { return m_submit; }
     QPushButton *cancelButton() const { return m_cancel; }
+    /// Puts a close icon at the right of the title; it closes like the cancel button.
+    void addCloseIcon();
+    QToolButton *closeIcon() const { return m_closeIcon; }
     QLabel *errorLabel() const { return m_error; }
     /// The error shown, or an empty text.
     QString errorText() const;
@@ -81,6 +85,7 @@ private:
     QLabel *m_error = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_submit = nullptr;
+    QToolButton *m_closeIcon = nullptr;
 };
 
 } // namespace veltora

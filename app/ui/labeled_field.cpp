@@ -21,6 +21,7 @@ LabeledField::LabeledField(const QString &label, QWidget *editor, QWidget *paren
     m_label = QuestionFormStyle::label(label, DarkTheme::textSecondary(), 12, QFont::DemiBold,
                                        this);
     column->addWidget(m_label);
+    m_label->setVisible(!label.isEmpty());
     editor->setParent(this);
     QuestionFormStyle::decorateInput(editor);
     column->addWidget(editor);

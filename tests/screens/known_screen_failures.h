@@ -40,6 +40,10 @@ inline QSet<QString> knownScreenFailures()
         // the title and texts of the request detail are squeezed to a line's height.
         QStringLiteral("summary/request-detail@1280x720"),
         QStringLiteral("summary/request-detail@1024x640"),
+        // The same top bar with "DASHBOARD / DENEME SINAVI YÖNETİMİ" needs 1049 px; the
+        // practice exams screen itself fits ("questions/practice-exams-alone").
+        QStringLiteral("questions/practice-exams@1024x640"),
+        QStringLiteral("questions/practice-exam-delete@1024x640"),
     };
 }
 

@@ -12,6 +12,16 @@
 #include "test_review_dialog.h"
 #include "xlsx_writer.h"
 
+#include "edit_test_dialog.h"
+#include "live_list_model.h"
+#include "practice_exam_editor.h"
+#include "practice_exam_list_view.h"
+#include "question_report.h"
+#include "question_reports_view.h"
+#include "quick_edit_dialog.h"
+#include "report_location.h"
+#include "report_review_dialog.h"
+
 #include <QCoroTask>
 
 namespace veltora::test {
@@ -147,6 +157,16 @@ PracticeTest pendingTest(ScreenContext &context)
     return docs.isEmpty() ? PracticeTest() : PracticeTest::fromData(docs[0].id(), docs[0].data());
 }
 
+/// A dialog of the question bank over a plain page, with the three tests stored.
+ScreenEntry plainDialog(const QString &name,
+                        std::function<ModalSheet *(ScreenContext &, QWidget *)> open)
+{
+    return {.name = name,
+            .seed = seedTests,
+            .page = [](ScreenContext &) { return new QWidget; },
+            .dialog = open};
+}
+
 ScreenEntry listDialog(const QString &name,
                        std::function<ModalSheet *(ScreenContext &, TestListView *)> open)
 {
@@ -159,14 +179,124 @@ ScreenEntry listDialog(const QString &name,
             }};
 }
 
+const QString kReportsModule = QStringLiteral("Soru Raporları");
+const QString kExamsModule = QStringLiteral("Deneme Sınavı Yönetimi");
+
+/// The tests, and question reports with long Turkish texts: a shake report, a resolved
+/// one and one pointing to a deleted test.
+void seedReports(ScreenContext &context)
+{
+    seedTests(context);
+    const PracticeTest test = pendingTest(context);
+    const QList<Map> reports{
+        {{"type", "question_report"},
+         {"testId", test.id},
+         {"testTitle", test.displayTitle()},
+         {"questionIndex", 0},
+         {"questionText", "Işığın kırılma indisi en büyük olan ortam?"},
+         {"options", Array{"Hava", "Su", "Cam", "Elmas", "Boşluk"}},
+         {"reason", "Yanlış cevap anahtarı"},
+         {"note", "Doğru cevap Elmas olmalı; İçerikte çözüm de eksik görünüyor."},
+         {"reporterName", "Şükrü Çağlayan Öztürk"}},
+        {{"type", "shake_report"},
+         {"isShakeReport", true},
+         {"testTitle", "KPSS Coğrafya - Türkiye'nin İklimi ve Bitki Örtüsü Denemesi"},
+         {"questionIndex", 12},
+         {"questionText", "Akdeniz ikliminin görüldüğü bölgelerde doğal bitki örtüsü hangisidir?"},
+         {"reason", "görsel hatası"},
+         {"reporterEmail", "ogrenci.ismail@ornek.com.tr"}},
+        {{"type", "soru_raporu"},
+         {"status", "resolved"},
+         {"testId", "silinmis-test"},
+         {"testTitle", "YKS Türkçe - Paragrafta Anlam Çalışması"},
+         {"questionText", "Bu parçada asıl anlatılmak istenen nedir?"},
+         {"userComment", "Şıklar birbirine çok benziyor"}},
+    };
+    for (Map report : reports) {
+        report.insert("createdAt", firestore::FieldValue::serverTimestamp());
+        context.add(questions::QuestionReport::collection, report);
+    }
+}
+
+/// Two practice exams, one without a release time.
+void seedExams(ScreenContext &context)
+{
+    Array questions;
+    for (int i = 0; i < 3; ++i) {
+        questions.append(Map{{"question", "Osmanlı Devleti'nin kuruluş dönemine ait uzun soru"},
+                             {"options", Array{"Söğüt", "Bilecik", "Bursa", "İznik", "Edirne"}},
+                             {"correctOption", i},
+                             {"solution", "Çözüm İçeriği"}});
+    }
+    context.add(questions::PracticeExam::collection,
+                {{"title", "KPSS Genel Yetenek - Genel Kültür Deneme Sınavı 1 (Güncel)"},
+                 {"description", "Tarih, coğrafya ve vatandaşlık ağırlıklı İçerik"},
+                 {"examType", "kpss_lisans"},
+                 {"releaseDate",
+                  firestore::Timestamp::fromDateTime(QDateTime(QDate(2026, 3, 1), QTime(10, 30)))},
+                 {"durationMinutes", 130},
+                 {"questions", questions},
+                 {"lastUpdated", firestore::FieldValue::serverTimestamp()}});
+    context.add(questions::PracticeExam::collection,
+                {{"title", "YKS Türkçe Deneme - Şiir Bilgisi ve Söz Sanatları"},
+                 {"description", "Kısa deneme"},
+                 {"examType", nullptr},
+                 {"releaseDate", nullptr},
+                 {"durationMinutes", 40},
+                 {"questions", Array{}},
+                 {"lastUpdated", firestore::FieldValue::serverTimestamp()}});
+}
+
+questions::QuestionReportsView *reportsOf(QWidget *page)
+{
+    return qobject_cast<questions::QuestionReportsView *>(
+        static_cast<AdminDashboard *>(page)->contentScreen());
+}
+
+questions::PracticeExamListView *examsOf(QWidget *page)
+{
+    return qobject_cast<questions::PracticeExamListView *>(
+        static_cast<AdminDashboard *>(page)->contentScreen());
+}
+
+/// A module of this folder in the dashboard's content card, its list loaded.
+std::function<bool(ScreenContext &, QWidget *)> moduleShown(const QString &title)
+{
+    return [title](ScreenContext &context, QWidget *page) {
+        auto dashboard = static_cast<AdminDashboard *>(page);
+        if (!context.dashboardShown(dashboard))
+            return false;
+        dashboard->selectModule(title);
+        return context.waitFor([&] {
+            if (questions::QuestionReportsView *reports = reportsOf(page)) {
+                reports->setFilter(questions::QuestionReport::all);
+                return !reports->isLoading() && reports->model()->rowCount() == 3;
+            }
+            questions::PracticeExamListView *exams = examsOf(page);
+            return exams && !exams->isLoading() && exams->model()->rowCount() == 2;
+        });
+    };
+}
+
+/// The first shown report, as stored.
+questions::QuestionReport reportAbout(ScreenContext &context, const QString &type)
+{
+    const QList<firestore::DocumentSnapshot> docs
+        = QCoro::waitFor(context.db()
+                             ->collection(questions::QuestionReport::collection)
+                             .where("type", "==", type)
+                             .get())
+              .docs();
+    return docs.isEmpty() ? questions::QuestionReport()
+                          : questions::QuestionReport::fromData(docs[0].id(), docs[0].data());
+}
+
 } // namespace
 
 QList<ScreenEntry> questionScreens()
 {
     return {
-        {.name = "questions/manual-entry",
-         .page = dashboardPage,
-         .prepare = bankOnTab(kManualTab)},
+        {.name = "questions/manual-entry", .page = dashboardPage, .prepare = bankOnTab(kManualTab)},
         {.name = "questions/spreadsheet-import",
          .page = dashboardPage,
          .prepare = bankOnTab(kImportTab)},
@@ -198,6 +328,101 @@ QList<ScreenEntry> questionScreens()
                        list->handleWipeAllTests();
                        return questions::ModalDialog::current(list);
                    }),
+        // Over a plain page: the question bank's own page grows the window at 1024 (above).
+        plainDialog("questions/test-review-decisions",
+                    [](ScreenContext &context, QWidget *page) -> ModalSheet * {
+                        return new questions::TestReviewDialog(page, pendingTest(context), true);
+                    }),
+        plainDialog("questions/quick-edit",
+                    [](ScreenContext &context, QWidget *page) -> ModalSheet * {
+                        const PracticeTest test = pendingTest(context);
+                        return new questions::QuickEditDialog(page, test.id, 0,
+                                                              test.data.value("questions")
+                                                                  .toArray()
+                                                                  .value(0));
+                    }),
+        plainDialog("questions/edit-test",
+                    [](ScreenContext &context, QWidget *page) -> ModalSheet * {
+                        return new questions::EditTestDialog(page, pendingTest(context),
+                                                             "ilker@veltora.test");
+                    }),
+        {.name = "questions/practice-exams-alone",
+         .seed = seedExams,
+         .page = [](ScreenContext &) -> QWidget * { return new questions::PracticeExamListView; },
+         .prepare =
+             [](ScreenContext &context, QWidget *page) {
+                 auto exams = static_cast<questions::PracticeExamListView *>(page);
+                 return context.waitFor([&] { return exams->model()->rowCount() == 2; });
+             }},
+        {.name = "questions/reports",
+         .seed = seedReports,
+         .page = dashboardPage,
+         .prepare = moduleShown(kReportsModule)},
+        {.name = "questions/report-review",
+         .seed = seedReports,
+         .page = dashboardPage,
+         .prepare = moduleShown(kReportsModule),
+         .dialog = [](ScreenContext &context, QWidget *page) -> ModalSheet * {
+             const questions::QuestionReport report = reportAbout(context, "question_report");
+             const PracticeTest test = pendingTest(context);
+             return new questions::ReportReviewDialog(reportsOf(page), report,
+                                                      questions::ReportLocation::locate(report,
+                                                                                        test.data),
+                                                      "ilker@veltora.test", {});
+         }},
+        {.name = "questions/report-review-unlocated",
+         .seed = seedReports,
+         .page = dashboardPage,
+         .prepare = moduleShown(kReportsModule),
+         .dialog = [](ScreenContext &context, QWidget *page) -> ModalSheet * {
+             const questions::QuestionReport report = reportAbout(context, "soru_raporu");
+             return new questions::ReportReviewDialog(reportsOf(page), report,
+                                                      questions::ReportLocation::locate(report,
+                                                                                        std::nullopt),
+                                                      "ilker@veltora.test", {});
+         }},
+        {.name = "questions/report-delete",
+         .seed = seedReports,
+         .page = dashboardPage,
+         .prepare = moduleShown(kReportsModule),
+         .dialog = [](ScreenContext &context, QWidget *page) -> ModalSheet * {
+             reportsOf(page)->deleteReport(reportAbout(context, "shake_report").id);
+             return ModalSheet::topmost<ConfirmSheet>(page);
+         }},
+        {.name = "questions/practice-exams",
+         .seed = seedExams,
+         .page = dashboardPage,
+         .prepare = moduleShown(kExamsModule)},
+        {.name = "questions/practice-exam-delete",
+         .seed = seedExams,
+         .page = dashboardPage,
+         .prepare = moduleShown(kExamsModule),
+         .dialog = [](ScreenContext &, QWidget *page) -> ModalSheet * {
+             examsOf(page)->deleteExam("x", QStringLiteral("KPSS Genel Yetenek - Genel Kültür "
+                                                           "Deneme Sınavı 1 (Güncel)"));
+             return ModalSheet::topmost<ConfirmSheet>(page);
+         }},
+        // The editor covers the whole window: drawn here as the page itself.
+        {.name = "questions/practice-exam-editor",
+         .seed = seedExams,
+         .page = [](ScreenContext &context) -> QWidget * {
+             const QList<firestore::DocumentSnapshot> docs
+                 = QCoro::waitFor(context.db()
+                                      ->collection(questions::PracticeExam::collection)
+                                      .where("durationMinutes", "==", 130)
+                                      .get())
+                       .docs();
+             return new questions::PracticeExamEditor(nullptr, docs.value(0).id());
+         },
+         .prepare =
+             [](ScreenContext &context, QWidget *page) {
+                 auto editor = static_cast<questions::PracticeExamEditor *>(page);
+                 return context.waitFor([&] { return !editor->isLoading(); });
+             }},
+        {.name = "questions/practice-exam-new",
+         .page = [](ScreenContext &) -> QWidget * {
+             return new questions::PracticeExamEditor(nullptr, std::nullopt);
+         }},
     };
 }
 

@@ -3,7 +3,13 @@
 //   question_bank_screens FOLDER   writes questions_manual_form.png,
 //                                  questions_test_list_manager.png and the spreadsheet
 //                                  tab with warnings and previews
-//                                  (questions_excel_import_*.png) into FOLDER
+//                                  (questions_excel_import_*.png), the review of a test
+//                                  and its editors (questions_test_review.png,
+//                                  questions_quick_edit.png, questions_edit_test.png),
+//                                  the question reports (questions_reports.png,
+//                                  questions_report_review.png) and the practice exams
+//                                  (questions_practice_exams.png,
+//                                  questions_practice_exam_editor.png) into FOLDER
 
 #include "auth.h"
 #include "dark_theme.h"
@@ -13,14 +19,26 @@
 #include "excel_import_page.h"
 #include "firestore.h"
 #include "labeled_field.h"
+#include "live_list_model.h"
 #include "manual_test_form.h"
 #include "multi_exam_selector.h"
+#include "question_report_card.h"
 #include "question_tab_button.h"
 #include "question_tab_selector.h"
 #include "question_upload_view.h"
 #include "test_list_view.h"
 #include "test_settings_section.h"
 #include "xlsx_writer.h"
+
+#include "edit_test_dialog.h"
+#include "modal_sheet.h"
+#include "practice_exam_editor.h"
+#include "practice_exam_list_view.h"
+#include "question_reports_view.h"
+#include "quick_edit_dialog.h"
+#include "report_review_dialog.h"
+#include "test_approval_card.h"
+#include "test_review_dialog.h"
 
 #include "screenshot_kit.h"
 
@@ -186,6 +204,120 @@ int main(int argc, char **argv)
                                        .arg(size.height());
         ok = ScreenshotKit::grab(&view, QDir(folder).filePath(name)) && ok;
     }
+    // The review of the waiting test with its decisions, then its two editors.
+    const auto shot = [&](QWidget *widget, const QString &name) {
+        ScreenshotKit::settle(300);
+        ok = ScreenshotKit::grab(widget, QDir(folder).filePath(name)) && ok;
+    };
+    const auto closeSheets = [&](QWidget *widget) {
+        for (ModalSheet *sheet : ModalSheet::openSheets(widget))
+            sheet->dismiss();
+        ScreenshotKit::settle(100);
+    };
+    view.resize(1280, 720);
+    view.tabSelector()->tab(2)->click();
+    ScreenshotKit::waitFor([&] { return !view.testList()->cards().isEmpty(); });
+    questions::TestApprovalCard *waiting = nullptr;
+    for (questions::TestApprovalCard *card : view.testList()->cards()) {
+        if (card->test().derivedStatus() == QStringLiteral("pending_approval"))
+            waiting = card;
+    }
+    if (waiting) {
+        const questions::PracticeTest test = waiting->test();
+        questions::TestReviewDialog *review = view.testList()->showTestDetailAndReviewModal(test);
+        shot(&view, QStringLiteral("questions_test_review.png"));
+        review->editQuestion(1);
+        shot(&view, QStringLiteral("questions_quick_edit.png"));
+        closeSheets(&view);
+        view.testList()->showEditTestModal(test);
+        shot(&view, QStringLiteral("questions_edit_test.png"));
+        closeSheets(&view);
+
+        // Question reports: one on the waiting test, a shake report, a resolved one.
+        const QList<Map> reports{
+            {{"type", "question_report"},
+             {"testId", test.id},
+             {"testTitle", test.displayTitle()},
+             {"questionIndex", 1},
+             {"questionText", "Soru 2"},
+             {"reason", "Yanlış cevap"},
+             {"note", "Doğru cevap C olmalı, çözüm de eksik."},
+             {"reporterName", "Zeynep Kaya"},
+             {"createdAt", FieldValue::serverTimestamp()}},
+            {{"type", "shake_report"},
+             {"isShakeReport", true},
+             {"testTitle", "YKS Fizik - Hareket ve Kuvvet"},
+             {"questionIndex", 0},
+             {"questionText", "Soru 1"},
+             {"reason", "Görsel hatası"},
+             {"reporterEmail", "ismail@ornek.com"},
+             {"createdAt", FieldValue::serverTimestamp()}},
+            {{"type", "soru_raporu"},
+             {"status", "resolved"},
+             {"testTitle", "KPSS Coğrafya - İklim"},
+             {"questionText", "Karasal iklimin görüldüğü bölge hangisidir?"},
+             {"userComment", "Şıklar birbirine çok benziyor"},
+             {"createdAt", FieldValue::serverTimestamp()}},
+        };
+        for (const Map &report : reports)
+            QCoro::waitFor(db.collection(QStringLiteral("admin_requests")).add(report));
+        questions::QuestionReportsView reportsView(StaffContext{manager.uid, manager.email,
+                                                                manager.displayName,
+                                                                QStringLiteral("yonetici")});
+        reportsView.resize(1280, 720);
+        reportsView.show();
+        reportsView.setFilter(QStringLiteral("all"));
+        ScreenshotKit::waitFor([&] { return reportsView.cards().size() == 3; });
+        shot(&reportsView, QStringLiteral("questions_reports.png"));
+        questions::ReportReviewDialog *reviewDialog = nullptr;
+        QObject::connect(&reportsView, &questions::QuestionReportsView::reviewOpened, &reportsView,
+                         [&](questions::ReportReviewDialog *dialog) { reviewDialog = dialog; });
+        for (questions::QuestionReportCard *card : reportsView.cards()) {
+            if (card->report().text(QStringLiteral("testId")) == test.id)
+                card->reviewButton()->click();
+        }
+        ScreenshotKit::waitFor([&] { return reviewDialog != nullptr; });
+        shot(&reportsView, QStringLiteral("questions_report_review.png"));
+        closeSheets(&reportsView);
+    }
+
+    // Practice exams: the list and the editor over the window.
+    Array examQuestions;
+    for (int i = 0; i < 2; ++i) {
+        examQuestions.append(Map{{"question", QStringLiteral("Deneme sorusu %1").arg(i + 1)},
+                                 {"options", Array{"Söğüt", "Bilecik", "Bursa", "İznik", "Edirne"}},
+                                 {"correctOption", i},
+                                 {"solution", ""}});
+    }
+    const Map exams[]{
+        {{"title", "KPSS Genel Kültür Deneme 1"},
+         {"description", "Tarih, coğrafya ve vatandaşlık"},
+         {"examType", "kpss_lisans"},
+         {"releaseDate",
+          firestore::Timestamp::fromDateTime(QDateTime(QDate(2026, 3, 1), QTime(10, 30)))},
+         {"durationMinutes", 130},
+         {"questions", examQuestions},
+         {"lastUpdated", FieldValue::serverTimestamp()}},
+        {{"title", "YKS Türkçe Deneme"},
+         {"description", "Kısa deneme"},
+         {"examType", nullptr},
+         {"releaseDate", nullptr},
+         {"durationMinutes", 40},
+         {"questions", Array{}},
+         {"lastUpdated", FieldValue::serverTimestamp()}},
+    };
+    for (const Map &exam : exams)
+        QCoro::waitFor(db.collection(QStringLiteral("practice_exams")).add(exam));
+    questions::PracticeExamListView examsView;
+    examsView.resize(1280, 720);
+    examsView.show();
+    ScreenshotKit::waitFor([&] { return examsView.cards().size() == 2; });
+    shot(&examsView, QStringLiteral("questions_practice_exams.png"));
+    const QString dated = examsView.model()->idAt(0);
+    questions::PracticeExamEditor *editor = examsView.openEditor(dated);
+    ScreenshotKit::waitFor([&] { return !editor->isLoading(); });
+    shot(&examsView, QStringLiteral("questions_practice_exam_editor.png"));
+
     auth::Auth::setInstance(nullptr);
     firestore::Firestore::setInstance(nullptr);
     return ok ? 0 : 1;

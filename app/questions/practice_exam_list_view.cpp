@@ -1,0 +1,148 @@
+#include "practice_exam_list_view.h"
+
+#include "card_list_view.h"
+#include "confirm_sheet.h"
+#include "dark_theme.h"
+#include "error_text.h"
+#include "live_list_model.h"
+#include "material_icon.h"
+#include "practice_exam.h"
+#include "practice_exam_card.h"
+#include "practice_exam_editor.h"
+#include "practice_exam_store.h"
+#include "question_empty_state.h"
+#include "test_question.h"
+#include "transient_message_bar.h"
+
+#include <QDebug>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace veltora::questions {
+
+namespace {
+
+QToolButton *makeAddButton()
+{
+    auto add = new QToolButton;
+    add->setObjectName(QStringLiteral("addExam"));
+    add->setCursor(Qt::PointingHandCursor);
+    add->setToolTip(QStringLiteral("Yeni Sınav Ekle"));
+    add->setAutoRaise(true);
+    add->setIcon(MaterialIcon::icon(QStringLiteral("add_circle"), DarkTheme::cyan(), 32));
+    add->setIconSize(QSize(32, 32));
+    return add;
+}
+
+} // namespace
+
+PracticeExamListView::PracticeExamListView(QWidget *parent)
+    : PageScaffold({.title = QStringLiteral("Deneme Sınavı Yönetimi"),
+                    .icon = QStringLiteral("assignment"),
+                    .trailing = makeAddButton()},
+                   parent)
+{
+    m_add = findChild<QToolButton *>(QStringLiteral("addExam"));
+    connect(m_add, &QToolButton::clicked, this, [this] { openEditor(std::nullopt); });
+
+    auto page = new QWidget;
+    auto column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 8, 0, 0);
+    m_model = new LiveListModel(this);
+    m_cardList
+        = new CardListView(m_model,
+                           {.create = [](QWidget *parent) { return new PracticeExamCard(parent); },
+                            .bind =
+                                [this](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                    const QString id = doc.id();
+                                    std::optional<QString> title;
+                                    if (doc.data().contains(QStringLiteral("title")))
+                                        title = TestQuestion::textForm(
+                                            doc.data().value(QStringLiteral("title")));
+                                    static_cast<PracticeExamCard *>(card)->setExam(
+                                        doc.data(), [this, id] { openEditor(id); },
+                                        [this, id, title] { deleteExam(id, title); });
+                                }},
+                           page);
+    m_cardList->setObjectName(QStringLiteral("examCards"));
+    m_cardList->setContentMargins(QMargins(0, 0, 12, 24));
+    m_cardList->setSpacing(10);
+    m_cardList->setEmptyWidget(new QuestionEmptyState(
+        QStringLiteral("Henüz deneme sınavı eklenmemiş.\nSağ üstteki (+) butonuyla başlayın.")));
+    column->addWidget(m_cardList, 1);
+    addPage(page);
+
+    connect(m_model, &LiveListModel::stateChanged, this, [this](LiveListModel::State state) {
+        if (state == LiveListModel::State::Error)
+            qDebug().noquote() << "⚠️ Deneme sınavları okunamadı: " + m_model->errorText();
+    });
+    if (const std::optional<firestore::Query> query = PracticeExamStore::latestReleaseFirst())
+        m_model->setQuery(*query);
+}
+
+PracticeExamListView::~PracticeExamListView()
+{
+    // The editor lives over the window; it goes with the module that opened it.
+    if (m_editor)
+        m_editor->deleteLater();
+}
+
+PracticeExamEditor *PracticeExamListView::openEditor(const std::optional<QString> &examId)
+{
+    if (m_editor)
+        m_editor->deleteLater();
+    m_editor = new PracticeExamEditor(this, examId);
+    return m_editor;
+}
+
+QString PracticeExamListView::deleteQuestion(const std::optional<QString> &title)
+{
+    return QLatin1Char('"') + title.value_or(QStringLiteral("Bu sınav"))
+           + QStringLiteral("\" kalıcı olarak silinecek. Emin misiniz?");
+}
+
+void PracticeExamListView::deleteExam(const QString &id, const std::optional<QString> &title)
+{
+    auto sheet = new ConfirmSheet(this, QStringLiteral("Sınavı Sil"), deleteQuestion(title),
+                                  QStringLiteral("İPTAL"), QStringLiteral("EVET, SİL"),
+                                  DarkTheme::red());
+    connect(sheet, &ConfirmSheet::answered, this, [this, id](bool yes) {
+        if (yes)
+            removeExam(id);
+    });
+    sheet->open();
+}
+
+QCoro::Task<void> PracticeExamListView::removeExam(QString id)
+{
+    QPointer<PracticeExamListView> self(this);
+    try {
+        co_await PracticeExamStore::remove(id);
+        if (self) {
+            TransientMessageBar::show(self, QStringLiteral("Sınav başarıyla silindi."),
+                                      TransientMessageBar::Kind::Success);
+        }
+    } catch (const std::exception &e) {
+        const QString error = services::ErrorText::of(e);
+        qDebug().noquote() << "❌ Sınav silinemedi: " + error;
+        if (self) {
+            TransientMessageBar::show(self, QStringLiteral("Hata: Sınav silinemedi. ") + error,
+                                      TransientMessageBar::Kind::Error);
+        }
+    }
+}
+
+QList<PracticeExamCard *> PracticeExamListView::cards() const
+{
+    QList<PracticeExamCard *> cards;
+    for (QWidget *card : m_cardList->cards())
+        cards.append(static_cast<PracticeExamCard *>(card));
+    return cards;
+}
+
+bool PracticeExamListView::isLoading() const
+{
+    return m_model->state() == LiveListModel::State::Loading;
+}
+
+} // namespace veltora::questions

@@ -1,0 +1,310 @@
+#include "question_reports_view.h"
+
+#include "backends.h"
+
+#include "card_list_view.h"
+#include "confirm_sheet.h"
+#include "dark_theme.h"
+#include "error_text.h"
+#include "filter_chip.h"
+#include "filter_chip_row.h"
+#include "live_list_model.h"
+#include "material_icon.h"
+#include "practice_test_store.h"
+#include "question_empty_state.h"
+#include "question_form_style.h"
+#include "question_report_card.h"
+#include "question_report_store.h"
+#include "report_review_dialog.h"
+#include "search_field.h"
+#include "transient_message_bar.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace veltora::questions {
+
+namespace {
+
+struct ChipLook
+{
+    QString key;
+    QString label;
+    QColor color;
+};
+
+QList<ChipLook> chipLooks()
+{
+    return {{QuestionReport::pending, QStringLiteral("⏳ Bekleyenler"), DarkTheme::orange()},
+            {QuestionReport::shakeOnly, QStringLiteral("📳 Salla-Bildir"), QColor(0x8B, 0x5C, 0xF6)},
+            {QuestionReport::resolved, QStringLiteral("✅ Çözülenler"), DarkTheme::green()},
+            {QuestionReport::all, QStringLiteral("Tümü"), DarkTheme::blue()},
+            {QuestionReport::ignored, QStringLiteral("Yoksayılanlar"), QColor(0x94, 0xA3, 0xB8)}};
+}
+
+} // namespace
+
+QuestionReportsView::QuestionReportsView(const StaffContext &staff, QWidget *parent)
+    : PageScaffold({.title = QStringLiteral("SORU RAPORLARI & SALLA-BİLDİR MERKEZİ"),
+                    .subtitle = QStringLiteral("Öğrencilerin mobil uygulamadan veya telefonu "
+                                               "sallayarak ilettikleri hatalı soru bildirimleri."),
+                    .icon = QStringLiteral("report_problem"),
+                    .accentColor = DarkTheme::orange()},
+                   parent)
+    , m_staff(staff)
+{
+    auto page = new QWidget;
+    auto column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(14);
+
+    QList<FilterChipRow::Chip> chips;
+    for (const ChipLook &look : chipLooks())
+        chips.append({look.key, look.label});
+    m_chips = new FilterChipRow(chips, page);
+    for (const ChipLook &look : chipLooks()) {
+        m_chips->chip(look.key)->setStyleSheet(
+            QStringLiteral("QPushButton { color: rgba(255,255,255,150); background: #161E31;"
+                           " border: 1px solid rgba(255,255,255,20); border-radius: 14px;"
+                           " padding: 7px 9px; font-size: 12px; font-weight: 700; }"
+                           " QPushButton:checked { color: %1; background: %2;"
+                           " border: 1px solid %1; }")
+                .arg(QuestionFormStyle::rgba(look.color),
+                     QuestionFormStyle::rgba(DarkTheme::withOpacity(look.color, 0.15))));
+    }
+    m_chips->setCurrent(m_filter);
+    connect(m_chips, &FilterChipRow::currentChanged, this, &QuestionReportsView::setFilter);
+    auto search = new QWidget(page);
+    auto searchRow = new QHBoxLayout(search);
+    searchRow->setContentsMargins(0, 0, 0, 0);
+    searchRow->setSpacing(4);
+    m_searchField = new SearchField({.hint = QStringLiteral("Raporlarda ara...")}, search);
+    m_searchField->setObjectName(QStringLiteral("reportSearch"));
+    m_searchField->setMinimumWidth(170);
+    connect(m_searchField, &SearchField::searchChanged, this, &QuestionReportsView::setSearchText);
+    searchRow->addWidget(m_searchField, 1);
+    m_clear = new QToolButton(search);
+    m_clear->setAutoRaise(true);
+    m_clear->setCursor(Qt::PointingHandCursor);
+    m_clear->setToolTip(QStringLiteral("Aramayı temizle"));
+    m_clear->setIcon(MaterialIcon::icon(QStringLiteral("close"), DarkTheme::textSecondary(), 20));
+    m_clear->hide();
+    connect(m_clear, &QToolButton::clicked, this, [this] {
+        m_searchField->setText(QString());
+        setSearchText(QString());
+    });
+    searchRow->addWidget(m_clear);
+    m_chips->addTrailing(search);
+    column->addWidget(m_chips);
+
+    m_model = new LiveListModel(this);
+    m_model->setFilter([this](const firestore::DocumentSnapshot &doc) {
+        const QuestionReport report = QuestionReport::fromData(doc.id(), doc.data());
+        return report.matchesFilter(m_filter) && report.matchesSearch(m_search);
+    });
+    m_cardList
+        = new CardListView(m_model,
+                           {.create = [](QWidget *parent) { return new QuestionReportCard(parent); },
+                            .bind =
+                                [this](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                    bindCard(static_cast<QuestionReportCard *>(card), doc);
+                                }},
+                           page);
+    m_cardList->setObjectName(QStringLiteral("reportCards"));
+    m_cardList->setContentMargins(QMargins(0, 0, 12, 24));
+    m_cardList->setSpacing(12);
+    column->addWidget(m_cardList, 1);
+    addPage(page);
+    showEmptyText();
+
+    connect(m_model, &LiveListModel::stateChanged, this, [this](LiveListModel::State state) {
+        if (state == LiveListModel::State::Error)
+            qDebug().noquote() << "⚠️ Soru raporları okunamadı: " + m_model->errorText();
+    });
+    if (const std::optional<firestore::Query> query = QuestionReportStore::newestFirst()) {
+        m_model->setQuery(*query);
+        m_counts = QuestionReportStore::watchAll(
+            this, [this](const firestore::QuerySnapshot &snapshot) { updateCounts(snapshot); },
+            [](const firestore::FirestoreException &error) {
+                qDebug().noquote() << "⚠️ Rapor sayıları okunamadı: " + error.message();
+            });
+    }
+    updateCounts(firestore::QuerySnapshot());
+}
+
+QuestionReportsView::~QuestionReportsView() = default;
+
+QuestionReportsView::Counts QuestionReportsView::countsOf(const QList<QuestionReport> &reports)
+{
+    Counts counts;
+    for (const QuestionReport &report : reports) {
+        ++counts.all;
+        counts.pending += report.status() == QuestionReport::pending ? 1 : 0;
+        counts.shake += report.isShake() ? 1 : 0;
+        counts.resolved += report.status() == QuestionReport::resolved ? 1 : 0;
+    }
+    return counts;
+}
+
+QString QuestionReportsView::emptyTextFor(const QString &filter)
+{
+    if (filter == QuestionReport::shakeOnly)
+        return QStringLiteral("Sallayarak bildirilen bir soru bulunmuyor.");
+    if (filter == QuestionReport::pending)
+        return QStringLiteral("İncelenmeyi bekleyen soru raporu yok! Harika iş. ✅");
+    return QStringLiteral("Bu filtreye uygun rapor bulunamadı.");
+}
+
+void QuestionReportsView::setFilter(const QString &filter)
+{
+    m_chips->setCurrent(filter);
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    showEmptyText();
+    m_model->refilter();
+}
+
+void QuestionReportsView::setSearchText(const QString &needle)
+{
+    const QString trimmed = needle.trimmed();
+    m_clear->setVisible(!trimmed.isEmpty());
+    if (trimmed == m_search)
+        return;
+    m_search = trimmed;
+    m_model->refilter();
+}
+
+void QuestionReportsView::updateCounts(const firestore::QuerySnapshot &snapshot)
+{
+    QList<QuestionReport> reports;
+    for (const firestore::DocumentSnapshot &doc : snapshot.docs())
+        reports.append(QuestionReport::fromData(doc.id(), doc.data()));
+    const Counts counts = countsOf(reports);
+    m_chips->setCount(QuestionReport::pending, counts.pending);
+    m_chips->setCount(QuestionReport::shakeOnly, counts.shake);
+    m_chips->setCount(QuestionReport::resolved, counts.resolved);
+    m_chips->setCount(QuestionReport::all, counts.all);
+}
+
+void QuestionReportsView::showEmptyText()
+{
+    auto empty = new QuestionEmptyState(emptyTextFor(m_filter));
+    m_cardList->setEmptyWidget(empty);
+}
+
+QList<QuestionReportCard *> QuestionReportsView::cards() const
+{
+    QList<QuestionReportCard *> cards;
+    for (QWidget *card : m_cardList->cards())
+        cards.append(static_cast<QuestionReportCard *>(card));
+    return cards;
+}
+
+bool QuestionReportsView::isLoading() const
+{
+    return m_model->state() == LiveListModel::State::Loading;
+}
+
+QString QuestionReportsView::emptyText() const
+{
+    auto empty = m_cardList->findChild<QuestionEmptyState *>();
+    return empty && m_cardList->isEmptyShown() ? empty->text() : QString();
+}
+
+void QuestionReportsView::bindCard(QuestionReportCard *card, const firestore::DocumentSnapshot &doc)
+{
+    const QString id = doc.id();
+    const firestore::Map data = doc.data();
+    QuestionReportCard::Actions actions;
+    actions.onReview = [this, id, data] {
+        openReviewAndEditDialog(id, data);
+    };
+    actions.onResolve = [this, id] {
+        resolveReport(id, QuestionReport::resolved);
+    };
+    actions.onIgnore = [this, id] {
+        resolveReport(id, QuestionReport::ignored);
+    };
+    actions.onDelete = [this, id] {
+        deleteReport(id);
+    };
+    card->setReport(QuestionReport::fromData(id, data), actions);
+}
+
+QCoro::Task<void> QuestionReportsView::resolveReport(QString id, QString status)
+{
+    QPointer<QuestionReportsView> self(this);
+    const QString email = m_staff.email;
+    const std::optional<QString> note;
+    try {
+        co_await QuestionReportStore::resolve(id, status, email, note);
+        if (!self)
+            co_return;
+        if (status == QuestionReport::resolved) {
+            TransientMessageBar::show(self, QStringLiteral("Rapor çözüldü olarak işaretlendi. ✅"),
+                                      TransientMessageBar::Kind::Success);
+        } else {
+            TransientMessageBar::show(self, QStringLiteral("Rapor arşive alındı. 📁"),
+                                      TransientMessageBar::Kind::Neutral);
+        }
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "❌ Rapor güncellenemedi: " + services::ErrorText::of(e);
+        if (self)
+            TransientMessageBar::showWriteFailed(self, e);
+    }
+}
+
+void QuestionReportsView::deleteReport(const QString &id)
+{
+    auto sheet = new ConfirmSheet(
+        this, QStringLiteral("Raporu Sil"),
+        QStringLiteral("Bu soru raporunu kalıcı olarak silmek istediğinizden emin misiniz?"),
+        QStringLiteral("Vazgeç"), QStringLiteral("Sil"), DarkTheme::red());
+    QPointer<QuestionReportsView> self(this);
+    connect(sheet, &ConfirmSheet::answered, this, [self, id](bool yes) -> QCoro::Task<void> {
+        if (!yes)
+            co_return;
+        try {
+            co_await QuestionReportStore::remove(id);
+            if (self) {
+                TransientMessageBar::show(self, QStringLiteral("Rapor silindi."),
+                                          TransientMessageBar::Kind::Neutral);
+            }
+        } catch (const std::exception &e) {
+            qDebug().noquote() << "❌ Rapor silinemedi: " + services::ErrorText::of(e);
+            if (self)
+                TransientMessageBar::showWriteFailed(self, e);
+        }
+    });
+    sheet->open();
+}
+
+QCoro::Task<void> QuestionReportsView::openReviewAndEditDialog(QString id, firestore::Map data)
+{
+    QPointer<QuestionReportsView> self(this);
+    const QuestionReport report = QuestionReport::fromData(id, data);
+    const QString testId = report.text(QStringLiteral("testId"));
+    ReportLocation location;
+    if (!testId.isEmpty()) {
+        try {
+            const std::optional<firestore::Map> test = co_await PracticeTestStore::fetch(testId);
+            location = ReportLocation::locate(report, test);
+        } catch (const std::exception &e) {
+            const QString error = services::ErrorText::of(e);
+            qDebug().noquote() << "Test yüklenirken hata: " + error;
+            location = ReportLocation::readFailed(error);
+        }
+    }
+    if (!self)
+        co_return;
+    auto dialog = new ReportReviewDialog(self, report, location, self->m_staff.email, [self, id] {
+        if (self)
+            self->resolveReport(id, QuestionReport::resolved);
+    });
+    emit self->reviewOpened(dialog);
+}
+
+} // namespace veltora::questions

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "document_snapshot.h"
+#include "listener_registration.h"
+#include "page_scaffold.h"
+#include "query.h"
+#include "question_report.h"
+#include "staff_context.h"
+
+#include <QCoroTask>
+
+class QToolButton;
+
+namespace veltora {
+class CardListView;
+class FilterChipRow;
+class LiveListModel;
+class SearchField;
+} // namespace veltora
+
+namespace veltora::questions {
+
+class QuestionReportCard;
+class ReportReviewDialog;
+
+/// The question reports screen ("Soru Raporları"): the students' reports of wrong
+/// questions, live and newest first, with status filters that count every report and a
+/// search. A report is reviewed in a dialog that corrects the question in its test and
+/// closes the report, or it is resolved, ignored or deleted from its card.
+class QuestionReportsView : public PageScaffold
+{
+    Q_OBJECT
+
+public:
+    struct Counts
+    {
+        int pending = 0;
+        int shake = 0;
+        int resolved = 0;
+        int all = 0;
+    };
+
+    explicit QuestionReportsView(const StaffContext &staff = {}, QWidget *parent = nullptr);
+    ~QuestionReportsView() override;
+
+    static Counts countsOf(const QList<QuestionReport> &reports);
+    /// The empty list's text for a filter.
+    static QString emptyTextFor(const QString &filter);
+
+    QString filter() const { return m_filter; }
+    void setFilter(const QString &filter);
+    QString searchText() const { return m_search; }
+    void setSearchText(const QString &needle);
+
+    /// Marks a report "resolved" or "ignored".
+    QCoro::Task<void> resolveReport(QString id, QString status);
+    /// Asks, then deletes the report.
+    void deleteReport(const QString &id);
+    /// Locates the reported question in its test and opens the review.
+    QCoro::Task<void> openReviewAndEditDialog(QString id, firestore::Map data);
+
+    // Views, for the screen's tests.
+    FilterChipRow *chipRow() const { return m_chips; }
+    SearchField *searchField() const { return m_searchField; }
+    QToolButton *clearSearchButton() const { return m_clear; }
+    LiveListModel *model() const { return m_model; }
+    CardListView *cardList() const { return m_cardList; }
+    QList<QuestionReportCard *> cards() const;
+    bool isLoading() const;
+    /// The empty list's text, or an empty text while cards are shown.
+    QString emptyText() const;
+
+signals:
+    /// A review dialog opened (after its test was read).
+    void reviewOpened(veltora::questions::ReportReviewDialog *dialog);
+
+private:
+    void bindCard(QuestionReportCard *card, const firestore::DocumentSnapshot &doc);
+    void updateCounts(const firestore::QuerySnapshot &snapshot);
+    void showEmptyText();
+
+    StaffContext m_staff;
+    QString m_filter = QuestionReport::pending;
+    QString m_search;
+    FilterChipRow *m_chips = nullptr;
+    SearchField *m_searchField = nullptr;
+    QToolButton *m_clear = nullptr;
+    LiveListModel *m_model = nullptr;
+    CardListView *m_cardList = nullptr;
+    firestore::ListenerRegistration m_counts;
+};
+
+} // namespace veltora::questions

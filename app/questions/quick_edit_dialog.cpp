@@ -1,0 +1,127 @@
+#include "quick_edit_dialog.h"
+
+#include "labeled_field.h"
+#include "option_choice_rows.h"
+#include "practice_test_store.h"
+#include "question_form_style.h"
+#include "transient_message_bar.h"
+
+#include "dark_theme.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace veltora::questions {
+
+using firestore::Map;
+using firestore::Value;
+
+namespace {
+
+void setHint(LabeledField *field, const QString &hint)
+{
+    if (auto line = qobject_cast<QLineEdit *>(field->editor()))
+        line->setPlaceholderText(hint);
+    else if (auto plain = qobject_cast<QPlainTextEdit *>(field->editor()))
+        plain->setPlaceholderText(hint);
+}
+
+} // namespace
+
+QuickEditDialog::QuickEditDialog(QWidget *anchor, const QString &testId, int position,
+                                 const Value &entry)
+    : EditDialog(anchor,
+                 {.title = QStringLiteral("Soru #") + QString::number(position + 1)
+                           + QStringLiteral(" Düzenle"),
+                  .submitLabel = QStringLiteral("Kaydet"),
+                  .width = 640},
+                 [this] { return save(); })
+    , m_anchor(anchor)
+    , m_testId(testId)
+    , m_position(position)
+    , m_shown(entry)
+{
+    setObjectName(QStringLiteral("QuickEditDialog"));
+    m_numericQuestion = QuestionEdit::fromEntry(entry.toMap()).numeric;
+    m_question = LabeledField::text(QStringLiteral("Soru Metni"), 3, surface());
+    setHint(m_question, QStringLiteral("Soru metni..."));
+    content()->addWidget(m_question);
+    if (m_numericQuestion) {
+        m_numeric = LabeledField::text(QStringLiteral("Doğru Sayısal Cevap"), 1, surface());
+        setHint(m_numeric, QStringLiteral("Örn: 10"));
+        content()->addWidget(m_numeric);
+    } else {
+        content()->addWidget(QuestionFormStyle::label(
+            QStringLiteral("Şıklar & Doğru Cevap (Radyo butona basarak doğruyu seçin)"),
+            DarkTheme::textSecondary(), 12, QFont::DemiBold, surface()));
+        m_options = new OptionChoiceRows({.hint = QStringLiteral("%1 şıkkı"),
+                                          .markerTip = QStringLiteral("Doğru şık")},
+                                         surface());
+        content()->addWidget(m_options);
+    }
+    m_solution = LabeledField::text(QStringLiteral("Çözüm / Açıklama"), 2, surface());
+    setHint(m_solution, QStringLiteral("Çözüm açıklaması..."));
+    content()->addWidget(m_solution);
+    fill(entry);
+    open();
+}
+
+void QuickEditDialog::fill(const Value &entry)
+{
+    m_shown = entry;
+    const QuestionEdit edit = QuestionEdit::fromEntry(entry.toMap());
+    m_question->setText(edit.questionText);
+    m_solution->setText(edit.solutionText);
+    if (m_numeric)
+        m_numeric->setText(edit.correctAnswer);
+    if (m_options) {
+        for (int i = 0; i < TestQuestion::kManualOptionCount; ++i)
+            m_options->setOptionText(i, edit.options.at(i));
+        m_options->setCorrectIndex(edit.correctOptionIndex);
+    }
+    relayout();
+}
+
+QuestionEdit QuickEditDialog::currentEdit() const
+{
+    QuestionEdit edit;
+    edit.numeric = m_numericQuestion;
+    edit.questionText = m_question->text();
+    edit.solutionText = m_solution->text();
+    if (m_numeric)
+        edit.correctAnswer = m_numeric->text();
+    if (m_options) {
+        edit.options = m_options->options();
+        edit.correctOptionIndex = m_options->correctIndex();
+    }
+    return edit;
+}
+
+QCoro::Task<void> QuickEditDialog::save()
+{
+    QPointer<QuickEditDialog> self(this);
+    const int position = m_position;
+    const Value shown = m_shown;
+    const Map edited = currentEdit().applyTo(shown.toMap());
+    // Named arguments only: GCC 12 destroys temporaries of a co_await twice.
+    const QString id = m_testId;
+    const PracticeTestStore::EditBuilder build = [position, shown, edited](const Map &current) {
+        return QuestionEdit::replaceEntry(current, position, shown, edited);
+    };
+    const PracticeTestStore::Edit result = co_await PracticeTestStore::edit(id, build);
+    if (!self)
+        co_return;
+    if (!result.current)
+        throw InputError(goneText);
+    if (!result.written) {
+        const firestore::Array stored = result.current->value(QStringLiteral("questions")).toArray();
+        if (position < stored.size())
+            fill(stored.at(position));
+        throw InputError(conflictText);
+    }
+    TransientMessageBar::show(parentWidget(), QStringLiteral("Soru başarıyla güncellendi! ✅"),
+                              TransientMessageBar::Kind::Success);
+}
+
+} // namespace veltora::questions

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "edit_dialog.h"
+#include "question_edit.h"
+
+class QLineEdit;
+
+namespace veltora::questions {
+
+class LabeledField;
+class OptionChoiceRows;
+
+/// Corrects one question of a stored test completely: text, options with the correct
+/// one or the numeric answer, and the solution. Saving replaces that one entry of the
+/// test's questions, and only while the entry is still the one shown; when someone
+/// changed it meanwhile, the dialog shows the stored question and asks for the edit
+/// again.
+class QuickEditDialog : public EditDialog
+{
+    Q_OBJECT
+
+public:
+    static inline const QString conflictText = QStringLiteral(
+        "Bu soru siz düzenlerken değiştirildi; güncel hali yüklendi. Lütfen düzeltmenizi "
+        "yeniden yapın.");
+    static inline const QString goneText = QStringLiteral(
+        "Bu test artık bulunmuyor; değişiklik kaydedilmedi.");
+
+    QuickEditDialog(QWidget *anchor, const QString &testId, int position,
+                    const firestore::Value &entry);
+
+    /// The edit as the fields hold it now.
+    QuestionEdit currentEdit() const;
+
+    LabeledField *questionField() const { return m_question; }
+    OptionChoiceRows *optionRows() const { return m_options; }
+    LabeledField *numericField() const { return m_numeric; }
+    LabeledField *solutionField() const { return m_solution; }
+
+private:
+    QCoro::Task<void> save();
+    void fill(const firestore::Value &entry);
+
+    QPointer<QWidget> m_anchor;
+    QString m_testId;
+    int m_position = 0;
+    firestore::Value m_shown;
+    bool m_numericQuestion = false;
+    LabeledField *m_question = nullptr;
+    OptionChoiceRows *m_options = nullptr;
+    LabeledField *m_numeric = nullptr;
+    LabeledField *m_solution = nullptr;
+};
+
+} // namespace veltora::questions

@@ -1,0 +1,229 @@
+#include "report_review_dialog.h"
+
+#include "dark_theme.h"
+#include "labeled_field.h"
+#include "option_choice_rows.h"
+#include "question_form_style.h"
+#include "question_report_store.h"
+#include "transient_message_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace veltora::questions {
+
+using firestore::Map;
+using firestore::Value;
+
+namespace {
+
+LabeledField *hinted(LabeledField *field, const QString &hint)
+{
+    if (auto line = qobject_cast<QLineEdit *>(field->editor()))
+        line->setPlaceholderText(hint);
+    else if (auto plain = qobject_cast<QPlainTextEdit *>(field->editor()))
+        plain->setPlaceholderText(hint);
+    return field;
+}
+
+QHBoxLayout *buttonRowOf(QVBoxLayout *body, QWidget *button)
+{
+    for (int i = 0; i < body->count(); ++i) {
+        auto row = qobject_cast<QHBoxLayout *>(body->itemAt(i)->layout());
+        if (row && row->indexOf(button) >= 0)
+            return row;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &report,
+                                       const ReportLocation &location, const QString &staffEmail,
+                                       std::function<void()> onResolveOnly)
+    : EditDialog(anchor,
+                 {.title = QStringLiteral("SORUYU DÜZELT & RAPORU ÇÖZÜMLE"),
+                  .submitLabel = QStringLiteral("TESTTEKİ SORUYU DÜZELT && RAPORU KAPAT"),
+                  .cancelLabel = QStringLiteral("Vazgeç"),
+                  .submitColor = DarkTheme::green(),
+                  .width = 760},
+                 [this] { return fixAndClose(); })
+    , m_report(report)
+    , m_location(location)
+    , m_staffEmail(staffEmail)
+    , m_shown(location.entry)
+{
+    setObjectName(QStringLiteral("ReportReviewDialog"));
+    setDismissible(false);
+    connect(this, &EditDialog::busyChanged, this, [this] { setDismissible(false); });
+    setFillsHeight(true);
+    addCloseIcon();
+
+    QString title = QStringLiteral("Test");
+    if (location.test && location.test->contains(QStringLiteral("title")))
+        title = TestQuestion::textForm(location.test->value(QStringLiteral("title")));
+    else if (report.data.contains(QStringLiteral("testTitle")))
+        title = report.text(QStringLiteral("testTitle"));
+    m_headLine = QStringLiteral("Test: ") + title + QLatin1Char(' ');
+    if (const std::optional<int> position = location.shownPosition(report))
+        m_headLine += QStringLiteral("• Soru #") + QString::number(*position + 1);
+    auto head = QuestionFormStyle::label(m_headLine.trimmed(), DarkTheme::textSecondary(), 13,
+                                         QFont::DemiBold, surface());
+    head->setObjectName(QStringLiteral("reportHeadLine"));
+    head->setWordWrap(true);
+    content()->addWidget(head);
+
+    auto complaint = new QWidget(surface());
+    complaint->setObjectName(QStringLiteral("complaintBox"));
+    complaint->setAttribute(Qt::WA_StyledBackground);
+    complaint->setStyleSheet(
+        QStringLiteral("#complaintBox { background: %1; border: 1px solid"
+                       " %2; border-radius: 12px; }")
+            .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::orange(), 0.10)),
+                 QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::orange(), 0.35))));
+    auto complaintColumn = new QVBoxLayout(complaint);
+    complaintColumn->setContentsMargins(14, 10, 14, 10);
+    auto reason = QuestionFormStyle::label(QStringLiteral("Öğrencinin Şikayeti: ") + report.reason(),
+                                           DarkTheme::orange(), 13, QFont::Bold, complaint);
+    reason->setWordWrap(true);
+    complaintColumn->addWidget(reason);
+    const QString note = report.text(QStringLiteral("note"));
+    if (!note.trimmed().isEmpty()) {
+        auto detail = QuestionFormStyle::label(QStringLiteral("Detay: \"") + note + QLatin1Char('"'),
+                                               DarkTheme::text(), 13, QFont::Normal, complaint);
+        detail->setWordWrap(true);
+        complaintColumn->addWidget(detail);
+    }
+    content()->addWidget(complaint);
+    if (!location.note().isEmpty()) {
+        auto marker = QuestionFormStyle::label(location.note(), DarkTheme::orange(), 12,
+                                               QFont::DemiBold, surface());
+        marker->setObjectName(QStringLiteral("locationNote"));
+        marker->setWordWrap(true);
+        content()->addWidget(marker);
+    }
+
+    auto scroll = new QScrollArea(surface());
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto inner = new QWidget;
+    auto column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 10, 0);
+    column->setSpacing(12);
+    const QuestionEdit edit = location.startingEdit(report);
+    m_numericQuestion = edit.numeric;
+    column->addWidget(QuestionFormStyle::sectionTitle(QStringLiteral("SORU METNİ"), inner));
+    m_question = hinted(LabeledField::text(QString(), 4, inner),
+                        QStringLiteral("Soru metnini buraya yazın veya düzeltin..."));
+    m_question->setText(edit.questionText);
+    column->addWidget(m_question);
+    if (m_numericQuestion) {
+        column->addWidget(
+            QuestionFormStyle::sectionTitle(QStringLiteral("DOĞRU SAYISAL CEVAP"), inner));
+        m_numeric = hinted(LabeledField::text(QString(), 1, inner), QStringLiteral("Örn: 42"));
+        m_numeric->setText(edit.correctAnswer);
+        column->addWidget(m_numeric);
+    } else {
+        column->addWidget(QuestionFormStyle::sectionTitle(
+            QStringLiteral("ŞIKLAR VE DOĞRU CEVAP SEÇİMİ (Yeşil olan doğru cevaptır)"), inner));
+        m_options = new OptionChoiceRows({.hint = QStringLiteral("%1 şıkkı metni..."),
+                                          .markerTip = QStringLiteral("Doğru şık olarak işaretle")},
+                                         inner);
+        for (int i = 0; i < TestQuestion::kManualOptionCount; ++i)
+            m_options->setOptionText(i, edit.options.at(i));
+        m_options->setCorrectIndex(edit.correctOptionIndex);
+        column->addWidget(m_options);
+    }
+    column->addWidget(
+        QuestionFormStyle::sectionTitle(QStringLiteral("SORU ÇÖZÜMÜ / AÇIKLAMA (İSTEĞE BAĞLI)"),
+                                        inner));
+    m_solution = hinted(LabeledField::text(QString(), 3, inner),
+                        QStringLiteral("Öğrencilerin göreceği doğru çözüm açıklaması..."));
+    m_solution->setText(edit.solutionText);
+    column->addWidget(m_solution);
+    column->addStretch(1);
+    scroll->setWidget(inner);
+    content()->addWidget(scroll, 1);
+
+    m_resolveOnly = new QPushButton(QStringLiteral("Yalnızca Raporu Çözüldü Yap"), surface());
+    m_resolveOnly->setObjectName(QStringLiteral("resolveOnly"));
+    m_resolveOnly->setCursor(Qt::PointingHandCursor);
+    m_resolveOnly->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
+                                                " border: 1px solid %1; border-radius: 10px;"
+                                                " padding: 9px 14px; font-weight: 700; }"
+                                                " QPushButton:disabled { color: %2;"
+                                                " border-color: %2; }")
+                                     .arg(QuestionFormStyle::rgba(DarkTheme::green()),
+                                          QuestionFormStyle::rgba(DarkTheme::textFaint())));
+    if (QHBoxLayout *row = buttonRowOf(body(), submitButton()))
+        row->insertWidget(row->indexOf(submitButton()), m_resolveOnly);
+    connect(this, &EditDialog::busyChanged, m_resolveOnly, &QWidget::setDisabled);
+    connect(m_resolveOnly, &QPushButton::clicked, this, [this, onResolveOnly] {
+        dismiss();
+        if (onResolveOnly)
+            onResolveOnly();
+    });
+    open();
+}
+
+QString ReportReviewDialog::headLine() const
+{
+    return m_headLine;
+}
+
+QuestionEdit ReportReviewDialog::currentEdit() const
+{
+    QuestionEdit edit;
+    edit.numeric = m_numericQuestion;
+    edit.questionText = m_question->text();
+    edit.solutionText = m_solution->text();
+    if (m_numeric)
+        edit.correctAnswer = m_numeric->text();
+    if (m_options) {
+        edit.options = m_options->options();
+        edit.correctOptionIndex = m_options->correctIndex();
+    }
+    return edit;
+}
+
+QCoro::Task<void> ReportReviewDialog::fixAndClose()
+{
+    if (m_location.outcome != ReportLocation::Outcome::Located || !m_location.position)
+        throw InputError(notLocatedText);
+    QPointer<ReportReviewDialog> self(this);
+    const QString testId = m_report.text(QStringLiteral("testId"));
+    const QString reportId = m_report.id;
+    const QString email = m_staffEmail;
+    const int position = *m_location.position;
+    const Value shown = m_shown;
+    const Map edited = currentEdit().applyTo(shown.toMap());
+    // Only a question found by its index can have been replaced by another since the
+    // student saw it; one found by its text is that text.
+    std::optional<QString> reportedText;
+    if (m_location.byIndex && !m_testFixed && m_report.data.contains(QStringLiteral("questionText")))
+        reportedText = m_report.text(QStringLiteral("questionText"));
+    const QuestionReportStore::FixResult result
+        = co_await QuestionReportStore::fixQuestion(testId, position, shown, edited, reportedText,
+                                                    email);
+    if (result != QuestionReportStore::FixResult::Fixed)
+        throw InputError(changedText);
+    // The test holds the correction now: a retry after a failed report update finds it.
+    if (self) {
+        self->m_shown = edited;
+        self->m_testFixed = true;
+    }
+    const QString status = QuestionReport::resolved;
+    const std::optional<QString> note = QuestionReport::resolutionNote;
+    co_await QuestionReportStore::resolve(reportId, status, email, note);
+    if (self) {
+        TransientMessageBar::show(self->parentWidget(), fixedText,
+                                  TransientMessageBar::Kind::Success);
+    }
+}
+
+} // namespace veltora::questions

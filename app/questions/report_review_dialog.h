@@ -1,0 +1,64 @@
+#pragma once
+
+#include "edit_dialog.h"
+#include "question_report.h"
+#include "report_location.h"
+
+#include <functional>
+
+namespace veltora::questions {
+
+class LabeledField;
+class OptionChoiceRows;
+
+/// The review of one question report: the student's complaint, and the reported
+/// question as its test holds it (else as the report has it), ready to be corrected.
+/// "TESTTEKİ SORUYU DÜZELT & RAPORU KAPAT" writes the corrected question into the test
+/// and closes the report; it writes nothing when the question was not located or the
+/// test no longer holds it as shown. "Yalnızca Raporu Çözüldü Yap" closes the report
+/// without touching the test.
+class ReportReviewDialog : public EditDialog
+{
+    Q_OBJECT
+
+public:
+    static inline const QString changedText = QStringLiteral(
+        "Soru bu arada değişmiş; rapor güncel test ile karşılaştırılmalı.");
+    static inline const QString notLocatedText = QStringLiteral(
+        "Soru testte bulunamadı; test değiştirilmedi ve rapor açık kaldı.");
+    static inline const QString fixedText = QStringLiteral(
+        "Soru test içerisinde başarıyla güncellendi ve rapor çözüldü! 🎉");
+
+    ReportReviewDialog(QWidget *anchor, const QuestionReport &report,
+                       const ReportLocation &location, const QString &staffEmail,
+                       std::function<void()> onResolveOnly);
+
+    /// "Test: … • Soru #n".
+    QString headLine() const;
+    QuestionEdit currentEdit() const;
+
+    LabeledField *questionField() const { return m_question; }
+    OptionChoiceRows *optionRows() const { return m_options; }
+    LabeledField *numericField() const { return m_numeric; }
+    LabeledField *solutionField() const { return m_solution; }
+    QPushButton *resolveOnlyButton() const { return m_resolveOnly; }
+
+private:
+    QCoro::Task<void> fixAndClose();
+
+    QuestionReport m_report;
+    ReportLocation m_location;
+    QString m_staffEmail;
+    QString m_headLine;
+    /// The entry as the test holds it; after a written correction, the corrected one.
+    firestore::Value m_shown;
+    bool m_testFixed = false;
+    bool m_numericQuestion = false;
+    LabeledField *m_question = nullptr;
+    OptionChoiceRows *m_options = nullptr;
+    LabeledField *m_numeric = nullptr;
+    LabeledField *m_solution = nullptr;
+    QPushButton *m_resolveOnly = nullptr;
+};
+
+} // namespace veltora::questions

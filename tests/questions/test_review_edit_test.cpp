@@ -1,0 +1,471 @@
+#include "dark_theme.h"
+#include "edit_test_dialog.h"
+#include "labeled_field.h"
+#include "modal_dialog.h"
+#include "option_choice_rows.h"
+#include "question_bank_fixture.h"
+#include "question_edit.h"
+#include "question_tab_button.h"
+#include "question_tab_selector.h"
+#include "question_upload_view.h"
+#include "quick_edit_dialog.h"
+#include "test_approval_card.h"
+#include "test_list_view.h"
+#include "test_review_dialog.h"
+#include "transient_message_bar.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace veltora;
+using namespace veltora::questions;
+using firestore::Array;
+using firestore::Map;
+using firestore::Value;
+
+namespace {
+
+/// How much greener than red the middle of an option row's right end is painted.
+int greenOf(OptionChoiceRows *rows, int index)
+{
+    QWidget *row = rows->marker(index)->parentWidget();
+    const QImage image = row->grab().toImage();
+    const QColor pixel = image.pixelColor(image.width() - 4, image.height() / 2);
+    return pixel.green() - pixel.red();
+}
+
+Map choiceQuestion(const QString &text, const Array &options, int correct)
+{
+    return {{"questionText", text},
+            {"solutionText", ""},
+            {"type", "multiple_choice"},
+            {"options", options},
+            {"correctOptionIndex", correct}};
+}
+
+class TestReviewEditTest : public test::QuestionBankFixture
+{
+protected:
+    std::unique_ptr<QuestionUploadView> open(const QString &role, const auth::AuthUser &user)
+    {
+        signIn(user);
+        auto view = std::make_unique<QuestionUploadView>(role, nullptr,
+                                                         StaffContext{user.uid, user.email,
+                                                                      user.displayName, role});
+        view->resize(1280, 900);
+        view->show();
+        view->tabSelector()->tab(2)->click();
+        EXPECT_TRUE(waitFor([&] { return !view->testList()->isLoading(); }));
+        return view;
+    }
+
+    static QString message(QWidget *view)
+    {
+        TransientMessageBar *bar = TransientMessageBar::current(view);
+        return bar ? bar->text() : QString();
+    }
+
+    static TestApprovalCard *cardTitled(TestListView *list, const QString &title)
+    {
+        TestApprovalCard *found = nullptr;
+        waitFor([&] {
+            for (TestApprovalCard *card : list->cards()) {
+                if (card->test().displayTitle() == title)
+                    found = card;
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    /// A waiting test of the admin: a typed question, an imported one with three options
+    /// and a picture, and a numeric one.
+    QString threeQuestionTest(const QString &title)
+    {
+        Map imported = choiceQuestion("Işık hangi ortamda en hızlıdır?", Array{"Su", "Cam", "Hava"},
+                                      2);
+        imported.insert("imageUrl", "https://img.example/isik.png");
+        return addTest(
+            {{"title", title},
+             {"examType", "yks_sayisal"},
+             {"examTypes", Array{"yks_sayisal"}},
+             {"subject", "fizik"},
+             {"difficulty", "zor"},
+             {"questions",
+              Array{choiceQuestion("Birim nedir?", Array{"m", "s", "kg", "A", "K"}, 0), imported,
+                    Map{{"questionText", "g kaç m/s²?"},
+                        {"solutionText", ""},
+                        {"type", "numeric"},
+                        {"correctAnswer", "9,8"}}}},
+             {"questionCount", 3},
+             {"createdBy", admin.displayName},
+             {"authorUid", admin.uid},
+             {"status", "pending_approval"},
+             {"isApproved", false}});
+    }
+
+    Array questionsOf(const QString &id) const
+    {
+        return get("practice_tests/" + id).data().value("questions").toArray();
+    }
+
+    void setQuestions(const QString &id, const Array &questions) const
+    {
+        QCoro::waitFor(db->doc("practice_tests/" + id).update({{"questions", questions}}));
+    }
+};
+
+TEST_F(TestReviewEditTest, ManagerReviewsFixesOneQuestionAndApproves)
+{
+    const QString id = threeQuestionTest("YKS Fizik - Işık");
+    const Array before = questionsOf(id);
+    auto view = open("yonetici", manager);
+    TestListView *list = view->testList();
+    cardTitled(list, "YKS Fizik - Işık")->reviewButton()->click();
+    QPointer<TestReviewDialog> review = qobject_cast<TestReviewDialog *>(
+        ModalDialog::current(view.get()));
+    ASSERT_NE(review, nullptr);
+    ASSERT_EQ(review->fixButtons().size(), 3);
+    EXPECT_TRUE(review->approveButton()->isVisibleTo(review));
+    EXPECT_TRUE(review->rejectButton()->isVisibleTo(review));
+
+    // The imported question with three options is corrected: five options, D correct.
+    review->fixButtons().at(1)->click();
+    auto quick = ModalSheet::topmost<QuickEditDialog>(view.get());
+    ASSERT_NE(quick, nullptr);
+    EXPECT_EQ(quick->title(), "Soru #2 Düzenle");
+    EXPECT_EQ(quick->optionRows()->optionText(2), "Hava");
+    EXPECT_EQ(quick->optionRows()->optionText(3), "");
+    EXPECT_EQ(quick->optionRows()->correctIndex(), 2);
+    quick->questionField()->setText("  Işık hangi ortamda en hızlı yayılır?  ");
+    quick->optionRows()->setOptionText(3, " Boşluk ");
+    quick->optionRows()->marker(3)->click();
+    EXPECT_GT(greenOf(quick->optionRows(), 3), greenOf(quick->optionRows(), 0) + 10);
+    quick->solutionField()->setText("Boşlukta ışık en hızlıdır.");
+    quick->submitButton()->click();
+    ASSERT_TRUE(waitFor([&] { return message(view.get()) == "Soru başarıyla güncellendi! ✅"; }));
+
+    const Map stored = get("practice_tests/" + id).data();
+    const Array after = stored.value("questions").toArray();
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[2], before[2]);
+    EXPECT_EQ(after[1], Value(Map{{"questionText", "Işık hangi ortamda en hızlı yayılır?"},
+                                  {"solutionText", "Boşlukta ışık en hızlıdır."},
+                                  {"type", "multiple_choice"},
+                                  {"options", Array{"Su", "Cam", "Hava", "Boşluk", ""}},
+                                  {"correctOptionIndex", 3},
+                                  {"imageUrl", "https://img.example/isik.png"}}));
+    EXPECT_EQ(stored.value("lastEditedAt").type(), Value::Type::Timestamp);
+    EXPECT_FALSE(stored.contains("lastEditedBy"));
+    EXPECT_EQ(stored.value("status").toString(), "pending_approval");
+    // The review stays open and follows the document.
+    EXPECT_TRUE(review->isOpen());
+    EXPECT_TRUE(
+        waitFor([&] { return review->current().questions.value(1).correctOptionIndex == 3; }));
+
+    // A numeric question keeps its options untouched and stores its answer as text.
+    review->fixButtons().at(2)->click();
+    quick = ModalSheet::topmost<QuickEditDialog>(view.get());
+    ASSERT_NE(quick, nullptr);
+    EXPECT_EQ(quick->optionRows(), nullptr);
+    quick->numericField()->setText(" 9.81 ");
+    quick->submitButton()->click();
+    ASSERT_TRUE(waitFor(
+        [&] { return questionsOf(id)[2].toMap().value("correctAnswer") == Value("9.81"); }));
+    EXPECT_FALSE(questionsOf(id)[2].toMap().contains("options"));
+
+    review->approveButton()->click();
+    ASSERT_TRUE(waitFor(
+        [&] { return message(view.get()) == "Test başarıyla onaylandı ve yayına alındı! ✅"; }));
+    EXPECT_FALSE(review);
+    EXPECT_EQ(get("practice_tests/" + id).data().value("status").toString(), "approved");
+    EXPECT_EQ(pushTargets(), QStringList{"token:device-ayse"});
+}
+
+TEST_F(TestReviewEditTest, DecisionButtonsOnlyForAHeadManagerOnAWaitingTest)
+{
+    struct Case
+    {
+        const char *name;
+        Map state;
+        bool headManager;
+        QString badge;
+        bool decides;
+    };
+    const QList<Case> cases{
+        {"sent back", {{"status", "rejected"}}, true, "Revize İstendi", false},
+        {"approved flag only", {{"isApproved", true}}, true, "Yayında", false},
+        {"neither, head manager", {}, true, "Onay Bekliyor", true},
+        {"neither, admin", {}, false, "Onay Bekliyor", false},
+    };
+    for (const Case &c : cases) {
+        Map data = c.state;
+        data.insert("title", c.name);
+        const PracticeTest test = PracticeTest::fromData("t1", data);
+        QWidget anchor;
+        anchor.resize(1280, 720);
+        anchor.show();
+        auto review = new TestReviewDialog(&anchor, test, c.headManager);
+        EXPECT_EQ(review->shownBadge(), c.badge) << c.name;
+        EXPECT_EQ(review->approveButton()->isVisibleTo(review), c.decides) << c.name;
+        EXPECT_EQ(review->rejectButton()->isVisibleTo(review), c.decides) << c.name;
+        review->reject();
+    }
+}
+
+TEST_F(TestReviewEditTest, EditDialogSavesSettingsAndQuestionList)
+{
+    const QString id = threeQuestionTest("  Eski Başlık ");
+    auto view = open("admin", admin);
+    cardTitled(view->testList(), "  Eski Başlık ")->editButton()->click();
+    auto edit = ModalSheet::topmost<EditTestDialog>(view.get());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->examKeys(), QStringList{"yks_sayisal"});
+    EXPECT_EQ(edit->subject(), std::optional<QString>("fizik"));
+    EXPECT_EQ(edit->questionsTitle()->text(), "TEST SORULARI (3 Adet)");
+
+    // The first question goes, a new empty one comes, the second's text changes.
+    edit->removeQuestion(0);
+    ASSERT_EQ(edit->questionFields().size(), 2);
+    EXPECT_EQ(edit->questionFields().at(0)->text(), "Işık hangi ortamda en hızlıdır?");
+    edit->questionFields().at(1)->setText("g yaklaşık kaç m/s²? ");
+    edit->findChild<QPushButton *>("addQuestion")->click();
+    edit->titleField()->setText("  YKS Fizik - Optik ");
+    edit->submitButton()->click();
+    ASSERT_TRUE(waitFor([&] { return message(view.get()) == "Test başarıyla güncellendi! ✅"; }));
+
+    const Map stored = get("practice_tests/" + id).data();
+    EXPECT_EQ(stored.value("title").toString(), "YKS Fizik - Optik");
+    EXPECT_EQ(stored.value("examTypes"), Value(Array{"yks_sayisal"}));
+    EXPECT_EQ(stored.value("examType").toString(), "yks_sayisal");
+    EXPECT_EQ(stored.value("subject").toString(), "fizik");
+    EXPECT_EQ(stored.value("difficulty").toString(), "zor");
+    EXPECT_EQ(stored.value("questionCount").toInt(), 3);
+    EXPECT_EQ(stored.value("lastEditedBy").toString(), admin.email);
+    EXPECT_EQ(stored.value("status").toString(), "pending_approval");
+    const Array questions = stored.value("questions").toArray();
+    ASSERT_EQ(questions.size(), 3);
+    EXPECT_EQ(questions[0].toMap().value("questionText").toString(),
+              "Işık hangi ortamda en hızlıdır?");
+    // The edit dialog stores the text as typed.
+    EXPECT_EQ(questions[1].toMap().value("questionText").toString(), "g yaklaşık kaç m/s²? ");
+    EXPECT_EQ(questions[2], Value(Map{{"questionText", ""},
+                                      {"type", "multiple_choice"},
+                                      {"options", Array{"", "", "", "", ""}},
+                                      {"correctOptionIndex", 0},
+                                      {"solutionText", ""}}));
+}
+
+TEST_F(TestReviewEditTest, EditDialogStartsFromTheStoredExamKeysAndRefusesIncompleteSettings)
+{
+    QWidget anchor;
+    anchor.resize(1280, 720);
+    anchor.show();
+    const QList<QPair<Map, QStringList>> cases{
+        {{{"examType", "yks_sayisal"}}, {"yks_sayisal"}},
+        {{}, {"kpss_lisans"}},
+        {{{"examTypes", Array{"kpss_lisans", "yks_sozel"}}}, {"kpss_lisans", "yks_sozel"}},
+    };
+    for (const auto &[data, keys] : cases) {
+        auto edit = new EditTestDialog(&anchor, PracticeTest::fromData("t", data), QString());
+        EXPECT_EQ(edit->examKeys(), keys);
+        edit->dismiss();
+    }
+    // A subject that does not fit the exam types is dropped, and saving then refuses.
+    const QString id = addTest(
+        {{"title", "Uyumsuz"}, {"examTypes", Array{"kpss_lisans"}}, {"subject", "fizik"}});
+    const Map before = get("practice_tests/" + id).data();
+    auto edit = new EditTestDialog(&anchor, PracticeTest::fromData(id, before), QString());
+    EXPECT_EQ(edit->subject(), std::nullopt);
+    edit->submit();
+    ASSERT_TRUE(waitFor([&] {
+        TransientMessageBar *bar = TransientMessageBar::current(&anchor);
+        return bar && bar->text() == EditTestDialog::incompleteText;
+    }));
+    EXPECT_TRUE(edit->isOpen());
+    EXPECT_EQ(get("practice_tests/" + id).data(), before);
+    // A click beside it keeps it open; the close icon closes it without writing.
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(edit->isOpen());
+    edit->closeIcon()->click();
+    EXPECT_FALSE(edit->isOpen());
+    EXPECT_EQ(get("practice_tests/" + id).data(), before);
+}
+
+TEST_F(TestReviewEditTest, QuickEditNeverDropsAChangeSavedMeanwhile)
+{
+    const QString id = threeQuestionTest("Aynı Anda");
+    QWidget anchor;
+    anchor.resize(1280, 720);
+    anchor.show();
+    const Array shown = questionsOf(id);
+
+    // Someone else changes another question: the quick edit keeps that change.
+    QPointer<QuickEditDialog> quick = new QuickEditDialog(&anchor, id, 0, shown[0]);
+    Array other = shown;
+    other[2] = Map{{"questionText", "g kaç m/s²?"}, {"type", "numeric"}, {"correctAnswer", "10"}};
+    setQuestions(id, other);
+    quick->questionField()->setText("Temel birim nedir?");
+    quick->submit();
+    ASSERT_TRUE(waitFor([&] { return !quick; }));
+    Array stored = questionsOf(id);
+    EXPECT_EQ(stored[0].toMap().value("questionText").toString(), "Temel birim nedir?");
+    EXPECT_EQ(stored[2], other[2]);
+
+    // Someone else changes the same question: nothing is written, the stored question is
+    // shown, and a second save puts the redone edit on top of it.
+    quick = new QuickEditDialog(&anchor, id, 1, stored[1]);
+    quick->questionField()->setText("Benim düzeltmem");
+    Array same = stored;
+    Map theirs = same[1].toMap();
+    theirs.insert("questionText", "Onların düzeltmesi");
+    same[1] = theirs;
+    setQuestions(id, same);
+    quick->submit();
+    ASSERT_TRUE(
+        waitFor([&] { return !quick || quick->errorText() == QuickEditDialog::conflictText; }));
+    ASSERT_TRUE(quick) << "saved over the change made meanwhile";
+    EXPECT_EQ(questionsOf(id), same);
+    EXPECT_EQ(quick->questionField()->text(), "Onların düzeltmesi");
+    quick->questionField()->setText("Onların düzeltmesi, benimle");
+    quick->submit();
+    ASSERT_TRUE(waitFor([&] { return !quick; }));
+    EXPECT_EQ(questionsOf(id)[1].toMap().value("questionText").toString(),
+              "Onların düzeltmesi, benimle");
+}
+
+TEST_F(TestReviewEditTest, EditDialogNeverDropsAChangeSavedMeanwhile)
+{
+    const QString id = threeQuestionTest("Başlık");
+    QWidget anchor;
+    anchor.resize(1280, 720);
+    anchor.show();
+    QPointer<EditTestDialog> edit
+        = new EditTestDialog(&anchor,
+                             PracticeTest::fromData(id, get("practice_tests/" + id).data()),
+                             manager.email);
+    edit->removeQuestion(2);
+    QCoro::waitFor(db->doc("practice_tests/" + id).update({{"title", "Başkasının Başlığı"}}));
+    const Map theirs = get("practice_tests/" + id).data();
+    edit->submit();
+    ASSERT_TRUE(
+        waitFor([&] { return !edit || edit->errorText() == EditTestDialog::conflictText; }));
+    ASSERT_TRUE(edit) << "saved over the change made meanwhile";
+    EXPECT_EQ(get("practice_tests/" + id).data(), theirs);
+    // The stored test is loaded for the edit to be redone.
+    EXPECT_EQ(edit->titleField()->text(), "Başkasının Başlığı");
+    EXPECT_EQ(edit->questions().size(), 3);
+    edit->removeQuestion(2);
+    edit->submit();
+    ASSERT_TRUE(waitFor([&] { return !edit; }));
+    const Map stored = get("practice_tests/" + id).data();
+    EXPECT_EQ(stored.value("title").toString(), "Başkasının Başlığı");
+    EXPECT_EQ(stored.value("questionCount").toInt(), 2);
+}
+
+TEST_F(TestReviewEditTest, AFailedWriteKeepsTheDialogAndWhatWasTyped)
+{
+    const QString id = threeQuestionTest("Yazılamayan");
+    const Map before = get("practice_tests/" + id).data();
+    QWidget anchor;
+    anchor.resize(1280, 720);
+    anchor.show();
+    auto quick = new QuickEditDialog(&anchor, id, 0, questionsOf(id)[0]);
+    quick->questionField()->setText("Yazılamayan düzeltme");
+    auto edit = new EditTestDialog(&anchor, PracticeTest::fromData(id, before), QString());
+    edit->titleField()->setText("Yazılamayan başlık");
+    firestore::Firestore::setInstance(nullptr);
+    edit->submit();
+    quick->submit();
+    const bool failed = waitFor([&] {
+        return quick->errorText().startsWith("Hata: ") && edit->errorText().startsWith("Hata: ");
+    });
+    firestore::Firestore::setInstance(db.get());
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(quick->isOpen());
+    EXPECT_TRUE(edit->isOpen());
+    EXPECT_EQ(quick->questionField()->text(), "Yazılamayan düzeltme");
+    EXPECT_EQ(edit->titleField()->text(), "Yazılamayan başlık");
+    EXPECT_EQ(quick->errorLabel()->palette().color(QPalette::WindowText), DarkTheme::red());
+    TransientMessageBar *bar = TransientMessageBar::current(&anchor);
+    EXPECT_TRUE(!bar || !bar->text().contains("başarıyla"));
+    EXPECT_EQ(get("practice_tests/" + id).data(), before);
+}
+
+TEST_F(TestReviewEditTest, UnreadableQuestionsAreMarkedAndNeverReplaced)
+{
+    const QString broken = addTest({{"title", "Bozuk"}, {"questions", "liste değil"}});
+    const Map before = get("practice_tests/" + broken).data();
+    QWidget anchor;
+    anchor.resize(1280, 720);
+    anchor.show();
+    auto review = new TestReviewDialog(&anchor, PracticeTest::fromData(broken, before), true);
+    bool marked = false;
+    for (QLabel *label : review->findChildren<QLabel *>())
+        marked = marked || label->text().contains("soru listesi okunamadı");
+    EXPECT_TRUE(marked);
+    EXPECT_TRUE(review->fixButtons().isEmpty());
+    review->reject();
+
+    auto edit = new EditTestDialog(&anchor, PracticeTest::fromData(broken, before), QString());
+    EXPECT_EQ(edit->errorText(), EditTestDialog::unreadableText);
+    EXPECT_FALSE(edit->submitButton()->isEnabled());
+    edit->titleField()->setText("Yeni Başlık");
+    edit->submit();
+    EXPECT_TRUE(waitFor([&] { return !edit->isBusy(); }));
+    EXPECT_EQ(edit->errorText(), EditTestDialog::unreadableText);
+    EXPECT_FALSE(edit->submitButton()->isEnabled());
+    EXPECT_EQ(get("practice_tests/" + broken).data(), before);
+    edit->dismiss();
+}
+
+TEST(TestQuestionProblems, EachKindOfBadEntryIsNamed)
+{
+    const QList<QPair<Value, QStringList>> cases{
+        {Value(Map{{"questionText", "Tamam"},
+                   {"options", Array{"a", "b"}},
+                   {"correctOptionIndex", 1}}),
+         {}},
+        {Value("metin"), {"⚠ Bu soru okunamadı (beklenmeyen biçim)"}},
+        {Value(Map{{"options", Array{"a"}}}), {"⚠ Soru metni yok"}},
+        {Value(Map{{"questionText", "x"}, {"options", "a,b"}}),
+         {"⚠ Şıklar okunamadı (liste değil)"}},
+        {Value(Map{{"questionText", "x"}, {"options", Array{"a", "b"}}, {"correctOptionIndex", 4}}),
+         {"⚠ Kayıtlı doğru şık geçersiz: 4"}},
+        {Value(Map{{"questionText", "x"}, {"type", "numeric"}}), {"⚠ Sayısal cevap yok"}},
+    };
+    for (const auto &[entry, notes] : cases)
+        EXPECT_EQ(TestQuestion::problems(entry), notes) << entry.debugString().toStdString();
+}
+
+TEST(QuestionEditRules, ReplacingAnEntryChecksWhatWasShown)
+{
+    const Value shown = Map{{"questionText", "a"}, {"type", "multiple_choice"}};
+    const Map edited{{"questionText", "b"}, {"type", "multiple_choice"}};
+    const Map current{{"questions", Array{shown, Map{{"questionText", "c"}}}}};
+    const std::optional<Map> fields = QuestionEdit::replaceEntry(current, 0, shown, edited);
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(fields->value("questions"), Value(Array{edited, Map{{"questionText", "c"}}}));
+    EXPECT_FALSE(QuestionEdit::replaceEntry(current, 1, shown, edited));
+    EXPECT_FALSE(QuestionEdit::replaceEntry(current, 2, shown, edited));
+    EXPECT_FALSE(QuestionEdit::replaceEntry({{"questions", "x"}}, 0, shown, edited));
+
+    // Six stored options open with five; a numeric edit leaves the options alone.
+    QuestionEdit edit = QuestionEdit::fromEntry(
+        {{"options", Array{"1", "2", "3", "4", "5", "6"}}, {"correctOptionIndex", 5}});
+    EXPECT_EQ(edit.options.back(), "5");
+    EXPECT_EQ(edit.applyTo({}).value("options").toArray().size(), 5);
+    edit.numeric = true;
+    edit.correctAnswer = QStringLiteral(" 42 ");
+    const Map numeric = edit.applyTo({{"options", Array{"x"}}, {"correctAnswer", 42}});
+    EXPECT_EQ(numeric.value("correctAnswer"), Value("42"));
+    EXPECT_EQ(numeric.value("options"), Value(Array{"x"}));
+}
+
+} // namespace
