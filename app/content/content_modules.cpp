@@ -1,6 +1,7 @@
 #include "content_modules.h"
 
 #include "admin_dashboard.h"
+#include "blog_management_view.h"
 #include "panel_module.h"
 #include "video_management_view.h"
 
@@ -11,6 +12,11 @@ void ContentModules::registerScreens()
     AdminDashboard::registerScreen(QStringLiteral("Video Yönetimi"),
                                    [](const AdminDashboard::ScreenArgs &) -> QWidget * {
                                        return new VideoManagementView;
+                                   });
+    // Blog authors, articles and comments.
+    AdminDashboard::registerScreen(QStringLiteral("Makale ve Blog"),
+                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
+                                       return new BlogManagementView(args.staff.displayName);
                                    });
 }
 
