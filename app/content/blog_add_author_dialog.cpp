@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -23,7 +24,8 @@ using questions::QuestionFormStyle;
 BlogAddAuthorDialog::BlogAddAuthorDialog(QWidget *anchor)
     : EditDialog(anchor,
                  {.title = QStringLiteral("Yeni Blog Yazarı Tanımla"),
-                  .submitLabel = QStringLiteral("YAZARI OLUŞTUR & ŞİFRE ATA"),
+                  // "&&": a single "&" would mark a shortcut letter.
+                  .submitLabel = QStringLiteral("YAZARI OLUŞTUR && ŞİFRE ATA"),
                   .busyLabel = QStringLiteral("Oluşturuluyor..."),
                   .cancelLabel = QStringLiteral("İPTAL"),
                   .submitColor = BlogStyle::amber(),
@@ -54,6 +56,7 @@ BlogAddAuthorDialog::BlogAddAuthorDialog(QWidget *anchor)
                                   .icon = QStringLiteral("badge")},
                                  host);
     m_title->setText(kDefaultTitle);
+    m_title->lineEdit()->setCursorPosition(0);
     content()->addWidget(m_email);
     auto nameRow = new QHBoxLayout;
     nameRow->setSpacing(12);
@@ -61,22 +64,18 @@ BlogAddAuthorDialog::BlogAddAuthorDialog(QWidget *anchor)
     nameRow->addWidget(m_title, 1);
     content()->addLayout(nameRow);
 
-    auto caption = new QHBoxLayout;
-    caption->addWidget(QuestionFormStyle::label(QStringLiteral("OTOMATİK GEÇİCİ ŞİFRE"),
-                                                BlogStyle::amber(), 12, QFont::Black, host));
-    caption->addStretch(1);
-    m_regenerate = BlogStyle::outlinedButton(QStringLiteral("Yeniden Üret"),
-                                             QStringLiteral("autorenew"), BlogStyle::amber(), host);
-    caption->addWidget(m_regenerate);
-    content()->addLayout(caption);
-
     auto passwordRow = new QHBoxLayout;
     passwordRow->setSpacing(8);
-    m_password = new AdminTextField({.icon = QStringLiteral("key")}, host);
+    m_password = new AdminTextField({.label = QStringLiteral("OTOMATİK GEÇİCİ ŞİFRE"),
+                                     .icon = QStringLiteral("key")},
+                                    host);
     m_password->setText(BlogPassword::generate());
+    m_regenerate = BlogStyle::outlinedButton(QStringLiteral("Yeniden Üret"),
+                                             QStringLiteral("autorenew"), BlogStyle::amber(), host);
     m_copy = BlogStyle::iconButton(QStringLiteral("content_copy"), BlogStyle::amber(),
                                    QStringLiteral("Şifreyi Kopyala"), host);
     passwordRow->addWidget(m_password, 1);
+    passwordRow->addWidget(m_regenerate, 0, Qt::AlignBottom);
     passwordRow->addWidget(m_copy, 0, Qt::AlignBottom);
     content()->addLayout(passwordRow);
 

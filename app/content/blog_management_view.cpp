@@ -47,7 +47,7 @@ BlogManagementView::BlogManagementView(const QString &staffName, QWidget *parent
                                               },
                                           .color = BlogStyle::amber()},
                                          actions);
-    m_newAuthor->setFixedWidth(230);
+    m_newAuthor->setFixedWidth(270);
     row->addWidget(m_siteButton);
     row->addWidget(m_newAuthor);
     connect(m_siteButton, &QPushButton::clicked, this, &BlogManagementView::openBlogSite);

@@ -122,7 +122,9 @@ TEST_F(BlogScreens, AnAuthorIsCreatedListedSuspendedResetAndRemoved)
     ASSERT_TRUE(waitFor([&] { return tab->activeCard()->value() == QStringLiteral("0"); }));
     EXPECT_EQ(get(QStringLiteral("blog_authors/") + uid).get("status").toString(),
               QStringLiteral("suspended"));
-    EXPECT_EQ(shownMessage(), QStringLiteral("Yazar durumu 'SUSPENDED' olarak güncellendi."));
+    ASSERT_TRUE(waitFor([&] {
+        return shownMessage() == QStringLiteral("Yazar durumu 'SUSPENDED' olarak güncellendi.");
+    }));
     card = cardAt<BlogAuthorCard>(tab->list(), 0);
     EXPECT_EQ(card->statusChip()->text(), QStringLiteral("ASKIDA"));
 
@@ -144,6 +146,10 @@ TEST_F(BlogScreens, AnAuthorIsCreatedListedSuspendedResetAndRemoved)
     confirm = ModalSheet::topmost<ConfirmSheet>(view);
     ASSERT_TRUE(confirm);
     confirm->answer(true);
+    // The message comes after the last write.
+    ASSERT_TRUE(waitFor([&] {
+        return shownMessage() == QStringLiteral("Kullanıcı yazarlık kadrosundan çıkarıldı.");
+    }));
     ASSERT_TRUE(waitFor([&] { return tab->model()->rowCount() == 0; }));
     EXPECT_EQ(get(QStringLiteral("users/") + uid).get("role").toString(), QStringLiteral("user"));
     EXPECT_TRUE(signsIn(QStringLiteral("ayse@veltora.test"), reset));
@@ -296,8 +302,8 @@ TEST_F(BlogScreens, CommentsOfEveryArticleShowTogether)
     EXPECT_EQ(older->badgeLabel()->text(), QStringLiteral("A"));
 
     older->deleteButton()->click();
+    ASSERT_TRUE(waitFor([&] { return shownMessage() == QStringLiteral("Yorum silindi."); }));
     ASSERT_TRUE(waitFor([&] { return tab->model()->rowCount() == 3; }));
-    EXPECT_EQ(shownMessage(), QStringLiteral("Yorum silindi."));
     EXPECT_EQ(documents(QStringLiteral("articles/") + first + QStringLiteral("/comments")).size(),
               2);
 
