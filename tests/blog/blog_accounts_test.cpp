@@ -4,6 +4,7 @@
 #include "blog_author_accounts.h"
 #include "blog_author_store.h"
 #include "blog_fixture.h"
+#include "log_capture.h"
 
 using namespace veltora;
 using content::BlogAuthorAccounts;
@@ -201,4 +202,22 @@ TEST_F(BlogAccounts, StatusChangesAndRepeatedCreationRewritesTheRecord)
     EXPECT_EQ(record.value("articleCount"), Value(0));
     EXPECT_TRUE(record.value("tempPassword").isNull());
     EXPECT_EQ(record.value("mustChangePassword"), Value(false));
+}
+
+TEST_F(BlogAccounts, PasswordsNeverReachTheLog)
+{
+    test::LogCapture log;
+    const BlogAuthorAccounts::Created created = create(QStringLiteral("yazar@veltora.test"),
+                                                       QStringLiteral("Ayşe"),
+                                                       QStringLiteral("VtLog#first9"));
+    blockingWait(BlogAuthorAccounts::resetTempPassword(created.uid, created.email,
+                                                       QStringLiteral("VtLog#second")));
+    services::AdminAuthService::setAccountAdmin(nullptr);
+    EXPECT_THROW(blockingWait(
+                     BlogAuthorAccounts::resetTempPassword(created.uid, created.email,
+                                                           QStringLiteral("VtLog#third9"))),
+                 std::exception);
+    EXPECT_FALSE(log.lines().isEmpty()) << "the roads write their debug lines";
+    for (const char *password : {"VtLog#first9", "VtLog#second", "VtLog#third9"})
+        EXPECT_FALSE(log.contains(QString::fromLatin1(password))) << password;
 }
