@@ -221,7 +221,10 @@ TEST(BlogArticleForm, BadInputIsRefusedWithAClearMessage)
         if (*c.refusalStart == 0) {
             EXPECT_FALSE(refusal) << c.name;
         } else {
-            ASSERT_TRUE(refusal) << c.name;
+            if (!refusal) {
+                ADD_FAILURE() << c.name << " was accepted";
+                continue;
+            }
             EXPECT_TRUE(refusal->startsWith(QString::fromUtf8(c.refusalStart)))
                 << c.name << ": " << refusal->toStdString();
         }
