@@ -1,6 +1,7 @@
 #include "content_modules.h"
 
 #include "admin_dashboard.h"
+#include "blog_management_view.h"
 #include "panel_module.h"
 #include "video_management_view.h"
 
@@ -29,6 +30,12 @@ void ContentModules::registerScreens()
     AdminDashboard::registerScreen(QStringLiteral("Ders Programı"),
                                    [](const AdminDashboard::ScreenArgs &) -> QWidget * {
                                        return new ScheduleManagementView;
+                                   });
+
+    // Blog authors, articles and comments.
+    AdminDashboard::registerScreen(QStringLiteral("Makale ve Blog"),
+                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
+                                       return new BlogManagementView(args.staff.displayName);
                                    });
 }
 

@@ -93,7 +93,7 @@ CardListView::CardListView(LiveListModel *model, CardBinder binder, QWidget *par
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
                 for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
                     m_heights[row] = -1;
-                    m_stale.insert(m_model->idAt(row));
+                    m_stale.insert(m_model->keyAt(row));
                 }
                 scheduleLayout();
             });
@@ -160,7 +160,7 @@ QList<QWidget *> CardListView::cards() const
 {
     QList<QPair<int, QWidget *>> byRow;
     for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it)
-        byRow.append({m_model->rowOf(it.key()), it.value()});
+        byRow.append({m_model->rowOfKey(it.key()), it.value()});
     std::sort(byRow.begin(), byRow.end(),
               [](const auto &a, const auto &b) { return a.first < b.first; });
     QList<QWidget *> cards;
@@ -173,14 +173,14 @@ QWidget *CardListView::cardAt(int row) const
 {
     if (row < 0 || row >= m_model->rowCount())
         return nullptr;
-    return m_cards.value(m_model->idAt(row));
+    return m_cards.value(m_model->keyAt(row));
 }
 
 int CardListView::rowOf(const QWidget *card) const
 {
     for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it) {
         if (it.value() == card)
-            return m_model->rowOf(it.key());
+            return m_model->rowOfKey(it.key());
     }
     return -1;
 }
@@ -199,7 +199,7 @@ void CardListView::scrollToRow(int row)
         return;
     // Heights of rows never shown are estimates: the row itself is the fixed point.
     m_anchorRow = row;
-    m_anchorId = m_model->idAt(row);
+    m_anchorId = m_model->keyAt(row);
     m_anchorOffset = 0;
     layoutCards();
 }
@@ -318,7 +318,7 @@ void CardListView::rememberAnchor()
     auto it = std::upper_bound(m_tops.cbegin(), m_tops.cend(), qint64(value));
     const int row = qMax(0, int(it - m_tops.cbegin()) - 1);
     m_anchorRow = row;
-    m_anchorId = m_model->idAt(row);
+    m_anchorId = m_model->keyAt(row);
     m_anchorOffset = int(value - m_tops.at(row));
 }
 
@@ -390,8 +390,8 @@ void CardListView::layoutCards()
     qint64 value = bar->value();
     if (!m_anchorId.isEmpty()) {
         int row = m_anchorRow;
-        if (row < 0 || row >= m_model->rowCount() || m_model->idAt(row) != m_anchorId)
-            row = m_model->rowOf(m_anchorId);
+        if (row < 0 || row >= m_model->rowCount() || m_model->keyAt(row) != m_anchorId)
+            row = m_model->rowOfKey(m_anchorId);
         if (row >= 0)
             value = m_tops.at(row) + m_anchorOffset;
     }
@@ -410,7 +410,7 @@ void CardListView::layoutCards()
     qint64 top = row < rows ? m_tops.at(row) : 0;
     for (; row < rows && top < value + viewHeight; ++row) {
         const DocumentSnapshot &doc = m_model->snapshotAt(row);
-        const QString id = m_model->idAt(row);
+        const QString id = m_model->keyAt(row);
         QWidget *card = m_cards.take(id);
         const bool fresh = !card || m_stale.contains(id);
         if (!card && !m_spare.isEmpty())

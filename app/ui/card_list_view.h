@@ -124,12 +124,13 @@ private:
     qint64 m_knownSum = 0;
     int m_measuredWidth = -1;
 
-    /// Cards bound to rows, by document id, and cards waiting for a row.
+    /// Cards bound to rows, by document path, and cards waiting for a row.
     QHash<QString, QWidget *> m_cards;
     QList<QWidget *> m_spare;
     QSet<QString> m_stale;
 
-    /// The row at the top of the view and how far it is scrolled past, kept across updates.
+    /// The row at the top of the view (its document path) and how far it is scrolled past,
+    /// kept across updates.
     QString m_anchorId;
     int m_anchorOffset = 0;
     int m_anchorRow = -1;

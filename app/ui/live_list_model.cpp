@@ -101,7 +101,11 @@ void LiveListModel::refilter()
 
 int LiveListModel::rowOf(const QString &id) const
 {
-    return int(m_ids.indexOf(id));
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (m_rows.at(row).id() == id)
+            return row;
+    }
+    return -1;
 }
 
 int LiveListModel::rowCount(const QModelIndex &parent) const
@@ -117,7 +121,7 @@ QVariant LiveListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case IdRole:
-        return m_ids.at(index.row());
+        return row.id();
     case SnapshotRole:
         return QVariant::fromValue(row);
     default:
@@ -203,35 +207,35 @@ void LiveListModel::applyRows(const QList<DocumentSnapshot> &target)
     QHash<QString, int> targetRow;
     targetRow.reserve(target.size());
     for (int i = 0; i < target.size(); ++i) {
-        targetIds[i] = target.at(i).id();
+        targetIds[i] = target.at(i).path();
         targetRow.insert(targetIds.at(i), i);
     }
 
     // 1. Rows that are gone, in runs from the end.
-    for (int row = int(m_ids.size()) - 1; row >= 0;) {
-        if (targetRow.contains(m_ids.at(row))) {
+    for (int row = int(m_keys.size()) - 1; row >= 0;) {
+        if (targetRow.contains(m_keys.at(row))) {
             --row;
             continue;
         }
         int first = row;
-        while (first > 0 && !targetRow.contains(m_ids.at(first - 1)))
+        while (first > 0 && !targetRow.contains(m_keys.at(first - 1)))
             --first;
         beginRemoveRows(QModelIndex(), first, row);
         m_rows.remove(first, row - first + 1);
-        m_ids.remove(first, row - first + 1);
+        m_keys.remove(first, row - first + 1);
         endRemoveRows();
         row = first - 1;
     }
 
     // 2. The rows that stay in place are the longest run already in the new order; every
     //    other remaining row moves, so a reordering costs as few moves as it can.
-    QList<int> order(m_ids.size());
-    for (int row = 0; row < m_ids.size(); ++row)
-        order[row] = targetRow.value(m_ids.at(row));
+    QList<int> order(m_keys.size());
+    for (int row = 0; row < m_keys.size(); ++row)
+        order[row] = targetRow.value(m_keys.at(row));
     QSet<QString> staying;
     for (int index : longestIncreasingRun(order))
-        staying.insert(m_ids.at(index));
-    QSet<QString> present(m_ids.cbegin(), m_ids.cend());
+        staying.insert(m_keys.at(index));
+    QSet<QString> present(m_keys.cbegin(), m_keys.cend());
 
     const auto update = [this](int row, const DocumentSnapshot &wanted) {
         if (!differs(m_rows.at(row), wanted))
@@ -244,7 +248,7 @@ void LiveListModel::applyRows(const QList<DocumentSnapshot> &target)
     // 3. Walk the new order: the rows before `i` already match it.
     for (int i = 0; i < target.size(); ++i) {
         const QString &wantedId = targetIds.at(i);
-        if (i < m_ids.size() && m_ids.at(i) == wantedId) {
+        if (i < m_keys.size() && m_keys.at(i) == wantedId) {
             update(i, target.at(i));
             continue;
         }
@@ -255,10 +259,10 @@ void LiveListModel::applyRows(const QList<DocumentSnapshot> &target)
                 ++end;
             beginInsertRows(QModelIndex(), i, end - 1);
             m_rows.insert(i, end - i, DocumentSnapshot());
-            m_ids.insert(i, end - i, QString());
+            m_keys.insert(i, end - i, QString());
             for (int k = i; k < end; ++k) {
                 m_rows[k] = target.at(k);
-                m_ids[k] = targetIds.at(k);
+                m_keys[k] = targetIds.at(k);
             }
             endInsertRows();
             i = end - 1;
@@ -267,18 +271,18 @@ void LiveListModel::applyRows(const QList<DocumentSnapshot> &target)
         if (staying.contains(wantedId)) {
             // The row here belongs further down: it waits at the end until its place
             // comes. Rows never pass a staying row, so this ends.
-            const int last = int(m_ids.size()) - 1;
+            const int last = int(m_keys.size()) - 1;
             beginMoveRows(QModelIndex(), i, i, QModelIndex(), last + 1);
             m_rows.move(i, last);
-            m_ids.move(i, last);
+            m_keys.move(i, last);
             endMoveRows();
             --i;
             continue;
         }
-        const int from = int(m_ids.indexOf(wantedId, i + 1));
+        const int from = int(m_keys.indexOf(wantedId, i + 1));
         beginMoveRows(QModelIndex(), from, from, QModelIndex(), i);
         m_rows.move(from, i);
-        m_ids.move(from, i);
+        m_keys.move(from, i);
         endMoveRows();
         update(i, target.at(i));
     }

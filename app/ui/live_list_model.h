@@ -17,9 +17,10 @@ namespace veltora {
 
 /// The rows of a live query, one `DocumentSnapshot` per row, in the query's order.
 ///
-/// Every delivery of the listener is compared with the rows shown by document id: rows
-/// are inserted, changed, moved and removed one by one (never a reset), so views keep
-/// their selection and scroll position. A row filter narrows the delivered documents on
+/// Every delivery of the listener is compared with the rows shown by document path (a
+/// collection-group query may deliver the same id under several parents): rows are
+/// inserted, changed, moved and removed one by one (never a reset), so views keep their
+/// selection and scroll position. A row filter narrows the delivered documents on
 /// the client (chips, search); changing it updates the rows the same way.
 ///
 /// A failed query keeps the last good rows, reports the error in `errorText()` and
@@ -73,9 +74,13 @@ public:
     const QList<firestore::DocumentSnapshot> &documents() const { return m_documents; }
     const firestore::DocumentSnapshot &snapshotAt(int row) const { return m_rows.at(row); }
     /// The id of the document in `row`.
-    const QString &idAt(int row) const { return m_ids.at(row); }
-    /// The row of the document `id`, or -1 when it is not shown.
+    QString idAt(int row) const { return m_rows.at(row).id(); }
+    /// The row of the (first) document `id`, or -1 when it is not shown.
     int rowOf(const QString &id) const;
+    /// What tells the rows apart: the path of the document in `row`.
+    const QString &keyAt(int row) const { return m_keys.at(row); }
+    /// The row of the document with this path, or -1 when it is not shown.
+    int rowOfKey(const QString &key) const { return int(m_keys.indexOf(key)); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -100,7 +105,7 @@ private:
     firestore::ListenerRegistration m_listener;
     QList<firestore::DocumentSnapshot> m_documents;
     QList<firestore::DocumentSnapshot> m_rows;
-    QList<QString> m_ids; ///< the rows' document ids
+    QList<QString> m_keys; ///< the rows' document paths
     RowFilter m_filter;
     bool m_reversed = false;
     State m_state = State::Loading;

@@ -111,6 +111,13 @@ QCoro::Task<void> Auth::sendPasswordResetEmail(QString email)
     co_await task;
 }
 
+QCoro::Task<QString> Auth::signUp(QString email, QString password)
+{
+    auto task = m_backend->signUp(email, password);
+    const QString uid = co_await task;
+    co_return uid;
+}
+
 QCoro::Task<QString> Auth::idToken(bool forceRefresh)
 {
     auto task = m_backend->idToken(forceRefresh);

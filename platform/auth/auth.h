@@ -30,6 +30,8 @@ public:
     QCoro::Task<void> updatePassword(QString newPassword);
     QCoro::Task<void> updateDisplayName(QString displayName);
     QCoro::Task<void> sendPasswordResetEmail(QString email);
+    /// A new account that does not become the signed-in one; see AuthBackend::signUp.
+    QCoro::Task<QString> signUp(QString email, QString password);
     QCoro::Task<QString> idToken(bool forceRefresh = false);
 
     AuthBackend *backend() const { return m_backend.get(); }

@@ -21,6 +21,10 @@ public:
     virtual QCoro::Task<void> updatePassword(QString newPassword) = 0;
     virtual QCoro::Task<void> updateDisplayName(QString displayName) = 0;
     virtual QCoro::Task<void> sendPasswordResetEmail(QString email) = 0;
+    /// Creates an e-mail and password account and answers its id. The signed-in account
+    /// stays signed in. Raises "email-already-in-use" (the cloud service's message is
+    /// "EMAIL_EXISTS"), "invalid-email", "weak-password", ...
+    virtual QCoro::Task<QString> signUp(QString email, QString password) = 0;
     /// The ID token of the signed-in account for the cloud database; empty when embedded.
     virtual QCoro::Task<QString> idToken(bool forceRefresh = false) = 0;
     virtual std::optional<AuthUser> currentUser() const = 0;

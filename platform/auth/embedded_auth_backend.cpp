@@ -118,6 +118,15 @@ QCoro::Task<void> EmbeddedAuthBackend::updateDisplayName(QString displayName)
     }
 }
 
+QCoro::Task<QString> EmbeddedAuthBackend::signUp(QString email, QString password)
+{
+    auto task = AccountStore::run(m_store, [email, password](AccountStore &s) {
+        return s.create(email, password, QString());
+    });
+    const AuthUser user = co_await task;
+    co_return user.uid;
+}
+
 QCoro::Task<void> EmbeddedAuthBackend::sendPasswordResetEmail(QString email)
 {
     auto task = AccountStore::run(m_store, [email](AccountStore &s) {

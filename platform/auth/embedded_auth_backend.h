@@ -28,6 +28,8 @@ public:
     QCoro::Task<void> updatePassword(QString newPassword) override;
     QCoro::Task<void> updateDisplayName(QString displayName) override;
     QCoro::Task<void> sendPasswordResetEmail(QString email) override;
+    /// The account is made in the store; the session stays as it is.
+    QCoro::Task<QString> signUp(QString email, QString password) override;
     /// Always empty: the embedded database needs no token.
     QCoro::Task<QString> idToken(bool forceRefresh = false) override;
     std::optional<AuthUser> currentUser() const override;

@@ -137,6 +137,43 @@ TEST_F(EmbeddedSessionTest, OperationsOnTheSignedInAccount)
               QString());
 }
 
+TEST_F(EmbeddedSessionTest, SignUpMakesAnAccountWithoutTakingTheSession)
+{
+    EmbeddedAuthBackend backend(storePath());
+    ASSERT_EQ(settle(backend.signInWithEmailAndPassword(kEmail, kPassword)).error, QString());
+    const QString author = QStringLiteral("yazar@veltora.test");
+    const auto created = settle(backend.signUp(author, QStringLiteral("VtAb3#cdef")));
+    ASSERT_EQ(created.error, QString());
+    EXPECT_NE(created.value, m_uid);
+    EXPECT_EQ(backend.currentUser()->uid, m_uid);
+
+    struct Case
+    {
+        const char *name;
+        QString email;
+        QString password;
+        const char *expectedError;
+    };
+    const Case refusals[] = {
+        {"taken address", author, QStringLiteral("VtAb3#cdef"), "email-already-in-use"},
+        {"another account's address", kEmail, kPassword, "email-already-in-use"},
+        {"short password", QStringLiteral("yeni@veltora.test"), QStringLiteral("12345"),
+         "weak-password"},
+        {"malformed address", QStringLiteral("yeni veltora.test"), kPassword, "invalid-email"},
+    };
+    for (const Case &c : refusals) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(settle(backend.signUp(c.email, c.password)).error,
+                  QString::fromUtf8(c.expectedError));
+    }
+
+    EmbeddedAuthBackend other(storePath());
+    const auto signedIn = settle(
+        other.signInWithEmailAndPassword(author, QStringLiteral("VtAb3#cdef")));
+    ASSERT_EQ(signedIn.error, QString());
+    EXPECT_EQ(signedIn.value.uid, created.value);
+}
+
 TEST_F(EmbeddedSessionTest, PasswordResetMailCarriesAOneTimeCode)
 {
     EmbeddedAuthBackend backend(storePath());

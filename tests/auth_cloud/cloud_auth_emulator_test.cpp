@@ -266,6 +266,34 @@ TEST_F(CloudAuthEmulator, PasswordResetMailIsRequested)
               QStringLiteral("user-not-found"));
 }
 
+TEST_F(CloudAuthEmulator, SignUpLeavesTheSessionAndKeepsTheServiceText)
+{
+    const QString staff = uniqueEmail();
+    const AuthUser signedIn = newAccount(staff);
+    run(m_auth->signInWithEmailAndPassword(staff, QStringLiteral("secret-1")));
+    const QString token = run(m_auth->idToken());
+
+    const QString author = uniqueEmail();
+    const QString uid = run(m_auth->signUp(author, QStringLiteral("VtAb3#cdef")));
+    EXPECT_FALSE(uid.isEmpty());
+    EXPECT_EQ(m_auth->currentUser()->uid, signedIn.uid);
+    EXPECT_EQ(run(m_auth->idToken()), token);
+    ASSERT_TRUE(run(m_admin->lookupByEmail(author)));
+    EXPECT_EQ(run(m_admin->lookupByEmail(author))->uid, uid);
+
+    try {
+        run(m_auth->signUp(author, QStringLiteral("VtAb3#cdef")));
+        ADD_FAILURE() << "signed up a taken address";
+    } catch (const AuthException &e) {
+        EXPECT_EQ(e.code(), QStringLiteral("email-already-in-use"));
+        EXPECT_EQ(e.message(), QStringLiteral("EMAIL_EXISTS"));
+    }
+
+    CloudAuthBackend author2(m_config);
+    EXPECT_EQ(run(author2.signInWithEmailAndPassword(author, QStringLiteral("VtAb3#cdef"))).uid,
+              uid);
+}
+
 TEST_F(CloudAuthEmulator, PrivilegedLookupCreateAndUpdate)
 {
     const QString email = uniqueEmail();

@@ -202,6 +202,51 @@ TEST_F(CloudAuthRequests, SignInErrorsTheEmulatorCannotProduce)
     }
 }
 
+TEST_F(CloudAuthRequests, SignUpIsOnePostWithTheKeyAndNoBearer)
+{
+    m_server.answer(kSignUp, 200,
+                    R"({"localId":"new-uid","idToken":"t","refreshToken":"r","expiresIn":"3600"})");
+    CloudAuthBackend auth(m_config);
+    EXPECT_EQ(veltora::testing::blockingWait(
+                  auth.signUp(QStringLiteral("yazar@b.co"), QStringLiteral("VtAb3#cdef"))),
+              QStringLiteral("new-uid"));
+    EXPECT_FALSE(auth.currentUser());
+    ASSERT_EQ(m_server.requests().size(), 1);
+    EXPECT_EQ(m_server.requests()[0].path, kSignUp);
+    EXPECT_EQ(m_server.requests()[0].query, "key=web-api-key");
+    EXPECT_TRUE(header(0, "authorization").isEmpty());
+    EXPECT_EQ(header(0, "content-type"), "application/json");
+    EXPECT_EQ(body(0), json({{"email", "yazar@b.co"},
+                             {"password", "VtAb3#cdef"},
+                             {"returnSecureToken", true}}));
+
+    // A refusal names the service's text only, never the key.
+    RecordingHttpServer refusing;
+    refusing.answer(kSignUp, 400, R"({"error":{"code":400,"message":"EMAIL_EXISTS"}})");
+    m_config.identityToolkitUrl = QUrl(refusing.baseUrl());
+    CloudAuthBackend refused(m_config);
+    try {
+        veltora::testing::blockingWait(
+            refused.signUp(QStringLiteral("yazar@b.co"), QStringLiteral("VtAb3#cdef")));
+        ADD_FAILURE() << "the sign-up was refused";
+    } catch (const AuthException &e) {
+        EXPECT_EQ(e.code(), QStringLiteral("email-already-in-use"));
+        EXPECT_EQ(e.message(), QStringLiteral("EMAIL_EXISTS"));
+    }
+
+    // No service at all: the error's text does not carry the address with its key.
+    m_config.identityToolkitUrl = QUrl(QStringLiteral("http://127.0.0.1:1"));
+    CloudAuthBackend unreachable(m_config);
+    try {
+        veltora::testing::blockingWait(
+            unreachable.signUp(QStringLiteral("yazar@b.co"), QStringLiteral("VtAb3#cdef")));
+        ADD_FAILURE() << "nothing answered";
+    } catch (const AuthException &e) {
+        EXPECT_EQ(e.code(), QStringLiteral("network-request-failed"));
+        EXPECT_FALSE(e.message().contains(QStringLiteral("web-api-key")));
+    }
+}
+
 TEST_F(CloudAuthRequests, NoAnswerInTimeIsANetworkFailure)
 {
     m_server.setSilent(true);

@@ -708,6 +708,72 @@ TEST_P(FirestoreConformance, CollectionGroupQueries)
     EXPECT_EQ(await(group.where("pop", "<", 10).count()), 2);
 }
 
+TEST_P(FirestoreConformance, CollectionGroupListenerFollowsTheNewestAcrossParents)
+{
+    VELTORA_REQUIRE(CollectionGroups);
+    // The shape of a live list of the newest comments of every article: one collection id
+    // under many parents, newest first, with a limit.
+    const QString comments = coll("comments");
+    const QString articles = coll("articles");
+    const auto at = [&](const QString &article, const QString &id) {
+        return db().doc(articles + "/" + article + "/" + comments + "/" + id);
+    };
+    await(at("a1", "x").set({{"at", 1}}));
+    await(at("a2", "x").set({{"at", 2}}));
+    await(at("a1", "y").set({{"at", 3}}));
+    const Query newest = db().collectionGroup(comments).orderBy("at", true).limit(3);
+    QObject context;
+    QList<QStringList> seen;
+    const auto paths = [&](const QuerySnapshot &s) {
+        QStringList shown;
+        for (const DocumentSnapshot &d : s.docs())
+            shown << d.path().section('/', -3, -3) + "/" + d.id();
+        return shown;
+    };
+    ListenerRegistration reg = newest.addSnapshotListener(&context, [&](const QuerySnapshot &s) {
+        seen.append(paths(s));
+    });
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
+    EXPECT_EQ(str(seen[0]), "a1/y,a2/x,a1/x") << "the same id under two parents is two rows";
+
+    struct Step
+    {
+        const char *name;
+        std::function<QCoro::Task<void>()> write;
+        const char *expected;
+    };
+    const QList<Step> steps = {
+        {"a new parent's newest comes first",
+         [&] {
+             return at("a3", "z").set({{"at", 9}});
+         },
+         "a3/z,a1/y,a2/x"},
+        {"a deletion lets an older one back", [&] { return at("a1", "y").remove(); },
+         "a3/z,a2/x,a1/x"},
+        {"a deeper collection of the same id counts",
+         [&] {
+             return db()
+                 .doc(coll("other") + "/o/" + articles + "/d/" + comments + "/w")
+                 .set({{"at", 8}});
+         },
+         "a3/z,d/w,a2/x"},
+    };
+    for (const Step &step : steps) {
+        const int before = int(seen.size());
+        await(step.write());
+        ASSERT_TRUE(waitUntil([&] { return seen.size() > before; })) << step.name;
+        EXPECT_EQ(str(seen.last()), step.expected) << step.name;
+    }
+
+    // Another collection id is not news: the marker after it is the next delivery.
+    const int before = int(seen.size());
+    await(db().doc(articles + "/a4/" + coll("likes") + "/l").set({{"at", 99}}));
+    await(at("a4", "marker").set({{"at", 50}}));
+    ASSERT_TRUE(waitUntil([&] { return seen.size() > before; }));
+    EXPECT_EQ(seen.size(), before + 1);
+    EXPECT_EQ(str(seen.last()), "a4/marker,a3/z,d/w");
+}
+
 TEST_P(FirestoreConformance, InvalidQueriesAreRefused)
 {
     const CollectionReference col = db().collection(coll("c"));

@@ -46,6 +46,12 @@ QList<v1::ListenRequest> FakeFirestoreService::listens() const
     return m_listens;
 }
 
+QList<v1::RunQueryRequest> FakeFirestoreService::runQueries() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_runQueries;
+}
+
 grpc::Status FakeFirestoreService::Commit(grpc::ServerContext *context,
                                           const v1::CommitRequest *request,
                                           v1::CommitResponse *response)
@@ -58,10 +64,12 @@ grpc::Status FakeFirestoreService::Commit(grpc::ServerContext *context,
 }
 
 grpc::Status FakeFirestoreService::RunQuery(grpc::ServerContext *context,
-                                            const v1::RunQueryRequest *,
+                                            const v1::RunQueryRequest *request,
                                             grpc::ServerWriter<v1::RunQueryResponse> *)
 {
     record(context);
+    std::lock_guard lock(m_mutex);
+    m_runQueries.append(*request);
     return runQueryStatus;
 }
 

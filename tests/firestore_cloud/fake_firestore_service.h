@@ -17,9 +17,10 @@ namespace veltora::testing {
 namespace v1 = google::firestore::v1;
 
 /// A scripted Firestore service on 127.0.0.1 that records what clients send: the call
-/// metadata, commits and listen requests. Each Listen call answers the target as current
-/// with the resume token "resume-<n>" (n counting the calls); the first `breakListens`
-/// calls then end with `breakCode`, later ones stay open until the client leaves.
+/// metadata, commits, queries and listen requests. Each Listen call answers the target as
+/// current with the resume token "resume-<n>" (n counting the calls); the first
+/// `breakListens` calls then end with `breakCode`, later ones stay open until the client
+/// leaves.
 class FakeFirestoreService final : public v1::Firestore::Service
 {
 public:
@@ -45,6 +46,7 @@ public:
     QList<Call> calls() const;
     QList<v1::CommitRequest> commits() const;
     QList<v1::ListenRequest> listens() const;
+    QList<v1::RunQueryRequest> runQueries() const;
 
     grpc::Status Commit(grpc::ServerContext *context, const v1::CommitRequest *request,
                         v1::CommitResponse *response) override;
@@ -61,6 +63,7 @@ private:
     QList<Call> m_calls;
     QList<v1::CommitRequest> m_commits;
     QList<v1::ListenRequest> m_listens;
+    QList<v1::RunQueryRequest> m_runQueries;
     std::unique_ptr<grpc::Server> m_server;
     int m_port = 0;
 };

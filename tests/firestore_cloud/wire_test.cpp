@@ -174,3 +174,34 @@ TEST_F(Wire, SeveralListenersHaveAStreamEach)
 }
 
 } // namespace
+
+TEST_F(Wire, ACollectionGroupListIsOneQueryOverEveryParent)
+{
+    FakeFirestoreService service;
+    auto db = backend(service);
+    QueryDefinition newest;
+    newest.collectionId = QStringLiteral("comments");
+    newest.allDescendants = true;
+    newest.orderBy = {{QStringLiteral("createdAt"), true}};
+    newest.limit = 40;
+    db->listenQuery(
+        newest, [](const QuerySnapshot &) {}, [](const FirestoreException &) {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.listens().size() == 1; }, 10000));
+    blockingWait(db->runQuery(newest));
+
+    const v1::Target::QueryTarget listened = service.listens().first().add_target().query();
+    ASSERT_EQ(service.runQueries().size(), 1);
+    const v1::RunQueryRequest asked = service.runQueries().first();
+    for (const auto &[parent, query] : {std::pair{listened.parent(), listened.structured_query()},
+                                        std::pair{asked.parent(), asked.structured_query()}}) {
+        // The parent is the database's root: every "comments" collection below it.
+        EXPECT_EQ(parent, "projects/demo-veltora/databases/(default)/documents");
+        ASSERT_EQ(query.from_size(), 1);
+        EXPECT_EQ(query.from(0).collection_id(), "comments");
+        EXPECT_TRUE(query.from(0).all_descendants());
+        ASSERT_GE(query.order_by_size(), 1);
+        EXPECT_EQ(query.order_by(0).field().field_path(), "createdAt");
+        EXPECT_EQ(query.order_by(0).direction(), v1::StructuredQuery::DESCENDING);
+        EXPECT_EQ(query.limit().value(), 40);
+    }
+}

@@ -294,5 +294,30 @@ TEST_F(CardListViewTest, LoadMoreRowAddsAPage)
     EXPECT_FALSE(more->isVisibleTo(view));
 }
 
+TEST_F(CardListViewTest, OneIdUnderTwoParentsIsTwoRowsWithACardEach)
+{
+    const QString group = QStringLiteral("notes");
+    await(db->doc(QStringLiteral("posts/a/notes/same")).set({{"rank", 1}}));
+    await(db->doc(QStringLiteral("posts/b/notes/same")).set({{"rank", 2}}));
+    await(db->doc(QStringLiteral("posts/b/notes/other")).set({{"rank", 3}}));
+    listen(db->collectionGroup(group).orderBy(QStringLiteral("rank")));
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->idAt(0), QStringLiteral("same"));
+    EXPECT_EQ(model->idAt(1), QStringLiteral("same"));
+    EXPECT_EQ(model->keyAt(0), QStringLiteral("posts/a/notes/same"));
+    EXPECT_EQ(model->keyAt(1), QStringLiteral("posts/b/notes/same"));
+    ASSERT_TRUE(view->cardAt(0) && view->cardAt(1));
+    EXPECT_NE(view->cardAt(0), view->cardAt(1));
+    EXPECT_EQ(view->cards().size(), 3);
+
+    // One of the two goes: the other stays with its card.
+    QWidget *staying = view->cardAt(1);
+    await(db->doc(QStringLiteral("posts/a/notes/same")).remove());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 2; }, kWaitMs));
+    EXPECT_EQ(model->keyAt(0), QStringLiteral("posts/b/notes/same"));
+    EXPECT_EQ(model->rowOfKey(QStringLiteral("posts/b/notes/other")), 1);
+    EXPECT_EQ(view->cardAt(0), staying);
+}
+
 } // namespace
 } // namespace veltora::test

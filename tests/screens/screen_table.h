@@ -18,6 +18,7 @@ QList<ScreenEntry> chatScreens();
 QList<ScreenEntry> summaryScreens();
 QList<ScreenEntry> staffTaskScreens();
 QList<ScreenEntry> cardsPollsSchedulesScreens();
+QList<ScreenEntry> blogScreens();
 
 inline QList<ScreenModule> screenModules()
 {
@@ -32,6 +33,7 @@ inline QList<ScreenModule> screenModules()
         {QStringLiteral("summary"), summaryScreens},
         {QStringLiteral("staff-tasks"), staffTaskScreens},
         {QStringLiteral("cards-polls-schedules"), cardsPollsSchedulesScreens},
+        {QStringLiteral("blog"), blogScreens},
     };
 }
 

@@ -223,6 +223,22 @@ QCoro::Task<void> CloudAuthBackend::sendPasswordResetEmail(QString email)
     co_await std::move(call);
 }
 
+QCoro::Task<QString> CloudAuthBackend::signUp(QString email, QString password)
+{
+    const json request = {{"email", utf8(email)},
+                          {"password", utf8(password)},
+                          {"returnSecureToken", true}};
+    auto call = callIdentityToolkit(QStringLiteral("signUp"), dump(request));
+    const QByteArray body = co_await std::move(call);
+    // The new account's tokens are dropped: whoever is signed in stays so.
+    const QString uid = text(parseObject(body), "localId");
+    if (uid.isEmpty()) {
+        throw AuthException(QStringLiteral("internal-error"),
+                            QStringLiteral("The Identity Toolkit sent no account id"));
+    }
+    co_return uid;
+}
+
 QCoro::Task<QString> CloudAuthBackend::idToken(bool forceRefresh)
 {
     Session &current = requireSession();

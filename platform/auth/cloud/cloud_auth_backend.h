@@ -34,6 +34,9 @@ public:
     QCoro::Task<void> updatePassword(QString newPassword) override;
     QCoro::Task<void> updateDisplayName(QString displayName) override;
     QCoro::Task<void> sendPasswordResetEmail(QString email) override;
+    /// The service's sign-up with the web API key; its tokens are not kept, so the
+    /// session stays as it is. A refusal carries the service's own text as message.
+    QCoro::Task<QString> signUp(QString email, QString password) override;
     /// Renews the token when it expires within the refresh margin, or when forced.
     /// A renewal refused for good (revoked tokens, disabled or deleted account) ends the
     /// session and raises its error ("requires-recent-login", "user-disabled", ...).

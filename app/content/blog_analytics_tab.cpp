@@ -1,0 +1,148 @@
+#include "blog_analytics_tab.h"
+
+#include "admin_panel.h"
+#include "admin_stat_card.h"
+#include "blog_article.h"
+#include "blog_article_store.h"
+#include "blog_style.h"
+#include "dark_theme.h"
+#include "live_list_model.h"
+#include "progress_ring.h"
+#include "question_form_style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace veltora::content {
+
+using questions::QuestionFormStyle;
+
+BlogAnalyticsTab::BlogAnalyticsTab(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("BlogAnalyticsTab"));
+    auto outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    outer->addWidget(m_stack);
+    m_stack->addWidget(new ProgressRing(Qt::transparent, BlogStyle::amber(), m_stack));
+
+    auto scroll = new QScrollArea(m_stack);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto page = new QWidget(scroll);
+    page->setAutoFillBackground(false);
+    auto column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto figures = new QHBoxLayout;
+    figures->setSpacing(16);
+    m_views = new AdminStatCard({.label = QStringLiteral("TOPLAM OKUNMA"),
+                                 .value = QStringLiteral("0"),
+                                 .icon = QStringLiteral("visibility"),
+                                 .color = BlogStyle::cyan()},
+                                page);
+    m_articles = new AdminStatCard({.label = QStringLiteral("TOPLAM YAZI"),
+                                    .value = QStringLiteral("0"),
+                                    .icon = QStringLiteral("article"),
+                                    .color = BlogStyle::violet()},
+                                   page);
+    m_reactions = new AdminStatCard({.label = QStringLiteral("TOPLAM REAKSİYON"),
+                                     .value = QStringLiteral("0"),
+                                     .icon = QStringLiteral("favorite"),
+                                     .color = BlogStyle::amber()},
+                                    page);
+    for (AdminStatCard *card : {m_views, m_articles, m_reactions})
+        figures->addWidget(card, 1);
+    column->addLayout(figures);
+
+    m_ranking = new QWidget;
+    m_rankingRows = new QVBoxLayout(m_ranking);
+    m_rankingRows->setContentsMargins(0, 0, 0, 0);
+    m_rankingRows->setSpacing(10);
+    column->addWidget(
+        new AdminPanel({.title = QStringLiteral("En Çok Okunan İlk 5 Makale"), .child = m_ranking},
+                       page));
+    column->addStretch(1);
+    scroll->setWidget(page);
+    m_stack->addWidget(scroll);
+
+    m_model = new LiveListModel(this);
+    connect(m_model, &LiveListModel::delivered, this, &BlogAnalyticsTab::update);
+}
+
+bool BlogAnalyticsTab::isLoading() const
+{
+    return m_stack->currentIndex() == 0;
+}
+
+QStringList BlogAnalyticsTab::rankingRows() const
+{
+    return m_rowTexts;
+}
+
+void BlogAnalyticsTab::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_model->setQuery(BlogArticleStore::allArticles());
+}
+
+void BlogAnalyticsTab::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_model->stop();
+}
+
+void BlogAnalyticsTab::update()
+{
+    // A failing query shows the figures of no article.
+    const QList<firestore::DocumentSnapshot> articles = m_model->state()
+                                                                == LiveListModel::State::Error
+                                                            ? QList<firestore::DocumentSnapshot>()
+                                                            : m_model->documents();
+    const BlogArticle::Figures figures = BlogArticle::figures(articles);
+    m_views->setValue(QString::number(figures.views));
+    m_articles->setValue(QString::number(figures.articles));
+    m_reactions->setValue(QString::number(figures.reactions));
+
+    while (QLayoutItem *item = m_rankingRows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_rowTexts.clear();
+    int place = 0;
+    for (const firestore::DocumentSnapshot &article : figures.mostRead) {
+        ++place;
+        const firestore::Map &data = article.data();
+        const QString number = QStringLiteral("0") + QString::number(place);
+        const QString title = data.value(QStringLiteral("title")).toString();
+        const QString category = BlogArticle::categoryLabel(
+            data.value(QStringLiteral("category")).toString(QStringLiteral("Genel")));
+        const QString views = QString::number(BlogArticle::views(data)) + QStringLiteral(" Okunma");
+        m_rowTexts.append(QStringList{number, title, category, views}.join(QLatin1Char('|')));
+
+        auto row = new QWidget(m_ranking);
+        auto line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(14);
+        line->addWidget(QuestionFormStyle::label(number, BlogStyle::amber(), 20, QFont::Black, row));
+        auto texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto titleLabel = QuestionFormStyle::label(title, DarkTheme::text(), 14, QFont::Bold, row);
+        titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        texts->addWidget(titleLabel);
+        texts->addWidget(
+            QuestionFormStyle::label(category, BlogStyle::cyan(), 11, QFont::Bold, row));
+        line->addLayout(texts, 1);
+        line->addWidget(QuestionFormStyle::label(views, BlogStyle::blue(), 13, QFont::Bold, row));
+        m_rankingRows->addWidget(row);
+    }
+    m_stack->setCurrentIndex(1);
+}
+
+} // namespace veltora::content

@@ -1,0 +1,65 @@
+#include "blog_article_row.h"
+
+#include "blog_article.h"
+#include "blog_style.h"
+#include "dark_theme.h"
+#include "question_form_style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace veltora::content {
+
+using questions::QuestionFormStyle;
+
+BlogArticleRow::BlogArticleRow(QWidget *parent)
+    : CardFrame(parent)
+{
+    auto row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 12, 12);
+    row->setSpacing(12);
+    auto column = new QVBoxLayout;
+    column->setSpacing(8);
+    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 15, QFont::Bold, this);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    column->addWidget(m_title);
+    auto badges = new QHBoxLayout;
+    badges->setSpacing(8);
+    m_category = QuestionFormStyle::chip(QString(), BlogStyle::cyan(), this);
+    m_author = QuestionFormStyle::chip(QString(), BlogStyle::amber(), this);
+    m_views = QuestionFormStyle::chip(QString(), BlogStyle::blue(), this);
+    m_reactions = QuestionFormStyle::chip(QString(), BlogStyle::pink(), this);
+    for (QLabel *badge : {m_category, m_author, m_views, m_reactions})
+        badges->addWidget(badge);
+    badges->addStretch(1);
+    column->addLayout(badges);
+    row->addLayout(column, 1);
+
+    m_edit = BlogStyle::outlinedButton(QStringLiteral("Düzenle"), QStringLiteral("edit"),
+                                       BlogStyle::blue(), this);
+    m_delete = BlogStyle::outlinedButton(QStringLiteral("Sil"), QStringLiteral("delete"),
+                                         BlogStyle::red(), this);
+    row->addWidget(m_edit, 0, Qt::AlignVCenter);
+    row->addWidget(m_delete, 0, Qt::AlignVCenter);
+    connect(m_edit, &QPushButton::clicked, this, [this] { emit editRequested(m_id); });
+    connect(m_delete, &QPushButton::clicked, this,
+            [this] { emit deleteRequested(m_id, m_titleText); });
+}
+
+void BlogArticleRow::show(const firestore::DocumentSnapshot &doc)
+{
+    m_id = doc.id();
+    const firestore::Map &data = doc.data();
+    m_titleText = data.value(QStringLiteral("title")).toString(QStringLiteral("Başlıksız Makale"));
+    m_title->setText(m_titleText);
+    m_category->setText(BlogArticle::categoryLabel(
+        data.value(QStringLiteral("category")).toString(QStringLiteral("Genel"))));
+    m_author->setText(data.value(QStringLiteral("authorName")).toString(QStringLiteral("Veltora")));
+    m_views->setText(QString::number(BlogArticle::views(data)) + QStringLiteral(" Okunma"));
+    m_reactions->setText(QString::number(BlogArticle::reactions(data, true))
+                         + QStringLiteral(" Reaksiyon"));
+}
+
+} // namespace veltora::content

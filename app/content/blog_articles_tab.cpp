@@ -1,0 +1,120 @@
+#include "blog_articles_tab.h"
+
+#include "admin_empty_state.h"
+#include "admin_primary_button.h"
+#include "blog_article.h"
+#include "blog_article_row.h"
+#include "blog_article_store.h"
+#include "blog_style.h"
+#include "card_list_view.h"
+#include "confirm_sheet.h"
+#include "error_text.h"
+#include "live_list_model.h"
+#include "search_field.h"
+#include "transient_message_bar.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace veltora::content {
+
+BlogArticlesTab::BlogArticlesTab(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("BlogArticlesTab"));
+    auto column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    auto tools = new QHBoxLayout;
+    tools->setSpacing(12);
+    m_search = new SearchField({.hint = QStringLiteral("Makale başlığında veya içeriğinde ara...")},
+                               this);
+    m_new = new AdminPrimaryButton({.label = QStringLiteral("YENİ MAKALE YAZ"),
+                                    .icon = QStringLiteral("post_add"),
+                                    .onPressed = [this] { emit editorRequested(QString()); },
+                                    .color = BlogStyle::violet()},
+                                   this);
+    m_new->setFixedWidth(240);
+    tools->addWidget(m_search, 1);
+    tools->addWidget(m_new, 0, Qt::AlignBottom);
+    column->addLayout(tools);
+
+    m_model = new LiveListModel(this);
+    m_model->setFilter([this](const firestore::DocumentSnapshot &doc) {
+        return BlogArticle::matches(doc.data(), m_needle);
+    });
+    m_list = new CardListView(m_model,
+                              {.create = [this](QWidget *parent) -> QWidget * {
+                                   auto row = new BlogArticleRow(parent);
+                                   connect(row, &BlogArticleRow::editRequested, this,
+                                           &BlogArticlesTab::editorRequested);
+                                   connect(row, &BlogArticleRow::deleteRequested, this,
+                                           [this](const QString &id, const QString &title) {
+                                               deleteArticle(id, title);
+                                           });
+                                   return row;
+                               },
+                               .bind =
+                                   [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                       static_cast<BlogArticleRow *>(card)->show(doc);
+                                   }},
+                              this);
+    m_list->setSpacing(10);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setEmptyWidget(new AdminEmptyState(
+        {.icon = QStringLiteral("article"),
+         .title = QStringLiteral("Makale Bulunamadı"),
+         .subtitle = QStringLiteral("Arama kriterlerinize uygun makale yok veya henüz hiç makale "
+                                    "yazılmamış.")}));
+    column->addWidget(m_list, 1);
+
+    connect(m_search, &SearchField::searchChanged, this, &BlogArticlesTab::setSearchText);
+}
+
+void BlogArticlesTab::setSearchText(const QString &text)
+{
+    m_needle = SearchField::fold(text.trimmed());
+    m_model->refilter();
+}
+
+void BlogArticlesTab::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_model->setQuery(BlogArticleStore::newestArticles());
+}
+
+void BlogArticlesTab::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_model->stop();
+}
+
+QCoro::Task<void> BlogArticlesTab::deleteArticle(QString id, QString title)
+{
+    QPointer<BlogArticlesTab> self(this);
+    auto question = ConfirmSheet::ask(this, QStringLiteral("Makaleyi Sil"),
+                                      QStringLiteral("'") + title
+                                          + QStringLiteral("' başlıklı makaleyi kalıcı olarak "
+                                                           "silmek istediğinizden emin misiniz?"),
+                                      QStringLiteral("İPTAL"), QStringLiteral("SİL"),
+                                      BlogStyle::red());
+    const bool confirmed = co_await question;
+    if (!confirmed || !self)
+        co_return;
+    try {
+        auto removal = BlogArticleStore::removeArticle(id);
+        co_await removal;
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Makale silinemedi: " + services::ErrorText::of(error);
+        co_return;
+    }
+    if (self) {
+        TransientMessageBar::show(self, QStringLiteral("Makale silindi."),
+                                  TransientMessageBar::Kind::Success);
+    }
+}
+
+} // namespace veltora::content

@@ -1,0 +1,275 @@
+#include "blog_authors_tab.h"
+
+#include "admin_empty_state.h"
+#include "admin_stat_card.h"
+#include "blog_add_author_dialog.h"
+#include "blog_author_accounts.h"
+#include "blog_author_card.h"
+#include "blog_author_result_dialog.h"
+#include "blog_author_store.h"
+#include "blog_invitation.h"
+#include "blog_password.h"
+#include "blog_style.h"
+#include "card_list_view.h"
+#include "confirm_sheet.h"
+#include "dark_theme.h"
+#include "error_text.h"
+#include "live_list_model.h"
+#include "question_form_style.h"
+#include "transient_message_bar.h"
+#include "turkish_text.h"
+
+#include <QClipboard>
+#include <QCoroSignal>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace veltora::content {
+
+using questions::QuestionFormStyle;
+
+BlogAuthorsTab::BlogAuthorsTab(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("BlogAuthorsTab"));
+    auto column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    auto figures = new QHBoxLayout;
+    figures->setSpacing(16);
+    m_total = new AdminStatCard({.label = QStringLiteral("TOPLAM BLOG YAZARI"),
+                                 .value = QStringLiteral("0"),
+                                 .icon = QStringLiteral("edit_note"),
+                                 .color = BlogStyle::amber()},
+                                this);
+    m_active = new AdminStatCard({.label = QStringLiteral("AKTİF YAZARLAR"),
+                                  .value = QStringLiteral("0"),
+                                  .icon = QStringLiteral("verified_user"),
+                                  .color = BlogStyle::green()},
+                                 this);
+    m_renewed = new AdminStatCard({.label = QStringLiteral("ŞİFRESİNİ YENİLEYENLER"),
+                                   .value = QStringLiteral("0 / 0"),
+                                   .icon = QStringLiteral("lock_reset"),
+                                   .color = BlogStyle::cyan()},
+                                  this);
+    for (AdminStatCard *card : {m_total, m_active, m_renewed})
+        figures->addWidget(card, 1);
+    column->addLayout(figures);
+
+    m_model = new LiveListModel(this);
+    m_list = new CardListView(m_model,
+                              {.create = [this](QWidget *parent) -> QWidget * {
+                                   auto card = new BlogAuthorCard(parent);
+                                   connect(card, &BlogAuthorCard::actionChosen, this,
+                                           &BlogAuthorsTab::onAction);
+                                   return card;
+                               },
+                               .bind =
+                                   [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                       static_cast<BlogAuthorCard *>(card)->show(doc);
+                                   }},
+                              this);
+    m_list->setSpacing(10);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setEmptyWidget(new AdminEmptyState(
+        {.icon = QStringLiteral("history_edu"),
+         .title = QStringLiteral("Henüz Tanımlı Blog Yazarı Yok"),
+         .subtitle = QStringLiteral("Sağ üstteki 'Yeni Yazar Tanımla' butonuna basarak yazarın "
+                                    "e-postasını girin. Sistem otomatik geçici şifre "
+                                    "üretecektir.")}));
+    column->addWidget(m_list, 1);
+
+    connect(m_model, &LiveListModel::delivered, this, &BlogAuthorsTab::updateFigures);
+}
+
+BlogAuthorsTab::~BlogAuthorsTab() = default;
+
+void BlogAuthorsTab::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_model->setQuery(BlogAuthorStore::authors());
+}
+
+void BlogAuthorsTab::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_model->stop();
+}
+
+void BlogAuthorsTab::updateFigures()
+{
+    const QList<firestore::DocumentSnapshot> &records = m_model->documents();
+    int active = 0;
+    int renewed = 0;
+    for (const firestore::DocumentSnapshot &doc : records) {
+        const BlogAuthor author = BlogAuthor::fromSnapshot(doc);
+        active += author.isActive() ? 1 : 0;
+        renewed += author.changedPassword ? 1 : 0;
+    }
+    m_total->setValue(QString::number(records.size()));
+    m_active->setValue(QString::number(active));
+    m_renewed->setValue(QString::number(renewed) + QStringLiteral(" / ")
+                        + QString::number(records.size()));
+}
+
+BlogAddAuthorDialog *BlogAuthorsTab::showAddAuthorDialog()
+{
+    auto dialog = new BlogAddAuthorDialog(this);
+    connect(dialog, &EditDialog::succeeded, this, [this, dialog] {
+        const BlogAuthorAccounts::Created &author = dialog->createdAuthor();
+        onCreated(author.name, author.email, author.password, author.newAccount);
+    });
+    dialog->open();
+    return dialog;
+}
+
+void BlogAuthorsTab::onCreated(const QString &name, const QString &email, const QString &password,
+                               bool newAccount)
+{
+    if (newAccount) {
+        auto dialog = BlogAuthorResultDialog::created(this, name, email, password);
+        connect(dialog, &BlogAuthorResultDialog::copyRequested, this,
+                [this, name, email, password] { copyInviteText(name, email, password); });
+    } else {
+        auto dialog = BlogAuthorResultDialog::existing(this, email);
+        connect(dialog, &BlogAuthorResultDialog::resetMailRequested, this,
+                [this, email] { sendResetPasswordEmail(email); });
+    }
+}
+
+void BlogAuthorsTab::onAction(const QString &key, const BlogAuthor &author)
+{
+    if (key == BlogAuthorCard::kCopyInvite && author.tempPassword)
+        copyInviteText(author.displayName, author.email, *author.tempPassword);
+    else if (key == BlogAuthorCard::kResetTempPass)
+        resetAuthorTempPassword(author);
+    else if (key == BlogAuthorCard::kSendResetEmail)
+        sendResetPasswordEmail(author.email);
+    else if (key == BlogAuthorCard::kToggleStatus)
+        toggleAuthorStatus(author);
+    else if (key == BlogAuthorCard::kDeleteAuthor)
+        deleteAuthor(author);
+}
+
+void BlogAuthorsTab::copyInviteText(const QString &name, const QString &email,
+                                    const QString &password)
+{
+    QGuiApplication::clipboard()->setText(BlogInvitation::text(name, email, password));
+    TransientMessageBar::show(this, QStringLiteral("Yazar davet metni panoya kopyalandı! 📋"),
+                              TransientMessageBar::Kind::Success);
+}
+
+QCoro::Task<void> BlogAuthorsTab::resetAuthorTempPassword(BlogAuthor author)
+{
+    QPointer<BlogAuthorsTab> self(this);
+    const QString password = BlogPassword::generate();
+    auto sheet = new ConfirmSheet(this, QStringLiteral("Yeni Geçici Şifre Belirle"),
+                                  author.displayName + QStringLiteral(" (") + author.email
+                                      + QStringLiteral(") için yeni bir geçici şifre atanacak:"),
+                                  QStringLiteral("İPTAL"), QStringLiteral("ŞİFREYİ ATA VE BİLDİR"),
+                                  BlogStyle::amber());
+    sheet->setObjectName(QStringLiteral("BlogResetPasswordSheet"));
+    auto shown = QuestionFormStyle::label(password, BlogStyle::amber(), 18, QFont::Black,
+                                          sheet->surface());
+    shown->setObjectName(QStringLiteral("newTempPassword"));
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto note = QuestionFormStyle::label(QStringLiteral("Yazarın bir sonraki girişinde tekrar "
+                                                        "şifresini değiştirmesi istenecektir."),
+                                         DarkTheme::textTertiary(), 12, QFont::Normal,
+                                         sheet->surface());
+    note->setWordWrap(true);
+    sheet->body()->insertWidget(2, shown);
+    sheet->body()->insertWidget(3, note);
+    sheet->relayout();
+    sheet->open();
+    auto answer = qCoro(sheet, &ConfirmSheet::answered);
+    const bool confirmed = co_await answer;
+    if (!confirmed)
+        co_return;
+    try {
+        auto reset = BlogAuthorAccounts::resetTempPassword(author.id, author.email, password);
+        co_await reset;
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "❌ Yazar şifresi yenilenemedi: " + services::ErrorText::of(error);
+        if (self)
+            TransientMessageBar::showWriteFailed(self, error);
+        co_return;
+    }
+    if (self)
+        copyInviteText(author.displayName, author.email, password);
+}
+
+QCoro::Task<void> BlogAuthorsTab::sendResetPasswordEmail(QString email)
+{
+    QPointer<BlogAuthorsTab> self(this);
+    try {
+        auto send = BlogAuthorAccounts::sendResetMail(email);
+        co_await send;
+    } catch (const std::exception &error) {
+        if (self) {
+            TransientMessageBar::show(self,
+                                      QStringLiteral("E-posta gönderilemedi: ")
+                                          + services::ErrorText::of(error),
+                                      TransientMessageBar::Kind::Error);
+        }
+        co_return;
+    }
+    if (self) {
+        TransientMessageBar::show(self,
+                                  email
+                                      + QStringLiteral(" adresine şifre sıfırlama bağlantısı "
+                                                       "iletildi! ✉️"),
+                                  TransientMessageBar::Kind::Success);
+    }
+}
+
+QCoro::Task<void> BlogAuthorsTab::toggleAuthorStatus(BlogAuthor author)
+{
+    QPointer<BlogAuthorsTab> self(this);
+    const QString status = author.toggledStatus();
+    try {
+        auto write = BlogAuthorStore::setStatus(author.id, status);
+        co_await write;
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Yazar durumu güncellenemedi: " + services::ErrorText::of(error);
+        co_return;
+    }
+    if (self) {
+        TransientMessageBar::show(self,
+                                  QStringLiteral("Yazar durumu '") + TurkishText::toUpper(status)
+                                      + QStringLiteral("' olarak güncellendi."),
+                                  TransientMessageBar::Kind::Success);
+    }
+}
+
+QCoro::Task<void> BlogAuthorsTab::deleteAuthor(BlogAuthor author)
+{
+    QPointer<BlogAuthorsTab> self(this);
+    auto question = ConfirmSheet::ask(this, QStringLiteral("Yazarlıktan Çıkar"),
+                                      author.displayName
+                                          + QStringLiteral(" adlı kullanıcının blog yazarlığı "
+                                                           "yetkisi kaldırılacak. Emin misiniz?"),
+                                      QStringLiteral("İPTAL"), QStringLiteral("EVET, ÇIKAR"),
+                                      BlogStyle::red());
+    const bool confirmed = co_await question;
+    if (!confirmed || !self)
+        co_return;
+    try {
+        auto removal = BlogAuthorStore::remove(author.id);
+        co_await removal;
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Yazar kaldırılamadı: " + services::ErrorText::of(error);
+        co_return;
+    }
+    if (self) {
+        TransientMessageBar::show(self, QStringLiteral("Kullanıcı yazarlık kadrosundan çıkarıldı."),
+                                  TransientMessageBar::Kind::Success);
+    }
+}
+
+} // namespace veltora::content

@@ -1,0 +1,122 @@
+#include "blog_bulletin_tab.h"
+
+#include "admin_panel.h"
+#include "blog_article_store.h"
+#include "blog_question_card.h"
+#include "blog_style.h"
+#include "blog_subscriber_row.h"
+#include "card_list_view.h"
+#include "error_text.h"
+#include "live_list_model.h"
+#include "question_form_style.h"
+#include "transient_message_bar.h"
+
+#include <QClipboard>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+
+namespace veltora::content {
+
+using questions::QuestionFormStyle;
+
+BlogBulletinTab::BlogBulletinTab(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("BlogBulletinTab"));
+    auto row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+
+    m_allSubscribers = new LiveListModel(this);
+    m_subscribers = new LiveListModel(this);
+    m_subscriberList = new CardListView(m_subscribers,
+                                        {.create = [this](QWidget *parent) -> QWidget * {
+                                             auto line = new BlogSubscriberRow(parent);
+                                             connect(line, &BlogSubscriberRow::copyRequested, this,
+                                                     &BlogBulletinTab::copyEmail);
+                                             return line;
+                                         },
+                                         .bind =
+                                             [](QWidget *card,
+                                                const firestore::DocumentSnapshot &doc) {
+                                                 static_cast<BlogSubscriberRow *>(card)->show(doc);
+                                             }});
+    m_subscriberList->setSpacing(2);
+    m_subscriberList->setFrameShape(QFrame::NoFrame);
+    m_subscriberList->setEmptyText(QStringLiteral("Henüz bülten abonesi yok."));
+    m_count = QuestionFormStyle::chip(QStringLiteral("0 Abone"), BlogStyle::cyan());
+    auto subscribers = new AdminPanel({.title = QStringLiteral("Haftalık Bülten Aboneleri"),
+                                       .action = m_count,
+                                       .child = m_subscriberList,
+                                       .insets = QMargins(16, 16, 16, 16)},
+                                      this);
+
+    m_questions = new LiveListModel(this);
+    m_questionList = new CardListView(m_questions,
+                                      {.create = [this](QWidget *parent) -> QWidget * {
+                                           auto card = new BlogQuestionCard(parent);
+                                           connect(card, &BlogQuestionCard::deleteRequested, this,
+                                                   [this](const QString &id) {
+                                                       deleteQuestion(id);
+                                                   });
+                                           connect(card, &BlogQuestionCard::writeRequested, this,
+                                                   [this] { emit editorRequested(QString()); });
+                                           return card;
+                                       },
+                                       .bind =
+                                           [](QWidget *card,
+                                              const firestore::DocumentSnapshot &doc) {
+                                               static_cast<BlogQuestionCard *>(card)->show(doc);
+                                           }});
+    m_questionList->setSpacing(8);
+    m_questionList->setFrameShape(QFrame::NoFrame);
+    m_questionList->setEmptyText(QStringLiteral("Henüz iletilen rehberlik sorusu yok."));
+    auto questions = new AdminPanel({.title = QStringLiteral("Okur Rehberlik Soruları"),
+                                     .child = m_questionList,
+                                     .insets = QMargins(16, 16, 16, 16)},
+                                    this);
+    row->addWidget(subscribers, 5);
+    row->addWidget(questions, 6);
+
+    connect(m_allSubscribers, &LiveListModel::delivered, this, [this] {
+        m_count->setText(QString::number(m_allSubscribers->documents().size())
+                         + QStringLiteral(" Abone"));
+    });
+}
+
+void BlogBulletinTab::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_allSubscribers->setQuery(BlogArticleStore::allSubscribers());
+    m_subscribers->setQuery(BlogArticleStore::newestSubscribers());
+    m_questions->setQuery(BlogArticleStore::guidanceQuestions());
+}
+
+void BlogBulletinTab::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    for (LiveListModel *model : {m_allSubscribers, m_subscribers, m_questions})
+        model->stop();
+}
+
+void BlogBulletinTab::copyEmail(const QString &email)
+{
+    QGuiApplication::clipboard()->setText(email);
+    TransientMessageBar::show(this, QStringLiteral("E-posta kopyalandı!"),
+                              TransientMessageBar::Kind::Neutral);
+}
+
+QCoro::Task<void> BlogBulletinTab::deleteQuestion(QString id)
+{
+    try {
+        auto removal = BlogArticleStore::removeQuestion(id);
+        co_await removal;
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Rehberlik sorusu silinemedi: " + services::ErrorText::of(error);
+    }
+}
+
+} // namespace veltora::content

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QWidget>
+
+class QLabel;
+
+namespace veltora {
+class CardListView;
+class LiveListModel;
+} // namespace veltora
+
+namespace veltora::content {
+
+/// The blog centre's bulletin and questions tab: the weekly bulletin's subscribers beside
+/// the readers' guidance questions. Both lists listen only while the tab is shown.
+class BlogBulletinTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BlogBulletinTab(QWidget *parent = nullptr);
+
+    LiveListModel *subscriberModel() const { return m_subscribers; }
+    LiveListModel *subscriberCountModel() const { return m_allSubscribers; }
+    LiveListModel *questionModel() const { return m_questions; }
+    CardListView *subscriberList() const { return m_subscriberList; }
+    CardListView *questionList() const { return m_questionList; }
+    QLabel *subscriberCount() const { return m_count; }
+
+    /// Deletes a guidance question at once.
+    QCoro::Task<void> deleteQuestion(QString id);
+
+signals:
+    /// "Bu Konuda Makale Yaz": an empty editor.
+    void editorRequested(const QString &articleId);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void copyEmail(const QString &email);
+
+    LiveListModel *m_allSubscribers = nullptr;
+    LiveListModel *m_subscribers = nullptr;
+    LiveListModel *m_questions = nullptr;
+    CardListView *m_subscriberList = nullptr;
+    CardListView *m_questionList = nullptr;
+    QLabel *m_count = nullptr;
+};
+
+} // namespace veltora::content

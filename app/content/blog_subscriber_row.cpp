@@ -1,0 +1,41 @@
+#include "blog_subscriber_row.h"
+
+#include "blog_style.h"
+#include "dark_theme.h"
+#include "material_icon.h"
+#include "question_form_style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace veltora::content {
+
+using questions::QuestionFormStyle;
+
+BlogSubscriberRow::BlogSubscriberRow(QWidget *parent)
+    : QWidget(parent)
+{
+    auto row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 4, 4, 4);
+    row->setSpacing(10);
+    auto icon = new QLabel(this);
+    icon->setPixmap(
+        MaterialIcon::icon(QStringLiteral("mail"), BlogStyle::cyan(), 16).pixmap(16, 16));
+    m_label = QuestionFormStyle::label(QString(), DarkTheme::text(), 13, QFont::Normal, this);
+    m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_copy = BlogStyle::iconButton(QStringLiteral("content_copy"), DarkTheme::textSecondary(),
+                                   QStringLiteral("E-postayı Kopyala"), this);
+    row->addWidget(icon);
+    row->addWidget(m_label, 1);
+    row->addWidget(m_copy);
+    connect(m_copy, &QToolButton::clicked, this, [this] { emit copyRequested(m_email); });
+}
+
+void BlogSubscriberRow::show(const firestore::DocumentSnapshot &doc)
+{
+    m_email = doc.get(QStringLiteral("email")).toString();
+    m_label->setText(m_email);
+}
+
+} // namespace veltora::content

@@ -1,0 +1,119 @@
+// The author's account road on the cloud accounts, against the authentication emulator
+// of tests/peers; the documents stay in the embedded store.
+#ifdef VELTORA_BLOG_CLOUD_TESTS
+
+#include "admin_auth_service.h"
+#include "blocking_wait.h"
+#include "blog_author_accounts.h"
+#include "blog_fixture.h"
+#include "cloud_account_admin.h"
+#include "cloud_auth_backend.h"
+#include "test_peers.h"
+
+#include <QUuid>
+
+using namespace veltora;
+using content::BlogAuthorAccounts;
+using veltora::testing::blockingWait;
+
+namespace {
+
+class BlogCloudEmulator : public test::BlogFixture
+{
+protected:
+    void SetUp() override
+    {
+        BlogFixture::SetUp();
+        const int port = veltora::testing::TestPeers::authEmulatorPort();
+        ASSERT_GT(port, 0) << "the authentication emulator is not running";
+        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        config.apiKey = QStringLiteral("fake-api-key");
+        config.projectId = QStringLiteral("demo-veltora");
+        config.identityToolkitUrl = QUrl(base + QStringLiteral("/identitytoolkit.googleapis.com"));
+        config.secureTokenUrl = QUrl(base + QStringLiteral("/securetoken.googleapis.com"));
+        config.timeoutMs = 10000;
+        // The emulator takes "owner" as the service account's token.
+        cloudAdmin = std::make_unique<auth::CloudAccountAdmin>(config, [](QStringList) {
+            return []() -> QCoro::Task<std::optional<QString>> {
+                co_return QStringLiteral("owner");
+            }();
+        });
+        services::AdminAuthService::setAccountAdmin(cloudAdmin.get());
+        previous = auth::Auth::instance();
+        cloudAuth = std::make_unique<auth::Auth>(std::make_unique<auth::CloudAuthBackend>(config));
+        auth::Auth::setInstance(cloudAuth.get());
+    }
+
+    void TearDown() override
+    {
+        auth::Auth::setInstance(previous);
+        services::AdminAuthService::setAccountAdmin(nullptr);
+        cloudAuth.reset();
+        cloudAdmin.reset();
+        BlogFixture::TearDown();
+    }
+
+    static QString uniqueEmail()
+    {
+        return QUuid::createUuid().toString(QUuid::Id128).left(12)
+               + QStringLiteral("@veltora.test");
+    }
+
+    /// The account id the address signs in with on the cloud accounts, or empty.
+    QString cloudSignIn(const QString &email, const QString &password)
+    {
+        auth::CloudAuthBackend accounts(config);
+        try {
+            return blockingWait(accounts.signInWithEmailAndPassword(email, password)).uid;
+        } catch (const auth::AuthException &) {
+            return {};
+        }
+    }
+
+    BlogAuthorAccounts::Created create(const QString &email, const QString &password)
+    {
+        return blockingWait(BlogAuthorAccounts::create(
+            BlogAuthorAccounts::trimmed({email, QStringLiteral("Bulut Yazar"), {}, password})));
+    }
+
+    auth::CloudAuthConfig config;
+    std::unique_ptr<auth::CloudAccountAdmin> cloudAdmin;
+    std::unique_ptr<auth::Auth> cloudAuth;
+    auth::Auth *previous = nullptr;
+};
+
+} // namespace
+
+TEST_F(BlogCloudEmulator, NewAndExistingAccountsAndAResetThatSignsIn)
+{
+    const QString email = uniqueEmail();
+    const BlogAuthorAccounts::Created created = create(email, QStringLiteral("VtAb3#cdefg"));
+    EXPECT_TRUE(created.newAccount);
+    EXPECT_EQ(cloudSignIn(email, QStringLiteral("VtAb3#cdefg")), created.uid);
+    EXPECT_EQ(get(QStringLiteral("blog_authors/") + created.uid).get("tempPassword").toString(),
+              QStringLiteral("VtAb3#cdefg"));
+
+    // The service says EMAIL_EXISTS: the existing-account road, by the profile's id.
+    const BlogAuthorAccounts::Created again = create(email, QStringLiteral("VtOther#234"));
+    EXPECT_FALSE(again.newAccount);
+    EXPECT_EQ(again.uid, created.uid);
+    EXPECT_EQ(cloudSignIn(email, QStringLiteral("VtAb3#cdefg")), created.uid)
+        << "the password stays";
+
+    blockingWait(
+        BlogAuthorAccounts::resetTempPassword(created.uid, email, QStringLiteral("VtNew#2345x")));
+    EXPECT_EQ(cloudSignIn(email, QStringLiteral("VtNew#2345x")), created.uid);
+
+    // A refused sign-up names the service's message only.
+    try {
+        create(uniqueEmail(), QStringLiteral("12"));
+        ADD_FAILURE() << "a two-character password was accepted";
+    } catch (const std::exception &error) {
+        const QString text = QString::fromUtf8(error.what());
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Firebase Auth Hatası: WEAK_PASSWORD")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("fake-api-key")));
+    }
+}
+
+#endif

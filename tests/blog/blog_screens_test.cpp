@@ -1,0 +1,385 @@
+// The blog centre on screen over the embedded store: the author roads from the header's
+// button to removal, articles written, listed, searched and edited, comments of every
+// article, the bulletin and the figures.
+#include "admin_edit_article_screen.h"
+#include "admin_primary_button.h"
+#include "admin_stat_card.h"
+#include "admin_text_field.h"
+#include "blocking_wait.h"
+#include "blog_add_author_dialog.h"
+#include "blog_analytics_tab.h"
+#include "blog_article_row.h"
+#include "blog_articles_tab.h"
+#include "blog_author_card.h"
+#include "blog_author_result_dialog.h"
+#include "blog_authors_tab.h"
+#include "blog_bulletin_tab.h"
+#include "blog_comment_card.h"
+#include "blog_comments_tab.h"
+#include "blog_fixture.h"
+#include "blog_management_view.h"
+#include "blog_question_card.h"
+#include "card_list_view.h"
+#include "confirm_sheet.h"
+#include "live_list_model.h"
+#include "transient_message_bar.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace veltora;
+using namespace veltora::content;
+using firestore::FieldValue;
+using firestore::Map;
+using firestore::Value;
+using veltora::testing::blockingWait;
+
+namespace {
+
+class BlogScreens : public test::BlogFixture
+{
+protected:
+    void SetUp() override
+    {
+        BlogFixture::SetUp();
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 720);
+        view = new BlogManagementView(QStringLiteral("İlker Şahin"), window.get());
+        view->resize(1280, 720);
+        window->show();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        BlogFixture::TearDown();
+    }
+
+    QString shownMessage() const
+    {
+        TransientMessageBar *bar = TransientMessageBar::current(view);
+        return bar ? bar->text() : QString();
+    }
+
+    template<typename Card>
+    Card *cardAt(CardListView *list, int row)
+    {
+        list->scrollToRow(row);
+        return qobject_cast<Card *>(list->cardAt(row));
+    }
+
+    std::unique_ptr<QWidget> window;
+    BlogManagementView *view = nullptr;
+};
+
+} // namespace
+
+TEST_F(BlogScreens, AnAuthorIsCreatedListedSuspendedResetAndRemoved)
+{
+    BlogAuthorsTab *tab = view->authorsTab();
+    ASSERT_TRUE(waitFor([&] { return tab->model()->state() == LiveListModel::State::Ready; }));
+    EXPECT_TRUE(tab->list()->isEmptyShown());
+
+    view->newAuthorButton()->click();
+    auto dialog = ModalSheet::topmost<BlogAddAuthorDialog>(view);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->titleField()->text(), BlogAddAuthorDialog::kDefaultTitle);
+    const QString first = dialog->passwordField()->text();
+    dialog->regenerateButton()->click();
+    EXPECT_NE(dialog->passwordField()->text(), first);
+    const QString password = dialog->passwordField()->text();
+
+    dialog->emailField()->setText(QStringLiteral("yok-at"));
+    dialog->submit();
+    EXPECT_EQ(dialog->errorText(), QStringLiteral("Geçerli bir e-posta adresi girin."));
+    dialog->emailField()->setText(QStringLiteral(" ayse@veltora.test "));
+    dialog->nameField()->setText(QStringLiteral("Ayşe Yılmaz"));
+    dialog->submit();
+    BlogAuthorResultDialog *result = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] { return (result = ModalSheet::topmost<BlogAuthorResultDialog>(view)) != nullptr; }));
+    EXPECT_TRUE(signsIn(QStringLiteral("ayse@veltora.test"), password));
+    result->actionButton()->click();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("🔑 Geçici Şifreniz: ")
+                                                              + password));
+    EXPECT_EQ(shownMessage(), QStringLiteral("Yazar davet metni panoya kopyalandı! 📋"));
+
+    ASSERT_TRUE(waitFor([&] { return tab->model()->rowCount() == 1; }));
+    EXPECT_EQ(tab->totalCard()->value(), QStringLiteral("1"));
+    EXPECT_EQ(tab->activeCard()->value(), QStringLiteral("1"));
+    EXPECT_EQ(tab->renewedCard()->value(), QStringLiteral("0 / 1"));
+    auto card = cardAt<BlogAuthorCard>(tab->list(), 0);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->initialsLabel()->text(), QStringLiteral("AY"));
+    EXPECT_EQ(card->passwordChip()->text(), QStringLiteral("İlk Giriş Bekleniyor"));
+    EXPECT_EQ(card->menuEntries().first().first, BlogAuthorCard::kCopyInvite);
+    const QString uid = card->author().id;
+
+    card->choose(BlogAuthorCard::kToggleStatus);
+    ASSERT_TRUE(waitFor([&] { return tab->activeCard()->value() == QStringLiteral("0"); }));
+    EXPECT_EQ(get(QStringLiteral("blog_authors/") + uid).get("status").toString(),
+              QStringLiteral("suspended"));
+    ASSERT_TRUE(waitFor([&] {
+        return shownMessage() == QStringLiteral("Yazar durumu 'SUSPENDED' olarak güncellendi.");
+    }));
+    card = cardAt<BlogAuthorCard>(tab->list(), 0);
+    EXPECT_EQ(card->statusChip()->text(), QStringLiteral("ASKIDA"));
+
+    card->choose(BlogAuthorCard::kResetTempPass);
+    auto confirm = ModalSheet::topmost<ConfirmSheet>(view);
+    ASSERT_TRUE(confirm);
+    auto shownPassword = confirm->findChild<QLabel *>(QStringLiteral("newTempPassword"));
+    ASSERT_TRUE(shownPassword);
+    const QString reset = shownPassword->text();
+    confirm->answer(true);
+    ASSERT_TRUE(waitFor([&] {
+        return get(QStringLiteral("blog_authors/") + uid).get("tempPassword").toString() == reset;
+    }));
+    EXPECT_TRUE(signsIn(QStringLiteral("ayse@veltora.test"), reset));
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::clipboard()->text().contains(reset); }));
+
+    card = cardAt<BlogAuthorCard>(tab->list(), 0);
+    card->choose(BlogAuthorCard::kDeleteAuthor);
+    confirm = ModalSheet::topmost<ConfirmSheet>(view);
+    ASSERT_TRUE(confirm);
+    confirm->answer(true);
+    // The message comes after the last write.
+    ASSERT_TRUE(waitFor([&] {
+        return shownMessage() == QStringLiteral("Kullanıcı yazarlık kadrosundan çıkarıldı.");
+    }));
+    ASSERT_TRUE(waitFor([&] { return tab->model()->rowCount() == 0; }));
+    EXPECT_EQ(get(QStringLiteral("users/") + uid).get("role").toString(), QStringLiteral("user"));
+    EXPECT_TRUE(signsIn(QStringLiteral("ayse@veltora.test"), reset));
+}
+
+TEST_F(BlogScreens, AStaffAccountIsRefusedInTheDialog)
+{
+    const QString uid = addAccount(QStringLiteral("yonetici@veltora.test"),
+                                   QStringLiteral("yonetici"));
+    BlogAddAuthorDialog *dialog = view->authorsTab()->showAddAuthorDialog();
+    dialog->emailField()->setText(QStringLiteral("yonetici@veltora.test"));
+    dialog->submit();
+    ASSERT_TRUE(waitFor([&] { return !dialog->isBusy(); }));
+    EXPECT_EQ(dialog->errorText(), QStringLiteral("Yönetici hesapları yazar yapılamaz."));
+    EXPECT_TRUE(dialog->isOpen());
+    EXPECT_EQ(get(QStringLiteral("users/") + uid).get("role").toString(),
+              QStringLiteral("yonetici"));
+    EXPECT_FALSE(get(QStringLiteral("blog_authors/") + uid).exists());
+}
+
+TEST_F(BlogScreens, AnArticleIsWrittenListedSearchedAndEdited)
+{
+    view->selectTab(BlogManagementView::Articles);
+    BlogArticlesTab *tab = view->articlesTab();
+    ASSERT_TRUE(waitFor([&] { return tab->model()->state() == LiveListModel::State::Ready; }));
+
+    tab->newButton()->click();
+    AdminEditArticleScreen *editor = view->editor();
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->isLoading());
+    EXPECT_EQ(editor->pageTitle()->text(), QStringLiteral("Yeni Makale Oluştur"));
+    editor->titleField()->setText(QStringLiteral("Sınav Stresiyle Başa Çıkmak"));
+    editor->contentField()->setText(QStringLiteral("<p>Nefes egzersizi</p>"));
+    editor->tagsField()->setText(QStringLiteral(" stres , ,plan "));
+    editor->setCategory(QStringLiteral("psikoloji"));
+    blockingWait(editor->saveArticle());
+    EXPECT_EQ(shownMessage(), QStringLiteral("Makale başarıyla kaydedildi! 🚀"));
+    ASSERT_TRUE(waitFor([&] { return view->editor() == nullptr; }));
+
+    ASSERT_TRUE(waitFor([&] { return tab->model()->rowCount() == 1; }));
+    auto row = cardAt<BlogArticleRow>(tab->list(), 0);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->categoryBadge()->text(), QStringLiteral("PSIKOLOJI"));
+    EXPECT_EQ(row->authorBadge()->text(), QStringLiteral("İlker Şahin"));
+    EXPECT_EQ(row->viewsBadge()->text(), QStringLiteral("0 Okunma"));
+    const QString id = row->articleId();
+    Map stored = get(QStringLiteral("articles/") + id).data();
+    EXPECT_EQ(stored.value("tags"), Value(firestore::Array{"stres", "plan"}));
+    EXPECT_EQ(stored.value("reactionCounts"), Value(Map()));
+    EXPECT_FALSE(stored.contains("reactions"));
+
+    // Someone else's figures and name; the edit keeps the figures and takes the name.
+    set(QStringLiteral("articles/") + id,
+        {{"views", 12}, {"authorName", "Başka Yazar"}, {"reactions", Map{{"bulb", 2}}}}, true);
+    const Value created = stored.value("createdAt");
+    tab->setSearchText(QStringLiteral("  NEFES "));
+    EXPECT_EQ(tab->model()->rowCount(), 1) << "found in the content, whatever the case";
+    tab->setSearchText(QStringLiteral("tarih"));
+    EXPECT_EQ(tab->model()->rowCount(), 0);
+    tab->setSearchText(QStringLiteral("   "));
+    EXPECT_EQ(tab->model()->rowCount(), 1);
+
+    row = cardAt<BlogArticleRow>(tab->list(), 0);
+    row->editButton()->click();
+    editor = view->editor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(waitFor([&] { return !editor->isLoading(); }));
+    EXPECT_EQ(editor->pageTitle()->text(), QStringLiteral("Makaleyi Düzenle"));
+    EXPECT_EQ(editor->tagsField()->text(), QStringLiteral("stres, plan"));
+    EXPECT_EQ(editor->category(), QStringLiteral("psikoloji"));
+    editor->titleField()->setText(QStringLiteral("Yeni Başlık"));
+    blockingWait(editor->saveArticle());
+    stored = get(QStringLiteral("articles/") + id).data();
+    EXPECT_EQ(stored.value("title").toString(), QStringLiteral("Yeni Başlık"));
+    EXPECT_EQ(stored.value("authorName").toString(), QStringLiteral("İlker Şahin"));
+    EXPECT_EQ(stored.value("views"), Value(12));
+    EXPECT_EQ(stored.value("createdAt"), created);
+    EXPECT_EQ(stored.value("reactions"), Value(Map{{"bulb", 2}}));
+    ASSERT_TRUE(waitFor([&] {
+        auto shown = cardAt<BlogArticleRow>(tab->list(), 0);
+        return shown && shown->reactionsBadge()->text() == QStringLiteral("2 Reaksiyon");
+    }));
+}
+
+TEST_F(BlogScreens, BadArticleInputIsRefusedBeforeSaving)
+{
+    AdminEditArticleScreen *editor = view->openArticleEditor(QString());
+    editor->tagsField()->setText(QStringLiteral(",,"));
+    blockingWait(editor->saveArticle());
+    EXPECT_TRUE(shownMessage().startsWith(QStringLiteral("Etiketler yalnızca virgül")));
+    editor->tagsField()->setText(QString());
+    editor->imageField()->setText(QStringLiteral("ftp://img.test/a.png"));
+    blockingWait(editor->saveArticle());
+    EXPECT_TRUE(shownMessage().startsWith(QStringLiteral("Görsel URL")));
+    EXPECT_TRUE(documents(QStringLiteral("articles")).isEmpty());
+    EXPECT_EQ(view->editor(), editor);
+}
+
+TEST_F(BlogScreens, AnArticleThatCouldNotBeLoadedIsNeverSavedOver)
+{
+    const QString id = add(QStringLiteral("articles"),
+                           {{"title", "Kayıtlı"},
+                            {"content", "<p>gövde</p>"},
+                            {"createdAt", FieldValue::serverTimestamp()}});
+    firestore::Firestore *database = db();
+    // The read fails: no database while the editor loads.
+    firestore::Firestore::setInstance(nullptr);
+    AdminEditArticleScreen *editor = view->openArticleEditor(id);
+    ASSERT_TRUE(waitFor([&] { return !editor->isLoading(); }));
+    firestore::Firestore::setInstance(database);
+    EXPECT_TRUE(editor->loadFailed());
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    EXPECT_TRUE(editor->errorLine()->isVisible());
+    blockingWait(editor->saveArticle());
+    EXPECT_EQ(get(QStringLiteral("articles/") + id).get("title").toString(),
+              QStringLiteral("Kayıtlı"));
+
+    // A deleted article: the form stays empty and saving reports the missing document.
+    AdminEditArticleScreen *gone = view->openArticleEditor(QStringLiteral("silinmis"));
+    ASSERT_TRUE(waitFor([&] { return !gone->isLoading(); }));
+    EXPECT_FALSE(gone->loadFailed());
+    blockingWait(gone->saveArticle());
+    EXPECT_TRUE(shownMessage().startsWith(QStringLiteral("Hata: ")))
+        << shownMessage().toStdString();
+    EXPECT_FALSE(get(QStringLiteral("articles/silinmis")).exists());
+}
+
+TEST_F(BlogScreens, CommentsOfEveryArticleShowTogether)
+{
+    const QString first = add(QStringLiteral("articles"), {{"title", "Bir"}});
+    const QString second = add(QStringLiteral("articles"), {{"title", "İki"}});
+    for (int i = 0; i < 3; ++i) {
+        add(QStringLiteral("articles/") + first + QStringLiteral("/comments"),
+            {{"author", "ayşe"},
+             {"text", QStringLiteral("Birinci %1").arg(i)},
+             {"createdAt", firestore::Timestamp::fromMillisecondsSinceEpoch(1000 * (i + 1))}});
+    }
+    add(QStringLiteral("articles/") + second + QStringLiteral("/comments"),
+        {{"text", "İkinci yazıya"},
+         {"createdAt", firestore::Timestamp::fromMillisecondsSinceEpoch(10000)}});
+    view->selectTab(BlogManagementView::Comments);
+    BlogCommentsTab *tab = view->commentsTab();
+    ASSERT_TRUE(waitFor([&] { return tab->model()->rowCount() == 4; }));
+    auto newest = cardAt<BlogCommentCard>(tab->list(), 0);
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(newest->authorLabel()->text(), QStringLiteral("Okur"));
+    EXPECT_EQ(newest->badgeLabel()->text(), QStringLiteral("O"));
+    EXPECT_EQ(newest->textLabel()->text(), QStringLiteral("İkinci yazıya"));
+    auto older = cardAt<BlogCommentCard>(tab->list(), 1);
+    EXPECT_EQ(older->badgeLabel()->text(), QStringLiteral("A"));
+
+    older->deleteButton()->click();
+    ASSERT_TRUE(waitFor([&] { return shownMessage() == QStringLiteral("Yorum silindi."); }));
+    ASSERT_TRUE(waitFor([&] { return tab->model()->rowCount() == 3; }));
+    EXPECT_EQ(documents(QStringLiteral("articles/") + first + QStringLiteral("/comments")).size(),
+              2);
+
+    // At most the 40 newest.
+    for (int i = 0; i < 40; ++i) {
+        add(QStringLiteral("articles/") + second + QStringLiteral("/comments"),
+            {{"text", "yeni"}, {"createdAt", FieldValue::serverTimestamp()}});
+    }
+    ASSERT_TRUE(waitFor([&] {
+        return tab->model()->rowCount() == 40
+               && tab->model()->documents().last().get("text").toString() == QStringLiteral("yeni");
+    }));
+}
+
+TEST_F(BlogScreens, BulletinSubscribersAndGuidanceQuestions)
+{
+    set(QStringLiteral("newsletter_subscribers/a"),
+        {{"email", "a@okur.test"}, {"createdAt", FieldValue::serverTimestamp()}});
+    set(QStringLiteral("newsletter_subscribers/b"),
+        {{"email", "b@okur.test"}, {"createdAt", FieldValue::serverTimestamp()}});
+    set(QStringLiteral("newsletter_subscribers/c"), {{"email", "c@okur.test"}});
+    set(QStringLiteral("admin_requests/q1"),
+        {{"type", "guidance_question"},
+         {"question", "Nasıl çalışmalıyım?"},
+         {"createdAt", firestore::Timestamp::fromMillisecondsSinceEpoch(1000)}});
+    set(QStringLiteral("admin_requests/q2"),
+        {{"type", "guidance_question"},
+         {"status", "resolved"},
+         {"question", "Tamam"},
+         {"createdAt", firestore::Timestamp::fromMillisecondsSinceEpoch(2000)}});
+    set(QStringLiteral("admin_requests/r1"),
+        {{"type", "suggestion"},
+         {"createdAt", firestore::Timestamp::fromMillisecondsSinceEpoch(3000)}});
+
+    view->selectTab(BlogManagementView::Bulletin);
+    BlogBulletinTab *tab = view->bulletinTab();
+    ASSERT_TRUE(
+        waitFor([&] { return tab->subscriberCount()->text() == QStringLiteral("3 Abone"); }));
+    ASSERT_TRUE(waitFor([&] { return tab->subscriberModel()->rowCount() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return tab->questionModel()->rowCount() == 2; }));
+    auto resolved = cardAt<BlogQuestionCard>(tab->questionList(), 0);
+    auto pending = cardAt<BlogQuestionCard>(tab->questionList(), 1);
+    EXPECT_EQ(resolved->statusChip()->text(), QStringLiteral("TAMAMLANDI"));
+    EXPECT_EQ(pending->statusChip()->text(), QStringLiteral("CEVAP BEKLİYOR"));
+
+    pending->writeButton()->click();
+    ASSERT_TRUE(view->editor());
+    EXPECT_TRUE(view->editor()->articleId().isEmpty());
+    EXPECT_TRUE(view->editor()->titleField()->text().isEmpty());
+    view->editor()->backButton()->click();
+    ASSERT_TRUE(waitFor([&] { return view->editor() == nullptr; }));
+    EXPECT_EQ(get(QStringLiteral("admin_requests/q1")).get("status").type(), Value::Type::Null);
+
+    cardAt<BlogQuestionCard>(tab->questionList(), 0)->deleteButton()->click();
+    ASSERT_TRUE(waitFor([&] { return tab->questionModel()->rowCount() == 1; }));
+    EXPECT_FALSE(get(QStringLiteral("admin_requests/q2")).exists());
+}
+
+TEST_F(BlogScreens, FiguresOverEveryArticle)
+{
+    view->selectTab(BlogManagementView::Analytics);
+    BlogAnalyticsTab *tab = view->analyticsTab();
+    ASSERT_TRUE(waitFor([&] { return !tab->isLoading(); }));
+    EXPECT_EQ(tab->viewsCard()->value(), QStringLiteral("0"));
+    EXPECT_TRUE(tab->rankingRows().isEmpty());
+
+    set(QStringLiteral("articles/a"),
+        {{"title", "Az"}, {"views", 3}, {"reactions", Map{{"clap", 1}, {"bulb", 5}}}});
+    set(QStringLiteral("articles/b"), {{"title", "Çok"}, {"views", 30}, {"category", "taktik"}});
+    set(QStringLiteral("articles/c"), {{"views", 7},
+                                       {"reactions", Map{{"fire", 2}}},
+                                       {"createdAt", FieldValue::serverTimestamp()}});
+    ASSERT_TRUE(waitFor([&] { return tab->articlesCard()->value() == QStringLiteral("3"); }));
+    EXPECT_EQ(tab->viewsCard()->value(), QStringLiteral("40"));
+    EXPECT_EQ(tab->reactionsCard()->value(), QStringLiteral("3"));
+    EXPECT_EQ(tab->rankingRows(), QStringList({QStringLiteral("01|Çok|TAKTIK|30 Okunma"),
+                                               QStringLiteral("02||GENEL|7 Okunma"),
+                                               QStringLiteral("03|Az|GENEL|3 Okunma")}));
+}
