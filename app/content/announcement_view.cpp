@@ -445,7 +445,8 @@ void AnnouncementView::resizeEvent(QResizeEvent *event)
 
 void AnnouncementView::relayout()
 {
-    const int available = m_scroll->viewport()->width() - 2 * kMargin;
+    // The page scrolls only vertically: its width follows the view's.
+    const int available = width() - 2 * kMargin;
     const bool wideBody = available >= 1100;
     m_body->setDirection(wideBody ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     if (wideBody)

@@ -4,6 +4,7 @@
 #include "material_icon.h"
 #include "question_form_style.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -73,13 +74,67 @@ void BroadcastEntryCard::show(const firestore::DocumentSnapshot &broadcast)
 {
     m_id = broadcast.id();
     const firestore::Value title = broadcast.get(QStringLiteral("title"));
-    m_title->setText(broadcast.contains(QStringLiteral("title")) ? title.toString()
-                                                                 : QStringLiteral("BAŞLIKSIZ"));
+    m_fullTitle = broadcast.contains(QStringLiteral("title")) ? title.toString()
+                                                              : QStringLiteral("BAŞLIKSIZ");
     const firestore::Value expiry = broadcast.get(QStringLiteral("expiresAt"));
     m_time->setText(expiry.type() == firestore::Value::Type::Timestamp
                         ? expiry.toTimestamp().toDateTime().toString(QStringLiteral("HH:mm"))
                         : QString());
-    m_text->setText(broadcast.get(QStringLiteral("text")).toString());
+    m_fullText = broadcast.get(QStringLiteral("text")).toString();
+    m_title->setToolTip(m_fullTitle);
+    m_text->setToolTip(m_fullText.left(500));
+    m_title->setText(m_fullTitle);
+    m_text->setText(m_fullText);
+    if (width() > 0)
+        resizeEvent(nullptr);
+}
+
+void BroadcastEntryCard::resizeEvent(QResizeEvent *event)
+{
+    if (event)
+        QWidget::resizeEvent(event);
+    // Without a laid-out width yet, the texts stay whole until the first resize.
+    const int textWidth = width() - 14 - 10 - 22 - 12;
+    if (textWidth <= 0)
+        return;
+    const int timeWidth = m_time->text().isEmpty()
+                              ? 0
+                              : m_time->fontMetrics().horizontalAdvance(m_time->text()) + 12;
+    m_title->setText(
+        m_title->fontMetrics().elidedText(m_fullTitle, Qt::ElideRight, textWidth - timeWidth));
+    m_text->setText(elideToLines(m_fullText, m_text->fontMetrics(), textWidth, 2));
+}
+
+QString BroadcastEntryCard::elideToLines(const QString &text, const QFontMetrics &metrics,
+                                         int width, int lines)
+{
+    // Long texts are only ever shown in part: the rest is never measured.
+    const QStringList words = text.left(4000).simplified().split(QLatin1Char(' '),
+                                                                 Qt::SkipEmptyParts);
+    QStringList shown;
+    QString line;
+    for (int i = 0; i < words.size(); ++i) {
+        const QString candidate = line.isEmpty() ? words[i] : line + QLatin1Char(' ') + words[i];
+        if (metrics.horizontalAdvance(candidate) <= width) {
+            line = candidate;
+            continue;
+        }
+        if (int(shown.size()) == lines - 1) {
+            line = candidate;
+            for (int j = i + 1; j < words.size(); ++j)
+                line += QLatin1Char(' ') + words[j];
+            shown.append(metrics.elidedText(line, Qt::ElideRight, width));
+            return shown.join(QLatin1Char('\n'));
+        }
+        if (!line.isEmpty())
+            shown.append(line);
+        line = words[i];
+        if (metrics.horizontalAdvance(line) > width && int(shown.size()) < lines - 1)
+            line = metrics.elidedText(line, Qt::ElideRight, width);
+    }
+    if (!line.isEmpty())
+        shown.append(metrics.elidedText(line, Qt::ElideRight, width));
+    return shown.join(QLatin1Char('\n'));
 }
 
 void BroadcastEntryCard::paintEvent(QPaintEvent *)

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QWidget>
 
+class QFontMetrics;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -24,6 +25,11 @@ public:
 
     void show(const firestore::DocumentSnapshot &broadcast);
 
+    /// `text` wrapped at words into at most `lines` lines of `width` pixels, the last
+    /// one cut with an ellipsis when the text goes on.
+    static QString elideToLines(const QString &text, const QFontMetrics &metrics, int width,
+                                int lines);
+
     QString documentId() const { return m_id; }
     QLabel *titleLabel() const { return m_title; }
     QLabel *timeLabel() const { return m_time; }
@@ -38,10 +44,13 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QColor m_accent;
     QString m_id;
+    QString m_fullTitle;
+    QString m_fullText;
     QLabel *m_title = nullptr;
     QLabel *m_time = nullptr;
     QLabel *m_text = nullptr;

@@ -1,5 +1,6 @@
 #include "broadcast_notice_tile.h"
 
+#include "broadcast_entry_card.h"
 #include "dark_theme.h"
 #include "material_icon.h"
 #include "question_form_style.h"
@@ -55,18 +56,21 @@ void BroadcastNoticeTile::showAnnouncement(
     const std::optional<firestore::DocumentSnapshot> &announcement)
 {
     if (!announcement) {
-        m_title->setText(QStringLiteral("ADMİN PANELİ"));
-        m_text->setText(QStringLiteral("Şu an için yeni bir ekip duyurusu bulunmuyor."));
+        m_fullTitle = QStringLiteral("ADMİN PANELİ");
+        m_fullText = QStringLiteral("Şu an için yeni bir ekip duyurusu bulunmuyor.");
         m_accent = QuestionFormStyle::amber();
     } else {
-        m_title->setText(
-            announcement->get(QStringLiteral("title")).toString(QStringLiteral("EKİP DUYURUSU")));
-        m_text->setText(announcement->get(QStringLiteral("text")).toString());
+        m_fullTitle = announcement->get(QStringLiteral("title"))
+                          .toString(QStringLiteral("EKİP DUYURUSU"));
+        m_fullText = announcement->get(QStringLiteral("text")).toString();
         m_accent = announcement->get(QStringLiteral("color")).toString() == QLatin1String("red")
                        ? DarkTheme::red()
                        : QuestionFormStyle::amber();
     }
     m_unfold->setStyleSheet(QStringLiteral("color: %1;").arg(QuestionFormStyle::rgba(m_accent)));
+    m_title->setText(m_fullTitle);
+    m_text->setText(m_fullText);
+    fitTexts();
     update();
 }
 
@@ -109,6 +113,26 @@ void BroadcastNoticeTile::applyLines()
     const int lines = m_expanded ? 20 : 2;
     m_text->setMaximumHeight(lines * m_text->fontMetrics().lineSpacing() + 2);
     m_unfold->setVisible(!m_expanded);
+    fitTexts();
+}
+
+void BroadcastNoticeTile::fitTexts()
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int textWidth = width() - margins.left() - margins.right();
+    if (textWidth <= 0)
+        return;
+    const int unfoldWidth = m_expanded ? 0 : 26;
+    m_title->setText(
+        m_title->fontMetrics().elidedText(m_fullTitle, Qt::ElideRight, textWidth - unfoldWidth));
+    m_text->setText(BroadcastEntryCard::elideToLines(m_fullText, m_text->fontMetrics(), textWidth,
+                                                     m_expanded ? 20 : 2));
+}
+
+void BroadcastNoticeTile::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitTexts();
 }
 
 void BroadcastNoticeTile::mouseReleaseEvent(QMouseEvent *event)

@@ -41,13 +41,17 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void applyLines();
+    void fitTexts();
     int targetWidth() const;
 
     QColor m_accent;
+    QString m_fullTitle;
+    QString m_fullText;
     bool m_expanded = false;
     bool m_wide = false;
     QLabel *m_title = nullptr;

@@ -110,7 +110,7 @@ HapBilgiYonetimScreen::HapBilgiYonetimScreen(QWidget *parent)
 
     auto studio = new QWidget(m_pages);
     auto column = new QVBoxLayout(studio);
-    column->setContentsMargins(24, 24, 24, 16);
+    column->setContentsMargins(24, 16, 24, 12);
     column->setSpacing(12);
     m_scaffold = new PageScaffold({.title = QStringLiteral("Hap Bilgi Stüdyosu"),
                                    .subtitle = QStringLiteral("Bilgi kartı desteleri ve hata "
@@ -135,8 +135,8 @@ QWidget *HapBilgiYonetimScreen::buildDeckTab()
 {
     auto tab = new QWidget(this);
     auto column = new QVBoxLayout(tab);
-    column->setContentsMargins(0, 12, 0, 0);
-    column->setSpacing(12);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(8);
     m_unreadable = QuestionFormStyle::label(QString(), DarkTheme::red(), 13, QFont::Bold, tab);
     m_unreadable->setObjectName(QStringLiteral("hapUnreadableLine"));
     m_unreadable->hide();
@@ -264,13 +264,19 @@ QWidget *HapBilgiYonetimScreen::buildDeckLevel()
     m_gridStack->addWidget(new ProgressRing(Qt::transparent, DarkTheme::blue(), m_gridStack));
     m_grid = new HapDeckGrid(m_gridStack);
     m_gridStack->addWidget(m_grid);
-    m_gridStack->addWidget(
+    // In a scroll area: the notice must not set the page's least height.
+    auto emptyScroll = new QScrollArea(m_gridStack);
+    emptyScroll->setWidgetResizable(true);
+    emptyScroll->setFrameShape(QFrame::NoFrame);
+    emptyScroll->viewport()->setAutoFillBackground(false);
+    emptyScroll->setWidget(
         new AdminEmptyState({.icon = QStringLiteral("style"),
                              .title = QStringLiteral("Deste Bulunamadı"),
                              .subtitle = QStringLiteral(
                                  "Filtre kriterlerine uygun bir deste bulunamadı veya henüz "
                                  "hiç deste oluşturulmadı.")},
-                            m_gridStack));
+                            emptyScroll));
+    m_gridStack->addWidget(emptyScroll);
     column->addWidget(m_gridStack, 1);
 
     connect(m_grid, &HapDeckGrid::openRequested, this,

@@ -145,6 +145,27 @@ protected:
         return messages;
     }
 
+    /// The pushes whose body is `body`. A push that an earlier test started may reach
+    /// this test's stub when the port is reused, so tests look only at their own bodies.
+    QList<QJsonObject> pushesWith(const QString &body) const
+    {
+        QList<QJsonObject> mine;
+        for (const QJsonObject &push : pushes()) {
+            if (push.value("notification").toObject().value("body").toString() == body)
+                mine.append(push);
+        }
+        return mine;
+    }
+
+    /// Whether a push of this title was sent.
+    bool pushedTitle(const QString &title) const
+    {
+        const QList<QJsonObject> all = pushes();
+        return std::any_of(all.cbegin(), all.cend(), [&](const QJsonObject &push) {
+            return push.value("notification").toObject().value("title").toString() == title;
+        });
+    }
+
     QString barText() const
     {
         TransientMessageBar *bar = TransientMessageBar::current(view);
@@ -168,9 +189,8 @@ protected:
     /// started before it has been delivered.
     void sendMarker(const QString &text)
     {
-        const int before = int(pushes().size());
         ASSERT_TRUE(send(QStringLiteral("home"), QStringLiteral("marker"), text));
-        ASSERT_TRUE(waitFor([&] { return pushes().size() == before + 1; }));
+        ASSERT_TRUE(waitFor([&] { return pushesWith(text).size() == 1; }));
     }
 
     QTemporaryDir dir;
@@ -233,8 +253,8 @@ TEST_F(BroadcastCentreTest, EachKindIsStoredAndPushedToTheAnnouncementsTopic)
         if (c.pushTitle.isEmpty())
             continue;
         ++expectedPushes;
-        ASSERT_TRUE(waitFor([&] { return pushes().size() == expectedPushes; }));
-        const QJsonObject push = pushes().last();
+        ASSERT_TRUE(waitFor([&] { return pushesWith(message).size() == 1; }));
+        const QJsonObject push = pushesWith(message).first();
         EXPECT_EQ(push.value("topic").toString(), QStringLiteral("announcements"));
         EXPECT_EQ(push.value("notification").toObject().value("title").toString(), c.pushTitle);
         EXPECT_EQ(push.value("notification").toObject().value("body").toString(), message);
@@ -251,7 +271,10 @@ TEST_F(BroadcastCentreTest, EachKindIsStoredAndPushedToTheAnnouncementsTopic)
     }
     // The staff announcements were not pushed: every push matched a pushing kind above.
     sendMarker(QStringLiteral("son"));
-    EXPECT_EQ(pushes().size(), expectedPushes + 1);
+    EXPECT_FALSE(pushedTitle(QStringLiteral("ekip toplantısı")));
+    EXPECT_FALSE(pushedTitle(QStringLiteral("EKİP BİLGİSİ")));
+    EXPECT_TRUE(pushesWith(QStringLiteral("Mesaj 🎯 admin")).isEmpty());
+    EXPECT_TRUE(pushesWith(QStringLiteral("Mesaj 🎯 adminekip toplantısı")).isEmpty());
 }
 
 TEST_F(BroadcastCentreTest, StoredDocumentsCarryExactlyTheirKindsFields)
@@ -318,7 +341,7 @@ TEST_F(BroadcastCentreTest, EmptyMessageSendsNothing)
     EXPECT_TRUE(barText().isEmpty());
     sendMarker(QStringLiteral("işaret"));
     EXPECT_TRUE(stored("urgent_alerts").isEmpty());
-    EXPECT_EQ(pushes().size(), 1);
+    EXPECT_FALSE(pushedTitle(QStringLiteral("🚨 Boş")));
 }
 
 TEST_F(BroadcastCentreTest, LinkAddressMustBeHttpOrHttpsWithAHost)
@@ -368,10 +391,11 @@ TEST_F(BroadcastCentreTest, LongTextWithEmojiIsStoredAndPushedWhole)
         text += QStringLiteral("Sınav 🚀 başarı ğüşiöç ");
     text.truncate(5000);
     ASSERT_TRUE(send(QStringLiteral("urgent"), QStringLiteral("Uzun 🎯"), text));
-    ASSERT_TRUE(waitFor([&] { return pushes().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return pushesWith(text).size() == 1; }));
     EXPECT_EQ(stored("urgent_alerts").first().get("text").toString(), text);
     EXPECT_EQ(stored("urgent_alerts").first().get("title").toString(), QStringLiteral("UZUN 🎯"));
-    EXPECT_EQ(pushes().first().value("notification").toObject().value("body").toString(), text);
+    EXPECT_EQ(pushesWith(text).first().value("notification").toObject().value("title").toString(),
+              QStringLiteral("🚨 Uzun 🎯"));
 }
 
 TEST_F(BroadcastCentreTest, FailedPushNeitherUndoesNorHidesTheBroadcast)
@@ -380,7 +404,7 @@ TEST_F(BroadcastCentreTest, FailedPushNeitherUndoesNorHidesTheBroadcast)
     open();
     ASSERT_TRUE(send(QStringLiteral("home"), QStringLiteral("Duyuru"), QStringLiteral("metin")));
     EXPECT_EQ(barText(), QStringLiteral("Yayın başarıyla gönderildi! 🚀"));
-    ASSERT_TRUE(waitFor([&] { return pushes().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return pushesWith(QStringLiteral("metin")).size() == 1; }));
     EXPECT_EQ(stored("announcements").size(), 1);
 }
 
@@ -397,7 +421,7 @@ TEST_F(BroadcastCentreTest, FailedWriteKeepsTheFormAndSendsNoPush)
     EXPECT_EQ(view->sendButton()->text(), QStringLiteral("YAYINI BAŞLAT"));
     sendMarker(QStringLiteral("işaret"));
     EXPECT_TRUE(stored("urgent_alerts").isEmpty());
-    EXPECT_EQ(pushes().size(), 1);
+    EXPECT_FALSE(pushedTitle(QStringLiteral("🚨 Büyük")));
 }
 
 TEST_F(BroadcastCentreTest, TemplatesFillTheFormWithoutSending)
@@ -507,13 +531,14 @@ TEST_F(BroadcastCentreTest, NoticeTileShowsTheNewestActiveStaffAnnouncement)
     };
     ASSERT_TRUE(waitFor([&] { return view->isVisible() && tile->height() > 40; }));
     EXPECT_EQ(tile->titleLabel()->text(), QStringLiteral("ADMİN PANELİ"));
-    EXPECT_EQ(tile->textLabel()->text(),
+    EXPECT_EQ(tile->textLabel()->text().replace(QLatin1Char('\n'), QLatin1Char(' ')),
               QStringLiteral("Şu an için yeni bir ekip duyurusu bulunmuyor."));
     EXPECT_TRUE(near(accentPixel(), QColor(0xF5, 0x9E, 0x0B)));
 
     // Never selected "urgent": the staff announcement carries the default red.
     ASSERT_TRUE(send(QStringLiteral("admin"), QStringLiteral("Toplantı"), QStringLiteral("Saat 3")));
-    ASSERT_TRUE(waitFor([&] { return tile->titleLabel()->text() == QStringLiteral("TOPLANTI"); }));
+    ASSERT_TRUE(waitFor([&] { return tile->titleLabel()->text() == QStringLiteral("TOPLANTI"); }))
+        << tile->titleLabel()->text().toStdString();
     EXPECT_EQ(tile->textLabel()->text(), QStringLiteral("Saat 3"));
     EXPECT_TRUE(near(accentPixel(), QColor(0xEF, 0x44, 0x44)));
 
