@@ -1,13 +1,14 @@
 #include "content_modules.h"
 
 #include "admin_dashboard.h"
+#include "announcement_view.h"
 #include "blog_management_view.h"
-#include "panel_module.h"
-#include "video_management_view.h"
-
 #include "daily_content_management_view.h"
+#include "hap_bilgi_yonetim_screen.h"
+#include "panel_module.h"
 #include "poll_management_view.h"
 #include "schedule_management_view.h"
+#include "video_management_view.h"
 
 namespace veltora::content {
 
@@ -36,6 +37,16 @@ void ContentModules::registerScreens()
     AdminDashboard::registerScreen(QStringLiteral("Makale ve Blog"),
                                    [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
                                        return new BlogManagementView(args.staff.displayName);
+                                   });
+
+    // Broadcasts and quick-info decks.
+    AdminDashboard::registerScreen(QStringLiteral("Duyuru Yönetimi"),
+                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
+                                       return new AnnouncementView;
+                                   });
+    AdminDashboard::registerScreen(QStringLiteral("Hap Bilgi Yönetimi"),
+                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
+                                       return new HapBilgiYonetimScreen;
                                    });
 }
 

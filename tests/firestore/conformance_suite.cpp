@@ -592,6 +592,8 @@ TEST_P(FirestoreConformance, OrderingLimitsAndMissingFields)
         {"inequality orders by its field first", col.where("score", ">", 5), "p2,p4,p3"},
         {"inequality then limit", col.where("score", ">=", 5).limit(2), "p1,p2"},
         {"equality and order", col.where("team", "==", "b").orderBy("score", true), "p4,p2"},
+        {"equality, order desc, limit 1",
+         col.where("team", "==", "a").orderBy("score", true).limit(1), "p3"},
         {"no match, with limit", col.where("team", "==", "c").limit(5), ""},
         {"in, then desc on another field",
          col.where("team", "in", Array{"a", "b"}).orderBy("score", true), "p3,p4,p2,p1"},

@@ -19,6 +19,7 @@ QList<ScreenEntry> summaryScreens();
 QList<ScreenEntry> staffTaskScreens();
 QList<ScreenEntry> cardsPollsSchedulesScreens();
 QList<ScreenEntry> blogScreens();
+QList<ScreenEntry> broadcastDeckScreens();
 
 inline QList<ScreenModule> screenModules()
 {
@@ -34,6 +35,7 @@ inline QList<ScreenModule> screenModules()
         {QStringLiteral("staff-tasks"), staffTaskScreens},
         {QStringLiteral("cards-polls-schedules"), cardsPollsSchedulesScreens},
         {QStringLiteral("blog"), blogScreens},
+        {QStringLiteral("broadcasts-decks"), broadcastDeckScreens},
     };
 }
 

@@ -1,0 +1,149 @@
+#include "broadcast_entry_card.h"
+
+#include "dark_theme.h"
+#include "material_icon.h"
+#include "question_form_style.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace veltora::content {
+
+using questions::QuestionFormStyle;
+
+BroadcastEntryCard::BroadcastEntryCard(const QString &icon, const QColor &accent, bool extendable,
+                                       QWidget *parent)
+    : QWidget(parent)
+    , m_accent(accent)
+{
+    auto row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 12, 10, 12);
+    row->setSpacing(12);
+    auto glyph = new QLabel(MaterialIcon::glyph(icon), this);
+    glyph->setFont(MaterialIcon::font(22));
+    glyph->setStyleSheet(QStringLiteral("color: %1;").arg(QuestionFormStyle::rgba(accent)));
+    row->addWidget(glyph, 0, Qt::AlignTop);
+
+    auto column = new QVBoxLayout;
+    column->setSpacing(4);
+    auto heading = new QHBoxLayout;
+    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 14, QFont::Bold, this);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_time = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Bold, this);
+    heading->addWidget(m_title, 1);
+    heading->addWidget(m_time);
+    column->addLayout(heading);
+    m_text = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13, QFont::Normal,
+                                      this);
+    m_text->setWordWrap(true);
+    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_text->setMaximumHeight(2 * m_text->fontMetrics().lineSpacing() + 2);
+    m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    column->addWidget(m_text);
+
+    auto actions = new QHBoxLayout;
+    actions->addStretch(1);
+    if (extendable) {
+        m_extend = new QPushButton(QStringLiteral("+24s Uzat"), this);
+        m_extend->setCursor(Qt::PointingHandCursor);
+        m_extend->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
+                           " border-radius: 8px; padding: 4px 10px; font-weight: 700; }")
+                .arg(QuestionFormStyle::rgba(accent),
+                     QuestionFormStyle::rgba(DarkTheme::withOpacity(accent, 0.12))));
+        actions->addWidget(m_extend);
+        connect(m_extend, &QPushButton::clicked, this, [this] { emit extendRequested(m_id); });
+    }
+    m_delete = new QToolButton(this);
+    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete_outline"), DarkTheme::red(), 18));
+    m_delete->setAutoRaise(true);
+    m_delete->setToolTip(QStringLiteral("Yayını Kaldır"));
+    m_delete->setCursor(Qt::PointingHandCursor);
+    actions->addWidget(m_delete);
+    connect(m_delete, &QToolButton::clicked, this, [this] { emit deleteRequested(m_id); });
+    column->addLayout(actions);
+    row->addLayout(column, 1);
+}
+
+void BroadcastEntryCard::show(const firestore::DocumentSnapshot &broadcast)
+{
+    m_id = broadcast.id();
+    const firestore::Value title = broadcast.get(QStringLiteral("title"));
+    m_fullTitle = broadcast.contains(QStringLiteral("title")) ? title.toString()
+                                                              : QStringLiteral("BAŞLIKSIZ");
+    const firestore::Value expiry = broadcast.get(QStringLiteral("expiresAt"));
+    m_time->setText(expiry.type() == firestore::Value::Type::Timestamp
+                        ? expiry.toTimestamp().toDateTime().toString(QStringLiteral("HH:mm"))
+                        : QString());
+    m_fullText = broadcast.get(QStringLiteral("text")).toString();
+    m_title->setToolTip(m_fullTitle);
+    m_text->setToolTip(m_fullText.left(500));
+    m_title->setText(m_fullTitle);
+    m_text->setText(m_fullText);
+    if (width() > 0)
+        resizeEvent(nullptr);
+}
+
+void BroadcastEntryCard::resizeEvent(QResizeEvent *event)
+{
+    if (event)
+        QWidget::resizeEvent(event);
+    // Without a laid-out width yet, the texts stay whole until the first resize.
+    const int textWidth = width() - 14 - 10 - 22 - 12;
+    if (textWidth <= 0)
+        return;
+    const int timeWidth = m_time->text().isEmpty()
+                              ? 0
+                              : m_time->fontMetrics().horizontalAdvance(m_time->text()) + 12;
+    m_title->setText(
+        m_title->fontMetrics().elidedText(m_fullTitle, Qt::ElideRight, textWidth - timeWidth));
+    m_text->setText(elideToLines(m_fullText, m_text->fontMetrics(), textWidth, 2));
+}
+
+QString BroadcastEntryCard::elideToLines(const QString &text, const QFontMetrics &metrics,
+                                         int width, int lines)
+{
+    // Long texts are only ever shown in part: the rest is never measured.
+    const QStringList words = text.left(4000).simplified().split(QLatin1Char(' '),
+                                                                 Qt::SkipEmptyParts);
+    QStringList shown;
+    QString line;
+    for (int i = 0; i < words.size(); ++i) {
+        const QString candidate = line.isEmpty() ? words[i] : line + QLatin1Char(' ') + words[i];
+        if (metrics.horizontalAdvance(candidate) <= width) {
+            line = candidate;
+            continue;
+        }
+        if (int(shown.size()) == lines - 1) {
+            line = candidate;
+            for (int j = i + 1; j < words.size(); ++j)
+                line += QLatin1Char(' ') + words[j];
+            shown.append(metrics.elidedText(line, Qt::ElideRight, width));
+            return shown.join(QLatin1Char('\n'));
+        }
+        if (!line.isEmpty())
+            shown.append(line);
+        line = words[i];
+        if (metrics.horizontalAdvance(line) > width && int(shown.size()) < lines - 1)
+            line = metrics.elidedText(line, Qt::ElideRight, width);
+    }
+    if (!line.isEmpty())
+        shown.append(metrics.elidedText(line, Qt::ElideRight, width));
+    return shown.join(QLatin1Char('\n'));
+}
+
+void BroadcastEntryCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(DarkTheme::withOpacity(m_accent, 0.35), 1));
+    painter.setBrush(DarkTheme::withOpacity(m_accent, 0.06));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+}
+
+} // namespace veltora::content

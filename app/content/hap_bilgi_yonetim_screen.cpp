@@ -1,0 +1,608 @@
+#include "hap_bilgi_yonetim_screen.h"
+
+#include "admin_empty_state.h"
+#include "admin_header.h"
+#include "card_list_view.h"
+#include "confirm_sheet.h"
+#include "dark_theme.h"
+#include "error_text.h"
+#include "hap_deck_grid.h"
+#include "hap_deck_sheet.h"
+#include "hap_deck_store.h"
+#include "hap_lesson_style.h"
+#include "hap_report_card.h"
+#include "kart_yonetim_screen.h"
+#include "live_list_model.h"
+#include "material_icon.h"
+#include "page_scaffold.h"
+#include "progress_ring.h"
+#include "question_form_style.h"
+#include "search_field.h"
+#include "transient_message_bar.h"
+#include "turkish_text.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace veltora::content {
+
+using questions::QuestionFormStyle;
+
+namespace {
+
+/// A tappable panel of the studio: a leading symbol or glyph, a title, a subtitle and
+/// an optional trailing chip, on the panel colour.
+class StudioTile : public QWidget
+{
+public:
+    StudioTile(std::function<void()> onClick, QWidget *parent)
+        : QWidget(parent)
+        , m_onClick(std::move(onClick))
+    {
+        setCursor(Qt::PointingHandCursor);
+        m_row = new QHBoxLayout(this);
+        m_row->setContentsMargins(24, 20, 24, 20);
+        m_row->setSpacing(16);
+    }
+    QHBoxLayout *row() const { return m_row; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+            && m_onClick)
+            m_onClick();
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(DarkTheme::hairline(), 1));
+        painter.setBrush(DarkTheme::surface());
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
+    }
+
+private:
+    std::function<void()> m_onClick;
+    QHBoxLayout *m_row;
+};
+
+QPushButton *backArrow(QWidget *parent)
+{
+    auto button = new QPushButton(parent);
+    button->setIcon(MaterialIcon::icon(QStringLiteral("arrow_back"), DarkTheme::text(), 22));
+    button->setToolTip(QStringLiteral("Geri"));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(44, 44);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,14);"
+                                         " border: none; border-radius: 12px; }"));
+    return button;
+}
+
+QLabel *glyphLabel(const QString &glyph, const QColor &color, int size, QWidget *parent)
+{
+    auto label = new QLabel(MaterialIcon::glyph(glyph), parent);
+    label->setFont(MaterialIcon::font(size));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(QuestionFormStyle::rgba(color)));
+    return label;
+}
+
+} // namespace
+
+HapBilgiYonetimScreen::HapBilgiYonetimScreen(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("HapBilgiYonetimScreen"));
+    auto outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget(this);
+    outer->addWidget(m_pages);
+
+    auto studio = new QWidget(m_pages);
+    auto column = new QVBoxLayout(studio);
+    column->setContentsMargins(24, 16, 24, 12);
+    column->setSpacing(12);
+    m_scaffold = new PageScaffold({.title = QStringLiteral("Hap Bilgi Stüdyosu"),
+                                   .subtitle = QStringLiteral("Bilgi kartı desteleri ve hata "
+                                                              "bildirimleri"),
+                                   .icon = QStringLiteral("lightbulb"),
+                                   .accentColor = QuestionFormStyle::amber(),
+                                   .tabs = {QStringLiteral("DESTELER"),
+                                            QStringLiteral("HATA BİLDİRİMLERİ")}},
+                                  studio);
+    m_scaffold->addPage(buildDeckTab());
+    m_scaffold->addPage(buildReportTab());
+    column->addWidget(m_scaffold);
+    m_pages->addWidget(studio);
+
+    refresh();
+    fetchDecks();
+}
+
+HapBilgiYonetimScreen::~HapBilgiYonetimScreen() = default;
+
+QWidget *HapBilgiYonetimScreen::buildDeckTab()
+{
+    auto tab = new QWidget(this);
+    auto column = new QVBoxLayout(tab);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(8);
+    m_unreadable = QuestionFormStyle::label(QString(), DarkTheme::red(), 13, QFont::Bold, tab);
+    m_unreadable->setObjectName(QStringLiteral("hapUnreadableLine"));
+    m_unreadable->hide();
+    column->addWidget(m_unreadable);
+    m_levels = new QStackedWidget(tab);
+    m_levels->addWidget(buildExamGroupLevel());
+    m_levels->addWidget(buildLessonLevel());
+    m_levels->addWidget(buildDeckLevel());
+    column->addWidget(m_levels, 1);
+    return tab;
+}
+
+QWidget *HapBilgiYonetimScreen::buildExamGroupLevel()
+{
+    auto scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto page = new QWidget(scroll);
+    auto column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(new AdminHeader({.title = QStringLiteral("Sınav Kategorisi Seç"),
+                                       .subtitle = QStringLiteral(
+                                           "Yönetmek istediğin sınav türünü seçerek başla.")},
+                                      page));
+    const struct
+    {
+        QString key;
+        QString title;
+        QString subtitle;
+        QString symbol;
+    } groups[] = {
+        {QStringLiteral("kpss"), QStringLiteral("KPSS"),
+         QStringLiteral("Kamu Personeli Seçme Sınavı Desteleri"), QStringLiteral("🎯")},
+        {QStringLiteral("yks"), QStringLiteral("YKS"),
+         QStringLiteral("Yükseköğretim Kurumları Sınavı Desteleri"), QStringLiteral("🚀")},
+        {QStringLiteral("all"), QStringLiteral("TÜMÜ"),
+         QStringLiteral("Tüm desteleri bir arada yönet"), QStringLiteral("🌟")},
+    };
+    for (const auto &group : groups) {
+        const QString key = group.key;
+        auto tile = new StudioTile([this, key] { chooseExamGroup(key); }, page);
+        auto symbol = QuestionFormStyle::label(group.symbol, DarkTheme::text(), 30, QFont::Normal,
+                                               tile);
+        tile->row()->addWidget(symbol);
+        auto texts = new QVBoxLayout;
+        texts->setSpacing(4);
+        texts->addWidget(
+            QuestionFormStyle::label(group.title, DarkTheme::text(), 18, QFont::ExtraBold, tile));
+        texts->addWidget(QuestionFormStyle::label(group.subtitle, DarkTheme::textSecondary(), 13,
+                                                  QFont::Normal, tile));
+        tile->row()->addLayout(texts, 1);
+        tile->row()->addWidget(
+            glyphLabel(QStringLiteral("arrow_forward_ios"), DarkTheme::textTertiary(), 18, tile));
+        column->addWidget(tile);
+        m_groupTiles.append({key, tile});
+    }
+    column->addStretch(1);
+    scroll->setWidget(page);
+    return scroll;
+}
+
+QWidget *HapBilgiYonetimScreen::buildLessonLevel()
+{
+    auto level = new QWidget(this);
+    auto column = new QVBoxLayout(level);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    m_lessonBack = backArrow(level);
+    m_lessonHeader = new AdminHeader({.title = QString(),
+                                      .subtitle = QStringLiteral("Yönetmek istediğin dersi seç."),
+                                      .trailing = m_lessonBack},
+                                     level);
+    connect(m_lessonBack, &QPushButton::clicked, this, [this] { goBack(); });
+    column->addWidget(m_lessonHeader);
+    auto scroll = new QScrollArea(level);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto list = new QWidget(scroll);
+    m_lessonColumn = new QVBoxLayout(list);
+    m_lessonColumn->setContentsMargins(0, 0, 0, 0);
+    m_lessonColumn->setSpacing(12);
+    m_lessonColumn->addStretch(1);
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+    return level;
+}
+
+QWidget *HapBilgiYonetimScreen::buildDeckLevel()
+{
+    auto level = new QWidget(this);
+    auto column = new QVBoxLayout(level);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    m_deckBack = backArrow(level);
+    m_deckHeader = new AdminHeader({.title = QStringLiteral("Deste Stüdyosu"),
+                                    .subtitle = QString(),
+                                    .trailing = m_deckBack},
+                                   level);
+    connect(m_deckBack, &QPushButton::clicked, this, [this] { goBack(); });
+    column->addWidget(m_deckHeader);
+
+    auto tools = new QHBoxLayout;
+    tools->setSpacing(12);
+    m_search = new SearchField({.hint = QStringLiteral("Deste ara...")}, level);
+    connect(m_search, &SearchField::searchChanged, this, [this](const QString &needle) {
+        m_searchText = needle;
+        refresh();
+    });
+    tools->addWidget(m_search, 1);
+    m_newDeck = new QPushButton(QStringLiteral("YENİ DESTE"), level);
+    m_newDeck->setCursor(Qt::PointingHandCursor);
+    m_newDeck->setIcon(MaterialIcon::icon(QStringLiteral("add"), Qt::white, 18));
+    m_newDeck->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+                                            " border: none; border-radius: 12px;"
+                                            " padding: 12px 18px; font-weight: 800; }")
+                                 .arg(QuestionFormStyle::rgba(DarkTheme::blue())));
+    connect(m_newDeck, &QPushButton::clicked, this, [this] { openDeckBottomSheet(); });
+    tools->addWidget(m_newDeck, 0, Qt::AlignBottom);
+    column->addLayout(tools);
+
+    m_gridStack = new QStackedWidget(level);
+    m_gridStack->addWidget(new ProgressRing(Qt::transparent, DarkTheme::blue(), m_gridStack));
+    m_grid = new HapDeckGrid(m_gridStack);
+    m_gridStack->addWidget(m_grid);
+    // In a scroll area: the notice must not set the page's least height.
+    auto emptyScroll = new QScrollArea(m_gridStack);
+    emptyScroll->setWidgetResizable(true);
+    emptyScroll->setFrameShape(QFrame::NoFrame);
+    emptyScroll->viewport()->setAutoFillBackground(false);
+    emptyScroll->setWidget(
+        new AdminEmptyState({.icon = QStringLiteral("style"),
+                             .title = QStringLiteral("Deste Bulunamadı"),
+                             .subtitle = QStringLiteral(
+                                 "Filtre kriterlerine uygun bir deste bulunamadı veya henüz "
+                                 "hiç deste oluşturulmadı.")},
+                            emptyScroll));
+    m_gridStack->addWidget(emptyScroll);
+    column->addWidget(m_gridStack, 1);
+
+    connect(m_grid, &HapDeckGrid::openRequested, this,
+            [this](const HapDeck &deck) { openCardEditor(deck); });
+    connect(m_grid, &HapDeckGrid::editRequested, this,
+            [this](const HapDeck &deck) { openDeckBottomSheet(deck); });
+    connect(m_grid, &HapDeckGrid::deleteRequested, this,
+            [this](const HapDeck &deck) { deleteDeck(deck); });
+    return level;
+}
+
+QWidget *HapBilgiYonetimScreen::buildReportTab()
+{
+    auto tab = new QWidget(this);
+    auto column = new QVBoxLayout(tab);
+    column->setContentsMargins(0, 12, 0, 0);
+    m_reportModel = new LiveListModel(this);
+    m_reportList = new CardListView(
+        m_reportModel,
+        {.create = [this](QWidget *parent) -> QWidget * {
+             auto card = new HapReportCard([this](
+                                               const QString &deckId) { return deckById(deckId); },
+                                           parent);
+             connect(card, &HapReportCard::decided, this,
+                     [this](const QString &id, bool resolved) { resolveReport(id, resolved); });
+             connect(card, &HapReportCard::editRequested, this,
+                     [this](const HapReport &report) { editReportedCard(report); });
+             return card;
+         },
+         .bind =
+             [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                 static_cast<HapReportCard *>(card)->show(doc);
+             }},
+        tab);
+    m_reportList->setEmptyWidget(new AdminEmptyState(
+        {.icon = QStringLiteral("task_alt"),
+         .title = QStringLiteral("Bekleyen Bildirim Yok"),
+         .subtitle = QStringLiteral("Tüm hata bildirimleri çözülmüş gibi görünüyor. Harika iş!")}));
+    column->addWidget(m_reportList, 1);
+    m_reportModel->setQuery(HapDeckStore::pendingReports());
+    return tab;
+}
+
+void HapBilgiYonetimScreen::fetchDecks()
+{
+    loadDecks();
+}
+
+QCoro::Task<void> HapBilgiYonetimScreen::loadDecks()
+{
+    QPointer<HapBilgiYonetimScreen> self(this);
+    m_loading = true;
+    refresh();
+    std::optional<HapDeckStore::Load> load;
+    QString failure;
+    try {
+        QCoro::Task<HapDeckStore::Load> reading = HapDeckStore::fetchDecks();
+        load = co_await reading;
+    } catch (const std::exception &e) {
+        failure = services::ErrorText::of(e);
+    }
+    if (!self)
+        co_return;
+    m_loading = false;
+    if (load) {
+        m_decks = load->decks;
+        const int unreadable = int(load->unreadableIds.size());
+        m_unreadable->setText(QString::number(unreadable) + QStringLiteral(" deste okunamadı."));
+        m_unreadable->setVisible(unreadable > 0);
+    } else {
+        TransientMessageBar::show(this, QStringLiteral("Hata oluştu: ") + failure,
+                                  TransientMessageBar::Kind::Error);
+    }
+    refresh();
+    // The report cards look their decks up again.
+    emit m_reportModel->layoutChanged();
+    emit decksLoaded();
+}
+
+bool HapBilgiYonetimScreen::passesFilter(const HapDeck &deck) const
+{
+    const bool text = SearchField::matches(deck.title, m_searchText)
+                      || SearchField::matches(deck.lesson, m_searchText);
+    return text && (m_examGroup == QLatin1String("all") || deck.examGroup == m_examGroup);
+}
+
+std::optional<HapDeck> HapBilgiYonetimScreen::deckById(const QString &id) const
+{
+    for (const HapDeck &deck : m_decks) {
+        if (deck.id == id)
+            return deck;
+    }
+    return std::nullopt;
+}
+
+QStringList HapBilgiYonetimScreen::shownLessons() const
+{
+    QStringList lessons;
+    for (const HapDeck &deck : m_decks) {
+        if (passesFilter(deck) && !lessons.contains(deck.lesson))
+            lessons.append(deck.lesson);
+    }
+    return lessons;
+}
+
+QList<HapDeck> HapBilgiYonetimScreen::shownDecks() const
+{
+    QList<HapDeck> decks;
+    for (const HapDeck &deck : m_decks) {
+        if (passesFilter(deck) && deck.lesson == m_lesson)
+            decks.append(deck);
+    }
+    return decks;
+}
+
+void HapBilgiYonetimScreen::refresh()
+{
+    m_levels->setCurrentIndex(m_level);
+    if (m_level == LessonLevel) {
+        m_lessonHeader->setTitle(TurkishText::toUpper(m_examGroup) + QStringLiteral(" DERSLERİ"));
+        rebuildLessons();
+    } else if (m_level == DeckLevel) {
+        m_deckHeader->setSubtitle(TurkishText::toUpper(m_examGroup) + QStringLiteral(" > ")
+                                  + m_lesson);
+        const QList<HapDeck> decks = shownDecks();
+        m_grid->setDecks(decks);
+        m_gridStack->setCurrentIndex(m_loading ? 0 : decks.isEmpty() ? 2 : 1);
+    }
+}
+
+void HapBilgiYonetimScreen::rebuildLessons()
+{
+    for (const auto &[lesson, row] : std::as_const(m_lessonRows))
+        delete row;
+    m_lessonRows.clear();
+    QWidget *list = m_lessonColumn->parentWidget();
+    const QStringList lessons = shownLessons();
+    for (const QString &lesson : lessons) {
+        const HapLessonStyle style = HapLessonStyle::shown(lesson);
+        const int count = int(
+            std::count_if(m_decks.cbegin(), m_decks.cend(), [&](const HapDeck &deck) {
+                return passesFilter(deck) && deck.lesson == lesson;
+            }));
+        auto row = new StudioTile([this, lesson] { chooseLesson(lesson); }, list);
+        row->row()->addWidget(glyphLabel(style.glyph, style.color, 28, row));
+        auto name = QuestionFormStyle::label(lesson, DarkTheme::text(), 16, QFont::Bold, row);
+        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        row->row()->addWidget(name, 1);
+        row->row()->addWidget(
+            QuestionFormStyle::chip(QString::number(count) + QStringLiteral(" Deste"), style.color,
+                                    row));
+        row->row()->addWidget(
+            glyphLabel(QStringLiteral("arrow_forward_ios"), DarkTheme::textTertiary(), 18, row));
+        m_lessonColumn->insertWidget(m_lessonColumn->count() - 1, row);
+        m_lessonRows.append({lesson, row});
+    }
+}
+
+QPushButton *HapBilgiYonetimScreen::backButton() const
+{
+    return m_level == LessonLevel ? m_lessonBack : m_level == DeckLevel ? m_deckBack : nullptr;
+}
+
+QWidget *HapBilgiYonetimScreen::examGroupTile(const QString &key) const
+{
+    for (const auto &[tileKey, tile] : m_groupTiles) {
+        if (tileKey == key)
+            return tile;
+    }
+    return nullptr;
+}
+
+QWidget *HapBilgiYonetimScreen::lessonRow(const QString &lesson) const
+{
+    for (const auto &[name, row] : m_lessonRows) {
+        if (name == lesson)
+            return row;
+    }
+    return nullptr;
+}
+
+bool HapBilgiYonetimScreen::showsNoDecks() const
+{
+    return m_level == DeckLevel && m_gridStack->currentIndex() == 2;
+}
+
+void HapBilgiYonetimScreen::chooseExamGroup(const QString &key)
+{
+    m_examGroup = key;
+    m_level = LessonLevel;
+    refresh();
+}
+
+void HapBilgiYonetimScreen::chooseLesson(const QString &lesson)
+{
+    m_lesson = lesson;
+    m_level = DeckLevel;
+    refresh();
+}
+
+void HapBilgiYonetimScreen::goBack()
+{
+    if (m_level == DeckLevel) {
+        m_lesson.clear();
+        m_search->setText(QString());
+        m_searchText.clear();
+        m_level = LessonLevel;
+    } else if (m_level == LessonLevel) {
+        m_level = ExamGroupLevel;
+    }
+    refresh();
+}
+
+HapDeckSheet *HapBilgiYonetimScreen::openDeckBottomSheet(std::optional<HapDeck> deck)
+{
+    qint64 next = 1;
+    if (!m_decks.isEmpty()) {
+        next = std::max_element(m_decks.cbegin(), m_decks.cend(),
+                                [](const HapDeck &a, const HapDeck &b) { return a.order < b.order; })
+                   ->order
+               + 1;
+    }
+    const bool edit = deck.has_value();
+    auto sheet = new HapDeckSheet(this, std::move(deck), next);
+    connect(sheet, &EditDialog::succeeded, this, [this, edit] {
+        fetchDecks();
+        TransientMessageBar::show(this,
+                                  edit ? QStringLiteral("Deste güncellendi!")
+                                       : QStringLiteral("Yeni deste eklendi!"),
+                                  TransientMessageBar::Kind::Success);
+    });
+    sheet->open();
+    return sheet;
+}
+
+void HapBilgiYonetimScreen::deleteDeck(const HapDeck &deck)
+{
+    [](QPointer<HapBilgiYonetimScreen> self, HapDeck deck) -> QCoro::Task<void> {
+        QCoro::Task<bool> question
+            = ConfirmSheet::ask(self, QStringLiteral("Desteyi Sil"),
+                                deck.title + QStringLiteral(" destesi ve içindeki ")
+                                    + QString::number(deck.cards.size())
+                                    + QStringLiteral(
+                                        " kart kalıcı olarak silinecek. Onaylıyor musun?"),
+                                QStringLiteral("İptal"), QStringLiteral("Sil"), DarkTheme::red());
+        const bool yes = co_await question;
+        if (!yes || !self)
+            co_return;
+        try {
+            QCoro::Task<void> removal = HapDeckStore::removeDeck(deck.id);
+            co_await removal;
+        } catch (const std::exception &e) {
+            if (self)
+                TransientMessageBar::showWriteFailed(self, e);
+            co_return;
+        }
+        if (!self)
+            co_return;
+        TransientMessageBar::show(self, QStringLiteral("Deste silindi."),
+                                  TransientMessageBar::Kind::Success);
+        self->fetchDecks();
+    }(this, deck);
+}
+
+KartYonetimScreen *HapBilgiYonetimScreen::openCardEditor(const HapDeck &deck,
+                                                         std::optional<int> initialIndex)
+{
+    closeCardEditor();
+    m_editor = new KartYonetimScreen(deck, initialIndex, m_pages);
+    m_pages->addWidget(m_editor);
+    m_pages->setCurrentWidget(m_editor);
+    connect(m_editor, &KartYonetimScreen::closeRequested, this, [this] {
+        closeCardEditor();
+        fetchDecks();
+    });
+    return m_editor;
+}
+
+void HapBilgiYonetimScreen::closeCardEditor()
+{
+    if (!m_editor)
+        return;
+    m_pages->setCurrentIndex(0);
+    m_pages->removeWidget(m_editor);
+    m_editor->deleteLater();
+    m_editor = nullptr;
+}
+
+void HapBilgiYonetimScreen::editReportedCard(const HapReport &report)
+{
+    const std::optional<HapDeck> deck = deckById(report.deckId);
+    if (!deck)
+        return;
+    const auto it = std::find_if(deck->cards.cbegin(), deck->cards.cend(),
+                                 [&](const FlashInfo &card) { return card.id == report.cardId; });
+    if (it == deck->cards.cend()) {
+        TransientMessageBar::show(this,
+                                  QStringLiteral("Kart destede bulunamadı, silinmiş olabilir."),
+                                  TransientMessageBar::Kind::Warning);
+        return;
+    }
+    openCardEditor(*deck, int(it - deck->cards.cbegin()));
+}
+
+void HapBilgiYonetimScreen::resolveReport(const QString &reportId, bool resolved)
+{
+    [](QPointer<HapBilgiYonetimScreen> self, QString id, bool resolved) -> QCoro::Task<void> {
+        try {
+            QCoro::Task<void> write
+                = HapDeckStore::setReportStatus(id, resolved ? QStringLiteral("resolved")
+                                                             : QStringLiteral("rejected"));
+            co_await write;
+        } catch (const std::exception &e) {
+            if (self)
+                TransientMessageBar::showWriteFailed(self, e);
+            co_return;
+        }
+        if (!self)
+            co_return;
+        if (resolved)
+            TransientMessageBar::show(self, QStringLiteral("Bildirim çözüldü."),
+                                      TransientMessageBar::Kind::Success);
+        else
+            TransientMessageBar::show(self, QStringLiteral("Bildirim reddedildi."),
+                                      TransientMessageBar::Kind::Warning);
+    }(this, reportId, resolved);
+}
+
+} // namespace veltora::content

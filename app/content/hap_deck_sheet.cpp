@@ -1,0 +1,116 @@
+#include "hap_deck_sheet.h"
+
+#include "admin_dropdown.h"
+#include "admin_text_field.h"
+#include "hap_deck_store.h"
+#include "hap_lesson_style.h"
+#include "transient_message_bar.h"
+
+#include <QComboBox>
+#include <QPointer>
+
+namespace veltora::content {
+
+HapDeckSheet::HapDeckSheet(QWidget *anchor, std::optional<HapDeck> deck, qint64 nextOrder)
+    : EditDialog(anchor,
+                 {.title = deck ? QStringLiteral("⚡ Desteyi Düzenle")
+                                : QStringLiteral("✨ Yeni Deste Oluştur"),
+                  .submitLabel = deck ? QStringLiteral("KAYDET") : QStringLiteral("OLUŞTUR"),
+                  .width = 520},
+                 [this] { return saveDeck(); })
+    , m_deck(std::move(deck))
+    , m_nextOrder(nextOrder)
+    , m_anchor(anchor)
+    , m_groupValue(m_deck ? m_deck->examGroup : QStringLiteral("kpss"))
+{
+    setObjectName(QStringLiteral("HapDeckSheet"));
+    m_title = new AdminTextField({.label = QStringLiteral("Başlık"),
+                                  .hint = QStringLiteral("Deste Başlığı")},
+                                 this);
+    if (m_deck)
+        m_title->setText(m_deck->title);
+    m_group = new AdminDropdown({.label = QStringLiteral("Sınav Grubu"),
+                                 .value = m_groupValue,
+                                 .items
+                                 = {{QStringLiteral("kpss"), QStringLiteral("🎯 Sınav Grubu: KPSS")},
+                                    {QStringLiteral("yks"), QStringLiteral("🚀 Sınav Grubu: YKS")},
+                                    {QStringLiteral("all"), QStringLiteral("🌟 Sınav Grubu: TÜMÜ")}},
+                                 .onChanged =
+                                     [this](const QString &group) {
+                                         chooseGroup(group);
+                                     }},
+                                this);
+    m_lesson = new AdminDropdown({.label = QStringLiteral("Ders Seçin..."),
+                                  .onChanged =
+                                      [this](const QString &lesson) {
+                                          m_lessonValue = lesson;
+                                          m_lesson->setValue(lesson);
+                                      }},
+                                 this);
+    m_lesson->comboBox()->setPlaceholderText(QStringLiteral("Ders Seçin..."));
+    content()->addWidget(m_title);
+    content()->addWidget(m_group);
+    content()->addWidget(m_lesson);
+
+    const QStringList lessons = HapLessonStyle::lessonsOf(m_groupValue);
+    if (m_deck && lessons.contains(m_deck->lesson))
+        m_lessonValue = m_deck->lesson;
+    chooseGroup(m_groupValue);
+    if (m_deck && lessons.contains(m_deck->lesson)) {
+        m_lessonValue = m_deck->lesson;
+        m_lesson->setValue(m_lessonValue);
+    }
+    relayout();
+}
+
+void HapDeckSheet::chooseGroup(const QString &group)
+{
+    m_groupValue = group;
+    m_group->setValue(group);
+    m_lessonValue.reset();
+    QList<AdminDropdown::Item> items;
+    const QStringList lessons = HapLessonStyle::lessonsOf(group);
+    for (const QString &lesson : lessons)
+        items.append({lesson, lesson});
+    m_lesson->setItems(items);
+    m_lesson->setValue(std::nullopt);
+    m_lesson->setVisible(!lessons.isEmpty());
+    relayout();
+}
+
+firestore::Map HapDeckSheet::fields() const
+{
+    const QString lesson = m_lessonValue.value_or(QString());
+    const HapLessonStyle style = HapLessonStyle::saved(lesson);
+    return {{QStringLiteral("title"), m_title->text()},
+            {QStringLiteral("lesson"), lesson},
+            {QStringLiteral("icon"), HapLessonStyle::storedIcon(style.glyph)},
+            {QStringLiteral("color"), HapLessonStyle::storedColor(style.color)},
+            {QStringLiteral("order"), m_deck ? m_deck->order : m_nextOrder},
+            {QStringLiteral("examGroup"), m_groupValue}};
+}
+
+QCoro::Task<void> HapDeckSheet::saveDeck()
+{
+    if (!m_lessonValue) {
+        TransientMessageBar::show(m_anchor, kNoLesson, TransientMessageBar::Kind::Warning);
+        throw InputError(kNoLesson);
+    }
+    const firestore::Map deckFields = fields();
+    QPointer<QWidget> anchor(m_anchor);
+    try {
+        if (m_deck) {
+            QCoro::Task<void> write = HapDeckStore::updateDeck(m_deck->id, deckFields);
+            co_await write;
+        } else {
+            QCoro::Task<void> write = HapDeckStore::addDeck(deckFields);
+            co_await write;
+        }
+    } catch (const std::exception &e) {
+        if (anchor)
+            TransientMessageBar::showWriteFailed(anchor, e);
+        throw;
+    }
+}
+
+} // namespace veltora::content

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "hap_deck.h"
+
+#include "edit_dialog.h"
+
+#include <optional>
+
+namespace veltora {
+class AdminDropdown;
+class AdminTextField;
+} // namespace veltora
+
+namespace veltora::content {
+
+/// The sheet that creates a deck or edits one: its title, exam group and lesson. The
+/// deck takes the lesson's glyph and colour; a new deck is ordered after every loaded
+/// deck and starts without cards, an edited one keeps its order and cards.
+class HapDeckSheet : public EditDialog
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kNoLesson = QStringLiteral("Lütfen bir ders seçin!");
+
+    /// `nextOrder` is the order a new deck takes.
+    HapDeckSheet(QWidget *anchor, std::optional<HapDeck> deck, qint64 nextOrder);
+
+    AdminTextField *titleField() const { return m_title; }
+    AdminDropdown *groupMenu() const { return m_group; }
+    AdminDropdown *lessonMenu() const { return m_lesson; }
+    bool isEdit() const { return m_deck.has_value(); }
+    /// The fields the sheet would write now.
+    firestore::Map fields() const;
+
+private:
+    void chooseGroup(const QString &group);
+    QCoro::Task<void> saveDeck();
+
+    std::optional<HapDeck> m_deck;
+    qint64 m_nextOrder = 1;
+    QWidget *m_anchor = nullptr;
+    QString m_groupValue;
+    std::optional<QString> m_lessonValue;
+    AdminTextField *m_title = nullptr;
+    AdminDropdown *m_group = nullptr;
+    AdminDropdown *m_lesson = nullptr;
+};
+
+} // namespace veltora::content

@@ -1,0 +1,125 @@
+#include "hap_deck_store.h"
+
+#include "backends.h"
+#include "document_codec.h"
+#include "firestore.h"
+
+#include <QDebug>
+
+#include <functional>
+
+namespace veltora::content {
+
+using firestore::Firestore;
+using firestore::Map;
+
+namespace {
+
+constexpr qint64 kDocumentLimit = 1'048'576;
+
+Firestore *database()
+{
+    return &services::Backends::database();
+}
+
+firestore::Array cardArray(const QList<FlashInfo> &cards)
+{
+    firestore::Array array;
+    array.reserve(cards.size());
+    for (const FlashInfo &card : cards)
+        array.append(card.toMap());
+    return array;
+}
+
+} // namespace
+
+HapDeckStore::Conflict::Conflict(QList<FlashInfo> current, bool deckGone)
+    : std::runtime_error(deckGone ? "Deste silinmiş." : "Deste başka bir yerde değiştirildi.")
+    , current(std::move(current))
+    , deckGone(deckGone)
+{}
+
+HapDeckStore::TooLarge::TooLarge()
+    : std::runtime_error("Kartlar destenin sığabileceği 1 MB sınırını aşıyor; kaydedilmedi. "
+                         "Desteyi bölün veya kartları kısaltın.")
+{}
+
+QCoro::Task<HapDeckStore::Load> HapDeckStore::fetchDecks()
+{
+    const firestore::Query query = database()->collection(kDecks).orderBy(QStringLiteral("order"));
+    const firestore::QuerySnapshot snapshot = co_await query.get();
+    Load load;
+    for (const firestore::DocumentSnapshot &doc : snapshot.docs()) {
+        try {
+            load.decks.append(HapDeck::fromFirestore(doc));
+        } catch (const std::exception &e) {
+            load.unreadableIds.append(doc.id());
+            qDebug().noquote() << "Deste okunamadı (" + doc.id()
+                                      + "): " + QString::fromStdString(e.what());
+        }
+    }
+    co_return load;
+}
+
+QCoro::Task<void> HapDeckStore::addDeck(Map fields)
+{
+    fields.insert(QStringLiteral("cards"), firestore::Array());
+    const firestore::CollectionReference ref = database()->collection(kDecks);
+    co_await ref.add(fields);
+}
+
+QCoro::Task<void> HapDeckStore::updateDeck(QString deckId, Map fields)
+{
+    const firestore::DocumentReference ref = database()->collection(kDecks).doc(deckId);
+    co_await ref.update(fields);
+}
+
+QCoro::Task<void> HapDeckStore::removeDeck(QString deckId)
+{
+    const firestore::DocumentReference ref = database()->collection(kDecks).doc(deckId);
+    co_await ref.remove();
+}
+
+QCoro::Task<void> HapDeckStore::saveCards(QString deckId, QList<FlashInfo> base,
+                                          QList<FlashInfo> cards)
+{
+    Firestore *db = database();
+    const firestore::DocumentReference ref = db->collection(kDecks).doc(deckId);
+    const std::function<QCoro::Task<void>(firestore::Transaction &)> body =
+        [&](firestore::Transaction &tx) -> QCoro::Task<void> {
+        const firestore::DocumentSnapshot stored = co_await tx.get(ref);
+        if (!stored.exists())
+            throw Conflict({}, true);
+        const QList<FlashInfo> current = HapDeck::cardsOf(stored.data());
+        if (current != base)
+            throw Conflict(current, false);
+        Map data = stored.data();
+        const firestore::Array array = cardArray(cards);
+        data.insert(QStringLiteral("cards"), array);
+        if (firestore::DocumentCodec::documentSize(ref.path(), data) > kDocumentLimit)
+            throw TooLarge();
+        Map change;
+        change.insert(QStringLiteral("cards"), array);
+        tx.update(ref, change);
+    };
+    // A named body: GCC 12 destroys temporaries of a co_await twice.
+    co_await db->runTransaction(body);
+}
+
+firestore::Query HapDeckStore::pendingReports()
+{
+    return database()
+        ->collection(kReports)
+        .where(QStringLiteral("status"), QStringLiteral("=="), QStringLiteral("pending"))
+        .orderBy(QStringLiteral("timestamp"), true);
+}
+
+QCoro::Task<void> HapDeckStore::setReportStatus(QString reportId, QString status)
+{
+    const firestore::DocumentReference ref = database()->collection(kReports).doc(reportId);
+    Map fields;
+    fields.insert(QStringLiteral("status"), status);
+    co_await ref.update(fields);
+}
+
+} // namespace veltora::content

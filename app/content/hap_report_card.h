@@ -1,0 +1,65 @@
+#pragma once
+
+#include "hap_deck.h"
+#include "hap_report.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+namespace veltora::content {
+
+/// One pending card report in the report queue. When the report's deck is among the
+/// loaded decks it shows the type, the student's explanation, the reported texts and
+/// the buttons "Reddet", "Düzenle" and "Çözüldü"; otherwise only the missing-deck notice.
+class HapReportCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using DeckLookup = std::function<std::optional<HapDeck>(const QString &deckId)>;
+
+    HapReportCard(DeckLookup lookup, QWidget *parent = nullptr);
+
+    void show(const firestore::DocumentSnapshot &report);
+    /// Shows the report again, e.g. after the decks were loaded anew.
+    void refresh();
+
+    const HapReport &report() const { return m_report; }
+    bool showsMissingDeck() const;
+    QLabel *typeLabel() const { return m_type; }
+    QLabel *explanationLabel() const { return m_explanation; }
+    QLabel *missingTitle() const { return m_missingTitle; }
+    QLabel *missingText() const { return m_missingText; }
+    QPushButton *rejectButton() const { return m_reject; }
+    QPushButton *editButton() const { return m_edit; }
+    QPushButton *resolveButton() const { return m_resolve; }
+
+signals:
+    void decided(const QString &reportId, bool resolved);
+    void editRequested(const veltora::content::HapReport &report);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    DeckLookup m_lookup;
+    HapReport m_report;
+    QStackedWidget *m_pages = nullptr;
+    QLabel *m_missingTitle = nullptr;
+    QLabel *m_missingText = nullptr;
+    QLabel *m_type = nullptr;
+    QLabel *m_explanation = nullptr;
+    QLabel *m_question = nullptr;
+    QLabel *m_answer = nullptr;
+    QPushButton *m_reject = nullptr;
+    QPushButton *m_edit = nullptr;
+    QPushButton *m_resolve = nullptr;
+};
+
+} // namespace veltora::content

@@ -1,0 +1,527 @@
+#include "hap_bilgi_yonetim_screen.h"
+#include "hap_card_sheet.h"
+#include "hap_deck_grid.h"
+#include "hap_deck_sheet.h"
+#include "hap_deck_store.h"
+#include "hap_report_card.h"
+#include "kart_yonetim_screen.h"
+
+#include "admin_dropdown.h"
+#include "admin_header.h"
+#include "admin_text_field.h"
+#include "card_list_view.h"
+#include "confirm_sheet.h"
+#include "embedded_backend.h"
+#include "firestore.h"
+#include "live_list_model.h"
+#include "material_icon.h"
+#include "page_scaffold.h"
+#include "search_field.h"
+#include "transient_message_bar.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace veltora;
+using content::FlashInfo;
+using content::HapBilgiYonetimScreen;
+using content::HapCardSheet;
+using content::HapDeck;
+using content::HapDeckGrid;
+using content::HapDeckSheet;
+using content::KartYonetimScreen;
+using firestore::Array;
+using firestore::Map;
+
+namespace {
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+template<typename T>
+T run(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+void choose(AdminDropdown *dropdown, const QString &value)
+{
+    const QList<AdminDropdown::Item> items = dropdown->items();
+    for (int i = 0; i < items.size(); ++i) {
+        if (items[i].value == value) {
+            emit dropdown->comboBox()->activated(i);
+            return;
+        }
+    }
+    FAIL() << "no entry " << value.toStdString();
+}
+
+Array cardArray(int count, const QString &prefix = QStringLiteral("Soru"), int answerLength = 0)
+{
+    Array cards;
+    for (int i = 0; i < count; ++i)
+        cards.append(Map{{"id", QString::number(1000 + i)},
+                         {"question", prefix + QStringLiteral(" %1").arg(i)},
+                         {"answer", QStringLiteral("Cevap %1").arg(i)
+                                        + QString(answerLength, QLatin1Char('a'))}});
+    return cards;
+}
+
+template<typename T>
+bool closed(const QPointer<T> &sheet)
+{
+    return sheet.isNull() || !sheet->isOpen();
+}
+
+/// The deck studio in a window on a temporary embedded store.
+class HapStudioTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db = std::make_unique<firestore::Firestore>(
+            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
+        firestore::Firestore::setInstance(db.get());
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        firestore::Firestore::setInstance(nullptr);
+    }
+
+    QString addDeck(const QString &title, const QString &group, const QString &lesson, qint64 order,
+                    const Array &cards = {})
+    {
+        Map data{{"title", title}, {"lesson", lesson},  {"order", order},
+                 {"cards", cards}, {"color", "38bdf8"}, {"icon", "58715"}};
+        if (!group.isEmpty())
+            data.insert("examGroup", group);
+        return run(db->collection("hap_bilgiler_decks").add(data)).id();
+    }
+
+    Map deckData(const QString &id)
+    {
+        return run(db->doc("hap_bilgiler_decks/" + id).get()).data();
+    }
+
+    QList<FlashInfo> storedCards(const QString &id) { return HapDeck::cardsOf(deckData(id)); }
+
+    HapBilgiYonetimScreen *open()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 720);
+        auto layout = new QVBoxLayout(window.get());
+        screen = new HapBilgiYonetimScreen(window.get());
+        layout->addWidget(screen);
+        window->show();
+        EXPECT_TRUE(waitFor([&] { return !screen->isLoading(); }));
+        return screen;
+    }
+
+    void reload()
+    {
+        bool loaded = false;
+        QObject::connect(screen, &HapBilgiYonetimScreen::decksLoaded, screen,
+                         [&] { loaded = true; });
+        screen->fetchDecks();
+        ASSERT_TRUE(waitFor([&] { return loaded; }));
+    }
+
+    QString barText() const
+    {
+        TransientMessageBar *bar = TransientMessageBar::current(window.get());
+        return bar ? bar->text() : QString();
+    }
+
+    /// Fills an open card sheet and submits it.
+    static void submitCard(HapCardSheet *sheet, const QString &question, const QString &answer)
+    {
+        sheet->questionField()->setText(question);
+        sheet->answerField()->setText(answer);
+        QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<firestore::Firestore> db;
+    std::unique_ptr<QWidget> window;
+    HapBilgiYonetimScreen *screen = nullptr;
+};
+
+TEST_F(HapStudioTest, UnreadableDecksAreCountedAndTheOthersShown)
+{
+    addDeck("İyi", "kpss", "Tarih", 1);
+    addDeck("Metin sıra", "kpss", "Tarih", 2);
+    const QString textOrder
+        = run(db->collection("hap_bilgiler_decks").add({{"title", "Bozuk"}, {"order", "3"}})).id();
+    const QString badTitle
+        = run(db->collection("hap_bilgiler_decks").add({{"title", 5}, {"order", 4}})).id();
+    run(db->collection("hap_bilgiler_decks").add({{"title", "Sırasız"}}));
+    open();
+    ASSERT_EQ(screen->decks().size(), 2);
+    EXPECT_EQ(screen->decks()[0].title, QStringLiteral("İyi"));
+    EXPECT_TRUE(screen->unreadableLine()->isVisible());
+    EXPECT_EQ(screen->unreadableLine()->text(), QStringLiteral("2 deste okunamadı."));
+
+    // Mended, the line goes away on the next load.
+    run(db->doc("hap_bilgiler_decks/" + textOrder).update({{"order", 3}}));
+    run(db->doc("hap_bilgiler_decks/" + badTitle).update({{"title", "Düzeldi"}}));
+    reload();
+    EXPECT_EQ(screen->decks().size(), 4);
+    EXPECT_FALSE(screen->unreadableLine()->isVisible());
+}
+
+TEST_F(HapStudioTest, LevelsLeadFromExamGroupToLessonToDecks)
+{
+    addDeck("Osmanlı", "kpss", "Tarih", 5);
+    addDeck("Paragraf", "kpss", "Türkçe", 2);
+    addDeck("İnkılap", "kpss", "Tarih", 1);
+    addDeck("Türev", "yks", "Matematik", 3);
+    addDeck("Genel", "", "Felsefe", 4); // no exam group: "all"
+    open();
+    EXPECT_EQ(screen->level(), HapBilgiYonetimScreen::ExamGroupLevel);
+
+    QTest::mouseClick(screen->examGroupTile("kpss"), Qt::LeftButton);
+    EXPECT_EQ(screen->level(), HapBilgiYonetimScreen::LessonLevel);
+    EXPECT_EQ(screen->lessonHeader()->title(), QStringLiteral("KPSS DERSLERİ"));
+    EXPECT_EQ(screen->shownLessons(), (QStringList{"Tarih", "Türkçe"}));
+    screen->goBack();
+    QTest::mouseClick(screen->examGroupTile("all"), Qt::LeftButton);
+    EXPECT_EQ(screen->lessonHeader()->title(), QStringLiteral("ALL DERSLERİ"));
+    EXPECT_EQ(screen->shownLessons(), (QStringList{"Tarih", "Türkçe", "Matematik", "Felsefe"}));
+    screen->goBack();
+    QTest::mouseClick(screen->examGroupTile("yks"), Qt::LeftButton);
+    EXPECT_EQ(screen->shownLessons(), (QStringList{"Matematik"}));
+    screen->goBack();
+
+    QTest::mouseClick(screen->examGroupTile("kpss"), Qt::LeftButton);
+    QTest::mouseClick(screen->lessonRow("Tarih"), Qt::LeftButton);
+    EXPECT_EQ(screen->level(), HapBilgiYonetimScreen::DeckLevel);
+    EXPECT_EQ(screen->deckHeader()->subtitle(), QStringLiteral("KPSS > Tarih"));
+    ASSERT_EQ(screen->deckGrid()->decks().size(), 2);
+    EXPECT_EQ(screen->deckGrid()->decks()[0].title, QStringLiteral("İnkılap"));
+
+    screen->searchField()->setText(QStringLiteral("OSMAN"));
+    ASSERT_TRUE(waitFor([&] { return screen->deckGrid()->decks().size() == 1; }));
+    screen->searchField()->setText(QStringLiteral("yok böyle"));
+    ASSERT_TRUE(waitFor([&] { return screen->showsNoDecks(); }));
+
+    // Going back empties the search, so the lesson level is not narrowed by it.
+    QTest::mouseClick(screen->backButton(), Qt::LeftButton);
+    EXPECT_EQ(screen->level(), HapBilgiYonetimScreen::LessonLevel);
+    EXPECT_TRUE(screen->searchField()->text().isEmpty());
+    EXPECT_EQ(screen->shownLessons(), (QStringList{"Tarih", "Türkçe"}));
+    EXPECT_TRUE(screen->lesson().isEmpty());
+}
+
+TEST_F(HapStudioTest, DeckSheetCreatesAndEditsDecks)
+{
+    addDeck("A", "kpss", "Tarih", 3);
+    addDeck("B", "yks", "Fizik", 12);
+    const QString odd = addDeck("Garip", "kpss", "Bilinmiyor", 7, cardArray(2));
+    open();
+
+    HapDeckSheet *sheet = screen->openDeckBottomSheet();
+    EXPECT_EQ(sheet->title(), QStringLiteral("✨ Yeni Deste Oluştur"));
+    EXPECT_EQ(sheet->submitButton()->text(), QStringLiteral("OLUŞTUR"));
+    sheet->titleField()->setText(QStringLiteral("  Kurtuluş Savaşı  "));
+    QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sheet->isBusy(); }));
+    EXPECT_EQ(barText(), QStringLiteral("Lütfen bir ders seçin!"));
+    EXPECT_TRUE(sheet->isOpen());
+    // With "TÜMÜ" there are no lessons to choose.
+    choose(sheet->groupMenu(), QStringLiteral("all"));
+    EXPECT_FALSE(sheet->lessonMenu()->isVisibleTo(sheet));
+    choose(sheet->groupMenu(), QStringLiteral("kpss"));
+    choose(sheet->lessonMenu(), QStringLiteral("Tarih"));
+    QPointer<HapDeckSheet> guard(sheet);
+    QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return closed(guard) && screen->decks().size() == 4; }))
+        << sheet->errorText().toStdString() << screen->decks().size();
+    EXPECT_EQ(barText(), QStringLiteral("Yeni deste eklendi!"));
+    const HapDeck created = screen->decks().last();
+    const Map stored = deckData(created.id);
+    EXPECT_EQ(stored.value("title").toString(), QStringLiteral("  Kurtuluş Savaşı  "));
+    EXPECT_EQ(stored.value("lesson").toString(), QStringLiteral("Tarih"));
+    EXPECT_EQ(stored.value("examGroup").toString(), QStringLiteral("kpss"));
+    EXPECT_EQ(stored.value("color").toString(), QStringLiteral("ef4444"));
+    EXPECT_EQ(stored.value("icon").toString(),
+              QString::number(MaterialIcon::codepoint("history_edu")));
+    EXPECT_EQ(stored.value("order").toInt(), 13);
+    EXPECT_TRUE(stored.value("cards").toArray().isEmpty());
+
+    // A deck whose lesson is not among its group's opens with no lesson chosen.
+    HapDeck oddDeck;
+    for (const HapDeck &deck : screen->decks())
+        if (deck.id == odd)
+            oddDeck = deck;
+    sheet = screen->openDeckBottomSheet(oddDeck);
+    EXPECT_EQ(sheet->title(), QStringLiteral("⚡ Desteyi Düzenle"));
+    EXPECT_FALSE(sheet->lessonMenu()->value().has_value());
+    choose(sheet->lessonMenu(), QStringLiteral("Güncel Bilgiler"));
+    guard = sheet;
+    QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return closed(guard); }));
+    ASSERT_TRUE(waitFor([&] { return barText() == QStringLiteral("Deste güncellendi!"); }));
+    const Map edited = deckData(odd);
+    EXPECT_EQ(edited.value("order").toInt(), 7);
+    EXPECT_EQ(edited.value("color").toString(), QStringLiteral("14b8a6"));
+    EXPECT_EQ(edited.value("cards").toArray().size(), 2);
+}
+
+TEST_F(HapStudioTest, DeletingADeckAsksFirst)
+{
+    const QString id = addDeck("Silinecek", "kpss", "Tarih", 1, cardArray(3));
+    open();
+    screen->deleteDeck(screen->decks().first());
+    ConfirmSheet *question = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (question = ModalSheet::topmost<ConfirmSheet>(screen)); }));
+    question->answer(false);
+    screen->deleteDeck(screen->decks().first());
+    ASSERT_TRUE(waitFor([&] { return (question = ModalSheet::topmost<ConfirmSheet>(screen)); }));
+    const QList<QLabel *> texts = question->findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(texts.cbegin(), texts.cend(), [](QLabel *label) {
+        return label->text()
+               == QStringLiteral("Silinecek destesi ve içindeki 3 kart kalıcı olarak silinecek. "
+                                 "Onaylıyor musun?");
+    }));
+    EXPECT_TRUE(run(db->doc("hap_bilgiler_decks/" + id).get()).exists());
+    question->answer(true);
+    ASSERT_TRUE(waitFor([&] { return screen->decks().isEmpty(); }));
+    EXPECT_EQ(barText(), QStringLiteral("Deste silindi."));
+    EXPECT_FALSE(run(db->doc("hap_bilgiler_decks/" + id).get()).exists());
+}
+
+TEST_F(HapStudioTest, DeckIsFilledAndTwoEditorsCannotOverwriteEachOther)
+{
+    const QString id = addDeck("Anayasa", "kpss", "Vatandaşlık", 1);
+    open();
+    screen->chooseExamGroup("kpss");
+    screen->chooseLesson("Vatandaşlık");
+    HapDeckGrid *grid = screen->deckGrid();
+    ASSERT_TRUE(waitFor([&] { return grid->tileRect(0).height() > 100; }));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(0).center());
+    KartYonetimScreen *editor = screen->cardEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->showsEmptyDeck());
+    EXPECT_EQ(editor->titleLabel()->text(), QStringLiteral("Anayasa (0)"));
+
+    // Empty sides are refused and the sheet stays open.
+    QTest::mouseClick(editor->firstCardButton(), Qt::LeftButton);
+    HapCardSheet *sheet = ModalSheet::topmost<HapCardSheet>(editor);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->title(), QStringLiteral("🎴 Yeni Kart Ekle"));
+    submitCard(sheet, QStringLiteral("   "), QStringLiteral("cevap"));
+    ASSERT_TRUE(waitFor([&] { return !sheet->isBusy(); }));
+    EXPECT_EQ(barText(), HapCardSheet::kEmptySides);
+    EXPECT_TRUE(sheet->isOpen());
+    QPointer<HapCardSheet> guard(sheet);
+    submitCard(sheet, QStringLiteral("  Anayasa kaç yılında kabul edildi?  "),
+               QStringLiteral(" 1982 "));
+    ASSERT_TRUE(waitFor([&] { return closed(guard); }));
+    EXPECT_EQ(barText(), QStringLiteral("Yeni kart eklendi."));
+    ASSERT_EQ(storedCards(id).size(), 1);
+    EXPECT_EQ(storedCards(id)[0].question, QStringLiteral("Anayasa kaç yılında kabul edildi?"));
+    EXPECT_EQ(storedCards(id)[0].answer, QStringLiteral("1982"));
+    EXPECT_EQ(editor->titleLabel()->text(), QStringLiteral("Anayasa (1)"));
+
+    // Another desktop opened the same deck before the next change.
+    HapDeck loaded = screen->decks().first();
+    loaded.cards = storedCards(id);
+    QWidget other;
+    other.resize(1024, 640);
+    auto otherEditor = new KartYonetimScreen(loaded, std::nullopt, &other);
+    otherEditor->resize(1024, 640);
+    other.show();
+
+    sheet = editor->openCardBottomSheet();
+    guard = sheet;
+    submitCard(sheet, QStringLiteral("Birinci masaüstü"), QStringLiteral("A"));
+    ASSERT_TRUE(waitFor([&] { return closed(guard); }));
+    ASSERT_EQ(storedCards(id).size(), 2);
+
+    HapCardSheet *otherSheet = otherEditor->openCardBottomSheet();
+    submitCard(otherSheet, QStringLiteral("İkinci masaüstü"), QStringLiteral("B"));
+    ASSERT_TRUE(waitFor([&] { return !otherSheet->isBusy(); }));
+    EXPECT_TRUE(otherSheet->isOpen());
+    EXPECT_EQ(otherSheet->errorText(), KartYonetimScreen::kChangedElsewhere);
+    EXPECT_EQ(storedCards(id).size(), 2);             // nothing written
+    EXPECT_EQ(otherEditor->cards(), storedCards(id)); // shows what is stored now
+    // The typed card is still in the sheet: sending it again adds it to the current cards.
+    guard = otherSheet;
+    QTest::mouseClick(otherSheet->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return closed(guard); })) << otherSheet->errorText().toStdString();
+    const QList<FlashInfo> both = storedCards(id);
+    ASSERT_EQ(both.size(), 3);
+    EXPECT_EQ(both[1].question, QStringLiteral("Birinci masaüstü"));
+    EXPECT_EQ(both[2].question, QStringLiteral("İkinci masaüstü"));
+
+    // An edit keeps the card's id and place; from the first editor it is refused first.
+    sheet = editor->openCardBottomSheet(0);
+    EXPECT_EQ(sheet->title(), QStringLiteral("📝 Kartı Düzenle"));
+    EXPECT_EQ(sheet->questionField()->text(), QStringLiteral("Anayasa kaç yılında kabul edildi?"));
+    guard = sheet;
+    submitCard(sheet, QStringLiteral("Değişti"), QStringLiteral("1982"));
+    ASSERT_TRUE(waitFor([&] { return !sheet->isBusy(); }));
+    EXPECT_EQ(sheet->errorText(), KartYonetimScreen::kChangedElsewhere);
+    QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return closed(guard); }));
+    EXPECT_EQ(barText(), QStringLiteral("Kart güncellendi."));
+    EXPECT_EQ(storedCards(id)[0].question, QStringLiteral("Değişti"));
+    EXPECT_EQ(storedCards(id)[0].id, both[0].id);
+    EXPECT_EQ(storedCards(id).size(), 3);
+
+    // Closing the editor reads the decks again.
+    QTest::mouseClick(editor->backButton(), Qt::LeftButton);
+    EXPECT_EQ(screen->cardEditor(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return screen->decks().first().cards.size() == 3; }));
+}
+
+TEST_F(HapStudioTest, SwipingACardAwayWritesAtOnce)
+{
+    const QString id = addDeck("Kısa", "kpss", "Tarih", 1, cardArray(2));
+    open();
+    KartYonetimScreen *editor = screen->openCardEditor(screen->decks().first());
+    QListView *list = editor->cardList();
+    ASSERT_TRUE(waitFor([&] { return list->visualRect(list->model()->index(0, 0)).height() > 0; }));
+    const QRect tile = list->visualRect(list->model()->index(0, 0));
+    const QPoint start(tile.right() - 20, tile.center().y());
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start.x() - tile.width() * 3 / 4, start.y()),
+                     list->viewport()->mapToGlobal(QPointF(start)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &move);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {},
+                        QPoint(start.x() - tile.width() * 3 / 4, start.y()));
+    ASSERT_TRUE(waitFor([&] { return storedCards(id).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return barText() == QStringLiteral("Kart silindi."); }));
+    EXPECT_EQ(storedCards(id)[0].question, QStringLiteral("Soru 1"));
+
+    editor->removeCard(0);
+    ASSERT_TRUE(waitFor([&] { return editor->showsEmptyDeck(); }));
+    EXPECT_TRUE(deckData(id).value("cards").toArray().isEmpty());
+    EXPECT_EQ(deckData(id).value("cards").type(), firestore::Value::Type::Array);
+}
+
+TEST_F(HapStudioTest, AThousandCardsStayWorkableAndAnOversizedDeckIsRefused)
+{
+    // About 1 MB already: a thousand cards with long answers.
+    const QString id = addDeck("Büyük", "kpss", "Tarih", 1, cardArray(1000, "Soru", 950));
+    open();
+    QElapsedTimer opening;
+    opening.start();
+    KartYonetimScreen *editor = screen->openCardEditor(screen->decks().first());
+    QCoreApplication::processEvents();
+    EXPECT_LT(opening.elapsed(), 1000);
+    EXPECT_EQ(editor->titleLabel()->text(), QStringLiteral("Büyük (1000)"));
+    HapCardSheet *sheet = editor->openCardBottomSheet();
+    QPointer<HapCardSheet> guard(sheet);
+    submitCard(sheet, QStringLiteral("1001. kart"), QStringLiteral("tamam"));
+    ASSERT_TRUE(waitFor([&] { return closed(guard); }));
+    EXPECT_EQ(storedCards(id).size(), 1001);
+
+    // A card whose text would take the deck past the document limit is refused.
+    sheet = editor->openCardBottomSheet();
+    guard = sheet;
+    submitCard(sheet, QString(100'000, QLatin1Char('x')), QStringLiteral("çok uzun"));
+    ASSERT_TRUE(waitFor([&] { return closed(guard) || !sheet->isBusy(); }));
+    ASSERT_FALSE(closed(guard));
+    EXPECT_TRUE(sheet->errorText().contains(QStringLiteral("1 MB")));
+    EXPECT_EQ(storedCards(id).size(), 1001);
+    EXPECT_EQ(editor->cards().size(), 1001);
+}
+
+TEST_F(HapStudioTest, ReportsAreDecidedAndOpenTheReportedCard)
+{
+    const QString deckId = addDeck("Raporlu", "kpss", "Tarih", 1, cardArray(12));
+    const auto addReport = [&](const Map &data) {
+        Map report = data;
+        report.insert("status", "pending");
+        report.insert("timestamp", firestore::FieldValue::serverTimestamp());
+        return run(db->collection("hap_bilgi_reports").add(report)).id();
+    };
+    const QString typed = addReport({{"deckId", deckId},
+                                     {"cardId", "1005"},
+                                     {"question", "Soru 5"},
+                                     {"answer", "Cevap 5"},
+                                     {"reportType", "yanlis_cevap"},
+                                     {"explanation", "Cevap eksik"}});
+    const QString gone = addReport({{"deckId", deckId}, {"cardId", "yok"}});
+    const QString orphan = addReport({{"deckId", "silinmis"}, {"reportType", "yazim_hatasi"}});
+    run(db->collection("hap_bilgi_reports").add({{"deckId", deckId}, {"status", "resolved"}}));
+    open();
+    screen->scaffold()->setCurrentPage(1);
+    ASSERT_TRUE(waitFor([&] { return screen->reports()->rowCount() == 3; }));
+    const auto cardOf = [&](const QString &id) {
+        CardListView *list = screen->reportList();
+        list->scrollToRow(list->model()->rowOf(id));
+        list->layoutCards();
+        return static_cast<content::HapReportCard *>(list->cardAt(list->model()->rowOf(id)));
+    };
+    ASSERT_TRUE(waitFor([&] { return cardOf(typed) && !cardOf(typed)->showsMissingDeck(); }));
+    EXPECT_EQ(cardOf(typed)->typeLabel()->text(), QStringLiteral("YANLIS CEVAP"));
+    EXPECT_EQ(cardOf(typed)->explanationLabel()->text(), QStringLiteral("\"Cevap eksik\""));
+    EXPECT_FALSE(cardOf(gone)->explanationLabel()->isVisibleTo(cardOf(gone)));
+    EXPECT_EQ(cardOf(gone)->typeLabel()->text(), QStringLiteral("DIĞER"));
+    content::HapReportCard *missing = cardOf(orphan);
+    EXPECT_TRUE(missing->showsMissingDeck());
+    EXPECT_EQ(missing->missingTitle()->text(), QStringLiteral("Deste Bulunamadı (ID: silinmis)"));
+    EXPECT_EQ(missing->missingText()->text(),
+              QStringLiteral("Bu raporun ait olduğu deste silinmiş veya bulunamıyor. Rapor "
+                             "türü: yazim_hatasi"));
+
+    QTest::mouseClick(cardOf(gone)->editButton(), Qt::LeftButton);
+    EXPECT_EQ(barText(), QStringLiteral("Kart destede bulunamadı, silinmiş olabilir."));
+    EXPECT_EQ(screen->cardEditor(), nullptr);
+
+    // "Düzenle" opens the editor scrolled to the reported card; the fix goes through the
+    // same guarded save.
+    QTest::mouseClick(cardOf(typed)->editButton(), Qt::LeftButton);
+    KartYonetimScreen *editor = screen->cardEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(waitFor([&] { return editor->cardList()->verticalScrollBar()->value() == 1100; }));
+    HapCardSheet *sheet = editor->openCardBottomSheet(5);
+    QPointer<HapCardSheet> guard(sheet);
+    submitCard(sheet, QStringLiteral("Soru 5"), QStringLiteral("Düzeltilmiş cevap"));
+    ASSERT_TRUE(waitFor([&] { return closed(guard); }));
+    EXPECT_EQ(storedCards(deckId)[5].answer, QStringLiteral("Düzeltilmiş cevap"));
+    EXPECT_EQ(run(db->doc("hap_bilgi_reports/" + typed).get()).get("status").toString(),
+              QStringLiteral("pending"));
+    QTest::mouseClick(editor->backButton(), Qt::LeftButton);
+
+    QTest::mouseClick(cardOf(typed)->resolveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return screen->reports()->rowOf(typed) < 0; }));
+    EXPECT_EQ(barText(), QStringLiteral("Bildirim çözüldü."));
+    QTest::mouseClick(cardOf(gone)->rejectButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return screen->reports()->rowOf(gone) < 0; }));
+    EXPECT_EQ(barText(), QStringLiteral("Bildirim reddedildi."));
+    const Map decided = run(db->doc("hap_bilgi_reports/" + typed).get()).data();
+    EXPECT_EQ(decided.value("status").toString(), QStringLiteral("resolved"));
+    EXPECT_EQ(decided.value("explanation").toString(), QStringLiteral("Cevap eksik"));
+    EXPECT_EQ(run(db->doc("hap_bilgi_reports/" + gone).get()).get("status").toString(),
+              QStringLiteral("rejected"));
+}
+
+} // namespace

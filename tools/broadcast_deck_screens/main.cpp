@@ -1,0 +1,159 @@
+// Draws the broadcast centre and the quick-info deck studio (its three levels and a
+// deck's card editor) on a temporary embedded store with sample documents.
+//   broadcast_deck_screens FOLDER   writes broadcasts.png, broadcasts_1024x640.png,
+//                                   decks_exam_groups.png, decks_lessons.png,
+//                                   decks_grid.png and decks_card_editor.png into FOLDER
+
+#include "announcement_view.h"
+#include "dark_theme.h"
+#include "embedded_backend.h"
+#include "firestore.h"
+#include "hap_bilgi_yonetim_screen.h"
+#include "live_list_model.h"
+
+#include "screenshot_kit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+using namespace veltora;
+using firestore::Array;
+using firestore::Map;
+using tools::ScreenshotKit;
+
+namespace {
+
+void add(firestore::Firestore &db, const QString &collection, const Map &data)
+{
+    QCoro::waitFor(db.collection(collection).add(data));
+}
+
+void seed(firestore::Firestore &db)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    add(db, QStringLiteral("admin_announcements"),
+        {{"title", "HAFTALIK EKİP TOPLANTISI"},
+         {"text", "Cuma 14:00'te içerik takvimi ve sınav dönemi yayınları konuşulacak."},
+         {"color", "red"},
+         {"active", true},
+         {"createdAt", firestore::FieldValue::serverTimestamp()}});
+    add(db, QStringLiteral("urgent_alerts"),
+        {{"title", "ÖSYM SINAV BAŞVURULARI BAŞLADI! ⚠️"},
+         {"text", "Başvurunuzu son güne bırakmayın."},
+         {"color", "amber"},
+         {"active", true}});
+    add(db, QStringLiteral("announcements"),
+        {{"title", "Haftalık Online Deneme Sınavı Yayında! 📝"},
+         {"text", "Hemen süreni başlat, gerçek sınav provanı yap ve sıralamadaki yerini gör."},
+         {"expiresAt", firestore::Timestamp::fromDateTime(now.addSecs(20 * 3600))}});
+
+    const struct
+    {
+        const char *title;
+        const char *group;
+        const char *lesson;
+        const char *color;
+        const char *icon;
+        int cards;
+    } decks[] = {
+        {"İnkılap Tarihi", "kpss", "Tarih", "ef4444", "59966", 14},
+        {"Osmanlı Kuruluş Dönemi", "kpss", "Tarih", "ef4444", "59966", 6},
+        {"İslamiyet Öncesi Türk Tarihi ve Kültür Medeniyet Özeti", "kpss", "Tarih", "ef4444",
+         "59966", 9},
+        {"Paragrafta Anlam", "kpss", "Türkçe", "38bdf8", "59602", 8},
+        {"Anayasa Hukuku", "kpss", "Vatandaşlık", "8b5cf6", "59662", 5},
+        {"Ekim Gündemi", "kpss", "Güncel Bilgiler", "14b8a6", "59290", 11},
+        {"Türev ve İntegral", "yks", "Matematik", "f59e0b", "57930", 20},
+    };
+    int order = 1;
+    for (const auto &deck : decks) {
+        Array cards;
+        for (int i = 0; i < deck.cards; ++i)
+            cards.append(Map{{"id", QString::number(1760000000000 + i)},
+                             {"question", QStringLiteral("Türkiye Büyük Millet Meclisi hangi "
+                                                         "tarihte açılmıştır? (%1)")
+                                              .arg(i + 1)},
+                             {"answer", QStringLiteral("23 Nisan 1920'de Ankara'da "
+                                                       "açılmıştır.")}});
+        add(db, QStringLiteral("hap_bilgiler_decks"),
+            {{"title", QString::fromUtf8(deck.title)},
+             {"examGroup", deck.group},
+             {"lesson", QString::fromUtf8(deck.lesson)},
+             {"color", deck.color},
+             {"icon", deck.icon},
+             {"order", order++},
+             {"cards", cards}});
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: broadcast_deck_screens FOLDER\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    QDir().mkpath(folder.path());
+    QTemporaryDir home;
+    qputenv("VELTORA_SETTINGS_FILE", home.filePath(QStringLiteral("settings.ini")).toUtf8());
+    qputenv("VELTORA_DATA_DIR", home.filePath(QStringLiteral("data")).toUtf8());
+    DarkTheme::apply(app);
+    firestore::Firestore db(
+        std::make_unique<firestore::EmbeddedBackend>(home.filePath(QStringLiteral("store.db"))));
+    firestore::Firestore::setInstance(&db);
+    seed(db);
+
+    bool ok = true;
+    {
+        QWidget window;
+        auto layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto view = new content::AnnouncementView(&window);
+        layout->addWidget(view);
+        window.resize(1280, 720);
+        window.show();
+        ScreenshotKit::waitFor([&] {
+            return view->announcements()->rowCount() == 1 && view->urgentAlerts()->rowCount() == 1;
+        });
+        ScreenshotKit::settle(600);
+        ok = ScreenshotKit::grab(&window, folder.filePath(QStringLiteral("broadcasts.png"))) && ok;
+        window.resize(1024, 640);
+        ScreenshotKit::settle(400);
+        ok = ScreenshotKit::grab(&window,
+                                 folder.filePath(QStringLiteral("broadcasts_1024x640.png")))
+             && ok;
+    }
+    {
+        QWidget window;
+        auto layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto studio = new content::HapBilgiYonetimScreen(&window);
+        layout->addWidget(studio);
+        window.resize(1280, 720);
+        window.show();
+        ScreenshotKit::waitFor([&] { return !studio->isLoading(); });
+        ScreenshotKit::settle(400);
+        ok = ScreenshotKit::grab(&window, folder.filePath(QStringLiteral("decks_exam_groups.png")))
+             && ok;
+        studio->chooseExamGroup(QStringLiteral("kpss"));
+        ScreenshotKit::settle(400);
+        ok = ScreenshotKit::grab(&window, folder.filePath(QStringLiteral("decks_lessons.png")))
+             && ok;
+        studio->chooseLesson(QStringLiteral("Tarih"));
+        ScreenshotKit::settle(400);
+        ok = ScreenshotKit::grab(&window, folder.filePath(QStringLiteral("decks_grid.png"))) && ok;
+        studio->openCardEditor(studio->decks().first());
+        ScreenshotKit::settle(400);
+        ok = ScreenshotKit::grab(&window, folder.filePath(QStringLiteral("decks_card_editor.png")))
+             && ok;
+    }
+    firestore::Firestore::setInstance(nullptr);
+    return ok ? 0 : 1;
+}
