@@ -136,8 +136,8 @@ TEST_F(EmbeddedSignInTest, GuessesAtOnceFromSeveralProgramsCountAgainstTheLimit)
 {
     const QString email = QStringLiteral("hedef@veltora.test");
     createAccount(email);
-    // Four programs (a connection each) guess five times at once, the right password
-    // among the last guesses.
+    // Four programs (a connection each) guess wrong five times at once. (A right
+    // password among them would clear the count whenever it happened to run early.)
     constexpr int programs = 4;
     constexpr int guesses = 5;
     std::vector<std::unique_ptr<AccountStore>> stores;
@@ -149,9 +149,7 @@ TEST_F(EmbeddedSignInTest, GuessesAtOnceFromSeveralProgramsCountAgainstTheLimit)
     QList<QFuture<QString>> outcomes;
     for (int p = 0; p < programs; ++p) {
         for (int g = 0; g < guesses; ++g) {
-            const QString password = p == programs - 1 && g == guesses - 1
-                                             ? kPassword
-                                             : QStringLiteral("tahmin-%1-%2").arg(p).arg(g);
+            const QString password = QStringLiteral("tahmin-%1-%2").arg(p).arg(g);
             AccountStore *store = stores[p].get();
             outcomes << QtConcurrent::run(&pool, [&ready, store, email, password] {
                 ++ready;
@@ -165,14 +163,14 @@ TEST_F(EmbeddedSignInTest, GuessesAtOnceFromSeveralProgramsCountAgainstTheLimit)
     int refused = 0;
     for (QFuture<QString> &outcome : outcomes) {
         const QString error = outcome.result();
-        if (error == QLatin1String("wrong-password") || error.isEmpty())
+        if (error == QLatin1String("wrong-password"))
             ++checked;
         else if (error == QLatin1String("too-many-requests"))
             ++refused;
         else
             ADD_FAILURE() << error.toStdString();
     }
-    EXPECT_LE(checked, AccountStore::kMaxFailedAttempts);
+    EXPECT_EQ(checked, AccountStore::kMaxFailedAttempts);
     EXPECT_EQ(checked + refused, programs * guesses);
 }
 

@@ -13,6 +13,7 @@
 #include "auth.h"
 #include "default_app.h"
 #include "embedded_account_admin.h"
+#include "member_modules.h"
 #include "firestore.h"
 #include "project_options.h"
 #include "session_state.h"
@@ -108,6 +109,8 @@ int main(int argc, char **argv)
     QCoro::waitFor(auth::Auth::instance()->signInWithEmailAndPassword(email, password));
     app::SessionState::isSession2faVerified().setValue(true);
 
+    // The first module's screen, which the dashboard opens on.
+    members::MemberModules::registerScreens();
     QWidget window;
     window.resize(1440, 900);
     auto *dashboard = new AdminDashboard(&window);
