@@ -94,6 +94,12 @@ void LiveListModel::setFilter(RowFilter filter)
     refilter();
 }
 
+void LiveListModel::setSortOrder(LessThan lessThan)
+{
+    m_sortOrder = std::move(lessThan);
+    refilter();
+}
+
 void LiveListModel::refilter()
 {
     applyRows(filtered());
@@ -175,13 +181,17 @@ void LiveListModel::setState(State state)
 
 QList<DocumentSnapshot> LiveListModel::filtered() const
 {
-    if (!m_filter)
-        return m_documents;
     QList<DocumentSnapshot> rows;
-    for (const DocumentSnapshot &doc : m_documents) {
-        if (m_filter(doc))
-            rows.append(doc);
+    if (!m_filter) {
+        rows = m_documents;
+    } else {
+        for (const DocumentSnapshot &doc : m_documents) {
+            if (m_filter(doc))
+                rows.append(doc);
+        }
     }
+    if (m_sortOrder)
+        std::stable_sort(rows.begin(), rows.end(), m_sortOrder);
     return rows;
 }
 

@@ -36,6 +36,13 @@ inline QSet<QString> knownScreenFailures()
         // the title, the tools and the user's name needs 1041 px; the chat screen itself
         // fits in less than 500.
         QStringLiteral("chat/moderation@1024x640"),
+        // The same top bar with "DASHBOARD / RAPORLAR VE ŞİKAYETLER" grows the window to
+        // 1053; the requests centre itself needs about 310 px, its dialogs less.
+        QStringLiteral("requests/all@1024x640"),
+        QStringLiteral("requests/exam-changes@1024x640"),
+        QStringLiteral("requests/collaborations@1024x640"),
+        QStringLiteral("requests/history@1024x640"),
+        QStringLiteral("requests/manual-mute@1024x640"),
     };
 }
 

@@ -15,6 +15,7 @@ QList<ScreenEntry> videoScreens();
 QList<ScreenEntry> memberScreens();
 QList<ScreenEntry> staffStoreScreens();
 QList<ScreenEntry> chatScreens();
+QList<ScreenEntry> requestScreens();
 
 inline QList<ScreenModule> screenModules()
 {
@@ -26,6 +27,7 @@ inline QList<ScreenModule> screenModules()
         {QStringLiteral("members"), memberScreens},
         {QStringLiteral("staff-store"), staffStoreScreens},
         {QStringLiteral("chat"), chatScreens},
+        {QStringLiteral("requests"), requestScreens},
     };
 }
 
