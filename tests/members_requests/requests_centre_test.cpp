@@ -54,6 +54,7 @@ protected:
                            {"uid", uid},
                            {"displayName", "Ayşe"},
                            {"blockedMessage", "kötü söz"},
+                           {"messageId", "msg-" + uid},
                            {"status", "pending"}});
     }
 
@@ -500,6 +501,9 @@ TEST_F(RequestsCentreTest, FailedSanctionsShowTheirErrorInRed)
     }
     runOperation(id, [&] { reportCardOf(id)->clearMuteButton()->click(); });
     EXPECT_TRUE(barText().startsWith(QStringLiteral("Hata: ")));
+    runOperation(id, [&] { reportCardOf(id)->deleteMessageButton()->click(); });
+    EXPECT_EQ(barText(), QStringLiteral("Hata: Mesaj bulunamadı veya silinemedi!"));
+    EXPECT_EQ(barColor(), TransientMessageBar::color(Kind::Error));
     firestore::Firestore::setInstance(db.get());
     EXPECT_FALSE(doc("users/m1").data().contains("mutedUntil"));
     EXPECT_TRUE(notifications("m1").isEmpty());
