@@ -274,7 +274,9 @@ void ReportsManagementView::setBusy(const QString &id, bool busy)
                 card->setBusy(busy);
         }
     }
-    if (!busy)
+    if (busy)
+        emit operationStarted(id);
+    else
         emit operationFinished(id);
 }
 

@@ -83,6 +83,8 @@ public:
     bool isCollaborationBusy(const QString &uid) const { return isBusy(collaborationKey(uid)); }
 
 signals:
+    /// When an operation of a card starts; its buttons are disabled by then.
+    void operationStarted(const QString &id);
     /// After an operation of a card ended, whatever its outcome.
     void operationFinished(const QString &id);
 

@@ -304,7 +304,8 @@ TEST_F(RequestsCentreTest, LadderMutesNotifyAndPushAndTheBanDoesNeither)
         EXPECT_EQ(last.get("type").toString(), QStringLiteral("system"));
         EXPECT_EQ(last.get("isRead"), Value(false));
         EXPECT_EQ(last.get("timestamp").type(), Value::Type::Timestamp);
-        ASSERT_TRUE(waitFor([&] { return pushes().size() == sent; }));
+        ASSERT_TRUE(waitFor([&] { return pushes().size() >= sent; }));
+        ASSERT_EQ(pushes().size(), sent);
         const QJsonObject push = pushes().last();
         EXPECT_EQ(push.value("token").toString(), QStringLiteral("device-m1"));
         EXPECT_EQ(push.value("notification").toObject().value("title").toString(),
@@ -466,25 +467,35 @@ TEST_F(RequestsCentreTest, ACardsButtonsAreDisabledWhileItsOperationRuns)
     open();
     members::ReportCard *report = reportCardOf(id);
     ASSERT_NE(report, nullptr);
-    runOperation(id, [&] {
-        report->ladderButtons().at(0)->click();
-        EXPECT_TRUE(view->isBusy(id));
-        for (members::QuickActionButton *button : report->ladderButtons())
-            EXPECT_FALSE(button->isEnabled());
-        EXPECT_FALSE(report->clearMuteButton()->isEnabled());
-        EXPECT_FALSE(report->resolveButton()->isEnabled());
-        EXPECT_FALSE(report->deleteButton()->isEnabled());
-        // A second click on the disabled button and one that reaches the view anyway.
-        report->ladderButtons().at(0)->click();
-        emit report->operationRequested(members::ReportCard::Operation::Mute, report->request(), 0);
-    });
+    // Checked as the operation starts: the store may answer before the click returns.
+    int starts = 0;
+    QObject context;
+    QObject::connect(view, &ReportsManagementView::operationStarted, &context,
+                     [&](const QString &started) {
+                         if (started != id || ++starts > 1)
+                             return;
+                         EXPECT_TRUE(view->isBusy(id));
+                         for (members::QuickActionButton *button : report->ladderButtons())
+                             EXPECT_FALSE(button->isEnabled());
+                         EXPECT_FALSE(report->clearMuteButton()->isEnabled());
+                         EXPECT_FALSE(report->resolveButton()->isEnabled());
+                         EXPECT_FALSE(report->deleteButton()->isEnabled());
+                         // A second click on the disabled button, and one that reaches
+                         // the view anyway.
+                         report->ladderButtons().at(0)->click();
+                         emit report->operationRequested(members::ReportCard::Operation::Mute,
+                                                         report->request(), 0);
+                     });
+    runOperation(id, [&] { report->ladderButtons().at(0)->click(); });
+    EXPECT_EQ(starts, 1);
     EXPECT_TRUE(report->ladderButtons().at(0)->isEnabled());
     // Sentinel: a lifting afterwards is the second notification and push.
     runOperation(id, [&] { report->clearMuteButton()->click(); });
     const QList<firestore::DocumentSnapshot> inbox = notifications("m1");
     ASSERT_EQ(inbox.size(), 2);
     EXPECT_EQ(inbox.first().get("title").toString(), QStringLiteral("Hesabın Kısıtlandı"));
-    ASSERT_TRUE(waitFor([&] { return pushes().size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return pushes().size() >= 2; }));
+    EXPECT_EQ(pushes().size(), 2);
 }
 
 TEST_F(RequestsCentreTest, FailedSanctionsShowTheirErrorInRed)
