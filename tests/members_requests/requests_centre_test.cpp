@@ -249,7 +249,7 @@ TEST_F(RequestsCentreTest, CardShowsTheMembersLiveStateAndOnlyUsableIds)
     } states[] = {
         {"muted 6 hours",
          {{"mutedUntil",
-           firestore::Timestamp::fromDateTime(QDateTime::currentDateTime().addSecs(21'600))}},
+           firestore::Timestamp::fromDateTime(QDateTime::currentDateTime().addSecs(21'590))}},
          "SUSTURULDU: 5sa 59dk kaldı"},
         {"mute over",
          {{"mutedUntil",
@@ -315,10 +315,13 @@ TEST_F(RequestsCentreTest, LadderMutesNotifyAndPushAndTheBanDoesNeither)
         EXPECT_EQ(push.value("data").toObject().value("type").toString(),
                   QStringLiteral("system_notification"));
     }
+    // The stored time keeps whole seconds: within its first second a 30-day mute may read
+    // as 720 hours.
     ASSERT_TRUE(waitFor([&] {
-        return reportCardOf(id)->stateLines()->stateLabel()->text().startsWith(
-            QStringLiteral("SUSTURULDU: 719sa 59dk"));
-    }));
+        const QString shown = reportCardOf(id)->stateLines()->stateLabel()->text();
+        return shown == QStringLiteral("SUSTURULDU: 719sa 59dk kaldı")
+               || shown == QStringLiteral("SUSTURULDU: 720sa 0dk kaldı");
+    })) << reportCardOf(id)->stateLines()->stateLabel()->text().toStdString();
 
     // The ban: the flag only, no notification, no push.
     const firestore::Value mutedBefore = doc("users/m1").get("mutedUntil");
