@@ -4,6 +4,7 @@
 #include "chat_management_view.h"
 #include "panel_module.h"
 #include "ranking_view.h"
+#include "reports_management_view.h"
 #include "summary_view.h"
 #include "user_management_view.h"
 
@@ -26,6 +27,10 @@ void MemberModules::registerScreens()
     AdminDashboard::registerScreen(QStringLiteral("Canlı Sohbet Denetimi"),
                                    [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
                                        return new ChatManagementView(args.staff.uid);
+                                   });
+    AdminDashboard::registerScreen(QStringLiteral("Raporlar ve Şikayetler"),
+                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
+                                       return new ReportsManagementView;
                                    });
 }
 

@@ -94,6 +94,12 @@ void LiveListModel::setFilter(RowFilter filter)
     refilter();
 }
 
+void LiveListModel::setSortOrder(LessThan lessThan)
+{
+    m_sortOrder = std::move(lessThan);
+    refilter();
+}
+
 void LiveListModel::refilter()
 {
     applyRows(filtered());
@@ -188,6 +194,8 @@ QList<DocumentSnapshot> LiveListModel::filtered() const
                 rows.append(doc);
         }
     }
+    if (m_sortOrder)
+        std::stable_sort(rows.begin(), rows.end(), m_sortOrder);
     if (m_reversed)
         std::reverse(rows.begin(), rows.end());
     return rows;

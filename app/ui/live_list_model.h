@@ -36,6 +36,8 @@ public:
     enum class State { Loading, Ready, Error };
     enum Role { SnapshotRole = Qt::UserRole + 1, IdRole };
     using RowFilter = std::function<bool(const firestore::DocumentSnapshot &)>;
+    using LessThan = std::function<bool(const firestore::DocumentSnapshot &,
+                                        const firestore::DocumentSnapshot &)>;
 
     explicit LiveListModel(QObject *parent = nullptr);
     ~LiveListModel() override;
@@ -57,6 +59,10 @@ public:
 
     /// Shows only the delivered documents `filter` accepts; none shows all of them.
     void setFilter(RowFilter filter);
+    /// Orders the shown rows on the client (stable: equal rows keep the query's order);
+    /// none keeps the query's order. For an order the database cannot give, such as one
+    /// where a missing field counts as a value.
+    void setSortOrder(LessThan lessThan);
     /// Applies the filter again, e.g. after the text it compares with changed.
     void refilter();
     /// Shows the rows in the opposite order of the query's, e.g. the newest messages of a
@@ -108,6 +114,7 @@ private:
     QList<QString> m_keys; ///< the rows' document paths
     RowFilter m_filter;
     bool m_reversed = false;
+    LessThan m_sortOrder;
     State m_state = State::Loading;
     QString m_errorText;
     int m_pageSize = 0;

@@ -508,6 +508,86 @@ TEST_P(FirestoreConformance, EveryFilterOperator)
     }
 }
 
+TEST_P(FirestoreConformance, OrOfTwoFieldsWithAnInListAndLive)
+{
+    // A member's reports name the member in `uid` or, from older clients, in `targetUid`.
+    const QString c = coll("requests");
+    const auto at = [](qint64 s) {
+        return Timestamp::fromMillisecondsSinceEpoch(s * 1000);
+    };
+    seed(c, {
+                {"a", {{"uid", "m1"}, {"type", "profanity"}, {"createdAt", at(10)}}},
+                {"b", {{"targetUid", "m1"}, {"type", "report_msg"}, {"createdAt", at(30)}}},
+                {"c", {{"uid", "m1"}, {"type", "bug"}, {"createdAt", at(20)}}},
+                {"d", {{"uid", "m2"}, {"targetUid", "m1"}, {"type", "profanity_report"}}},
+                {"e", {{"uid", "m2"}, {"type", "profanity"}, {"createdAt", at(40)}}},
+                {"f",
+                 {{"uid", "m1"}, {"targetUid", "m1"}, {"type", "profanity"}, {"createdAt", "dün"}}},
+            });
+    using F = Filter;
+    const Array profanity{"profanity", "profanity_report", "report_msg"};
+    const F either = F::orOf({F::where("uid", "==", "m1"), F::where("targetUid", "==", "m1")});
+    const Query col = db().collection(c);
+    const struct
+    {
+        const char *name;
+        Query query;
+        const char *expected;
+    } cases[] = {
+        {"either field, once per document", col.where(either), "a,b,c,d,f"},
+        {"either field and a type in the list",
+         col.where(F::andOf({either, F::where("type", "in", profanity)})), "a,b,d,f"},
+        {"a type in the list, newest first; a text sorts after every time",
+         col.where("type", "in", profanity).orderBy("createdAt", true), "f,e,b,a"},
+        {"a type in the list and an equality",
+         col.where(F::andOf(
+             {F::where("type", "in", Array{"bug", "report"}), F::where("uid", "==", "m1")})),
+         "c"},
+    };
+    for (const auto &qc : cases) {
+        EXPECT_EQ(str(idsOf(qc.query)), qc.expected) << qc.name;
+        EXPECT_EQ(await(qc.query.count()),
+                  QString::fromLatin1(qc.expected).split(',', Qt::SkipEmptyParts).size())
+            << qc.name;
+    }
+
+    const Query counted = col.where(F::andOf({either, F::where("type", "in", profanity)}));
+    QObject context;
+    QList<QStringList> seen;
+    ListenerRegistration reg = counted.addSnapshotListener(&context, [&](const QuerySnapshot &s) {
+        seen.append(ids(s));
+    });
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
+    const struct
+    {
+        const char *name;
+        std::function<QCoro::Task<void>()> write;
+        const char *expected;
+    } steps[] = {
+        {"joins through targetUid",
+         [&] {
+             return db().doc(c + "/g").set({{"targetUid", "m1"}, {"type", "profanity"}});
+         },
+         "a,b,d,f,g"},
+        {"leaves when its type leaves the list",
+         [&] {
+             return db().doc(c + "/a").update({{"type", "bug"}});
+         },
+         "b,d,f,g"},
+        {"leaves when neither field names the member",
+         [&] {
+             return db().doc(c + "/d").update({{"targetUid", "m3"}});
+         },
+         "b,f,g"},
+    };
+    for (const auto &step : steps) {
+        const int before = int(seen.size());
+        await(step.write());
+        ASSERT_TRUE(waitUntil([&] { return seen.size() > before; })) << step.name;
+        EXPECT_EQ(str(seen.last()), step.expected) << step.name;
+    }
+}
+
 TEST_P(FirestoreConformance, TypeOrderAcrossAllTypes)
 {
     const QString c = coll("types");

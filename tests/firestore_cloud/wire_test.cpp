@@ -173,6 +173,68 @@ TEST_F(Wire, SeveralListenersHaveAStreamEach)
     EXPECT_EQ(queries, 1);
 }
 
+TEST_F(Wire, AnOrOfTwoFieldsWithAnInListListensAsOneCompositeQuery)
+{
+    FakeFirestoreService service;
+    auto db = backend(service);
+    const Value profanity(Array{Value(QStringLiteral("profanity")),
+                                Value(QStringLiteral("profanity_report")),
+                                Value(QStringLiteral("report_msg"))});
+    QueryDefinition counted;
+    counted.collectionId = QStringLiteral("admin_requests");
+    counted.filter = Filter::andOf({
+        Filter::orOf({Filter::where(QStringLiteral("uid"), QStringLiteral("=="),
+                                    Value(QStringLiteral("m1"))),
+                      Filter::where(QStringLiteral("targetUid"), QStringLiteral("=="),
+                                    Value(QStringLiteral("m1")))}),
+        Filter::where(QStringLiteral("type"), QStringLiteral("in"), profanity),
+    });
+    QueryDefinition listed;
+    listed.collectionId = QStringLiteral("admin_requests");
+    listed.filter = Filter::where(QStringLiteral("type"), QStringLiteral("in"), profanity);
+    listed.orderBy = {{QStringLiteral("createdAt"), true}};
+    db->listenQuery(
+        counted, [](const QuerySnapshot &) {}, [](const FirestoreException &) {});
+    db->listenQuery(
+        listed, [](const QuerySnapshot &) {}, [](const FirestoreException &) {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.listens().size() == 2; }, 10000));
+
+    using SQ = v1::StructuredQuery;
+    const auto expectIn = [](const SQ::Filter &filter) {
+        ASSERT_TRUE(filter.has_field_filter());
+        EXPECT_EQ(filter.field_filter().field().field_path(), "type");
+        EXPECT_EQ(filter.field_filter().op(), SQ::FieldFilter::IN);
+        const auto &values = filter.field_filter().value().array_value().values();
+        ASSERT_EQ(values.size(), 3);
+        EXPECT_EQ(values[0].string_value(), "profanity");
+        EXPECT_EQ(values[2].string_value(), "report_msg");
+    };
+    for (const v1::ListenRequest &listen : service.listens()) {
+        ASSERT_TRUE(listen.add_target().has_query());
+        const SQ &q = listen.add_target().query().structured_query();
+        ASSERT_EQ(q.from_size(), 1);
+        EXPECT_EQ(q.from(0).collection_id(), "admin_requests");
+        if (q.order_by_size() > 0) {
+            EXPECT_EQ(q.order_by(0).field().field_path(), "createdAt");
+            EXPECT_EQ(q.order_by(0).direction(), SQ::DESCENDING);
+            expectIn(q.where());
+            continue;
+        }
+        const auto &all = q.where().composite_filter();
+        EXPECT_EQ(all.op(), SQ::CompositeFilter::AND);
+        ASSERT_EQ(all.filters_size(), 2);
+        const auto &either = all.filters(0).composite_filter();
+        EXPECT_EQ(either.op(), SQ::CompositeFilter::OR);
+        ASSERT_EQ(either.filters_size(), 2);
+        EXPECT_EQ(either.filters(0).field_filter().field().field_path(), "uid");
+        EXPECT_EQ(either.filters(0).field_filter().op(), SQ::FieldFilter::EQUAL);
+        EXPECT_EQ(either.filters(0).field_filter().value().string_value(), "m1");
+        EXPECT_EQ(either.filters(1).field_filter().field().field_path(), "targetUid");
+        EXPECT_EQ(either.filters(1).field_filter().value().string_value(), "m1");
+        expectIn(all.filters(1));
+    }
+}
+
 } // namespace
 
 TEST_F(Wire, ACollectionGroupListIsOneQueryOverEveryParent)

@@ -236,6 +236,35 @@ TEST_F(LiveListModelTest, FilterNarrowsRowsAndFollowsChanges)
     expectMatches(model, mirror, byRank(), "no filter");
 }
 
+TEST_F(LiveListModelTest, SortOrderReordersRowsWithMovesAndKeepsTheFilter)
+{
+    put({{"a", ranked(1)}, {"b", ranked(2, "done")}, {"c", ranked(3)}, {"d", ranked(4)}});
+    LiveListModel model;
+    RowMirror mirror(&model);
+    model.setFilter([](const DocumentSnapshot &doc) {
+        return doc.get(QStringLiteral("state")) == Value(QStringLiteral("open"));
+    });
+    model.setQuery(byRank());
+    const auto openOnes = byRank().where("state", "==", "open");
+    expectMatches(model, mirror, openOnes, "query order");
+
+    // Highest rank first, on the client; the rows move, they are not reset.
+    mirror.clearCounts();
+    model.setSortOrder([](const DocumentSnapshot &x, const DocumentSnapshot &y) {
+        return x.get(QStringLiteral("rank")).toInt() > y.get(QStringLiteral("rank")).toInt();
+    });
+    const auto newest = items().where("state", "==", "open").orderBy("rank", true);
+    expectMatches(model, mirror, newest, "sorted");
+    EXPECT_GT(mirror.moved, 0);
+
+    // A later delivery is sorted too.
+    update("a", {{"rank", 9}});
+    update("b", {{"state", "open"}});
+    expectMatches(model, mirror, newest, "a change moves its row");
+    model.setSortOrder({});
+    expectMatches(model, mirror, byRank().where("state", "==", "open"), "query order again");
+}
+
 TEST_F(LiveListModelTest, LoadMoreKeepsTheRowsShown)
 {
     putMany(7);

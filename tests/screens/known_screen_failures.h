@@ -44,6 +44,13 @@ inline QSet<QString> knownScreenFailures()
         // practice exams screen itself fits ("questions/practice-exams-alone").
         QStringLiteral("questions/practice-exams@1024x640"),
         QStringLiteral("questions/practice-exam-delete@1024x640"),
+        // The same top bar with "DASHBOARD / RAPORLAR VE ŞİKAYETLER" grows the window to
+        // 1053; the requests centre itself needs about 310 px, its dialogs less.
+        QStringLiteral("requests/all@1024x640"),
+        QStringLiteral("requests/exam-changes@1024x640"),
+        QStringLiteral("requests/collaborations@1024x640"),
+        QStringLiteral("requests/history@1024x640"),
+        QStringLiteral("requests/manual-mute@1024x640"),
     };
 }
 

@@ -20,6 +20,7 @@ QList<ScreenEntry> staffTaskScreens();
 QList<ScreenEntry> cardsPollsSchedulesScreens();
 QList<ScreenEntry> blogScreens();
 QList<ScreenEntry> broadcastDeckScreens();
+QList<ScreenEntry> requestScreens();
 
 inline QList<ScreenModule> screenModules()
 {
@@ -36,6 +37,7 @@ inline QList<ScreenModule> screenModules()
         {QStringLiteral("cards-polls-schedules"), cardsPollsSchedulesScreens},
         {QStringLiteral("blog"), blogScreens},
         {QStringLiteral("broadcasts-decks"), broadcastDeckScreens},
+        {QStringLiteral("requests"), requestScreens},
     };
 }
 

@@ -1,0 +1,52 @@
+#include "violation_counter.h"
+
+#include "error_text.h"
+#include "request_store.h"
+
+namespace veltora::members {
+
+ViolationCounter::ViolationCounter(QWidget *parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignCenter);
+    showCount(0);
+}
+
+void ViolationCounter::setMember(const QString &uid)
+{
+    if (uid == m_uid && m_listener.isActive())
+        return;
+    m_listener = firestore::ListenerRegistration();
+    m_uid = uid;
+    m_loaded = false;
+    showCount(0);
+    try {
+        m_listener = RequestStore::violations(uid).addSnapshotListener(
+            this,
+            [this](const firestore::QuerySnapshot &reports) {
+                m_loaded = true;
+                showCount(reports.size());
+            },
+            [](const firestore::FirestoreException &e) {
+                qDebug().noquote() << "İhlal sayısı okunamadı: " + e.text();
+            });
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "İhlal sayısı okunamadı: " + services::ErrorText::of(e);
+    }
+}
+
+void ViolationCounter::showCount(int count)
+{
+    m_count = count;
+    setText(QString::number(count) + QStringLiteral(". İHLAL"));
+    const QString background = count >= 3 ? QStringLiteral("rgba(239,68,68,0.28)")
+                                          : QStringLiteral("rgba(255,255,255,0.06)");
+    const QString color = count >= 4 ? QStringLiteral("#EF4444")
+                                     : QStringLiteral("rgba(255,255,255,0.45)");
+    setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 6px;"
+                                 " padding: 3px 8px; font-size: 11px; font-weight: bold; }")
+                      .arg(background, color));
+}
+
+} // namespace veltora::members

@@ -1,0 +1,146 @@
+#include "requests_fixture.h"
+
+#include "document_reference.h"
+#include "embedded_backend.h"
+#include "fcm_service.h"
+#include "live_list_model.h"
+#include "reports_management_view.h"
+#include "request_card.h"
+#include "transient_message_bar.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+namespace veltora::test {
+
+void RequestsFixture::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    db = std::make_unique<firestore::Firestore>(
+        std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
+    firestore::Firestore::setInstance(db.get());
+
+    ASSERT_TRUE(pushStub.listen());
+    QFile key(settings.path(QStringLiteral("key.json")));
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+    key.write(keys.serviceAccountJson(QStringLiteral("demo-project"),
+                                      QStringLiteral("robot@demo-project.test"),
+                                      pushStub.baseUrl().toString() + "/token"));
+    key.close();
+    settings.set(QStringLiteral("firebase/serviceAccountKeyFile"), key.fileName());
+    settings.set(QStringLiteral("firebase/projectId"), QStringLiteral("demo-project"));
+    settings.set(QStringLiteral("oauth/tokenUri"), pushStub.baseUrl().toString() + "/token");
+    settings.set(QStringLiteral("fcm/baseUrl"), pushStub.baseUrl().toString());
+    settings.set(QStringLiteral("fcm/clickAction"), QStringLiteral("OPEN_APP"));
+    pushStub.route("/token", [](const HttpStub::Request &) {
+        return HttpStub::Reply{200, R"({"access_token":"tok","expires_in":3600})"};
+    });
+    pushStub.route("/v1/", [](const HttpStub::Request &) {
+        return HttpStub::Reply{200, R"({"name":"projects/demo-project/messages/1"})"};
+    });
+    services::FcmService::resetTokenCache();
+}
+
+void RequestsFixture::TearDown()
+{
+    window.reset();
+    services::FcmService::resetTokenCache();
+    firestore::Firestore::setInstance(nullptr);
+}
+
+members::ReportsManagementView *RequestsFixture::open()
+{
+    window = std::make_unique<QWidget>();
+    window->resize(1280, 900);
+    auto layout = new QVBoxLayout(window.get());
+    view = new members::ReportsManagementView(window.get());
+    layout->addWidget(view);
+    window->show();
+    return view;
+}
+
+bool RequestsFixture::waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+QString RequestsFixture::addRequest(firestore::Map fields, qint64 seconds)
+{
+    if (seconds >= 0 && !fields.contains(QStringLiteral("createdAt")))
+        fields.insert(QStringLiteral("createdAt"), firestore::Timestamp::fromMillisecondsSinceEpoch(
+                                                       1'700'000'000'000 + seconds * 1000));
+    return run(db->collection(QStringLiteral("admin_requests")).add(fields)).id();
+}
+
+void RequestsFixture::setDoc(const QString &path, const firestore::Map &fields)
+{
+    run(db->doc(path).set(fields));
+}
+
+firestore::DocumentSnapshot RequestsFixture::doc(const QString &path)
+{
+    return run(db->doc(path).get());
+}
+
+QList<firestore::DocumentSnapshot> RequestsFixture::notifications(const QString &uid)
+{
+    QList<firestore::DocumentSnapshot> docs = run(db->collection(QStringLiteral("users/") + uid
+                                                                 + QStringLiteral("/notifications"))
+                                                      .orderBy(QStringLiteral("timestamp"))
+                                                      .get())
+                                                  .docs();
+    return docs;
+}
+
+QList<QJsonObject> RequestsFixture::pushes() const
+{
+    QList<QJsonObject> messages;
+    for (const HttpStub::Request &request : pushStub.requests("/v1/"))
+        messages.append(QJsonDocument::fromJson(request.body).object().value("message").toObject());
+    return messages;
+}
+
+QString RequestsFixture::barText() const
+{
+    TransientMessageBar *bar = TransientMessageBar::current(view);
+    return bar ? bar->text() : QString();
+}
+
+QColor RequestsFixture::barColor() const
+{
+    TransientMessageBar *bar = TransientMessageBar::current(view);
+    return bar ? bar->background() : QColor();
+}
+
+void RequestsFixture::runOperation(const QString &requestId, const std::function<void()> &click)
+{
+    QSignalSpy finished(view, &members::ReportsManagementView::operationFinished);
+    click();
+    ASSERT_TRUE(waitFor([&] {
+        for (const QList<QVariant> &args : finished) {
+            if (args.at(0).toString() == requestId)
+                return true;
+        }
+        return false;
+    })) << requestId.toStdString();
+}
+
+members::RequestCard *RequestsFixture::card(const QString &requestId)
+{
+    return view->cardOf(view->currentTab() < members::ReportsManagementView::kCollaborationTab
+                            ? view->currentTab()
+                            : 0,
+                        requestId);
+}
+
+} // namespace veltora::test

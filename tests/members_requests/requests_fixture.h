@@ -1,0 +1,67 @@
+#pragma once
+
+#include "firestore.h"
+#include "http_stub.h"
+#include "test_key_pair.h"
+#include "test_settings.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace veltora::members {
+class ReportsManagementView;
+class RequestCard;
+} // namespace veltora::members
+
+namespace veltora::test {
+
+/// The requests centre in a window on a temporary embedded store, with push going to a
+/// local stub that accepts every send.
+class RequestsFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    members::ReportsManagementView *open();
+
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000);
+    template<typename T>
+    static T run(QCoro::Task<T> task)
+    {
+        return QCoro::waitFor(std::move(task));
+    }
+
+    /// Adds a request with a creation time `seconds` after a fixed start (none when < 0).
+    QString addRequest(firestore::Map fields, qint64 seconds = 0);
+    void setDoc(const QString &path, const firestore::Map &fields);
+    firestore::DocumentSnapshot doc(const QString &path);
+    /// The member's notifications, oldest first.
+    QList<firestore::DocumentSnapshot> notifications(const QString &uid);
+    /// The push messages the stub received, in order.
+    QList<QJsonObject> pushes() const;
+    /// The text of the message bar shown over the view, or empty.
+    QString barText() const;
+    QColor barColor() const;
+    /// Runs a card's operation and waits until it ended.
+    void runOperation(const QString &requestId, const std::function<void()> &click);
+    /// The card of a request in the shown tab, or null.
+    members::RequestCard *card(const QString &requestId);
+
+    QTemporaryDir dir;
+    std::unique_ptr<firestore::Firestore> db;
+    TestSettings settings;
+    TestKeyPair keys;
+    HttpStub pushStub;
+    std::unique_ptr<QWidget> window;
+    members::ReportsManagementView *view = nullptr;
+};
+
+} // namespace veltora::test
