@@ -14,6 +14,7 @@
 class QComboBox;
 class QLabel;
 class QRadioButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace veltora {
@@ -71,6 +72,7 @@ public:
     AdminPrimaryButton *addButton() const { return m_addButton; }
     AdminPrimaryButton *saveButton() const { return m_saveButton; }
     QWidget *questionList() const { return m_questionList; }
+    QScrollArea *scrollArea() const { return m_scroll; }
     QLabel *questionListTitle() const { return m_listTitle; }
 
     QStringList selectedExamTypes() const { return m_selectedExamTypes; }
@@ -94,6 +96,8 @@ private:
     void showQuestionType();
     void showPendingQuestions();
     void showSaving(bool saving);
+    /// Scrolls the form to the topmost field whose check failed.
+    void scrollToFirstError();
     QString saveLabel() const;
 
     QString m_viewerRole;
@@ -106,6 +110,7 @@ private:
     QString m_questionType;
     int m_correctOptionIndex = 0;
 
+    QScrollArea *m_scroll = nullptr;
     LabeledField *m_title = nullptr;
     MultiExamSelector *m_examSelector = nullptr;
     LabeledField *m_subject = nullptr;
