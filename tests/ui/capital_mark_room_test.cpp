@@ -72,6 +72,8 @@ TEST_F(CapitalMarkRoomTest, LabelsDrawTheWholeMarksOfTurkishCapitals)
         SCOPED_TRACE(c.name);
         auto label = new QLabel(c.text);
         label->setFont(c.font);
+        // As high as it asks to be, as in a screen's column.
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         addToPage(label);
         const QImage marked = label->grab().toImage();
         label->setText(c.bare);
