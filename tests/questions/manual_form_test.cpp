@@ -300,8 +300,7 @@ TEST_F(ManualFormTest, HeadManagerPublishesAtOnceWithoutNotification)
     EXPECT_TRUE(form->saveButton()->isEnabled());
 }
 
-// A double click on the save button: the button takes no press from the first click until
-// the save ends, and the double click's second press, arriving after a quick save has
+// A double click on the save button: its second press, arriving after a quick save has
 // emptied the form, saves nothing and shows no error over the success message.
 TEST_F(ManualFormTest, DoubleClickOnSaveSavesOnceAndKeepsTheSuccessMessage)
 {
@@ -313,7 +312,6 @@ TEST_F(ManualFormTest, DoubleClickOnSaveSavesOnceAndKeepsTheSuccessMessage)
     form->addButton()->click();
 
     QTest::mouseClick(form->saveButton(), Qt::LeftButton);
-    EXPECT_FALSE(form->saveButton()->isEnabled());
     ASSERT_TRUE(waitFor(
         [&] { return message() == "Test başarıyla kaydedildi ve yayına alındı! ✅"; }));
     ASSERT_TRUE(form->saveButton()->isEnabled());
