@@ -248,8 +248,8 @@ QPushButton *DashboardHeader::headerChangelogBadge()
                  AdminPalette::css(DarkTheme::withOpacity(AdminPalette::purple(), 0.30)),
                  AdminPalette::css(DarkTheme::withOpacity(AdminPalette::purple(), 0.18))));
     auto *row = new QHBoxLayout(badge);
-    row->setContentsMargins(10, 0, 10, 0);
-    row->setSpacing(6);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(4);
     row->addWidget(iconLabel(QStringLiteral("auto_awesome"), AdminPalette::purple(), 16));
     row->addWidget(textLabel(QStringLiteral("v") + m_params.version,
                              DarkTheme::bodyFont(12, QFont::Bold), palette.textPrimary));
@@ -274,8 +274,8 @@ QWidget *DashboardHeader::buildSessionTimer()
     m_sessionBox->setObjectName(QStringLiteral("headerSessionTimer"));
     m_sessionBox->setFixedHeight(40);
     auto *row = new QHBoxLayout(m_sessionBox);
-    row->setContentsMargins(12, 0, 12, 0);
-    row->setSpacing(6);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(4);
     m_sessionIcon = iconLabel(QStringLiteral("timer"), m_params.palette.textSecondary, 16);
     m_sessionTime = new QLabel;
     m_sessionTime->setObjectName(QStringLiteral("headerSessionTime"));
@@ -326,8 +326,8 @@ QPushButton *DashboardHeader::buildAccountButton()
                                          "QPushButton:hover { background: %1; }")
                               .arg(AdminPalette::css(DarkTheme::withOpacity(accent, 0.08))));
     auto *row = new QHBoxLayout(button);
-    row->setContentsMargins(6, 4, 6, 4);
-    row->setSpacing(8);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(6);
     auto *avatar = textLabel(avatarLetter(m_params.displayName, m_params.role),
                              DarkTheme::bodyFont(14, QFont::Black), accent);
     avatar->setObjectName(QStringLiteral("headerAvatar"));
@@ -342,14 +342,14 @@ QPushButton *DashboardHeader::buildAccountButton()
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
     // One line, cut with an ellipsis: at most 130 wide, less where the header is narrow.
-    auto *name = new ElidedLabel(m_params.displayName, 48);
+    auto *name = new ElidedLabel(m_params.displayName, 40);
     name->setFont(DarkTheme::bodyFont(13, QFont::Bold));
     name->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                             .arg(AdminPalette::css(palette.textPrimary)));
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     name->setObjectName(QStringLiteral("headerDisplayName"));
     name->setMaximumWidth(130);
-    auto *role = new ElidedLabel(TurkishText::toUpper(m_params.role), 48);
+    auto *role = new ElidedLabel(TurkishText::toUpper(m_params.role), 40);
     role->setFont(DarkTheme::bodyFont(9, QFont::Black, 1.2));
     role->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                             .arg(AdminPalette::css(accent)));

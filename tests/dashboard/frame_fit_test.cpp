@@ -126,4 +126,34 @@ TEST_F(DashboardFixture, SidebarKeepsItsScrollingAndShowsItsBar)
     }
 }
 
+
+// The frame (sidebar, header with every tool and the idle timer, statistics) leaves room
+// for the whole page title of every module in a window of 1024: the window never has to
+// grow for it.
+TEST_F(DashboardFixture, FrameFitsTheSmallestWindowWithEveryPageTitle)
+{
+    const QStringList all = PanelModule::titles();
+    struct Case
+    {
+        const char *name;
+        firestore::Map profile;
+    };
+    const QList<Case> cases{{"head manager", headManager()}, {"admin", adminWith(all)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window = std::make_unique<QWidget>();
+        window->resize(1024, 640);
+        if (auth()->currentUser())
+            QCoro::waitFor(auth()->signOut());
+        signIn(c.profile);
+        showDashboard();
+        for (const QString &title : dashboard->visibleModules()) {
+            SCOPED_TRACE(title.toStdString());
+            dashboard->selectModule(title);
+            QCoreApplication::processEvents();
+            EXPECT_LE(dashboard->minimumSizeHint().width(), 1024);
+        }
+    }
+}
+
 } // namespace veltora::test
