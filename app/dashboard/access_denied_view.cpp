@@ -3,6 +3,7 @@
 #include "dark_theme.h"
 #include "material_icon.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,7 +22,6 @@ AccessDeniedView::AccessDeniedView(const QString &moduleName, const AdminPalette
     setPalette(pal);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setAlignment(Qt::AlignCenter);
     layout->setSpacing(16);
 
     auto *shield = new QLabel(MaterialIcon::glyph(QStringLiteral("gpp_bad")));
@@ -41,6 +41,7 @@ AccessDeniedView::AccessDeniedView(const QString &moduleName, const AdminPalette
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     text->setMaximumWidth(480);
+    text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     text->setAlignment(Qt::AlignCenter);
     text->setFont(DarkTheme::bodyFont(14));
     text->setStyleSheet(
@@ -61,11 +62,19 @@ AccessDeniedView::AccessDeniedView(const QString &moduleName, const AdminPalette
             onSignOut();
     });
 
+    // Centred by stretches: the wrapped text's height is then asked for at the width it
+    // gets in its own row, so that no line of it is cut off.
+    layout->addStretch(1);
     layout->addWidget(shield, 0, Qt::AlignHCenter);
     layout->addWidget(heading, 0, Qt::AlignHCenter);
-    layout->addWidget(text, 0, Qt::AlignHCenter);
+    auto *textRow = new QHBoxLayout;
+    textRow->addStretch(1);
+    textRow->addWidget(text);
+    textRow->addStretch(1);
+    layout->addLayout(textRow);
     layout->addSpacing(8);
     layout->addWidget(button, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
 }
 
 QString AccessDeniedView::message(const QString &moduleName)

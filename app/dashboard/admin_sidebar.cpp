@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -88,8 +89,29 @@ AdminSidebar::AdminSidebar(const Params &params, QWidget *parent)
 
 void AdminSidebar::update(const Params &params)
 {
+    bool sameList = params.entries.size() == m_params.entries.size()
+                    && params.palette.isDark == m_params.palette.isDark
+                    && params.displayName == m_params.displayName;
+    for (int i = 0; sameList && i < params.entries.size(); ++i) {
+        sameList = params.entries.at(i).label == m_params.entries.at(i).label
+                   && params.entries.at(i).icon == m_params.entries.at(i).icon;
+    }
     m_params = params;
-    rebuild();
+    if (!sameList) {
+        rebuild();
+        return;
+    }
+    // Only the selection may have changed: the entries stay, and so does the scrolling.
+    for (int i = 0; i < m_entryButtons.size(); ++i)
+        static_cast<SidebarEntryButton *>(m_entryButtons.at(i))
+            ->setSelectedEntry(i == params.selectedIndex);
+    showSelected();
+}
+
+void AdminSidebar::showSelected()
+{
+    if (QAbstractButton *selected = m_entryButtons.value(m_params.selectedIndex))
+        m_list->ensureWidgetVisible(selected, 0, 0);
 }
 
 void AdminSidebar::setExpanded(bool expanded)
@@ -179,11 +201,26 @@ void AdminSidebar::rebuild()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The list scrolls with the wheel; a bar would take a third of the collapsed width.
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"
-                                         " { background: transparent; }"));
+    // A thin bar when the list does not fit, so that the lower entries can be found.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"
+                       " { background: transparent; }"
+                       "QScrollBar:vertical { background: transparent; border: none;"
+                       " width: 5px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 2px;"
+                       " min-height: 24px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
+                       " { height: 0; border: none; background: none; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
+                       " { background: none; }")
+            .arg(AdminPalette::css(palette.textFaint)));
     column->addWidget(scroll, 1);
+    m_list = scroll;
+    // A rebuilt list (expanded or collapsed, other entries) starts at the top: the selected
+    // entry is brought into view once the list has its size.
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, scroll,
+            [this] { showSelected(); });
 
     column->addWidget(buildFooter());
     m_layout->addWidget(m_content);

@@ -46,7 +46,8 @@ public:
 
     explicit AdminSidebar(const Params &params, QWidget *parent = nullptr);
 
-    /// Takes new values from the dashboard; the expanded flag stays as it is.
+    /// Takes new values from the dashboard; the expanded flag stays as it is. A new
+    /// selection in the same list keeps the list where it is scrolled.
     void update(const Params &params);
     bool isExpanded() const { return m_expanded; }
     void setExpanded(bool expanded);
@@ -56,6 +57,7 @@ public:
     QAbstractButton *entryButton(int index) const;
     QAbstractButton *toggleButton() const;
     QAbstractButton *logoutButton() const;
+    QScrollArea *listArea() const { return m_list; }
 
     QSize sizeHint() const override;
 
@@ -66,11 +68,14 @@ private:
     void rebuild();
     QWidget *buildHead();
     QWidget *buildFooter();
+    /// Scrolls the list so that the selected entry is in view.
+    void showSelected();
 
     Params m_params;
     bool m_expanded = false;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_content = nullptr;
+    QScrollArea *m_list = nullptr;
     QList<QAbstractButton *> m_entryButtons;
     QAbstractButton *m_toggle = nullptr;
     QAbstractButton *m_logout = nullptr;

@@ -1,6 +1,7 @@
 #include "dashboard_header.h"
 
 #include "dark_theme.h"
+#include "elided_label.h"
 #include "material_icon.h"
 #include "notification_bell.h"
 #include "turkish_text.h"
@@ -60,7 +61,7 @@ DashboardHeader::DashboardHeader(const Params &params, QWidget *parent)
             m_params.onBell();
     });
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(24, 14, 24, 14);
+    layout->setContentsMargins(24, 14, 16, 14);
     connect(&app::SessionState::sessionTimeNotifier(), &app::IntNotifier::changed, this,
             &DashboardHeader::showSessionTime);
     rebuild();
@@ -111,6 +112,24 @@ void DashboardHeader::paintEvent(QPaintEvent *)
     p.drawLine(0, height() - 1, width(), height() - 1);
 }
 
+void DashboardHeader::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitAccount();
+}
+
+void DashboardHeader::fitAccount()
+{
+    if (!m_account || !layout())
+        return;
+    // The whole name where the header has room for it beside a title shown in full, the
+    // name cut with an ellipsis where it has not.
+    const int others = layout()->minimumSize().width() - m_account->minimumWidth();
+    const int wanted = others + m_accountWide <= width() ? m_accountWide : m_accountNarrow;
+    if (m_account->minimumWidth() != wanted)
+        m_account->setMinimumWidth(wanted);
+}
+
 void DashboardHeader::rebuild()
 {
     auto *layout = static_cast<QHBoxLayout *>(this->layout());
@@ -132,18 +151,21 @@ void DashboardHeader::rebuild()
     m_row = new QWidget(this);
     auto *row = new QHBoxLayout(m_row);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    row->setSpacing(6);
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto *crumbRow = new QHBoxLayout;
     crumbRow->setSpacing(6);
     crumbRow->addWidget(iconLabel(QStringLiteral("home"), palette.textTertiary, 14));
-    auto *crumb = textLabel(breadcrumb(m_params.pageTitle),
-                            DarkTheme::bodyFont(11, QFont::Bold, 1.2), palette.textTertiary);
+    // The breadcrumb repeats the title: where the header is narrow it is cut, the title not.
+    auto *crumb = new ElidedLabel(breadcrumb(m_params.pageTitle), 80);
+    crumb->setFont(DarkTheme::bodyFont(11, QFont::Bold, 1.2));
+    crumb->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                             .arg(AdminPalette::css(palette.textTertiary)));
+    crumb->setAttribute(Qt::WA_TransparentForMouseEvents);
     crumb->setObjectName(QStringLiteral("headerBreadcrumb"));
-    crumbRow->addWidget(crumb);
-    crumbRow->addStretch(1);
+    crumbRow->addWidget(crumb, 1);
     auto *title = textLabel(m_params.pageTitle, DarkTheme::headingFont(22, QFont::ExtraBold),
                             palette.textPrimary);
     title->setObjectName(QStringLiteral("headerTitle"));
@@ -174,6 +196,7 @@ void DashboardHeader::rebuild()
     row->addWidget(m_account);
 
     layout->addWidget(m_row);
+    fitAccount();
     QWidget::update();
 }
 
@@ -225,8 +248,8 @@ QPushButton *DashboardHeader::headerChangelogBadge()
                  AdminPalette::css(DarkTheme::withOpacity(AdminPalette::purple(), 0.30)),
                  AdminPalette::css(DarkTheme::withOpacity(AdminPalette::purple(), 0.18))));
     auto *row = new QHBoxLayout(badge);
-    row->setContentsMargins(10, 0, 10, 0);
-    row->setSpacing(6);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(4);
     row->addWidget(iconLabel(QStringLiteral("auto_awesome"), AdminPalette::purple(), 16));
     row->addWidget(textLabel(QStringLiteral("v") + m_params.version,
                              DarkTheme::bodyFont(12, QFont::Bold), palette.textPrimary));
@@ -251,8 +274,8 @@ QWidget *DashboardHeader::buildSessionTimer()
     m_sessionBox->setObjectName(QStringLiteral("headerSessionTimer"));
     m_sessionBox->setFixedHeight(40);
     auto *row = new QHBoxLayout(m_sessionBox);
-    row->setContentsMargins(12, 0, 12, 0);
-    row->setSpacing(6);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(4);
     m_sessionIcon = iconLabel(QStringLiteral("timer"), m_params.palette.textSecondary, 16);
     m_sessionTime = new QLabel;
     m_sessionTime->setObjectName(QStringLiteral("headerSessionTime"));
@@ -302,8 +325,8 @@ QPushButton *DashboardHeader::buildAccountButton()
                                          "QPushButton:hover { background: %1; }")
                               .arg(AdminPalette::css(DarkTheme::withOpacity(accent, 0.08))));
     auto *row = new QHBoxLayout(button);
-    row->setContentsMargins(6, 4, 6, 4);
-    row->setSpacing(8);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(6);
     auto *avatar = textLabel(avatarLetter(m_params.displayName, m_params.role),
                              DarkTheme::bodyFont(14, QFont::Black), accent);
     avatar->setObjectName(QStringLiteral("headerAvatar"));
@@ -317,20 +340,28 @@ QPushButton *DashboardHeader::buildAccountButton()
     row->addWidget(avatar);
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
-    auto *name = textLabel(m_params.displayName, DarkTheme::bodyFont(13, QFont::Bold),
-                           palette.textPrimary);
+    // One line, cut with an ellipsis: at most 130 wide, less where the header is narrow.
+    auto *name = new ElidedLabel(m_params.displayName, 40);
+    name->setFont(DarkTheme::bodyFont(13, QFont::Bold));
+    name->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                            .arg(AdminPalette::css(palette.textPrimary)));
+    name->setAttribute(Qt::WA_TransparentForMouseEvents);
     name->setObjectName(QStringLiteral("headerDisplayName"));
     name->setMaximumWidth(130);
-    name->setText(name->fontMetrics().elidedText(m_params.displayName, Qt::ElideRight, 130));
-    auto *role = textLabel(TurkishText::toUpper(m_params.role),
-                           DarkTheme::bodyFont(9, QFont::Black, 1.2), accent);
+    auto *role = new ElidedLabel(TurkishText::toUpper(m_params.role), 40);
+    role->setFont(DarkTheme::bodyFont(9, QFont::Black, 1.2));
+    role->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                            .arg(AdminPalette::css(accent)));
+    role->setAttribute(Qt::WA_TransparentForMouseEvents);
     role->setObjectName(QStringLiteral("headerRole"));
     names->addWidget(name);
     names->addWidget(role);
     row->addLayout(names);
     row->addWidget(iconLabel(QStringLiteral("keyboard_arrow_down"), palette.textTertiary, 18));
     // A push button does not size itself after a layout of its own.
-    button->setMinimumWidth(row->sizeHint().width());
+    m_accountWide = qMin(220, row->sizeHint().width());
+    m_accountNarrow = row->minimumSize().width();
+    button->setMinimumWidth(m_accountNarrow);
     connect(button, &QPushButton::clicked, this, &DashboardHeader::openAccountMenu);
     return button;
 }

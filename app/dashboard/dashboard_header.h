@@ -65,6 +65,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void rebuild();
@@ -85,6 +86,11 @@ private:
     QWidget *m_sessionBox = nullptr;
     QPushButton *m_changelog = nullptr;
     QPushButton *m_account = nullptr;
+    /// The account button's width with the whole name (up to its cap) and with the
+    /// shortest cut name: the header gives it the first where it has room.
+    void fitAccount();
+    int m_accountWide = 0;
+    int m_accountNarrow = 0;
 };
 
 } // namespace veltora

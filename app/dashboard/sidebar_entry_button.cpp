@@ -24,6 +24,15 @@ SidebarEntryButton::SidebarEntryButton(const QString &label, const QString &icon
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void SidebarEntryButton::setSelectedEntry(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    setFont(DarkTheme::bodyFont(m_expanded ? 13 : 9, selected ? QFont::Bold : QFont::Medium));
+    update();
+}
+
 QSize SidebarEntryButton::sizeHint() const
 {
     return m_expanded ? QSize(200, 44) : QSize(72, 58);

@@ -17,6 +17,7 @@ public:
                        bool expanded, const AdminPalette &palette, QWidget *parent = nullptr);
 
     bool isSelectedEntry() const { return m_selected; }
+    void setSelectedEntry(bool selected);
     QString iconName() const { return m_icon; }
 
     QSize sizeHint() const override;

@@ -33,9 +33,19 @@ namespace veltora::questions {
 
 namespace {
 
+/// The answer radios on the dark card: a light ring, filled with the accent when chosen.
 QString radioStyle()
 {
-    return QStringLiteral("QRadioButton { color: white; font-weight: 700; spacing: 6px; }");
+    return QStringLiteral(
+               "QRadioButton { color: white; font-weight: 700; spacing: 6px; }"
+               "QRadioButton::indicator { width: 14px; height: 14px; border-radius: 9px;"
+               " border: 2px solid rgba(255, 255, 255, 170); background: transparent; }"
+               "QRadioButton::indicator:hover { border-color: white; }"
+               "QRadioButton::indicator:focus { border-color: %1; }"
+               "QRadioButton::indicator:checked { border-color: %1; background:"
+               " qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5,"
+               " stop: 0 %1, stop: 0.55 %1, stop: 0.6 transparent, stop: 1 transparent); }")
+        .arg(DarkTheme::green().name());
 }
 
 } // namespace
@@ -53,6 +63,7 @@ ManualTestForm::ManualTestForm(const QString &viewerRole, app::BoolNotifier *isS
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll);
+    m_scroll = scroll;
 
     auto content = new QWidget;
     content->setObjectName(QStringLiteral("manualFormContent"));
@@ -151,6 +162,16 @@ QWidget *ManualTestForm::buildQuestionInputs()
         options->addLayout(row);
     }
     column->addWidget(m_optionsSection);
+    // Tab goes from option to option; the radios follow the five fields.
+    QWidget *previous = m_options[0]->editor();
+    for (int i = 1; i < TestQuestion::kManualOptionCount; ++i) {
+        QWidget::setTabOrder(previous, m_options[i]->editor());
+        previous = m_options[i]->editor();
+    }
+    for (QRadioButton *radio : m_correct) {
+        QWidget::setTabOrder(previous, radio);
+        previous = radio;
+    }
 
     m_numericSection = new QWidget(section);
     auto numeric = new QVBoxLayout(m_numericSection);
@@ -273,8 +294,10 @@ void ManualTestForm::addQuestionToList()
     }
     check(m_numericAnswer,
           multipleChoice ? QString() : numericAnswerError(m_numericAnswer->text()));
-    if (!valid)
+    if (!valid) {
+        scrollToFirstError();
         return;
+    }
 
     TestQuestion question;
     question.questionText = m_question->text().trimmed();
@@ -290,6 +313,24 @@ void ManualTestForm::addQuestionToList()
     m_pendingQuestions.append(question);
     clearQuestionInputs();
     showPendingQuestions();
+}
+
+void ManualTestForm::scrollToFirstError()
+{
+    // The fields in the order of the form, top to bottom.
+    QList<LabeledField *> fields{m_settings->titleField(), m_settings->subjectField(),
+                                 m_settings->difficultyField(), m_question};
+    for (LabeledField *option : m_options)
+        fields.append(option);
+    fields.append(m_numericAnswer);
+    for (LabeledField *field : std::as_const(fields)) {
+        if (field->error().isEmpty())
+            continue;
+        // The messages just shown move the fields: place them first.
+        m_scroll->widget()->layout()->activate();
+        m_scroll->ensureWidgetVisible(field, 0, 24);
+        return;
+    }
 }
 
 void ManualTestForm::removeQuestionFromList(int index)

@@ -14,6 +14,7 @@
 class QComboBox;
 class QLabel;
 class QRadioButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace veltora {
@@ -68,6 +69,7 @@ public:
     AdminPrimaryButton *addButton() const { return m_addButton; }
     AdminPrimaryButton *saveButton() const { return m_saveButton; }
     QWidget *questionList() const { return m_questionList; }
+    QScrollArea *scrollArea() const { return m_scroll; }
     QLabel *questionListTitle() const { return m_listTitle; }
 
     QList<TestQuestion> pendingQuestions() const { return m_pendingQuestions; }
@@ -83,6 +85,8 @@ private:
     void showQuestionType();
     void showPendingQuestions();
     void showSaving(bool saving);
+    /// Scrolls the form to the topmost field whose check failed.
+    void scrollToFirstError();
     QString saveLabel() const;
 
     QString m_viewerRole;
@@ -93,6 +97,7 @@ private:
     int m_correctOptionIndex = 0;
 
     TestSettingsSection *m_settings = nullptr;
+    QScrollArea *m_scroll = nullptr;
     LabeledField *m_question = nullptr;
     QuestionTypeBox *m_multipleChoiceBox = nullptr;
     QuestionTypeBox *m_numericBox = nullptr;

@@ -3,6 +3,7 @@
 #include "backends.h"
 #include "user_profile_store.h"
 
+#include "admin_palette.h"
 #include "admin_primary_button.h"
 #include "dark_theme.h"
 #include "material_icon.h"
@@ -81,18 +82,18 @@ QString lookName(PasswordRules::Look look)
 } // namespace
 
 PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
-                                         const QString &signInPassword, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+                                         const QString &signInPassword, QWidget *anchor)
+    : ModalSheet(anchor, SignInStyle::dialogBackground())
     , m_kind(kind)
     , m_uid(uid)
     , m_signInPassword(signInPassword)
+    , m_anchor(anchor)
 {
     const bool first = kind == Kind::FirstSignIn;
     setObjectName(first ? QStringLiteral("FirstLoginPasswordDialog")
                         : QStringLiteral("MustChangePasswordDialog"));
     const QString title = QStringLiteral("İlk Giriş: Kalıcı Şifrenizi Belirleyin");
-    setWindowTitle(title);
-    QVBoxLayout *column = SignInStyle::dialogColumn(this, 560, 12);
+    QVBoxLayout *column = SignInStyle::sheetColumn(this, 560, 12);
     QWidget *content = column->parentWidget();
 
     auto *titleRow = new QHBoxLayout;
@@ -230,12 +231,13 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
                                     this);
     m_save->setObjectName(QStringLiteral("save"));
     buttons->addWidget(m_save, 1);
-    column->addLayout(buttons);
 
     connect(m_password, &QLineEdit::textChanged, this, &PasswordSetupDialog::refresh);
     connect(m_repetition, &QLineEdit::textChanged, this, &PasswordSetupDialog::refresh);
     refresh();
-    SignInStyle::setDialogContent(this, content);
+    SignInStyle::setSheetContent(this, content, buttons);
+    if (anchor)
+        connect(anchor, &QObject::destroyed, this, &ModalSheet::dismiss);
 }
 
 QLineEdit *PasswordSetupDialog::makeField(const QString &leadingIcon)
@@ -270,8 +272,8 @@ PasswordSetupDialog *PasswordSetupDialog::open(Kind kind, const QString &uid, QW
                                                const QString &signInPassword)
 {
     auto *dialog = new PasswordSetupDialog(kind, uid, signInPassword, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->QDialog::open();
+    dialog->ModalSheet::open();
+    dialog->m_password->setFocus();
     return dialog;
 }
 
@@ -289,11 +291,8 @@ void PasswordSetupDialog::refresh()
         QFont font = text->font();
         font.setBold(look == PasswordRules::Look::Met);
         text->setFont(font);
-        QPalette palette = text->palette();
-        palette.setColor(QPalette::WindowText, look == PasswordRules::Look::Neutral
-                                                   ? DarkTheme::textTertiary()
-                                                   : ruleColor(look));
-        text->setPalette(palette);
+        // A style sheet of its own: the box's style sheet would override a palette.
+        text->setStyleSheet(QStringLiteral("color: %1;").arg(SignInStyle::css(ruleColor(look))));
     }
 
     const bool allMet = PasswordRules::allMet(rules);
@@ -308,11 +307,11 @@ void PasswordSetupDialog::refresh()
                                                      : QStringLiteral("shield"),
                                               headingColor, 18)
                                .pixmap(18, 18));
-    QPalette headingPalette = m_rulesHeading->palette();
-    headingPalette.setColor(QPalette::WindowText, headingColor);
-    m_rulesHeading->setPalette(headingPalette);
+    m_rulesHeading->setStyleSheet(
+        QStringLiteral("color: %1;").arg(SignInStyle::css(headingColor)));
 
-    m_save->setColor(allMet ? SignInStyle::accent() : QColor(0x4B, 0x55, 0x63));
+    // The panel's accent, dark enough for the button's white label.
+    m_save->setColor(allMet ? AdminPalette::indigo() : QColor(0x4B, 0x55, 0x63));
     m_save->setLoading(m_saving);
     m_save->setText(m_saving ? QStringLiteral("KAYDEDİLİYOR...")
                              : (m_kind == Kind::FirstSignIn
@@ -330,15 +329,11 @@ void PasswordSetupDialog::setError(const QString &text)
     refresh();
 }
 
-void PasswordSetupDialog::reject()
-{
-    // Only the dialog's own buttons close it.
-}
-
 void PasswordSetupDialog::closeEvent(QCloseEvent *event)
 {
+    // Only the dialog's own buttons close it.
     if (m_closing)
-        QDialog::closeEvent(event);
+        ModalSheet::closeEvent(event);
     else
         event->ignore();
 }
@@ -346,7 +341,7 @@ void PasswordSetupDialog::closeEvent(QCloseEvent *event)
 void PasswordSetupDialog::closeThroughButton()
 {
     m_closing = true;
-    accept();
+    dismiss();
 }
 
 void PasswordSetupDialog::leave()
@@ -372,7 +367,7 @@ QCoro::Task<void> PasswordSetupDialog::save()
     const QString uid = m_uid;
     const QString signInPassword = m_signInPassword;
     QPointer<PasswordSetupDialog> self(this);
-    QPointer<QWidget> host = parentWidget();
+    QPointer<QWidget> host = m_anchor;
     m_saving = true;
     m_error.clear();
     refresh();

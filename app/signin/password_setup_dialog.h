@@ -2,9 +2,11 @@
 
 #include "recovery_code.h"
 
+#include "modal_sheet.h"
+
 #include <QCoroTask>
-#include <QDialog>
 #include <QList>
+#include <QPointer>
 
 class QCloseEvent;
 class QFrame;
@@ -21,9 +23,9 @@ namespace veltora::shell {
 /// The two dialogs in which a staff member with a temporary password chooses a permanent
 /// one: the first-sign-in dialog over the sign-in screen and the forced-change dialog over
 /// the dashboard. Both test the six password rules live and change the password first
-/// through the authentication client, then with service-account rights. They close only
-/// through their own buttons.
-class PasswordSetupDialog : public QDialog
+/// through the authentication client, then with service-account rights. They are drawn
+/// inside the window they open over and close only through their own buttons.
+class PasswordSetupDialog : public ModalSheet
 {
     Q_OBJECT
 public:
@@ -38,9 +40,10 @@ public:
         QStringLiteral("Şifre güncellenemedi, lütfen tekrar giriş yapmayı deneyiniz.");
 
     /// `signInPassword` is the password typed on the sign-in form (first sign-in only),
-    /// used to re-authenticate before the change.
-    PasswordSetupDialog(Kind kind, const QString &uid, const QString &signInPassword = {},
-                        QWidget *parent = nullptr);
+    /// used to re-authenticate before the change. The dialog opens over `anchor`'s window
+    /// and closes when `anchor` goes.
+    PasswordSetupDialog(Kind kind, const QString &uid, const QString &signInPassword,
+                        QWidget *anchor);
 
     /// Opens a dialog over `parent` and returns at once; it deletes itself when closed.
     static PasswordSetupDialog *open(Kind kind, const QString &uid, QWidget *parent,
@@ -61,10 +64,6 @@ public:
     QLineEdit *repetitionField() const { return m_repetition; }
     AdminPrimaryButton *saveButton() const { return m_save; }
     QPushButton *leaveButton() const { return m_leave; }
-
-public slots:
-    /// Escape and a click beside the dialog do nothing.
-    void reject() override;
 
 signals:
     /// The leave button was pressed; the dialog has closed. The owner signs out.
@@ -87,6 +86,7 @@ private:
     Kind m_kind;
     QString m_uid;
     QString m_signInPassword;
+    QPointer<QWidget> m_anchor;
     bool m_saving = false;
     bool m_closing = false;
     QString m_error;

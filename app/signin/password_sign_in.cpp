@@ -382,6 +382,11 @@ QCoro::Task<void> PasswordSignIn::verify(QString entered)
                         << "Doğrulama kodu iptal edilemedi: " + services::ErrorText::of(e);
                 }
             }
+            if (self && locked) {
+                // The message asks for a new code: it may be asked for at once.
+                self->stopResendTimer();
+                self->m_resendCountdown = 0;
+            }
             if (self) {
                 emit self->notice(locked ? kTooManyAttempts
                                          : QStringLiteral("Hatalı doğrulama kodu veya geçersiz "

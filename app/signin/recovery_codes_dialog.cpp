@@ -28,13 +28,12 @@ constexpr int kColumns = 2;
 } // namespace
 
 RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &codes,
-                                         QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+                                         QWidget *anchor)
+    : ModalSheet(anchor, SignInStyle::dialogBackground())
     , m_codes(codes)
 {
     setObjectName(QStringLiteral("RecoveryCodesDialog"));
-    setWindowTitle(QStringLiteral("ACİL DURUM KURTARMA KODLARINIZ"));
-    QVBoxLayout *column = SignInStyle::dialogColumn(this, 520, 14);
+    QVBoxLayout *column = SignInStyle::sheetColumn(this, 560, 14);
     QWidget *content = column->parentWidget();
 
     auto *titleRow = new QHBoxLayout;
@@ -123,8 +122,11 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
          .color = DarkTheme::green()},
         this);
     done->setObjectName(QStringLiteral("finish"));
-    column->addWidget(done);
-    SignInStyle::setDialogContent(this, content);
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(done);
+    SignInStyle::setSheetContent(this, content, buttons);
+    if (anchor)
+        connect(anchor, &QObject::destroyed, this, &ModalSheet::dismiss);
 }
 
 QString RecoveryCodesDialog::allCodesText(const QList<services::RecoveryCode> &codes)
@@ -140,20 +142,15 @@ RecoveryCodesDialog *RecoveryCodesDialog::open(const QList<services::RecoveryCod
                                                QWidget *parent)
 {
     auto *dialog = new RecoveryCodesDialog(codes, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->QDialog::open();
+    dialog->ModalSheet::open();
     return dialog;
-}
-
-void RecoveryCodesDialog::reject()
-{
-    // Escape and a click beside the window do nothing.
 }
 
 void RecoveryCodesDialog::closeEvent(QCloseEvent *event)
 {
+    // Escape, a click beside it and a close request do nothing.
     if (m_finishing)
-        QDialog::closeEvent(event);
+        ModalSheet::closeEvent(event);
     else
         event->ignore();
 }
@@ -175,7 +172,7 @@ void RecoveryCodesDialog::copyAll()
 void RecoveryCodesDialog::finish()
 {
     m_finishing = true;
-    accept();
+    dismiss();
     app::SessionState::isSession2faVerified().setValue(true);
 }
 

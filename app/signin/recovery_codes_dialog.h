@@ -2,21 +2,23 @@
 
 #include "recovery_code.h"
 
-#include <QDialog>
+#include "modal_sheet.h"
+
 #include <QList>
 
 class QCloseEvent;
 
 namespace veltora::shell {
 
-/// The window that shows a new set of recovery codes at the end of a first sign-in. It
-/// closes only through its action button, which completes the sign-in.
-class RecoveryCodesDialog : public QDialog
+/// The dialog that shows a new set of recovery codes at the end of a first sign-in, drawn
+/// inside the window of the sign-in screen. It closes only through its action button,
+/// which completes the sign-in.
+class RecoveryCodesDialog : public ModalSheet
 {
     Q_OBJECT
 public:
-    explicit RecoveryCodesDialog(const QList<services::RecoveryCode> &codes,
-                                 QWidget *parent = nullptr);
+    /// Opens over `anchor`'s window and closes when `anchor` goes.
+    RecoveryCodesDialog(const QList<services::RecoveryCode> &codes, QWidget *anchor);
 
     /// The text that "TÜM KODLARI KOPYALA" puts on the clipboard.
     static QString allCodesText(const QList<services::RecoveryCode> &codes);
@@ -24,10 +26,6 @@ public:
     /// Opens the window over `parent` and returns at once.
     static RecoveryCodesDialog *open(const QList<services::RecoveryCode> &codes,
                                      QWidget *parent);
-
-public slots:
-    /// Only the action button closes the window.
-    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

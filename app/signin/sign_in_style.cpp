@@ -1,5 +1,8 @@
 #include "sign_in_style.h"
 
+#include "fitting_scroll_area.h"
+#include "modal_sheet.h"
+
 #include "dark_theme.h"
 #include "material_icon.h"
 
@@ -117,6 +120,35 @@ void SignInStyle::setDialogContent(QDialog *dialog, QWidget *content)
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 720);
     dialog->resize(qMin(width + scrollBar, available.width()),
                    qMin(height, available.height() * 9 / 10));
+}
+
+QVBoxLayout *SignInStyle::sheetColumn(ModalSheet *sheet, int width, int spacing)
+{
+    sheet->setDismissible(false);
+    sheet->setSurfaceWidth(width);
+    sheet->body()->setContentsMargins(0, 0, 0, 0);
+    sheet->body()->setSpacing(0);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(28, 24, 28, 12);
+    column->setSpacing(spacing);
+    return column;
+}
+
+void SignInStyle::setSheetContent(ModalSheet *sheet, QWidget *content, QLayout *buttons)
+{
+    auto *scroll = new FittingScrollArea(sheet->surface());
+    scroll->setObjectName(QStringLiteral("dialogScroll"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"
+                                         " { background: transparent; }"));
+    scroll->setWidget(content);
+    sheet->body()->addWidget(scroll, 1);
+    auto *footer = new QWidget(sheet->surface());
+    footer->setObjectName(QStringLiteral("dialogButtons"));
+    footer->setLayout(buttons);
+    buttons->setContentsMargins(28, 12, 28, 24);
+    sheet->body()->addWidget(footer);
+    sheet->relayout();
 }
 
 QString SignInStyle::css(const QColor &color)

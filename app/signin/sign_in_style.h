@@ -8,8 +8,13 @@ class QDialog;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QLayout;
 class QVBoxLayout;
 class QWidget;
+
+namespace veltora {
+class ModalSheet;
+}
 
 namespace veltora::shell {
 
@@ -44,6 +49,13 @@ public:
     /// Puts `content` into `dialog` inside a scroll area and sizes the dialog to the
     /// content, kept within the screen: a small screen scrolls instead of squeezing.
     static void setDialogContent(QDialog *dialog, QWidget *content);
+    /// Makes `sheet` a dialog of the sign-in screen inside the window: the dark
+    /// background, `width` wide, closed only through its own buttons. Answers the column
+    /// of its content, for setSheetContent() to put in.
+    static QVBoxLayout *sheetColumn(ModalSheet *sheet, int width, int spacing);
+    /// Puts `content` into the sheet inside a scroll area that takes the content's height
+    /// where the window allows, and `buttons` below it, always in view.
+    static void setSheetContent(ModalSheet *sheet, QWidget *content, QLayout *buttons);
     /// A colour as a style-sheet value.
     static QString css(const QColor &color);
 };

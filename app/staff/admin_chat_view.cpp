@@ -148,7 +148,7 @@ QWidget *AdminChatView::buildInputRow()
     replyTexts->setSpacing(2);
     m_replyName = colouredLabel(QString(), DarkTheme::blue().lighter(130), m_replyBar);
     m_replyName->setFont(DarkTheme::bodyFont(12, QFont::Bold));
-    m_replyText = new ElidedLabel(m_replyBar);
+    m_replyText = new ElidedLabel(QString(), 0, m_replyBar);
     m_replyText->setFont(DarkTheme::bodyFont(12));
     replyTexts->addWidget(m_replyName);
     replyTexts->addWidget(m_replyText);

@@ -99,7 +99,7 @@ StaffChatMessageCard::StaffChatMessageCard(const QString &viewerUid, const QStri
     quoteColumn->setSpacing(2);
     m_quoteName = plainLabel(m_quote, 11, QFont::Bold);
     setColour(m_quoteName, DarkTheme::blue().lighter(130));
-    m_quoteText = new ElidedLabel(m_quote);
+    m_quoteText = new ElidedLabel(QString(), 0, m_quote);
     m_quoteText->setFont(DarkTheme::bodyFont(12));
     setColour(m_quoteText, DarkTheme::textSecondary());
     quoteColumn->addWidget(m_quoteName);

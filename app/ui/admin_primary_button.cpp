@@ -3,6 +3,7 @@
 #include "dark_theme.h"
 #include "material_icon.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -93,6 +94,14 @@ QSize AdminPrimaryButton::sizeHint() const
 QSize AdminPrimaryButton::minimumSizeHint() const
 {
     return QSize(kHeight, kHeight);
+}
+
+void AdminPrimaryButton::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The first click already ran the action, which may have ended by now (a fast save
+    // has emptied its form); running it again would answer a completed action with an
+    // error.
+    event->accept();
 }
 
 void AdminPrimaryButton::paintEvent(QPaintEvent *)

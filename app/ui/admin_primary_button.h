@@ -12,7 +12,7 @@ namespace veltora {
 /// The full-width primary button, 52 high, icon and label in white on the button
 /// colour. While loading it shows a progress ring instead of the icon and takes no
 /// presses; without `onPressed` it is disabled. A disabled button shows its colour at
-/// 50 %.
+/// 50 %. A double click presses it once: its second press is not a second press.
 class AdminPrimaryButton : public QAbstractButton
 {
     Q_OBJECT
@@ -48,6 +48,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void updateEnabled();

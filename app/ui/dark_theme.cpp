@@ -1,5 +1,7 @@
 #include "dark_theme.h"
 
+#include "capital_mark_room.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPalette>
@@ -80,6 +82,9 @@ void DarkTheme::apply(QApplication &app)
 
     app.setStyleSheet(QStringLiteral("QToolTip { color: #FFFFFF; background-color: #161E31;"
                                      " border: 1px solid rgba(255, 255, 255, 20); }"));
+    // Small capitals keep the marks of their Turkish letters in every label.
+    if (!app.findChild<CapitalMarkRoom *>(QString(), Qt::FindDirectChildrenOnly))
+        app.installEventFilter(new CapitalMarkRoom(&app));
 }
 
 void DarkTheme::refreshWidgets()

@@ -4,50 +4,60 @@
 
 namespace veltora {
 
-ElidedLabel::ElidedLabel(QWidget *parent)
+ElidedLabel::ElidedLabel(const QString &text, int minimumWidth, QWidget *parent)
     : QLabel(parent)
+    , m_minimumWidth(minimumWidth)
 {
     setTextFormat(Qt::PlainText);
-    setWordWrap(false);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setFullText(text);
 }
 
 void ElidedLabel::setFullText(const QString &text)
 {
-    // One line: breaks of the stored text become spaces.
-    QString line = text;
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    m_fullText = line;
-    elide();
-}
-
-QSize ElidedLabel::minimumSizeHint() const
-{
-    return {0, fontMetrics().height()};
+    m_text = text;
+    updateGeometry();
+    // Cut only once laid out: before that the label has no width of its own.
+    if (testAttribute(Qt::WA_WState_Visible))
+        showElided();
+    else
+        QLabel::setText(text);
 }
 
 QSize ElidedLabel::sizeHint() const
 {
-    return {0, fontMetrics().height()};
+    const QMargins m = contentsMargins();
+    return QSize(fontMetrics().horizontalAdvance(m_text) + m.left() + m.right() + 1,
+                 QLabel::sizeHint().height());
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    const QMargins m = contentsMargins();
+    return QSize(qMin(m_minimumWidth, sizeHint().width()),
+                 fontMetrics().height() + m.top() + m.bottom());
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
-    elide();
+    showElided();
 }
 
 void ElidedLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange)
-        elide();
+        showElided();
 }
 
-void ElidedLabel::elide()
+void ElidedLabel::showElided()
 {
-    setText(fontMetrics().elidedText(m_fullText, Qt::ElideRight, qMax(0, width())));
+    const int room = contentsRect().width();
+    const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, room);
+    setToolTip(shown == m_text ? QString() : m_text);
+    if (text() != shown)
+        QLabel::setText(shown);
 }
 
 } // namespace veltora

@@ -4,29 +4,31 @@
 
 namespace veltora {
 
-/// A one-line plain-text label that cuts its text with an ellipsis at its width; it asks
-/// for no width of its own, so a long text never widens the row it stands in.
+/// A one-line label that may be narrower than its text: it then shows the text cut with
+/// an ellipsis, and the whole text as its tooltip. It asks for the whole text's width but
+/// makes do with `minimumWidth` (plain text only).
 class ElidedLabel : public QLabel
 {
     Q_OBJECT
 
 public:
-    explicit ElidedLabel(QWidget *parent = nullptr);
+    explicit ElidedLabel(const QString &text, int minimumWidth, QWidget *parent = nullptr);
 
+    QString fullText() const { return m_text; }
     void setFullText(const QString &text);
-    QString fullText() const { return m_fullText; }
 
-    QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
-    void elide();
+    void showElided();
 
-    QString m_fullText;
+    QString m_text;
+    int m_minimumWidth;
 };
 
 } // namespace veltora

@@ -1,17 +1,15 @@
 #include "filter_chip_row.h"
 
 #include "filter_chip.h"
-
-#include <QHBoxLayout>
+#include "flow_layout.h"
 
 namespace veltora {
 
 FilterChipRow::FilterChipRow(const QList<Chip> &chips, QWidget *parent)
     : QWidget(parent)
 {
-    m_row = new QHBoxLayout(this);
-    m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(8);
+    // The chips and the trailing widgets go on as many lines as the width needs.
+    m_row = new FlowLayout(this, 8);
     for (const Chip &entry : chips) {
         auto chip = new FilterChip(entry.key, entry.label, this);
         const QString key = entry.key;
@@ -20,7 +18,6 @@ FilterChipRow::FilterChipRow(const QList<Chip> &chips, QWidget *parent)
         m_row->addWidget(chip);
         m_chips.append(chip);
     }
-    m_row->addStretch(1);
     if (!m_chips.isEmpty())
         m_current = m_chips.first()->key();
     markCurrent();
@@ -55,7 +52,7 @@ FilterChip *FilterChipRow::chip(const QString &key) const
 void FilterChipRow::addTrailing(QWidget *widget)
 {
     widget->setParent(this);
-    m_row->addWidget(widget);
+    m_row->addTrailingWidget(widget);
 }
 
 void FilterChipRow::markCurrent()

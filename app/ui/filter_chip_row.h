@@ -3,15 +3,15 @@
 #include <QList>
 #include <QWidget>
 
-class QHBoxLayout;
-
 namespace veltora {
 
 class FilterChip;
+class FlowLayout;
 
 /// A row of filter chips of which exactly one is chosen, with the number of matching
 /// entries on each chip. A click on a chip chooses it; a click on the chosen chip
-/// leaves it chosen. Widgets added at the end (e.g. a list action) sit at the right.
+/// leaves it chosen. Widgets added at the end (e.g. a list action) sit at the right. Where
+/// the width is too small for one line, the row goes on in a second one.
 class FilterChipRow : public QWidget
 {
     Q_OBJECT
@@ -44,7 +44,7 @@ private:
 
     QString m_current;
     QList<FilterChip *> m_chips;
-    QHBoxLayout *m_row = nullptr;
+    FlowLayout *m_row = nullptr;
 };
 
 } // namespace veltora

@@ -41,6 +41,8 @@ ModalSheet::ModalSheet(QWidget *anchor, const QColor &surface, QWidget *parent)
     m_body->setSpacing(14);
     if (m_window)
         m_window->installEventFilter(this);
+    // Content added or shown after open() changes the surface's size hint.
+    m_surface->installEventFilter(this);
 }
 
 ModalSheet::~ModalSheet() = default;
@@ -98,6 +100,10 @@ QList<ModalSheet *> ModalSheet::openSheets(QWidget *widget)
 bool ModalSheet::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::Resize)
+        relayout();
+    // Children added to a shown surface are shown one event later; the surface is
+    // sized again once they count in its layout.
+    if (watched == m_surface && event->type() == QEvent::LayoutRequest && m_open)
         relayout();
     return QWidget::eventFilter(watched, event);
 }

@@ -32,8 +32,7 @@ int HostEntry::run(int argc, char **argv)
     project.entryArguments = collectArguments(argc, argv);
 
     auto window = std::make_unique<EngineWindow>(project);
-    if (!window->openTopLevel(QStringLiteral("Veltora - Yönetici Paneli"), QPoint(10, 10),
-                              QSize(1280, 720))) {
+    if (!openMainWindow(*window)) {
         window.reset();
         return 1;
     }
@@ -41,6 +40,13 @@ int HostEntry::run(int argc, char **argv)
     QApplication::exec();
     window.reset();
     return 0;
+}
+
+bool HostEntry::openMainWindow(EngineWindow &window)
+{
+    window.setMinimumSize(kMinimumWindowSize);
+    return window.openTopLevel(QStringLiteral("Veltora - Yönetici Paneli"), QPoint(10, 10),
+                               kStartWindowSize);
 }
 
 QByteArrayList HostEntry::collectArguments(int argc, const char *const *argv)

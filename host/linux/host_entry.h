@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArrayList>
+#include <QSize>
 
 namespace veltora::host {
+
+class EngineWindow;
 
 /// The process entry of the Linux host: main window with the engine on the
 /// application code in `data` beside the program, event loop until it is closed.
@@ -12,6 +15,13 @@ public:
     /// Runs the program; answers the exit code (0 after the window was closed, 1 when
     /// the window or the engine could not be made, 2 without a display).
     static int run(int argc, char **argv);
+
+    /// The size the panel's screens are laid out for; the window is never made smaller.
+    static constexpr QSize kMinimumWindowSize{1024, 640};
+    static constexpr QSize kStartWindowSize{1280, 720};
+    /// Opens the panel's main window, hidden until the engine's first frame, at its start
+    /// size and with its minimum size; answers whether it opened.
+    static bool openMainWindow(EngineWindow &window);
 
     /// The arguments after the program name, each as UTF-8; an argument that is not
     /// valid UTF-8 becomes an empty text in its place.

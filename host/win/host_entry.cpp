@@ -21,6 +21,8 @@ int RunHostProgram()
     project.entryArguments = CollectArguments();
 
     auto window = std::make_unique<EngineWindow>(project);
+    // The size the panel's screens are laid out for.
+    window->SetMinimumSize({1024, 640});
     if (!window->OpenTopLevel(L"Veltora - Yönetici Paneli", {10, 10}, {1280, 720})) {
         window.reset();
         return EXIT_FAILURE;

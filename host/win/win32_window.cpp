@@ -123,6 +123,11 @@ void Win32Window::SetQuitWhenClosed(bool quit)
     quitWhenClosed = quit;
 }
 
+void Win32Window::SetMinimumSize(const Size &size)
+{
+    minimumSize = size;
+}
+
 bool Win32Window::Reveal()
 {
     return ShowWindow(windowHandle, SW_SHOWNORMAL);
@@ -155,6 +160,21 @@ LRESULT Win32Window::HandleWindowMessage(HWND window, UINT message, WPARAM wpara
         SetWindowPos(window, nullptr, suggested->left, suggested->top,
                      suggested->right - suggested->left, suggested->bottom - suggested->top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_GETMINMAXINFO: {
+        if (minimumSize.width == 0 && minimumSize.height == 0)
+            return DefWindowProcW(window, message, wparam, lparam);
+        const double scale
+            = VeltoraGetDpiForMonitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST))
+              / 96.0;
+        RECT frame{0, 0, static_cast<LONG>(minimumSize.width * scale),
+                   static_cast<LONG>(minimumSize.height * scale)};
+        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
+                           FALSE, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+        auto *limits = reinterpret_cast<MINMAXINFO *>(lparam);
+        limits->ptMinTrackSize.x = frame.right - frame.left;
+        limits->ptMinTrackSize.y = frame.bottom - frame.top;
         return 0;
     }
     case WM_SIZE:

@@ -44,6 +44,10 @@ public:
 
     void SetQuitWhenClosed(bool quit);
 
+    // The smallest client area the user may size the window to, in logical pixels scaled
+    // by the DPI of the window's monitor; {0, 0} sets no limit.
+    void SetMinimumSize(const Size &size);
+
     // Shows the window. Answers whether it was visible before.
     bool Reveal();
 
@@ -61,6 +65,7 @@ protected:
     virtual void OnWindowDestroyed();
 
     bool quitWhenClosed = false;
+    Size minimumSize{0, 0};
     HWND windowHandle = nullptr;
     HWND contentWindow = nullptr;
 

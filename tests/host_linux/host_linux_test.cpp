@@ -69,6 +69,24 @@ TEST(EngineWindowTest, OpensHiddenAndShowsAfterTheFirstFrame)
     EXPECT_EQ(view->geometry(), QRect(0, 0, 900, 600));
 }
 
+// The panel's window starts at 1280x720 and is never made smaller than the 1024x640 its
+// screens are laid out for; its content keeps filling it.
+TEST(HostEntryTest, MainWindowKeepsTheMinimumSizeOfTheScreens)
+{
+    EngineWindow window(standInProject());
+    ASSERT_TRUE(HostEntry::openMainWindow(window));
+    EXPECT_EQ(window.windowTitle(), kTitle);
+    EXPECT_EQ(window.size(), QSize(1280, 720));
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isVisible(); }, 3000));
+    const QSize tried[] = {QSize(900, 600), QSize(640, 480), QSize(1100, 600)};
+    for (const QSize &size : tried) {
+        window.resize(size);
+        EXPECT_GE(window.width(), 1024) << size.width() << "x" << size.height();
+        EXPECT_GE(window.height(), 640) << size.width() << "x" << size.height();
+        EXPECT_EQ(window.viewController()->view()->geometry(), window.rect());
+    }
+}
+
 TEST(EngineWindowTest, RefusedEngineFailsTheWindow)
 {
     EngineWindow window(standInProject({"--refuse"}));

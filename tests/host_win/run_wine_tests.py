@@ -189,6 +189,13 @@ class TopLevelWindowTest(unittest.TestCase):
                 self.assertIn("rect %d %d %d %d" % expected, run.out, run.describe())
                 self.assertIn("monitor-dpi %d" % dpi, run.log)
 
+    def test_window_keeps_its_minimum_client_area(self):
+        run = SESSION.probe("minimum")
+        self.assertIn("client-after-shrink ", run.out, run.describe())
+        width, height = map(int, run.out.split("client-after-shrink ")[1].split()[:2])
+        self.assertGreaterEqual(width, 1024, run.describe())
+        self.assertGreaterEqual(height, 640, run.describe())
+
     def test_title_bar_follows_the_app_theme(self):
         dark = "attribute=20 value=1 size=4 own-window=1"
         light = "attribute=20 value=0 size=4 own-window=1"

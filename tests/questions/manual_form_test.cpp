@@ -1,4 +1,5 @@
 #include "admin_primary_button.h"
+#include "dark_theme.h"
 #include "labeled_field.h"
 #include "manual_test_form.h"
 #include "multi_exam_selector.h"
@@ -11,10 +12,15 @@
 #include "transient_message_bar.h"
 #include "write_marker.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -122,6 +128,79 @@ TEST_F(ManualFormTest, AddingChecksEveryFieldAtOnce)
     EXPECT_TRUE(form->pendingQuestions().isEmpty());
 }
 
+// A refused question scrolls the form back to its topmost failed field, however far down
+// the add button was pressed.
+TEST_F(ManualFormTest, RefusedQuestionScrollsToTheFirstError)
+{
+    open("admin");
+    view->resize(1000, 560);
+    QScrollBar *bar = form->scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(waitFor([&] { return bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    form->titleField()->setText("Deneme");
+    chooseSubjectAndDifficulty("tarih", "orta");
+    typeMultipleChoice("", 0);
+    form->addButton()->click();
+    ASSERT_EQ(form->questionField()->error(), "Soru metni boş olamaz");
+    QWidget *viewport = form->scrollArea()->viewport();
+    const QRect shown(form->questionField()->mapTo(viewport, QPoint(0, 0)),
+                      form->questionField()->size());
+    EXPECT_TRUE(viewport->rect().contains(shown))
+        << "question field at " << shown.y() << ", viewport " << viewport->height() << " high";
+}
+
+// Tab from an option field goes to the next option field, so that the next option typed
+// lands there; the radios of the correct answer come after the five fields.
+TEST_F(ManualFormTest, TabGoesFromOptionToOption)
+{
+    open("admin");
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    for (int i = 0; i + 1 < 5; ++i) {
+        SCOPED_TRACE(i);
+        form->optionField(i)->editor()->setFocus();
+        QTest::keyClick(form->optionField(i)->editor(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), form->optionField(i + 1)->editor());
+    }
+    QTest::keyClicks(QApplication::focusWidget(), "Besinci");
+    EXPECT_EQ(form->optionField(4)->text(), "Besinci");
+}
+
+// The answer radios stand out from the dark card: a light ring when not chosen, the accent
+// when chosen.
+TEST_F(ManualFormTest, AnswerRadiosAreDrawnVisiblyOnTheCard)
+{
+    open("admin");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    form->correctOptionButton(2)->click();
+    form->scrollArea()->ensureWidgetVisible(form->correctOptionButton(4));
+    QApplication::processEvents();
+    const QImage picture = view->grab().toImage();
+    auto indicator = [&](QRadioButton *radio) {
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        const QRect rect = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator,
+                                                           &option, radio);
+        return QRect(radio->mapTo(view.get(), rect.topLeft()), rect.size());
+    };
+    const QRect plain = indicator(form->correctOptionButton(0));
+    const QColor card = picture.pixelColor(plain.left() - 1, plain.center().y());
+    int strongest = 0;
+    for (int y = plain.top(); y <= plain.bottom(); ++y) {
+        for (int x = plain.left(); x <= plain.right(); ++x)
+            strongest = qMax(strongest, picture.pixelColor(x, y).lightness() - card.lightness());
+    }
+    EXPECT_GE(strongest, 100) << "ring of an unchosen radio on lightness " << card.lightness();
+
+    const QRect chosen = indicator(form->correctOptionButton(2));
+    const QColor centre = picture.pixelColor(chosen.center());
+    EXPECT_LE(qAbs(centre.red() - DarkTheme::green().red())
+                  + qAbs(centre.green() - DarkTheme::green().green())
+                  + qAbs(centre.blue() - DarkTheme::green().blue()),
+              30)
+        << centre.name().toStdString();
+}
+
 TEST_F(ManualFormTest, AddedQuestionIsTrimmedAndTheInputsStartOver)
 {
     open("admin");
@@ -221,6 +300,28 @@ TEST_F(ManualFormTest, HeadManagerPublishesAtOnceWithoutNotification)
     EXPECT_FALSE(form->settings()->difficulty().has_value());
     EXPECT_TRUE(form->pendingQuestions().isEmpty());
     EXPECT_TRUE(form->saveButton()->isEnabled());
+}
+
+// A double click on the save button: its second press, arriving after a quick save has
+// emptied the form, saves nothing and shows no error over the success message.
+TEST_F(ManualFormTest, DoubleClickOnSaveSavesOnceAndKeepsTheSuccessMessage)
+{
+    signIn(manager);
+    open("yonetici");
+    form->titleField()->setText("Çift Tıklama");
+    chooseSubjectAndDifficulty("tarih", "orta");
+    typeMultipleChoice("Soru", 2);
+    form->addButton()->click();
+
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor(
+        [&] { return message() == "Test başarıyla kaydedildi ve yayına alındı! ✅"; }));
+    ASSERT_TRUE(form->saveButton()->isEnabled());
+    // The system delivers the second press of a double click as its own event.
+    QTest::mouseDClick(form->saveButton(), Qt::LeftButton);
+    QTest::mouseRelease(form->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(message(), "Test başarıyla kaydedildi ve yayına alındı! ✅");
+    EXPECT_EQ(all("practice_tests").size(), 1);
 }
 
 TEST_F(ManualFormTest, FailedSaveKeepsTheFormAndTheScreenMayCloseDuringASave)

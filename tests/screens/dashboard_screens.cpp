@@ -1,5 +1,6 @@
 #include "screen_table.h"
 
+#include "access_denied_view.h"
 #include "admin_dashboard.h"
 #include "guncelleme_dialog.h"
 #include "notification_centre.h"
@@ -9,6 +10,8 @@
 #include "work_calendar_dialog.h"
 
 #include <QCoroTask>
+#include <QLabel>
+#include <QPushButton>
 
 namespace veltora::test {
 
@@ -72,6 +75,11 @@ ScreenEntry dashboardDialog(
 QList<ScreenEntry> dashboardScreens()
 {
     return {
+        // The whole window of a staff member without any module.
+        {.name = "dashboard/access-denied",
+         .page = [](ScreenContext &) -> QWidget * {
+             return new AccessDeniedView(QStringLiteral("Panel"), AdminPalette::dark(), {});
+         }},
         {.name = "dashboard/frame",
          .seed = seedNotifications,
          .page = dashboardPage,
@@ -103,6 +111,26 @@ QList<ScreenEntry> dashboardScreens()
                                 return ModalSheet::topmost<ProfileSettingsDialog>(dashboard);
                             });
                             return ModalSheet::topmost<ProfileSettingsDialog>(dashboard);
+                        }),
+        // Right after the first codes are made in the dialog: their tiles and buttons
+        // appear in the open sheet.
+        dashboardDialog("dashboard/profile-settings-fresh-codes",
+                        [](ScreenContext &, AdminDashboard *dashboard) -> ModalSheet * {
+                            dashboard->showProfileSettings();
+                            ScreenContext::waitFor([dashboard] {
+                                return ModalSheet::topmost<ProfileSettingsDialog>(dashboard);
+                            });
+                            auto *dialog = ModalSheet::topmost<ProfileSettingsDialog>(dashboard);
+                            if (!dialog)
+                                return nullptr;
+                            auto *create = dialog->findChild<QPushButton *>("profileCreateCodes");
+                            if (!create)
+                                return nullptr;
+                            create->click();
+                            ScreenContext::waitFor([dialog] {
+                                return dialog->findChildren<QLabel *>("codeText").size() == 6;
+                            });
+                            return dialog;
                         }),
         dashboardDialog("dashboard/quick-search",
                         [](ScreenContext &, AdminDashboard *dashboard) -> ModalSheet * {

@@ -2,6 +2,7 @@
 #include "screen_table.h"
 
 #include "admin_dashboard.h"
+#include "admin_sidebar.h"
 #include "confirm_sheet.h"
 #include "excel_import_page.h"
 #include "modal_dialog.h"
@@ -423,6 +424,19 @@ QList<ScreenEntry> questionScreens()
          .page = [](ScreenContext &) -> QWidget * {
              return new questions::PracticeExamEditor(nullptr, std::nullopt);
          }},
+        // The list with the sidebar open: 160 less for the chips and the wipe button.
+        {.name = "questions/test-list-sidebar-open",
+         .seed = seedTests,
+         .page = dashboardPage,
+         .prepare =
+             [](ScreenContext &context, QWidget *page) {
+                 if (!bankOnTab(kListTab)(context, page))
+                     return false;
+                 AdminSidebar *sidebar = static_cast<AdminDashboard *>(page)->sidebar();
+                 sidebar->setExpanded(true);
+                 return context.waitFor(
+                     [sidebar] { return sidebar->width() == AdminSidebar::kExpandedWidth; });
+             }},
     };
 }
 

@@ -189,6 +189,14 @@ TEST_P(RenderedScreens, FitTheWindowAtItsFirstShow)
         window->grab().save(QStringLiteral("screens_problems/") + c.fileName()
                             + QStringLiteral(".png"));
     }
+    // VELTORA_SCREEN_PICTURES=FOLDER keeps a picture of every screen, e.g. for the
+    // screenshots of the documentation.
+    const QString pictures = qEnvironmentVariable("VELTORA_SCREEN_PICTURES");
+    if (!pictures.isEmpty()) {
+        QDir().mkpath(pictures);
+        window->grab().save(pictures + QLatin1Char('/') + c.fileName()
+                            + QStringLiteral(".png"));
+    }
     if (knownScreenFailures().contains(c.key())) {
         for (const QString &problem : problems)
             std::cout << "[known] " << c.key().toStdString() << ": " << problem.toStdString()

@@ -172,7 +172,9 @@ QStringList ScreenChecks::cutTexts() const
     QStringList problems;
     for (QWidget *widget : shownWidgets()) {
         if (auto button = qobject_cast<QPushButton *>(widget)) {
-            if (!button->text().isEmpty() && button->width() < button->sizeHint().width())
+            if (!button->text().isEmpty()
+                && (button->width() < button->sizeHint().width()
+                    || button->height() < button->minimumSizeHint().height()))
                 problems.append(QStringLiteral("caption cut (") + sizeText(button->size())
                                 + QStringLiteral(" < ") + sizeText(button->sizeHint())
                                 + QStringLiteral("): ") + describe(button));
@@ -216,6 +218,53 @@ QStringList ScreenChecks::cutTexts() const
     return problems;
 }
 
+namespace {
+
+/// The rows in which two pictures of the same size differ.
+int differingRows(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int rows = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+/// The rows that the marks of `marked` take in `widget` as drawn in its own rectangle
+/// (`free` false) or with room above and below its text (`free` true): the widget drawn
+/// with the marked capital compared with the bare letter, in the same font.
+int markRows(QWidget *widget, const QString &text, QChar marked, QChar bare, bool free)
+{
+    constexpr int room = 24;
+    const QRect geometry = widget->geometry();
+    const QMargins margins = widget->contentsMargins();
+    if (free) {
+        // The same text box, moved down into a taller widget: nothing is cut at its edges.
+        widget->setContentsMargins(margins + QMargins(0, room, 0, room));
+        widget->setGeometry(geometry.adjusted(0, 0, 0, 2 * room));
+    }
+    const QImage with = widget->grab().toImage();
+    QString plain = text;
+    plain.replace(marked, bare);
+    setTextOf(widget, plain);
+    const QImage without = widget->grab().toImage();
+    setTextOf(widget, text);
+    if (free) {
+        widget->setContentsMargins(margins);
+        widget->setGeometry(geometry);
+    }
+    return differingRows(with, without);
+}
+
+} // namespace
+
 QStringList ScreenChecks::missingCapitalMarks() const
 {
     QStringList problems;
@@ -224,23 +273,53 @@ QStringList ScreenChecks::missingCapitalMarks() const
         for (const auto &[marked, bare] : kMarkedCapitals) {
             if (!text.contains(marked))
                 continue;
-            const QImage drawn = widget->grab().toImage();
-            QString plain = text;
-            plain.replace(marked, bare);
-            setTextOf(widget, plain);
-            const QImage without = widget->grab().toImage();
-            setTextOf(widget, text);
-            if (drawn == without)
+            const int drawn = markRows(widget, text, marked, bare, false);
+            if (drawn == 0) {
                 problems.append(QStringLiteral("mark of ") + marked
                                 + QStringLiteral(" not drawn: ") + describe(widget));
+                continue;
+            }
+            // A button draws its caption in its whole rectangle; a label in the rectangle
+            // within its margins, which the free drawing keeps.
+            if (!qobject_cast<QLabel *>(widget))
+                continue;
+            const int whole = markRows(widget, text, marked, bare, true);
+            if (drawn < whole) {
+                problems.append(QStringLiteral("mark of ") + marked + QStringLiteral(" cut (")
+                                + QString::number(drawn) + QStringLiteral(" of ")
+                                + QString::number(whole) + QStringLiteral(" rows): ")
+                                + describe(widget));
+            }
         }
+    }
+    return problems;
+}
+
+QStringList ScreenChecks::hiddenByParents() const
+{
+    QStringList problems;
+    const QList<QWidget *> all = m_area->findChildren<QWidget *>();
+    for (QWidget *widget : all) {
+        if (!widget->isVisible() || widget->size().isEmpty() || textOf(widget).isEmpty())
+            continue;
+        if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QAbstractButton *>(widget))
+            continue;
+        bool foreign = false;
+        for (QWidget *w = widget->parentWidget(); w && w != m_area; w = w->parentWidget()) {
+            if (qobject_cast<TransientMessageBar *>(w) || qobject_cast<ModalSheet *>(w))
+                foreign = true;
+        }
+        if (foreign || insideScrollArea(widget) || !visibleRect(widget).isEmpty())
+            continue;
+        problems.append(QStringLiteral("shown but wholly cut off: ") + describe(widget));
     }
     return problems;
 }
 
 QStringList ScreenChecks::all() const
 {
-    return outsideOrCut() + overlappingLabels() + cutTexts() + missingCapitalMarks();
+    return outsideOrCut() + hiddenByParents() + overlappingLabels() + cutTexts()
+           + missingCapitalMarks();
 }
 
 } // namespace veltora::test

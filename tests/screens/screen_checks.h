@@ -24,8 +24,13 @@ public:
     /// bottom) and every button for its caption.
     QStringList cutTexts() const;
     /// The marks of Turkish capitals (the dot of İ; Ğ, Ü, Ö, Ş, Ç) are drawn: a label
-    /// or button draws differently with the mark than with the bare letter.
+    /// or button draws differently with the mark than with the bare letter in the same
+    /// font, and a label draws the whole mark, as many rows of it as with room around
+    /// its text.
     QStringList missingCapitalMarks() const;
+    /// No label or button with a text is shown but cut off wholly by its parents (outside
+    /// scroll areas), as the title and buttons of a sheet sized before they were shown.
+    QStringList hiddenByParents() const;
 
     QStringList all() const;
 

@@ -89,6 +89,14 @@ TEST(ScreenChecksTest, EachCheckFindsItsFault)
          &ScreenChecks::cutTexts},
         {"dot of İ cut off", [](QWidget *w) { capsOnlyLabel(w, "İİİ"); },
          &ScreenChecks::missingCapitalMarks},
+        {"title and button of a sheet too low for them",
+         [](QWidget *w) {
+             auto sheet = new QWidget(w);
+             sheet->setGeometry(10, 10, 300, 30);
+             labelAt(sheet, "VERİTABANINI SIFIRLA", QRect(10, 40, 200, 20));
+             (new QPushButton("Vazgeç", sheet))->setGeometry(10, 70, 80, 30);
+         },
+         &ScreenChecks::hiddenByParents},
     };
     for (const Row &row : rows) {
         auto window = std::make_unique<QWidget>();

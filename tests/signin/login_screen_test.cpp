@@ -334,8 +334,10 @@ TEST_F(LoginScreenTest, FifthWrongEntryWithdrawsTheMailedCode)
     EXPECT_EQ(auditRecords(QStringLiteral("login_failed")).size(), LoginScreen::kMaxCodeAttempts);
     EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
 
-    // A new mail opens the step again.
-    timer(QStringLiteral("resendTimer"))->fire(LoginScreen::kResendSeconds);
+    // The message asks for a new code: it can be asked for at once, and a new mail opens
+    // the step again.
+    EXPECT_EQ(screen()->resendCountdown(), 0);
+    ASSERT_TRUE(part<QPushButton>("resendButton")->isEnabled());
     QTest::mouseClick(part<QPushButton>("resendButton"), Qt::LeftButton);
     ASSERT_TRUE(showsMessage(QStringLiteral("Yeni doğrulama kodu e-postanıza gönderildi! 📩")));
     ASSERT_TRUE(settles());

@@ -1,6 +1,8 @@
 #include "sign_in_fixture.h"
 
 #include "admin_primary_button.h"
+#include "dark_theme.h"
+#include "modal_sheet.h"
 #include "password_setup_dialog.h"
 #include "recovery_codes_dialog.h"
 #include "session_state.h"
@@ -19,6 +21,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
+
 using namespace veltora;
 using namespace veltora::shell;
 using namespace veltora::shell::test;
@@ -32,9 +36,12 @@ const QString kNewPassword = QStringLiteral("Kalici-Sifre9");
 template<typename T>
 T *shownDialog()
 {
+    // The dialogs are drawn inside a window.
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<T *>(window); dialog && dialog->isVisible())
-            return dialog;
+        for (T *dialog : window->findChildren<T *>()) {
+            if (dialog->isVisible())
+                return dialog;
+        }
     }
     return nullptr;
 }
@@ -176,6 +183,102 @@ TEST_F(PasswordDialogTest, TemporaryPasswordGoesThroughRulesCodesAndIntoTheDashb
     QTest::mouseClick(codesWindow->findChild<AdminPrimaryButton *>(QStringLiteral("finish")),
                       Qt::LeftButton);
     EXPECT_TRUE(app::SessionState::isSession2faVerified().value());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_root->currentRule() == Rule::Dashboard; },
+                                5000));
+}
+
+namespace {
+
+/// The most saturated colour drawn by `widget`: the colour of its text, whatever the
+/// anti-aliasing did to the edges.
+QColor strongestColour(QWidget *widget)
+{
+    const QImage image = widget->grab().toImage();
+    QColor strongest = Qt::black;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.hsvSaturation() * c.value() > strongest.hsvSaturation() * strongest.value())
+                strongest = c;
+        }
+    }
+    return strongest;
+}
+
+bool nearHue(const QColor &colour, const QColor &expected)
+{
+    const int apart = qAbs(colour.hsvHue() - expected.hsvHue());
+    return colour.hsvSaturation() > 100 && qMin(apart, 360 - apart) < 20;
+}
+
+/// Relative luminance after WCAG.
+double luminance(const QColor &c)
+{
+    auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF())
+           + 0.0722 * channel(c.blueF());
+}
+
+/// Whether `widget` lies wholly inside the visible surface of `sheet`.
+bool insideSheet(ModalSheet *sheet, QWidget *widget)
+{
+    QWidget *window = sheet->window();
+    const QRect surface(sheet->surface()->mapTo(window, QPoint(0, 0)),
+                        sheet->surface()->size());
+    const QRect rect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    return widget->isVisible() && window->rect().contains(surface) && surface.contains(rect);
+}
+
+} // namespace
+
+// Both first-sign-in windows are drawn inside the panel's window at its smallest size; an
+// error keeps the buttons in view, the rule list turns green and red, and the white label
+// of the enabled save button stands out from its colour.
+TEST_F(PasswordDialogTest, DialogsAreDrawnInsideTheWindowAndKeepTheirButtonsInView)
+{
+    const QString email = QStringLiteral("pencere@veltora.test");
+    QString uid;
+    PasswordSetupDialog *dialog = openFirstSignIn(email, &uid);
+    ASSERT_NE(dialog, nullptr) << message().toStdString();
+    m_root->resize(1024, 640);
+    EXPECT_FALSE(dialog->isWindow());
+    EXPECT_EQ(dialog->window(), m_root.get());
+    ASSERT_TRUE(QTest::qWaitFor([dialog] { return insideSheet(dialog, dialog->saveButton()); },
+                                3000));
+
+    type(dialog, QStringLiteral("abc"), QStringLiteral("abd"));
+    auto *length = dialog->findChild<QLabel *>(QStringLiteral("rule0"));
+    auto *lower = dialog->findChild<QLabel *>(QStringLiteral("rule2"));
+    EXPECT_TRUE(nearHue(strongestColour(length), DarkTheme::red()))
+        << strongestColour(length).name().toStdString();
+    EXPECT_TRUE(nearHue(strongestColour(lower), DarkTheme::green()))
+        << strongestColour(lower).name().toStdString();
+
+    // A refused save shows the error box above the fields; the buttons stay in view.
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    ASSERT_FALSE(dialog->errorText().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [dialog] {
+            return insideSheet(dialog, dialog->saveButton())
+                   && insideSheet(dialog, dialog->leaveButton());
+        },
+        3000));
+
+    type(dialog, kNewPassword, kNewPassword);
+    const QImage button = dialog->saveButton()->grab().toImage();
+    const QColor fill = button.pixelColor(6, button.height() / 2);
+    EXPECT_GE(1.05 / (luminance(fill) + 0.05), 4.0) << fill.name().toStdString();
+
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    RecoveryCodesDialog *codes = waitForDialog<RecoveryCodesDialog>();
+    ASSERT_NE(codes, nullptr) << dialog->errorText().toStdString();
+    EXPECT_FALSE(codes->isWindow());
+    EXPECT_EQ(codes->window(), m_root.get());
+    auto *finish = codes->findChild<AdminPrimaryButton *>(QStringLiteral("finish"));
+    EXPECT_TRUE(QTest::qWaitFor([codes, finish] { return insideSheet(codes, finish); }, 3000));
+    QTest::mouseClick(finish, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([this] { return m_root->currentRule() == Rule::Dashboard; },
                                 5000));
 }

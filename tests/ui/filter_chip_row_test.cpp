@@ -94,3 +94,30 @@ TEST_F(FilterChipRowTest, TrailingWidgetsSitRightOfTheChips)
     EXPECT_GT(action->x(), row->chip("rejected")->geometry().right());
     EXPECT_EQ(action->geometry().right(), row->width() - 1);
 }
+
+// Too narrow for one line, the row goes on in a second one: the chips keep their whole
+// captions with the counts, the trailing widget sits at the right of the line it lands on,
+// and nothing is placed outside the row.
+TEST_F(FilterChipRowTest, NarrowRowGoesOnInASecondLine)
+{
+    auto action = new QPushButton("VERİTABANINI SIFIRLA (TÜMÜNÜ SİL)");
+    row->addTrailing(action);
+    row->setCount("all", 1200);
+    row->setCount("pending", 30);
+    page->resize(1600, page->height());
+    grabPage();
+    const int oneLine = row->heightForWidth(row->width());
+    page->resize(row->chip("rejected")->geometry().right() + 60, page->height());
+    grabPage();
+    EXPECT_GT(row->heightForWidth(row->width()), oneLine);
+    EXPECT_GT(action->y(), row->chip("all")->y());
+    EXPECT_EQ(action->geometry().right(), row->width() - 1);
+    QList<QWidget *> parts{action};
+    for (FilterChip *chip : row->chips())
+        parts.append(chip);
+    for (QWidget *part : parts) {
+        SCOPED_TRACE(part->metaObject()->className());
+        EXPECT_GE(part->width(), part->sizeHint().width());
+        EXPECT_TRUE(row->rect().contains(part->geometry()));
+    }
+}

@@ -221,6 +221,19 @@ int geometryCase(int argc, char **argv)
     return 0;
 }
 
+// The window cannot be made smaller than its minimum client area.
+int minimumCase()
+{
+    ProbeWindow window;
+    window.SetMinimumSize({1024, 640});
+    window.OpenTopLevel(L"probe", {10, 10}, {1280, 720});
+    SetWindowPos(window.handle(), nullptr, 0, 0, 640, 480, SWP_NOMOVE | SWP_NOZORDER);
+    RECT client{};
+    GetClientRect(window.handle(), &client);
+    std::printf("client-after-shrink %ld %ld\n", client.right, client.bottom);
+    return 0;
+}
+
 int themeCase(int argc, char **argv)
 {
     if (argc < 3)
@@ -497,6 +510,8 @@ int main(int argc, char **argv)
     const std::string name = argv[1];
     if (name == "geometry")
         return geometryCase(argc, argv);
+    if (name == "minimum")
+        return minimumCase();
     if (name == "theme")
         return themeCase(argc, argv);
     if (name == "layout")

@@ -44,9 +44,12 @@ const QString kPermanent = QStringLiteral("Kalici-Sifre9");
 template<typename T>
 T *shownDialog()
 {
+    // The dialogs are drawn inside a window.
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<T *>(window); dialog && dialog->isVisible())
-            return dialog;
+        for (T *dialog : window->findChildren<T *>()) {
+            if (dialog->isVisible())
+                return dialog;
+        }
     }
     return nullptr;
 }

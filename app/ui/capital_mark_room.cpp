@@ -1,0 +1,89 @@
+#include "capital_mark_room.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+
+namespace veltora {
+
+namespace {
+
+const char kRoomProperty[] = "capitalMarkRoom";
+
+} // namespace
+
+CapitalMarkRoom::CapitalMarkRoom(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QPoint CapitalMarkRoom::overshoot(const QFont &font)
+{
+    static QHash<QString, QPoint> measured;
+    const QString key = font.key();
+    if (const auto found = measured.constFind(key); found != measured.cend())
+        return found.value();
+    const QFontMetrics metrics(font);
+    const QString capitals = QStringLiteral("\u0130\u011E\u00DC\u00D6\u015E\u00C7\u00C2");
+    QPoint rows;
+    if (metrics.inFontUcs4(0x130)) {
+        // Drawn with a line box of room on either side; the ink outside it is the overshoot.
+        const int baseline = 2 * metrics.height();
+        QImage image(metrics.horizontalAdvance(capitals) + 8, 4 * metrics.height(),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(4, baseline), capitals);
+        painter.end();
+        int first = -1;
+        int last = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(line[x]) != 0) {
+                    if (first < 0)
+                        first = y;
+                    last = y;
+                    break;
+                }
+            }
+        }
+        if (first >= 0) {
+            const int top = baseline - metrics.ascent();
+            const int bottom = top + metrics.height() - 1;
+            rows = QPoint(qMax(0, top - first), qMax(0, last - bottom));
+        }
+    }
+    measured.insert(key, rows);
+    return rows;
+}
+
+void CapitalMarkRoom::fit(QLabel *label)
+{
+    const bool fixedHeight = label->minimumHeight() > 0
+                             && label->minimumHeight() == label->maximumHeight();
+    const QPoint before = label->property(kRoomProperty).toPoint();
+    const QPoint room = fixedHeight ? QPoint() : overshoot(label->font());
+    if (room == before)
+        return;
+    const QMargins margins = label->contentsMargins();
+    label->setContentsMargins(margins.left(), margins.top() - before.x() + room.x(),
+                              margins.right(), margins.bottom() - before.y() + room.y());
+    label->setProperty(kRoomProperty, room);
+}
+
+bool CapitalMarkRoom::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Polish || type == QEvent::FontChange) {
+        if (auto label = qobject_cast<QLabel *>(watched))
+            fit(label);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace veltora

@@ -1,0 +1,159 @@
+#include "dashboard_fixture.h"
+
+#include "access_denied_view.h"
+#include "admin_sidebar.h"
+#include "modal_sheet.h"
+#include "panel_module.h"
+#include "profile_settings_dialog.h"
+
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace veltora::test {
+
+namespace {
+
+/// Whether `entry` lies wholly inside the visible part of the sidebar's list.
+bool inView(AdminSidebar *sidebar, QWidget *entry)
+{
+    QWidget *viewport = sidebar->listArea()->viewport();
+    return viewport->rect().contains(
+        QRect(entry->mapTo(viewport, QPoint(0, 0)), entry->size()));
+}
+
+/// Whether `widget` lies wholly inside `area`, both as placed in their window.
+bool inside(QWidget *area, QWidget *widget)
+{
+    QWidget *window = area->window();
+    const QRect outer(area->mapTo(window, QPoint(0, 0)), area->size());
+    return widget->isVisible()
+           && outer.contains(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
+}
+
+/// Whether a label is large enough for its one-line text.
+bool fitsItsText(QLabel *label)
+{
+    const QFontMetrics metrics(label->font());
+    return label->contentsRect().width() >= metrics.horizontalAdvance(label->text())
+           && label->contentsRect().height() >= metrics.height();
+}
+
+} // namespace
+
+// The first recovery codes, made while the profile settings are open, appear in tiles that
+// fit their text, with the buttons under them inside the dialog.
+TEST_F(DashboardFixture, FreshRecoveryCodesFitTheirTiles)
+{
+    window->resize(1024, 640);
+    signIn(adminWith({PanelModule::kSummary}));
+    showDashboard();
+    dashboard->showProfileSettings();
+    ASSERT_TRUE(waitFor([this] { return ModalSheet::topmost<ProfileSettingsDialog>(dashboard); }));
+    ProfileSettingsDialog *profile = ModalSheet::topmost<ProfileSettingsDialog>(dashboard);
+    profile->findChild<QPushButton *>(QStringLiteral("profileCreateCodes"))->click();
+    ASSERT_TRUE(waitFor([profile] {
+        return profile->findChildren<QLabel *>(QStringLiteral("codeText")).size() == 6;
+    }));
+    QWidget *surface = profile->surface();
+    EXPECT_TRUE(waitFor([profile, surface] {
+        const QList<QLabel *> tiles = profile->findChildren<QLabel *>(QStringLiteral("codeText"));
+        for (QLabel *code : tiles) {
+            if (!inside(surface, code) || !fitsItsText(code))
+                return false;
+        }
+        return inside(surface, profile->findChild<QPushButton *>(QStringLiteral("profileSave")));
+    }));
+    for (QLabel *code : profile->findChildren<QLabel *>(QStringLiteral("codeText"))) {
+        SCOPED_TRACE(code->text().toStdString());
+        EXPECT_TRUE(fitsItsText(code)) << code->width() << "x" << code->height();
+    }
+}
+
+// The page of a staff member without any module shows its shield, heading, text and
+// button whole, in a window of the smallest size and in the content card.
+TEST_F(DashboardFixture, AccessDeniedPageIsShownWhole)
+{
+    window->resize(1024, 640);
+    signIn(adminWith({}));
+    showDashboard();
+    ASSERT_EQ(dashboard->view(), AdminDashboard::View::AccessDenied);
+    QWidget *denied = dashboard->accessDeniedView();
+    ASSERT_TRUE(waitFor([denied] { return denied->isVisible(); }));
+    const QList<QLabel *> labels = denied->findChildren<QLabel *>();
+    ASSERT_EQ(labels.size(), 3);
+    for (QLabel *label : labels) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_TRUE(inside(denied, label));
+        const int needed = label->wordWrap() ? label->heightForWidth(label->width())
+                                             : QFontMetrics(label->font()).height();
+        EXPECT_GE(label->height(), needed);
+    }
+    auto *button = denied->findChild<QPushButton *>(QStringLiteral("accessDeniedSignOut"));
+    EXPECT_TRUE(inside(denied, button));
+    EXPECT_GE(button->width(), button->sizeHint().width());
+}
+
+// With all 22 entries in a low window the list scrolls: it shows its bar, and choosing a
+// lower entry keeps the list where it was scrolled, with the chosen entry in view.
+TEST_F(DashboardFixture, SidebarKeepsItsScrollingAndShowsItsBar)
+{
+    window->resize(1024, 640);
+    signIn(headManager());
+    showDashboard();
+    AdminSidebar *sidebar = dashboard->sidebar();
+    for (bool expanded : {false, true}) {
+        SCOPED_TRACE(expanded);
+        if (sidebar->isExpanded() != expanded)
+            sidebar->toggleButton()->click();
+        // The list is made again when the sidebar opens.
+        QScrollBar *bar = sidebar->listArea()->verticalScrollBar();
+        ASSERT_TRUE(waitFor([bar] { return bar->maximum() > 0 && bar->isVisible(); }));
+        bar->setValue(bar->maximum());
+        const int scrolled = bar->value();
+        const int last = int(sidebar->entries().size()) - 1;
+        ASSERT_TRUE(inView(sidebar, sidebar->entryButton(last)));
+        sidebar->entryButton(last)->click();
+        ASSERT_EQ(dashboard->selectedIndex(), last);
+        EXPECT_EQ(sidebar->listArea()->verticalScrollBar()->value(), scrolled);
+        EXPECT_TRUE(inView(sidebar, sidebar->entryButton(last)));
+        // Chosen elsewhere (the quick search), the entry is brought into view.
+        dashboard->selectModule(PanelModule::titles().first());
+        EXPECT_TRUE(inView(sidebar, sidebar->entryButton(0)));
+    }
+}
+
+
+// The frame (sidebar, header with every tool and the idle timer, statistics) leaves room
+// for the whole page title of every module in a window of 1024: the window never has to
+// grow for it.
+TEST_F(DashboardFixture, FrameFitsTheSmallestWindowWithEveryPageTitle)
+{
+    const QStringList all = PanelModule::titles();
+    struct Case
+    {
+        const char *name;
+        firestore::Map profile;
+    };
+    const QList<Case> cases{{"head manager", headManager()}, {"admin", adminWith(all)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window = std::make_unique<QWidget>();
+        window->resize(1024, 640);
+        if (auth()->currentUser())
+            QCoro::waitFor(auth()->signOut());
+        signIn(c.profile);
+        showDashboard();
+        for (const QString &title : dashboard->visibleModules()) {
+            SCOPED_TRACE(title.toStdString());
+            dashboard->selectModule(title);
+            QCoreApplication::processEvents();
+            EXPECT_LE(dashboard->minimumSizeHint().width(), 1024);
+        }
+    }
+}
+
+} // namespace veltora::test

@@ -1,0 +1,97 @@
+#include "capital_mark_room.h"
+#include "dark_theme.h"
+#include "widget_fixture.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QTest>
+
+using namespace veltora;
+
+namespace {
+
+class CapitalMarkRoomTest : public veltora::test::WidgetFixture
+{
+};
+
+/// The rows in which two pictures of the same size differ.
+int differingRows(const QImage &a, const QImage &b)
+{
+    int rows = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+/// The rows of the marks in `text` against `bare`, drawn in `font` with room around.
+int freeMarkRows(const QFont &font, const QString &text, const QString &bare)
+{
+    const QFontMetrics metrics(font);
+    auto draw = [&](const QString &t) {
+        QImage image(metrics.horizontalAdvance(t) + 20, 4 * metrics.height(),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QPoint(10, 2 * metrics.height()), t);
+        return image;
+    };
+    return differingRows(draw(text), draw(bare));
+}
+
+} // namespace
+
+// The labels of small capitals draw the whole mark of each Turkish capital: as many rows
+// of it as the same letters drawn with room around them.
+TEST_F(CapitalMarkRoomTest, LabelsDrawTheWholeMarksOfTurkishCapitals)
+{
+    struct Case
+    {
+        const char *name;
+        QFont font;
+        QString text;
+        QString bare;
+    };
+    const QList<Case> cases{
+        {"label font, dot of İ", DarkTheme::labelFont(), "GİRİŞ", "GIRIŞ"},
+        {"label font, Ö and Ü", DarkTheme::labelFont(), "GÖRÜNTÜLENEN AD VE SOYAD",
+         "GORUNTULENEN AD VE SOYAD"},
+        {"label font, cedilla", DarkTheme::labelFont(), "ŞİFRE", "SİFRE"},
+        {"small black", DarkTheme::bodyFont(9, QFont::Black), "KART RENGİ", "KART RENGI"},
+        {"heading", DarkTheme::headingFont(17, QFont::ExtraBold), "REVİZE İSTE",
+         "REVIZE ISTE"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto label = new QLabel(c.text);
+        label->setFont(c.font);
+        // As high as it asks to be, as in a screen's column.
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        addToPage(label);
+        const QImage marked = label->grab().toImage();
+        label->setText(c.bare);
+        const QImage bare = label->grab().toImage();
+        const int free = freeMarkRows(c.font, c.text, c.bare);
+        ASSERT_GT(free, 0);
+        EXPECT_EQ(differingRows(marked, bare), free);
+        delete label;
+    }
+}
+
+// A label whose height is fixed by its screen keeps it.
+TEST_F(CapitalMarkRoomTest, LabelOfFixedHeightIsLeftAlone)
+{
+    auto label = new QLabel("YENİ");
+    label->setFont(DarkTheme::labelFont());
+    label->setFixedHeight(18);
+    addToPage(label);
+    EXPECT_EQ(label->height(), 18);
+    EXPECT_EQ(label->contentsMargins(), QMargins());
+}
