@@ -137,7 +137,7 @@ TEST_F(ManualFormTest, RefusedQuestionScrollsToTheFirstError)
     QScrollBar *bar = form->scrollArea()->verticalScrollBar();
     ASSERT_TRUE(waitFor([&] { return bar->maximum() > 0; }));
     bar->setValue(bar->maximum());
-    form->titleField()->setText("Deneme");
+    form->settings()->titleField()->setText("Deneme");
     chooseSubjectAndDifficulty("tarih", "orta");
     typeMultipleChoice("", 0);
     form->addButton()->click();
@@ -308,7 +308,7 @@ TEST_F(ManualFormTest, DoubleClickOnSaveSavesOnceAndKeepsTheSuccessMessage)
 {
     signIn(manager);
     open("yonetici");
-    form->titleField()->setText("Çift Tıklama");
+    form->settings()->titleField()->setText("Çift Tıklama");
     chooseSubjectAndDifficulty("tarih", "orta");
     typeMultipleChoice("Soru", 2);
     form->addButton()->click();
