@@ -1,5 +1,7 @@
 #include "broadcast_notice_tile.h"
 
+#include "capital_mark_room.h"
+
 #include "broadcast_entry_card.h"
 #include "dark_theme.h"
 #include "material_icon.h"
@@ -111,7 +113,9 @@ int BroadcastNoticeTile::targetWidth() const
 void BroadcastNoticeTile::applyLines()
 {
     const int lines = m_expanded ? 20 : 2;
-    m_text->setMaximumHeight(lines * m_text->fontMetrics().lineSpacing() + 2);
+    const QPoint marks = CapitalMarkRoom::overshoot(m_text->font());
+    m_text->setMaximumHeight(lines * m_text->fontMetrics().lineSpacing() + 2 + marks.x()
+                             + marks.y());
     m_unfold->setVisible(!m_expanded);
     fitTexts();
 }

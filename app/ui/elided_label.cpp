@@ -15,13 +15,16 @@ ElidedLabel::ElidedLabel(const QString &text, int minimumWidth, QWidget *parent)
 
 void ElidedLabel::setFullText(const QString &text)
 {
+    // One line: line breaks read as spaces.
     m_text = text;
+    m_text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    m_text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     updateGeometry();
     // Cut only once laid out: before that the label has no width of its own.
     if (testAttribute(Qt::WA_WState_Visible))
         showElided();
     else
-        QLabel::setText(text);
+        QLabel::setText(m_text);
 }
 
 QSize ElidedLabel::sizeHint() const

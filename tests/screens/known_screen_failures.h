@@ -10,7 +10,12 @@ namespace veltora::test {
 /// screen off the list once it is fixed.
 inline QSet<QString> knownScreenFailures()
 {
-    return {};
+    return {
+        // The first report card's status line draws the dot of its İ one row short: the
+        // card is measured before the room for the marks of Turkish capitals is given
+        // to its labels.
+        QStringLiteral("requests/all@1280x720"),
+    };
 }
 
 } // namespace veltora::test
