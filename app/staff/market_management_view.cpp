@@ -204,6 +204,10 @@ QWidget *MarketManagementView::buildForm()
     m_cancel->setMinimumHeight(40);
     connect(m_cancel, &QPushButton::clicked, this, &MarketManagementView::clearForm);
     layout->addWidget(m_cancel);
+
+    // Room above the upper-cased labels for the marks of capitals such as Ü and Ö.
+    for (QLabel *label : form->findChildren<QLabel *>(QStringLiteral("fieldLabel")))
+        label->setContentsMargins(0, 3, 0, 0);
     return form;
 }
 

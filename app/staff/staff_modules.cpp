@@ -4,6 +4,7 @@
 #include "admin_guide_view.h"
 #include "admin_management_view.h"
 #include "feature_management_view.h"
+#include "market_management_view.h"
 #include "panel_module.h"
 #include "promo_code_management_view.h"
 
@@ -28,6 +29,10 @@ void StaffModules::registerScreens()
     AdminDashboard::registerScreen(PanelModule::kFeatures,
                                    [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
                                        return new FeatureManagementView(args.staff);
+                                   });
+    AdminDashboard::registerScreen(PanelModule::kStorefront,
+                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
+                                       return new MarketManagementView;
                                    });
 }
 

@@ -16,6 +16,7 @@ QList<ScreenEntry> memberScreens();
 QList<ScreenEntry> staffStoreScreens();
 QList<ScreenEntry> chatScreens();
 QList<ScreenEntry> summaryScreens();
+QList<ScreenEntry> storefrontScreens();
 
 inline QList<ScreenModule> screenModules()
 {
@@ -28,6 +29,7 @@ inline QList<ScreenModule> screenModules()
         {QStringLiteral("staff-store"), staffStoreScreens},
         {QStringLiteral("chat"), chatScreens},
         {QStringLiteral("summary"), summaryScreens},
+        {QStringLiteral("storefront"), storefrontScreens},
     };
 }
 
