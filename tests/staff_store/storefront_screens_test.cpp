@@ -374,6 +374,32 @@ TEST_F(StorefrontScreensTest, FailedUploadStopsTheSaveAndKeepsTheForm)
     EXPECT_EQ(storedItems().first().data().value("imageUrl").toString(), kHostedUrl);
 }
 
+TEST_F(StorefrontScreensTest, UploadWithoutItsSettingsStopsTheSaveUnsent)
+{
+    const struct
+    {
+        const char *key;
+        QString reason;
+    } cases[] = {
+        {"storefront/uploadUrl", QStringLiteral("yükleme adresi ayarlanmamış")},
+        {"storefront/apiKey", QStringLiteral("API anahtarı ayarlanmamış")},
+    };
+    pickPath = pictureFile(QStringLiteral("unsent.png"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        settings.set(QString::fromLatin1(c.key), QString());
+        view->pickButton()->click();
+        fill(QStringLiteral("Neon"), QStringLiteral("100"), QStringLiteral("Parlak"));
+        save();
+        EXPECT_EQ(barText(), MarketManagementView::kUploadFailedPrefix + c.reason);
+        EXPECT_TRUE(storedItems().isEmpty());
+        EXPECT_TRUE(stub.requests().isEmpty());
+        settings.set(QStringLiteral("storefront/uploadUrl"),
+                     stub.baseUrl().toString() + QStringLiteral("/1/upload"));
+        settings.set(QStringLiteral("storefront/apiKey"), kApiKey);
+    }
+}
+
 TEST_F(StorefrontScreensTest, SavesWithoutPictureStoreTheTypedFields)
 {
     const struct
