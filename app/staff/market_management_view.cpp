@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -227,7 +228,9 @@ QWidget *MarketManagementView::buildPreview()
     nameFont.setPixelSize(16);
     m_previewName->setFont(nameFont);
     m_previewDesc = plainLabel(QString(), card);
-    m_previewDesc->setWordWrap(true);
+    // Not wrapped by the label: showPreviewDesc() breaks the text into two lines itself.
+    m_previewDesc->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_previewDesc->installEventFilter(this);
     m_previewDesc->setStyleSheet(QStringLiteral("color: #94A3B8;"));
     m_previewPrice = plainLabel(QString(), card);
     m_previewPrice->setStyleSheet(QStringLiteral("color: #FFC107; font-weight: bold;"));
@@ -274,14 +277,45 @@ void MarketManagementView::updatePreview()
     const firestore::Map item = previewItem();
     m_previewVisual->setItem(item, m_pickedImage);
     m_previewName->setText(item.value(QStringLiteral("name")).toString());
-    // Two lines at most, cut with an ellipsis.
-    const QString desc = item.value(QStringLiteral("desc")).toString();
-    const int width = qMax(80, m_previewDesc->width());
-    m_previewDesc->setText(
-        m_previewDesc->fontMetrics().elidedText(desc.simplified(), Qt::ElideRight, 2 * width - 24));
+    m_previewDescText = item.value(QStringLiteral("desc")).toString();
+    showPreviewDesc();
     m_previewPrice->setText(QStringLiteral("Fiyat: ")
                             + QString::number(item.value(QStringLiteral("price")).toInt())
                             + QStringLiteral(" VP"));
+}
+
+void MarketManagementView::showPreviewDesc()
+{
+    // Two lines at most, the second cut with an ellipsis.
+    const QString text = m_previewDescText.simplified();
+    const QFont font = m_previewDesc->font();
+    const int width = qMax(40, m_previewDesc->contentsRect().width());
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(width);
+    QTextLine second = layout.createLine();
+    if (second.isValid())
+        second.setLineWidth(width);
+    const QTextLine third = layout.createLine();
+    layout.endLayout();
+    if (!second.isValid()) {
+        m_previewDesc->setText(text);
+        return;
+    }
+    const QString head = text.left(second.textStart()).trimmed();
+    const QString tail = third.isValid()
+                             ? QFontMetrics(font).elidedText(text.mid(second.textStart()),
+                                                             Qt::ElideRight, width)
+                             : text.mid(second.textStart());
+    m_previewDesc->setText(head + QLatin1Char('\n') + tail);
+}
+
+bool MarketManagementView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_previewDesc && event->type() == QEvent::Resize)
+        showPreviewDesc();
+    return QWidget::eventFilter(watched, event);
 }
 
 void MarketManagementView::updateMode()

@@ -90,12 +90,18 @@ public:
     LiveListModel *model() const { return m_model; }
     CardListView *list() const { return m_list; }
 
+    QLabel *previewDesc() const { return m_previewDesc; }
+
 signals:
     /// A save ended, stored or not.
     void saveFinished();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *buildForm();
+    void showPreviewDesc();
     QWidget *buildPreview();
     void updatePreview();
     void updateMode();
@@ -127,6 +133,7 @@ private:
     CardListView *m_list = nullptr;
 
     QString m_selectedType;
+    QString m_previewDescText;
     QString m_pickedPath;
     QByteArray m_pickedBytes;
     QImage m_pickedImage;

@@ -1,7 +1,8 @@
 // Draws the storefront screen on a temporary embedded store with one item of each type and
 // writes pictures of it.
 //   storefront_screens FOLDER   writes storefront.png (a picked picture waiting for the
-//                      save), storefront_1024x640.png, storefront_editing.png and
+//                      save), storefront_preview.png (the form scrolled to its preview),
+//                      storefront_1024x640.png, storefront_editing.png and
 //                      storefront_delete.png into FOLDER
 
 #include "admin_text_field.h"
@@ -11,6 +12,7 @@
 #include "firestore.h"
 #include "live_list_model.h"
 #include "market_management_view.h"
+#include "store_item_visual.h"
 
 #include "screenshot_kit.h"
 
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -112,11 +115,19 @@ int main(int argc, char **argv)
         ScreenshotKit::waitFor([&] { return view->model()->rowCount() == 6; });
         view->nameField()->setText(QStringLiteral("Güneş Çerçevesi"));
         view->priceField()->setText(QStringLiteral("400"));
-        view->descField()->setText(QStringLiteral("Yaz dönemine özel parlak çerçeve."));
+        view->descField()->setText(QStringLiteral(
+            "Yaz dönemine özel parlak çerçeve. Profilinde öne çıkmak ve arkadaşlarının "
+            "arasında fark edilmek isteyenler için sınırlı sayıda üretildi."));
         view->pickFile(samplePicture(home));
         ScreenshotKit::settle(500);
         const QDir out(folder);
         ok = ScreenshotKit::grab(&window, out.filePath(QStringLiteral("storefront.png"))) && ok;
+        // The left column scrolled down to the preview card.
+        if (auto scroll = view->findChild<QScrollArea *>())
+            scroll->ensureWidgetVisible(view->previewVisual(), 0, 40);
+        ScreenshotKit::settle(300);
+        ok = ScreenshotKit::grab(&window, out.filePath(QStringLiteral("storefront_preview.png")))
+             && ok;
         window.resize(1024, 640);
         ScreenshotKit::settle(500);
         ok = ScreenshotKit::grab(&window, out.filePath(QStringLiteral("storefront_1024x640.png")))
