@@ -70,8 +70,6 @@ QHash<QByteArray, QByteArray> formFields(const HttpStub::Request &request)
     QByteArray boundary = type.mid(at + marker.size());
     if (boundary.startsWith('"'))
         boundary = boundary.mid(1, boundary.size() - 2);
-    const QList<QByteArray> parts = request.body.split('\n');
-    Q_UNUSED(parts);
     const QByteArray delimiter = "--" + boundary;
     qsizetype from = request.body.indexOf(delimiter);
     while (from >= 0) {
@@ -465,7 +463,7 @@ TEST_F(StorefrontScreensTest, SavesWithoutPictureStoreTheTypedFields)
 TEST_F(StorefrontScreensTest, PicturesAreCheckedWhenPicked)
 {
     const QString good = pictureFile(QStringLiteral("good.png"));
-    QByteArray big = QFile(good).exists() ? QByteArray() : QByteArray();
+    QByteArray big;
     {
         QFile file(good);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
