@@ -38,6 +38,7 @@ struct PanelModule
     static inline const QString kGuide = QStringLiteral("Yönetici Kılavuzu");
     static inline const QString kPromoCodes = QStringLiteral("Promosyon Kodları");
     static inline const QString kTasksHeadManager = QStringLiteral("Görev Takibi");
+    static inline const QString kStorefront = QStringLiteral("Kantin Yönetimi");
 };
 
 } // namespace veltora

@@ -7,6 +7,7 @@
 #include "admin_tasks_view.h"
 #include "assign_task_dialog.h"
 #include "feature_management_view.h"
+#include "market_management_view.h"
 #include "panel_module.h"
 #include "promo_code_management_view.h"
 
@@ -49,6 +50,10 @@ void StaffModules::registerScreens()
     AdminDashboard::registerScreen(PanelModule::kStaffChat,
                                    [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
                                        return new AdminChatView(args.viewerRole, args.staff);
+                                   });
+    AdminDashboard::registerScreen(PanelModule::kStorefront,
+                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
+                                       return new MarketManagementView;
                                    });
 }
 

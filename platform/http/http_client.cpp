@@ -4,6 +4,7 @@
 #include "network_access.h"
 
 #include <QCoroNetworkReply>
+#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -23,6 +24,15 @@ QCoro::Task<HttpResponse> HttpClient::post(QUrl url, HttpHeaders headers, QByteA
     co_return response;
 }
 
+QCoro::Task<HttpResponse> HttpClient::postMultipart(QUrl url, QHttpMultiPart *parts,
+                                                    int timeoutMs, qint64 maxBodyBytes)
+{
+    QCoro::Task<HttpResponse> exchange = send(QByteArrayLiteral("POST"), url, {}, {},
+                                              timeoutMs, maxBodyBytes, parts);
+    HttpResponse response = co_await exchange;
+    co_return response;
+}
+
 QCoro::Task<HttpResponse> HttpClient::get(QUrl url, HttpHeaders headers, int timeoutMs,
                                           qint64 maxBodyBytes)
 {
@@ -34,8 +44,10 @@ QCoro::Task<HttpResponse> HttpClient::get(QUrl url, HttpHeaders headers, int tim
 
 QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeaders headers,
                                            QByteArray body, int timeoutMs,
-                                           qint64 maxBodyBytes)
+                                           qint64 maxBodyBytes, QHttpMultiPart *parts)
 {
+    // Owned here until the reply takes it over.
+    std::unique_ptr<QHttpMultiPart> ownedParts(parts);
     if (!NetworkAccess::isAllowedTransport(url))
         throw HttpException(QStringLiteral("%1 %2: refusing an unencrypted connection to "
                                            "another machine")
@@ -47,10 +59,18 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
     QNetworkAccessManager *manager = NetworkAccess::manager();
     // Deleted later: the shared manager may still hand the reply a signal while this frame
     // ends.
+    QNetworkReply *started = nullptr;
+    if (ownedParts)
+        started = manager->post(request, ownedParts.get());
+    else if (verb == "GET")
+        started = manager->get(request);
+    else
+        started = manager->sendCustomRequest(request, verb, body);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)>
-        reply(verb == "GET" ? manager->get(request)
-                            : manager->sendCustomRequest(request, verb, body),
-              [](QNetworkReply *r) { r->deleteLater(); });
+        reply(started, [](QNetworkReply *r) { r->deleteLater(); });
+    // The form is read while the request is sent: it lives as long as the reply.
+    if (ownedParts)
+        ownedParts.release()->setParent(started);
     // Shared with the handler: the reply may outlive this frame.
     auto tooLarge = std::make_shared<bool>(false);
     if (maxBodyBytes >= 0) {

@@ -7,6 +7,8 @@
 #include <QPair>
 #include <QUrl>
 
+class QHttpMultiPart;
+
 namespace veltora::http {
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
@@ -22,6 +24,12 @@ public:
     /// Raises HttpException when no answer arrives (transport error or time limit).
     static QCoro::Task<HttpResponse> post(QUrl url, HttpHeaders headers, QByteArray body,
                                           int timeoutMs = kDefaultTimeoutMs);
+    /// POSTs a multipart form (its content type and boundary are set by Qt from `parts`)
+    /// and answers like post(). The exchange takes `parts` over and deletes it. With
+    /// `maxBodyBytes` >= 0 a longer answer is cut off and raises HttpException.
+    static QCoro::Task<HttpResponse> postMultipart(QUrl url, QHttpMultiPart *parts,
+                                                   int timeoutMs = kDefaultTimeoutMs,
+                                                   qint64 maxBodyBytes = -1);
     /// With `maxBodyBytes` >= 0, an answer whose body grows beyond that many bytes is
     /// cut off and raises HttpException.
     static QCoro::Task<HttpResponse> get(QUrl url, HttpHeaders headers = {},
@@ -31,7 +39,7 @@ public:
 private:
     static QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers,
                                           QByteArray body, int timeoutMs,
-                                          qint64 maxBodyBytes);
+                                          qint64 maxBodyBytes, QHttpMultiPart *parts = nullptr);
 };
 
 } // namespace veltora::http

@@ -5,6 +5,7 @@
 #include "qt_printers.h"
 
 #include <QElapsedTimer>
+#include <QHttpMultiPart>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -34,7 +35,71 @@ QCoro::Task<Outcome> postAndCatch(QUrl url, QByteArray body, int timeoutMs)
     co_return outcome;
 }
 
+QCoro::Task<Outcome> postFormAndCatch(QUrl url, QByteArray value, int timeoutMs,
+                                      qint64 maxBodyBytes)
+{
+    Outcome outcome;
+    auto parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart field;
+    field.setHeader(QNetworkRequest::ContentDispositionHeader,
+                    QByteArrayLiteral("form-data; name=\"image\""));
+    field.setBody(value);
+    parts->append(field);
+    try {
+        QCoro::Task<http::HttpResponse> exchange
+            = http::HttpClient::postMultipart(url, parts, timeoutMs, maxBodyBytes);
+        outcome.response = co_await exchange;
+    } catch (const http::HttpException &e) {
+        outcome.error = e.message();
+    }
+    co_return outcome;
+}
+
 } // namespace
+
+TEST(HttpClient, PostsAMultipartFormWithinItsLimits)
+{
+    HttpStub stub;
+    ASSERT_TRUE(stub.listen());
+    stub.route("/form", [](const HttpStub::Request &) {
+        return HttpStub::Reply{200, "{\"ok\":1}"};
+    });
+    stub.route("/endless", [](const HttpStub::Request &) {
+        HttpStub::Reply reply{200, QByteArray(4096, 'x')};
+        reply.endless = true;
+        return reply;
+    });
+    stub.route("/silent", [](const HttpStub::Request &) {
+        HttpStub::Reply reply;
+        reply.never = true;
+        return reply;
+    });
+
+    const QByteArray value = QByteArray("aGVsbG8+/w==");
+    const Outcome sent = QCoro::waitFor(
+        postFormAndCatch(stub.baseUrl().resolved(QUrl("/form")), value, 5000, -1));
+    EXPECT_TRUE(sent.error.isEmpty()) << sent.error.toStdString();
+    EXPECT_EQ(sent.response.status(), 200);
+    ASSERT_EQ(stub.requests("/form").size(), 1);
+    const HttpStub::Request request = stub.requests("/form").first();
+    EXPECT_EQ(request.method, "POST");
+    const QByteArray type = request.headers.value("content-type");
+    EXPECT_TRUE(type.startsWith("multipart/form-data; boundary=")) << type.toStdString();
+    QByteArray boundary = type.mid(type.indexOf('=') + 1);
+    if (boundary.startsWith('"'))
+        boundary = boundary.mid(1, boundary.size() - 2);
+    EXPECT_TRUE(request.body.startsWith("--" + boundary + "\r\n"));
+    EXPECT_TRUE(request.body.contains("name=\"image\"\r\n\r\n" + value + "\r\n--" + boundary
+                                      + "--"));
+
+    const Outcome endless = QCoro::waitFor(
+        postFormAndCatch(stub.baseUrl().resolved(QUrl("/endless")), value, 20000, 64 * 1024));
+    EXPECT_TRUE(endless.error.contains(QStringLiteral("larger than"))) << endless.error.toStdString();
+    const Outcome silent = QCoro::waitFor(
+        postFormAndCatch(stub.baseUrl().resolved(QUrl("/silent")), value, 300, -1));
+    EXPECT_TRUE(silent.error.contains(QStringLiteral("no answer within 300 ms")))
+        << silent.error.toStdString();
+}
 
 TEST(HttpClient, AnswersEveryStatusWithItsBodyAndSendsHeaders)
 {

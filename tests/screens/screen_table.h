@@ -21,6 +21,7 @@ QList<ScreenEntry> cardsPollsSchedulesScreens();
 QList<ScreenEntry> blogScreens();
 QList<ScreenEntry> broadcastDeckScreens();
 QList<ScreenEntry> requestScreens();
+QList<ScreenEntry> storefrontScreens();
 
 inline QList<ScreenModule> screenModules()
 {
@@ -38,6 +39,7 @@ inline QList<ScreenModule> screenModules()
         {QStringLiteral("blog"), blogScreens},
         {QStringLiteral("broadcasts-decks"), broadcastDeckScreens},
         {QStringLiteral("requests"), requestScreens},
+        {QStringLiteral("storefront"), storefrontScreens},
     };
 }
 

@@ -1,0 +1,44 @@
+#include "store_item_store.h"
+
+#include "backends.h"
+#include "firestore.h"
+
+namespace veltora::staff {
+
+using firestore::Firestore;
+
+namespace {
+
+/// The program's database; raises unavailable when there is none.
+Firestore *database()
+{
+    return &services::Backends::database();
+}
+
+} // namespace
+
+firestore::Query StoreItemStore::newestFirst()
+{
+    return database()->collection(kCollection).orderBy(QStringLiteral("createdAt"), true);
+}
+
+QCoro::Task<QString> StoreItemStore::add(firestore::Map fields)
+{
+    const firestore::CollectionReference items = database()->collection(kCollection);
+    const firestore::DocumentReference added = co_await items.add(fields);
+    co_return added.id();
+}
+
+QCoro::Task<void> StoreItemStore::update(QString id, firestore::Map fields)
+{
+    const firestore::DocumentReference ref = database()->collection(kCollection).doc(id);
+    co_await ref.update(fields);
+}
+
+QCoro::Task<void> StoreItemStore::remove(QString id)
+{
+    const firestore::DocumentReference ref = database()->collection(kCollection).doc(id);
+    co_await ref.remove();
+}
+
+} // namespace veltora::staff

@@ -1,0 +1,109 @@
+#include "storefront_image_upload.h"
+
+#include "http_client.h"
+#include "http_exception.h"
+#include "settings.h"
+
+#include <QDebug>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+#include <optional>
+
+namespace veltora::staff {
+
+namespace {
+
+QString apiKey()
+{
+    return Settings::value(QStringLiteral("storefront/apiKey")).trimmed();
+}
+
+/// `text` with every occurrence of the key blanked out, for a log line or a reason that
+/// quotes the service.
+QString withoutKey(QString text, const QString &key)
+{
+    if (!key.isEmpty())
+        text.replace(key, QStringLiteral("***"));
+    return text;
+}
+
+QHttpPart formField(const QByteArray &name, const QByteArray &value)
+{
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QByteArrayLiteral("form-data; name=\"") + name + '"');
+    part.setBody(value);
+    return part;
+}
+
+} // namespace
+
+StorefrontImageUpload::Failure::Failure(const QString &reason)
+    : std::runtime_error(reason.toStdString())
+    , m_reason(reason)
+{}
+
+QString StorefrontImageUpload::addressOf(const QByteArray &body)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    const QJsonValue url
+        = document.object().value(QStringLiteral("data")).toObject().value(QStringLiteral("url"));
+    if (error.error != QJsonParseError::NoError || !url.isString() || url.toString().isEmpty())
+        throw Failure(QStringLiteral("yanıtta görsel adresi yok"));
+    return url.toString();
+}
+
+QString StorefrontImageUpload::reasonOf(int status, const QByteArray &body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    const QJsonValue error = document.object().value(QStringLiteral("error"));
+    QString message = error.toObject().value(QStringLiteral("message")).toString();
+    if (message.isEmpty() && error.isString())
+        message = error.toString();
+    message = message.simplified().left(200);
+    const QString statusText = QStringLiteral("sunucu %1 ile yanıt verdi").arg(status);
+    return message.isEmpty() ? statusText
+                             : statusText + QStringLiteral(" (") + message + QStringLiteral(")");
+}
+
+QCoro::Task<QString> StorefrontImageUpload::upload(QByteArray bytes, int timeoutMs)
+{
+    const QString key = apiKey();
+    const QUrl url(Settings::value(QStringLiteral("storefront/uploadUrl")).trimmed());
+    if (url.isEmpty() || !url.isValid())
+        throw Failure(QStringLiteral("yükleme adresi ayarlanmamış"));
+    if (key.isEmpty())
+        throw Failure(QStringLiteral("API anahtarı ayarlanmamış"));
+
+    auto parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    parts->append(formField("key", key.toUtf8()));
+    parts->append(formField("image", bytes.toBase64()));
+    std::optional<http::HttpResponse> response;
+    try {
+        QCoro::Task<http::HttpResponse> exchange = http::HttpClient::postMultipart(url, parts,
+                                                                                   timeoutMs,
+                                                                                   kMaxAnswerBytes);
+        response = co_await exchange;
+    } catch (const http::HttpException &error) {
+        qWarning().noquote() << QStringLiteral("Görsel yükleme hatası: ")
+                                    + withoutKey(error.message(), key);
+        throw Failure(QStringLiteral("bağlantı kurulamadı veya yanıt gelmedi"));
+    }
+    if (response->status() != 200) {
+        qWarning().noquote() << QStringLiteral("ImgBB yükleme hatası: ")
+                                    + withoutKey(response->text().left(1000), key);
+        throw Failure(withoutKey(reasonOf(response->status(), response->body()), key));
+    }
+    try {
+        co_return addressOf(response->body());
+    } catch (const Failure &error) {
+        qWarning().noquote() << QStringLiteral("Görsel yükleme hatası: ") + error.reason();
+        throw;
+    }
+}
+
+} // namespace veltora::staff
