@@ -79,15 +79,10 @@ AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &view
     auto panelColumn = new QVBoxLayout(panel);
     panelColumn->setContentsMargins(8, 8, 8, 8);
     panelColumn->setSpacing(6);
-    panelColumn->addWidget(buildInputRow());
-    auto line = new QFrame(panel);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;")
-                            .arg(AdminPalette::css(DarkTheme::withOpacity(Qt::white, 0.12))));
-    panelColumn->addWidget(line);
-
+    // The newest hundred, queried newest first and shown with the newest lowest, right
+    // above the input.
     m_model = new LiveListModel(this);
-    m_model->setPageSize(StaffChatStore::kPageSize);
+    m_model->setReversed(true);
     const QString uid = viewer.uid;
     const QString role = viewerRole;
     m_list = new CardListView(m_model,
@@ -106,6 +101,7 @@ AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &view
                               panel);
     m_list->setSpacing(4);
     m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setStartsAtBottom(true);
     m_roomError = colouredLabel(QString(), DarkTheme::red(), panel);
     m_roomError->setWordWrap(true);
     m_roomError->setAlignment(Qt::AlignCenter);
@@ -114,6 +110,12 @@ AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &view
     roomStack->addWidget(m_list);
     roomStack->addWidget(m_roomError);
     panelColumn->addWidget(room, 1);
+    auto line = new QFrame(panel);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1;")
+                            .arg(AdminPalette::css(DarkTheme::withOpacity(Qt::white, 0.12))));
+    panelColumn->addWidget(line);
+    panelColumn->addWidget(buildInputRow());
     column->addWidget(panel, 1);
 
     connect(m_model, &LiveListModel::stateChanged, this, &AdminChatView::showRoomState);
@@ -293,13 +295,18 @@ QCoro::Task<void> AdminChatView::sendAdminMessage()
 void AdminChatView::scrollToNewest()
 {
     QTimer::singleShot(kScrollDelayMs, this, [this] {
-        if (!m_list || !m_list->isVisible())
+        // A room held at its newest message is there already.
+        if (!m_list || !m_list->isVisible() || m_list->followsBottom())
             return;
         QScrollBar *bar = m_list->verticalScrollBar();
         auto animation = new QPropertyAnimation(bar, "value", this);
         animation->setDuration(kScrollDurationMs);
         animation->setEasingCurve(QEasingCurve::OutCubic);
-        animation->setEndValue(bar->minimum());
+        animation->setEndValue(bar->maximum());
+        // At the end the room follows its newest message again, also one that came
+        // meanwhile.
+        connect(animation, &QPropertyAnimation::finished, m_list,
+                [list = m_list] { list->setStartsAtBottom(true); });
         animation->start(QAbstractAnimation::DeleteWhenStopped);
     });
 }

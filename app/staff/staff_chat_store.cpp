@@ -22,7 +22,7 @@ firestore::CollectionReference room()
 
 firestore::Query StaffChatStore::newestFirst()
 {
-    return room().orderBy(QStringLiteral("createdAt"), true);
+    return room().orderBy(QStringLiteral("createdAt"), true).limit(kRoomSize);
 }
 
 Map StaffChatStore::quoteOf(const Map &message, int depth)

@@ -16,8 +16,8 @@ class StaffChatStore
 {
 public:
     static inline const QString kCollection = QStringLiteral("admin_private_chat");
-    /// Messages per page of the room; "load more" asks for the next.
-    static constexpr int kPageSize = 100;
+    /// The room shows the newest this many messages.
+    static constexpr int kRoomSize = 100;
     /// The longest message text, in UTF-16 code units.
     static constexpr int kMaxTextLength = 4000;
     /// How many answered messages an answer carries at most: the quote of a quote of ...
@@ -38,7 +38,7 @@ public:
         std::optional<firestore::Map> replyTo;
     };
 
-    /// The room, newest first.
+    /// The room's newest kRoomSize messages, newest first.
     static firestore::Query newestFirst();
 
     /// The stored map of an answered message as an answer carries it: the message with its

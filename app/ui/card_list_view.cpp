@@ -359,6 +359,13 @@ void CardListView::layoutCards()
         scheduleLayout();
         return;
     }
+    // A list held at its bottom is placed again once its cards are measured.
+    for (int pass = 0; pass < 3 && layoutPass(); ++pass) {
+    }
+}
+
+bool CardListView::layoutPass()
+{
     const QScopedValueRollback<bool> inLayout(m_inLayout, true);
     m_layoutPending = false;
     updateStates();
@@ -401,6 +408,9 @@ void CardListView::layoutCards()
     place(value);
     value = bar->value();
 
+    // A short list that starts at its bottom stands at the bottom of the view.
+    const qint64 shift = m_startsAtBottom ? qMax<qint64>(0, viewHeight - contentHeight()) : 0;
+
     // The rows in view get cards: their own when they had one, else a spare one.
     QHash<QString, QWidget *> placed;
     bool heightsChanged = false;
@@ -428,7 +438,7 @@ void CardListView::layoutCards()
             heightsChanged = heightsChanged || height != m_heights.at(row);
             m_heights[row] = height;
         }
-        card->setGeometry(m_margins.left(), int(top - value), width, m_heights.at(row));
+        card->setGeometry(m_margins.left(), int(top - value + shift), width, m_heights.at(row));
         card->show();
         placed.insert(id, card);
         top += m_heights.at(row) + m_spacing;
@@ -444,9 +454,6 @@ void CardListView::layoutCards()
         // Measured cards shift the rows below them; the first row in view stays put.
         rebuildOffsets();
         place(value);
-        // A list held at its bottom is placed again at its new bottom.
-        if (toBottom && bar->value() != bar->maximum())
-            scheduleLayout();
     }
     if (m_loadMore->isVisibleTo(this)) {
         const qint64 end = m_tops.isEmpty() ? m_margins.top()
@@ -457,6 +464,7 @@ void CardListView::layoutCards()
                                 hint.height());
     }
     rememberAnchor();
+    return toBottom && (heightsChanged || bar->value() != bar->maximum());
 }
 
 } // namespace veltora

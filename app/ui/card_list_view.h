@@ -87,6 +87,8 @@ public:
     /// The list starts at its bottom and stays there while new rows arrive, as long as
     /// the user has not scrolled up (a chat with its newest message lowest).
     void setStartsAtBottom(bool atBottom);
+    /// Whether a list that starts at its bottom is held there (the user has not scrolled up).
+    bool followsBottom() const { return m_startsAtBottom && m_followsBottom; }
 
     QLabel *errorLine() const { return m_errorLine; }
     QPushButton *loadMoreButton() const { return m_loadMore; }
@@ -102,6 +104,8 @@ protected:
 
 private:
     void scheduleLayout();
+    /// Places the cards once; true when a list held at its bottom is not there yet.
+    bool layoutPass();
     void resetHeights();
     void rebuildOffsets();
     int heightOf(int row) const;

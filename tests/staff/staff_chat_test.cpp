@@ -282,8 +282,8 @@ TEST_F(StaffChatTest, ThirtyAnswersInAChainAreAllStored)
     openChat(admin);
     for (int i = 1; i <= 30; ++i) {
         ASSERT_TRUE(waitFor([&] { return chat->messages()->rowCount() == i; }));
-        // The newest message stands right below the input; answer it.
-        test::click(cardOf(chat->messages()->idAt(0))->replyButton());
+        // The newest message stands right above the input; answer it.
+        test::click(cardOf(chat->messages()->idAt(i - 1))->replyButton());
         send(QString::number(i));
         ASSERT_EQ(storedNewestFirst().size(), i + 1) << i;
     }
@@ -397,7 +397,7 @@ TEST_F(StaffChatTest, OnlyStaffSeeTheRoom)
     EXPECT_EQ(test::textColor(labels[0]), DarkTheme::red());
 }
 
-TEST_F(StaffChatTest, TheRoomPagesAHundredMessagesAtATime)
+TEST_F(StaffChatTest, TheRoomShowsTheNewestHundredWithTheNewestLowestAndInView)
 {
     firestore::WriteBatch batch = db()->batch();
     for (int i = 0; i < 150; ++i) {
@@ -409,12 +409,13 @@ TEST_F(StaffChatTest, TheRoomPagesAHundredMessagesAtATime)
     openChat(admin);
     ASSERT_TRUE(waitFor([&] { return chat->messages()->rowCount() == 100; }));
     EXPECT_EQ(chat->messages()->snapshotAt(0).get(QStringLiteral("text")).toString(),
+              QStringLiteral("50"));
+    EXPECT_EQ(chat->messages()->snapshotAt(99).get(QStringLiteral("text")).toString(),
               QStringLiteral("149"));
-    EXPECT_TRUE(chat->messages()->canLoadMore());
-    chat->messages()->loadMore();
-    ASSERT_TRUE(waitFor([&] { return chat->messages()->rowCount() == 150; }));
-    EXPECT_EQ(chat->messages()->snapshotAt(149).get(QStringLiteral("text")).toString(),
-              QStringLiteral("0"));
+    EXPECT_FALSE(chat->messages()->canLoadMore());
+    chat->messageList()->layoutCards();
+    EXPECT_NE(chat->messageList()->cardAt(99), nullptr);
+    EXPECT_EQ(chat->messageList()->cardAt(0), nullptr);
 }
 
 } // namespace

@@ -202,14 +202,17 @@ TEST_F(StaffTasksEndToEnd, AManagerAndAnAdminWorkThroughATaskAndChatInTwoProcess
         // The admin's answer arrives live; the manager answers it.
         ASSERT_TRUE(waitFor(
             [&] {
-                return chat->messages()->rowCount() > 0
-                       && chat->messages()->snapshotAt(0).get(QStringLiteral("text")).toString()
+                const int rows = chat->messages()->rowCount();
+                return rows > 0
+                       && chat->messages()->snapshotAt(rows - 1).get(QStringLiteral("text"))
+                                  .toString()
                               == QStringLiteral("Admin yanıtı %1").arg(answer);
             },
             60000))
             << peerOutput().toStdString() << peer.readAllStandardError().constData();
         chat->messageList()->layoutCards();
-        auto newest = static_cast<StaffChatMessageCard *>(chat->messageList()->cardAt(0));
+        auto newest = static_cast<StaffChatMessageCard *>(
+            chat->messageList()->cardAt(chat->messages()->rowCount() - 1));
         QTest::mouseClick(newest->replyButton(), Qt::LeftButton);
         ASSERT_TRUE(send(QStringLiteral("Yönetici yanıtı %1").arg(answer)));
     }

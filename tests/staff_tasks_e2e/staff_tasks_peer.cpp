@@ -128,15 +128,19 @@ int main(int argc, char **argv)
     QString answered;
     while (sent < answers) {
         // The newest message is a new one of the head manager: answer it.
+        // The newest message is the lowest row.
+        const auto newestRow = [&] { return chat->messages()->rowCount() - 1; };
         if (!waitFor([&] {
-                return chat->messages()->rowCount() > 0 && chat->messages()->idAt(0) != answered
-                       && chat->messages()->snapshotAt(0).get(QStringLiteral("role")).toString()
+                return newestRow() >= 0 && chat->messages()->idAt(newestRow()) != answered
+                       && chat->messages()->snapshotAt(newestRow()).get(QStringLiteral("role"))
+                                  .toString()
                               == QLatin1String("yonetici");
             }))
             return fail("manager message");
         chat->messageList()->layoutCards();
-        auto newest = static_cast<staff::StaffChatMessageCard *>(chat->messageList()->cardAt(0));
-        answered = chat->messages()->idAt(0);
+        auto newest = static_cast<staff::StaffChatMessageCard *>(
+            chat->messageList()->cardAt(newestRow()));
+        answered = chat->messages()->idAt(newestRow());
         QTest::mouseClick(newest->replyButton(), Qt::LeftButton);
         bool finished = false;
         const auto c = QObject::connect(chat, &staff::AdminChatView::sendFinished, chat,

@@ -165,7 +165,8 @@ int main(int argc, char **argv)
         window.show();
         ScreenshotKit::waitFor([&] { return view->messages()->rowCount() == 3; });
         ok = grabBoth(window, folder, QStringLiteral("staff_chat")) && ok;
-        view->setReplyTarget(view->messages()->snapshotAt(0).data());
+        const int newest = view->messages()->rowCount() - 1;
+        view->setReplyTarget(view->messages()->snapshotAt(newest).data());
         ScreenshotKit::settle(400);
         ok = ScreenshotKit::grab(&window,
                                  QDir(folder).filePath(QStringLiteral("staff_chat_answering.png")))
