@@ -15,11 +15,24 @@ using veltora::shell::TimeLimitExceeded;
 
 namespace {
 
-/// A step that finishes when `trigger` is renamed; never, when nobody renames it.
-QCoro::Task<void> stepUntilRenamed(QObject *trigger, bool raise)
+/// Stands for the answer of a step. (A public signal: awaiting one of Qt's private
+/// signals through QCoro trips the undefined-behaviour sanitizer inside Qt's headers.)
+class Trigger : public QObject
 {
-    auto renamed = qCoro(trigger, &QObject::objectNameChanged);
-    co_await renamed;
+    Q_OBJECT
+
+public:
+    void fire() { emit fired(); }
+
+signals:
+    void fired();
+};
+
+/// A step that finishes when `trigger` fires; never, when nobody fires it.
+QCoro::Task<void> stepUntilFired(Trigger *trigger, bool raise)
+{
+    auto fired = qCoro(trigger, &Trigger::fired);
+    co_await fired;
     if (raise)
         throw std::runtime_error("step failed");
 }
@@ -46,11 +59,11 @@ QCoro::Task<void> run(QCoro::Task<void> step, int ms, Outcome *outcome)
 // Like an accounts client that never answers: the limit raises, and only then.
 TEST(TimeLimit, AStepThatNeverAnswersRaisesAtTheLimit)
 {
-    QObject silent;
+    Trigger silent;
     Outcome outcome;
     QElapsedTimer clock;
     clock.start();
-    run(stepUntilRenamed(&silent, false), 200, &outcome);
+    run(stepUntilFired(&silent, false), 200, &outcome);
     ASSERT_TRUE(QTest::qWaitFor([&outcome] { return outcome.done; }, 3000));
     EXPECT_EQ(outcome.error, QStringLiteral("time limit"));
     EXPECT_GE(clock.elapsed(), 190);
@@ -59,14 +72,16 @@ TEST(TimeLimit, AStepThatNeverAnswersRaisesAtTheLimit)
 TEST(TimeLimit, AStepWithinTheLimitGivesItsOwnOutcome)
 {
     for (const bool raise : {false, true}) {
-        QObject trigger;
+        Trigger trigger;
         Outcome outcome;
-        run(stepUntilRenamed(&trigger, raise), 5000, &outcome);
+        run(stepUntilFired(&trigger, raise), 5000, &outcome);
         EXPECT_FALSE(outcome.done);
-        QTimer::singleShot(10, &trigger, [&trigger] { trigger.setObjectName("answer"); });
+        QTimer::singleShot(10, &trigger, [&trigger] { trigger.fire(); });
         ASSERT_TRUE(QTest::qWaitFor([&outcome] { return outcome.done; }, 3000));
         EXPECT_EQ(outcome.error, raise ? QStringLiteral("step failed") : QString());
     }
 }
 
 } // namespace
+
+#include "time_limit_test.moc"
