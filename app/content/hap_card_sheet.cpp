@@ -25,6 +25,9 @@ HapCardSheet::HapCardSheet(QWidget *anchor, const QColor &deckColor, std::option
     m_question = new AdminTextField({.label = QStringLiteral("Soru (Ön Yüz)"), .maxLines = 3}, this);
     m_answer = new AdminTextField({.label = QStringLiteral("Cevap (Arka Yüz)"), .maxLines = 4},
                                   this);
+    // Their focus border takes the deck's colour.
+    m_question->setFocusColor(deckColor);
+    m_answer->setFocusColor(deckColor);
     content()->addWidget(m_question);
     content()->addWidget(m_answer);
     if (m_card) {

@@ -133,8 +133,15 @@ QString AdminTextField::labelText() const
 
 QColor AdminTextField::borderColor() const
 {
-    return editor()->hasFocus() ? DarkTheme::withOpacity(DarkTheme::cyan(), 0.50)
-                                : DarkTheme::hairline();
+    if (!editor()->hasFocus())
+        return DarkTheme::hairline();
+    return m_focusColor.isValid() ? m_focusColor : DarkTheme::withOpacity(DarkTheme::cyan(), 0.50);
+}
+
+void AdminTextField::setFocusColor(const QColor &color)
+{
+    m_focusColor = color;
+    m_box->update();
 }
 
 QMargins AdminTextField::fieldPadding() const

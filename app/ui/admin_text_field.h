@@ -42,6 +42,8 @@ public:
     QString labelText() const;
     /// The border colour of the field as it is drawn now.
     QColor borderColor() const;
+    /// The border's colour while the field has the focus (the theme's cyan by default).
+    void setFocusColor(const QColor &color);
     /// Inner spacing of the field box (left, top, right, bottom).
     QMargins fieldPadding() const;
 
@@ -58,6 +60,7 @@ private:
     QWidget *m_box = nullptr;
     QLineEdit *m_lineEdit = nullptr;
     QPlainTextEdit *m_plainTextEdit = nullptr;
+    QColor m_focusColor;
 };
 
 } // namespace veltora

@@ -19,10 +19,13 @@
 #include "search_field.h"
 #include "transient_message_bar.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -333,6 +336,28 @@ TEST_F(HapStudioTest, DeckIsFilledAndTwoEditorsCannotOverwriteEachOther)
     HapCardSheet *sheet = ModalSheet::topmost<HapCardSheet>(editor);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->title(), QStringLiteral("🎴 Yeni Kart Ekle"));
+    // The fields' focus border is drawn in the deck's colour.
+    const QColor deckColor = QColor::fromRgb(screen->decks().first().color);
+    AdminTextField *field = sheet->questionField();
+    const auto pixelsInDeckColor = [&] {
+        const QImage picture = field->grab().toImage();
+        int hits = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                hits += qAbs(c.red() - deckColor.red()) < 30
+                        && qAbs(c.green() - deckColor.green()) < 30
+                        && qAbs(c.blue() - deckColor.blue()) < 30;
+            }
+        }
+        return hits;
+    };
+    const int unfocused = pixelsInDeckColor();
+    field->window()->activateWindow();
+    QApplication::setActiveWindow(field->window());
+    field->plainTextEdit()->setFocus();
+    ASSERT_TRUE(waitFor([&] { return field->plainTextEdit()->hasFocus(); }));
+    EXPECT_GT(pixelsInDeckColor(), unfocused + 100);
     submitCard(sheet, QStringLiteral("   "), QStringLiteral("cevap"));
     ASSERT_TRUE(waitFor([&] { return !sheet->isBusy(); }));
     EXPECT_EQ(barText(), HapCardSheet::kEmptySides);
