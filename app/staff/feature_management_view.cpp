@@ -111,7 +111,7 @@ FeatureManagementView::FeatureManagementView(const StaffContext &staff, QWidget 
     scroll->setWidget(gridHost);
     column->addWidget(scroll, 1);
 
-    for (const FeatureCatalogue::Definition &def : FeatureCatalogue::definitions()) {
+    for (qsizetype i = 0; i < FeatureCatalogue::definitions().size(); ++i) {
         auto card = new FeatureCard(gridHost);
         connect(card, &FeatureCard::editRequested, this,
                 [this](const QString &key) { openEditDialog(key); });

@@ -4,6 +4,8 @@
 // the memory of the filling is not counted. Prints both figures and their difference,
 // and whether the difference stays within 50 MB.
 
+#include "bench_child.h"
+
 #include "admin_dashboard.h"
 #include "quick_stats_bar.h"
 #include "stat_chip.h"
@@ -18,15 +20,15 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
 #include <cstdio>
 
 namespace {
+
+using veltora::bench::residentKb;
+using veltora::bench::useStore;
 
 using namespace veltora;
 
@@ -38,25 +40,6 @@ const QString kEmail = QStringLiteral("bench@veltora.test");
 QString password()
 {
     return qEnvironmentVariable("VELTORA_BENCH_PASSWORD");
-}
-
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-void useStore(const QString &dir)
-{
-    qputenv("VELTORA_DATA_DIR", dir.toUtf8());
-    qputenv("VELTORA_SETTINGS_FILE", (dir + QStringLiteral("/settings.ini")).toUtf8());
-    qputenv("VELTORA_STORE_PATH", (dir + QStringLiteral("/veltora_store.db")).toUtf8());
 }
 
 int seed(const QString &dir, int users)
@@ -130,20 +113,8 @@ struct Figure
 
 Figure run(const QString &program, int users)
 {
-    QTemporaryDir dir;
-    QProcess seeder;
-    seeder.start(program, {QStringLiteral("--seed"), dir.path(), QString::number(users)});
-    seeder.waitForFinished(-1);
     Figure figure;
-    if (seeder.exitCode() != 0) {
-        std::fprintf(stderr, "filling %d users failed:\n%s\n", users,
-                     seeder.readAllStandardError().constData());
-        return figure;
-    }
-    QProcess measurer;
-    measurer.start(program, {QStringLiteral("--measure"), dir.path(), QString::number(users)});
-    measurer.waitForFinished(-1);
-    const QList<QByteArray> fields = measurer.readAllStandardOutput().trimmed().split(' ');
+    const QList<QByteArray> fields = veltora::bench::seedThenMeasure(program, users, "users");
     if (fields.size() == 5) {
         figure.beforeKb = fields.at(1).toLongLong();
         figure.afterKb = fields.at(2).toLongLong();
@@ -160,11 +131,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() == 4 && args.at(1) == QLatin1String("--seed"))
-        return seed(args.at(2), args.at(3).toInt());
-    if (args.size() == 4 && args.at(1) == QLatin1String("--measure"))
-        return measure(args.at(2), args.at(3).toInt());
+    if (const std::optional<int> child = veltora::bench::runChildStep(app.arguments(), seed, measure))
+        return *child;
 
     qputenv("VELTORA_BENCH_PASSWORD",
             QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8());

@@ -7,6 +7,8 @@
 // Prints the medians, whether each query's delivery stays under 20 ms, and the resident
 // memory of the same screens for both sizes (budget: within 30 MB).
 
+#include "bench_child.h"
+
 #include "card_list_view.h"
 #include "live_list_model.h"
 #include "member_dialog.h"
@@ -24,10 +26,7 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -35,6 +34,10 @@
 #include <cstdio>
 
 namespace {
+
+using veltora::bench::median;
+using veltora::bench::residentKb;
+using veltora::bench::useStore;
 
 using namespace veltora;
 using firestore::Map;
@@ -60,25 +63,6 @@ const QStringList kLast = {
 const QStringList kExams = {QStringLiteral("kpss_lisans"), QStringLiteral("kpss_onlisans"),
                             QStringLiteral("kpss_ortaogretim"), QStringLiteral("yks_tyt"),
                             QStringLiteral("yks_tyt_ayt")};
-
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-void useStore(const QString &dir)
-{
-    qputenv("VELTORA_DATA_DIR", dir.toUtf8());
-    qputenv("VELTORA_SETTINGS_FILE", (dir + QStringLiteral("/settings.ini")).toUtf8());
-    qputenv("VELTORA_STORE_PATH", (dir + QStringLiteral("/veltora_store.db")).toUtf8());
-}
 
 QString roleFor(int i)
 {
@@ -157,14 +141,6 @@ void waitUntil(Done done, int timeoutMs = 10000)
     wake.start(100);
     while (!done() && clock.elapsed() < timeoutMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
-}
-
-double median(QList<double> values)
-{
-    if (values.isEmpty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 int measure(const QString &dir, int users)
@@ -276,26 +252,11 @@ struct Figure
 
 Figure run(const QString &program, int users)
 {
-    QTemporaryDir dir;
-    QProcess seeder;
-    seeder.start(program, {QStringLiteral("--seed"), dir.path(), QString::number(users)});
-    seeder.waitForFinished(-1);
     Figure figure;
-    if (seeder.exitCode() != 0) {
-        std::fprintf(stderr, "filling %d users failed:\n%s\n", users,
-                     seeder.readAllStandardError().constData());
-        return figure;
-    }
-    QProcess measurer;
-    measurer.start(program, {QStringLiteral("--measure"), dir.path(), QString::number(users)});
-    measurer.waitForFinished(-1);
-    const QList<QByteArray> f = measurer.readAllStandardOutput().trimmed().split(' ');
+    const QList<QByteArray> f = veltora::bench::seedThenMeasure(program, users, "users");
     if (f.size() == 8) {
         figure = {f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toDouble(),
                   f[7].toDouble(), f[5].toLongLong(), f[6].toLongLong()};
-    } else {
-        std::fprintf(stderr, "measuring %d users failed:\n%s\n", users,
-                     measurer.readAllStandardError().constData());
     }
     return figure;
 }
@@ -307,11 +268,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() == 4 && args.at(1) == QLatin1String("--seed"))
-        return seed(args.at(2), args.at(3).toInt());
-    if (args.size() == 4 && args.at(1) == QLatin1String("--measure"))
-        return measure(args.at(2), args.at(3).toInt());
+    if (const std::optional<int> child = veltora::bench::runChildStep(app.arguments(), seed, measure))
+        return *child;
 
     const Figure small = run(app.applicationFilePath(), 100);
     const Figure large = run(app.applicationFilePath(), 100000);

@@ -4,6 +4,8 @@
 // another. Prints the medians, whether the first page stays under 100 ms, and the resident
 // memory of the open room for both sizes (budget: within 20 MB).
 
+#include "bench_child.h"
+
 #include "admin_chat_view.h"
 #include "card_list_view.h"
 #include "live_list_model.h"
@@ -16,15 +18,16 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
+
+using veltora::bench::median;
+using veltora::bench::residentKb;
+using veltora::bench::useStore;
 
 using namespace veltora;
 using firestore::Map;
@@ -34,25 +37,6 @@ constexpr int kBatch = 500;
 constexpr int kRounds = 11;
 constexpr double kBudgetMs = 100.0;
 constexpr double kMemoryBudgetMb = 20.0;
-
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-void useStore(const QString &dir)
-{
-    qputenv("VELTORA_DATA_DIR", dir.toUtf8());
-    qputenv("VELTORA_SETTINGS_FILE", (dir + QStringLiteral("/settings.ini")).toUtf8());
-    qputenv("VELTORA_STORE_PATH", (dir + QStringLiteral("/veltora_store.db")).toUtf8());
-}
 
 int seed(const QString &dir, int messages)
 {
@@ -89,14 +73,6 @@ int seed(const QString &dir, int messages)
         QCoro::waitFor(batch.commit());
     }
     return 0;
-}
-
-double median(QList<double> values)
-{
-    if (values.isEmpty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 int measure(const QString &dir, int messages)
@@ -148,25 +124,10 @@ struct Figure
 
 Figure run(const QString &program, int messages)
 {
-    QTemporaryDir dir;
-    QProcess seeder;
-    seeder.start(program, {QStringLiteral("--seed"), dir.path(), QString::number(messages)});
-    seeder.waitForFinished(-1);
     Figure figure;
-    if (seeder.exitCode() != 0) {
-        std::fprintf(stderr, "filling %d messages failed:\n%s\n", messages,
-                     seeder.readAllStandardError().constData());
-        return figure;
-    }
-    QProcess measurer;
-    measurer.start(program, {QStringLiteral("--measure"), dir.path(), QString::number(messages)});
-    measurer.waitForFinished(-1);
-    const QList<QByteArray> f = measurer.readAllStandardOutput().trimmed().split(' ');
+    const QList<QByteArray> f = veltora::bench::seedThenMeasure(program, messages, "messages");
     if (f.size() == 4)
         figure = {f[1].toDouble(), f[2].toInt(), f[3].toLongLong()};
-    else
-        std::fprintf(stderr, "measuring %d messages failed:\n%s\n", messages,
-                     measurer.readAllStandardError().constData());
     return figure;
 }
 
@@ -177,11 +138,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() == 4 && args.at(1) == QLatin1String("--seed"))
-        return seed(args.at(2), args.at(3).toInt());
-    if (args.size() == 4 && args.at(1) == QLatin1String("--measure"))
-        return measure(args.at(2), args.at(3).toInt());
+    if (const std::optional<int> child = veltora::bench::runChildStep(app.arguments(), seed, measure))
+        return *child;
 
     const Figure empty = run(app.applicationFilePath(), 0);
     const Figure full = run(app.applicationFilePath(), 50000);

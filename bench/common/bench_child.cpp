@@ -1,0 +1,73 @@
+#include "bench_child.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace veltora::bench {
+
+qint64 residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+void useStore(const QString &dir)
+{
+    qputenv("VELTORA_DATA_DIR", dir.toUtf8());
+    qputenv("VELTORA_SETTINGS_FILE", (dir + QStringLiteral("/settings.ini")).toUtf8());
+    qputenv("VELTORA_STORE_PATH", (dir + QStringLiteral("/veltora_store.db")).toUtf8());
+}
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+std::optional<int> runChildStep(const QStringList &args, const Step &seed, const Step &measure)
+{
+    if (args.size() != 4)
+        return std::nullopt;
+    if (args.at(1) == QLatin1String("--seed"))
+        return seed(args.at(2), args.at(3).toInt());
+    if (args.at(1) == QLatin1String("--measure"))
+        return measure(args.at(2), args.at(3).toInt());
+    return std::nullopt;
+}
+
+QList<QByteArray> seedThenMeasure(const QString &program, int count, const char *what)
+{
+    QTemporaryDir dir;
+    QProcess seeder;
+    seeder.start(program, {QStringLiteral("--seed"), dir.path(), QString::number(count)});
+    seeder.waitForFinished(-1);
+    if (seeder.exitCode() != 0) {
+        std::fprintf(stderr, "filling %d %s failed:\n%s\n", count, what,
+                     seeder.readAllStandardError().constData());
+        return {};
+    }
+    QProcess measurer;
+    measurer.start(program, {QStringLiteral("--measure"), dir.path(), QString::number(count)});
+    measurer.waitForFinished(-1);
+    const QList<QByteArray> words = measurer.readAllStandardOutput().trimmed().split(' ');
+    if (measurer.exitCode() != 0 || words.size() < 2) {
+        std::fprintf(stderr, "measuring %d %s failed:\n%s\n", count, what,
+                     measurer.readAllStandardError().constData());
+        return {};
+    }
+    return words;
+}
+
+} // namespace veltora::bench

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace veltora::bench {
+
+/// The resident memory of this process in kB, or -1.
+qint64 residentKb();
+/// Points this process's settings, data folder and embedded store into `dir`.
+void useStore(const QString &dir);
+/// The middle value (the upper one of an even count); -1 for none.
+double median(QList<double> values);
+
+/// One step of a child process: the store's folder and the benchmark's count.
+using Step = std::function<int(const QString &dir, int count)>;
+/// In a child started by seedThenMeasure(), runs its step and answers its exit code;
+/// nothing in the parent program.
+std::optional<int> runChildStep(const QStringList &args, const Step &seed, const Step &measure);
+/// Fills a temporary store by one child process of `program` and measures it by
+/// another; answers the words the measuring child printed, none when either failed
+/// (the reason goes to standard error, naming `count` and `what`).
+QList<QByteArray> seedThenMeasure(const QString &program, int count, const char *what);
+
+} // namespace veltora::bench
