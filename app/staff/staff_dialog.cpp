@@ -1,35 +1,17 @@
 #include "staff_dialog.h"
 
 #include "dark_theme.h"
+#include "fitting_scroll_area.h"
 #include "material_icon.h"
 #include "question_form_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 
 namespace veltora::staff {
 
 using questions::QuestionFormStyle;
-
-namespace {
-
-/// A scroll area as tall as its content wants: the dialog keeps its natural height and
-/// scrolls only where the window is too small for it.
-class FittingScrollArea : public QScrollArea
-{
-public:
-    using QScrollArea::QScrollArea;
-
-    QSize sizeHint() const override
-    {
-        const int frame = 2 * frameWidth();
-        return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
-    }
-};
-
-} // namespace
 
 StaffDialog::StaffDialog(QWidget *anchor, const Params &params)
     : ModalSheet(anchor, DarkTheme::surface())
@@ -65,11 +47,9 @@ StaffDialog::StaffDialog(QWidget *anchor, const Params &params)
     titleRow->addLayout(titles, 1);
     body()->addLayout(titleRow);
 
+    // The dialog keeps its natural height and scrolls only where the window is too low.
     auto scroll = new FittingScrollArea(surface());
     scroll->setObjectName(QStringLiteral("dialogScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto inner = new QWidget;
     inner->setObjectName(QStringLiteral("dialogContent"));
     scroll->setStyleSheet(QStringLiteral("QScrollArea#dialogScroll, QWidget#dialogContent"
