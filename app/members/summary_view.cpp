@@ -6,6 +6,7 @@
 #include "admin_header.h"
 #include "admin_palette.h"
 #include "admin_stat_card.h"
+#include "card_frame.h"
 #include "dark_theme.h"
 #include "document_snapshot.h"
 #include "error_text.h"
@@ -45,17 +46,6 @@ const QString kRequestsModule = QStringLiteral("Raporlar ve Şikayetler");
 constexpr int kCrossFadeMs = 300;
 const char *const kModuleProperty = "summaryModule";
 const char *const kFullLineProperty = "summaryLine";
-
-QFrame *card(const QString &name, QWidget *parent)
-{
-    auto frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3;"
-                                        " border-radius: 20px; }")
-                             .arg(name, AdminPalette::css(DarkTheme::surface()),
-                                  AdminPalette::css(DarkTheme::hairline())));
-    return frame;
-}
 
 QLabel *badge(const QString &text, const QColor &colour, QWidget *parent)
 {
@@ -215,7 +205,8 @@ QWidget *SummaryView::buildHeader()
 
 QWidget *SummaryView::buildAssistant()
 {
-    QFrame *frame = card(QStringLiteral("summaryAssistant"), this);
+    auto frame = new questions::CardFrame(this);
+    frame->setObjectName(QStringLiteral("summaryAssistant"));
     auto column = new QVBoxLayout(frame);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(12);
@@ -266,7 +257,8 @@ QWidget *SummaryView::buildAssistant()
 
 QWidget *SummaryView::buildRequests()
 {
-    QFrame *frame = card(QStringLiteral("summaryRequests"), this);
+    auto frame = new questions::CardFrame(this);
+    frame->setObjectName(QStringLiteral("summaryRequests"));
     auto column = new QVBoxLayout(frame);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(10);
@@ -295,7 +287,8 @@ QWidget *SummaryView::buildRequests()
 
 QWidget *SummaryView::buildQuickLook()
 {
-    QFrame *frame = card(QStringLiteral("summaryQuickLook"), this);
+    auto frame = new questions::CardFrame(this);
+    frame->setObjectName(QStringLiteral("summaryQuickLook"));
     auto column = new QVBoxLayout(frame);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(12);
