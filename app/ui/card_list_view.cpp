@@ -38,6 +38,7 @@ CardListView::CardListView(LiveListModel *model, CardBinder binder, QWidget *par
     viewport()->setAutoFillBackground(false);
     m_selection = new QItemSelectionModel(m_model, this);
 
+    m_errorPrefix = QStringLiteral("⚠️ Liste güncellenemedi: ");
     m_errorLine = new QLabel(this);
     m_errorLine->setObjectName(QStringLiteral("listError"));
     m_errorLine->setTextFormat(Qt::PlainText);
@@ -133,6 +134,18 @@ void CardListView::setEmptyText(const QString &text)
 {
     m_emptyText = text;
     m_empty->setText(text);
+}
+
+void CardListView::setErrorPrefix(const QString &prefix)
+{
+    m_errorPrefix = prefix;
+    updateStates();
+}
+
+void CardListView::setEmptyOnError(bool emptyOnError)
+{
+    m_emptyOnError = emptyOnError;
+    updateStates();
 }
 
 void CardListView::setEmptyWidget(QWidget *widget)
@@ -325,9 +338,9 @@ void CardListView::rememberAnchor()
 void CardListView::updateStates()
 {
     const LiveListModel::State state = m_model->state();
-    const bool failed = state == LiveListModel::State::Error;
+    const bool failed = state == LiveListModel::State::Error && !m_emptyOnError;
     if (failed)
-        m_errorLine->setText(QStringLiteral("⚠️ Liste güncellenemedi: ") + m_model->errorText());
+        m_errorLine->setText(m_errorPrefix + m_model->errorText());
     m_errorLine->setVisible(failed);
     const QRect frame = contentsRect();
     const int errorHeight = failed ? m_errorLine->heightForWidth(frame.width()) : 0;
@@ -337,7 +350,9 @@ void CardListView::updateStates()
     m_busy->setVisible(state == LiveListModel::State::Loading);
     m_busy->setGeometry(0, 0, viewport()->width(), m_busy->height());
 
-    const bool empty = state == LiveListModel::State::Ready && m_model->rowCount() == 0;
+    const bool settled = state == LiveListModel::State::Ready
+                         || (state == LiveListModel::State::Error && m_emptyOnError);
+    const bool empty = settled && m_model->rowCount() == 0;
     const QRect emptyArea = viewport()->rect().marginsRemoved(m_margins);
     if (m_emptyWidget) {
         m_emptyWidget->setVisible(empty);

@@ -90,6 +90,13 @@ public:
     /// Whether a list that starts at its bottom is held there (the user has not scrolled up).
     bool followsBottom() const { return m_startsAtBottom && m_followsBottom; }
 
+    /// The words before the query's error in the red line (the default says the list could
+    /// not be brought up to date).
+    void setErrorPrefix(const QString &prefix);
+    /// A failed query with no rows shows the empty state instead of the red line; rows that
+    /// were shown before the failure stay, without the line.
+    void setEmptyOnError(bool emptyOnError);
+
     QLabel *errorLine() const { return m_errorLine; }
     QPushButton *loadMoreButton() const { return m_loadMore; }
     QProgressBar *busyBar() const { return m_busy; }
@@ -120,6 +127,8 @@ private:
     int m_spacing = 12;
     QMargins m_margins;
     QString m_emptyText;
+    QString m_errorPrefix;
+    bool m_emptyOnError = false;
 
     /// Heights of the rows, -1 where unknown; the tops follow from them.
     QList<int> m_heights;

@@ -247,6 +247,47 @@ TEST_F(CardListViewTest, StatesOfTheList)
     EXPECT_TRUE(view->cards().isEmpty());
 }
 
+TEST_F(CardListViewTest, AQueryThatFailsFromTheStartShowsTheScreensOwnWords)
+{
+    const struct
+    {
+        bool emptyOnError;
+        bool lineShown;
+        QString emptyShown;
+    } cases[] = {
+        {false, true, QString()},
+        {true, false, QStringLiteral("Henüz kayıt yok.")},
+    };
+    put({{"a", {{"rank", 1}}}});
+    damage("a");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.emptyOnError);
+        auto failing = new LiveListModel(&page);
+        CardListView list(failing, {.create = [](QWidget *parent) { return new LineCard(parent); },
+                                    .bind =
+                                        [](QWidget *card, const DocumentSnapshot &doc) {
+                                            static_cast<LineCard *>(card)->show(doc);
+                                        }},
+                          &page);
+        list.setEmptyText(QStringLiteral("Henüz kayıt yok."));
+        list.setErrorPrefix(QStringLiteral("Raporlar yüklenirken hata oluştu: "));
+        list.setEmptyOnError(c.emptyOnError);
+        list.setGeometry(0, 0, 400, 600);
+        list.show();
+        failing->setQuery(byRank());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return failing->state() == LiveListModel::State::Error; }, kWaitMs));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list.errorLine()->isVisible(), c.lineShown);
+        if (c.lineShown) {
+            EXPECT_EQ(list.errorLine()->text(),
+                      "Raporlar yüklenirken hata oluştu: " + failing->errorText());
+        }
+        EXPECT_EQ(list.shownEmptyText(), c.emptyShown);
+        EXPECT_FALSE(list.busyBar()->isVisible());
+    }
+}
+
 TEST_F(CardListViewTest, CardsDrawWithTheirOwnTextColour)
 {
     put({{"a", {{"rank", 1}}}});
