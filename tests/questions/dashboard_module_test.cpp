@@ -1,4 +1,9 @@
 #include "admin_dashboard.h"
+#include "admin_primary_button.h"
+#include "filter_chip.h"
+#include "labeled_field.h"
+#include "manual_test_form.h"
+#include "multi_exam_selector.h"
 #include "panel_module.h"
 #include "question_bank_fixture.h"
 #include "question_modules.h"
@@ -6,7 +11,16 @@
 #include "question_tab_selector.h"
 #include "question_upload_view.h"
 #include "session_state.h"
+#include "test_approval_card.h"
 #include "test_list_view.h"
+#include "test_settings_section.h"
+#include "test_status.h"
+#include "transient_message_bar.h"
+
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 
 using namespace veltora;
 
@@ -56,6 +70,97 @@ TEST_F(DashboardModuleTest, SoruBankasiOpensTheQuestionBankWithTheViewersRole)
     // An admin's wording: tests go to a head manager for approval.
     EXPECT_EQ(screen->tabSelector()->tab(2)->text(), "YÜKLEDİĞİM TESTLER & DURUMLAR");
     EXPECT_EQ(screen->testList()->wipeButton(), nullptr);
+}
+
+// The dashboard keeps the open question bank through a role change: what was typed and
+// the chosen list filter stay, and the same screen now acts for the new role.
+TEST_F(DashboardModuleTest, ARoleChangeKeepsTheQuestionBankAndItsInputs)
+{
+    const firestore::Map profile{{"role", "admin"},
+                                 {"displayName", "Ayşe Yılmaz"},
+                                 {"permissions", firestore::Map{{PanelModule::kQuestions, true}}}};
+    set("users/" + admin.uid, profile);
+    for (const auto &[title, author] : {std::pair{"Ayşe'nin Testi", admin.uid},
+                                        std::pair{"Mehmet'in Testi", manager.uid}}) {
+        addTest({{"title", title}, {"status", "pending_approval"}, {"authorUid", author}});
+    }
+    signIn(admin);
+    window->resize(1400, 900);
+    auto dashboard = new AdminDashboard(window.get());
+    dashboard->resize(window->size());
+    window->show();
+    dashboard->show();
+    ASSERT_TRUE(waitFor([&] { return dashboard->view() == AdminDashboard::View::Frame; }));
+    dashboard->selectModule(PanelModule::kQuestions);
+    QPointer<questions::QuestionUploadView> screen;
+    ASSERT_TRUE(waitFor([&] {
+        screen = qobject_cast<questions::QuestionUploadView *>(dashboard->contentScreen());
+        return screen != nullptr;
+    }));
+    questions::ManualTestForm *form = screen->manualForm();
+    form->settings()->titleField()->setText("Yarım Kalan Tarama");
+    form->settings()->examSelector()->kpssButton()->click();
+    auto subjects = static_cast<QComboBox *>(form->settings()->subjectField()->editor());
+    emit subjects->activated(subjects->findData("tarih"));
+    auto difficulties = static_cast<QComboBox *>(form->settings()->difficultyField()->editor());
+    emit difficulties->activated(difficulties->findData("orta"));
+    form->questionField()->setText("Osmanlı Devleti hangi yıl kuruldu?");
+    for (int i = 0; i < 5; ++i)
+        form->optionField(i)->setText(QString::number(1299 + i));
+    form->correctOptionButton(0)->click();
+    form->addButton()->click();
+    ASSERT_EQ(form->pendingQuestions().size(), 1);
+    form->questionField()->setText("Henüz eklenmemiş soru");
+    screen->setSelectedTab(2);
+    screen->testList()->setStatusFilter(questions::TestStatus::pendingApproval);
+    const auto titles = [&] {
+        QStringList shown;
+        for (questions::TestApprovalCard *card : screen->testList()->cards())
+            shown << card->test().displayTitle();
+        shown.sort();
+        return shown;
+    };
+    ASSERT_TRUE(waitFor([&] { return titles() == QStringList{"Ayşe'nin Testi"}; }));
+
+    firestore::Map promoted = profile;
+    promoted.insert("role", "yonetici");
+    set("users/" + admin.uid, promoted);
+    ASSERT_TRUE(waitFor([&] { return dashboard->role() == QLatin1String("yonetici"); }));
+    ASSERT_EQ(dashboard->contentScreen(), screen.data());
+    EXPECT_EQ(screen->viewerRole(), "yonetici");
+    EXPECT_EQ(form, screen->manualForm());
+    EXPECT_EQ(form->settings()->titleField()->text(), "Yarım Kalan Tarama");
+    EXPECT_EQ(form->questionField()->text(), "Henüz eklenmemiş soru");
+    EXPECT_EQ(form->pendingQuestions().size(), 1);
+    EXPECT_EQ(screen->tabSelector()->tab(2)->text(), "TESTLER & ONAY BEKLEYENLER");
+    EXPECT_EQ(form->saveButton()->text(), "TESTİ KAYDET VE YAYINLA");
+    // The list: every author's tests, the head manager's decisions, the same filter.
+    questions::TestListView *list = screen->testList();
+    EXPECT_EQ(list->statusFilter(), questions::TestStatus::pendingApproval);
+    EXPECT_EQ(screen->selectedTab(), 2);
+    EXPECT_TRUE(list->QWidget::isVisible());
+    EXPECT_NE(list->wipeButton(), nullptr);
+    ASSERT_TRUE(waitFor(
+        [&] { return titles() == QStringList{"Ayşe'nin Testi", "Mehmet'in Testi"}; }));
+    for (questions::TestApprovalCard *card : list->cards())
+        EXPECT_NE(card->approveButton(), nullptr) << card->test().displayTitle().toStdString();
+
+    // The kept form saves as a head manager: published at once.
+    form->saveButton()->click();
+    ASSERT_TRUE(waitFor([&] {
+        TransientMessageBar *bar = TransientMessageBar::current(screen);
+        return bar && bar->text() == "Test başarıyla kaydedildi ve yayına alındı! ✅";
+    }));
+    const auto stored = [&] {
+        for (const firestore::DocumentSnapshot &doc : all("practice_tests")) {
+            if (doc.data().value("title").toString() == "Yarım Kalan Tarama")
+                return doc.data();
+        }
+        return firestore::Map();
+    }();
+    EXPECT_EQ(stored.value("status").toString(), "approved");
+    EXPECT_TRUE(stored.value("isApproved").toBool());
+    EXPECT_TRUE(all("manager_notifications").isEmpty());
 }
 
 } // namespace
