@@ -1,6 +1,7 @@
 #include "admin_dashboard.h"
 #include "admin_primary_button.h"
 #include "filter_chip.h"
+#include "filter_chip_row.h"
 #include "labeled_field.h"
 #include "manual_test_form.h"
 #include "multi_exam_selector.h"
@@ -9,7 +10,9 @@
 #include "question_modules.h"
 #include "question_tab_button.h"
 #include "question_tab_selector.h"
+#include "question_reports_view.h"
 #include "question_upload_view.h"
+#include "search_field.h"
 #include "session_state.h"
 #include "test_approval_card.h"
 #include "test_list_view.h"
@@ -21,6 +24,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace veltora;
 
@@ -39,11 +44,33 @@ protected:
     void TearDown() override
     {
         AdminDashboard::unregisterScreen(PanelModule::kQuestions);
+        AdminDashboard::unregisterScreen(kReports);
+        AdminDashboard::unregisterScreen(QStringLiteral("Deneme Sınavı Yönetimi"));
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app::SessionState::isSession2faVerified().setValue(false);
         test::QuestionBankFixture::TearDown();
     }
+
+    /// The dashboard in the window at `size`, signed in as the admin with `modules`.
+    AdminDashboard *showDashboard(const QSize &size, const QStringList &modules)
+    {
+        firestore::Map permissions;
+        for (const QString &module : modules)
+            permissions.insert(module, true);
+        set("users/" + admin.uid,
+            {{"role", "admin"}, {"displayName", "Ayşe Yılmaz"}, {"permissions", permissions}});
+        signIn(admin);
+        window->resize(size);
+        auto dashboard = new AdminDashboard(window.get());
+        dashboard->resize(window->size());
+        window->show();
+        dashboard->show();
+        EXPECT_TRUE(waitFor([&] { return dashboard->view() == AdminDashboard::View::Frame; }));
+        return dashboard;
+    }
+
+    static inline const QString kReports = QStringLiteral("Soru Raporları");
 
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
 };
@@ -161,6 +188,43 @@ TEST_F(DashboardModuleTest, ARoleChangeKeepsTheQuestionBankAndItsInputs)
     EXPECT_EQ(stored.value("status").toString(), "approved");
     EXPECT_TRUE(stored.value("isApproved").toBool());
     EXPECT_TRUE(all("manager_notifications").isEmpty());
+}
+
+// In the smallest window the report filters stay on one line that scrolls sideways, with
+// the search field whole at its right.
+TEST_F(DashboardModuleTest, TheReportFiltersScrollSidewaysInTheSmallestWindow)
+{
+    QCoro::waitFor(db->collection("admin_requests")
+                       .add({{"type", "shake_report"},
+                             {"testTitle", "Sallanan"},
+                             {"createdAt", firestore::FieldValue::serverTimestamp()}}));
+    AdminDashboard *dashboard = showDashboard(QSize(1024, 640), {kReports});
+    dashboard->selectModule(kReports);
+    questions::QuestionReportsView *reports = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        reports = qobject_cast<questions::QuestionReportsView *>(dashboard->contentScreen());
+        return reports && reports->chipRow()->chip("all")->text() == "Tümü (1)";
+    }));
+    QCoreApplication::processEvents();
+    FilterChipRow *row = reports->chipRow();
+    QScrollArea *area = row->scrollArea();
+    ASSERT_NE(area, nullptr);
+    const QList<FilterChip *> chips = row->chips();
+    ASSERT_EQ(chips.size(), 5);
+    for (FilterChip *chip : chips) {
+        EXPECT_EQ(chip->y(), chips.first()->y()) << chip->text().toStdString();
+        EXPECT_GE(chip->width(), chip->sizeHint().width()) << chip->text().toStdString();
+    }
+    QScrollBar *bar = area->horizontalScrollBar();
+    EXPECT_GT(chips.last()->geometry().right(), area->viewport()->width());
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_TRUE(bar->isVisible());
+    bar->setValue(bar->maximum());
+    const QRect last(chips.last()->mapTo(area->viewport(), QPoint(0, 0)), chips.last()->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(last));
+    QWidget *search = reports->searchField();
+    EXPECT_GT(search->mapTo(row, QPoint(0, 0)).x(), area->geometry().right());
+    EXPECT_TRUE(row->rect().contains(QRect(search->mapTo(row, QPoint(0, 0)), search->size())));
 }
 
 } // namespace
