@@ -257,6 +257,33 @@ TEST_F(TestReviewEditTest, TheReviewTitleIsCutOnOneLineBesideTheCloseIcon)
     EXPECT_TRUE(review.isNull());
 }
 
+// A role change makes the test list again; the one it replaces stays while a dialog it
+// opened is open (its buttons still reach it) and goes once the last one closes.
+TEST_F(TestReviewEditTest, AReviewOpenAcrossARoleChangeStillOpensTheEditor)
+{
+    threeQuestionTest("Açık Kalan Test");
+    auto view = open("yonetici", manager);
+    QPointer<TestListView> before = view->testList();
+    TestApprovalCard *card = cardTitled(before, "Açık Kalan Test");
+    ASSERT_NE(card, nullptr);
+    card->reviewButton()->click();
+    auto review = ModalSheet::topmost<TestReviewDialog>(view.get());
+    ASSERT_NE(review, nullptr);
+
+    view->viewerChanged("admin", {});
+    EXPECT_NE(view->testList(), before.data());
+    EXPECT_EQ(view->testList()->wipeButton(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(before.isNull());
+    review->editTestButton()->click();
+    auto edit = ModalSheet::topmost<EditTestDialog>(view.get());
+    ASSERT_NE(edit, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(before.isNull());
+    edit->closeIcon()->click();
+    EXPECT_TRUE(waitFor([&] { return before.isNull(); }));
+}
+
 TEST_F(TestReviewEditTest, EditDialogSavesSettingsAndQuestionList)
 {
     const QString id = threeQuestionTest("  Eski Başlık ");
