@@ -166,7 +166,8 @@ TEST_F(PracticeExamsTest, AFailedListQueryShowsTheEmptyText)
     auto empty = failing.cardList()->findChild<QuestionEmptyState *>();
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->isVisible());
-    EXPECT_EQ(empty->text(), "Henüz deneme sınavı eklenmemiş.\nSağ üstteki (+) butonuyla başlayın.");
+    EXPECT_EQ(empty->text(),
+              "Henüz deneme sınavı eklenmemiş.\nSağ üstteki (+) butonuyla başlayın.");
 }
 
 TEST_F(PracticeExamsTest, AnExamThatCannotBeLoadedIsNeverSavedOver)
