@@ -144,6 +144,13 @@ void ExcelImportPage::setDialogs(PathDialog open, PathDialog save)
     m_saveDialog = std::move(save);
 }
 
+void ExcelImportPage::setViewerRole(const QString &viewerRole)
+{
+    m_viewerRole = viewerRole;
+    m_staff.role = viewerRole;
+    showUploading();
+}
+
 bool ExcelImportPage::headManager() const
 {
     return PracticeTest::isHeadManager(m_viewerRole);

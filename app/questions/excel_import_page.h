@@ -41,6 +41,10 @@ public:
                     QWidget *parent = nullptr);
     ~ExcelImportPage() override;
 
+    /// The viewer's role changed while the page stays open: the picked file stays, the
+    /// next upload follows the new role.
+    void setViewerRole(const QString &viewerRole);
+
     /// Replaces the system's open and save dialogs (for tests and tools).
     void setDialogs(PathDialog open, PathDialog save);
 

@@ -111,6 +111,12 @@ bool ManualTestForm::headManager() const
     return PracticeTest::isHeadManager(m_viewerRole);
 }
 
+void ManualTestForm::setViewerRole(const QString &viewerRole)
+{
+    m_viewerRole = viewerRole;
+    showSaving(m_isSaving && m_isSaving->value());
+}
+
 QString ManualTestForm::saveLabel() const
 {
     return headManager() ? QStringLiteral("TESTİ KAYDET VE YAYINLA")

@@ -76,6 +76,10 @@ public:
     QString questionType() const { return m_questionType; }
     int correctOptionIndex() const { return m_correctOptionIndex; }
 
+    /// The viewer's role changed while the form stays open: what is typed stays, the next
+    /// save follows the new role.
+    void setViewerRole(const QString &viewerRole);
+
     void setQuestionType(const QString &type);
     void setCorrectOptionIndex(int index);
 

@@ -67,6 +67,8 @@ PracticeExamListView::PracticeExamListView(QWidget *parent)
     m_cardList->setObjectName(QStringLiteral("examCards"));
     m_cardList->setContentMargins(QMargins(0, 0, 12, 24));
     m_cardList->setSpacing(10);
+    // A failed query reads as an empty list.
+    m_cardList->setEmptyOnError(true);
     m_cardList->setEmptyWidget(new QuestionEmptyState(
         QStringLiteral("Henüz deneme sınavı eklenmemiş.\nSağ üstteki (+) butonuyla başlayın.")));
     column->addWidget(m_cardList, 1);

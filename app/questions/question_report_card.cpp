@@ -57,6 +57,7 @@ QString threeLines(const QString &text, const QFont &font, int width)
 QuestionReportCard::QuestionReportCard(QWidget *parent)
     : CardFrame(parent)
 {
+    setGlow(QColor(), kGlowRoom);
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(18, 14, 18, 14);
     column->setSpacing(8);
@@ -156,7 +157,8 @@ void QuestionReportCard::setReport(const QuestionReport &report, const Actions &
     m_index->setText(index.value_or(QString()));
     const QString question = report.text(QStringLiteral("questionText"));
     m_question->setVisible(!question.isEmpty());
-    m_question->setText(threeLines(question, m_question->font(), qMax(width() - 36, 400)));
+    m_question->setText(
+        threeLines(question, m_question->font(), qMax(contentsRect().width() - 36, 400)));
     const QString comment = report.comment();
     m_comment->setVisible(!comment.trimmed().isEmpty());
     m_comment->setText(QStringLiteral("Öğrenci Notu: ") + comment);
@@ -169,6 +171,8 @@ void QuestionReportCard::setReport(const QuestionReport &report, const Actions &
                                            " padding: 8px 14px; font-weight: 800;"
                                            " font-size: 12px; }")
                                 .arg(QuestionFormStyle::rgba(accent)));
+    // A shake report glows violet; every card keeps the glow's room so that they line up.
+    setGlow(shake ? violet() : QColor(), kGlowRoom);
     if (shake)
         setBorderColor(violet(), 2);
     else if (status == QuestionReport::resolved)

@@ -13,7 +13,7 @@ namespace veltora::questions {
 
 /// The card of one question report: badges (shake report, complaint, status, time),
 /// the test and question number, the question, the student's note, the reporter and
-/// the actions. A shake report has a violet frame, a resolved one a green frame.
+/// the actions. A shake report has a violet frame and glow, a resolved one a green frame.
 class QuestionReportCard : public CardFrame
 {
     Q_OBJECT
@@ -26,6 +26,9 @@ public:
         std::function<void()> onIgnore;
         std::function<void()> onDelete;
     };
+
+    /// The band around every card in which a shake report's glow is drawn.
+    static constexpr int kGlowRoom = 8;
 
     explicit QuestionReportCard(QWidget *parent = nullptr);
 

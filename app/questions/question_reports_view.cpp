@@ -63,7 +63,7 @@ QuestionReportsView::QuestionReportsView(const StaffContext &staff, QWidget *par
     QList<FilterChipRow::Chip> chips;
     for (const ChipLook &look : chipLooks())
         chips.append({look.key, look.label});
-    m_chips = new FilterChipRow(chips, page);
+    m_chips = new FilterChipRow(chips, page, FilterChipRow::Overflow::Scroll);
     for (const ChipLook &look : chipLooks()) {
         m_chips->chip(look.key)->setStyleSheet(
             QStringLiteral("QPushButton { color: rgba(255,255,255,150); background: #161E31;"
@@ -115,6 +115,7 @@ QuestionReportsView::QuestionReportsView(const StaffContext &staff, QWidget *par
     m_cardList->setObjectName(QStringLiteral("reportCards"));
     m_cardList->setContentMargins(QMargins(0, 0, 12, 24));
     m_cardList->setSpacing(12);
+    m_cardList->setErrorPrefix(QStringLiteral("Raporlar yüklenirken hata oluştu: "));
     column->addWidget(m_cardList, 1);
     addPage(page);
     showEmptyText();

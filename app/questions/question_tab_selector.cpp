@@ -15,6 +15,19 @@
 
 namespace veltora::questions {
 
+namespace {
+
+QStringList labelsFor(bool headManager)
+{
+    return {headManager ? QStringLiteral("MANUEL TEST OLUŞTUR")
+                        : QStringLiteral("MANUEL TEST HAZIRLA"),
+            QStringLiteral("EXCEL İLE TOPLU YÜKLE"),
+            headManager ? QStringLiteral("TESTLER & ONAY BEKLEYENLER")
+                        : QStringLiteral("YÜKLEDİĞİM TESTLER & DURUMLAR")};
+}
+
+} // namespace
+
 QuestionTabSelector::QuestionTabSelector(bool headManager, std::function<void(int)> onSelected,
                                          QWidget *parent)
     : QWidget(parent)
@@ -22,16 +35,11 @@ QuestionTabSelector::QuestionTabSelector(bool headManager, std::function<void(in
     auto row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(4);
-    const QList<QPair<QString, QString>> tabs{
-        {QStringLiteral("edit_note"), headManager ? QStringLiteral("MANUEL TEST OLUŞTUR")
-                                                  : QStringLiteral("MANUEL TEST HAZIRLA")},
-        {QStringLiteral("upload_file"), QStringLiteral("EXCEL İLE TOPLU YÜKLE")},
-        {QStringLiteral("fact_check"), headManager
-                                           ? QStringLiteral("TESTLER & ONAY BEKLEYENLER")
-                                           : QStringLiteral("YÜKLEDİĞİM TESTLER & DURUMLAR")},
-    };
-    for (int i = 0; i < tabs.size(); ++i) {
-        auto tab = new QuestionTabButton(tabs.at(i).first, tabs.at(i).second, this);
+    const QStringList icons{QStringLiteral("edit_note"), QStringLiteral("upload_file"),
+                            QStringLiteral("fact_check")};
+    const QStringList labels = labelsFor(headManager);
+    for (int i = 0; i < icons.size(); ++i) {
+        auto tab = new QuestionTabButton(icons.at(i), labels.at(i), this);
         connect(tab, &QuestionTabButton::clicked, this, [onSelected, i] {
             if (onSelected)
                 onSelected(i);
@@ -58,6 +66,13 @@ void QuestionTabSelector::setSelectedTab(int index)
 {
     for (int i = 0; i < m_tabs.size(); ++i)
         m_tabs.at(i)->setSelected(i == index);
+}
+
+void QuestionTabSelector::setHeadManager(bool headManager)
+{
+    const QStringList labels = labelsFor(headManager);
+    for (int i = 0; i < m_tabs.size(); ++i)
+        m_tabs.at(i)->setText(labels.at(i));
 }
 
 void QuestionTabSelector::paintEvent(QPaintEvent *)

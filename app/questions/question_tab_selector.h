@@ -22,6 +22,8 @@ public:
                         QWidget *parent = nullptr);
 
     void setSelectedTab(int index);
+    /// Words the tabs for a head manager or for any other staff member.
+    void setHeadManager(bool headManager);
     int pendingCount() const { return m_pendingCount; }
     QuestionTabButton *tab(int index) const { return m_tabs.value(index); }
 

@@ -7,7 +7,12 @@
 #include "question_tab_selector.h"
 #include "test_list_view.h"
 
+#include "admin_header.h"
+#include "modal_sheet.h"
+
 #include <QStackedWidget>
+
+#include <memory>
 
 namespace veltora::questions {
 
@@ -30,6 +35,7 @@ QuestionUploadView::QuestionUploadView(const QString &viewerRole, QWidget *paren
                                        const StaffContext &staff)
     : PageScaffold(scaffoldFor(PracticeTest::isHeadManager(viewerRole)), parent)
     , m_viewerRole(viewerRole)
+    , m_staff(staff)
 {
     const bool headManager = PracticeTest::isHeadManager(viewerRole);
     m_isSaving = new app::BoolNotifier(false, this);
@@ -44,13 +50,68 @@ QuestionUploadView::QuestionUploadView(const QString &viewerRole, QWidget *paren
     m_excel = new ExcelImportPage(viewerRole, staff, pages());
     connect(m_excel, &ExcelImportPage::uploaded, this, [this] { setSelectedTab(2); });
     addPage(m_excel);
-    m_list = new TestListView(viewerRole, m_isSaving, pages());
-    m_list->setStaff(staff);
+    m_list = makeTestList();
     addPage(m_list);
     setSelectedTab(0);
 }
 
 QuestionUploadView::~QuestionUploadView() = default;
+
+TestListView *QuestionUploadView::makeTestList()
+{
+    auto list = new TestListView(m_viewerRole, m_isSaving, pages());
+    StaffContext staff = m_staff;
+    staff.role = m_viewerRole;
+    list->setStaff(staff);
+    return list;
+}
+
+void QuestionUploadView::viewerChanged(const QString &role, const QMap<QString, bool> &)
+{
+    const bool wasHeadManager = PracticeTest::isHeadManager(m_viewerRole);
+    m_viewerRole = role;
+    m_staff.role = role;
+    const bool headManager = PracticeTest::isHeadManager(role);
+    // The forms keep their inputs and follow the role from their next save.
+    m_manual->setViewerRole(role);
+    m_excel->setViewerRole(role);
+    if (headManager == wasHeadManager)
+        return;
+    header()->setSubtitle(scaffoldFor(headManager).subtitle);
+    m_tabs->setHeadManager(headManager);
+    // The list shows other tests and other actions to a head manager: it is made again
+    // on the chosen filter, in the same place.
+    TestListView *previous = m_list;
+    const QString filter = previous->statusFilter();
+    const int index = pages()->indexOf(previous);
+    m_list = makeTestList();
+    m_list->setStatusFilter(filter);
+    pages()->insertWidget(index, m_list);
+    pages()->removeWidget(previous);
+    previous->hide();
+    setCurrentPage(m_selectedTab);
+    retire(previous);
+}
+
+void QuestionUploadView::retire(TestListView *list)
+{
+    const QList<ModalSheet *> open = ModalSheet::openSheets(this);
+    if (open.isEmpty()) {
+        list->deleteLater();
+        return;
+    }
+    // Looked at again when one of them goes: a dialog may open the next one as it closes.
+    QPointer<TestListView> held(list);
+    auto handled = std::make_shared<bool>(false);
+    for (ModalSheet *sheet : open) {
+        connect(sheet, &QObject::destroyed, this, [this, held, handled] {
+            if (*handled || !held)
+                return;
+            *handled = true;
+            retire(held);
+        });
+    }
+}
 
 void QuestionUploadView::setSelectedTab(int index)
 {

@@ -2,6 +2,9 @@
 
 #include "page_scaffold.h"
 #include "staff_context.h"
+#include "viewer_aware_screen.h"
+
+#include <QPointer>
 
 namespace veltora::app {
 class BoolNotifier;
@@ -18,8 +21,9 @@ class TestListView;
 /// number of tests waiting for approval, and the chosen tab: manual entry, spreadsheet
 /// import or the test list with its approvals. `viewerRole` is the role text the
 /// dashboard hands over; exactly "yonetici" makes the viewer a head manager. `staff` is
-/// the signed-in staff member, the author of imported tests.
-class QuestionUploadView : public PageScaffold
+/// the signed-in staff member, the author of imported tests. A role change while it is
+/// open keeps what was typed and picked; the screen then acts for the new role.
+class QuestionUploadView : public PageScaffold, public ViewerAwareScreen
 {
     Q_OBJECT
 
@@ -27,6 +31,9 @@ public:
     explicit QuestionUploadView(const QString &viewerRole, QWidget *parent = nullptr,
                                 const StaffContext &staff = {});
     ~QuestionUploadView() override;
+
+    QString viewerRole() const { return m_viewerRole; }
+    void viewerChanged(const QString &role, const QMap<QString, bool> &permissions) override;
 
     int selectedTab() const { return m_selectedTab; }
     void setSelectedTab(int index);
@@ -38,7 +45,13 @@ public:
     app::BoolNotifier *isSaving() const { return m_isSaving; }
 
 private:
+    TestListView *makeTestList();
+    /// Deletes a test list that was replaced once the dialogs open now, which it may
+    /// have opened and whose buttons reach it, are closed.
+    void retire(TestListView *list);
+
     QString m_viewerRole;
+    StaffContext m_staff;
     int m_selectedTab = 0;
     app::BoolNotifier *m_isSaving = nullptr;
     QuestionTabSelector *m_tabs = nullptr;

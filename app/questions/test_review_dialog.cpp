@@ -36,12 +36,14 @@ TestReviewDialog::TestReviewDialog(QWidget *anchor, const PracticeTest &test, bo
     : ModalDialog(anchor, {.title = test.displayTitle(),
                            .icon = QStringLiteral("fact_check"),
                            .iconColor = DarkTheme::cyan(),
-                           .width = 760})
+                           .width = 760,
+                           .elidedTitle = true})
     , m_opened(test)
     , m_current(test)
     , m_headManager(headManager)
     , m_actions(actions)
 {
+    addCloseIcon();
     auto header = new QHBoxLayout;
     m_badge = QuestionFormStyle::label(QString(), DarkTheme::text(), 12, QFont::Bold, surface());
     m_badge->setObjectName(QStringLiteral("reviewBadge"));

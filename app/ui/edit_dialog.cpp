@@ -2,7 +2,6 @@
 
 #include "dark_theme.h"
 #include "error_text.h"
-#include "material_icon.h"
 #include "question_form_style.h"
 #include "transient_message_bar.h"
 
@@ -94,13 +93,7 @@ void EditDialog::addCloseIcon()
     auto row = new QHBoxLayout;
     row->setSpacing(10);
     row->addWidget(m_title, 1);
-    m_closeIcon = new QToolButton(surface());
-    m_closeIcon->setObjectName(QStringLiteral("dialogClose"));
-    m_closeIcon->setAutoRaise(true);
-    m_closeIcon->setCursor(Qt::PointingHandCursor);
-    m_closeIcon->setToolTip(m_params.cancelLabel);
-    m_closeIcon->setIcon(MaterialIcon::icon(QStringLiteral("close"), DarkTheme::textSecondary(), 22));
-    m_closeIcon->setIconSize(QSize(22, 22));
+    m_closeIcon = makeCloseIcon(m_params.cancelLabel);
     connect(m_closeIcon, &QToolButton::clicked, this, [this] {
         if (!m_busy)
             dismiss();

@@ -1,12 +1,14 @@
 #include "modal_dialog.h"
 
 #include "dark_theme.h"
+#include "elided_label.h"
 #include "material_icon.h"
 #include "question_form_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace veltora::questions {
@@ -29,11 +31,20 @@ ModalDialog::ModalDialog(QWidget *anchor, const Params &params)
         icon->setPalette(palette);
         titleRow->addWidget(icon);
     }
-    auto title = QuestionFormStyle::label(params.title, titleColor, 17, QFont::ExtraBold,
-                                          surface());
-    title->setObjectName(QStringLiteral("dialogTitle"));
-    titleRow->addWidget(title, 1);
+    if (params.elidedTitle) {
+        m_titleLabel = new ElidedLabel(params.title, 120, surface());
+        m_titleLabel->setFont(DarkTheme::bodyFont(17, QFont::ExtraBold));
+        QPalette palette = m_titleLabel->palette();
+        palette.setColor(QPalette::WindowText, titleColor);
+        m_titleLabel->setPalette(palette);
+    } else {
+        m_titleLabel = QuestionFormStyle::label(params.title, titleColor, 17, QFont::ExtraBold,
+                                                surface());
+    }
+    m_titleLabel->setObjectName(QStringLiteral("dialogTitle"));
+    titleRow->addWidget(m_titleLabel, 1);
     body()->addLayout(titleRow);
+    m_titleRow = titleRow;
 
     m_content = new QVBoxLayout;
     m_content->setSpacing(12);
@@ -47,6 +58,16 @@ ModalDialog::ModalDialog(QWidget *anchor, const Params &params)
 
     connect(this, &ModalSheet::closed, this, [this] { finish(false); });
     open();
+}
+
+void ModalDialog::addCloseIcon()
+{
+    if (m_closeIcon)
+        return;
+    m_closeIcon = makeCloseIcon(QStringLiteral("Kapat"));
+    connect(m_closeIcon, &QToolButton::clicked, this, &ModalDialog::reject);
+    m_titleRow->addWidget(m_closeIcon, 0, Qt::AlignTop);
+    relayout();
 }
 
 void ModalDialog::addText(const QString &text, const QColor &color)

@@ -5,7 +5,9 @@
 #include <QColor>
 
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 namespace veltora::questions {
@@ -26,6 +28,7 @@ public:
         QColor iconColor;  ///< the title's colour when invalid
         bool dismissible = true;
         int width = 480;
+        bool elidedTitle = false; ///< the title on one line, cut with an ellipsis
     };
 
     ModalDialog(QWidget *anchor, const Params &params);
@@ -37,6 +40,10 @@ public:
     /// Adds a button to the last row; an accepting one closes the dialog with accepted().
     QPushButton *addButton(const QString &text, bool accepts, const QColor &color = QColor());
     QString title() const { return m_title; }
+    /// Puts a close icon at the right of the title; it closes the dialog with rejected().
+    void addCloseIcon();
+    QToolButton *closeIcon() const { return m_closeIcon; }
+    QLabel *titleLabel() const { return m_titleLabel; }
 
     void accept();
     void reject();
@@ -55,6 +62,9 @@ private:
     bool m_finished = false;
     QVBoxLayout *m_content = nullptr;
     QHBoxLayout *m_buttons = nullptr;
+    QHBoxLayout *m_titleRow = nullptr;
+    QLabel *m_titleLabel = nullptr;
+    QToolButton *m_closeIcon = nullptr;
 };
 
 } // namespace veltora::questions

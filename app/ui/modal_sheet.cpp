@@ -1,10 +1,12 @@
 #include "modal_sheet.h"
 
 #include "dark_theme.h"
+#include "material_icon.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace veltora {
@@ -46,6 +48,18 @@ ModalSheet::ModalSheet(QWidget *anchor, const QColor &surface, QWidget *parent)
 }
 
 ModalSheet::~ModalSheet() = default;
+
+QToolButton *ModalSheet::makeCloseIcon(const QString &tip)
+{
+    auto close = new QToolButton(m_surface);
+    close->setObjectName(QStringLiteral("dialogClose"));
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setToolTip(tip);
+    close->setIcon(MaterialIcon::icon(QStringLiteral("close"), DarkTheme::textSecondary(), 22));
+    close->setIconSize(QSize(22, 22));
+    return close;
+}
 
 void ModalSheet::setSurfaceWidth(int width)
 {

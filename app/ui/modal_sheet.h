@@ -6,6 +6,8 @@
 
 #include <QVBoxLayout>
 
+class QToolButton;
+
 namespace veltora {
 
 /// A modal dialog drawn inside the window of its anchor: a dimmed barrier over the
@@ -36,6 +38,9 @@ public:
     bool isOpen() const { return m_open; }
     /// Sizes and centres the surface again, e.g. after its content changed.
     void relayout();
+
+    /// A close icon (an X) on the surface, for a dialog's title row; `tip` is its tooltip.
+    QToolButton *makeCloseIcon(const QString &tip);
 
     /// The open sheets of the window that holds `widget`, topmost last.
     static QList<ModalSheet *> openSheets(QWidget *widget);

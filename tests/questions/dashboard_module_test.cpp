@@ -1,12 +1,31 @@
 #include "admin_dashboard.h"
+#include "admin_primary_button.h"
+#include "filter_chip.h"
+#include "filter_chip_row.h"
+#include "labeled_field.h"
+#include "manual_test_form.h"
+#include "multi_exam_selector.h"
 #include "panel_module.h"
 #include "question_bank_fixture.h"
 #include "question_modules.h"
 #include "question_tab_button.h"
 #include "question_tab_selector.h"
+#include "question_reports_view.h"
 #include "question_upload_view.h"
+#include "search_field.h"
 #include "session_state.h"
+#include "test_approval_card.h"
 #include "test_list_view.h"
+#include "test_settings_section.h"
+#include "test_status.h"
+#include "transient_message_bar.h"
+
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace veltora;
 
@@ -25,11 +44,33 @@ protected:
     void TearDown() override
     {
         AdminDashboard::unregisterScreen(PanelModule::kQuestions);
+        AdminDashboard::unregisterScreen(kReports);
+        AdminDashboard::unregisterScreen(QStringLiteral("Deneme Sınavı Yönetimi"));
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app::SessionState::isSession2faVerified().setValue(false);
         test::QuestionBankFixture::TearDown();
     }
+
+    /// The dashboard in the window at `size`, signed in as the admin with `modules`.
+    AdminDashboard *showDashboard(const QSize &size, const QStringList &modules)
+    {
+        firestore::Map permissions;
+        for (const QString &module : modules)
+            permissions.insert(module, true);
+        set("users/" + admin.uid,
+            {{"role", "admin"}, {"displayName", "Ayşe Yılmaz"}, {"permissions", permissions}});
+        signIn(admin);
+        window->resize(size);
+        auto dashboard = new AdminDashboard(window.get());
+        dashboard->resize(window->size());
+        window->show();
+        dashboard->show();
+        EXPECT_TRUE(waitFor([&] { return dashboard->view() == AdminDashboard::View::Frame; }));
+        return dashboard;
+    }
+
+    static inline const QString kReports = QStringLiteral("Soru Raporları");
 
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
 };
@@ -56,6 +97,134 @@ TEST_F(DashboardModuleTest, SoruBankasiOpensTheQuestionBankWithTheViewersRole)
     // An admin's wording: tests go to a head manager for approval.
     EXPECT_EQ(screen->tabSelector()->tab(2)->text(), "YÜKLEDİĞİM TESTLER & DURUMLAR");
     EXPECT_EQ(screen->testList()->wipeButton(), nullptr);
+}
+
+// The dashboard keeps the open question bank through a role change: what was typed and
+// the chosen list filter stay, and the same screen now acts for the new role.
+TEST_F(DashboardModuleTest, ARoleChangeKeepsTheQuestionBankAndItsInputs)
+{
+    const firestore::Map profile{{"role", "admin"},
+                                 {"displayName", "Ayşe Yılmaz"},
+                                 {"permissions", firestore::Map{{PanelModule::kQuestions, true}}}};
+    set("users/" + admin.uid, profile);
+    for (const auto &[title, author] : {std::pair{"Ayşe'nin Testi", admin.uid},
+                                        std::pair{"Mehmet'in Testi", manager.uid}}) {
+        addTest({{"title", title}, {"status", "pending_approval"}, {"authorUid", author}});
+    }
+    signIn(admin);
+    window->resize(1400, 900);
+    auto dashboard = new AdminDashboard(window.get());
+    dashboard->resize(window->size());
+    window->show();
+    dashboard->show();
+    ASSERT_TRUE(waitFor([&] { return dashboard->view() == AdminDashboard::View::Frame; }));
+    dashboard->selectModule(PanelModule::kQuestions);
+    QPointer<questions::QuestionUploadView> screen;
+    ASSERT_TRUE(waitFor([&] {
+        screen = qobject_cast<questions::QuestionUploadView *>(dashboard->contentScreen());
+        return screen != nullptr;
+    }));
+    questions::ManualTestForm *form = screen->manualForm();
+    form->settings()->titleField()->setText("Yarım Kalan Tarama");
+    form->settings()->examSelector()->kpssButton()->click();
+    auto subjects = static_cast<QComboBox *>(form->settings()->subjectField()->editor());
+    emit subjects->activated(subjects->findData("tarih"));
+    auto difficulties = static_cast<QComboBox *>(form->settings()->difficultyField()->editor());
+    emit difficulties->activated(difficulties->findData("orta"));
+    form->questionField()->setText("Osmanlı Devleti hangi yıl kuruldu?");
+    for (int i = 0; i < 5; ++i)
+        form->optionField(i)->setText(QString::number(1299 + i));
+    form->correctOptionButton(0)->click();
+    form->addButton()->click();
+    ASSERT_EQ(form->pendingQuestions().size(), 1);
+    form->questionField()->setText("Henüz eklenmemiş soru");
+    screen->setSelectedTab(2);
+    screen->testList()->setStatusFilter(questions::TestStatus::pendingApproval);
+    const auto titles = [&] {
+        QStringList shown;
+        for (questions::TestApprovalCard *card : screen->testList()->cards())
+            shown << card->test().displayTitle();
+        shown.sort();
+        return shown;
+    };
+    ASSERT_TRUE(waitFor([&] { return titles() == QStringList{"Ayşe'nin Testi"}; }));
+
+    firestore::Map promoted = profile;
+    promoted.insert("role", "yonetici");
+    set("users/" + admin.uid, promoted);
+    ASSERT_TRUE(waitFor([&] { return dashboard->role() == QLatin1String("yonetici"); }));
+    ASSERT_EQ(dashboard->contentScreen(), screen.data());
+    EXPECT_EQ(screen->viewerRole(), "yonetici");
+    EXPECT_EQ(form, screen->manualForm());
+    EXPECT_EQ(form->settings()->titleField()->text(), "Yarım Kalan Tarama");
+    EXPECT_EQ(form->questionField()->text(), "Henüz eklenmemiş soru");
+    EXPECT_EQ(form->pendingQuestions().size(), 1);
+    EXPECT_EQ(screen->tabSelector()->tab(2)->text(), "TESTLER & ONAY BEKLEYENLER");
+    EXPECT_EQ(form->saveButton()->text(), "TESTİ KAYDET VE YAYINLA");
+    // The list: every author's tests, the head manager's decisions, the same filter.
+    questions::TestListView *list = screen->testList();
+    EXPECT_EQ(list->statusFilter(), questions::TestStatus::pendingApproval);
+    EXPECT_EQ(screen->selectedTab(), 2);
+    EXPECT_TRUE(list->QWidget::isVisible());
+    EXPECT_NE(list->wipeButton(), nullptr);
+    ASSERT_TRUE(waitFor(
+        [&] { return titles() == QStringList{"Ayşe'nin Testi", "Mehmet'in Testi"}; }));
+    for (questions::TestApprovalCard *card : list->cards())
+        EXPECT_NE(card->approveButton(), nullptr) << card->test().displayTitle().toStdString();
+
+    // The kept form saves as a head manager: published at once.
+    form->saveButton()->click();
+    ASSERT_TRUE(waitFor([&] {
+        TransientMessageBar *bar = TransientMessageBar::current(screen);
+        return bar && bar->text() == "Test başarıyla kaydedildi ve yayına alındı! ✅";
+    }));
+    const auto stored = [&] {
+        for (const firestore::DocumentSnapshot &doc : all("practice_tests")) {
+            if (doc.data().value("title").toString() == "Yarım Kalan Tarama")
+                return doc.data();
+        }
+        return firestore::Map();
+    }();
+    EXPECT_EQ(stored.value("status").toString(), "approved");
+    EXPECT_TRUE(stored.value("isApproved").toBool());
+    EXPECT_TRUE(all("manager_notifications").isEmpty());
+}
+
+// In the smallest window the report filters stay on one line that scrolls sideways, with
+// the search field whole at its right.
+TEST_F(DashboardModuleTest, TheReportFiltersScrollSidewaysInTheSmallestWindow)
+{
+    QCoro::waitFor(db->collection("admin_requests")
+                       .add({{"type", "shake_report"},
+                             {"testTitle", "Sallanan"},
+                             {"createdAt", firestore::FieldValue::serverTimestamp()}}));
+    AdminDashboard *dashboard = showDashboard(QSize(1024, 640), {kReports});
+    dashboard->selectModule(kReports);
+    questions::QuestionReportsView *reports = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        reports = qobject_cast<questions::QuestionReportsView *>(dashboard->contentScreen());
+        return reports && reports->chipRow()->chip("all")->text() == "Tümü (1)";
+    }));
+    QCoreApplication::processEvents();
+    FilterChipRow *row = reports->chipRow();
+    QScrollArea *area = row->scrollArea();
+    ASSERT_NE(area, nullptr);
+    const QList<FilterChip *> chips = row->chips();
+    ASSERT_EQ(chips.size(), 5);
+    for (FilterChip *chip : chips) {
+        EXPECT_EQ(chip->y(), chips.first()->y()) << chip->text().toStdString();
+        EXPECT_GE(chip->width(), chip->sizeHint().width()) << chip->text().toStdString();
+    }
+    QScrollBar *bar = area->horizontalScrollBar();
+    EXPECT_GT(chips.last()->geometry().right(), area->viewport()->width());
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_TRUE(bar->isVisible());
+    bar->setValue(bar->maximum());
+    const QRect last(chips.last()->mapTo(area->viewport(), QPoint(0, 0)), chips.last()->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(last));
+    QWidget *search = reports->searchField();
+    EXPECT_GT(search->mapTo(row, QPoint(0, 0)).x(), area->geometry().right());
+    EXPECT_TRUE(row->rect().contains(QRect(search->mapTo(row, QPoint(0, 0)), search->size())));
 }
 
 } // namespace

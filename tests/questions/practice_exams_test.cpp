@@ -1,3 +1,4 @@
+#include "card_list_view.h"
 #include "confirm_sheet.h"
 #include "labeled_field.h"
 #include "live_list_model.h"
@@ -6,9 +7,12 @@
 #include "practice_exam_card.h"
 #include "practice_exam_editor.h"
 #include "practice_exam_list_view.h"
+#include "question_empty_state.h"
 #include "question_bank_fixture.h"
 #include "transient_message_bar.h"
+#include "write_marker.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -145,6 +149,27 @@ TEST_F(PracticeExamsTest, AnExamIsCreatedEditedPublishedAndDeleted)
     EXPECT_TRUE(waitFor([&] { return list->cards().isEmpty(); }));
 }
 
+// A list query that fails reads as an empty list: the two lines of the empty state and
+// no error line.
+TEST_F(PracticeExamsTest, AFailedListQueryShowsTheEmptyText)
+{
+    const QString id = storedExam({{"title", "Bozuk Sınav"}, {"releaseDate", Value()}});
+    damage("practice_exams/" + id);
+    PracticeExamListView failing(&window);
+    failing.resize(window.size());
+    failing.show();
+    ASSERT_TRUE(
+        waitFor([&] { return failing.model()->state() == LiveListModel::State::Error; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(failing.cardList()->errorLine()->isVisible());
+    EXPECT_TRUE(failing.cardList()->isEmptyShown());
+    auto empty = failing.cardList()->findChild<QuestionEmptyState *>();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->text(),
+              "Henüz deneme sınavı eklenmemiş.\nSağ üstteki (+) butonuyla başlayın.");
+}
+
 TEST_F(PracticeExamsTest, AnExamThatCannotBeLoadedIsNeverSavedOver)
 {
     const Map unreadable{{"title", "Bozuk Sınav"}, {"questions", "liste değil"}};
@@ -218,6 +243,47 @@ TEST_F(PracticeExamsTest, StoredValuesOpenAndSaveAsTheRulesSay)
     EXPECT_EQ(questions[0].toMap().value("correctOption"), Value(7));
     EXPECT_EQ(questions[1].toMap().value("options"), Value(Array{"a", "b", "c", "", ""}));
     EXPECT_EQ(questions[1].toMap().value("correctOption"), Value(0));
+}
+
+// A save with settings left empty says so under each empty field, in red as drawn.
+TEST_F(PracticeExamsTest, EmptySettingsAreReportedInRed)
+{
+    PracticeExamEditor *editor = loaded(list->openEditor(std::nullopt));
+    editor->titleField()->setText("Deneme");
+    editor->saveButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->titleField()->error(), "");
+    for (LabeledField *field : {editor->descriptionField(), editor->durationField()}) {
+        SCOPED_TRACE(field->labelText().toStdString());
+        EXPECT_EQ(field->error(), field->labelText() + " boş olamaz");
+        auto message = field->findChild<QLabel *>("fieldError");
+        ASSERT_NE(message, nullptr);
+        ASSERT_TRUE(message->isVisible());
+        EXPECT_GT(message->palette().color(QPalette::WindowText).red(), 200);
+        // The text's pixels, as the window shows them, are red: the one that stands out
+        // most from the background beside the text.
+        const QImage image = editor->grab(QRect(message->mapTo(editor, QPoint(0, 0)),
+                                                message->size()))
+                                 .toImage();
+        const QColor background = image.pixelColor(image.width() - 1, image.height() / 2);
+        const auto distance = [&background](const QColor &c) {
+            return qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())
+                   + qAbs(c.blue() - background.blue());
+        };
+        QColor strongest = background;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (distance(c) > distance(strongest))
+                    strongest = c;
+            }
+        }
+        EXPECT_GT(strongest.red(), 180) << strongest.name().toStdString();
+        EXPECT_GT(strongest.red() - strongest.green(), 60) << strongest.name().toStdString();
+        EXPECT_GT(strongest.red() - strongest.blue(), 60) << strongest.name().toStdString();
+    }
+    ASSERT_TRUE(test::markerDelivered(db.get()));
+    EXPECT_TRUE(all("practice_exams").isEmpty());
 }
 
 TEST(PracticeExamRules, DurationAndCardTexts)

@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <sqlite3.h>
+
 namespace veltora::test {
 
 using firestore::Map;
@@ -92,6 +94,38 @@ QString QuestionBankFixture::addTest(Map fields) const
 {
     fields.insert(QStringLiteral("createdAt"), firestore::FieldValue::serverTimestamp());
     return QCoro::waitFor(db->collection(QStringLiteral("practice_tests")).add(fields)).id();
+}
+
+void QuestionBankFixture::damage(const QString &path) const
+{
+    sqlite3 *handle = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.filePath(QStringLiteral("store.db")).toUtf8().constData(), &handle),
+              SQLITE_OK);
+    sqlite3_busy_timeout(handle, 5000);
+    // The data and a change-log entry, so that listeners read the document again.
+    sqlite3_stmt *update = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(handle,
+                                 "UPDATE documents SET data = 'not a document' WHERE path = ?",
+                                 -1, &update, nullptr),
+              SQLITE_OK);
+    const QByteArray key = path.toUtf8();
+    sqlite3_bind_text(update, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(update), SQLITE_DONE);
+    EXPECT_EQ(sqlite3_changes(handle), 1);
+    sqlite3_finalize(update);
+    sqlite3_stmt *change = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(handle,
+                                 "INSERT INTO changes (collection, collection_id, path)"
+                                 " VALUES (?, ?, ?)",
+                                 -1, &change, nullptr),
+              SQLITE_OK);
+    const QByteArray collection = path.section(QLatin1Char('/'), 0, -2).toUtf8();
+    sqlite3_bind_text(change, 1, collection.constData(), int(collection.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(change, 2, collection.constData(), int(collection.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(change, 3, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(change), SQLITE_DONE);
+    sqlite3_finalize(change);
+    sqlite3_close(handle);
 }
 
 QStringList QuestionBankFixture::pushTargets() const

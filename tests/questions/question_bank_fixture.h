@@ -33,6 +33,10 @@ protected:
     /// Adds a test with a server time stamp and answers its id.
     QString addTest(firestore::Map fields) const;
 
+    /// Spoils a stored document through a connection of its own, as another program's
+    /// faulty write would leave it: every query that reads it fails.
+    void damage(const QString &path) const;
+
     /// The topics and device tokens the push stub was asked to send to.
     QStringList pushTargets() const;
     /// Waits for `condition` while events run; false after `timeoutMs`.

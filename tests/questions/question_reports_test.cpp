@@ -1,5 +1,6 @@
 #include "card_list_view.h"
 #include "confirm_sheet.h"
+#include "dark_theme.h"
 #include "filter_chip.h"
 #include "filter_chip_row.h"
 #include "labeled_field.h"
@@ -315,6 +316,62 @@ TEST_F(QuestionReportsTest, CardActionsResolveIgnoreAndDelete)
     firestore::Firestore::setInstance(db.get());
     EXPECT_TRUE(message(view.get()).startsWith("Hata: "));
     EXPECT_EQ(reportData(other).value("status"), Value());
+}
+
+// A shake report's card glows violet around its frame, as drawn on the page; another
+// report's card has nothing there but the page.
+TEST_F(QuestionReportsTest, AShakeReportsCardGlowsViolet)
+{
+    report({{"testTitle", "Sallanan"}, {"type", "shake_report"}});
+    report({{"testTitle", "Düz"}});
+    auto view = open();
+    view->chipRow()->chip("all")->click();
+    ASSERT_TRUE(waitFor([&] { return view->cards().size() == 2; }));
+    view->cardList()->layoutCards();
+    const QImage shot = view->grab().toImage();
+    const auto around = [&](bool shake, int out) {
+        for (QuestionReportCard *card : view->cards()) {
+            if (card->report().isShake() != shake)
+                continue;
+            // Halfway down the left side, `out` pixels outside the border.
+            const QPoint at = card->mapTo(view.get(), QPoint(QuestionReportCard::kGlowRoom - out,
+                                                             card->height() / 2));
+            return shot.pixelColor(at * shot.devicePixelRatio());
+        }
+        return QColor();
+    };
+    const auto violet = [](const QColor &c) {
+        return c.hsvHue() >= 245 && c.hsvHue() <= 275 && c.blue() - c.green() >= 30;
+    };
+    for (const int out : {1, 3}) {
+        SCOPED_TRACE(out);
+        const QColor glow = around(true, out);
+        const QColor plain = around(false, out);
+        EXPECT_TRUE(violet(glow)) << glow.name().toStdString();
+        EXPECT_FALSE(violet(plain)) << plain.name().toStdString();
+        EXPECT_NE(glow, plain);
+    }
+    // The glow fades outwards.
+    EXPECT_GT(around(true, 1).blue(), around(true, 6).blue());
+}
+
+// A list query that fails says so in red with the screen's own words, in place of the
+// cards; the chips count nothing then.
+TEST_F(QuestionReportsTest, AFailedListQueryShowsItsErrorInRed)
+{
+    damage("admin_requests/" + report({{"testTitle", "Bozuk Kayıt"}}));
+    auto view = open();
+    ASSERT_TRUE(
+        waitFor([&] { return view->model()->state() == LiveListModel::State::Error; }));
+    QCoreApplication::processEvents();
+    const QLabel *line = view->cardList()->errorLine();
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_FALSE(view->model()->errorText().isEmpty());
+    EXPECT_EQ(line->text(), "Raporlar yüklenirken hata oluştu: " + view->model()->errorText());
+    EXPECT_EQ(line->palette().color(QPalette::WindowText), DarkTheme::red());
+    EXPECT_TRUE(view->cards().isEmpty());
+    EXPECT_EQ(view->emptyText(), "");
+    EXPECT_EQ(view->chipRow()->chip("all")->text(), "Tümü (0)");
 }
 
 TEST(ReportLocationRules, LocatesByIndexThenByText)

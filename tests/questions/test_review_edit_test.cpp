@@ -219,6 +219,71 @@ TEST_F(TestReviewEditTest, DecisionButtonsOnlyForAHeadManagerOnAWaitingTest)
     }
 }
 
+// The review's title stays on one line, cut with an ellipsis, beside the close icon,
+// which closes the dialog as "Kapat" does.
+TEST_F(TestReviewEditTest, TheReviewTitleIsCutOnOneLineBesideTheCloseIcon)
+{
+    const QString longTitle = QStringLiteral("YKS Fizik - Işık ve Optik: Kırılma, Yansıma, "
+                                             "Mercekler, Aynalar ve Renkler Üzerine Çok Uzun "
+                                             "Bir Deneme Testinin Başlığı");
+    QWidget anchor;
+    anchor.resize(1024, 640);
+    anchor.show();
+    QPointer<TestReviewDialog> review
+        = new TestReviewDialog(&anchor, PracticeTest::fromData("t1", {{"title", longTitle}}));
+    QCoreApplication::processEvents();
+    auto title = review->findChild<QLabel *>("dialogTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+    EXPECT_LT(title->text().size(), longTitle.size());
+    EXPECT_FALSE(title->wordWrap());
+    waitFor([&] { return title->height() >= title->fontMetrics().height(); }, 1000);
+    EXPECT_GE(title->height(), title->fontMetrics().height()) << title->geometry().y();
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width());
+    EXPECT_EQ(title->toolTip(), longTitle);
+    QToolButton *close = review->closeIcon();
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isVisibleTo(review));
+    EXPECT_GT(close->mapTo(review->surface(), QPoint(0, 0)).x(),
+              title->mapTo(review->surface(), QPoint(title->width() - 1, 0)).x());
+    EXPECT_TRUE(review->surface()->rect().contains(
+        QRect(close->mapTo(review->surface(), QPoint(0, 0)), close->size())));
+    bool rejected = false;
+    QObject::connect(review, &ModalDialog::rejected, &anchor, [&rejected] { rejected = true; });
+    close->click();
+    EXPECT_TRUE(rejected);
+    EXPECT_FALSE(review->isOpen());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(review.isNull());
+}
+
+// A role change makes the test list again; the one it replaces stays while a dialog it
+// opened is open (its buttons still reach it) and goes once the last one closes.
+TEST_F(TestReviewEditTest, AReviewOpenAcrossARoleChangeStillOpensTheEditor)
+{
+    threeQuestionTest("Açık Kalan Test");
+    auto view = open("yonetici", manager);
+    QPointer<TestListView> before = view->testList();
+    TestApprovalCard *card = cardTitled(before, "Açık Kalan Test");
+    ASSERT_NE(card, nullptr);
+    card->reviewButton()->click();
+    auto review = ModalSheet::topmost<TestReviewDialog>(view.get());
+    ASSERT_NE(review, nullptr);
+
+    view->viewerChanged("admin", {});
+    EXPECT_NE(view->testList(), before.data());
+    EXPECT_EQ(view->testList()->wipeButton(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(before.isNull());
+    review->editTestButton()->click();
+    auto edit = ModalSheet::topmost<EditTestDialog>(view.get());
+    ASSERT_NE(edit, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(before.isNull());
+    edit->closeIcon()->click();
+    EXPECT_TRUE(waitFor([&] { return before.isNull(); }));
+}
+
 TEST_F(TestReviewEditTest, EditDialogSavesSettingsAndQuestionList)
 {
     const QString id = threeQuestionTest("  Eski Başlık ");

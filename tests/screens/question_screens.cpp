@@ -334,6 +334,16 @@ QList<ScreenEntry> questionScreens()
                     [](ScreenContext &context, QWidget *page) -> ModalSheet * {
                         return new questions::TestReviewDialog(page, pendingTest(context), true);
                     }),
+        // A title longer than the dialog is wide: cut on one line before the close icon.
+        plainDialog("questions/test-review-long-title",
+                    [](ScreenContext &context, QWidget *page) -> ModalSheet * {
+                        PracticeTest test = pendingTest(context);
+                        test.data.insert("title", "YKS Fizik - Işık ve Optik: Kırılma, Yansıma, "
+                                                  "Mercekler, Aynalar, Renkler ve Görüntü "
+                                                  "Oluşumu Üzerine Uzun Bir Deneme");
+                        return new questions::TestReviewDialog(
+                            page, PracticeTest::fromData(test.id, test.data), true);
+                    }),
         plainDialog("questions/quick-edit",
                     [](ScreenContext &context, QWidget *page) -> ModalSheet * {
                         const PracticeTest test = pendingTest(context);

@@ -4,6 +4,8 @@
 #include "widget_fixture.h"
 
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -119,5 +121,55 @@ TEST_F(FilterChipRowTest, NarrowRowGoesOnInASecondLine)
         SCOPED_TRACE(part->metaObject()->className());
         EXPECT_GE(part->width(), part->sizeHint().width());
         EXPECT_TRUE(row->rect().contains(part->geometry()));
+    }
+}
+
+// With sideways overflow the chips stay on one line: without room the line scrolls and
+// its end can be brought into view, the trailing widget stays whole at the right; with
+// room every chip shows and there is nothing to scroll.
+TEST_F(FilterChipRowTest, ScrollingRowKeepsTheChipsOnOneLine)
+{
+    auto scrolling = new FilterChipRow({{"pending", "⏳ Bekleyenler"},
+                                        {"shake", "📳 Salla-Bildir"},
+                                        {"resolved", "✅ Çözülenler"},
+                                        {"all", "Tümü"},
+                                        {"ignored", "Yoksayılanlar"}},
+                                       nullptr, FilterChipRow::Overflow::Scroll);
+    auto search = new QPushButton("Raporlarda ara...");
+    search->setMinimumWidth(170);
+    scrolling->addTrailing(search);
+    scrolling->setCount("pending", 1200);
+    addToPage(scrolling);
+    QScrollArea *area = scrolling->scrollArea();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(row->scrollArea(), nullptr);
+    FilterChip *last = scrolling->chip("ignored");
+    const int chipsWidth = last->geometry().right() + 1;
+
+    struct Case
+    {
+        const char *name;
+        int width;
+        bool scrolls;
+    };
+    for (const Case &c : {Case{"narrow", chipsWidth / 2 + 170, true},
+                          Case{"wide", chipsWidth + 400, false}}) {
+        SCOPED_TRACE(c.name);
+        page->resize(c.width, page->height());
+        grabPage();
+        for (FilterChip *chip : scrolling->chips()) {
+            EXPECT_EQ(chip->y(), scrolling->chip("pending")->y());
+            EXPECT_GE(chip->width(), chip->sizeHint().width());
+        }
+        QScrollBar *bar = area->horizontalScrollBar();
+        EXPECT_EQ(bar->maximum() > 0, c.scrolls);
+        EXPECT_EQ(bar->isVisible(), c.scrolls);
+        EXPECT_TRUE(scrolling->rect().contains(search->geometry()));
+        EXPECT_GE(search->width(), 170);
+        EXPECT_GT(search->x(), area->geometry().right());
+        EXPECT_EQ(search->geometry().right(), scrolling->width() - 1);
+        bar->setValue(bar->maximum());
+        const QRect lastShown(last->mapTo(area->viewport(), QPoint(0, 0)), last->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(lastShown));
     }
 }
