@@ -25,6 +25,7 @@
 #include "material_icon.h"
 #include "progress_ring.h"
 #include "question_form_style.h"
+#include "scrolling_page.h"
 #include "transient_message_bar.h"
 #include "turkish_text.h"
 
@@ -84,23 +85,10 @@ DailyContentManagementView::DailyContentManagementView(QWidget *parent)
     m_shareModel = new LiveListModel(this);
     m_publishedModel = new LiveListModel(this);
 
-    auto outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_page = new QScrollArea(this);
+    m_page = ScrollingPage::fill(this, buildHeader());
     m_page->setObjectName(QStringLiteral("dailyPage"));
-    m_page->setWidgetResizable(true);
-    m_page->setFrameShape(QFrame::NoFrame);
-    m_page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_page->viewport()->setAutoFillBackground(false);
-    outer->addWidget(m_page);
-
-    auto page = new QWidget(m_page);
-    page->setAutoFillBackground(false);
-    auto pageColumn = new QVBoxLayout(page);
-    pageColumn->setContentsMargins(24, 24, 24, 24);
-    pageColumn->setSpacing(20);
-    pageColumn->addWidget(buildHeader());
-    pageColumn->addWidget(buildStats());
+    QWidget *page = m_page->content();
+    m_page->addBlock(buildStats());
 
     AdminTabBar::Params tabs;
     tabs.tabs = {QStringLiteral("✏️ Kart Oluştur"), QStringLiteral("📤 Paylaşım Merkezi"),
@@ -110,15 +98,13 @@ DailyContentManagementView::DailyContentManagementView(QWidget *parent)
     };
     m_tabBar = new AdminTabBar(tabs, page);
     m_tabBar->setObjectName(QStringLiteral("dailyTabs"));
-    pageColumn->addWidget(m_tabBar);
+    m_page->addBlock(m_tabBar);
 
     m_tabs = new QStackedWidget(page);
     m_tabs->addWidget(buildCreateTab());
     m_tabs->addWidget(buildShareTab());
     m_tabs->addWidget(buildPublishedTab());
-    pageColumn->addWidget(m_tabs);
-    pageColumn->addStretch(1);
-    m_page->setWidget(page);
+    m_page->addBlock(m_tabs);
 
     connect(m_figuresModel, &LiveListModel::delivered, this,
             &DailyContentManagementView::updateFigures);

@@ -11,7 +11,6 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -26,6 +25,7 @@ class AdminTextField;
 class CardListView;
 class FilterChipRow;
 class LiveListModel;
+class ScrollingPage;
 } // namespace veltora
 
 namespace veltora::content {
@@ -131,7 +131,7 @@ private:
     QString m_searchText;
     QString m_categoryFilter;
 
-    QScrollArea *m_page = nullptr;
+    ScrollingPage *m_page = nullptr;
     QGridLayout *m_statsGrid = nullptr;
     QList<AdminStatCard *> m_stats;
     AdminTabBar *m_tabBar = nullptr;
