@@ -48,6 +48,12 @@ namespace {
 const QColor kAccent(0x22, 0xD3, 0xEE);
 const QColor kLiveGreen(0x22, 0xC5, 0x5E);
 constexpr int kPublishedListHeight = 460;
+// The published cards: two columns on a wide screen, tiles 1.6 times as wide as high.
+constexpr int kGridColumns = 2;
+constexpr int kGridCardMinimumWidth = 320;
+constexpr qreal kGridCardShape = 1.6;
+constexpr int kGridSpacing = 16;
+constexpr int kListSpacing = 12;
 
 QLabel *heading(const QString &text, QWidget *parent)
 {
@@ -529,8 +535,9 @@ QWidget *DailyContentManagementView::buildPublishedTab()
     };
     m_publishedList = new CardListView(m_publishedModel, binder, box);
     m_publishedList->setObjectName(QStringLiteral("publishedList"));
-    m_publishedList->setSpacing(12);
     m_publishedList->setFixedHeight(kPublishedListHeight);
+    m_publishedList->setCardAspectRatio(kGridCardShape);
+    placePublishedCards();
     m_publishedList->errorLine()->setMaximumHeight(0);
     m_publishedList->setEmptyWidget(
         new AdminEmptyState({QStringLiteral("inbox"), QStringLiteral("Kayıt bulunamadı"),
@@ -551,7 +558,15 @@ void DailyContentManagementView::resizeEvent(QResizeEvent *event)
     placeStats();
     placeCreateTab();
     placeShareTab();
+    placePublishedCards();
     fitTabs();
+}
+
+void DailyContentManagementView::placePublishedCards()
+{
+    const bool wide = isWide();
+    m_publishedList->setSpacing(wide ? kGridSpacing : kListSpacing);
+    m_publishedList->setColumns(kGridCardMinimumWidth, wide ? kGridColumns : 1);
 }
 
 void DailyContentManagementView::selectTab(int index)

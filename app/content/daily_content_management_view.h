@@ -45,7 +45,8 @@ class DailyContentManagementView : public QWidget
 
 public:
     enum Tab { CreateTab = 0, ShareTab = 1, PublishedTab = 2 };
-    /// Wider than this, the form and the previews stand side by side.
+    /// Wider than this, the form and the previews stand side by side and the published
+    /// cards stand in two columns.
     static constexpr int kWideWidth = 1100;
 
     explicit DailyContentManagementView(QWidget *parent = nullptr);
@@ -110,6 +111,7 @@ private:
     void placeStats();
     void placeCreateTab();
     void placeShareTab();
+    void placePublishedCards();
     void refreshPreviews();
     void refreshLivePreview();
     void rebuildShareList();
