@@ -103,7 +103,8 @@ public:
     /// Places the cards in rows of up to `maximumColumns` cards, as many as fit with
     /// `minimumCardWidth` pixels each and the spacing between them (at least one). The
     /// cards of one row share its top and the height of its tallest card, and share the
-    /// width evenly. One column (the default) is the usual list.
+    /// width evenly. One column (the default) is the usual list. A list that starts at its
+    /// bottom (setStartsAtBottom) is meant for one column.
     void setColumns(int minimumCardWidth, int maximumColumns);
     /// The cards per row now, from the view's width.
     int columnCount() const;
