@@ -3,11 +3,11 @@
 #include "blog_style.h"
 #include "dark_theme.h"
 #include "question_form_style.h"
+#include "tinted_menu.h"
 #include "turkish_date.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -68,7 +68,7 @@ BlogAuthorCard::BlogAuthorCard(QWidget *parent)
     m_menuButton = BlogStyle::iconButton(QStringLiteral("more_vert"), DarkTheme::textSecondary(),
                                          QStringLiteral("İşlemler"), this);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
-    m_menu = new QMenu(m_menuButton);
+    m_menu = new TintedMenu(m_menuButton);
     m_menuButton->setMenu(m_menu);
     row->addWidget(m_menuButton, 0, Qt::AlignTop);
 }
@@ -104,9 +104,13 @@ void BlogAuthorCard::buildMenu()
 {
     m_menu->clear();
     for (const auto &[key, label] : menuEntries()) {
-        if (key == kDeleteAuthor)
+        QAction *action = nullptr;
+        if (key == kDeleteAuthor) {
             m_menu->addSeparator();
-        QAction *action = m_menu->addAction(label);
+            action = m_menu->addTintedAction(label, BlogStyle::red());
+        } else {
+            action = m_menu->addAction(label);
+        }
         const QString chosen = key;
         connect(action, &QAction::triggered, this, [this, chosen] { choose(chosen); });
     }

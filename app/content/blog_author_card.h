@@ -4,8 +4,11 @@
 #include "card_frame.h"
 
 class QLabel;
-class QMenu;
 class QToolButton;
+
+namespace veltora {
+class TintedMenu;
+}
 
 namespace veltora::content {
 
@@ -37,6 +40,7 @@ public:
     QLabel *passwordChip() const { return m_password; }
     QLabel *initialsLabel() const { return m_initials; }
     QToolButton *menuButton() const { return m_menuButton; }
+    TintedMenu *menu() const { return m_menu; }
 
 signals:
     void actionChosen(const QString &key, const veltora::content::BlogAuthor &author);
@@ -54,7 +58,7 @@ private:
     QLabel *m_articles = nullptr;
     QLabel *m_created = nullptr;
     QToolButton *m_menuButton = nullptr;
-    QMenu *m_menu = nullptr;
+    TintedMenu *m_menu = nullptr;
 };
 
 } // namespace veltora::content

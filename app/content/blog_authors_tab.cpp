@@ -76,6 +76,8 @@ BlogAuthorsTab::BlogAuthorsTab(QWidget *parent)
                               this);
     m_list->setSpacing(10);
     m_list->setFrameShape(QFrame::NoFrame);
+    // A failing query shows the list as empty.
+    m_list->setEmptyOnError(true);
     m_list->setEmptyWidget(new AdminEmptyState(
         {.icon = QStringLiteral("history_edu"),
          .title = QStringLiteral("Henüz Tanımlı Blog Yazarı Yok"),

@@ -47,6 +47,9 @@ BlogBulletinTab::BlogBulletinTab(QWidget *parent)
     m_subscriberList->setSpacing(2);
     m_subscriberList->setFrameShape(QFrame::NoFrame);
     m_subscriberList->setEmptyText(QStringLiteral("Henüz bülten abonesi yok."));
+    // Until the first delivery, and on a failing query, the list reads as empty.
+    m_subscriberList->setEmptyWhileLoading(true);
+    m_subscriberList->setEmptyOnError(true);
     m_count = QuestionFormStyle::chip(QStringLiteral("0 Abone"), BlogStyle::cyan());
     auto subscribers = new AdminPanel({.title = QStringLiteral("Haftalık Bülten Aboneleri"),
                                        .action = m_count,
@@ -74,6 +77,8 @@ BlogBulletinTab::BlogBulletinTab(QWidget *parent)
     m_questionList->setSpacing(8);
     m_questionList->setFrameShape(QFrame::NoFrame);
     m_questionList->setEmptyText(QStringLiteral("Henüz iletilen rehberlik sorusu yok."));
+    m_questionList->setEmptyWhileLoading(true);
+    m_questionList->setEmptyOnError(true);
     auto questions = new AdminPanel({.title = QStringLiteral("Okur Rehberlik Soruları"),
                                      .child = m_questionList,
                                      .insets = QMargins(16, 16, 16, 16)},

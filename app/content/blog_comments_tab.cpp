@@ -35,6 +35,8 @@ BlogCommentsTab::BlogCommentsTab(QWidget *parent)
                               this);
     m_list->setSpacing(10);
     m_list->setFrameShape(QFrame::NoFrame);
+    // A failing query shows the list as empty.
+    m_list->setEmptyOnError(true);
     m_list->setEmptyWidget(new AdminEmptyState(
         {.icon = QStringLiteral("forum"),
          .title = QStringLiteral("Henüz Yorum Yok"),

@@ -25,6 +25,7 @@
 #include "material_icon.h"
 #include "progress_ring.h"
 #include "question_form_style.h"
+#include "scrolling_page.h"
 #include "transient_message_bar.h"
 #include "turkish_text.h"
 
@@ -47,6 +48,12 @@ namespace {
 const QColor kAccent(0x22, 0xD3, 0xEE);
 const QColor kLiveGreen(0x22, 0xC5, 0x5E);
 constexpr int kPublishedListHeight = 460;
+// The published cards: two columns on a wide screen, tiles 1.6 times as wide as high.
+constexpr int kGridColumns = 2;
+constexpr int kGridCardMinimumWidth = 320;
+constexpr qreal kGridCardShape = 1.6;
+constexpr int kGridSpacing = 16;
+constexpr int kListSpacing = 12;
 
 QLabel *heading(const QString &text, QWidget *parent)
 {
@@ -84,23 +91,10 @@ DailyContentManagementView::DailyContentManagementView(QWidget *parent)
     m_shareModel = new LiveListModel(this);
     m_publishedModel = new LiveListModel(this);
 
-    auto outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_page = new QScrollArea(this);
+    m_page = ScrollingPage::fill(this, buildHeader());
     m_page->setObjectName(QStringLiteral("dailyPage"));
-    m_page->setWidgetResizable(true);
-    m_page->setFrameShape(QFrame::NoFrame);
-    m_page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_page->viewport()->setAutoFillBackground(false);
-    outer->addWidget(m_page);
-
-    auto page = new QWidget(m_page);
-    page->setAutoFillBackground(false);
-    auto pageColumn = new QVBoxLayout(page);
-    pageColumn->setContentsMargins(24, 24, 24, 24);
-    pageColumn->setSpacing(20);
-    pageColumn->addWidget(buildHeader());
-    pageColumn->addWidget(buildStats());
+    QWidget *page = m_page->content();
+    m_page->addBlock(buildStats());
 
     AdminTabBar::Params tabs;
     tabs.tabs = {QStringLiteral("✏️ Kart Oluştur"), QStringLiteral("📤 Paylaşım Merkezi"),
@@ -110,15 +104,13 @@ DailyContentManagementView::DailyContentManagementView(QWidget *parent)
     };
     m_tabBar = new AdminTabBar(tabs, page);
     m_tabBar->setObjectName(QStringLiteral("dailyTabs"));
-    pageColumn->addWidget(m_tabBar);
+    m_page->addBlock(m_tabBar);
 
     m_tabs = new QStackedWidget(page);
     m_tabs->addWidget(buildCreateTab());
     m_tabs->addWidget(buildShareTab());
     m_tabs->addWidget(buildPublishedTab());
-    pageColumn->addWidget(m_tabs);
-    pageColumn->addStretch(1);
-    m_page->setWidget(page);
+    m_page->addBlock(m_tabs);
 
     connect(m_figuresModel, &LiveListModel::delivered, this,
             &DailyContentManagementView::updateFigures);
@@ -543,8 +535,9 @@ QWidget *DailyContentManagementView::buildPublishedTab()
     };
     m_publishedList = new CardListView(m_publishedModel, binder, box);
     m_publishedList->setObjectName(QStringLiteral("publishedList"));
-    m_publishedList->setSpacing(12);
     m_publishedList->setFixedHeight(kPublishedListHeight);
+    m_publishedList->setCardAspectRatio(kGridCardShape);
+    placePublishedCards();
     m_publishedList->errorLine()->setMaximumHeight(0);
     m_publishedList->setEmptyWidget(
         new AdminEmptyState({QStringLiteral("inbox"), QStringLiteral("Kayıt bulunamadı"),
@@ -565,7 +558,15 @@ void DailyContentManagementView::resizeEvent(QResizeEvent *event)
     placeStats();
     placeCreateTab();
     placeShareTab();
+    placePublishedCards();
     fitTabs();
+}
+
+void DailyContentManagementView::placePublishedCards()
+{
+    const bool wide = isWide();
+    m_publishedList->setSpacing(wide ? kGridSpacing : kListSpacing);
+    m_publishedList->setColumns(kGridCardMinimumWidth, wide ? kGridColumns : 1);
 }
 
 void DailyContentManagementView::selectTab(int index)

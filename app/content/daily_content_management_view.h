@@ -11,7 +11,6 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -26,6 +25,7 @@ class AdminTextField;
 class CardListView;
 class FilterChipRow;
 class LiveListModel;
+class ScrollingPage;
 } // namespace veltora
 
 namespace veltora::content {
@@ -45,7 +45,8 @@ class DailyContentManagementView : public QWidget
 
 public:
     enum Tab { CreateTab = 0, ShareTab = 1, PublishedTab = 2 };
-    /// Wider than this, the form and the previews stand side by side.
+    /// Wider than this, the form and the previews stand side by side and the published
+    /// cards stand in two columns.
     static constexpr int kWideWidth = 1100;
 
     explicit DailyContentManagementView(QWidget *parent = nullptr);
@@ -110,6 +111,7 @@ private:
     void placeStats();
     void placeCreateTab();
     void placeShareTab();
+    void placePublishedCards();
     void refreshPreviews();
     void refreshLivePreview();
     void rebuildShareList();
@@ -131,7 +133,7 @@ private:
     QString m_searchText;
     QString m_categoryFilter;
 
-    QScrollArea *m_page = nullptr;
+    ScrollingPage *m_page = nullptr;
     QGridLayout *m_statsGrid = nullptr;
     QList<AdminStatCard *> m_stats;
     AdminTabBar *m_tabBar = nullptr;

@@ -14,6 +14,7 @@
 #include "material_icon.h"
 #include "progress_ring.h"
 #include "question_form_style.h"
+#include "scrolling_page.h"
 #include "search_field.h"
 #include "transient_message_bar.h"
 #include "turkish_text.h"
@@ -85,34 +86,21 @@ VideoManagementView::VideoManagementView(QWidget *parent)
     setObjectName(QStringLiteral("VideoManagementView"));
     m_model = new LiveListModel(this);
 
-    auto outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_page = new QScrollArea(this);
+    m_page = ScrollingPage::fill(this, buildHeader());
     m_page->setObjectName(QStringLiteral("videoPage"));
-    m_page->setWidgetResizable(true);
-    m_page->setFrameShape(QFrame::NoFrame);
-    m_page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_page->viewport()->setAutoFillBackground(false);
-    outer->addWidget(m_page);
-
-    auto page = new QWidget(m_page);
-    page->setAutoFillBackground(false);
-    auto column = new QVBoxLayout(page);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(20);
-    column->addWidget(buildHeader());
-    column->addWidget(buildStats());
-    column->addWidget(buildFilters());
+    QWidget *page = m_page->content();
+    m_page->addBlock(buildStats());
+    m_page->addBlock(buildFilters());
 
     m_errorLine = QuestionFormStyle::label(QString(), DarkTheme::red(), 13, QFont::Bold, page);
     m_errorLine->setObjectName(QStringLiteral("videoErrorLine"));
     m_errorLine->setWordWrap(true);
     m_errorLine->hide();
-    column->addWidget(m_errorLine);
+    m_page->addBlock(m_errorLine);
 
     m_tableHeader = VideoTableRow::header(page);
     m_tableHeader->hide();
-    column->addWidget(m_tableHeader);
+    m_page->addBlock(m_tableHeader);
 
     m_content = new QStackedWidget(page);
     m_loading = new ProgressRing(Qt::transparent, kRed, m_content);
@@ -123,9 +111,7 @@ VideoManagementView::VideoManagementView(QWidget *parent)
     m_noMatches = buildEmptyState(false);
     for (QWidget *view : {m_loading, static_cast<QWidget *>(m_grid), m_noVideos, m_noMatches})
         m_content->addWidget(view);
-    column->addWidget(m_content);
-    column->addStretch(1);
-    m_page->setWidget(page);
+    m_page->addBlock(m_content);
 
     connect(m_grid, &VideoGridView::editRequested, this,
             [this](const QString &id) { openAddVideoDialog(id); });

@@ -9,13 +9,13 @@ class QAbstractButton;
 class QGridLayout;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QStackedWidget;
 
 namespace veltora {
 class AdminStatCard;
 class AdminTabBar;
 class LiveListModel;
+class ScrollingPage;
 class SearchField;
 }
 
@@ -80,7 +80,7 @@ private:
     QCoro::Task<void> runDelete(QString documentId, QString title);
 
     LiveListModel *m_model = nullptr;
-    QScrollArea *m_page = nullptr;
+    ScrollingPage *m_page = nullptr;
     VideoGridView *m_grid = nullptr;
     QStackedWidget *m_content = nullptr;
     QWidget *m_loading = nullptr;

@@ -14,6 +14,7 @@
 #include "material_icon.h"
 #include "modal_dialog.h"
 #include "progress_ring.h"
+#include "scrolling_page.h"
 #include "transient_message_bar.h"
 
 #include <QDebug>
@@ -105,19 +106,8 @@ SummaryView::SummaryView(std::function<void(const QString &)> onModuleSelected,
     , m_systemInsight(SummaryRules::kInitialInsight)
     , m_assistantAnswer(kInitialAnswer)
 {
-    auto outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-
-    auto content = new QWidget;
-    auto column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(20);
-    column->addWidget(buildHeader());
+    ScrollingPage *page = ScrollingPage::fill(this, buildHeader());
+    QWidget *content = page->content();
 
     m_tileGrid = new QGridLayout;
     m_tileGrid->setSpacing(16);
@@ -146,7 +136,7 @@ SummaryView::SummaryView(std::function<void(const QString &)> onModuleSelected,
         stat->installEventFilter(this);
         m_tiles.append(stat);
     }
-    column->addLayout(m_tileGrid);
+    page->addBlock(m_tileGrid);
 
     auto lower = new QHBoxLayout;
     lower->setSpacing(20);
@@ -160,9 +150,7 @@ SummaryView::SummaryView(std::function<void(const QString &)> onModuleSelected,
     right->addWidget(buildQuickLook());
     right->addStretch(1);
     lower->addLayout(right, 1);
-    column->addLayout(lower);
-    column->addStretch(1);
-    scroll->setWidget(content);
+    page->addBlock(lower);
 
     layoutTiles();
     showStats();

@@ -148,6 +148,12 @@ void CardListView::setEmptyOnError(bool emptyOnError)
     updateStates();
 }
 
+void CardListView::setEmptyWhileLoading(bool emptyWhileLoading)
+{
+    m_emptyWhileLoading = emptyWhileLoading;
+    updateStates();
+}
+
 void CardListView::setEmptyWidget(QWidget *widget)
 {
     delete m_emptyWidget;
@@ -347,11 +353,12 @@ void CardListView::updateStates()
     m_errorLine->setGeometry(frame.left(), frame.top(), frame.width(), errorHeight);
     setViewportMargins(0, errorHeight, 0, 0);
 
-    m_busy->setVisible(state == LiveListModel::State::Loading);
+    m_busy->setVisible(state == LiveListModel::State::Loading && !m_emptyWhileLoading);
     m_busy->setGeometry(0, 0, viewport()->width(), m_busy->height());
 
     const bool settled = state == LiveListModel::State::Ready
-                         || (state == LiveListModel::State::Error && m_emptyOnError);
+                         || (state == LiveListModel::State::Error && m_emptyOnError)
+                         || (state == LiveListModel::State::Loading && m_emptyWhileLoading);
     const bool empty = settled && m_model->rowCount() == 0;
     const QRect emptyArea = viewport()->rect().marginsRemoved(m_margins);
     if (m_emptyWidget) {
@@ -381,6 +388,8 @@ void CardListView::layoutCards()
 
 bool CardListView::layoutPass()
 {
+    if (const int columns = columnCount(); columns > 1)
+        return gridLayoutPass(columns);
     const QScopedValueRollback<bool> inLayout(m_inLayout, true);
     m_layoutPending = false;
     updateStates();
@@ -480,6 +489,212 @@ bool CardListView::layoutPass()
     }
     rememberAnchor();
     return toBottom && (heightsChanged || bar->value() != bar->maximum());
+}
+
+void CardListView::setColumns(int minimumCardWidth, int maximumColumns)
+{
+    m_minimumCardWidth = qMax(1, minimumCardWidth);
+    m_maximumColumns = qMax(1, maximumColumns);
+    scheduleLayout();
+}
+
+int CardListView::columnCount() const
+{
+    if (m_maximumColumns <= 1)
+        return 1;
+    const int available = viewport()->width() - m_margins.left() - m_margins.right();
+    const int fit = (available + m_spacing) / (m_minimumCardWidth + m_spacing);
+    return qBound(1, fit, m_maximumColumns);
+}
+
+void CardListView::setCardAspectRatio(qreal widthPerHeight)
+{
+    m_aspectRatio = qMax<qreal>(0, widthPerHeight);
+    m_measuredWidth = -1;
+    scheduleLayout();
+}
+
+int CardListView::gridCardWidth(int columns) const
+{
+    const int available = viewport()->width() - m_margins.left() - m_margins.right();
+    return qMax(1, (available - m_spacing * (columns - 1)) / columns);
+}
+
+int CardListView::gridHeight(QWidget *card, const DocumentSnapshot &doc, int width) const
+{
+    if (m_aspectRatio > 0)
+        return qRound(width / m_aspectRatio);
+    if (m_binder.heightFor)
+        return m_binder.heightFor(doc, width);
+    if (card->hasHeightForWidth())
+        return card->heightForWidth(width);
+    return card->sizeHint().height();
+}
+
+void CardListView::rebuildGridOffsets(int columns, int width)
+{
+    const int rows = int(m_heights.size());
+    if (m_aspectRatio > 0 || m_binder.heightFor) {
+        for (int row = 0; row < rows; ++row) {
+            if (m_heights.at(row) < 0)
+                m_heights[row] = gridHeight(nullptr, m_model->snapshotAt(row), width);
+        }
+    }
+    m_knownCount = 0;
+    m_knownSum = 0;
+    for (int height : std::as_const(m_heights)) {
+        m_knownCount += height >= 0 ? 1 : 0;
+        m_knownSum += qMax(0, height);
+    }
+    // Every card of a row stands at the row's top; the row is as high as its tallest card.
+    m_tops.resize(rows);
+    qint64 top = m_margins.top();
+    for (int first = 0; first < rows; first += columns) {
+        const int end = qMin(first + columns, rows);
+        int lineHeight = 0;
+        for (int row = first; row < end; ++row) {
+            m_tops[row] = top;
+            lineHeight = qMax(lineHeight, heightOf(row));
+        }
+        top += lineHeight + m_spacing;
+    }
+    m_gridEnd = rows > 0 ? top - m_spacing : m_margins.top();
+}
+
+QWidget *CardListView::cardForRow(int row, bool *fresh)
+{
+    const DocumentSnapshot &doc = m_model->snapshotAt(row);
+    const QString &id = m_model->keyAt(row);
+    QWidget *card = m_cards.take(id);
+    *fresh = !card || m_stale.contains(id);
+    if (!card && !m_spare.isEmpty())
+        card = m_spare.takeLast();
+    if (!card) {
+        card = m_binder.create(viewport());
+        card->installEventFilter(this);
+    }
+    if (*fresh) {
+        m_binder.bind(card, doc);
+        m_stale.remove(id);
+    }
+    return card;
+}
+
+bool CardListView::gridLayoutPass(int columns)
+{
+    const QScopedValueRollback<bool> inLayout(m_inLayout, true);
+    m_layoutPending = false;
+    updateStates();
+    const int width = gridCardWidth(columns);
+    if (width != m_measuredWidth) {
+        m_measuredWidth = width;
+        resetHeights();
+        for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it)
+            m_stale.insert(it.key());
+    }
+    rebuildGridOffsets(columns, width);
+
+    QScrollBar *bar = verticalScrollBar();
+    const int viewHeight = viewport()->height();
+    const auto placeBar = [&](qint64 value) {
+        qint64 end = m_gridEnd;
+        if (m_loadMore->isVisibleTo(this))
+            end += kLoadMoreGap + m_loadMore->sizeHint().height();
+        m_placing = true;
+        bar->setPageStep(viewHeight);
+        bar->setRange(0, int(qMax<qint64>(0, end + m_margins.bottom() - viewHeight)));
+        bar->setValue(int(value));
+        m_placing = false;
+    };
+    qint64 value = bar->value();
+    int anchorRow = -1;
+    const int anchorOffset = m_anchorOffset;
+    if (!m_anchorId.isEmpty()) {
+        anchorRow = m_anchorRow;
+        if (anchorRow < 0 || anchorRow >= m_model->rowCount()
+            || m_model->keyAt(anchorRow) != m_anchorId)
+            anchorRow = m_model->rowOfKey(m_anchorId);
+        if (anchorRow >= 0)
+            value = m_tops.at(anchorRow) + anchorOffset;
+    }
+    placeBar(value);
+    value = bar->value();
+
+    // The rows of cards in view get cards, a whole row at a time.
+    QHash<QString, QWidget *> placed;
+    bool heightsChanged = false;
+    const int rows = m_model->rowCount();
+    int first = int(std::upper_bound(m_tops.cbegin(), m_tops.cend(), value) - m_tops.cbegin()) - 1;
+    first = qMax(0, first);
+    first -= first % columns;
+    qint64 top = first < rows ? m_tops.at(first) : 0;
+    const int firstInView = first;
+    const qint64 drawnAt = top - value; // where the first row in view is drawn
+    for (; first < rows && top < value + viewHeight; first += columns) {
+        const int end = qMin(first + columns, rows);
+        QList<QWidget *> line;
+        int lineHeight = 0;
+        for (int row = first; row < end; ++row) {
+            bool fresh = false;
+            QWidget *card = cardForRow(row, &fresh);
+            if (fresh || m_heights.at(row) < 0) {
+                const int height = gridHeight(card, m_model->snapshotAt(row), width);
+                heightsChanged = heightsChanged || height != m_heights.at(row);
+                m_heights[row] = height;
+            }
+            lineHeight = qMax(lineHeight, m_heights.at(row));
+            placed.insert(m_model->keyAt(row), card);
+            line.append(card);
+        }
+        for (int column = 0; column < line.size(); ++column) {
+            line.at(column)->setGeometry(m_margins.left() + column * (width + m_spacing),
+                                         int(top - value), width, lineHeight);
+            line.at(column)->show();
+        }
+        top += lineHeight + m_spacing;
+    }
+    for (QWidget *card : std::as_const(m_cards)) {
+        card->hide();
+        m_spare.append(card);
+    }
+    m_cards = placed;
+    m_stale.clear();
+
+    bool again = false;
+    if (heightsChanged && firstInView < rows) {
+        // Measured cards change the estimates of the rows above them too. The row that
+        // holds the place (or else the first row in view) stays put; where the cards
+        // drawn no longer stand where the bar says, they are placed again.
+        rebuildGridOffsets(columns, width);
+        placeBar(anchorRow >= 0 ? m_tops.at(anchorRow) + anchorOffset
+                                : m_tops.at(firstInView) - drawnAt);
+        again = m_tops.at(firstInView) - bar->value() != drawnAt;
+    } else if (heightsChanged) {
+        rebuildGridOffsets(columns, width);
+        placeBar(value);
+    }
+    if (m_loadMore->isVisibleTo(this)) {
+        const int available = viewport()->width() - m_margins.left() - m_margins.right();
+        const QSize hint = m_loadMore->sizeHint();
+        m_loadMore->setGeometry(m_margins.left() + (available - hint.width()) / 2,
+                                int(m_gridEnd + kLoadMoreGap - bar->value()), hint.width(),
+                                hint.height());
+    }
+    if (again) {
+        // The next pass starts from the same place.
+        if (anchorRow < 0)
+            m_anchorId.clear();
+        return true;
+    }
+    rememberAnchor();
+    // The first card of the row at the top holds the place, so that the row's cards stay
+    // in view when the number of columns changes.
+    if (!m_anchorId.isEmpty()) {
+        while (m_anchorRow > 0 && m_tops.at(m_anchorRow - 1) == m_tops.at(m_anchorRow))
+            --m_anchorRow;
+        m_anchorId = m_model->keyAt(m_anchorRow);
+    }
+    return false;
 }
 
 } // namespace veltora

@@ -20,7 +20,8 @@ namespace veltora {
 
 class LiveListModel;
 
-/// A column of cards over a LiveListModel that makes widgets only for the rows in view:
+/// A column of cards (or, with setColumns(), rows of several cards on a wide view) over a
+/// LiveListModel that makes widgets only for the rows in view:
 /// cards scrolled out of view are handed to the rows coming into view and bound again.
 /// Cards may differ in height. The view shows a busy bar while the model loads, a text
 /// when it has no rows, a red line with the error while the query fails (the last rows
@@ -96,6 +97,20 @@ public:
     /// A failed query with no rows shows the empty state instead of the red line; rows that
     /// were shown before the failure stay, without the line.
     void setEmptyOnError(bool emptyOnError);
+    /// Shows the empty state instead of the busy bar until the query first delivers.
+    void setEmptyWhileLoading(bool emptyWhileLoading);
+
+    /// Places the cards in rows of up to `maximumColumns` cards, as many as fit with
+    /// `minimumCardWidth` pixels each and the spacing between them (at least one). The
+    /// cards of one row share its top and the height of its tallest card, and share the
+    /// width evenly. One column (the default) is the usual list. A list that starts at its
+    /// bottom (setStartsAtBottom) is meant for one column.
+    void setColumns(int minimumCardWidth, int maximumColumns);
+    /// The cards per row now, from the view's width.
+    int columnCount() const;
+    /// With more than one column: cards `widthPerHeight` times as wide as high, whatever
+    /// their content; 0 (the default) measures them as in the list.
+    void setCardAspectRatio(qreal widthPerHeight);
 
     QLabel *errorLine() const { return m_errorLine; }
     QPushButton *loadMoreButton() const { return m_loadMore; }
@@ -120,6 +135,14 @@ private:
     int cardWidth() const;
     void rememberAnchor();
     void updateStates();
+    /// Places the cards of a list of several columns once (layoutPass() for the grid).
+    bool gridLayoutPass(int columns);
+    void rebuildGridOffsets(int columns, int width);
+    int gridCardWidth(int columns) const;
+    int gridHeight(QWidget *card, const firestore::DocumentSnapshot &doc, int width) const;
+    /// The card of `row`: its own, a spare one or a new one, bound (and `fresh` set) when
+    /// it is new to the row or the row changed.
+    QWidget *cardForRow(int row, bool *fresh);
 
     LiveListModel *m_model;
     CardBinder m_binder;
@@ -129,6 +152,7 @@ private:
     QString m_emptyText;
     QString m_errorPrefix;
     bool m_emptyOnError = false;
+    bool m_emptyWhileLoading = false;
 
     /// Heights of the rows, -1 where unknown; the tops follow from them.
     QList<int> m_heights;
@@ -152,6 +176,13 @@ private:
     bool m_startsAtBottom = false;
     bool m_followsBottom = true;
     bool m_inLayout = false;
+
+    /// The grid: the least width of a card, the most cards per row, the cards' shape and
+    /// the bottom of its last row.
+    int m_minimumCardWidth = 0;
+    int m_maximumColumns = 1;
+    qreal m_aspectRatio = 0;
+    qint64 m_gridEnd = 0;
 
     QLabel *m_errorLine = nullptr;
     QLabel *m_empty = nullptr;

@@ -383,6 +383,49 @@ TEST_F(DailyScreenTest, PublishedCardsAreSearchedFilteredAndShownAsPlainText)
     EXPECT_EQ(shownIds(), QStringLiteral("a,b,c,d"));
 }
 
+TEST_F(DailyScreenTest, PublishedCardsStandInTwoColumnsOnAWideScreen)
+{
+    for (int i = 0; i < 7; ++i)
+        set(QStringLiteral("daily_contents/k%1").arg(i),
+            card(QStringLiteral("Kart %1").arg(i), "YKS", 9000 - i));
+    const struct
+    {
+        int width;
+        int columns;
+        int spacing;
+    } cases[] = {{1500, 2, 16}, {1000, 1, 12}, {1280, 2, 16}};
+    open(cases[0].width);
+    view->selectTab(DailyContentManagementView::PublishedTab);
+    ASSERT_TRUE(waitFor([this] { return view->publishedModel()->rowCount() == 7 && tile(3); }));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        window->resize(c.width, 900);
+        ASSERT_TRUE(waitFor([&] { return view->width() == c.width; }));
+        ASSERT_TRUE(tile(0) && tile(1) && tile(2));
+        EXPECT_EQ(view->isWide(), c.columns == 2);
+        EXPECT_EQ(view->publishedList()->columnCount(), c.columns);
+        // The query's order, row by row.
+        EXPECT_EQ(tile(0)->titleText(), QStringLiteral("Kart 0"));
+        EXPECT_EQ(tile(1)->titleText(), QStringLiteral("Kart 1"));
+        const QRect first = tile(0)->geometry();
+        const QRect second = tile(1)->geometry();
+        const QRect third = tile(2)->geometry();
+        if (c.columns == 2) {
+            EXPECT_EQ(second.top(), first.top());
+            EXPECT_EQ(second.left(), first.right() + 1 + c.spacing);
+            EXPECT_EQ(second.size(), first.size());
+            EXPECT_EQ(third.left(), first.left());
+            EXPECT_EQ(third.top(), first.bottom() + 1 + c.spacing);
+            EXPECT_NEAR(first.width() / 1.6, first.height(), 1);
+            EXPECT_GT(first.width(), view->publishedList()->viewport()->width() / 3);
+        } else {
+            EXPECT_EQ(second.left(), first.left());
+            EXPECT_EQ(second.top(), first.bottom() + 1 + c.spacing);
+            EXPECT_EQ(first.width(), view->publishedList()->viewport()->width());
+        }
+    }
+}
+
 TEST_F(DailyScreenTest, TheShareCentreShowsTheFormAndTheTwentyNewestCards)
 {
     for (int i = 0; i < 25; ++i) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTest>
 
@@ -358,6 +359,156 @@ TEST_F(CardListViewTest, OneIdUnderTwoParentsIsTwoRowsWithACardEach)
     EXPECT_EQ(model->keyAt(0), QStringLiteral("posts/b/notes/same"));
     EXPECT_EQ(model->rowOfKey(QStringLiteral("posts/b/notes/other")), 1);
     EXPECT_EQ(view->cardAt(0), staying);
+}
+
+/// The cards in view as rows of the grid: each inner list holds the cards of one row, left
+/// to right. Checks that the rows follow the model's order row-major, that the cards of a
+/// row share its top, its height (`height`, or else the tallest card's) and the width,
+/// stand `kSpacing` apart and fill the view's width, and that the rows are stacked
+/// `kSpacing` apart.
+QList<QList<LineCard *>> gridRows(CardListView *view, LiveListModel *model, int columns,
+                                  int height = 0)
+{
+    QList<QList<LineCard *>> rows;
+    const QList<QWidget *> cards = view->cards();
+    for (QWidget *widget : cards) {
+        auto card = static_cast<LineCard *>(widget);
+        const int row = view->rowOf(card);
+        EXPECT_EQ(card->id, model->idAt(row));
+        if (rows.isEmpty() || row % columns == 0)
+            rows.append(QList<LineCard *>());
+        EXPECT_EQ(row % columns, rows.last().size()) << card->id.toStdString();
+        rows.last().append(card);
+    }
+    const int viewWidth = view->viewport()->width();
+    for (int i = 0; i < rows.size(); ++i) {
+        const QList<LineCard *> &line = rows.at(i);
+        int tallest = height;
+        for (LineCard *card : line)
+            tallest = height > 0 ? height : qMax(tallest, card->sizeHint().height());
+        for (int column = 0; column < line.size(); ++column) {
+            const QRect box = line.at(column)->geometry();
+            EXPECT_EQ(box.top(), line.first()->y());
+            EXPECT_EQ(box.height(), tallest);
+            EXPECT_EQ(box.width(), line.first()->width());
+            EXPECT_EQ(box.left(), column * (box.width() + kSpacing));
+        }
+        if (line.size() == columns) // a full row reaches the right edge, but for rounding
+            EXPECT_NEAR(line.last()->geometry().right(), viewWidth - 1, columns);
+        if (i > 0) {
+            EXPECT_EQ(line.first()->y(),
+                      rows.at(i - 1).first()->geometry().bottom() + 1 + kSpacing);
+        }
+    }
+    return rows;
+}
+
+TEST_F(CardListViewTest, GridPlacesAlignedRowsOfAsManyCardsAsFit)
+{
+    // Heights of 1 to 4 lines, so that the cards of a row differ.
+    for (int first = 0; first < 600; first += 300) {
+        QList<QPair<QString, Map>> docs;
+        for (int i = first; i < first + 300; ++i)
+            docs.append({QStringLiteral("d%1").arg(i, 5, 10, QLatin1Char('0')),
+                         {{"rank", i}, {"lines", 1 + (i * 7) % 4}}});
+        put(docs);
+    }
+    listen(byRank());
+    waitForRows(600);
+    view->setColumns(300, 3);
+
+    const struct
+    {
+        int width;
+        int columns;
+    } cases[] = {{1000, 3}, {2000, 3}, {700, 2}, {500, 1}, {1000, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        // The row in view before the resize stays in view.
+        view->scrollToRow(301);
+        const int anchor = view->rowOf(view->cards().first());
+        view->resize(c.width, 600);
+        view->layoutCards();
+        EXPECT_EQ(view->columnCount(), c.columns);
+        if (c.columns > 1)
+            EXPECT_NE(view->cardAt(anchor), nullptr);
+        if (c.columns == 1) {
+            shownIds();
+            continue;
+        }
+        const QList<QList<LineCard *>> rows = gridRows(view, model, c.columns);
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_LE(rows.size(), 600 / 30 + 1);
+        EXPECT_LE(rows.first().first()->y(), 0);
+        EXPECT_GE(rows.last().first()->geometry().bottom() + kSpacing,
+                  view->viewport()->height() - 1);
+    }
+
+    // The end of the list: a last row with fewer cards than columns.
+    view->scrollToRow(599);
+    const QList<QList<LineCard *>> rows = gridRows(view, model, 3);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.last().size(), 600 % 3 == 0 ? 3 : 600 % 3);
+    EXPECT_EQ(rows.last().last()->id, "d00599");
+
+    // A card that grows makes its whole row taller; it keeps its card.
+    LineCard *grown = static_cast<LineCard *>(view->cardAt(597));
+    ASSERT_NE(grown, nullptr);
+    update("d00597", {{"lines", 9}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grown->sizeHint().height() == 180; }, kWaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->cardAt(597), grown);
+    EXPECT_EQ(view->cardAt(598)->height(), 180);
+    gridRows(view, model, 3);
+}
+
+TEST_F(CardListViewTest, GridOfTenThousandRowsMakesCardsOnlyForTheRowsInView)
+{
+    putMany(10000);
+    view->resize(1000, 600);
+    view->setColumns(300, 3);
+    view->setCardAspectRatio(1.6);
+    listen(byRank());
+    waitForRows(10000);
+    ASSERT_EQ(view->columnCount(), 3);
+
+    // Every card is 1.6 times as wide as high, so the list's height is known without
+    // any card: 3,334 rows of cards.
+    const QList<QWidget *> top = view->cards();
+    ASSERT_FALSE(top.isEmpty());
+    const int cardHeight = qRound(top.first()->width() / 1.6);
+    EXPECT_EQ(top.first()->height(), cardHeight);
+    EXPECT_EQ(view->verticalScrollBar()->maximum(),
+              3334 * (cardHeight + kSpacing) - kSpacing - view->viewport()->height());
+    const int inView = 3 * (600 / (cardHeight + kSpacing) + 2);
+    EXPECT_LE(top.size(), inView);
+
+    for (int row : {5000, 9999, 10, 7001}) {
+        view->scrollToRow(row);
+        ASSERT_NE(view->cardAt(row), nullptr) << row;
+        EXPECT_LE(view->cards().size(), inView);
+        gridRows(view, model, 3, cardHeight);
+    }
+
+    // Scrolling through the list a page at a time stays within a frame per step.
+    QScrollBar *bar = view->verticalScrollBar();
+    bar->setValue(0);
+    QElapsedTimer clock;
+    clock.start();
+    int steps = 0;
+    for (int value = 0; value < bar->maximum(); value += 4 * view->viewport()->height()) {
+        bar->setValue(value);
+        EXPECT_LE(view->cards().size(), inView);
+        ++steps;
+    }
+    EXPECT_LT(clock.elapsed(), steps * 16);
+    // Cards scrolled out of view serve the rows coming in: never more cards than two
+    // views hold.
+    EXPECT_LE(made, 2 * inView);
+    int cardWidgets = 0;
+    for (QWidget *child : view->viewport()->findChildren<QWidget *>())
+        cardWidgets += dynamic_cast<LineCard *>(child) ? 1 : 0;
+    EXPECT_EQ(cardWidgets, made);
 }
 
 } // namespace

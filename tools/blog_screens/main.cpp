@@ -1,26 +1,30 @@
 // Draws the blog centre and the article editor on a temporary embedded store with a few
 // sample authors, articles and comments and writes pictures of them.
 //   blog_screens FOLDER   writes blog_authors.png, blog_authors_1024x640.png,
-//                         blog_add_author.png, blog_articles.png, blog_comments.png and
-//                         blog_article_editor.png into FOLDER
+//                         blog_author_menu.png, blog_add_author.png, blog_articles.png,
+//                         blog_comments.png and blog_article_editor.png into FOLDER
 
 #include "admin_edit_article_screen.h"
 #include "blog_articles_tab.h"
+#include "blog_author_card.h"
 #include "blog_authors_tab.h"
 #include "blog_comments_tab.h"
 #include "blog_management_view.h"
+#include "card_list_view.h"
 #include "dark_theme.h"
 #include "embedded_backend.h"
 #include "firestore.h"
 #include "live_list_model.h"
 #include "modal_sheet.h"
 #include "settings.h"
+#include "tinted_menu.h"
 
 #include "screenshot_kit.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -146,6 +150,18 @@ int main(int argc, char **argv)
     ok = save(QStringLiteral("blog_authors_1024x640.png")) && ok;
     window.resize(1280, 720);
     ScreenshotKit::settle(200);
+
+    // An author's menu, with its red last entry.
+    if (auto card = qobject_cast<content::BlogAuthorCard *>(
+            view->authorsTab()->list()->cardAt(0))) {
+        card->menu()->popup(card->menuButton()->mapToGlobal(QPoint(0, 0)));
+        ScreenshotKit::settle(300);
+        ok = ScreenshotKit::grab(card->menu(), QDir(folder).filePath("blog_author_menu.png"))
+             && ok;
+        card->menu()->close();
+    } else {
+        ok = false;
+    }
 
     view->authorsTab()->showAddAuthorDialog();
     ok = save(QStringLiteral("blog_add_author.png")) && ok;
