@@ -84,10 +84,9 @@ AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &view
     m_model = new LiveListModel(this);
     m_model->setReversed(true);
     const QString uid = viewer.uid;
-    const QString role = viewerRole;
     m_list = new CardListView(m_model,
-                              {.create = [this, uid, role](QWidget *parent) -> QWidget * {
-                                   auto card = new StaffChatMessageCard(uid, role, parent);
+                              {.create = [this, uid](QWidget *parent) -> QWidget * {
+                                   auto card = new StaffChatMessageCard(uid, m_role, parent);
                                    connect(card, &StaffChatMessageCard::replyRequested, this,
                                            &AdminChatView::setReplyTarget);
                                    connect(card, &StaffChatMessageCard::deleteRequested, this,
@@ -197,6 +196,16 @@ void AdminChatView::showRoomState()
         m_roomError->setText(QStringLiteral("Hata: ") + m_model->errorText());
     static_cast<QStackedLayout *>(m_roomError->parentWidget()->layout())
         ->setCurrentWidget(failed ? static_cast<QWidget *>(m_roomError) : m_list);
+}
+
+void AdminChatView::viewerChanged(const QString &role, const QMap<QString, bool> &)
+{
+    m_role = role;
+    m_viewer.role = role;
+    if (!m_list)
+        return;
+    for (StaffChatMessageCard *card : m_list->findChildren<StaffChatMessageCard *>())
+        card->setViewerRole(role);
 }
 
 void AdminChatView::setReplyTarget(const firestore::Map &message)
