@@ -43,11 +43,12 @@ public:
     ~AdminChatView() override;
 
     /// The room stays as it is, with the typed message and the answered one; the
-    /// messages' delete actions and the next message follow the new role.
+    /// messages' delete actions and the next message follow the new role. A role that is
+    /// not staff sees the notice in place of the room.
     void viewerChanged(const QString &role, const QMap<QString, bool> &permissions) override;
 
     /// Whether the room is shown (the viewer is staff).
-    bool showsRoom() const { return m_list != nullptr; }
+    bool showsRoom() const;
     CardListView *messageList() const { return m_list; }
     LiveListModel *messages() const { return m_model; }
     QLineEdit *messageField() const { return m_field; }
@@ -83,6 +84,9 @@ private:
     QString m_role;
     StaffContext m_viewer;
     std::optional<firestore::Map> m_replyTarget;
+    QWidget *m_header = nullptr;
+    QWidget *m_panel = nullptr;
+    QLabel *m_denied = nullptr;
     bool m_sending = false;
     LiveListModel *m_model = nullptr;
     CardListView *m_list = nullptr;

@@ -19,6 +19,7 @@
 #include "staff_task_store.h"
 #include "write_marker.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -106,8 +107,8 @@ TEST_F(StaffRoleChangeTest, TasksFollowThePromotionOnTheSameScreen)
     ASSERT_EQ(dashboard->contentScreen(), kept.data());
     EXPECT_EQ(view->header()->title(), QStringLiteral("Görev Takibi"));
     ASSERT_TRUE(waitFor([&] { return view->tasks()->rowCount() == 2; }));
-    EXPECT_EQ(taskTitles(view),
-              QStringList({QStringLiteral("Başkasının görevi"), QStringLiteral("Kendi görevim")}));
+    EXPECT_EQ(taskTitles(view), QStringList({QStringLiteral("Başkasının görevi"),
+                                             QStringLiteral("Kendi görevim")}));
 
     changeProfile({{QStringLiteral("role"), QStringLiteral("admin")}}, QStringLiteral("admin"));
     ASSERT_EQ(dashboard->contentScreen(), kept.data());
@@ -154,6 +155,25 @@ TEST_F(StaffRoleChangeTest, TheChatKeepsTheTypedAnswerAndFollowsTheRole)
     EXPECT_EQ(stored.docs().first().get(QStringLiteral("role")), firestore::Value("yonetici"));
     EXPECT_EQ(stored.docs().first().get(QStringLiteral("text")),
               firestore::Value("yarım kalan cevap"));
+
+    // A role that is not staff sees the notice in the room's place and sends nothing.
+    view->messageField()->setText(QStringLiteral("ikinci cevap"));
+    changeProfile({{QStringLiteral("role"), QStringLiteral("ogretmen")}},
+                  QStringLiteral("ogretmen"));
+    ASSERT_EQ(dashboard->contentScreen(), kept.data());
+    EXPECT_FALSE(view->showsRoom());
+    EXPECT_FALSE(view->messageList()->isVisible());
+    bool noticeShown = false;
+    for (QLabel *label : view->findChildren<QLabel *>()) {
+        noticeShown = noticeShown
+                      || (label->isVisible() && label->text() == AdminChatView::kNoAccess);
+    }
+    EXPECT_TRUE(noticeShown);
+    view->sendAdminMessage();
+    ASSERT_TRUE(markerDelivered(db()));
+    EXPECT_EQ(QCoro::waitFor(db()->collection(staff::StaffChatStore::kCollection).get()).size(),
+              2);
+    EXPECT_EQ(view->messageField()->text(), QStringLiteral("ikinci cevap"));
 }
 
 TEST_F(StaffRoleChangeTest, TheGuideFollowsRoleAndPermissionsAtItsReadingPosition)
