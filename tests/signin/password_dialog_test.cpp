@@ -99,7 +99,8 @@ protected:
     static bool frameIsGreen(PasswordSetupDialog *dialog)
     {
         auto *box = dialog->findChild<QFrame *>(QStringLiteral("rulesBox"));
-        return veltora::test::drawsColour(box, DarkTheme::green(), QRect(16, 0, box->width() - 32, 2));
+        return veltora::test::drawsColour(box, DarkTheme::green(),
+                                          QRect(16, 0, box->width() - 32, 2));
     }
 
     bool signsInWith(const QString &email, const QString &secret)
