@@ -66,19 +66,6 @@ QColor ruleColor(PasswordRules::Look look)
     return DarkTheme::red();
 }
 
-QString lookName(PasswordRules::Look look)
-{
-    switch (look) {
-    case PasswordRules::Look::Neutral:
-        return QStringLiteral("neutral");
-    case PasswordRules::Look::Met:
-        return QStringLiteral("met");
-    case PasswordRules::Look::NotMet:
-        break;
-    }
-    return QStringLiteral("notMet");
-}
-
 } // namespace
 
 PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
@@ -287,7 +274,6 @@ void PasswordSetupDialog::refresh()
                                                         kRuleIconSize)
                                          .pixmap(kRuleIconSize, kRuleIconSize));
         QLabel *text = m_ruleTexts.at(i);
-        text->setProperty("look", lookName(look));
         QFont font = text->font();
         font.setBold(look == PasswordRules::Look::Met);
         text->setFont(font);
@@ -297,7 +283,6 @@ void PasswordSetupDialog::refresh()
 
     const bool allMet = PasswordRules::allMet(rules);
     const QColor frame = allMet ? DarkTheme::green() : DarkTheme::hairline();
-    m_rulesBox->setProperty("allMet", allMet);
     m_rulesBox->setStyleSheet(QStringLiteral("QFrame#rulesBox { background: %1;"
                                              " border: 1px solid %2; border-radius: 12px; }")
                                   .arg(SignInStyle::css(DarkTheme::inputFill()),

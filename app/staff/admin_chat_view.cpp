@@ -65,14 +65,16 @@ AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &view
     }
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
-    column->addWidget(
-        new AdminHeader({.title = QStringLiteral("Yönetici Sohbeti"),
-                         .subtitle = QStringLiteral("Admin ve Yöneticilerin özel iletişim alanı."),
-                         .icon = QStringLiteral("chat_bubble"),
-                         .accentColor = DarkTheme::blue()},
-                        this));
+    m_header = new AdminHeader(
+        {.title = QStringLiteral("Yönetici Sohbeti"),
+         .subtitle = QStringLiteral("Admin ve Yöneticilerin özel iletişim alanı."),
+         .icon = QStringLiteral("chat_bubble"),
+         .accentColor = DarkTheme::blue()},
+        this);
+    column->addWidget(m_header);
 
     auto panel = new QFrame(this);
+    m_panel = panel;
     panel->setObjectName(QStringLiteral("staffChatPanel"));
     panel->setStyleSheet(QStringLiteral(
         "#staffChatPanel { border: 1px solid rgba(148,163,184,0.25); border-radius: 16px; }"));
@@ -84,10 +86,9 @@ AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &view
     m_model = new LiveListModel(this);
     m_model->setReversed(true);
     const QString uid = viewer.uid;
-    const QString role = viewerRole;
     m_list = new CardListView(m_model,
-                              {.create = [this, uid, role](QWidget *parent) -> QWidget * {
-                                   auto card = new StaffChatMessageCard(uid, role, parent);
+                              {.create = [this, uid](QWidget *parent) -> QWidget * {
+                                   auto card = new StaffChatMessageCard(uid, m_role, parent);
                                    connect(card, &StaffChatMessageCard::replyRequested, this,
                                            &AdminChatView::setReplyTarget);
                                    connect(card, &StaffChatMessageCard::deleteRequested, this,
@@ -117,6 +118,11 @@ AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &view
     panelColumn->addWidget(line);
     panelColumn->addWidget(buildInputRow());
     column->addWidget(panel, 1);
+    // In the room's place while the viewer's role is not staff.
+    m_denied = colouredLabel(kNoAccess, DarkTheme::red(), this);
+    m_denied->setAlignment(Qt::AlignCenter);
+    m_denied->hide();
+    column->addWidget(m_denied, 1);
 
     connect(m_model, &LiveListModel::stateChanged, this, &AdminChatView::showRoomState);
     try {
@@ -199,6 +205,25 @@ void AdminChatView::showRoomState()
         ->setCurrentWidget(failed ? static_cast<QWidget *>(m_roomError) : m_list);
 }
 
+void AdminChatView::viewerChanged(const QString &role, const QMap<QString, bool> &)
+{
+    m_role = role;
+    m_viewer.role = role;
+    if (!m_list)
+        return;
+    const bool staff = isStaff(role);
+    m_header->setVisible(staff);
+    m_panel->setVisible(staff);
+    m_denied->setVisible(!staff);
+    for (StaffChatMessageCard *card : m_list->findChildren<StaffChatMessageCard *>())
+        card->setViewerRole(role);
+}
+
+bool AdminChatView::showsRoom() const
+{
+    return m_list && isStaff(m_role);
+}
+
 void AdminChatView::setReplyTarget(const firestore::Map &message)
 {
     m_replyTarget = message;
@@ -245,6 +270,8 @@ QCoro::Task<QString> AdminChatView::senderName()
 
 QCoro::Task<void> AdminChatView::sendAdminMessage()
 {
+    if (!showsRoom())
+        co_return;
     const QString text = m_field->text().trimmed();
     if (text.isEmpty() || m_sending)
         co_return;

@@ -2,6 +2,7 @@
 
 #include "staff_context.h"
 #include "value.h"
+#include "viewer_aware_screen.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -26,7 +27,7 @@ namespace veltora::staff {
 /// header with the newest message right below it and older ones further down ("load
 /// more" at the end); a message can answer another one, which it then quotes. Every sent
 /// message is announced to all staff. Senders delete their own messages, head managers any.
-class AdminChatView : public QWidget
+class AdminChatView : public QWidget, public ViewerAwareScreen
 {
     Q_OBJECT
 
@@ -41,8 +42,13 @@ public:
     AdminChatView(const QString &viewerRole, const StaffContext &viewer, QWidget *parent = nullptr);
     ~AdminChatView() override;
 
+    /// The room stays as it is, with the typed message and the answered one; the
+    /// messages' delete actions and the next message follow the new role. A role that is
+    /// not staff sees the notice in place of the room.
+    void viewerChanged(const QString &role, const QMap<QString, bool> &permissions) override;
+
     /// Whether the room is shown (the viewer is staff).
-    bool showsRoom() const { return m_list != nullptr; }
+    bool showsRoom() const;
     CardListView *messageList() const { return m_list; }
     LiveListModel *messages() const { return m_model; }
     QLineEdit *messageField() const { return m_field; }
@@ -78,6 +84,9 @@ private:
     QString m_role;
     StaffContext m_viewer;
     std::optional<firestore::Map> m_replyTarget;
+    QWidget *m_header = nullptr;
+    QWidget *m_panel = nullptr;
+    QLabel *m_denied = nullptr;
     bool m_sending = false;
     LiveListModel *m_model = nullptr;
     CardListView *m_list = nullptr;

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace veltora::staff {
@@ -106,10 +107,28 @@ AdminGuideView::AdminGuideView(const QString &viewerRole, const QMap<QString, bo
     setObjectName(QStringLiteral("AdminGuideView"));
     auto outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_scroll->setWidget(buildPage());
+    outer->addWidget(m_scroll);
+}
+
+void AdminGuideView::viewerChanged(const QString &role, const QMap<QString, bool> &permissions)
+{
+    if (role == m_role && permissions == m_permissions)
+        return;
+    m_role = role;
+    m_permissions = permissions;
+    const int position = m_scroll->verticalScrollBar()->value();
+    // The scroll area deletes the page it showed and sizes the new one at once.
+    m_scroll->setWidget(buildPage());
+    m_scroll->verticalScrollBar()->setValue(position);
+}
+
+QWidget *AdminGuideView::buildPage()
+{
     auto page = new QWidget;
     page->setObjectName(QStringLiteral("guidePage"));
     page->setStyleSheet(QStringLiteral("#guidePage { background: transparent; }"));
@@ -123,8 +142,7 @@ AdminGuideView::AdminGuideView(const QString &viewerRole, const QMap<QString, bo
         column->addWidget(buildSection(section));
     column->addWidget(buildProTip());
     column->addStretch(1);
-    scroll->setWidget(page);
-    outer->addWidget(scroll);
+    return page;
 }
 
 bool AdminGuideView::canSee(const QString &permissionKey) const

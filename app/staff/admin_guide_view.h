@@ -1,16 +1,20 @@
 #pragma once
 
+#include "viewer_aware_screen.h"
+
 #include <QColor>
 #include <QList>
 #include <QMap>
 #include <QWidget>
+
+class QScrollArea;
 
 namespace veltora::staff {
 
 /// The staff guide: short advice per module, each card shown only to those who may open
 /// its module (a head manager sees every card), then a tip by role. Fixed content; it
 /// reads nothing from the database.
-class AdminGuideView : public QWidget
+class AdminGuideView : public QWidget, public ViewerAwareScreen
 {
     Q_OBJECT
 
@@ -33,6 +37,11 @@ public:
                    QWidget *parent = nullptr);
 
     static const QList<Section> &sections();
+
+    /// The cards, the subtitle and the tip follow the new role and permissions; the
+    /// reading position stays.
+    void viewerChanged(const QString &role, const QMap<QString, bool> &permissions) override;
+    QScrollArea *scrollArea() const { return m_scroll; }
     /// True for a head manager; otherwise only when the map holds true under the key.
     bool canSee(const QString &permissionKey) const;
     /// The sections as shown: only the visible cards, sections without one left out.
@@ -41,11 +50,13 @@ public:
     QString tipText() const;
 
 private:
+    QWidget *buildPage();
     QWidget *buildSection(const Section &section);
     QWidget *buildProTip();
 
     QString m_role;
     QMap<QString, bool> m_permissions;
+    QScrollArea *m_scroll = nullptr;
 };
 
 } // namespace veltora::staff

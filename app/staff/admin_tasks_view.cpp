@@ -34,22 +34,16 @@ AdminTasksView::AdminTasksView(const QString &viewerRole, const StaffContext &vi
     , m_role(viewerRole)
     , m_viewer(viewer)
 {
-    const bool manager = isHeadManager(viewerRole);
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
-    m_header = new AdminHeader(
-        {.title = manager ? QStringLiteral("Görev Takibi") : QStringLiteral("Görevlerim"),
-         .subtitle = manager ? QStringLiteral("Tüm adminlere atanan görevlerin durumunu buradan "
-                                              "izleyebilirsiniz.")
-                             : QStringLiteral("Yönetici tarafından size atanan güncel görevleri "
-                                              "buradan takip edebilirsiniz."),
-         .icon = QStringLiteral("assignment"),
-         .accentColor = DarkTheme::blue()},
-        this);
+    m_header = new AdminHeader({.icon = QStringLiteral("assignment"),
+                                .accentColor = DarkTheme::blue()},
+                               this);
     column->addWidget(m_header);
 
     if (viewer.uid.isEmpty()) {
+        showRole();
         m_signedOut = new QLabel(kSignedOut, this);
         m_signedOut->setTextFormat(Qt::PlainText);
         m_signedOut->setAlignment(Qt::AlignCenter);
@@ -82,15 +76,37 @@ AdminTasksView::AdminTasksView(const QString &viewerRole, const StaffContext &vi
     column->addWidget(body, 1);
 
     connect(m_model, &LiveListModel::stateChanged, this, &AdminTasksView::showState);
+    showRole();
+}
+
+AdminTasksView::~AdminTasksView() = default;
+
+void AdminTasksView::viewerChanged(const QString &role, const QMap<QString, bool> &)
+{
+    if (role == m_role)
+        return;
+    m_role = role;
+    m_viewer.role = role;
+    showRole();
+}
+
+void AdminTasksView::showRole()
+{
+    const bool manager = isHeadManager(m_role);
+    m_header->setTitle(manager ? QStringLiteral("Görev Takibi") : QStringLiteral("Görevlerim"));
+    m_header->setSubtitle(manager ? QStringLiteral("Tüm adminlere atanan görevlerin durumunu "
+                                                   "buradan izleyebilirsiniz.")
+                                  : QStringLiteral("Yönetici tarafından size atanan güncel "
+                                                   "görevleri buradan takip edebilirsiniz."));
+    if (!m_model)
+        return;
     try {
         m_model->setQuery(manager ? StaffTaskStore::pendingNewestFirst()
-                                  : StaffTaskStore::assignedTo(viewer.uid));
+                                  : StaffTaskStore::assignedTo(m_viewer.uid));
     } catch (const std::exception &e) {
         qDebug().noquote() << "Görevler dinlenemedi: " + services::ErrorText::of(e);
     }
 }
-
-AdminTasksView::~AdminTasksView() = default;
 
 bool AdminTasksView::showsMissingIndex() const
 {

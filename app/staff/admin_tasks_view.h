@@ -1,6 +1,7 @@
 #pragma once
 
 #include "staff_context.h"
+#include "viewer_aware_screen.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -20,7 +21,7 @@ namespace veltora::staff {
 /// The task list: for a head manager ("Görev Takibi") every open task of the staff, for
 /// any other staff member ("Görevlerim") the tasks assigned to them, newest first and live.
 /// Completing a task tells the assigner; a completed task can be deleted.
-class AdminTasksView : public QWidget
+class AdminTasksView : public QWidget, public ViewerAwareScreen
 {
     Q_OBJECT
 
@@ -41,6 +42,10 @@ public:
     /// The signed-out notice; null while someone is signed in.
     QLabel *signedOutLabel() const { return m_signedOut; }
 
+    /// A head manager's list turns into every open task, an admin's into their own; the
+    /// header follows.
+    void viewerChanged(const QString &role, const QMap<QString, bool> &permissions) override;
+
     /// Marks the task completed and tells its assigner; completes when both are done.
     QCoro::Task<void> completeTask(QString taskId);
     QCoro::Task<void> deleteTask(QString taskId);
@@ -51,6 +56,7 @@ signals:
 
 private:
     void showState();
+    void showRole();
 
     QString m_role;
     StaffContext m_viewer;

@@ -156,6 +156,13 @@ QString StaffChatMessageCard::timeOf(const firestore::Value &createdAt)
     return createdAt.toTimestamp().toDateTime().toString(QStringLiteral("HH:mm"));
 }
 
+void StaffChatMessageCard::setViewerRole(const QString &viewerRole)
+{
+    m_viewerIsHeadManager = viewerRole == QLatin1String("yonetici");
+    if (!m_id.isEmpty())
+        m_delete->setVisible(m_own || m_viewerIsHeadManager);
+}
+
 void StaffChatMessageCard::show(const firestore::DocumentSnapshot &message)
 {
     m_id = message.id();

@@ -29,6 +29,8 @@ public:
                          QWidget *parent = nullptr);
 
     void show(const firestore::DocumentSnapshot &message);
+    /// The viewer's role changed: a head manager may delete every message.
+    void setViewerRole(const QString &viewerRole);
 
     QString messageId() const { return m_id; }
     bool isOwn() const { return m_own; }

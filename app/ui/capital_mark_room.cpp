@@ -1,5 +1,6 @@
 #include "capital_mark_room.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QImage>
@@ -11,6 +12,15 @@ namespace veltora {
 namespace {
 
 const char kRoomProperty[] = "capitalMarkRoom";
+
+/// The widths of a frame's border on each side.
+QMargins frameWidths(const QFrame *frame)
+{
+    const QRect contents = frame->contentsRect();
+    const QRect outer = frame->frameRect();
+    return {contents.left() - outer.left(), contents.top() - outer.top(),
+            outer.right() - contents.right(), outer.bottom() - contents.bottom()};
+}
 
 } // namespace
 
@@ -76,12 +86,34 @@ void CapitalMarkRoom::fit(QLabel *label)
     label->setProperty(kRoomProperty, room);
 }
 
+void CapitalMarkRoom::restyleKeepingMargins(QLabel *label, QEvent *event)
+{
+    const QMargins own = label->contentsMargins() - frameWidths(label);
+    m_restyling.insert(label);
+    QCoreApplication::sendEvent(label, event);
+    m_restyling.remove(label);
+    const QMargins kept = own + frameWidths(label);
+    if (label->contentsMargins() != kept)
+        label->setContentsMargins(kept);
+}
+
 bool CapitalMarkRoom::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::Polish || type == QEvent::FontChange) {
         if (auto label = qobject_cast<QLabel *>(watched))
             fit(label);
+    } else if (type == QEvent::StyleChange) {
+        // A label is a frame, which works its margins out again from its contents
+        // rectangle on a change of style. A label laid out without height (in a card
+        // not yet given its size) has an empty one, and its margins fall back to the bare
+        // frame widths: the room for the marks would be gone while the label is
+        // recorded as having it.
+        auto label = qobject_cast<QLabel *>(watched);
+        if (label && !label->contentsRect().isValid() && !m_restyling.contains(label)) {
+            restyleKeepingMargins(label, event);
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

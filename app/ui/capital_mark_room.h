@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPoint>
+#include <QSet>
 
 class QFont;
 class QLabel;
@@ -29,6 +30,12 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    /// Lets `label` handle a change of style and keeps its margins through it.
+    void restyleKeepingMargins(QLabel *label, QEvent *event);
+
+    QSet<QLabel *> m_restyling;
 };
 
 } // namespace veltora

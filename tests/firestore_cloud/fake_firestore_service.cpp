@@ -101,6 +101,20 @@ grpc::Status FakeFirestoreService::Listen(
 
     if (breakListens.fetch_sub(1) > 0)
         return grpc::Status(breakCode, "scripted break");
+    if (sendMarker && request.add_target().has_documents()
+        && request.add_target().documents().documents_size() > 0) {
+        v1::ListenResponse marker;
+        v1::DocumentChange *change = marker.mutable_document_change();
+        change->mutable_document()->set_name(request.add_target().documents().documents(0));
+        (*change->mutable_document()->mutable_fields())["marked"].set_boolean_value(true);
+        change->mutable_document()->mutable_update_time()->set_seconds(1800000000);
+        change->mutable_document()->mutable_create_time()->set_seconds(1800000000);
+        change->add_target_ids(target);
+        stream->Write(marker);
+        v1::ListenResponse after = consistent;
+        after.mutable_target_change()->mutable_read_time()->set_seconds(1800000000);
+        stream->Write(after);
+    }
     while (!context->IsCancelled())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return grpc::Status::CANCELLED;

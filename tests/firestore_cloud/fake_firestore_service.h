@@ -37,6 +37,9 @@ public:
     std::atomic<int> breakListens{0};
     /// How a broken Listen call ends.
     grpc::StatusCode breakCode = grpc::StatusCode::UNAVAILABLE;
+    /// A Listen call that is not broken then reports its document target's document
+    /// (with `marked` true) and a second consistent point: a change tests wait for.
+    std::atomic<bool> sendMarker{false};
     /// The status the next Commit ends with.
     grpc::Status commitStatus = grpc::Status::OK;
 

@@ -2,12 +2,16 @@
 // listeners, including a stream that the peer breaks.
 #include "blocking_wait.h"
 #include "cloud_firestore_backend.h"
+#include "listen_stream.h"
 #include "test_peers.h"
 
+#include <QSet>
 #include <QTest>
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace veltora::firestore;
 using veltora::testing::TestPeers;
@@ -117,11 +121,36 @@ TEST_F(CloudPeer, ListenersFollowChangesAndSurviveABrokenStream)
     EXPECT_EQ(docSnapshots.last().data().value(QStringLiteral("n")), Value(1));
 
     // The peer breaks both streams; they come back without presenting the unchanged
-    // state as a new one.
+    // state as a new one. Once both are current again, a marker write reaches each after
+    // anything the new streams raised.
+    const QList<ListenStream *> streams = m_backend->findChildren<ListenStream *>();
+    ASSERT_EQ(streams.size(), 2);
+    ASSERT_TRUE(std::all_of(streams.cbegin(), streams.cend(),
+                            [](ListenStream *s) { return s->isCurrent(); }));
     ASSERT_TRUE(TestPeers::breakFirestoreListenStreams());
-    QTest::qWait(1000);
-    EXPECT_EQ(docSnapshots.size(), 2);
-    EXPECT_EQ(querySnapshots.size(), 2);
+    QSet<ListenStream *> broken;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (ListenStream *stream : streams) {
+            if (!stream->isCurrent())
+                broken.insert(stream);
+        }
+        return broken.size() == streams.size();
+    }));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return std::all_of(streams.cbegin(), streams.cend(),
+                           [](ListenStream *s) { return s->isCurrent(); });
+    }));
+    set(QStringLiteral("t1"),
+        {{QStringLiteral("n"), Value(1)}, {QStringLiteral("marker"), Value(true)}});
+    const auto marked = [](const DocumentSnapshot &doc) {
+        return doc.data().contains(QStringLiteral("marker"));
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return marked(docSnapshots.last()) && !querySnapshots.last().empty()
+               && marked(querySnapshots.last().docs().first());
+    }));
+    EXPECT_EQ(docSnapshots.size(), 3);
+    EXPECT_EQ(querySnapshots.size(), 3);
     EXPECT_TRUE(errors.isEmpty());
 
     set(QStringLiteral("t2"), {{QStringLiteral("n"), Value(2)}});
@@ -139,7 +168,10 @@ TEST_F(CloudPeer, ListenersFollowChangesAndSurviveABrokenStream)
     set(QStringLiteral("t3"), {{QStringLiteral("n"), Value(3)}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return querySnapshots.last().size() == 3; }));
     set(QStringLiteral("t1"), {{QStringLiteral("n"), Value(6)}});
-    QTest::qWait(300);
+    // A marker written after the change: once the query listener has it, the change has
+    // been sent to every stream that still listens.
+    set(QStringLiteral("marker"), {{QStringLiteral("marker"), Value(true)}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return querySnapshots.last().size() == 4; }));
     EXPECT_EQ(docSnapshots.size(), docCount);
 }
 

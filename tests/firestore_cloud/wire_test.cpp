@@ -119,14 +119,16 @@ TEST_F(Wire, ABrokenListenResumesWithItsTokenAndFreshCredentials)
     service.breakListens = 2;
     // An expired token ends the stream as unauthenticated: the next one asks for a new.
     service.breakCode = grpc::StatusCode::UNAUTHENTICATED;
+    // The stream that stays reports a marked document after its consistent point.
+    service.sendMarker = true;
     auto db = backend(service);
-    int snapshots = 0;
+    QList<bool> snapshots; // whether each raised snapshot's document exists
     QStringList errors;
     bool onUiThread = true;
     db->listenDocument(
         QStringLiteral("users/u1"),
-        [&](const DocumentSnapshot &) {
-            ++snapshots;
+        [&](const DocumentSnapshot &snapshot) {
+            snapshots.append(snapshot.exists());
             onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
         },
         [&](const FirestoreException &e) { errors.append(e.code()); });
@@ -143,10 +145,11 @@ TEST_F(Wire, ABrokenListenResumesWithItsTokenAndFreshCredentials)
     }
     ASSERT_GE(m_forced.size(), 3);
     EXPECT_EQ(m_forced.mid(0, 3), QList<bool>({false, true, true}));
-    // The missing document was raised once only.
-    EXPECT_TRUE(errors.isEmpty());
-    QTest::qWait(100);
-    EXPECT_EQ(snapshots, 1);
+    // The missing document was raised once only: by the time the marked document
+    // arrives on the last stream, nothing else was raised.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !snapshots.isEmpty() && snapshots.last(); },
+                                10000));
+    EXPECT_EQ(snapshots, QList<bool>({false, true}));
     EXPECT_TRUE(onUiThread);
     EXPECT_TRUE(errors.isEmpty());
 }

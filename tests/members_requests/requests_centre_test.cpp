@@ -4,13 +4,17 @@
 
 #include "card_list_view.h"
 #include "collaboration_card.h"
+#include "collaboration_store.h"
+#include "drawn_colour.h"
 #include "exam_change_card.h"
+#include "faulty_backend.h"
 #include "history_row.h"
 #include "live_list_model.h"
 #include "manual_mute_dialog.h"
 #include "member_state_lines.h"
 #include "quick_action_button.h"
 #include "report_card.h"
+#include "admin_request.h"
 #include "reports_management_view.h"
 #include "request_card.h"
 #include "request_tab_button.h"
@@ -634,6 +638,62 @@ TEST_F(RequestsCentreTest, ReportedChatMessageIsDeletedAndAGoneOneReportsSuccess
         EXPECT_FALSE(doc("public_chat/msg1").exists());
     }
     EXPECT_TRUE(doc("admin_requests/" + id).exists());
+}
+
+} // namespace
+} // namespace veltora::test
+
+namespace veltora::test {
+namespace {
+
+class FailingRequestsTest : public RequestsFixture
+{
+protected:
+    std::unique_ptr<firestore::Firestore> faultyDb;
+    FaultyBackend *faulty = nullptr;
+
+    void useFaultyStore()
+    {
+        auto backend = std::make_unique<FaultyBackend>(dir.filePath(QStringLiteral("faulty.db")));
+        faulty = backend.get();
+        faulty->error = firestore::FirestoreException(
+            QStringLiteral("permission-denied"),
+            QStringLiteral("Missing or insufficient permissions."));
+        faultyDb = std::make_unique<firestore::Firestore>(std::move(backend));
+        firestore::Firestore::setInstance(faultyDb.get());
+    }
+};
+
+// A request tab and the applications tab each show their failed query in red in place of
+// the cards.
+TEST_F(FailingRequestsTest, AFailingQueryShowsItsErrorInRedInTheList)
+{
+    const struct
+    {
+        QString collection;
+        int tab;
+    } cases[] = {
+        {members::AdminRequest::kCollection, 0},
+        {members::AdminRequest::kCollection, 3},
+        {members::CollaborationStore::kCollection, ReportsManagementView::kCollaborationTab},
+    };
+    const QColor red(0xEF, 0x44, 0x44);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tab);
+        useFaultyStore();
+        faulty->failing = {c.collection};
+        open();
+        view->selectTab(c.tab);
+        QLabel *line = c.tab == ReportsManagementView::kCollaborationTab
+                           ? view->collaborationList()->errorLine()
+                           : view->errorLabel(c.tab);
+        ASSERT_TRUE(waitFor([&] { return line->isVisible(); }));
+        EXPECT_TRUE(line->text().contains(QStringLiteral("Missing or insufficient permissions")))
+            << line->text().toStdString();
+        EXPECT_TRUE(drawsColour(line, red)) << line->text().toStdString();
+        window.reset();
+        firestore::Firestore::setInstance(db.get());
+    }
 }
 
 } // namespace

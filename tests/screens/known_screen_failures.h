@@ -10,12 +10,7 @@ namespace veltora::test {
 /// screen off the list once it is fixed.
 inline QSet<QString> knownScreenFailures()
 {
-    return {
-        // The first report card's status line draws the dot of its İ one row short: the
-        // card is measured before the room for the marks of Turkish capitals is given
-        // to its labels.
-        QStringLiteral("requests/all@1280x720"),
-    };
+    return {};
 }
 
 } // namespace veltora::test

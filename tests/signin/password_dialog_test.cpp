@@ -2,6 +2,7 @@
 
 #include "admin_primary_button.h"
 #include "dark_theme.h"
+#include "drawn_colour.h"
 #include "modal_sheet.h"
 #include "password_setup_dialog.h"
 #include "recovery_codes_dialog.h"
@@ -86,11 +87,20 @@ protected:
         dialog->repetitionField()->setText(repetition);
     }
 
-    static QString look(PasswordSetupDialog *dialog, int rule)
+    /// The colour a rule's line is written in.
+    static QColor ruleColour(PasswordSetupDialog *dialog, int rule)
     {
-        return dialog->findChild<QLabel *>(QStringLiteral("rule%1").arg(rule))
-            ->property("look")
-            .toString();
+        auto *text = dialog->findChild<QLabel *>(QStringLiteral("rule%1").arg(rule));
+        text->ensurePolished();
+        return text->palette().color(QPalette::WindowText);
+    }
+
+    /// Whether the rules box's frame is drawn green along its top edge.
+    static bool frameIsGreen(PasswordSetupDialog *dialog)
+    {
+        auto *box = dialog->findChild<QFrame *>(QStringLiteral("rulesBox"));
+        return veltora::test::drawsColour(box, DarkTheme::green(),
+                                          QRect(16, 0, box->width() - 32, 2));
     }
 
     bool signsInWith(const QString &email, const QString &secret)
@@ -121,13 +131,15 @@ TEST_F(PasswordDialogTest, TemporaryPasswordGoesThroughRulesCodesAndIntoTheDashb
 
     // The live list: neutral while empty, then per rule.
     for (int rule = 0; rule < 6; ++rule)
-        EXPECT_EQ(look(dialog, rule), QStringLiteral("neutral")) << rule;
+        EXPECT_EQ(ruleColour(dialog, rule).name(QColor::HexArgb),
+                  DarkTheme::textTertiary().name(QColor::HexArgb))
+            << rule;
     type(dialog, QStringLiteral("abc"), QString());
-    EXPECT_EQ(look(dialog, 0), QStringLiteral("notMet"));
-    EXPECT_EQ(look(dialog, 2), QStringLiteral("met"));
-    EXPECT_EQ(look(dialog, 5), QStringLiteral("neutral"));
-    auto *rulesBox = dialog->findChild<QFrame *>(QStringLiteral("rulesBox"));
-    EXPECT_FALSE(rulesBox->property("allMet").toBool());
+    EXPECT_EQ(ruleColour(dialog, 0), DarkTheme::red());
+    EXPECT_EQ(ruleColour(dialog, 2), DarkTheme::green());
+    EXPECT_EQ(ruleColour(dialog, 5).name(QColor::HexArgb),
+              DarkTheme::textTertiary().name(QColor::HexArgb));
+    EXPECT_FALSE(frameIsGreen(dialog));
 
     // A short password padded with blanks is refused for what would be stored.
     type(dialog, QStringLiteral("Aa1!    "), QStringLiteral("Aa1!    "));
@@ -137,7 +149,7 @@ TEST_F(PasswordDialogTest, TemporaryPasswordGoesThroughRulesCodesAndIntoTheDashb
     EXPECT_FALSE(dialog->isSaving());
 
     type(dialog, kNewPassword, kNewPassword);
-    EXPECT_TRUE(rulesBox->property("allMet").toBool());
+    EXPECT_TRUE(frameIsGreen(dialog));
     // Escape and a close request of the system do nothing.
     QTest::keyClick(dialog, Qt::Key_Escape);
     dialog->close();

@@ -95,3 +95,32 @@ TEST_F(CapitalMarkRoomTest, LabelOfFixedHeightIsLeftAlone)
     EXPECT_EQ(label->height(), 18);
     EXPECT_EQ(label->contentsMargins(), QMargins());
 }
+
+// A card's label laid out without height before its card has its size, whose style
+// sheet then changes (a new bind), keeps the room and draws the whole mark once it has
+// the height it asks for.
+TEST_F(CapitalMarkRoomTest, LabelRestyledWithoutHeightKeepsTheRoom)
+{
+    const QString text = QStringLiteral("Durum: BEKLİYOR");
+    const QString bare = QStringLiteral("Durum: BEKLIYOR");
+    auto holder = new QWidget;
+    addToPage(holder);
+    auto label = new QLabel(text, holder);
+    label->setWordWrap(true);
+    label->setContentsMargins(3, 0, 3, 0);
+    label->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    label->show();
+    const QMargins fitted = label->contentsMargins();
+    const int room = CapitalMarkRoom::overshoot(label->font()).x();
+    ASSERT_GT(room, 0);
+    ASSERT_EQ(fitted, QMargins(3, room, 3, 0));
+
+    label->setGeometry(0, 0, 200, 0);
+    label->setStyleSheet(QStringLiteral("color: #f97316; font-weight: bold;"));
+    EXPECT_EQ(label->contentsMargins(), fitted);
+    label->resize(200, label->heightForWidth(200));
+    const QImage marked = label->grab().toImage();
+    label->setText(bare);
+    const QImage plain = label->grab().toImage();
+    EXPECT_EQ(differingRows(marked, plain), freeMarkRows(label->font(), text, bare));
+}
