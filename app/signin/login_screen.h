@@ -104,8 +104,11 @@ private:
     QWidget *build2FaRightSideGuide();
     QWidget *build2FaGuideItem(const QString &title, const QString &text, const QString &icon,
                                QWidget *parent);
+    /// Makes the second step's pages (the code form and its guide) if they are not there.
+    void ensureSecondStep();
     void applyLayout(bool wide);
     void rebuild();
+    void rebuildSecondStep();
 
     // Opening and the remembered address
     QCoro::Task<void> initLoginState();

@@ -503,6 +503,9 @@ TEST_F(LoginScreenTest, GoingBackSignsOutAndStartsANewQrSession)
     const QString uid = createStaff(QStringLiteral("geri@veltora.test"), {{"role", "admin"}});
     openPanel();
     const QString firstSession = *screen()->qrSessionId();
+    // The second step's pages (and the emoji of its hint) are made when it first opens.
+    for (const char *name : {"twoFactorForm", "codeField", "recoveryHint", "twoFactorGuide"})
+        EXPECT_EQ(screen()->findChild<QWidget *>(QString::fromLatin1(name)), nullptr) << name;
     ASSERT_FALSE(reachSecondStep(QStringLiteral("geri@veltora.test")).isEmpty());
     auto *left = part<QStackedWidget>("leftColumn");
     EXPECT_EQ(left->currentWidget()->objectName(), QStringLiteral("twoFactorForm"));
