@@ -44,6 +44,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -184,12 +185,36 @@ LoginScreen::LoginScreen(const app::PeriodicTimerFactory &timers, QWidget *paren
 
     applyLayout(true);
     rebuild();
+    // The QR road (its session, live query, code and countdown with its emoji) starts once
+    // the screen's first frame is on screen.
+    m_card->installEventFilter(this);
 
     loadRememberedEmail();
     initLoginState();
 }
 
 LoginScreen::~LoginScreen() = default;
+
+bool LoginScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_card && event->type() == QEvent::Paint && m_card->isVisible()) {
+        m_card->removeEventFilter(this);
+        QTimer::singleShot(0, this, &LoginScreen::startQrRoad);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LoginScreen::startQrRoad()
+{
+    if (m_qrRoadStarted)
+        return;
+    m_qrRoadStarted = true;
+    // A session that the second step's end has already started stays.
+    if (!m_password->is2FaStep() && !m_qr->sessionId())
+        m_qr->start();
+    else
+        rebuild();
+}
 
 void LoginScreen::ensureSecondStep()
 {
@@ -596,7 +621,8 @@ void LoginScreen::rebuild()
                                                " %2; border-radius: 10px; padding: 4px 12px; }")
                                     .arg(SignInStyle::css(color), SignInStyle::css(frame)));
     } else {
-        m_qrStack->setCurrentIndex(1);
+        // Before the road starts: the code's white box, still empty.
+        m_qrStack->setCurrentIndex(m_qrRoadStarted ? 1 : 0);
         m_qrChip->hide();
     }
 }
@@ -692,7 +718,6 @@ void LoginScreen::recordAuditLog(const AuditLogEntry &entry)
 QCoro::Task<void> LoginScreen::initLoginState()
 {
     checkVersionOnLogin();
-    m_qr->start();
     if (app::SessionState::isSession2faVerified().value())
         co_return;
     auth::Auth *client = auth::Auth::instance();
