@@ -69,7 +69,9 @@ std::optional<Run> runOnce(const QString &program, const QProcessEnvironment &en
     if (!process.waitForStarted(kTimeoutMs))
         return std::nullopt;
     while (clock.elapsed() < kTimeoutMs && process.state() == QProcess::Running) {
-        process.waitForReadyRead(screen ? 0 : 20);
+        // Between two looks at the screen a short pause: the X server serves one client at a
+        // time, and a look that never pauses would hold the program's drawing up.
+        process.waitForReadyRead(screen ? 2 : 20);
         const double now = double(clock.nsecsElapsed()) / 1e6;
         seen += process.readAllStandardError();
         if (run.firstFrameMs < 0 && seen.contains(kFirstFrameLine))
@@ -222,8 +224,8 @@ int main(int argc, char **argv)
     if (argc > 1)
         panelProgram = QString::fromLocal8Bit(argv[1]);
 
-    std::printf("start-up to the sign-in screen, %d runs each, alternating bare Qt window and "
-                "panel (1280x720), after one pair not counted\n",
+    std::printf("start-up to the sign-in screen: medians [fastest–slowest] of %d runs each, "
+                "alternating bare Qt window and panel (1280x720), after one pair not counted\n",
                 kRounds);
 
     VirtualScreen server;
