@@ -7,8 +7,8 @@
 #include "update_dialog.h"
 
 #include "cloud_plugin_loader.h"
-#include "engine_api.h"
 #include "content_modules.h"
+#include "engine_api.h"
 #include "member_modules.h"
 #include "question_modules.h"
 #include "staff_modules.h"

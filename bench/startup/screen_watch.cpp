@@ -42,7 +42,8 @@ std::optional<std::uint64_t> ScreenWatch::fingerprint()
                               AllPlanes, ZPixmap);
     if (!image)
         return std::nullopt;
-    const std::string_view bytes(image->data, size_t(image->bytes_per_line) * size_t(image->height));
+    const size_t size = size_t(image->bytes_per_line) * size_t(image->height);
+    const std::string_view bytes(image->data, size);
     const std::uint64_t hash = std::hash<std::string_view>{}(bytes);
     XDestroyImage(image);
     return hash;

@@ -189,9 +189,11 @@ public:
         QByteArray number;
         QElapsedTimer clock;
         clock.start();
-        while (!number.contains('\n') && clock.elapsed() < 10000
-               && m_server.waitForReadyRead(10000))
+        while (!number.contains('\n') && clock.elapsed() < 10000) {
+            if (!m_server.waitForReadyRead(10000))
+                break;
             number += m_server.readAllStandardOutput();
+        }
         if (!number.contains('\n'))
             return std::nullopt;
         return QStringLiteral(":") + QString::fromLatin1(number.trimmed());
@@ -207,7 +209,8 @@ QProcessEnvironment childEnvironment(const QTemporaryDir &home)
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("veltora.engine.debug=true"));
     // No cloud project and a store of its own: the start every embedded setup sees.
-    env.insert(QStringLiteral("VELTORA_SETTINGS_FILE"), home.filePath(QStringLiteral("settings.ini")));
+    env.insert(QStringLiteral("VELTORA_SETTINGS_FILE"),
+               home.filePath(QStringLiteral("settings.ini")));
     env.insert(QStringLiteral("VELTORA_DATA_DIR"), home.filePath(QStringLiteral("data")));
     return env;
 }

@@ -5,8 +5,8 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QThread>
 #include <QStringDecoder>
+#include <QThread>
 
 #include <cstdio>
 #include <memory>

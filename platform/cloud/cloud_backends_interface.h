@@ -32,6 +32,5 @@ typedef int (*VeltoraCloudBackendsVersion)();
 /// Makes the backends for `options` into `backends`; answers true, or false with the
 /// reason in `error` (fit to be shown, never a secret).
 typedef bool (*VeltoraCloudBackendsCreate)(const veltora::core::ProjectOptions *options,
-                                           veltora::core::CloudBackends *backends,
-                                           QString *error);
+                                           veltora::core::CloudBackends *backends, QString *error);
 }

@@ -42,10 +42,10 @@ VeltoraCloudBackendsCreate factory()
     QLibrary library(path);
     if (!library.load())
         refuse(QStringLiteral("Dosya bir eklenti olarak açılamadı: %1").arg(library.errorString()));
-    const auto version =
-        reinterpret_cast<VeltoraCloudBackendsVersion>(library.resolve(CloudBackendsInterface::kVersionEntry));
-    const auto entry =
-        reinterpret_cast<VeltoraCloudBackendsCreate>(library.resolve(CloudBackendsInterface::kCreateEntry));
+    const auto version = reinterpret_cast<VeltoraCloudBackendsVersion>(
+        library.resolve(CloudBackendsInterface::kVersionEntry));
+    const auto entry = reinterpret_cast<VeltoraCloudBackendsCreate>(
+        library.resolve(CloudBackendsInterface::kCreateEntry));
     if (!version || !entry)
         refuse(QStringLiteral("Dosyada bulut arka uçlarının girişi yok."));
     if (version() != CloudBackendsInterface::kVersion) {

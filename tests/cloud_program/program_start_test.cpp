@@ -31,7 +31,8 @@ QProcessEnvironment baseEnvironment(const QTemporaryDir &home)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VELTORA_SETTINGS_FILE"), home.filePath(QStringLiteral("settings.ini")));
+    env.insert(QStringLiteral("VELTORA_SETTINGS_FILE"),
+               home.filePath(QStringLiteral("settings.ini")));
     env.insert(QStringLiteral("VELTORA_DATA_DIR"), home.filePath(QStringLiteral("data")));
     for (const QString &name : env.keys()) {
         if (name.startsWith(QLatin1String("VELTORA_FIREBASE_")))
@@ -57,7 +58,8 @@ TEST(ProgramStart, EmbeddedStartLoadsNoCloudLibrary)
     RunningProgram program;
     ASSERT_TRUE(program.start(QStringLiteral(VELTORA_PROGRAM), QStringLiteral(PROGRAM_HAND),
                               baseEnvironment(home)));
-    ASSERT_TRUE(program.waitShown(QStringLiteral("LoginScreen"), kStepMs)) << program.errorOutput().toStdString();
+    ASSERT_TRUE(program.waitShown(QStringLiteral("LoginScreen"), kStepMs))
+        << program.errorOutput().toStdString();
     const QString maps = mappedFiles(program.processId());
     ASSERT_TRUE(maps.contains(QStringLiteral("/data/app.so"))) << maps.toStdString();
     for (const QString &library : {kPluginName, QStringLiteral("libgrpc"),

@@ -61,8 +61,8 @@ TEST(EngineTest, HiddenViewsFrameDrawsNoneOfTheApplicationsWidgets)
 {
     for (const QByteArrayList &arguments : {QByteArrayList{}, QByteArrayList{"--opaque"}}) {
         SCOPED_TRACE(arguments.join(' ').constData());
-        auto controller =
-            ViewController::create(320, 200, Engine::create(standInProject(arguments)));
+        auto controller = ViewController::create(320, 200,
+                                                 Engine::create(standInProject(arguments)));
         ASSERT_NE(controller, nullptr);
         PaintCounter paints(controller->view());
         int calls = 0;

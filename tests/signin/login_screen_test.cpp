@@ -1,9 +1,9 @@
 #include "sign_in_fixture.h"
 
 #include "admin_primary_button.h"
-#include "qr_code_view.h"
 #include "log_capture.h"
 #include "preferences.h"
+#include "qr_code_view.h"
 #include "session_state.h"
 #include "sign_out.h"
 
