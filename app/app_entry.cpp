@@ -6,9 +6,9 @@
 #include "password_setup_dialog.h"
 #include "update_dialog.h"
 
-#include "cloud_plugin.h"
-#include "engine_api.h"
+#include "cloud_plugin_loader.h"
 #include "content_modules.h"
+#include "engine_api.h"
 #include "member_modules.h"
 #include "question_modules.h"
 #include "staff_modules.h"
@@ -53,9 +53,9 @@ extern "C" Q_DECL_EXPORT int veltora_app_main(const VeltoraEngineApi *api, int a
     if (!api || api->structSize < sizeof(VeltoraEngineApi) || !api->view
         || !qobject_cast<QApplication *>(QCoreApplication::instance()))
         return 1;
-    // The cloud backends must be known before the default app starts; they are used only
-    // when the settings name a cloud project.
-    veltora::cloud::CloudPlugin::registerBackends();
+    // The cloud backends must be known before the default app starts; their plug-in is
+    // loaded only when the settings name a cloud project.
+    veltora::cloud::CloudPluginLoader::registerBackends();
     // Each module folder registers its screens under their titles.
     veltora::questions::QuestionModules::registerScreens();
     veltora::content::ContentModules::registerScreens();

@@ -44,6 +44,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -112,15 +113,20 @@ LoginScreen::LoginScreen(const app::PeriodicTimerFactory &timers, QWidget *paren
     connect(m_password, &PasswordSignIn::credentialsTaken, this, [this] { saveRememberedEmail(); });
     connect(m_password, &PasswordSignIn::secondStepStarted, this, [this] {
         m_qr->stop();
+        ensureSecondStep();
         m_codeField->clear();
         m_codeField->setFocus();
     });
-    connect(m_password, &PasswordSignIn::entryRejected, this, [this] { m_codeField->clear(); });
+    connect(m_password, &PasswordSignIn::entryRejected, this, [this] {
+        if (m_codeField)
+            m_codeField->clear();
+    });
     connect(m_password, &PasswordSignIn::secondStepPassed, this, [this] { m_qr->stop(); });
     connect(m_password, &PasswordSignIn::passwordSetupNeeded, this,
             &LoginScreen::showFirstLoginPasswordSetupDialog);
     connect(m_password, &PasswordSignIn::secondStepEnded, this, [this] {
-        m_codeField->clear();
+        if (m_codeField)
+            m_codeField->clear();
         m_qr->start();
     });
     setAutoFillBackground(true);
@@ -158,8 +164,9 @@ LoginScreen::LoginScreen(const app::PeriodicTimerFactory &timers, QWidget *paren
 
     m_leftStack = new QStackedWidget(m_card);
     m_leftStack->setObjectName(QStringLiteral("leftColumn"));
+    // The second step's pages are made when it first opens (ensureSecondStep()): the first
+    // frame shows the address and password form and the QR road only.
     m_leftStack->addWidget(buildLoginForm());
-    m_leftStack->addWidget(build2FaForm());
     m_rule = new QFrame(m_card);
     m_rule->setObjectName(QStringLiteral("columnRule"));
     m_rule->setStyleSheet(QStringLiteral("QFrame#columnRule { background: %1; border: none; }")
@@ -167,7 +174,6 @@ LoginScreen::LoginScreen(const app::PeriodicTimerFactory &timers, QWidget *paren
     m_rightStack = new QStackedWidget(m_card);
     m_rightStack->setObjectName(QStringLiteral("rightSide"));
     m_rightStack->addWidget(buildQrPanel());
-    m_rightStack->addWidget(build2FaRightSideGuide());
     m_cardLayout->addWidget(m_leftStack);
     m_cardLayout->addWidget(m_rule);
     m_cardLayout->addWidget(m_rightStack);
@@ -179,12 +185,44 @@ LoginScreen::LoginScreen(const app::PeriodicTimerFactory &timers, QWidget *paren
 
     applyLayout(true);
     rebuild();
+    // The QR road (its session, live query, code and countdown with its emoji) starts once
+    // the screen's first frame is on screen.
+    m_card->installEventFilter(this);
 
     loadRememberedEmail();
     initLoginState();
 }
 
 LoginScreen::~LoginScreen() = default;
+
+bool LoginScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_card && event->type() == QEvent::Paint && m_card->isVisible()) {
+        m_card->removeEventFilter(this);
+        QTimer::singleShot(0, this, &LoginScreen::startQrRoad);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LoginScreen::startQrRoad()
+{
+    if (m_qrRoadStarted)
+        return;
+    m_qrRoadStarted = true;
+    // A session that the second step's end has already started stays.
+    if (!m_password->is2FaStep() && !m_qr->sessionId())
+        m_qr->start();
+    else
+        rebuild();
+}
+
+void LoginScreen::ensureSecondStep()
+{
+    if (m_codeField)
+        return;
+    m_leftStack->addWidget(build2FaForm());
+    m_rightStack->addWidget(build2FaRightSideGuide());
+}
 
 QWidget *LoginScreen::buildLoginForm()
 {
@@ -548,6 +586,8 @@ void LoginScreen::applyLayout(bool wide)
 
 void LoginScreen::rebuild()
 {
+    if (m_password->is2FaStep())
+        ensureSecondStep();
     m_leftStack->setCurrentIndex(m_password->is2FaStep() ? 1 : 0);
     m_rightStack->setCurrentIndex(m_password->is2FaStep() ? 1 : 0);
 
@@ -563,7 +603,32 @@ void LoginScreen::rebuild()
     m_loginButton->setLoading(m_password->isLoading());
     m_loginButton->setText(m_password->isLoading() ? QString() : QStringLiteral("GİRİŞ YAP"));
 
-    // Second step
+    // Second step, once it has been made
+    if (m_codeField)
+        rebuildSecondStep();
+
+    // QR panel
+    if (m_qr->sessionId()) {
+        m_qrView->setData(*m_qr->sessionId());
+        m_qrStack->setCurrentIndex(0);
+        m_qrChip->show();
+        m_qrChip->setText(QStringLiteral("\u23F1\uFE0F Kalan Süre: %1 sn").arg(m_qr->secondsLeft()));
+        const bool urgent = m_qr->secondsLeft() <= kQrWarningSeconds;
+        const QColor color = urgent ? DarkTheme::red() : DarkTheme::textSecondary();
+        const QColor frame = urgent ? DarkTheme::withOpacity(DarkTheme::red(), 0.6)
+                                    : DarkTheme::hairline();
+        m_qrChip->setStyleSheet(QStringLiteral("QLabel#qrCountdown { color: %1; border: 1px solid"
+                                               " %2; border-radius: 10px; padding: 4px 12px; }")
+                                    .arg(SignInStyle::css(color), SignInStyle::css(frame)));
+    } else {
+        // Before the road starts: the code's white box, still empty.
+        m_qrStack->setCurrentIndex(m_qrRoadStarted ? 1 : 0);
+        m_qrChip->hide();
+    }
+}
+
+void LoginScreen::rebuildSecondStep()
+{
     const QString shownEmail = m_password->pendingEmail().value_or(
         QStringLiteral("Kayıtlı E-Posta Adresiniz"));
     m_pendingEmailLabel->setToolTip(shownEmail);
@@ -584,24 +649,6 @@ void LoginScreen::rebuild()
         SignInStyle::setTextButtonColor(m_resendButton, QStringLiteral("refresh"),
                                         DarkTheme::textFaint());
         m_resendButton->setEnabled(false);
-    }
-
-    // QR panel
-    if (m_qr->sessionId()) {
-        m_qrView->setData(*m_qr->sessionId());
-        m_qrStack->setCurrentIndex(0);
-        m_qrChip->show();
-        m_qrChip->setText(QStringLiteral("\u23F1\uFE0F Kalan Süre: %1 sn").arg(m_qr->secondsLeft()));
-        const bool urgent = m_qr->secondsLeft() <= kQrWarningSeconds;
-        const QColor color = urgent ? DarkTheme::red() : DarkTheme::textSecondary();
-        const QColor frame = urgent ? DarkTheme::withOpacity(DarkTheme::red(), 0.6)
-                                    : DarkTheme::hairline();
-        m_qrChip->setStyleSheet(QStringLiteral("QLabel#qrCountdown { color: %1; border: 1px solid"
-                                               " %2; border-radius: 10px; padding: 4px 12px; }")
-                                    .arg(SignInStyle::css(color), SignInStyle::css(frame)));
-    } else {
-        m_qrStack->setCurrentIndex(1);
-        m_qrChip->hide();
     }
 }
 
@@ -671,7 +718,6 @@ void LoginScreen::recordAuditLog(const AuditLogEntry &entry)
 QCoro::Task<void> LoginScreen::initLoginState()
 {
     checkVersionOnLogin();
-    m_qr->start();
     if (app::SessionState::isSession2faVerified().value())
         co_return;
     auth::Auth *client = auth::Auth::instance();

@@ -95,6 +95,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Building
@@ -104,8 +105,13 @@ private:
     QWidget *build2FaRightSideGuide();
     QWidget *build2FaGuideItem(const QString &title, const QString &text, const QString &icon,
                                QWidget *parent);
+    /// Makes the second step's pages (the code form and its guide) if they are not there.
+    void ensureSecondStep();
+    /// Starts the QR road once, after the first frame: its session, live query and code.
+    void startQrRoad();
     void applyLayout(bool wide);
     void rebuild();
+    void rebuildSecondStep();
 
     // Opening and the remembered address
     QCoro::Task<void> initLoginState();
@@ -132,6 +138,7 @@ private:
     PasswordSignIn *m_password = nullptr;
 
     QrSignIn *m_qr = nullptr;
+    bool m_qrRoadStarted = false;
 
     bool m_wide = true;
 

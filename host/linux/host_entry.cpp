@@ -4,7 +4,9 @@
 #include "engine_window.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QStringDecoder>
+#include <QThread>
 
 #include <cstdio>
 #include <memory>
@@ -28,18 +30,23 @@ int HostEntry::run(int argc, char **argv)
     // The window decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The first frame needs the font database, whose first use reads the description of
+    // every installed font: build it on a worker while the engine loads the application.
+    std::unique_ptr<QThread> fonts(QThread::create([] { QFontDatabase::families(); }));
+    fonts->start();
+
     engine::EngineProject project = engine::EngineProject::fromDataFolder(QStringLiteral("data"));
     project.entryArguments = collectArguments(argc, argv);
 
     auto window = std::make_unique<EngineWindow>(project);
-    if (!openMainWindow(*window)) {
-        window.reset();
-        return 1;
+    const bool opened = openMainWindow(*window);
+    if (opened) {
+        window->setQuitWhenClosed(true);
+        QApplication::exec();
     }
-    window->setQuitWhenClosed(true);
-    QApplication::exec();
     window.reset();
-    return 0;
+    fonts->wait();
+    return opened ? 0 : 1;
 }
 
 bool HostEntry::openMainWindow(EngineWindow &window)

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPixmap>
 #include <QTimer>
 
 namespace veltora::engine {
@@ -45,8 +46,12 @@ void EngineView::drawPendingFrame()
             if (page->isVisible() && !page->isWindow())
                 page->repaint();
         }
-    } else
-        grab(); // renders the whole view, children included, and reports the frame
+    } else {
+        // The window waits for this frame to be shown. Only the view itself is drawn for it
+        // (a pixel of it, off screen): the application's widgets are drawn once, on screen.
+        QPixmap frame(1, 1);
+        render(&frame, QPoint(), QRegion(0, 0, 1, 1), {});
+    }
 }
 
 bool EngineView::eventFilter(QObject *watched, QEvent *event)

@@ -17,8 +17,9 @@ public:
     explicit EngineView(Engine *engine, QWidget *parent = nullptr);
     ~EngineView() override;
 
-    /// Asks for a frame; while the view is not on screen the frame is drawn off
-    /// screen, so that a hidden window learns when its content is ready.
+    /// Asks for a frame; while the view is not on screen only the view itself is drawn,
+    /// off screen, so that a hidden window learns when its content is ready to be shown
+    /// without drawing the application's widgets twice.
     void scheduleFrame();
 
 protected:

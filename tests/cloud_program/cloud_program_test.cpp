@@ -174,6 +174,10 @@ TEST_F(CloudProgram, SignsInWithPasswordAndMailedCodeAndFollowsTheProfile)
                               programEnvironment()));
     const auto log = [&program] { return program.errorOutput().toStdString(); };
     ASSERT_TRUE(program.waitShown(QStringLiteral("LoginScreen"), kStepMs)) << log();
+    // The cloud backends came from their plug-in.
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(maps.readAll().contains("/data/veltora_cloud_backends.so"));
 
     // The password road: signs in on the emulator, reads the profile, marks it and writes
     // the login request through the peer, and mails the code.

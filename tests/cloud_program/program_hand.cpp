@@ -79,8 +79,14 @@ bool ProgramHand::carryOut(const QStringList &command)
 
 void ProgramHand::answer(const QStringList &command)
 {
-    const QByteArray line = "hand\t" + command.value(0).toUtf8() + '\t'
-                            + command.value(1).toUtf8() + '\n';
+    QByteArray line = "hand\t" + command.value(0).toUtf8() + '\t' + command.value(1).toUtf8();
+    if (command.value(0) == QLatin1String("text")) {
+        // One line whatever the text holds.
+        const QWidget *target = visibleWidget(command.value(1));
+        const QString text = target ? target->property("text").toString() : QString();
+        line += '\t' + text.toUtf8().toPercentEncoding();
+    }
+    line += '\n';
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fflush(stdout);
 }

@@ -17,6 +17,7 @@ namespace veltora::testing {
 ///   gone <name>          no visible widget with that object name exists
 ///   type <name> <text>   types the text into the widget with the keyboard
 ///   click <name>         clicks the middle of the widget with the left button
+///   text <name>          answers the widget's text as a fourth field, percent-encoded
 /// The hand has no time limits of its own: the test decides how long it waits.
 class ProgramHand : public QObject
 {

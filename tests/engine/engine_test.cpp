@@ -1,6 +1,7 @@
 #include "engine.h"
 #include "view_controller.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QTest>
@@ -25,7 +26,56 @@ QString labelText(const ViewController &controller, const char *name)
     return label ? label->text() : QStringLiteral("<no label>");
 }
 
+/// Counts the paint events of a view and of the widgets inside it.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *view)
+        : m_view(view)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    int viewPaints = 0;
+    int applicationPaints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched == m_view)
+            ++viewPaints;
+        else if (event->type() == QEvent::Paint && watched->isWidgetType()
+                 && m_view->isAncestorOf(static_cast<QWidget *>(watched)))
+            ++applicationPaints;
+        return false;
+    }
+
+private:
+    QWidget *m_view;
+};
+
 } // namespace
+
+TEST(EngineTest, HiddenViewsFrameDrawsNoneOfTheApplicationsWidgets)
+{
+    for (const QByteArrayList &arguments : {QByteArrayList{}, QByteArrayList{"--opaque"}}) {
+        SCOPED_TRACE(arguments.join(' ').constData());
+        auto controller = ViewController::create(320, 200,
+                                                 Engine::create(standInProject(arguments)));
+        ASSERT_NE(controller, nullptr);
+        PaintCounter paints(controller->view());
+        int calls = 0;
+        controller->engine()->setNextFrameCallback([&calls] { ++calls; });
+        ASSERT_TRUE(QTest::qWaitFor([&calls] { return calls == 1; }, 2000));
+        EXPECT_EQ(paints.viewPaints, 1);
+        EXPECT_EQ(paints.applicationPaints, 0) << "drawn before the window is shown";
+
+        // On screen the application's widgets are drawn.
+        controller->view()->show();
+        EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints.applicationPaints > 0; }, 2000));
+    }
+}
 
 TEST(EngineTest, ProjectOfDataFolderNamesItsFiles)
 {

@@ -3,6 +3,7 @@
 #include "admin_primary_button.h"
 #include "log_capture.h"
 #include "preferences.h"
+#include "qr_code_view.h"
 #include "session_state.h"
 #include "sign_out.h"
 
@@ -498,11 +499,50 @@ TEST_F(LoginScreenTest, ResendWaitsSixtySecondsAfterEachMail)
     EXPECT_FALSE(loginRequest(uid).exists());
 }
 
+TEST_F(LoginScreenTest, QrRoadStartsAfterTheFirstFrame)
+{
+    /// Whether the screen had a QR session when its card was first drawn.
+    class FirstFrame : public QObject
+    {
+    public:
+        explicit FirstFrame(LoginScreen *screen)
+            : m_screen(screen)
+        {}
+        std::optional<bool> hadSession;
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && !hadSession)
+                hadSession = m_screen->qrSessionId().has_value();
+            return false;
+        }
+
+    private:
+        LoginScreen *m_screen;
+    };
+    LoginScreen screen(m_timers.factory());
+    FirstFrame firstFrame(&screen);
+    screen.findChild<QWidget *>(QStringLiteral("loginCard"))->installEventFilter(&firstFrame);
+    EXPECT_FALSE(screen.qrSessionId().has_value());
+    screen.resize(1280, 720);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitFor([&screen] { return screen.qrSessionId().has_value(); }, 3000));
+    ASSERT_TRUE(firstFrame.hadSession.has_value());
+    EXPECT_FALSE(*firstFrame.hadSession) << "the QR road started before the first frame";
+    EXPECT_TRUE(screen.isWatchingQr());
+    EXPECT_EQ(screen.findChild<QrCodeView *>(QStringLiteral("qrCode"))->data(),
+              *screen.qrSessionId());
+}
+
 TEST_F(LoginScreenTest, GoingBackSignsOutAndStartsANewQrSession)
 {
     const QString uid = createStaff(QStringLiteral("geri@veltora.test"), {{"role", "admin"}});
     openPanel();
     const QString firstSession = *screen()->qrSessionId();
+    // The second step's pages (and the emoji of its hint) are made when it first opens.
+    for (const char *name : {"twoFactorForm", "codeField", "recoveryHint", "twoFactorGuide"})
+        EXPECT_EQ(screen()->findChild<QWidget *>(QString::fromLatin1(name)), nullptr) << name;
     ASSERT_FALSE(reachSecondStep(QStringLiteral("geri@veltora.test")).isEmpty());
     auto *left = part<QStackedWidget>("leftColumn");
     EXPECT_EQ(left->currentWidget()->objectName(), QStringLiteral("twoFactorForm"));

@@ -272,6 +272,8 @@ TEST_F(QrSignInTest, RefusedAndFailedApprovalsLeaveNothingBehind)
     openPanel();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        // A sign-in screen that replaced the last one starts its QR road after its first frame.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen() && screen()->qrSessionId(); }, 3000));
         const QString before = *screen()->qrSessionId();
         const QString request = addRequest(QStringLiteral("approved"), c.request);
         if (!c.message.isEmpty()) {
@@ -282,7 +284,7 @@ TEST_F(QrSignInTest, RefusedAndFailedApprovalsLeaveNothingBehind)
                                                  && *screen()->qrSessionId() != before; },
                                     3000));
         EXPECT_TRUE(requestGone(request));
-        EXPECT_TRUE(screen()->isWatchingQr());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen() && screen()->isWatchingQr(); }, 3000));
         EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
         EXPECT_EQ(m_root->currentRule(), Rule::NotVerified);
         EXPECT_FALSE(auth()->currentUser().has_value());
