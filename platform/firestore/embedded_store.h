@@ -14,6 +14,7 @@ struct sqlite3;
 
 namespace veltora::firestore {
 
+
 /// The SQLite side of the embedded backend: documents, a field index for queries, a
 /// change log that lets every connection to the file see each other's commits, and
 /// the state of live listeners. Not thread-safe: one worker thread owns an instance
@@ -23,7 +24,8 @@ class EmbeddedStore
 public:
     /// The layout of the tables this class keeps; PRAGMA user_version of the file.
     /// 2: documents per collection are kept, for counts without a scan.
-    static constexpr int schemaVersion = 2;
+    /// 3: index rows name their field by a number and their document by its row id.
+    static constexpr int schemaVersion = 3;
     /// PRAGMA application_id of the file: marks it as a store of this program.
     static constexpr qint32 applicationId = 0x56656c74; // "Velt"
     /// How long a call waits for another program's lock on the file.
@@ -79,6 +81,8 @@ private:
         Map fields;
         qint64 createTime = 0;
         qint64 updateTime = 0;
+        qint64 id = 0; ///< the row id; 0 for a document not saved yet
+        bool readable = true; ///< false: `fields` could not be read and are empty
     };
     struct Listener
     {
@@ -105,8 +109,25 @@ private:
 
     /// `forReplace`: the content is not needed, so a damaged one does not matter.
     std::optional<Stored> load(const QString &path, bool forReplace = false);
-    void save(const QString &path, const Stored &doc);
-    void erase(const QString &path);
+    /// Saves `doc` over `before` (the document as stored, if it was), changing only the
+    /// index rows that differ.
+    void save(const QString &path, const Stored &doc, const std::optional<Stored> &before);
+    void erase(const QString &path, const Stored &before);
+    /// Changes the index rows of document `id` from those of `before` (none when null) to
+    /// those of `after` (none when null).
+    void writeIndexRows(const QString &collection, qint64 id, const Map *before,
+                        const Map *after);
+    /// Removes every index row of a document whose content cannot be read.
+    void dropAllIndexRows(const QString &collection, qint64 id);
+    /// The number of a field's index rows in a collection; made when `create`, else 0 for
+    /// a field without rows.
+    qint64 fieldId(const QString &collection, const QString &field, int kind, bool create);
+    /// When the rows of key (`rank`, `key`) in the first ordering field are many (the
+    /// name alone orders them), replaces the matches from `tieStart` on by the first
+    /// `need` of the tie in name order and answers true; else answers false.
+    bool readTieByName(const QueryDefinition &query, const QList<OrderBy> &order, qint64 rank,
+                       const QByteArray &key, qsizetype need, QList<DocumentSnapshot> &matched,
+                       qsizetype tieStart);
     qint64 nextCommitTime();
     QList<DocumentSnapshot> queryInTransaction(const QueryDefinition &query);
     qint64 countInTransaction(const QueryDefinition &query);
@@ -140,6 +161,10 @@ private:
     qint64 lastSequence();
 
     sqlite3 *m_db = nullptr;
+    /// Field numbers by collection, field and kind; those made by the running commit
+    /// are forgotten when it fails.
+    QHash<QString, qint64> m_fieldIds;
+    QStringList m_newFieldIds;
     bool m_damaged = false;
     QString m_damage;
     QString m_path;
