@@ -4,12 +4,16 @@
 #include "firestore.h"
 #include "query_evaluator.h"
 #include "sqlite_statement.h"
+#include "store_damage.h"
 #include "write_applier.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSet>
@@ -262,7 +266,7 @@ void flatten(const Filter &filter, QList<Filter> &out)
 /// Equality with any of `values` on rows of `kind`.
 Condition anyOf(const QString &field, int kind, const Array &values)
 {
-    Condition c{field, kind, {}, {}, true, values.size() > 1};
+    Condition c{field, kind, {}, {}, true, values.size() > 1, {}};
     QStringList parts;
     for (const Value &v : values) {
         bool cut = false;
@@ -309,7 +313,8 @@ std::optional<Condition> conditionOf(const Filter &f)
                     QStringLiteral("%1.rank = ? AND %1.key ") + op + QStringLiteral(" ?"),
                     {qint64(rankOf(f.value)), key},
                     !cut,
-                    false};
+                    false,
+                    {}};
         return c;
     }
     default:
@@ -434,6 +439,18 @@ auto inTransaction(sqlite3 *db, const char *begin, Body body)
                                      .arg(QDir::toNativeSeparators(path)));
 }
 
+/// The error of a damaged store file; the first time, logs `detail` and tells the other
+/// connections of the program to the file.
+FirestoreException damagedError(const QString &path, const QString &detail)
+{
+    if (!StoreDamage::isReported(path)) {
+        qWarning().noquote() << "Store file" << QDir::toNativeSeparators(path)
+                             << "is damaged:" << detail;
+        StoreDamage::report(path);
+    }
+    return FirestoreException(QStringLiteral("data-loss"), StoreDamage::message(path));
+}
+
 bool isBusy(int rc)
 {
     const int primary = rc & 0xff;
@@ -478,9 +495,21 @@ bool tablesAreOurs(sqlite3 *db, qint64 userVersion)
     return !any || !others || (documents && userVersion >= 1);
 }
 
+/// Verdicts of integrity checks run ahead of an open (EmbeddedStore::prepare), by file;
+/// the next open of the file takes its verdict instead of checking again.
+QMutex s_checkMutex;
+QHash<QString, QString> s_checkedFiles;
+std::function<void()> s_beforeCheck;
+
+QString checkKey(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
 /// Checks an existing file without writing to it: a database of this program, not of a
-/// newer version, writable and undamaged.
-void checkExistingFile(const QString &path)
+/// newer version, writable and undamaged. `remember`: the integrity verdict is kept for
+/// the next open of the file.
+void checkExistingFile(const QString &path, bool remember)
 {
     const QFileInfo info(path);
     if (!info.isFile())
@@ -547,18 +576,32 @@ void checkExistingFile(const QString &path)
     }
 
     // Damage anywhere in the file: it is refused before anything is written to it.
-    sqlite3_stmt *check = nullptr;
-    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
     QString verdict;
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(check);
-        if (rc == SQLITE_ROW)
-            verdict = QString::fromUtf8(
-                    reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
+    std::function<void()> beforeCheck;
+    {
+        QMutexLocker lock(&s_checkMutex);
+        verdict = s_checkedFiles.take(checkKey(path));
+        beforeCheck = s_beforeCheck;
     }
-    sqlite3_finalize(check);
-    if (rc != SQLITE_ROW)
-        unreadable(rc);
+    if (verdict.isEmpty()) {
+        if (beforeCheck)
+            beforeCheck();
+        sqlite3_stmt *check = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(check);
+            if (rc == SQLITE_ROW)
+                verdict = QString::fromUtf8(
+                        reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
+        }
+        sqlite3_finalize(check);
+        if (rc != SQLITE_ROW)
+            unreadable(rc);
+        if (remember) {
+            QMutexLocker lock(&s_checkMutex);
+            s_checkedFiles.insert(checkKey(path), verdict);
+        }
+    }
     if (verdict != QLatin1String("ok"))
         EmbeddedStore::raiseDamaged(path, verdict);
 }
@@ -584,7 +627,7 @@ void EmbeddedStore::open(const QString &path)
     for (;;) {
         try {
             if (QFileInfo::exists(path))
-                checkExistingFile(path);
+                checkExistingFile(path, m_prepare);
             else
                 QDir().mkpath(QFileInfo(path).absolutePath());
             break;
@@ -664,28 +707,52 @@ void EmbeddedStore::open(const QString &path)
     }
 }
 
+void EmbeddedStore::prepare(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return; // a new file: nothing to check, nothing to bring up to date
+    EmbeddedStore store;
+    store.m_prepare = true;
+    store.open(path);
+}
+
+void EmbeddedStore::setBeforeIntegrityCheck(std::function<void()> hook)
+{
+    QMutexLocker lock(&s_checkMutex);
+    s_beforeCheck = std::move(hook);
+}
+
 void EmbeddedStore::raiseDamaged(const QString &path, const QString &detail)
 {
-    throw FirestoreException(
-            QStringLiteral("data-loss"),
-            QStringLiteral("The store file %1 is damaged (%2). The program no longer writes to "
-                           "it and left it as it is: close the program, put a backup copy of "
-                           "the file in its place and start again.")
-                    .arg(QDir::toNativeSeparators(path), detail));
+    throw damagedError(path, detail);
+}
+
+FirestoreException EmbeddedStore::reported(const FirestoreException &e)
+{
+    if (e.code() != QLatin1String("data-loss"))
+        return e;
+    noteFailure(e);
+    return damagedError(m_path, e.message());
 }
 
 void EmbeddedStore::noteFailure(const FirestoreException &e)
 {
     if (e.code() == QLatin1String("data-loss") && !m_damaged) {
         m_damaged = true;
-        m_damage = e.message();
+        damagedError(m_path, e.message());
     }
+}
+
+bool EmbeddedStore::damaged() const
+{
+    // Damage that the accounts' connection found counts as well.
+    return m_damaged || (!m_path.isEmpty() && StoreDamage::isReported(m_path));
 }
 
 void EmbeddedStore::close()
 {
     // A damaged file keeps what it has: not even the log is copied into it.
-    if (m_db && m_damaged)
+    if (m_db && damaged())
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (m_db)
         sqlite3_close_v2(m_db);
@@ -701,8 +768,8 @@ void EmbeddedStore::requireOpen(bool forWrite) const
     if (!m_db)
         throw FirestoreException(QStringLiteral("unavailable"),
                                  QStringLiteral("The store is closed."));
-    if (forWrite && m_damaged)
-        raiseDamaged(m_path, m_damage);
+    if (forWrite && damaged())
+        raiseDamaged(m_path, QString());
 }
 
 qint64 EmbeddedStore::lastSequence()
@@ -1301,7 +1368,7 @@ std::optional<EmbeddedStore::Delivery> EmbeddedStore::evaluate(int id, Listener 
     } catch (const FirestoreException &e) {
         if (!first && e.code() == QLatin1String("unavailable"))
             throw; // passes; the caller tries again later
-        d.error = e;
+        d.error = reported(e);
     }
     if (d.error)
         removeListener(id);
@@ -1441,7 +1508,7 @@ QList<EmbeddedStore::Delivery> EmbeddedStore::refresh()
                     } catch (const FirestoreException &e) {
                         if (e.code() == QLatin1String("unavailable"))
                             throw;
-                        c.error = e;
+                        c.error = reported(e);
                     }
                     changed.insert(path, c);
                 }
@@ -1464,12 +1531,12 @@ QList<EmbeddedStore::Delivery> EmbeddedStore::refresh()
         // A lock held elsewhere passes: the next round reads the same changes again.
         if (e.code() == QLatin1String("unavailable"))
             return out;
-        noteFailure(e);
+        const FirestoreException error = reported(e);
         // The store could not be read: every listener hears of it and ends.
         for (int id : std::as_const(m_listenerOrder)) {
             Delivery d;
             d.id = id;
-            d.error = e;
+            d.error = error;
             out.append(d);
         }
         m_listeners.clear();

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct sqlite3;
@@ -54,7 +55,15 @@ public:
     /// Refused as well: a database of another program, a read-only file
     /// (permission-denied) and a damaged one (data-loss).
     void open(const QString &path);
-    /// Raises data-loss for a damaged store file, saying how to recover.
+    /// Does the slow part of opening an existing file ahead, e.g. on a worker while a
+    /// progress view turns: the integrity check and bringing an older layout up to date.
+    /// The next open of the file in this program takes the check's verdict instead of
+    /// checking again. Raises as open() does.
+    static void prepare(const QString &path);
+    /// For tests: runs before each integrity check of a file, on the thread that checks.
+    static void setBeforeIntegrityCheck(std::function<void()> hook);
+    /// Raises data-loss for a damaged store file, saying how to recover; logs `detail`.
+    /// From then on neither the store nor the accounts write to the file.
     [[noreturn]] static void raiseDamaged(const QString &path, const QString &detail);
     void close();
     QString path() const { return m_path; }
@@ -143,8 +152,12 @@ private:
                                          const QHash<QString, Changed> &changed);
     /// Raises unavailable when closed; for a write, data-loss once damage was seen.
     void requireOpen(bool forWrite = false) const;
-    /// Remembers damage that a call ran into: from then on no write is tried.
+    /// Remembers damage that a call ran into: from then on no write is tried, by this
+    /// store nor by the accounts in the same file.
     void noteFailure(const FirestoreException &e);
+    /// The error to hand on: for damage, noted, with the message that says what to do.
+    FirestoreException reported(const FirestoreException &e);
+    bool damaged() const;
     /// Runs a call of the public interface, noting damage it runs into.
     template<typename Body>
     auto guarded(Body body)
@@ -161,12 +174,12 @@ private:
     qint64 lastSequence();
 
     sqlite3 *m_db = nullptr;
+    bool m_prepare = false; ///< an open ahead of the real one: keeps the check's verdict
     /// Field numbers by collection, field and kind; those made by the running commit
     /// are forgotten when it fails.
     QHash<QString, qint64> m_fieldIds;
     QStringList m_newFieldIds;
     bool m_damaged = false;
-    QString m_damage;
     QString m_path;
     int m_dataVersion = -1;
     qint64 m_seenSequence = 0;

@@ -4,6 +4,7 @@
 #include "firestore.h"
 #include "query_evaluator.h"
 #include "settings.h"
+#include "store_damage.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -419,8 +420,7 @@ TEST_F(StoreFileTest, StoreDamagedInTheMiddleIsRefusedAndNeverWritten)
     const QByteArray before = fileHash(file);
     const FirestoreException e = openError(file);
     EXPECT_EQ(e.code(), "data-loss");
-    EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(file)));
-    EXPECT_TRUE(e.message().contains("backup"));
+    EXPECT_EQ(e.message(), StoreDamage::message(file));
     EXPECT_EQ(fileHash(file), before);
 }
 
@@ -465,11 +465,69 @@ TEST_F(StoreFileTest, DamageFoundWhileRunningStopsEveryWrite)
             awaitTask(db.doc(target).set(data));
         } catch (const FirestoreException &e) {
             writeError = e.code();
-            EXPECT_TRUE(e.message().contains("backup")) << e.message().toStdString();
+            EXPECT_EQ(e.message(), StoreDamage::message(file)) << e.message().toStdString();
         }
         EXPECT_EQ(writeError, "data-loss") << target;
     }
     EXPECT_EQ(fileHash(file), before);
+}
+
+TEST_F(StoreFileTest, DamageFoundWhileRunningIsToldInTheWordsOfTheOpenCheck)
+{
+    const QString file = path("told.db");
+    {
+        Firestore db(std::make_unique<EmbeddedBackend>(file));
+        for (int b = 0; b < 4; ++b) {
+            WriteBatch batch = db.batch();
+            for (int i = 0; i < 250; ++i) {
+                batch.set(db.doc(QStringLiteral("c/d%1_%2").arg(b).arg(i)),
+                          {{"text", QString(1000, QLatin1Char('a' + i % 26))}, {"n", i}});
+            }
+            awaitTask(batch.commit());
+        }
+    }
+    Firestore db(std::make_unique<EmbeddedBackend>(file));
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    QByteArray noise(int(damaged.size() / 2), Qt::Uninitialized);
+    QRandomGenerator random(3);
+    random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    damaged.seek(damaged.size() / 4 / 4096 * 4096);
+    damaged.write(noise);
+    damaged.close();
+
+    QObject context;
+    const auto errorOf = [](auto task) -> std::optional<FirestoreException> {
+        try {
+            awaitTask(std::move(task));
+        } catch (const FirestoreException &e) {
+            return e;
+        }
+        return std::nullopt;
+    };
+    const QList<QPair<const char *, std::function<std::optional<FirestoreException>()>>> cases = {
+            {"query", [&] { return errorOf(db.collection("c").get()); }},
+            {"count", [&] { return errorOf(db.collection("c").where("n", ">=", 3).count()); }},
+            {"live query",
+             [&]() -> std::optional<FirestoreException> {
+                 std::optional<FirestoreException> error;
+                 ListenerRegistration listener = db.collection("c").orderBy("n").addSnapshotListener(
+                         &context, [](const QuerySnapshot &) {},
+                         [&error](const FirestoreException &e) { error = e; });
+                 if (!QTest::qWaitFor([&error] { return error.has_value(); }, 5000))
+                     return std::nullopt;
+                 return error;
+             }},
+            {"write", [&] { return errorOf(db.doc("other/new").set({{"n", 1}})); }},
+            {"delete", [&] { return errorOf(db.doc("c/d0_1").remove()); }},
+    };
+    for (const auto &[name, run] : cases) {
+        const std::optional<FirestoreException> e = run();
+        ASSERT_TRUE(e.has_value()) << name;
+        EXPECT_EQ(e->code(), "data-loss") << name;
+        EXPECT_EQ(e->message(), StoreDamage::message(file)) << name;
+        EXPECT_FALSE(e->text().contains("malformed")) << name;
+    }
 }
 
 TEST_F(StoreFileTest, NewStoreWaitsForAProgramWritingTheFreshFile)
@@ -633,7 +691,8 @@ TEST_F(StoreFileTest, OlderStoreIsMigratedToTheCompactIndex)
             for (const DocumentSnapshot &d : expected)
                 want << d.id();
             QStringList got;
-            for (const DocumentSnapshot &d : awaitTask(query.get()).docs())
+            const QuerySnapshot snapshot = awaitTask(query.get());
+            for (const DocumentSnapshot &d : snapshot.docs())
                 got << d.id();
             EXPECT_EQ(got, want) << step << ": " << name;
             EXPECT_EQ(awaitTask(query.count()), expected.size()) << step << ": " << name;
