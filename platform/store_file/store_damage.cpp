@@ -41,6 +41,12 @@ void StoreDamage::report(const QString &path)
 
 bool StoreDamage::isReported(const QString &path)
 {
+    {
+        // Asked on every write: without any damage the file's name is not looked up.
+        QMutexLocker lock(&s_mutex);
+        if (s_damaged.isEmpty())
+            return false;
+    }
     const QString key = fileKey(path);
     QMutexLocker lock(&s_mutex);
     return s_damaged.contains(key);
