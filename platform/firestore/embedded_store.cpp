@@ -992,7 +992,13 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
     } else {
         sql = QStringLiteral("SELECT d.path, d.data, d.create_time, d.update_time "
                              "FROM documents d WHERE ");
-        appendScope(query, sql, binds);
+        QString scope;
+        appendScope(query, scope, binds);
+        // With conditions, the documents meeting them are read by row id and sorted: the
+        // collection's index ("+" keeps SQLite from it) would walk all of its documents.
+        if (!query.allDescendants && !conditions.isEmpty())
+            scope.prepend(QLatin1Char('+'));
+        sql += scope;
         for (const Condition &c : std::as_const(conditions))
             appendCheck(c, QStringLiteral("d.id"), query, false, sql, binds, alias);
         sql += QStringLiteral(" ORDER BY d.path") + direction;
