@@ -117,6 +117,8 @@ TEST_F(StoreDamageTest, AccountsStopWritingOnceTheDocumentsFoundDamage)
     ASSERT_TRUE(accounts->findByUid(m_uid).ok()); // its connection is open
     auto db = std::make_unique<firestore::Firestore>(
             std::make_unique<firestore::EmbeddedBackend>(storePath()));
+    // A commit still in the write-ahead log: closing would copy it into the file.
+    QCoro::waitFor(db->doc(QStringLiteral("c/fresh")).set({{"n", 1}}));
     const qint64 size = QFile(storePath()).size();
     damage(size / 4 / 4096 * 4096, size / 2);
     const QByteArray before = filesHash();
@@ -128,8 +130,9 @@ TEST_F(StoreDamageTest, AccountsStopWritingOnceTheDocumentsFoundDamage)
     AccountStore later(storePath());
     expectEveryWriteRefused(later);
     EXPECT_EQ(filesHash(), before);
-    accounts.reset();
+    // The accounts' connection closes last: the one that would copy the log into the file.
     db.reset();
+    accounts.reset();
     EXPECT_EQ(filesHash(), before) << "closing wrote to the damaged file";
 }
 
