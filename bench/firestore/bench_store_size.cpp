@@ -101,9 +101,9 @@ QString tableShares(const QString &file, qint64 total)
             const double share = 100.0 * double(sqlite3_column_int64(stmt, 1)) / double(total);
             if (share >= 1.0) {
                 shares << QStringLiteral("%1 %2 %")
-                                  .arg(QString::fromUtf8(reinterpret_cast<const char *>(
-                                               sqlite3_column_text(stmt, 0))))
-                                  .arg(share, 0, 'f', 0);
+                              .arg(QString::fromUtf8(
+                                  reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))))
+                              .arg(share, 0, 'f', 0);
             }
         }
     }
@@ -157,9 +157,8 @@ int main(int argc, char **argv)
         for (int i = 0; i < docs; ++i) {
             const QByteArray path = (QStringLiteral("users/") + usersId(i)).toUtf8();
             const QByteArray json
-                    = QJsonDocument(
-                              plainJson(veltora::bench::memberProfile(random, i)).toObject())
-                              .toJson(QJsonDocument::Compact);
+                = QJsonDocument(plainJson(veltora::bench::memberProfile(random, i)).toObject())
+                      .toJson(QJsonDocument::Compact);
             sqlite3_bind_text(insert, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(insert, 2, json.constData(), int(json.size()), SQLITE_TRANSIENT);
             sqlite3_step(insert);

@@ -355,12 +355,12 @@ QString fieldRows(const QString &a, const QueryDefinition &query, const QString 
         binds << field << qint64(kind);
         return QStringLiteral("%1.field IN (SELECT id FROM index_fields WHERE field = ? "
                               "AND kind = ?)")
-                .arg(a);
+            .arg(a);
     }
     binds << query.collectionPath() << field << qint64(kind);
     return QStringLiteral("%1.field = (SELECT id FROM index_fields WHERE collection = ? "
                           "AND field = ? AND kind = ?)")
-            .arg(a);
+        .arg(a);
 }
 
 /// Appends the test that the document whose row id is `doc` has an index row meeting
@@ -375,9 +375,9 @@ void appendCheck(const Condition &condition, const QString &doc, const QueryDefi
         for (const auto &[rank, key] : condition.points) {
             const QString a = QStringLiteral("j%1").arg(++alias);
             any << QStringLiteral("EXISTS (SELECT 1 FROM field_index %1 WHERE ").arg(a)
-                           + fieldRows(a, query, condition.field, condition.kind, binds)
-                           + QStringLiteral(" AND %1.rank = ? AND %1.key = ? AND %1.doc = %2)")
-                                     .arg(a, doc);
+                       + fieldRows(a, query, condition.field, condition.kind, binds)
+                       + QStringLiteral(" AND %1.rank = ? AND %1.key = ? AND %1.doc = %2)")
+                             .arg(a, doc);
             binds << rank << key;
         }
         sql += QStringLiteral(" AND (") + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
@@ -592,7 +592,7 @@ void checkExistingFile(const QString &path, bool remember)
             rc = sqlite3_step(check);
             if (rc == SQLITE_ROW)
                 verdict = QString::fromUtf8(
-                        reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
+                    reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
         }
         sqlite3_finalize(check);
         if (rc != SQLITE_ROW)
@@ -802,13 +802,13 @@ void EmbeddedStore::save(const QString &path, const Stored &doc,
                          const std::optional<Stored> &before)
 {
     const QString collection = collectionOf(path);
-    SqliteStatement upsert(
-            m_db,
-            QStringLiteral(
-                    "INSERT INTO documents (path, collection, parent, collection_id, data, "
-                    "create_time, update_time) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (path) "
-                    "DO UPDATE SET data = excluded.data, create_time = excluded.create_time, "
-                    "update_time = excluded.update_time RETURNING id"));
+    SqliteStatement
+        upsert(m_db,
+               QStringLiteral(
+                   "INSERT INTO documents (path, collection, parent, collection_id, data, "
+                   "create_time, update_time) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (path) "
+                   "DO UPDATE SET data = excluded.data, create_time = excluded.create_time, "
+                   "update_time = excluded.update_time RETURNING id"));
     upsert.bind(1, path).bind(2, collection).bind(3, parentOf(collection));
     upsert.bind(4, lastSegment(collection)).bind(5, DocumentCodec::encode(doc.fields));
     upsert.bind(6, doc.createTime).bind(7, doc.updateTime);
@@ -825,8 +825,8 @@ void EmbeddedStore::save(const QString &path, const Stored &doc,
 void EmbeddedStore::erase(const QString &path, const Stored &before)
 {
     SqliteStatement(m_db, QStringLiteral("DELETE FROM documents WHERE id = ?"))
-            .bind(1, before.id)
-            .exec();
+        .bind(1, before.id)
+        .exec();
     if (before.readable)
         writeIndexRows(collectionOf(path), before.id, &before.fields, nullptr);
     else
@@ -1012,8 +1012,8 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
     // come in the order of their documents' row ids (and later orderBy fields, or cut
     // keys, may reorder them): the evaluator puts them in order. A large tie that only
     // the name orders is read in name order instead, as far as needed.
-    const bool stopEarly
-            = query.limit >= 0 && !query.allDescendants && (byIndex || first.field == nameField);
+    const bool stopEarly = query.limit >= 0 && !query.allDescendants
+                           && (byIndex || first.field == nameField);
     QList<DocumentSnapshot> matched;
     bool tieSet = false;
     bool tieChecked = false;
@@ -1034,8 +1034,8 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
                 tieStart = matched.size();
             } else if (full && !tieChecked && order.size() <= 2 && key.size() < indexKeyLimit) {
                 tieChecked = true;
-                if (readTieByName(query, order, tieRank, tieKey, query.limit - tieStart,
-                                  matched, tieStart))
+                if (readTieByName(query, order, tieRank, tieKey, query.limit - tieStart, matched,
+                                  tieStart))
                     break;
             }
         } else if (full) {
@@ -1108,7 +1108,8 @@ bool EmbeddedStore::readTieByName(const QueryDefinition &query, const QList<Orde
     while (found < need && ids.step()) {
         read.bind(1, ids.columnInt(0));
         if (read.step()) {
-            DocumentSnapshot doc(read.columnText(0), true, DocumentCodec::decode(read.columnBlob(1)),
+            DocumentSnapshot doc(read.columnText(0), true,
+                                 DocumentCodec::decode(read.columnBlob(1)),
                                  fromNanoseconds(read.columnInt(2)),
                                  fromNanoseconds(read.columnInt(3)));
             if (QueryEvaluator::matches(query, doc)) {
@@ -1170,8 +1171,7 @@ qint64 EmbeddedStore::countInTransaction(const QueryDefinition &query)
         if (onlyOne) {
             const Condition &c = conditions.first();
             sql = QStringLiteral("SELECT COUNT(%1) FROM field_index i WHERE ")
-                          .arg(c.multiValued ? QStringLiteral("DISTINCT i.doc")
-                                             : QStringLiteral("*"))
+                      .arg(c.multiValued ? QStringLiteral("DISTINCT i.doc") : QStringLiteral("*"))
                   + fieldRows(QStringLiteral("i"), query, c.field, c.kind, binds)
                   + QStringLiteral(" AND ") + c.predicate.arg(QStringLiteral("i"));
             binds << c.binds;

@@ -15,7 +15,6 @@ struct sqlite3;
 
 namespace veltora::firestore {
 
-
 /// The SQLite side of the embedded backend: documents, a field index for queries, a
 /// change log that lets every connection to the file see each other's commits, and
 /// the state of live listeners. Not thread-safe: one worker thread owns an instance
@@ -90,7 +89,7 @@ private:
         Map fields;
         qint64 createTime = 0;
         qint64 updateTime = 0;
-        qint64 id = 0; ///< the row id; 0 for a document not saved yet
+        qint64 id = 0;        ///< the row id; 0 for a document not saved yet
         bool readable = true; ///< false: `fields` could not be read and are empty
     };
     struct Listener
@@ -124,8 +123,7 @@ private:
     void erase(const QString &path, const Stored &before);
     /// Changes the index rows of document `id` from those of `before` (none when null) to
     /// those of `after` (none when null).
-    void writeIndexRows(const QString &collection, qint64 id, const Map *before,
-                        const Map *after);
+    void writeIndexRows(const QString &collection, qint64 id, const Map *before, const Map *after);
     /// Removes every index row of a document whose content cannot be read.
     void dropAllIndexRows(const QString &collection, qint64 id);
     /// The number of a field's index rows in a collection; made when `create`, else 0 for

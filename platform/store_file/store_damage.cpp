@@ -29,7 +29,7 @@ QString StoreDamage::message(const QString &path)
                           "Program bu dosyaya artık yazmıyor ve onu olduğu gibi bıraktı. "
                           "Kurtarmak için programı kapatın, dosyanın bir yedeğini onun yerine "
                           "koyun ve programı yeniden başlatın.")
-            .arg(QDir::toNativeSeparators(path));
+        .arg(QDir::toNativeSeparators(path));
 }
 
 void StoreDamage::report(const QString &path)

@@ -165,7 +165,8 @@ TEST_F(StartupTest, FailedInitialisationShowsWhatIsMissing)
              qputenv("VELTORA_FIREBASE_APIKEY", "AIza-secret-key");
          },
          {"firebase/appId", "firebase/messagingSenderId"}},
-        {"no cloud backend in this program", [this] { configureProject(); },
+        {"no cloud backend in this program",
+         [this] { configureProject(); },
          {"veltora-test", "arka ucu yok"}},
         {"cloud backend refuses",
          [this] {
@@ -193,7 +194,9 @@ TEST_F(StartupTest, FailedInitialisationShowsWhatIsMissing)
         {"read-only store file",
          [this] {
              const QString file = m_dir.filePath(QStringLiteral("read_only.db"));
-             { firestore::EmbeddedBackend store(file); }
+             {
+                 firestore::EmbeddedBackend store(file);
+             }
              QFile::setPermissions(file, QFile::ReadOwner);
              qputenv("VELTORA_STORE_PATH", file.toUtf8());
          },
@@ -280,10 +283,9 @@ TEST_F(StartupTest, AnExistingStoreIsCheckedOffTheUiThreadBehindTheProgressView)
     EXPECT_EQ(static_cast<MyApp *>(root)->currentView()->objectName(),
               QStringLiteral("LoginScreen"));
     EXPECT_EQ(checks.load(), 1) << "the file is checked once";
-    EXPECT_TRUE(QCoro::waitFor(firestore::Firestore::instance()
-                                   ->doc(QStringLiteral("configs/x"))
-                                   .get())
-                    .exists());
+    EXPECT_TRUE(
+        QCoro::waitFor(firestore::Firestore::instance()->doc(QStringLiteral("configs/x")).get())
+            .exists());
 }
 
 TEST_F(StartupTest, AConfiguredProjectUsesTheRegisteredCloudBackend)

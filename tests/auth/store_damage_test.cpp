@@ -34,9 +34,9 @@ protected:
     void fillStore()
     {
         AccountStore accounts(storePath());
-        const AccountStore::Result created = accounts.create(
-                QStringLiteral("ayse@veltora.test"), QStringLiteral("Gizli-Parola1"),
-                QStringLiteral("Ayşe"));
+        const AccountStore::Result created = accounts.create(QStringLiteral("ayse@veltora.test"),
+                                                             QStringLiteral("Gizli-Parola1"),
+                                                             QStringLiteral("Ayşe"));
         ASSERT_TRUE(created.ok()) << created.message.toStdString();
         m_uid = created.user.uid;
         firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(storePath()));
@@ -81,24 +81,28 @@ protected:
         const QString message = StoreDamage::message(storePath());
         QString code;
         const QList<QPair<const char *, std::function<AccountStore::Result()>>> writes = {
-                {"create",
-                 [&] {
-                     return accounts.create(QStringLiteral("yeni@veltora.test"),
-                                            QStringLiteral("Gizli-Parola2"),
-                                            QStringLiteral("Yeni"));
-                 }},
-                {"set password",
-                 [&] { return accounts.setPassword(m_uid, QStringLiteral("Baska-Parola3")); }},
-                {"set name",
-                 [&] { return accounts.setDisplayName(m_uid, QStringLiteral("Ayşe K.")); }},
-                {"sign-in (counts the attempt)",
-                 [&] {
-                     return accounts.signIn(QStringLiteral("ayse@veltora.test"),
-                                            QStringLiteral("Gizli-Parola1"));
-                 }},
-                {"reset code", [&] {
-                     return accounts.issueResetCode(QStringLiteral("ayse@veltora.test"), &code);
-                 }},
+            {"create",
+             [&] {
+                 return accounts.create(QStringLiteral("yeni@veltora.test"),
+                                        QStringLiteral("Gizli-Parola2"), QStringLiteral("Yeni"));
+             }},
+            {"set password",
+             [&] {
+                 return accounts.setPassword(m_uid, QStringLiteral("Baska-Parola3"));
+             }},
+            {"set name",
+             [&] {
+                 return accounts.setDisplayName(m_uid, QStringLiteral("Ayşe K."));
+             }},
+            {"sign-in (counts the attempt)",
+             [&] {
+                 return accounts.signIn(QStringLiteral("ayse@veltora.test"),
+                                        QStringLiteral("Gizli-Parola1"));
+             }},
+            {"reset code",
+             [&] {
+                 return accounts.issueResetCode(QStringLiteral("ayse@veltora.test"), &code);
+             }},
         };
         for (const auto &[name, write] : writes) {
             const AccountStore::Result result = write();
@@ -116,7 +120,7 @@ TEST_F(StoreDamageTest, AccountsStopWritingOnceTheDocumentsFoundDamage)
     auto accounts = std::make_unique<AccountStore>(storePath());
     ASSERT_TRUE(accounts->findByUid(m_uid).ok()); // its connection is open
     auto db = std::make_unique<firestore::Firestore>(
-            std::make_unique<firestore::EmbeddedBackend>(storePath()));
+        std::make_unique<firestore::EmbeddedBackend>(storePath()));
     // A commit still in the write-ahead log: closing would copy it into the file.
     QCoro::waitFor(db->doc(QStringLiteral("c/fresh")).set({{"n", 1}}));
     const qint64 size = QFile(storePath()).size();
@@ -141,11 +145,11 @@ TEST_F(StoreDamageTest, DamageTheAccountsFindStopsTheDocumentsToo)
     fillStore();
     const qint64 root = sqlValue("SELECT rootpage FROM sqlite_master "
                                  "WHERE name = 'auth_accounts'")
-                                .toLongLong();
+                            .toLongLong();
     const qint64 pageSize = sqlValue("PRAGMA page_size").toLongLong();
     ASSERT_GT(root, 0);
     auto db = std::make_unique<firestore::Firestore>(
-            std::make_unique<firestore::EmbeddedBackend>(storePath()));
+        std::make_unique<firestore::EmbeddedBackend>(storePath()));
     damage((root - 1) * pageSize, pageSize);
     const QByteArray before = filesHash();
 
@@ -155,8 +159,8 @@ TEST_F(StoreDamageTest, DamageTheAccountsFindStopsTheDocumentsToo)
     EXPECT_EQ(read.message, StoreDamage::message(storePath()));
     expectEveryWriteRefused(*accounts);
 
-    const auto [code, message]
-            = QCoro::waitFor(failureOf(db->doc(QStringLiteral("c/new")).set({{"n", 1}})));
+    const auto [code, message] = QCoro::waitFor(
+        failureOf(db->doc(QStringLiteral("c/new")).set({{"n", 1}})));
     EXPECT_EQ(code, QStringLiteral("data-loss"));
     EXPECT_EQ(message, StoreDamage::message(storePath()));
     accounts.reset();

@@ -142,11 +142,11 @@ TEST(EmbeddedQueryTies, TiesAtTheLimitComeInNameOrder)
         Query query;
     };
     const QList<Case> cases = {
-            {"large dense tie", t.orderBy("bucket").limit(50)},
-            {"tie read whole", t.orderBy("bucket", true).limit(50)},
-            {"large tie, most of it", t.orderBy("bucket").limit(1500)},
-            {"second tie, descending", t.orderBy("bucket", true).limit(1020)},
-            {"tie with a condition", t.where("odd", "==", true).orderBy("bucket").limit(40)},
+        {"large dense tie", t.orderBy("bucket").limit(50)},
+        {"tie read whole", t.orderBy("bucket", true).limit(50)},
+        {"large tie, most of it", t.orderBy("bucket").limit(1500)},
+        {"second tie, descending", t.orderBy("bucket", true).limit(1020)},
+        {"tie with a condition", t.where("odd", "==", true).orderBy("bucket").limit(40)},
     };
     for (const Case &c : cases) {
         const QList<DocumentSnapshot> expected = QueryEvaluator::apply(c.query.definition(), all);

@@ -107,10 +107,10 @@ void appendOldIndexRows(const QString &field, const Value &value,
                         QList<std::tuple<QString, int, int, QByteArray>> &rows)
 {
     const auto rank = [](const Value &v) {
-        static const QHash<Value::Type, int> ranks = {
-                {Value::Type::Null, 0},   {Value::Type::Boolean, 1}, {Value::Type::Integer, 3},
-                {Value::Type::Double, 3}, {Value::Type::Timestamp, 4}, {Value::Type::String, 5},
-                {Value::Type::Array, 9},  {Value::Type::Map, 10}};
+        static const QHash<Value::Type, int> ranks
+            = {{Value::Type::Null, 0},   {Value::Type::Boolean, 1},   {Value::Type::Integer, 3},
+               {Value::Type::Double, 3}, {Value::Type::Timestamp, 4}, {Value::Type::String, 5},
+               {Value::Type::Array, 9},  {Value::Type::Map, 10}};
         return ranks.value(v.type(), -1);
     };
     rows.append({field, 0, rank(value), DocumentCodec::sortKey(value)});
@@ -133,7 +133,7 @@ void writeOldStore(const QString &file, int version, const QList<QPair<QString, 
     const auto run = [db](const QByteArray &sql) {
         char *error = nullptr;
         EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error), SQLITE_OK)
-                << (error ? error : "");
+            << (error ? error : "");
         sqlite3_free(error);
     };
     run("PRAGMA journal_mode = WAL; BEGIN;");
@@ -506,20 +506,32 @@ TEST_F(StoreFileTest, DamageFoundWhileRunningIsToldInTheWordsOfTheOpenCheck)
         return std::nullopt;
     };
     const QList<QPair<const char *, std::function<std::optional<FirestoreException>()>>> cases = {
-            {"query", [&] { return errorOf(db.collection("c").get()); }},
-            {"count", [&] { return errorOf(db.collection("c").where("n", ">=", 3).count()); }},
-            {"live query",
-             [&]() -> std::optional<FirestoreException> {
-                 std::optional<FirestoreException> error;
-                 ListenerRegistration listener = db.collection("c").orderBy("n").addSnapshotListener(
-                         &context, [](const QuerySnapshot &) {},
-                         [&error](const FirestoreException &e) { error = e; });
-                 if (!QTest::qWaitFor([&error] { return error.has_value(); }, 5000))
-                     return std::nullopt;
-                 return error;
-             }},
-            {"write", [&] { return errorOf(db.doc("other/new").set({{"n", 1}})); }},
-            {"delete", [&] { return errorOf(db.doc("c/d0_1").remove()); }},
+        {"query",
+         [&] {
+             return errorOf(db.collection("c").get());
+         }},
+        {"count",
+         [&] {
+             return errorOf(db.collection("c").where("n", ">=", 3).count());
+         }},
+        {"live query",
+         [&]() -> std::optional<FirestoreException> {
+             std::optional<FirestoreException> error;
+             ListenerRegistration listener = db.collection("c").orderBy("n").addSnapshotListener(
+                 &context, [](const QuerySnapshot &) {},
+                 [&error](const FirestoreException &e) { error = e; });
+             if (!QTest::qWaitFor([&error] { return error.has_value(); }, 5000))
+                 return std::nullopt;
+             return error;
+         }},
+        {"write",
+         [&] {
+             return errorOf(db.doc("other/new").set({{"n", 1}}));
+         }},
+        {"delete",
+         [&] {
+             return errorOf(db.doc("c/d0_1").remove());
+         }},
     };
     for (const auto &[name, run] : cases) {
         const std::optional<FirestoreException> e = run();
@@ -669,24 +681,24 @@ TEST_F(StoreFileTest, OlderStoreIsMigratedToTheCompactIndex)
     EXPECT_EQ(sqlNumber(file, "SELECT COUNT(*) FROM sqlite_master "
                               "WHERE name = 'field_index_by_doc'"),
               0);
-    EXPECT_EQ(sqlNumber(file, "SELECT COUNT(*) FROM field_index WHERE typeof(doc) != 'integer'"),
-              0);
+    EXPECT_EQ(
+            sqlNumber(file, "SELECT COUNT(*) FROM field_index WHERE typeof(doc) != 'integer'"),
+            0);
     EXPECT_GT(sqlNumber(file, "SELECT COUNT(*) FROM field_index"), 40 * 5);
 
     const CollectionReference users = db.collection("users");
     const auto check = [&](const char *step) {
         const QList<DocumentSnapshot> all = awaitTask(users.get()).docs();
         const QList<QPair<const char *, Query>> cases = {
-                {"equality", users.where("name", "==", "n3")},
-                {"range, ordered, limit", users.where("score", ">", 2).orderBy("score", true).limit(5)},
-                {"array-contains", users.where("tags", "array-contains", 1)},
-                {"nested order, limit", users.orderBy("stats.xp", true).limit(3)},
-                {"two equalities", users.where("active", "==", true).where("score", "==", 0)},
-                {"order with ties", users.orderBy("name").limit(9)},
+            {"equality", users.where("name", "==", "n3")},
+            {"range, ordered, limit", users.where("score", ">", 2).orderBy("score", true).limit(5)},
+            {"array-contains", users.where("tags", "array-contains", 1)},
+            {"nested order, limit", users.orderBy("stats.xp", true).limit(3)},
+            {"two equalities", users.where("active", "==", true).where("score", "==", 0)},
+            {"order with ties", users.orderBy("name").limit(9)},
         };
         for (const auto &[name, query] : cases) {
-            const QList<DocumentSnapshot> expected
-                    = QueryEvaluator::apply(query.definition(), all);
+            const QList<DocumentSnapshot> expected = QueryEvaluator::apply(query.definition(), all);
             QStringList want;
             for (const DocumentSnapshot &d : expected)
                 want << d.id();
@@ -700,8 +712,8 @@ TEST_F(StoreFileTest, OlderStoreIsMigratedToTheCompactIndex)
         return all.size();
     };
     EXPECT_EQ(check("migrated"), 40);
-    EXPECT_EQ(awaitTask(db.collection("users/u00/notes").where("name", "==", "n3").get()).size(),
-              1);
+    const Query notes = db.collection("users/u00/notes").where("name", "==", "n3");
+    EXPECT_EQ(awaitTask(notes.get()).size(), 1);
 
     // The index follows writes of the migrated documents: old values are not found again.
     awaitTask(db.doc("users/u03").update({{"name", "zz"}, {"tags", Array{}}}));
@@ -720,18 +732,18 @@ TEST_F(StoreFileTest, StoreFileIsAtMostThreeTimesAPlainJsonTable)
     QList<QPair<QString, Map>> docs;
     QRandomGenerator random(1234);
     for (int i = 0; i < profiles; ++i) {
-        docs.append({QStringLiteral("users/u%1").arg(i, 6, 10, QLatin1Char('0')),
-                     {{"displayName", QStringLiteral("Üye %1 %2")
-                                              .arg(random.bounded(100000))
-                                              .arg(QChar(QLatin1Char('A' + i % 26)))},
-                      {"email", QStringLiteral("member%1@example.org").arg(i)},
-                      {"role", i % 10 == 0 ? "teacher" : "student"},
-                      {"examType", i % 2 ? "YKS" : "LGS"},
-                      {"active", i % 5 != 0},
-                      {"createdAt", Timestamp::fromMillisecondsSinceEpoch(1700000000000LL
-                                                                          + i * 1000LL)},
-                      {"gamificationData", Map{{"xp", qint64(random.bounded(50000))},
-                                               {"level", qint64(random.bounded(40))}}}}});
+        docs.append(
+            {QStringLiteral("users/u%1").arg(i, 6, 10, QLatin1Char('0')),
+             {{"displayName", QStringLiteral("Üye %1 %2")
+                                  .arg(random.bounded(100000))
+                                  .arg(QChar(QLatin1Char('A' + i % 26)))},
+              {"email", QStringLiteral("member%1@example.org").arg(i)},
+              {"role", i % 10 == 0 ? "teacher" : "student"},
+              {"examType", i % 2 ? "YKS" : "LGS"},
+              {"active", i % 5 != 0},
+              {"createdAt", Timestamp::fromMillisecondsSinceEpoch(1700000000000LL + i * 1000LL)},
+              {"gamificationData", Map{{"xp", qint64(random.bounded(50000))},
+                                       {"level", qint64(random.bounded(40))}}}}});
     }
     const QString storeFile = path("profiles.db");
     {
@@ -760,8 +772,8 @@ TEST_F(StoreFileTest, StoreFileIsAtMostThreeTimesAPlainJsonTable)
                     object.insert(it.key(), QJsonObject{{"xp", stats.value("xp").toInt()},
                                                         {"level", stats.value("level").toInt()}});
                 } else if (v.type() == Value::Type::Timestamp) {
-                    object.insert(it.key(), v.toTimestamp().toDateTime().toUTC().toString(
-                                                    Qt::ISODateWithMs));
+                    object.insert(it.key(),
+                                  v.toTimestamp().toDateTime().toUTC().toString(Qt::ISODateWithMs));
                 } else if (v.type() == Value::Type::Boolean) {
                     object.insert(it.key(), v.toBool());
                 } else {
@@ -787,8 +799,7 @@ TEST_F(StoreFileTest, StoreFileIsAtMostThreeTimesAPlainJsonTable)
     const qint64 store = checkpointedSize(storeFile);
     ASSERT_GT(plain, profiles * 100);
     EXPECT_LE(double(store) / double(plain), 3.0)
-            << "store " << store / profiles << " bytes per profile, plain JSON "
-            << plain / profiles;
+        << "store " << store / profiles << " bytes per profile, plain JSON " << plain / profiles;
 }
 
 TEST_F(StoreFileTest, DefaultPathFollowsTheSetting)

@@ -299,30 +299,29 @@ TEST_F(CardListViewTest, DamageOfTheStoreFileShowsWhatToDo)
     // Opened again with nothing of the file in memory, then damaged behind its back.
     const QString file = dir.filePath(QStringLiteral("store.db"));
     db.reset();
-    db = std::make_unique<firestore::Firestore>(
-        std::make_unique<firestore::EmbeddedBackend>(file));
+    db = std::make_unique<firestore::Firestore>(std::make_unique<firestore::EmbeddedBackend>(file));
     {
         QFile damaged(file);
         ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
         QByteArray noise(int(damaged.size() / 2), Qt::Uninitialized);
-        QRandomGenerator(6).fillRange(reinterpret_cast<quint32 *>(noise.data()),
-                                      noise.size() / 4);
+        QRandomGenerator(6).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
         damaged.seek(damaged.size() / 4 / 4096 * 4096);
         damaged.write(noise);
     }
     auto failing = new LiveListModel(&page);
-    CardListView list(failing, {.create = [](QWidget *parent) { return new LineCard(parent); },
-                                .bind =
-                                    [](QWidget *card, const DocumentSnapshot &doc) {
-                                        static_cast<LineCard *>(card)->show(doc);
-                                    }},
+    CardListView list(failing,
+                      {.create = [](QWidget *parent) { return new LineCard(parent); },
+                       .bind =
+                           [](QWidget *card, const DocumentSnapshot &doc) {
+                               static_cast<LineCard *>(card)->show(doc);
+                           }},
                       &page);
     list.setErrorPrefix(QStringLiteral("Raporlar yüklenirken hata oluştu: "));
     list.setGeometry(0, 0, 400, 600);
     list.show();
     failing->setQuery(byRank());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return failing->state() == LiveListModel::State::Error; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return failing->state() == LiveListModel::State::Error; }, kWaitMs));
     QCoreApplication::processEvents();
     const QString shown = list.errorLine()->text();
     EXPECT_TRUE(list.errorLine()->isVisible());
