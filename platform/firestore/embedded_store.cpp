@@ -666,7 +666,8 @@ void EmbeddedStore::open(const QString &path)
             QThread::msleep(pauseMs / 2 + QRandomGenerator::system()->bounded(pauseMs / 2 + 1));
         }
         SqliteStatement::exec(m_db, "PRAGMA synchronous = NORMAL");
-        inTransaction(m_db, "BEGIN IMMEDIATE", [this] {
+        bool compacted = false;
+        inTransaction(m_db, "BEGIN IMMEDIATE", [this, &compacted] {
             // Statements are done before the layout changes: a table being read cannot go.
             const auto number = [this](const QString &pragma) {
                 SqliteStatement s(m_db, pragma);
@@ -681,8 +682,10 @@ void EmbeddedStore::open(const QString &path)
             if (id != applicationId && (id != 0 || !tablesAreOurs(m_db, found)))
                 refuseFile(m_path, QStringLiteral("is not a store of this program"));
             if (found < schemaVersion) {
-                if (found >= 1 && found < 3)
+                if (found >= 1 && found < 3) {
                     SqliteStatement::exec(m_db, compactIndexSql);
+                    compacted = true;
+                }
                 SqliteStatement::exec(m_db, schemaSql);
                 if (found < 2)
                     SqliteStatement::exec(m_db, countsFromDocumentsSql);
@@ -699,6 +702,11 @@ void EmbeddedStore::open(const QString &path)
                                       .constData());
             }
         });
+        // The old index's pages go back to the file system. Another program using the
+        // file may keep that from happening now: then they are reused as the store grows.
+        if (compacted && sqlite3_exec(m_db, "VACUUM", nullptr, nullptr, nullptr) != SQLITE_OK)
+            qWarning().noquote() << "Store file" << QDir::toNativeSeparators(m_path)
+                                 << "keeps its free pages:" << sqlite3_errmsg(m_db);
         m_seenSequence = lastSequence();
         changedElsewhere();
     } catch (...) {

@@ -685,6 +685,7 @@ TEST_F(StoreFileTest, OlderStoreIsMigratedToTheCompactIndex)
             sqlNumber(file, "SELECT COUNT(*) FROM field_index WHERE typeof(doc) != 'integer'"),
             0);
     EXPECT_GT(sqlNumber(file, "SELECT COUNT(*) FROM field_index"), 40 * 5);
+    EXPECT_EQ(sqlNumber(file, "PRAGMA freelist_count"), 0) << "the old index's pages stay";
 
     const CollectionReference users = db.collection("users");
     const auto check = [&](const char *step) {
