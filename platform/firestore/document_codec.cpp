@@ -589,6 +589,120 @@ Map DocumentCodec::decode(const QByteArray &text)
                                                         text.constData() + text.size())); });
 }
 
+namespace {
+
+[[noreturn]] void malformed()
+{
+    throw FirestoreException(QStringLiteral("internal"),
+                             QStringLiteral("Stored data is malformed."));
+}
+
+/// The position after the JSON string that starts at `at` (its opening quote).
+qsizetype skipString(const char *text, qsizetype size, qsizetype at)
+{
+    for (qsizetype i = at + 1; i < size; ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            return i + 1;
+    }
+    malformed();
+}
+
+qsizetype skipSpace(const char *text, qsizetype size, qsizetype at)
+{
+    while (at < size && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r'
+                         || text[at] == '\t'))
+        ++at;
+    return at;
+}
+
+/// The position after the JSON value that starts at `at`, checking that its brackets
+/// pair up and its strings end; the values themselves are read when decoded.
+qsizetype skipValue(const char *text, qsizetype size, qsizetype at)
+{
+    std::string open;
+    qsizetype i = at;
+    while (i < size) {
+        const char c = text[i];
+        if (c == '"') {
+            i = skipString(text, size, i);
+        } else if (c == '{' || c == '[') {
+            open.push_back(c);
+            ++i;
+        } else if (c == '}' || c == ']') {
+            if (open.empty())
+                break; // the end of the enclosing object
+            if (open.back() != (c == '}' ? '{' : '['))
+                malformed();
+            open.pop_back();
+            ++i;
+        } else if (c == ',' && open.empty()) {
+            break;
+        } else {
+            ++i;
+        }
+        if (open.empty() && (c == '"' || c == '}' || c == ']'))
+            break;
+    }
+    if (!open.empty() || i == at)
+        malformed();
+    return i;
+}
+
+} // namespace
+
+DocumentCodec::Deferring DocumentCodec::decodeDeferring(const QByteArray &stored, int deferFrom)
+{
+    Deferring out;
+    const char *text = stored.constData();
+    const qsizetype size = stored.size();
+    qsizetype i = skipSpace(text, size, 0);
+    if (i >= size || text[i] != '{')
+        malformed();
+    i = skipSpace(text, size, i + 1);
+    bool first = true;
+    while (true) {
+        if (i >= size)
+            malformed();
+        if (text[i] == '}') {
+            if (skipSpace(text, size, i + 1) != size)
+                malformed();
+            break;
+        }
+        if (!first) {
+            if (text[i] != ',')
+                malformed();
+            i = skipSpace(text, size, i + 1);
+        }
+        first = false;
+        if (i >= size || text[i] != '"')
+            malformed();
+        const qsizetype keyEnd = skipString(text, size, i);
+        const QByteArray quoted = QByteArray::fromRawData(text + i, keyEnd - i);
+        const QString key = quoted.contains('\\')
+                                ? guarded([&] {
+                                      return fromUtf8(json::parse(quoted.constData(),
+                                                                  quoted.constData()
+                                                                      + quoted.size())
+                                                          .get<std::string>());
+                                  })
+                                : QString::fromUtf8(text + i + 1, keyEnd - i - 2);
+        i = skipSpace(text, size, keyEnd);
+        if (i >= size || text[i] != ':')
+            malformed();
+        const qsizetype start = skipSpace(text, size, i + 1);
+        const qsizetype end = skipValue(text, size, start);
+        const QByteArray value = QByteArray::fromRawData(text + start, end - start);
+        if (value.size() < deferFrom)
+            out.fields.insert(key, decodeValue(value));
+        else
+            out.encoded.append({key, QByteArray(text + start, end - start)});
+        i = skipSpace(text, size, end);
+    }
+    return out;
+}
+
 QByteArray DocumentCodec::encodeValue(const Value &value)
 {
     return QByteArray::fromStdString(toJson(value).dump());

@@ -3,6 +3,9 @@
 #include "value.h"
 
 #include <QByteArray>
+#include <QList>
+
+#include <utility>
 
 namespace veltora::firestore {
 
@@ -16,6 +19,18 @@ public:
     static Map decode(const QByteArray &json); ///< raises FirestoreException("internal") on bad text
     static QByteArray encodeValue(const Value &value);
     static Value decodeValue(const QByteArray &json);
+
+    /// A stored document read with its large fields left encoded.
+    struct Deferring
+    {
+        Map fields; ///< the fields whose stored text is shorter than the limit
+        QList<std::pair<QString, QByteArray>> encoded; ///< the others, still encoded
+    };
+    /// Decodes the fields of a stored document whose stored text is shorter than
+    /// `deferFrom` bytes and keeps the text of the others: for reading many documents of
+    /// which few are looked at in full. The whole text is checked to be well-formed; a
+    /// kept text is decoded by `decodeValue` when needed.
+    static Deferring decodeDeferring(const QByteArray &json, int deferFrom);
 
     /// Bytes whose memcmp order is the database's value order (Value::compare):
     /// usable as an index key. Equal values give equal keys; 1 and 1.0 give equal keys.

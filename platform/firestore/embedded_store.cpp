@@ -822,9 +822,13 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
                 || statement.columnBlob(5) != boundaryKey)
                 break;
         }
-        DocumentSnapshot doc(
-                statement.columnText(0), true, DocumentCodec::decode(statement.columnBlob(1)),
-                fromNanoseconds(statement.columnInt(2)), fromNanoseconds(statement.columnInt(3)));
+        // Large fields (a test's questions) stay encoded until a caller reads them: a
+        // long result is mostly shown a few documents at a time.
+        const DocumentCodec::Deferring read
+                = DocumentCodec::decodeDeferring(statement.columnBlob(1), deferFromBytes);
+        const DocumentSnapshot doc(statement.columnText(0), read.fields, read.encoded,
+                                   fromNanoseconds(statement.columnInt(2)),
+                                   fromNanoseconds(statement.columnInt(3)));
         if (!QueryEvaluator::matches(query, doc))
             continue;
         matched.append(doc);
