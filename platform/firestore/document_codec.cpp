@@ -2,6 +2,7 @@
 
 #include "firestore_exception.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace veltora::firestore {
 
@@ -600,11 +602,18 @@ namespace {
 /// The position after the JSON string that starts at `at` (its opening quote).
 qsizetype skipString(const char *text, qsizetype size, qsizetype at)
 {
-    for (qsizetype i = at + 1; i < size; ++i) {
-        if (text[i] == '\\')
-            ++i;
-        else if (text[i] == '"')
-            return i + 1;
+    qsizetype i = at + 1;
+    while (i < size) {
+        const auto quote = static_cast<const char *>(std::memchr(text + i, '"', size - i));
+        if (!quote)
+            break;
+        const qsizetype q = quote - text;
+        qsizetype slashes = 0;
+        while (q - slashes - 1 > at && text[q - slashes - 1] == '\\')
+            ++slashes;
+        if (slashes % 2 == 0)
+            return q + 1;
+        i = q + 1;
     }
     malformed();
 }
@@ -652,8 +661,20 @@ qsizetype skipValue(const char *text, qsizetype size, qsizetype at)
 
 } // namespace
 
-DocumentCodec::Deferring DocumentCodec::decodeDeferring(const QByteArray &stored, int deferFrom)
+DocumentCodec::Deferring DocumentCodec::decodeDeferring(const QByteArray &stored,
+                                                       const QStringList &decodeNow)
 {
+    // Field names repeat from document to document: one copy of each serves them all.
+    thread_local QSet<QString> names;
+    const auto shared = [](const QString &name) {
+        const auto it = names.constFind(name);
+        if (it != names.cend())
+            return *it;
+        if (names.size() < 4096)
+            names.insert(name);
+        return name;
+    };
+
     Deferring out;
     const char *text = stored.constData();
     const qsizetype size = stored.size();
@@ -680,26 +701,28 @@ DocumentCodec::Deferring DocumentCodec::decodeDeferring(const QByteArray &stored
             malformed();
         const qsizetype keyEnd = skipString(text, size, i);
         const QByteArray quoted = QByteArray::fromRawData(text + i, keyEnd - i);
-        const QString key = quoted.contains('\\')
-                                ? guarded([&] {
-                                      return fromUtf8(json::parse(quoted.constData(),
-                                                                  quoted.constData()
-                                                                      + quoted.size())
-                                                          .get<std::string>());
-                                  })
-                                : QString::fromUtf8(text + i + 1, keyEnd - i - 2);
+        const QString key = shared(
+            quoted.contains('\\')
+                ? guarded([&] {
+                      return fromUtf8(json::parse(quoted.constData(),
+                                                  quoted.constData() + quoted.size())
+                                          .get<std::string>());
+                  })
+                : QString::fromUtf8(text + i + 1, keyEnd - i - 2));
         i = skipSpace(text, size, keyEnd);
         if (i >= size || text[i] != ':')
             malformed();
         const qsizetype start = skipSpace(text, size, i + 1);
         const qsizetype end = skipValue(text, size, start);
-        const QByteArray value = QByteArray::fromRawData(text + start, end - start);
-        if (value.size() < deferFrom)
-            out.fields.insert(key, decodeValue(value));
+        if (decodeNow.contains(key))
+            out.fields.insert(key, decodeValue(QByteArray::fromRawData(text + start,
+                                                                       end - start)));
         else
-            out.encoded.append({key, QByteArray(text + start, end - start)});
+            out.spans.append({key, qint32(start), qint32(end - start)});
         i = skipSpace(text, size, end);
     }
+    if (!out.spans.isEmpty())
+        out.text = stored;
     return out;
 }
 

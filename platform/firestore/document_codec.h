@@ -4,8 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
-
-#include <utility>
+#include <QStringList>
 
 namespace veltora::firestore {
 
@@ -20,17 +19,23 @@ public:
     static QByteArray encodeValue(const Value &value);
     static Value decodeValue(const QByteArray &json);
 
-    /// A stored document read with its large fields left encoded.
+    /// A stored document read with most of its fields left encoded.
     struct Deferring
     {
-        Map fields; ///< the fields whose stored text is shorter than the limit
-        QList<std::pair<QString, QByteArray>> encoded; ///< the others, still encoded
+        struct Span
+        {
+            QString name;
+            qint32 start = 0;
+            qint32 length = 0;
+        };
+        Map fields; ///< the fields decoded at once
+        QByteArray text; ///< the stored text, when `spans` is not empty
+        QList<Span> spans; ///< where the other fields' values stand in `text`
     };
-    /// Decodes the fields of a stored document whose stored text is shorter than
-    /// `deferFrom` bytes and keeps the text of the others: for reading many documents of
-    /// which few are looked at in full. The whole text is checked to be well-formed; a
-    /// kept text is decoded by `decodeValue` when needed.
-    static Deferring decodeDeferring(const QByteArray &json, int deferFrom);
+    /// Decodes the fields named in `decodeNow` and notes where the others stand: for
+    /// reading many documents of which few are looked at in full. The whole text is
+    /// checked to be well-formed; a noted value is decoded by `decodeValue` when needed.
+    static Deferring decodeDeferring(const QByteArray &json, const QStringList &decodeNow);
 
     /// Bytes whose memcmp order is the database's value order (Value::compare):
     /// usable as an index key. Equal values give equal keys; 1 and 1.0 give equal keys.

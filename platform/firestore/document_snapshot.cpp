@@ -6,17 +6,29 @@
 
 #include <QDebug>
 
+#include <atomic>
 #include <mutex>
 
 namespace veltora::firestore {
 
 struct DocumentSnapshot::Encoded
 {
-    QStringList names;
-    QList<std::pair<QString, QByteArray>> fields;
-    std::once_flag decoded;
-    Map all;
+    QByteArray text;
+    QList<DocumentCodec::Deferring::Span> spans;
+    std::atomic<bool> done = false;
+    std::mutex decoding;
+    Map all; ///< once `done`
 };
+
+namespace {
+
+Value decodeSpan(const QByteArray &text, const DocumentCodec::Deferring::Span &span)
+{
+    return DocumentCodec::decodeValue(
+        QByteArray::fromRawData(text.constData() + span.start, span.length));
+}
+
+} // namespace
 
 DocumentSnapshot::DocumentSnapshot(const QString &path, bool exists, const Map &data,
                                    Timestamp createTime, Timestamp updateTime)
@@ -27,20 +39,18 @@ DocumentSnapshot::DocumentSnapshot(const QString &path, bool exists, const Map &
     , m_updateTime(updateTime)
 {}
 
-DocumentSnapshot::DocumentSnapshot(const QString &path, const Map &fields,
-                                   const QList<std::pair<QString, QByteArray>> &encoded,
+DocumentSnapshot::DocumentSnapshot(const QString &path, const DocumentCodec::Deferring &read,
                                    Timestamp createTime, Timestamp updateTime)
     : m_path(path)
     , m_exists(true)
-    , m_data(fields)
+    , m_data(read.fields)
     , m_createTime(createTime)
     , m_updateTime(updateTime)
 {
-    if (!encoded.isEmpty()) {
+    if (!read.spans.isEmpty()) {
         m_encoded = std::make_shared<Encoded>();
-        m_encoded->fields = encoded;
-        for (const auto &field : encoded)
-            m_encoded->names.append(field.first);
+        m_encoded->text = read.text;
+        m_encoded->spans = read.spans;
     }
 }
 
@@ -49,19 +59,25 @@ const Map &DocumentSnapshot::data() const
     if (!m_encoded)
         return m_data;
     Encoded &encoded = *m_encoded;
-    std::call_once(encoded.decoded, [&] {
-        encoded.all = m_data;
-        for (const auto &[name, text] : std::as_const(encoded.fields)) {
+    if (encoded.done.load(std::memory_order_acquire))
+        return encoded.all;
+    const std::lock_guard lock(encoded.decoding);
+    if (!encoded.done.load(std::memory_order_relaxed)) {
+        Map all = m_data;
+        for (const DocumentCodec::Deferring::Span &span : std::as_const(encoded.spans)) {
             try {
-                encoded.all.insert(name, DocumentCodec::decodeValue(text));
+                all.insert(span.name, decodeSpan(encoded.text, span));
             } catch (const FirestoreException &e) {
                 // The text was whole when read; a value that still cannot be decoded
                 // is left out rather than shown wrong.
-                qWarning().noquote() << m_path << name << e.text();
+                qWarning().noquote() << m_path << span.name << e.text();
             }
         }
-        encoded.fields.clear();
-    });
+        encoded.all = all;
+        encoded.text.clear();
+        encoded.spans.clear();
+        encoded.done.store(true, std::memory_order_release);
+    }
     return encoded.all;
 }
 
@@ -70,11 +86,26 @@ std::optional<Value> DocumentSnapshot::field(const QString &name) const
     const auto it = m_data.constFind(name);
     if (it != m_data.cend())
         return *it;
-    if (!m_encoded || !m_encoded->names.contains(name))
+    if (!m_encoded)
         return std::nullopt;
-    const Map &all = data();
-    const auto found = all.constFind(name);
-    return found == all.cend() ? std::nullopt : std::optional<Value>(*found);
+    Encoded &encoded = *m_encoded;
+    if (!encoded.done.load(std::memory_order_acquire)) {
+        const std::lock_guard lock(encoded.decoding);
+        if (!encoded.done.load(std::memory_order_relaxed)) {
+            for (const DocumentCodec::Deferring::Span &span : std::as_const(encoded.spans)) {
+                if (span.name != name)
+                    continue;
+                try {
+                    return decodeSpan(encoded.text, span);
+                } catch (const FirestoreException &) {
+                    return std::nullopt; // as `data()` leaves it out
+                }
+            }
+            return std::nullopt;
+        }
+    }
+    const auto found = encoded.all.constFind(name);
+    return found == encoded.all.cend() ? std::nullopt : std::optional<Value>(*found);
 }
 
 QString DocumentSnapshot::id() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document_codec.h"
 #include "value.h"
 
 #include <QList>
@@ -7,7 +8,6 @@
 
 #include <memory>
 #include <optional>
-#include <utility>
 
 namespace veltora::firestore {
 
@@ -18,10 +18,9 @@ public:
     DocumentSnapshot(const QString &path, bool exists, const Map &data = {},
                      Timestamp createTime = {}, Timestamp updateTime = {});
 
-    /// A stored document whose large fields are still encoded: they are decoded, all
-    /// at once and for every copy of the snapshot, when `data()` is first called.
-    DocumentSnapshot(const QString &path, const Map &fields,
-                     const QList<std::pair<QString, QByteArray>> &encoded,
+    /// A stored document with fields still encoded: they are decoded, all at once and
+    /// for every copy of the snapshot, when `data()` is first called.
+    DocumentSnapshot(const QString &path, const DocumentCodec::Deferring &read,
                      Timestamp createTime, Timestamp updateTime);
 
     QString id() const;
@@ -29,7 +28,8 @@ public:
     bool exists() const { return m_exists; }
     /// The document's fields; empty when it does not exist.
     const Map &data() const;
-    /// The top-level field `name`; decodes no other field still encoded.
+    /// The top-level field `name`; decodes no other field still encoded (nor keeps it
+    /// decoded: for a few fields of many documents).
     std::optional<Value> field(const QString &name) const;
     /// The value at a dotted field path, or null.
     Value get(const QString &fieldPath) const;

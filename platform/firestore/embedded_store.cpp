@@ -215,6 +215,25 @@ void flatten(const Filter &filter, QList<Filter> &out)
     }
 }
 
+/// The top-level field a field path starts in.
+QString topLevelField(const QString &fieldPath)
+{
+    if (fieldPath == nameField)
+        return {};
+    const QStringList segments = WriteApplier::splitFieldPath(fieldPath);
+    return segments.isEmpty() ? QString() : segments.first();
+}
+
+void appendTopLevelFields(const Filter &filter, QStringList &out)
+{
+    if (filter.op == Filter::Op::And || filter.op == Filter::Op::Or) {
+        for (const Filter &operand : filter.filters)
+            appendTopLevelFields(operand, out);
+    } else {
+        out.append(topLevelField(filter.field));
+    }
+}
+
 /// Equality with any of `values` on rows of `kind`.
 Condition anyOf(const QString &field, int kind, const Array &values)
 {
@@ -803,6 +822,11 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
 
     SqliteStatement statement(m_db, sql);
     bindAll(statement, binds);
+    QStringList compared;
+    for (const OrderBy &o : order)
+        compared.append(topLevelField(o.field));
+    for (const Filter &f : std::as_const(conjuncts))
+        appendTopLevelFields(f, compared);
 
     // With a limit the walk stops early: in name order right at the limit; in index
     // order once the rows tied with the last needed one are read (later orderBy fields,
@@ -822,13 +846,12 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
                 || statement.columnBlob(5) != boundaryKey)
                 break;
         }
-        // Large fields (a test's questions) stay encoded until a caller reads them: a
-        // long result is mostly shown a few documents at a time.
-        const DocumentCodec::Deferring read
-                = DocumentCodec::decodeDeferring(statement.columnBlob(1), deferFromBytes);
-        const DocumentSnapshot doc(statement.columnText(0), read.fields, read.encoded,
-                                   fromNanoseconds(statement.columnInt(2)),
-                                   fromNanoseconds(statement.columnInt(3)));
+        // Only the fields the query compares are decoded now; the others when a caller
+        // reads them: a long result is mostly shown a few documents at a time.
+        const DocumentSnapshot doc(
+                statement.columnText(0),
+                DocumentCodec::decodeDeferring(statement.columnBlob(1), compared),
+                fromNanoseconds(statement.columnInt(2)), fromNanoseconds(statement.columnInt(3)));
         if (!QueryEvaluator::matches(query, doc))
             continue;
         matched.append(doc);

@@ -31,8 +31,6 @@ public:
     /// Index keys are cut to this many bytes; longer values are still found, and the
     /// final word on a candidate is the query evaluator's.
     static constexpr int indexKeyLimit = 256;
-    /// Fields of query results whose stored text is this long are decoded when read.
-    static constexpr int deferFromBytes = 512;
 
     /// One listener's news: a snapshot or an error that ends the listener.
     struct Delivery
