@@ -211,6 +211,23 @@ void LiveListModel::setReversed(bool reversed)
 
 void LiveListModel::applyRows(const QList<DocumentSnapshot> &target)
 {
+    // The same rows in the same order, as after a change in place: only the changed rows
+    // are told, without the bookkeeping of moves over a long list.
+    bool sameRows = target.size() == m_keys.size();
+    for (int i = 0; sameRows && i < target.size(); ++i)
+        sameRows = m_keys.at(i) == target.at(i).path();
+    if (sameRows) {
+        for (int row = 0; row < target.size(); ++row) {
+            if (!differs(m_rows.at(row), target.at(row)))
+                continue;
+            m_rows[row] = target.at(row);
+            const QModelIndex changed = index(row);
+            emit dataChanged(changed, changed);
+        }
+        emit rowsApplied();
+        return;
+    }
+
     QList<QString> targetIds(target.size());
     QHash<QString, int> targetRow;
     targetRow.reserve(target.size());
