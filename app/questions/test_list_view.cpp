@@ -215,6 +215,8 @@ const TestListView::ReadTest &TestListView::testOf(const firestore::DocumentSnap
 {
     const firestore::Timestamp stamp = doc.updateTime();
     const qint64 version = stamp.seconds * 1000000000 + stamp.nanoseconds;
+    if (m_read.isEmpty())
+        m_read.reserve(m_model->documents().size());
     ReadTest &read = m_read[doc.path()];
     if (read.version != version || version == 0) {
         // Only the fields that place a test in the chips and filters; the cards read
@@ -225,7 +227,7 @@ const TestListView::ReadTest &TestListView::testOf(const firestore::DocumentSnap
             if (const std::optional<firestore::Value> value = doc.field(field))
                 placing.insert(field, *value);
         }
-        const PracticeTest test = PracticeTest::fromData(doc.id(), placing);
+        const PracticeTest test = PracticeTest::fromData(QString(), placing);
         if (read.version != -1)
             count(read, -1);
         read.version = version;

@@ -158,9 +158,11 @@ void LiveListModel::listen()
 
 void LiveListModel::onSnapshot(const firestore::QuerySnapshot &snapshot)
 {
-    m_documents = snapshot.docs();
     m_errorText.clear();
-    applyRows(filtered());
+    if (!changeInPlace(snapshot.docs())) {
+        m_documents = snapshot.docs();
+        applyRows(filtered());
+    }
     setState(State::Ready);
     emit delivered();
 }
@@ -183,14 +185,60 @@ void LiveListModel::setState(State state)
     emit stateChanged(state);
 }
 
-QList<DocumentSnapshot> LiveListModel::filtered() const
+bool LiveListModel::changeInPlace(const QList<DocumentSnapshot> &docs)
+{
+    if (m_sortOrder || m_reversed || docs.size() != m_documents.size()
+        || (m_filter && m_accepted.size() != m_documents.size()))
+        return false;
+    QList<int> changed;
+    for (int i = 0; i < docs.size(); ++i) {
+        const DocumentSnapshot &before = m_documents.at(i);
+        const DocumentSnapshot &now = docs.at(i);
+        if (before.path() != now.path())
+            return false;
+        if (differs(before, now))
+            changed.append(i);
+    }
+    // The row of each changed document: the documents before it that are shown.
+    QList<int> rows;
+    int shown = 0;
+    int next = 0;
+    for (int i = 0; next < changed.size(); ++i) {
+        if (i == changed.at(next)) {
+            const bool accepted = !m_filter || m_filter(docs.at(i));
+            if (m_filter && accepted != m_accepted.at(i))
+                return false;
+            if (accepted && (shown >= m_keys.size() || m_keys.at(shown) != docs.at(i).path()))
+                return false;
+            rows.append(accepted ? shown : -1);
+            ++next;
+        }
+        if (!m_filter || m_accepted.at(i))
+            ++shown;
+    }
+    m_documents = docs;
+    for (int k = 0; k < rows.size(); ++k) {
+        if (rows.at(k) < 0)
+            continue;
+        m_rows[rows.at(k)] = docs.at(changed.at(k));
+        const QModelIndex changedIndex = index(rows.at(k));
+        emit dataChanged(changedIndex, changedIndex);
+    }
+    emit rowsApplied();
+    return true;
+}
+
+QList<DocumentSnapshot> LiveListModel::filtered()
 {
     QList<DocumentSnapshot> rows;
+    m_accepted.clear();
     if (!m_filter) {
         rows = m_documents;
     } else {
-        for (const DocumentSnapshot &doc : m_documents) {
-            if (m_filter(doc))
+        m_accepted.reserve(m_documents.size());
+        for (const DocumentSnapshot &doc : std::as_const(m_documents)) {
+            m_accepted.append(m_filter(doc));
+            if (m_accepted.last())
                 rows.append(doc);
         }
     }
@@ -211,6 +259,18 @@ void LiveListModel::setReversed(bool reversed)
 
 void LiveListModel::applyRows(const QList<DocumentSnapshot> &target)
 {
+    if (m_keys.isEmpty() && !target.isEmpty()) {
+        // The first rows: all of them in one run.
+        beginInsertRows(QModelIndex(), 0, int(target.size()) - 1);
+        m_rows = target;
+        m_keys.reserve(target.size());
+        for (const DocumentSnapshot &doc : target)
+            m_keys.append(doc.path());
+        endInsertRows();
+        emit rowsApplied();
+        return;
+    }
+
     // The same rows in the same order, as after a change in place: only the changed rows
     // are told, without the bookkeeping of moves over a long list.
     bool sameRows = target.size() == m_keys.size();

@@ -2,7 +2,7 @@
 
 #include "firestore_exception.h"
 
-#include <QSet>
+#include <QHash>
 #include <QStringList>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 namespace veltora::firestore {
 
@@ -661,17 +663,86 @@ qsizetype skipValue(const char *text, qsizetype size, qsizetype at)
 
 } // namespace
 
+namespace {
+
+/// A whole number of at most `maxDigits` digits, optionally negative, at `text`.
+std::optional<qint64> plainInteger(std::string_view text, int maxDigits)
+{
+    const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+    if (digits.empty() || int(digits.size()) > maxDigits
+        || !std::all_of(digits.cbegin(), digits.cend(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = QByteArray(text.data(), qsizetype(text.size())).toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+/// The common small values in their plain stored form, read without a JSON parser;
+/// anything else (spaces, escapes, other letters than ASCII) is left to it.
+std::optional<Value> plainScalar(std::string_view text)
+{
+    const auto tagged = [&](std::string_view tag) -> std::optional<std::string_view> {
+        if (!text.starts_with(tag) || !text.ends_with('}'))
+            return std::nullopt;
+        return text.substr(tag.size(), text.size() - tag.size() - 1);
+    };
+    if (const auto s = tagged(R"({"str":")")) {
+        if (s->empty() || s->back() != '"')
+            return std::nullopt;
+        const std::string_view chars = s->substr(0, s->size() - 1);
+        if (!std::all_of(chars.cbegin(), chars.cend(),
+                         [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; }))
+            return std::nullopt;
+        return Value(QString::fromLatin1(chars.data(), qsizetype(chars.size())));
+    }
+    if (const auto b = tagged(R"({"bool":)")) {
+        if (*b == "true" || *b == "false")
+            return Value(*b == "true");
+        return std::nullopt;
+    }
+    if (const auto i = tagged(R"({"int":")")) {
+        if (i->empty() || i->back() != '"')
+            return std::nullopt;
+        if (const auto value = plainInteger(i->substr(0, i->size() - 1), 18))
+            return Value(*value);
+        return std::nullopt;
+    }
+    if (const auto t = tagged(R"({"ts":[)")) {
+        if (t->empty() || t->back() != ']')
+            return std::nullopt;
+        const std::string_view pair = t->substr(0, t->size() - 1);
+        const size_t comma = pair.find(',');
+        if (comma == std::string_view::npos)
+            return std::nullopt;
+        const auto seconds = plainInteger(pair.substr(0, comma), 18);
+        const auto nanoseconds = plainInteger(pair.substr(comma + 1), 9);
+        if (!seconds || !nanoseconds)
+            return std::nullopt;
+        return Value(Timestamp{*seconds, qint32(*nanoseconds)});
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 DocumentCodec::Deferring DocumentCodec::decodeDeferring(const QByteArray &stored,
                                                        const QStringList &decodeNow)
 {
     // Field names repeat from document to document: one copy of each serves them all.
-    thread_local QSet<QString> names;
-    const auto shared = [](const QString &name) {
-        const auto it = names.constFind(name);
+    thread_local QHash<QByteArray, QString> names;
+    const auto nameOf = [](const char *quoted, qsizetype size) {
+        const QByteArray raw = QByteArray::fromRawData(quoted, size);
+        const auto it = names.constFind(raw);
         if (it != names.cend())
             return *it;
+        const QString name
+            = raw.contains('\\')
+                  ? guarded([&] {
+                        return fromUtf8(json::parse(quoted, quoted + size).get<std::string>());
+                    })
+                  : QString::fromUtf8(quoted + 1, size - 2);
         if (names.size() < 4096)
-            names.insert(name);
+            names.insert(QByteArray(quoted, size), name);
         return name;
     };
 
@@ -700,15 +771,7 @@ DocumentCodec::Deferring DocumentCodec::decodeDeferring(const QByteArray &stored
         if (i >= size || text[i] != '"')
             malformed();
         const qsizetype keyEnd = skipString(text, size, i);
-        const QByteArray quoted = QByteArray::fromRawData(text + i, keyEnd - i);
-        const QString key = shared(
-            quoted.contains('\\')
-                ? guarded([&] {
-                      return fromUtf8(json::parse(quoted.constData(),
-                                                  quoted.constData() + quoted.size())
-                                          .get<std::string>());
-                  })
-                : QString::fromUtf8(text + i + 1, keyEnd - i - 2));
+        const QString key = nameOf(text + i, keyEnd - i);
         i = skipSpace(text, size, keyEnd);
         if (i >= size || text[i] != ':')
             malformed();
@@ -733,6 +796,9 @@ QByteArray DocumentCodec::encodeValue(const Value &value)
 
 Value DocumentCodec::decodeValue(const QByteArray &text)
 {
+    if (const std::optional<Value> plain
+        = plainScalar(std::string_view(text.constData(), size_t(text.size()))))
+        return *plain;
     return guarded([&] { return fromJson(json::parse(text.constData(),
                                                      text.constData() + text.size())); });
 }

@@ -419,10 +419,12 @@ QList<DocumentSnapshot> QueryEvaluator::apply(const QueryDefinition &query, QLis
         if (hasAll)
             out.append(std::move(doc));
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [&](const DocumentSnapshot &a, const DocumentSnapshot &b) {
-                         return compareCompiled(order, a, b) < 0;
-                     });
+    const auto before = [&](const DocumentSnapshot &a, const DocumentSnapshot &b) {
+        return compareCompiled(order, a, b) < 0;
+    };
+    // A store that walked an index hands the documents over in order already.
+    if (!std::is_sorted(out.cbegin(), out.cend(), before))
+        std::stable_sort(out.begin(), out.end(), before);
     if (query.limit >= 0 && out.size() > query.limit)
         out.resize(query.limit);
     return out;
