@@ -26,6 +26,9 @@ namespace veltora::firestore {
 namespace {
 
 const QString nameField = QStringLiteral("__name__");
+
+/// Query results stored in this many bytes or more are decoded field by field when read.
+constexpr qsizetype deferFromBytes = 2048;
 constexpr int maxWritesPerCommit = 500;
 /// Change-log rows kept; a connection that falls further behind re-evaluates everything.
 constexpr qint64 changeLogLength = 10000;
@@ -846,12 +849,20 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
                 || statement.columnBlob(5) != boundaryKey)
                 break;
         }
-        // Only the fields the query compares are decoded now; the others when a caller
-        // reads them: a long result is mostly shown a few documents at a time.
-        const DocumentSnapshot doc(
-                statement.columnText(0),
-                DocumentCodec::decodeDeferring(statement.columnBlob(1), compared),
-                fromNanoseconds(statement.columnInt(2)), fromNanoseconds(statement.columnInt(3)));
+        // Of a large document only the fields the query compares are decoded now, the
+        // others when a caller reads them: a long result is mostly shown a few documents
+        // at a time, and decoded it would take several times the room of its text.
+        const QByteArray stored = statement.columnBlob(1);
+        const DocumentSnapshot doc
+                = stored.size() >= deferFromBytes
+                          ? DocumentSnapshot(statement.columnText(0),
+                                             DocumentCodec::decodeDeferring(stored, compared),
+                                             fromNanoseconds(statement.columnInt(2)),
+                                             fromNanoseconds(statement.columnInt(3)))
+                          : DocumentSnapshot(statement.columnText(0), true,
+                                             DocumentCodec::decode(stored),
+                                             fromNanoseconds(statement.columnInt(2)),
+                                             fromNanoseconds(statement.columnInt(3)));
         if (!QueryEvaluator::matches(query, doc))
             continue;
         matched.append(doc);
