@@ -784,8 +784,10 @@ DocumentCodec::Deferring DocumentCodec::decodeDeferring(const QByteArray &stored
             out.spans.append({key, qint32(start), qint32(end - start)});
         i = skipSpace(text, size, end);
     }
-    if (!out.spans.isEmpty())
+    if (!out.spans.isEmpty()) {
         out.text = stored;
+        out.spans.squeeze(); // kept with the document for as long as it is shown
+    }
     return out;
 }
 
