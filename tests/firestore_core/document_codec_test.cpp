@@ -216,7 +216,8 @@ TEST(DocumentCodec, DeferringRefusesBrokenTextAndLeavesOutUnreadableValues)
     const QByteArray broken[] = {"", "{", "[]", "not a document", "{\"a\":{\"str\":\"x\"}",
                                  "{\"a\":[{\"str\":\"x\"}}", "{\"a\":{\"int\":\"1\"}} tail",
                                  "{\"a\" {\"int\":\"1\"}}", "{\"a\":{\"str\":\"x}}",
-                                 "{\"a\":{\"int\":\"1\"}\"b\":{\"int\":\"2\"}}"};
+                                 "{\"a\":{\"int\":\"1\"}\"b\":{\"int\":\"2\"}}",
+                                 "{\"a\":[{\"str\":\"x\"]},\"b\":{\"int\":\"1\"}}"};
     for (const QByteArray &text : broken) {
         try {
             DocumentCodec::decodeDeferring(text, {});
