@@ -2,7 +2,6 @@
 
 #include "firestore_exception.h"
 
-#include <QHash>
 #include <QStringList>
 
 #include <nlohmann/json.hpp>
@@ -728,22 +727,35 @@ std::optional<Value> plainScalar(std::string_view text)
 DocumentCodec::Deferring DocumentCodec::decodeDeferring(const QByteArray &stored,
                                                        const QStringList &decodeNow)
 {
-    // Field names repeat from document to document: one copy of each serves them all.
-    thread_local QHash<QByteArray, QString> names;
-    const auto nameOf = [](const char *quoted, qsizetype size) {
-        const QByteArray raw = QByteArray::fromRawData(quoted, size);
-        const auto it = names.constFind(raw);
-        if (it != names.cend())
-            return *it;
+    // Field names repeat from document to document, mostly in the same order: one copy
+    // of each serves them all, looked for from where the last one was found.
+    struct Name
+    {
+        QByteArray quoted;
+        QString name;
+    };
+    thread_local QList<Name> names;
+    thread_local qsizetype lastName = 0;
+    const auto nameOf = [](const char *quoted, qsizetype size) -> const QString & {
+        const QByteArrayView raw(quoted, size);
+        for (qsizetype k = 0; k < names.size(); ++k) {
+            const qsizetype at = (lastName + k) % names.size();
+            if (names.at(at).quoted == raw) {
+                lastName = at + 1;
+                return names.at(at).name;
+            }
+        }
         const QString name
             = raw.contains('\\')
                   ? guarded([&] {
                         return fromUtf8(json::parse(quoted, quoted + size).get<std::string>());
                     })
                   : QString::fromUtf8(quoted + 1, size - 2);
-        if (names.size() < 4096)
-            names.insert(QByteArray(quoted, size), name);
-        return name;
+        if (names.size() >= 256)
+            names.clear(); // documents of many shapes: start again
+        names.append({QByteArray(quoted, size), name});
+        lastName = names.size();
+        return names.last().name;
     };
 
     Deferring out;
