@@ -13,16 +13,23 @@ namespace {
 
 constexpr int kDefaultRetryDelayMs = 3000;
 
-/// Whether a delivered document differs from the row showing it. Both backends stamp
-/// every write with a new update time; the fields decide where no time is known.
-bool differs(const DocumentSnapshot &shown, const DocumentSnapshot &delivered)
+/// Whether a delivered version of the document a row shows differs from it. Both
+/// backends stamp every write with a new update time; the fields decide where no time is
+/// known.
+bool contentDiffers(const DocumentSnapshot &shown, const DocumentSnapshot &delivered)
 {
-    if (shown.exists() != delivered.exists() || shown.path() != delivered.path())
+    if (shown.exists() != delivered.exists())
         return true;
     const firestore::Timestamp none;
     if (shown.updateTime() != none && delivered.updateTime() != none)
         return shown.updateTime() != delivered.updateTime();
     return shown.data() != delivered.data();
+}
+
+/// Whether a delivered document differs from the row showing it.
+bool differs(const DocumentSnapshot &shown, const DocumentSnapshot &delivered)
+{
+    return shown.path() != delivered.path() || contentDiffers(shown, delivered);
 }
 
 /// The positions in `sequence` of one longest strictly increasing subsequence.
@@ -196,7 +203,7 @@ bool LiveListModel::changeInPlace(const QList<DocumentSnapshot> &docs)
         const DocumentSnapshot &now = docs.at(i);
         if (before.path() != now.path())
             return false;
-        if (differs(before, now))
+        if (contentDiffers(before, now))
             changed.append(i);
     }
     // The row of each changed document: the documents before it that are shown.
