@@ -668,8 +668,9 @@ namespace {
 std::optional<qint64> plainInteger(std::string_view text, int maxDigits)
 {
     const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     if (digits.empty() || int(digits.size()) > maxDigits
-        || !std::all_of(digits.cbegin(), digits.cend(), [](char c) { return c >= '0' && c <= '9'; }))
+        || !std::all_of(digits.cbegin(), digits.cend(), isDigit))
         return std::nullopt;
     bool ok = false;
     const qint64 value = QByteArray(text.data(), qsizetype(text.size())).toLongLong(&ok);

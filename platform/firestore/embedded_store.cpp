@@ -29,6 +29,7 @@ const QString nameField = QStringLiteral("__name__");
 
 /// Query results stored in this many bytes or more are decoded field by field when read.
 constexpr qsizetype deferFromBytes = 2048;
+
 constexpr int maxWritesPerCommit = 500;
 /// Change-log rows kept; a connection that falls further behind re-evaluates everything.
 constexpr qint64 changeLogLength = 10000;
