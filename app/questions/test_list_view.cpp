@@ -95,13 +95,9 @@ TestListView::TestListView(const QString &viewerRole, app::BoolNotifier *isSavin
 
     m_model = new LiveListModel(this);
     m_model->setFilter([this](const firestore::DocumentSnapshot &doc) { return shows(doc); });
-    const bool headManager = m_headManager;
     m_cardList = new CardListView(
         m_model,
-        {.create =
-             [headManager](QWidget *parent) {
-                 return new TestApprovalCard(PracticeTest(), headManager, {}, parent);
-             },
+        {.create = [](QWidget *parent) { return new TestApprovalCard(parent); },
          .bind =
              [this](QWidget *card, const firestore::DocumentSnapshot &doc) {
                  bindCard(static_cast<TestApprovalCard *>(card), doc);
