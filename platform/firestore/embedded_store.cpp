@@ -30,6 +30,10 @@ namespace veltora::firestore {
 namespace {
 
 const QString nameField = QStringLiteral("__name__");
+
+/// Query results stored in this many bytes or more are decoded field by field when read.
+constexpr qsizetype deferFromBytes = 2048;
+
 constexpr int maxWritesPerCommit = 500;
 /// Change-log rows kept; a connection that falls further behind re-evaluates everything.
 constexpr qint64 changeLogLength = 10000;
@@ -260,6 +264,25 @@ void flatten(const Filter &filter, QList<Filter> &out)
             flatten(operand, out);
     } else {
         out.append(filter);
+    }
+}
+
+/// The top-level field a field path starts in.
+QString topLevelField(const QString &fieldPath)
+{
+    if (fieldPath == nameField)
+        return {};
+    const QStringList segments = WriteApplier::splitFieldPath(fieldPath);
+    return segments.isEmpty() ? QString() : segments.first();
+}
+
+void appendTopLevelFields(const Filter &filter, QStringList &out)
+{
+    if (filter.op == Filter::Op::And || filter.op == Filter::Op::Or) {
+        for (const Filter &operand : filter.filters)
+            appendTopLevelFields(operand, out);
+    } else {
+        out.append(topLevelField(filter.field));
     }
 }
 
@@ -1014,6 +1037,11 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
 
     SqliteStatement statement(m_db, sql);
     bindAll(statement, binds);
+    QStringList compared;
+    for (const OrderBy &o : order)
+        compared.append(topLevelField(o.field));
+    for (const Filter &f : std::as_const(conjuncts))
+        appendTopLevelFields(f, compared);
 
     // With a limit the walk stops early: in name order right at the limit; in index
     // order once the rows tied with the last needed one are read. Rows with equal keys
@@ -1049,9 +1077,20 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
         } else if (full) {
             break;
         }
-        DocumentSnapshot doc(
-                statement.columnText(0), true, DocumentCodec::decode(statement.columnBlob(1)),
-                fromNanoseconds(statement.columnInt(2)), fromNanoseconds(statement.columnInt(3)));
+        // Of a large document only the fields the query compares are decoded now, the
+        // others when a caller reads them: a long result is mostly shown a few documents
+        // at a time, and decoded it would take several times the room of its text.
+        const QByteArray stored = statement.columnBlob(1);
+        const DocumentSnapshot doc
+                = stored.size() >= deferFromBytes
+                          ? DocumentSnapshot(statement.columnText(0),
+                                             DocumentCodec::decodeDeferring(stored, compared),
+                                             fromNanoseconds(statement.columnInt(2)),
+                                             fromNanoseconds(statement.columnInt(3)))
+                          : DocumentSnapshot(statement.columnText(0), true,
+                                             DocumentCodec::decode(stored),
+                                             fromNanoseconds(statement.columnInt(2)),
+                                             fromNanoseconds(statement.columnInt(3)));
         if (!QueryEvaluator::matches(query, doc))
             continue;
         matched.append(doc);

@@ -340,6 +340,63 @@ TEST_F(StoreFileTest, UnreadableDocumentIsAnErrorForReadersAndListeners)
     EXPECT_FALSE(awaitTask(db.doc("c/bad").get()).exists());
 }
 
+TEST_F(StoreFileTest, LargeDocumentsReadInFullAndDamagedOnesAreErrors)
+{
+    const QString file = path("large.db");
+    Firestore db(std::make_unique<EmbeddedBackend>(file));
+    // Large enough to be read field by field; one small document beside them.
+    const auto written = [](int rank, const QString &text) {
+        Array questions;
+        for (int q = 0; q < 40; ++q)
+            questions << Map{{"text", text + QString::number(q)}, {"options", Array{1, 2.5}}};
+        return Map{{"rank", rank}, {"status", "open"}, {"title", "Başlık \"" + text + "\""},
+                   {"questions", questions}, {"nested", Map{{"x", rank}}}};
+    };
+    const QList<Map> stored{written(2, "ikinci"), written(1, "birinci"), written(3, "üçüncü")};
+    for (int i = 0; i < stored.size(); ++i)
+        awaitTask(db.doc(QStringLiteral("c/big%1").arg(i)).set(stored.at(i)));
+    awaitTask(db.doc("c/small").set({{"rank", 0}, {"status", "open"}}));
+
+    const Query open = db.collection("c").where("status", "==", "open").orderBy("rank");
+    const QList<DocumentSnapshot> docs = awaitTask(open.get()).docs();
+    ASSERT_EQ(docs.size(), 4);
+    EXPECT_EQ(docs.at(0).id(), "small");
+    const int order[] = {1, 0, 2};
+    for (int i = 0; i < 3; ++i) {
+        const Map &expected = stored.at(order[i]);
+        const DocumentSnapshot &doc = docs.at(i + 1);
+        EXPECT_EQ(doc.get("nested.x"), expected.value("nested").toMap().value("x"));
+        EXPECT_EQ(doc.field("title"), std::optional<Value>(expected.value("title")));
+        EXPECT_EQ(doc.data(), expected) << doc.id().toStdString();
+    }
+
+    // A listener follows a large document out of its result and back with new content.
+    QObject context;
+    QList<QuerySnapshot> deliveries;
+    ListenerRegistration listener = open.addSnapshotListener(
+            &context, [&](const QuerySnapshot &s) { deliveries << s; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deliveries.size() == 1; }, 5000));
+    awaitTask(db.doc("c/big1").update({{"status", "closed"}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deliveries.size() == 2; }, 5000));
+    EXPECT_EQ(deliveries.last().size(), 3);
+    const Map changed = written(1, "yeni");
+    awaitTask(db.doc("c/big1").set(changed));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deliveries.size() == 3; }, 5000));
+    ASSERT_EQ(deliveries.last().size(), 4);
+    EXPECT_EQ(deliveries.last().docs().at(1).data(), changed);
+
+    // Damaged behind the store's back: cut off in the middle of its questions.
+    runSql(file, "UPDATE documents SET data = substr(data, 1, length(data) - 40)"
+                 " WHERE path = 'c/big2'");
+    QString code;
+    try {
+        awaitTask(open.get());
+    } catch (const FirestoreException &e) {
+        code = e.code();
+    }
+    EXPECT_EQ(code, "internal");
+}
+
 TEST_F(StoreFileTest, OtherProgramsDatabasesAndReadOnlyFilesAreRefusedAndLeftAlone)
 {
     const QString foreign = path("notes.db");
