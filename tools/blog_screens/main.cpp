@@ -10,7 +10,6 @@
 #include "blog_comments_tab.h"
 #include "blog_management_view.h"
 #include "dark_theme.h"
-#include "embedded_backend.h"
 #include "firestore.h"
 #include "live_list_model.h"
 #include "modal_sheet.h"
@@ -20,7 +19,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -30,6 +28,7 @@ using firestore::Array;
 using firestore::Map;
 using firestore::Timestamp;
 
+using tools::ScreenshotHome;
 using tools::ScreenshotKit;
 
 namespace {
@@ -117,15 +116,11 @@ int main(int argc, char **argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    QTemporaryDir home;
-    qputenv("VELTORA_SETTINGS_FILE", home.filePath(QStringLiteral("settings.ini")).toUtf8());
-    qputenv("VELTORA_DATA_DIR", home.filePath(QStringLiteral("data")).toUtf8());
+    ScreenshotHome home;
+    firestore::Firestore &db = home.db();
     Settings::setValue(QStringLiteral("web/blogUrl"), QStringLiteral("https://blog.veltora.com"));
     DarkTheme::apply(app);
 
-    firestore::Firestore db(
-        std::make_unique<firestore::EmbeddedBackend>(home.filePath(QStringLiteral("store.db"))));
-    firestore::Firestore::setInstance(&db);
     seed(db);
 
     QWidget window;
