@@ -255,8 +255,7 @@ void AdminDashboard::rebuild()
                        " border-radius: 24px; }")
             .arg(AdminPalette::css(pal.windowBackground), AdminPalette::css(pal.mainColumn),
                  AdminPalette::css(pal.cardBackground),
-                 AdminPalette::css(pal.isDark ? DarkTheme::hairline()
-                                              : QColor(0xE2, 0xE8, 0xF0))));
+                 AdminPalette::css(pal.border)));
 
     AdminSidebar::Params side;
     for (const QString &title : visible) {
