@@ -38,7 +38,8 @@ QWidget *AppMain::run(QWidget *view, const RootViews &views)
         // The default app's backends live as long as the view.
         auto *app = core::DefaultApp::initialize(core::ProjectOptions::fromSettings(), view);
         services::AdminAuthService::setAccountAdmin(app->accountAdmin());
-        root = new MyApp(views);
+        // Made inside the view, so that its finished screens are not styled again.
+        root = new MyApp(views, {}, view);
     } catch (const core::InitializationError &e) {
         qCritical().noquote() << "❌ Bulut projesi başlatılamadı:" << e.message();
         root = new StartupErrorView(e.message());
