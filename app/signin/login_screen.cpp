@@ -462,6 +462,13 @@ QWidget *LoginScreen::buildQrPanel()
                                   DarkTheme::textSecondary(), panel, false);
     m_qrChip->setObjectName(QStringLiteral("qrCountdown"));
     m_qrChip->setAlignment(Qt::AlignCenter);
+    // The first frame keeps the countdown's place free, so that the code's arrival after it
+    // draws the code and the countdown only and moves nothing below them.
+    setQrChip(QrSignIn::kSessionSeconds);
+    QSizePolicy chipPolicy = m_qrChip->sizePolicy();
+    chipPolicy.setRetainSizeWhenHidden(true);
+    m_qrChip->setSizePolicy(chipPolicy);
+    m_qrChip->hide();
     column->addWidget(m_qrChip, 0, Qt::AlignHCenter);
 
     auto *instruction = SignInStyle::label(
@@ -593,9 +600,13 @@ void LoginScreen::rebuild()
 
     // Sign-in form
     m_passwordField->setEchoMode(m_obscurePassword ? QLineEdit::Password : QLineEdit::Normal);
-    m_eyeAction->setIcon(MaterialIcon::icon(m_obscurePassword ? QStringLiteral("visibility")
-                                                              : QStringLiteral("visibility_off"),
-                                            DarkTheme::textTertiary(), 18));
+    if (m_eyeShowsObscured != m_obscurePassword) {
+        m_eyeShowsObscured = m_obscurePassword;
+        m_eyeAction->setIcon(MaterialIcon::icon(m_obscurePassword
+                                                    ? QStringLiteral("visibility")
+                                                    : QStringLiteral("visibility_off"),
+                                                DarkTheme::textTertiary(), 18));
+    }
     if (m_rememberBox->isChecked() != m_rememberMe) {
         const QSignalBlocker block(m_rememberBox);
         m_rememberBox->setChecked(m_rememberMe);
@@ -611,20 +622,35 @@ void LoginScreen::rebuild()
     if (m_qr->sessionId()) {
         m_qrView->setData(*m_qr->sessionId());
         m_qrStack->setCurrentIndex(0);
+        setQrChip(m_qr->secondsLeft());
         m_qrChip->show();
-        m_qrChip->setText(QStringLiteral("\u23F1\uFE0F Kalan Süre: %1 sn").arg(m_qr->secondsLeft()));
-        const bool urgent = m_qr->secondsLeft() <= kQrWarningSeconds;
-        const QColor color = urgent ? DarkTheme::red() : DarkTheme::textSecondary();
-        const QColor frame = urgent ? DarkTheme::withOpacity(DarkTheme::red(), 0.6)
-                                    : DarkTheme::hairline();
-        m_qrChip->setStyleSheet(QStringLiteral("QLabel#qrCountdown { color: %1; border: 1px solid"
-                                               " %2; border-radius: 10px; padding: 4px 12px; }")
-                                    .arg(SignInStyle::css(color), SignInStyle::css(frame)));
     } else {
-        // Before the road starts: the code's white box, still empty.
+        // Before the road starts: the code's white box, still empty, and the countdown's
+        // place; once it has started, an ended code gives its countdown's place up.
         m_qrStack->setCurrentIndex(m_qrRoadStarted ? 1 : 0);
+        if (m_qrRoadStarted) {
+            QSizePolicy chipPolicy = m_qrChip->sizePolicy();
+            chipPolicy.setRetainSizeWhenHidden(false);
+            m_qrChip->setSizePolicy(chipPolicy);
+        }
         m_qrChip->hide();
     }
+}
+
+void LoginScreen::setQrChip(int secondsLeft)
+{
+    m_qrChip->setText(QStringLiteral("\u23F1\uFE0F Kalan Süre: %1 sn").arg(secondsLeft));
+    const bool urgent = secondsLeft <= kQrWarningSeconds;
+    // Its style changes only when the countdown turns urgent or back.
+    if (m_qrChipUrgent == urgent)
+        return;
+    m_qrChipUrgent = urgent;
+    const QColor color = urgent ? DarkTheme::red() : DarkTheme::textSecondary();
+    const QColor frame = urgent ? DarkTheme::withOpacity(DarkTheme::red(), 0.6)
+                                : DarkTheme::hairline();
+    m_qrChip->setStyleSheet(QStringLiteral("QLabel#qrCountdown { color: %1; border: 1px solid"
+                                           " %2; border-radius: 10px; padding: 4px 12px; }")
+                                .arg(SignInStyle::css(color), SignInStyle::css(frame)));
 }
 
 void LoginScreen::rebuildSecondStep()
