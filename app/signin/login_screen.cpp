@@ -165,15 +165,16 @@ LoginScreen::LoginScreen(const app::PeriodicTimerFactory &timers, QWidget *paren
     m_leftStack = new QStackedWidget(m_card);
     m_leftStack->setObjectName(QStringLiteral("leftColumn"));
     // The second step's pages are made when it first opens (ensureSecondStep()): the first
-    // frame shows the address and password form and the QR road only.
-    m_leftStack->addWidget(buildLoginForm());
+    // frame shows the address and password form and the QR road only. Pages are made inside
+    // their stacks: moving a styled page into one would style all of it again.
+    m_leftStack->addWidget(buildLoginForm(m_leftStack));
     m_rule = new QFrame(m_card);
     m_rule->setObjectName(QStringLiteral("columnRule"));
     m_rule->setStyleSheet(QStringLiteral("QFrame#columnRule { background: %1; border: none; }")
                               .arg(SignInStyle::css(DarkTheme::hairline())));
     m_rightStack = new QStackedWidget(m_card);
     m_rightStack->setObjectName(QStringLiteral("rightSide"));
-    m_rightStack->addWidget(buildQrPanel());
+    m_rightStack->addWidget(buildQrPanel(m_rightStack));
     m_cardLayout->addWidget(m_leftStack);
     m_cardLayout->addWidget(m_rule);
     m_cardLayout->addWidget(m_rightStack);
@@ -224,9 +225,9 @@ void LoginScreen::ensureSecondStep()
     m_rightStack->addWidget(build2FaRightSideGuide());
 }
 
-QWidget *LoginScreen::buildLoginForm()
+QWidget *LoginScreen::buildLoginForm(QWidget *parent)
 {
-    auto *form = new QWidget;
+    auto *form = new QWidget(parent);
     form->setObjectName(QStringLiteral("loginForm"));
     auto *column = bareColumn(form, 10);
 
@@ -399,9 +400,9 @@ QWidget *LoginScreen::build2FaForm()
     return form;
 }
 
-QWidget *LoginScreen::buildQrPanel()
+QWidget *LoginScreen::buildQrPanel(QWidget *parent)
 {
-    auto *panel = new QWidget;
+    auto *panel = new QWidget(parent);
     panel->setObjectName(QStringLiteral("qrPanel"));
     auto *column = bareColumn(panel, 12);
     column->setAlignment(Qt::AlignHCenter);
@@ -431,7 +432,7 @@ QWidget *LoginScreen::buildQrPanel()
     m_qrStack = new QStackedWidget(panel);
     m_qrStack->setObjectName(QStringLiteral("qrStack"));
     m_qrStack->setFixedSize(kOuter, kOuter);
-    auto *codeBox = new QFrame;
+    auto *codeBox = new QFrame(m_qrStack);
     codeBox->setObjectName(QStringLiteral("qrBox"));
     codeBox->setStyleSheet(QStringLiteral("QFrame#qrBox { background: white;"
                                           " border-radius: 16px; }"));
@@ -443,7 +444,7 @@ QWidget *LoginScreen::buildQrPanel()
     m_qrStack->addWidget(codeBox);
 
     QFrame *expired = SignInStyle::box(QStringLiteral("qrExpired"), DarkTheme::inputFill(),
-                                       DarkTheme::hairline(), 16, nullptr);
+                                       DarkTheme::hairline(), 16, m_qrStack);
     auto *expiredColumn = new QVBoxLayout(expired);
     expiredColumn->setAlignment(Qt::AlignCenter);
     expiredColumn->addWidget(SignInStyle::icon(QStringLiteral("qr_code_2"),

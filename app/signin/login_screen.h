@@ -101,9 +101,9 @@ protected:
 
 private:
     // Building
-    QWidget *buildLoginForm();
+    QWidget *buildLoginForm(QWidget *parent);
     QWidget *build2FaForm();
-    QWidget *buildQrPanel();
+    QWidget *buildQrPanel(QWidget *parent);
     QWidget *build2FaRightSideGuide();
     QWidget *build2FaGuideItem(const QString &title, const QString &text, const QString &icon,
                                QWidget *parent);
