@@ -35,7 +35,7 @@ public:
 
 private:
     CurlLibrary() = default;
-    /// The empty text when every function was found, else what is missing.
+    /// Opens libcurl, finds its functions and initialises it; sets `error` when it cannot.
     static CurlLibrary open(QString *error);
 };
 
