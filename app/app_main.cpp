@@ -1,5 +1,6 @@
 #include "app_main.h"
 
+#include "progress_view.h"
 #include "startup_error_view.h"
 
 #include "dark_theme.h"
@@ -7,16 +8,39 @@
 
 #include "admin_auth_service.h"
 #include "default_app.h"
+#include "embedded_backend.h"
 #include "initialization_error.h"
 #include "project_options.h"
 #include "settings.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLocale>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace veltora::app {
+
+namespace {
+
+/// The root view, or the view that says why the default app could not start.
+QWidget *makeRoot(QWidget *view, const RootViews &views)
+{
+    try {
+        // The default app's backends live as long as the view.
+        auto *app = core::DefaultApp::initialize(core::ProjectOptions::fromSettings(), view);
+        services::AdminAuthService::setAccountAdmin(app->accountAdmin());
+        // Made inside the view, so that its finished screens are not styled again.
+        return new MyApp(views, {}, view);
+    } catch (const core::InitializationError &e) {
+        qCritical().noquote() << "❌ Bulut projesi başlatılamadı:" << e.message();
+        return new StartupErrorView(e.message());
+    }
+}
+
+} // namespace
 
 QWidget *AppMain::run(QWidget *view, const RootViews &views)
 {
@@ -33,17 +57,30 @@ QWidget *AppMain::run(QWidget *view, const RootViews &views)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    QWidget *root = nullptr;
-    try {
-        // The default app's backends live as long as the view.
-        auto *app = core::DefaultApp::initialize(core::ProjectOptions::fromSettings(), view);
-        services::AdminAuthService::setAccountAdmin(app->accountAdmin());
-        // Made inside the view, so that its finished screens are not styled again.
-        root = new MyApp(views, {}, view);
-    } catch (const core::InitializationError &e) {
-        qCritical().noquote() << "❌ Bulut projesi başlatılamadı:" << e.message();
-        root = new StartupErrorView(e.message());
+    // An existing embedded store is checked for damage (and brought up to the current
+    // layout) on a worker while the progress view turns; the root view follows.
+    const QString store = firestore::EmbeddedBackend::defaultPath();
+    if (core::ProjectOptions::fromSettings().isEmpty() && QFileInfo::exists(store)) {
+        auto *progress = new ProgressView;
+        layout->addWidget(progress);
+        auto *checked = new QFutureWatcher<void>(progress);
+        QObject::connect(checked, &QFutureWatcher<void>::finished, progress,
+                         [view, views, layout, progress] {
+                             QWidget *root = makeRoot(view, views);
+                             layout->replaceWidget(progress, root);
+                             progress->hide();
+                             progress->deleteLater();
+                         });
+        checked->setFuture(QtConcurrent::run([store] {
+            try {
+                firestore::EmbeddedBackend::prepare(store);
+            } catch (const std::exception &) {
+                // Opening the store again says why, in the error view.
+            }
+        }));
+        return progress;
     }
+    QWidget *root = makeRoot(view, views);
     layout->addWidget(root);
     return root;
 }

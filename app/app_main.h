@@ -11,7 +11,9 @@ namespace veltora::app {
 class AppMain
 {
 public:
-    /// Builds into `view` and answers the widget put there (MyApp or the error view).
+    /// Builds into `view` and answers the widget put there (MyApp or the error view). An
+    /// existing embedded store is checked first, off the UI thread: meanwhile the
+    /// progress view is there (and answered), and MyApp or the error view replaces it.
     static QWidget *run(QWidget *view, const RootViews &views = {});
 };
 

@@ -1,7 +1,5 @@
 #include "broadcast_entry_card.h"
 
-#include "capital_mark_room.h"
-
 #include "dark_theme.h"
 #include "material_icon.h"
 #include "question_form_style.h"
@@ -44,9 +42,7 @@ BroadcastEntryCard::BroadcastEntryCard(const QString &icon, const QColor &accent
                                       this);
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // Two lines and the room the theme gives the marks of Turkish capitals.
-    const QPoint marks = CapitalMarkRoom::overshoot(m_text->font());
-    m_text->setMaximumHeight(2 * m_text->fontMetrics().lineSpacing() + 2 + marks.x() + marks.y());
+    m_text->setMaximumHeight(2 * m_text->fontMetrics().lineSpacing() + 2);
     m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(m_text);
 

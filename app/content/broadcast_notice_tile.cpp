@@ -113,9 +113,7 @@ int BroadcastNoticeTile::targetWidth() const
 void BroadcastNoticeTile::applyLines()
 {
     const int lines = m_expanded ? 20 : 2;
-    const QPoint marks = CapitalMarkRoom::overshoot(m_text->font());
-    m_text->setMaximumHeight(lines * m_text->fontMetrics().lineSpacing() + 2 + marks.x()
-                             + marks.y());
+    CapitalMarkRoom::setMaximumHeight(m_text, lines * m_text->fontMetrics().lineSpacing() + 2);
     m_unfold->setVisible(!m_expanded);
     fitTexts();
 }

@@ -16,6 +16,7 @@
 #include "quick_notes_dialog.h"
 #include "quick_search_dialog.h"
 #include "quick_stats_bar.h"
+#include "staff_notification_store.h"
 #include "transient_message_bar.h"
 #include "viewer_aware_screen.h"
 #include "work_calendar_dialog.h"
@@ -130,7 +131,7 @@ AdminDashboard::AdminDashboard(QWidget *parent)
         m_uid = user->uid;
         m_email = user->email;
     }
-    m_counts = new DashboardCounts(m_db, m_uid, this);
+    m_counts = new DashboardCounts(m_uid, this);
     connect(m_counts, &DashboardCounts::changed, this, [this] {
         if (m_view != View::Frame)
             return;
@@ -254,8 +255,7 @@ void AdminDashboard::rebuild()
                        " border-radius: 24px; }")
             .arg(AdminPalette::css(pal.windowBackground), AdminPalette::css(pal.mainColumn),
                  AdminPalette::css(pal.cardBackground),
-                 AdminPalette::css(pal.isDark ? DarkTheme::hairline()
-                                              : QColor(0xE2, 0xE8, 0xF0))));
+                 AdminPalette::css(pal.border)));
 
     AdminSidebar::Params side;
     for (const QString &title : visible) {
@@ -500,11 +500,10 @@ void AdminDashboard::onUnreadChip()
 {
     if (!m_db || m_uid.isEmpty())
         return;
-    auto task = [](QPointer<AdminDashboard> self, firestore::Firestore *db,
-                   QString uid) -> QCoro::Task<void> {
+    auto task = [](QPointer<AdminDashboard> self, QString uid) -> QCoro::Task<void> {
         QList<DocumentSnapshot> tasks;
         try {
-            auto read = DashboardCounts::readPendingTasks(db, uid);
+            auto read = StaffNotificationStore::readPendingTasks(uid);
             tasks = co_await read;
         } catch (const FirestoreException &e) {
             qWarning().noquote() << "⚠️ Görevler okunamadı:" << e.text();
@@ -515,7 +514,7 @@ void AdminDashboard::onUnreadChip()
             co_return;
         self->showNotificationCenter(tasks, self->m_counts->managerNotifications(), {});
     };
-    task(QPointer<AdminDashboard>(this), m_db, m_uid);
+    task(QPointer<AdminDashboard>(this), m_uid);
 }
 
 void AdminDashboard::showEvent(QShowEvent *event)

@@ -150,7 +150,7 @@ void AdminSidebar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), m_params.palette.sidebar);
-    p.setPen(m_params.palette.isDark ? DarkTheme::hairline() : QColor(0xE2, 0xE8, 0xF0));
+    p.setPen(m_params.palette.border);
     p.drawLine(width() - 1, 0, width() - 1, height());
 }
 

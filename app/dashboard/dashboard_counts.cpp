@@ -1,16 +1,15 @@
 #include "dashboard_counts.h"
 
 #include "staff_notification_store.h"
-#include "user_profile_store.h"
 
-#include "firestore.h"
+#include "backends.h"
+#include "user_profile_store.h"
 
 #include <QDebug>
 
 namespace veltora {
 
 using firestore::DocumentSnapshot;
-using firestore::Firestore;
 using firestore::FirestoreException;
 using firestore::Query;
 using firestore::QuerySnapshot;
@@ -21,13 +20,12 @@ int userCountIntervalMs = DashboardCounts::kDefaultUserCountIntervalMs;
 
 } // namespace
 
-DashboardCounts::DashboardCounts(Firestore *db, const QString &uid, QObject *parent)
+DashboardCounts::DashboardCounts(const QString &uid, QObject *parent)
     : QObject(parent)
-    , m_db(db)
     , m_uid(uid)
 {
     connect(&m_userTimer, &QTimer::timeout, this, &DashboardCounts::countUsers);
-    if (!db || uid.isEmpty())
+    if (!services::Backends::hasDatabase() || uid.isEmpty())
         return;
 
     // A failed query counts as no data.
@@ -44,10 +42,9 @@ DashboardCounts::DashboardCounts(Firestore *db, const QString &uid, QObject *par
                 emit changed();
             });
     };
-    m_taskListener = follow(StaffNotificationStore::pendingTasks(*db, uid), &m_tasks);
+    m_taskListener = follow(StaffNotificationStore::pendingTasks(uid), &m_tasks);
     followManagerNotifications();
-    m_staffListener = follow(StaffNotificationStore::unreadStaffNotifications(*db, uid),
-                             &m_staffNotes);
+    m_staffListener = follow(StaffNotificationStore::unreadStaffNotifications(uid), &m_staffNotes);
 }
 
 DashboardCounts::~DashboardCounts() = default;
@@ -69,12 +66,11 @@ void DashboardCounts::followManagerNotifications()
 {
     m_managerListener.remove();
     m_managerNotes.clear();
-    if (!m_db || m_uid.isEmpty())
+    if (!services::Backends::hasDatabase() || m_uid.isEmpty())
         return;
     const bool headManager = m_headManager;
-    const Query query = headManager
-                            ? StaffNotificationStore::unreadManagerNotifications(*m_db)
-                            : StaffNotificationStore::unreadManagerNotifications(*m_db, m_uid);
+    const Query query = headManager ? StaffNotificationStore::unreadManagerNotifications()
+                                    : StaffNotificationStore::unreadManagerNotifications(m_uid);
     m_managerListener = query.addSnapshotListener(
         this,
         [this, headManager](const QuerySnapshot &snapshot) {
@@ -103,7 +99,7 @@ void DashboardCounts::setCountUsers(bool count)
         emit changed();
         return;
     }
-    if (!m_db || m_uid.isEmpty())
+    if (!services::Backends::hasDatabase() || m_uid.isEmpty())
         return;
     m_userTimer.start(userCountIntervalMs);
     countUsers();
@@ -117,16 +113,15 @@ void DashboardCounts::setUserCountInterval(int ms)
 void DashboardCounts::countUsers()
 {
     // One count at a time; a slow count is not stacked under the next tick.
-    if (m_counting || !m_db)
+    if (m_counting)
         return;
     m_counting = true;
     const int generation = m_countGeneration;
     QPointer<DashboardCounts> self(this);
-    auto task = [](QPointer<DashboardCounts> self, Query query,
-                   int generation) -> QCoro::Task<void> {
+    auto task = [](QPointer<DashboardCounts> self, int generation) -> QCoro::Task<void> {
         std::optional<qint64> result;
         try {
-            auto count = query.count();
+            auto count = services::UserProfileStore::count();
             result = co_await count;
         } catch (const FirestoreException &e) {
             qWarning().noquote() << "⚠️ Kullanıcı sayısı okunamadı:" << e.text();
@@ -141,19 +136,7 @@ void DashboardCounts::countUsers()
             emit self->changed();
         }
     };
-    task(self, m_db->collection(services::UserProfileStore::kCollection), generation);
-}
-
-QCoro::Task<QList<DocumentSnapshot>> DashboardCounts::readPendingTasks(Firestore *db,
-                                                                      QString uid)
-{
-    if (!db)
-        throw FirestoreException(QStringLiteral("cancelled"),
-                                 QStringLiteral("The database was closed."));
-    const Query query = StaffNotificationStore::pendingTasks(*db, uid);
-    auto read = query.get();
-    const QuerySnapshot snapshot = co_await read;
-    co_return snapshot.docs();
+    task(self, generation);
 }
 
 } // namespace veltora

@@ -10,10 +10,6 @@
 
 #include <optional>
 
-namespace veltora::firestore {
-class Firestore;
-}
-
 namespace veltora {
 
 /// The live counts of the dashboard header for one signed-in account: its pending
@@ -31,8 +27,9 @@ class DashboardCounts : public QObject
 public:
     static constexpr int kDefaultUserCountIntervalMs = 5000;
 
-    /// Follows the account `uid`; an empty uid follows nothing (all lists empty).
-    DashboardCounts(firestore::Firestore *db, const QString &uid, QObject *parent = nullptr);
+    /// Follows the account `uid` in the program's database; an empty uid, or no database,
+    /// follows nothing (all lists empty).
+    explicit DashboardCounts(const QString &uid, QObject *parent = nullptr);
     ~DashboardCounts() override;
 
     QString uid() const { return m_uid; }
@@ -61,11 +58,6 @@ public:
     /// How often the number of accounts is counted again; for tests.
     static void setUserCountInterval(int ms);
 
-    /// Reads the pending tasks once, with the selection of the live query. Raises the
-    /// database's error.
-    static QCoro::Task<QList<firestore::DocumentSnapshot>> readPendingTasks(
-        firestore::Firestore *db, QString uid);
-
 signals:
     void changed();
 
@@ -73,7 +65,6 @@ private:
     void countUsers();
     void followManagerNotifications();
 
-    QPointer<firestore::Firestore> m_db;
     QString m_uid;
     QList<firestore::DocumentSnapshot> m_tasks;
     QList<firestore::DocumentSnapshot> m_managerNotes;

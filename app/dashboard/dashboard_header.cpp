@@ -108,7 +108,7 @@ void DashboardHeader::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), m_params.palette.headerBackground);
-    p.setPen(m_params.palette.isDark ? DarkTheme::hairline() : QColor(0xE2, 0xE8, 0xF0));
+    p.setPen(m_params.palette.border);
     p.drawLine(0, height() - 1, width(), height() - 1);
 }
 
@@ -218,8 +218,7 @@ QToolButton *DashboardHeader::headerIconButton(const QString &name, const QStrin
                                   : (palette.isDark ? DarkTheme::withOpacity(Qt::white, 0.04)
                                                     : QColor(0xF1, 0xF5, 0xF9));
     const QColor border = highlight ? DarkTheme::withOpacity(accent, 0.30)
-                                    : (palette.isDark ? DarkTheme::hairline()
-                                                      : QColor(0xE2, 0xE8, 0xF0));
+                                    : palette.border;
     button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid %2;"
                                          " border-radius: 12px; }"
                                          "QToolButton:hover { background: %3; }")
@@ -378,8 +377,7 @@ QMenu *DashboardHeader::buildAccountMenu()
                                        " color: %3; }"
                                        "QMenu::item:selected { background: %4; }")
                             .arg(AdminPalette::css(palette.surface),
-                                 AdminPalette::css(palette.isDark ? DarkTheme::hairline()
-                                                                  : QColor(0xE2, 0xE8, 0xF0)),
+                                 AdminPalette::css(palette.border),
                                  AdminPalette::css(palette.textPrimary),
                                  AdminPalette::css(
                                      DarkTheme::withOpacity(AdminPalette::indigo(), 0.15))));

@@ -92,10 +92,8 @@ QuickNotesDialog::QuickNotesDialog(AdminDashboard *dashboard, const QString &uid
         QStringLiteral("QPlainTextEdit { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 12px; padding: 8px; }")
             .arg(AdminPalette::css(palette.textPrimary),
-                 AdminPalette::css(palette.isDark ? DarkTheme::withOpacity(Qt::black, 0.25)
-                                                  : QColor(0xF1, 0xF5, 0xF9)),
-                 AdminPalette::css(palette.isDark ? DarkTheme::hairline()
-                                                  : QColor(0xE2, 0xE8, 0xF0))));
+                 AdminPalette::css(palette.inputFill),
+                 AdminPalette::css(palette.border)));
     connect(m_editor, &QPlainTextEdit::textChanged, this, &QuickNotesDialog::fitEditor);
     body()->addWidget(m_editor);
 

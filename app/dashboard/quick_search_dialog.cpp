@@ -57,10 +57,8 @@ QuickSearchDialog::QuickSearchDialog(AdminDashboard *dashboard, const QStringLis
         QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 12px; padding: 10px; }")
             .arg(AdminPalette::css(palette.textPrimary),
-                 AdminPalette::css(palette.isDark ? DarkTheme::withOpacity(Qt::black, 0.25)
-                                                  : QColor(0xF1, 0xF5, 0xF9)),
-                 AdminPalette::css(palette.isDark ? DarkTheme::hairline()
-                                                  : QColor(0xE2, 0xE8, 0xF0))));
+                 AdminPalette::css(palette.inputFill),
+                 AdminPalette::css(palette.border)));
     body()->addWidget(m_input);
 
     m_list = new QListWidget;

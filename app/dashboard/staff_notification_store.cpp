@@ -7,38 +7,38 @@ namespace veltora {
 
 namespace {
 
-firestore::Query unread(firestore::Firestore &db, const QString &collection, const QString &owner,
-                        const QString &uid)
+firestore::Query unread(const QString &collection, const QString &owner, const QString &uid)
 {
-    return db.collection(collection)
+    return services::Backends::database()
+        .collection(collection)
         .where(owner, QStringLiteral("=="), uid)
         .where(QStringLiteral("read"), QStringLiteral("=="), false);
 }
 
 } // namespace
 
-firestore::Query StaffNotificationStore::pendingTasks(firestore::Firestore &db, const QString &uid)
+firestore::Query StaffNotificationStore::pendingTasks(const QString &uid)
 {
-    return db.collection(kTasks)
+    return services::Backends::database()
+        .collection(kTasks)
         .where(QStringLiteral("targetUid"), QStringLiteral("=="), uid)
         .where(QStringLiteral("status"), QStringLiteral("=="), QStringLiteral("pending"));
 }
 
-firestore::Query StaffNotificationStore::unreadStaffNotifications(firestore::Firestore &db,
-                                                                  const QString &uid)
+firestore::Query StaffNotificationStore::unreadStaffNotifications(const QString &uid)
 {
-    return unread(db, kStaffNotifications, QStringLiteral("targetUid"), uid);
+    return unread(kStaffNotifications, QStringLiteral("targetUid"), uid);
 }
 
-firestore::Query StaffNotificationStore::unreadManagerNotifications(firestore::Firestore &db,
-                                                                    const QString &uid)
+firestore::Query StaffNotificationStore::unreadManagerNotifications(const QString &uid)
 {
-    return unread(db, kManagerNotifications, QStringLiteral("managerUid"), uid);
+    return unread(kManagerNotifications, QStringLiteral("managerUid"), uid);
 }
 
-firestore::Query StaffNotificationStore::unreadManagerNotifications(firestore::Firestore &db)
+firestore::Query StaffNotificationStore::unreadManagerNotifications()
 {
-    return db.collection(kManagerNotifications)
+    return services::Backends::database()
+        .collection(kManagerNotifications)
         .where(QStringLiteral("read"), QStringLiteral("=="), false);
 }
 
@@ -47,6 +47,17 @@ bool StaffNotificationStore::isForHeadManager(const firestore::Map &data, const 
     const firestore::Value manager = data.value(QStringLiteral("managerUid"));
     return manager.isNull() || (manager.type() == firestore::Value::Type::String
                                 && manager.toString() == uid);
+}
+
+// Named queries and tasks: GCC 12 destroys temporaries of a co_await expression twice.
+
+QCoro::Task<QList<firestore::DocumentSnapshot>> StaffNotificationStore::readPendingTasks(
+    QString uid)
+{
+    const firestore::Query query = pendingTasks(uid);
+    auto read = query.get();
+    const firestore::QuerySnapshot snapshot = co_await read;
+    co_return snapshot.docs();
 }
 
 QCoro::Task<void> StaffNotificationStore::markRead(QString path)

@@ -70,7 +70,7 @@ void StatChip::paintEvent(QPaintEvent *)
     p.fillPath(path, palette.cardBackground);
     if (hasAction() && (m_hovered || m_pressed))
         p.fillPath(path, DarkTheme::withOpacity(m_params.color, m_pressed ? 0.16 : 0.08));
-    p.setPen(QPen(palette.isDark ? DarkTheme::hairline() : QColor(0xE2, 0xE8, 0xF0), 1));
+    p.setPen(QPen(palette.border, 1));
     p.drawPath(path);
 
     const QRectF tile(14, (height() - 40) / 2.0, 40, 40);

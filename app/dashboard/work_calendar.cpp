@@ -1,5 +1,6 @@
 #include "work_calendar.h"
 
+#include "admin_palette.h"
 #include "dark_theme.h"
 #include "material_icon.h"
 
@@ -97,7 +98,7 @@ void WorkCalendar::paintCell(QPainter *painter, const QRect &rect, QDate date) c
         painter->drawEllipse(circle);
     }
     if (isMarked(date)) {
-        painter->setPen(QPen(selected ? Qt::white : QColor(0xA8, 0x55, 0xF7), 1.5));
+        painter->setPen(QPen(selected ? Qt::white : AdminPalette::purple(), 1.5));
         painter->setBrush(Qt::NoBrush);
         painter->drawEllipse(circle.adjusted(1, 1, -1, -1));
     }

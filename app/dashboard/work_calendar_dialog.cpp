@@ -89,10 +89,8 @@ WorkCalendarDialog::WorkCalendarDialog(AdminDashboard *dashboard, const QString 
         QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 10px; padding: 8px; }")
             .arg(AdminPalette::css(m_palette.textPrimary),
-                 AdminPalette::css(m_palette.isDark ? DarkTheme::withOpacity(Qt::black, 0.25)
-                                                    : QColor(0xF1, 0xF5, 0xF9)),
-                 AdminPalette::css(m_palette.isDark ? DarkTheme::hairline()
-                                                    : QColor(0xE2, 0xE8, 0xF0))));
+                 AdminPalette::css(m_palette.inputFill),
+                 AdminPalette::css(m_palette.border)));
     connect(m_input, &QLineEdit::returnPressed, this, &WorkCalendarDialog::addTask);
     right->addWidget(m_input);
     columns->addLayout(right, 1);

@@ -61,12 +61,17 @@ QString TestApprovalCard::badgeText(const PracticeTest &test)
 
 TestApprovalCard::TestApprovalCard(const PracticeTest &test, bool headManager,
                                    const Actions &actions, QWidget *parent)
+    : TestApprovalCard(parent)
+{
+    setTest(test, headManager, actions);
+}
+
+TestApprovalCard::TestApprovalCard(QWidget *parent)
     : CardFrame(parent)
     , m_plainBorder(borderColor())
 {
     auto outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    setTest(test, headManager, actions);
 }
 
 void TestApprovalCard::setTest(const PracticeTest &test, bool headManager,

@@ -29,6 +29,8 @@ public:
 
     TestApprovalCard(const PracticeTest &test, bool headManager, const Actions &actions,
                      QWidget *parent = nullptr);
+    /// A card that shows nothing until `setTest`, for a list that fills it at once.
+    explicit TestApprovalCard(QWidget *parent);
 
     /// Shows another test (or the same one changed) on this card.
     void setTest(const PracticeTest &test, bool headManager, const Actions &actions);

@@ -95,13 +95,9 @@ TestListView::TestListView(const QString &viewerRole, app::BoolNotifier *isSavin
 
     m_model = new LiveListModel(this);
     m_model->setFilter([this](const firestore::DocumentSnapshot &doc) { return shows(doc); });
-    const bool headManager = m_headManager;
     m_cardList = new CardListView(
         m_model,
-        {.create =
-             [headManager](QWidget *parent) {
-                 return new TestApprovalCard(PracticeTest(), headManager, {}, parent);
-             },
+        {.create = [](QWidget *parent) { return new TestApprovalCard(parent); },
          .bind =
              [this](QWidget *card, const firestore::DocumentSnapshot &doc) {
                  bindCard(static_cast<TestApprovalCard *>(card), doc);
@@ -211,31 +207,57 @@ QString TestListView::emptyText() const
     return empty && m_cardList->isEmptyShown() ? empty->text() : QString();
 }
 
-const PracticeTest &TestListView::testOf(const firestore::DocumentSnapshot &doc)
+const TestListView::ReadTest &TestListView::testOf(const firestore::DocumentSnapshot &doc)
 {
     const firestore::Timestamp stamp = doc.updateTime();
     const qint64 version = stamp.seconds * 1000000000 + stamp.nanoseconds;
-    ReadTest &read = m_read[doc.id()];
+    if (m_read.isEmpty())
+        m_read.reserve(m_model->documents().size());
+    ReadTest &read = m_read[doc.path()];
     if (read.version != version || version == 0) {
         // Only the fields that place a test in the chips and filters; the cards read
         // the whole test when they are bound.
         Map placing;
         for (const QString &field : {QStringLiteral("status"), QStringLiteral("isApproved"),
                                      QStringLiteral("authorUid")}) {
-            const auto it = doc.data().constFind(field);
-            if (it != doc.data().cend())
-                placing.insert(field, it.value());
+            if (const std::optional<firestore::Value> value = doc.field(field))
+                placing.insert(field, *value);
         }
+        const PracticeTest test = PracticeTest::fromData(QString(), placing);
+        if (read.version != -1)
+            count(read, -1);
         read.version = version;
-        read.test = PracticeTest::fromData(doc.id(), placing);
+        read.visible = isVisible(test, m_headManager, m_viewerUid);
+        read.pending = matches(test, TestStatus::pendingApproval);
+        read.published = matches(test, TestStatus::approved);
+        read.rejected = matches(test, TestStatus::rejected);
+        count(read, 1);
     }
-    return read.test;
+    return read;
+}
+
+void TestListView::count(const ReadTest &read, int sign)
+{
+    if (!read.visible)
+        return;
+    m_counts.all += sign;
+    m_counts.pending += read.pending ? sign : 0;
+    m_counts.published += read.published ? sign : 0;
+    m_counts.rejected += read.rejected ? sign : 0;
 }
 
 bool TestListView::shows(const firestore::DocumentSnapshot &doc)
 {
-    const PracticeTest &test = testOf(doc);
-    return isVisible(test, m_headManager, m_viewerUid) && matches(test, m_statusFilter);
+    const ReadTest &read = testOf(doc);
+    if (!read.visible)
+        return false;
+    if (m_statusFilter == TestStatus::pendingApproval)
+        return read.pending;
+    if (m_statusFilter == TestStatus::approved)
+        return read.published;
+    if (m_statusFilter == TestStatus::rejected)
+        return read.rejected;
+    return m_statusFilter == allFilter;
 }
 
 void TestListView::onDelivered()
@@ -245,29 +267,29 @@ void TestListView::onDelivered()
         m_progress->hide();
         m_body->show();
     }
-    // Tests deleted meanwhile are forgotten.
+    // Tests deleted meanwhile are forgotten. Every delivered test was read by the row
+    // filter already.
     const QList<firestore::DocumentSnapshot> &docs = m_model->documents();
     if (m_read.size() > docs.size()) {
-        QHash<QString, ReadTest> kept;
+        QSet<QString> present;
+        present.reserve(docs.size());
         for (const firestore::DocumentSnapshot &doc : docs)
-            kept.insert(doc.id(), m_read.value(doc.id()));
-        m_read = kept;
+            present.insert(doc.path());
+        for (auto it = m_read.begin(); it != m_read.end();) {
+            if (present.contains(it.key())) {
+                ++it;
+            } else {
+                count(it.value(), -1);
+                it = m_read.erase(it);
+            }
+        }
     }
     updateChips();
 }
 
 void TestListView::updateChips()
 {
-    Counts counts;
-    for (const firestore::DocumentSnapshot &doc : m_model->documents()) {
-        const PracticeTest &test = testOf(doc);
-        if (!isVisible(test, m_headManager, m_viewerUid))
-            continue;
-        ++counts.all;
-        counts.pending += matches(test, TestStatus::pendingApproval) ? 1 : 0;
-        counts.published += matches(test, TestStatus::approved) ? 1 : 0;
-        counts.rejected += matches(test, TestStatus::rejected) ? 1 : 0;
-    }
+    const Counts &counts = m_counts;
     m_chipRow->setCount(allFilter, counts.all);
     m_chipRow->setCount(TestStatus::pendingApproval, counts.pending);
     m_chipRow->setCount(TestStatus::approved, counts.published);

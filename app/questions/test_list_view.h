@@ -94,9 +94,11 @@ public:
     CardListView *cardList() const { return m_cardList; }
 
 private:
+    struct ReadTest;
     /// What places a delivered document in the chips and filters (status, approval,
-    /// author), read once per stored version.
-    const PracticeTest &testOf(const firestore::DocumentSnapshot &doc);
+    /// author), read once per stored version; the chip counts follow it.
+    const ReadTest &testOf(const firestore::DocumentSnapshot &doc);
+    void count(const ReadTest &read, int sign);
     bool shows(const firestore::DocumentSnapshot &doc);
     void onDelivered();
     void updateChips();
@@ -111,7 +113,10 @@ private:
     struct ReadTest
     {
         qint64 version = -1; ///< the document's update time in nanoseconds
-        PracticeTest test;
+        bool visible = false;
+        bool pending = false;
+        bool published = false;
+        bool rejected = false;
     };
 
     QString m_viewerRole;
@@ -121,7 +126,8 @@ private:
     QPointer<app::BoolNotifier> m_isSaving;
     QString m_statusFilter = allFilter;
     bool m_loaded = false;
-    QHash<QString, ReadTest> m_read;
+    QHash<QString, ReadTest> m_read; ///< by document path
+    Counts m_counts; ///< of the tests in `m_read`
     QSet<QString> m_deciding;
 
     QProgressBar *m_progress = nullptr;

@@ -24,6 +24,13 @@ QCoro::Task<firestore::DocumentSnapshot> UserProfileStore::read(QString uid)
     co_return co_await reading;
 }
 
+QCoro::Task<qint64> UserProfileStore::count()
+{
+    const firestore::CollectionReference profiles = collection();
+    auto counting = profiles.count();
+    co_return co_await counting;
+}
+
 QCoro::Task<void> UserProfileStore::update(QString uid, firestore::Map fields)
 {
     const firestore::DocumentReference ref = document(uid);

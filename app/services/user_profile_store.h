@@ -24,6 +24,8 @@ public:
     static firestore::DocumentReference document(const QString &uid);
 
     static QCoro::Task<firestore::DocumentSnapshot> read(QString uid);
+    /// The number of profiles, counted by the database without reading them.
+    static QCoro::Task<qint64> count();
     /// Dotted field paths as keys; raises not-found when the profile is missing.
     static QCoro::Task<void> update(QString uid, firestore::Map fields);
     /// Deep-merges `fields` into the profile, creating it when missing.

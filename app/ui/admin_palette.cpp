@@ -19,6 +19,8 @@ AdminPalette AdminPalette::dark()
     p.textTertiary = DarkTheme::withOpacity(Qt::white, 0.38);
     p.textFaint = DarkTheme::withOpacity(Qt::white, 0.24);
     p.textAlt = Qt::white;
+    p.border = DarkTheme::hairline();
+    p.inputFill = DarkTheme::inputFill();
     p.shadow = DarkTheme::withOpacity(Qt::black, 0.26);
     return p;
 }
@@ -38,6 +40,8 @@ AdminPalette AdminPalette::light()
     p.textTertiary = QColor(0x94, 0xA3, 0xB8);
     p.textFaint = QColor(0xCB, 0xD5, 0xE1);
     p.textAlt = QColor(0x0F, 0x17, 0x2A);
+    p.border = QColor(0xE2, 0xE8, 0xF0);
+    p.inputFill = QColor(0xF1, 0xF5, 0xF9);
     p.shadow = DarkTheme::withOpacity(Qt::black, 0.12);
     return p;
 }

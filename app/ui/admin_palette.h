@@ -20,6 +20,8 @@ struct AdminPalette
     QColor textTertiary;
     QColor textFaint; ///< faint text and icons
     QColor textAlt;   ///< the second text colour, equal to the primary one
+    QColor border;    ///< hairlines, card and field borders
+    QColor inputFill; ///< text fields
     QColor shadow;
 
     static AdminPalette dark();

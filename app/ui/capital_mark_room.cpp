@@ -6,12 +6,15 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QWidget>
 
 namespace veltora {
 
 namespace {
 
 const char kRoomProperty[] = "capitalMarkRoom";
+const char kTextMaximumProperty[] = "capitalMarkTextMaximum";
+const char kGivenMaximumProperty[] = "capitalMarkGivenMaximum";
 
 /// The widths of a frame's border on each side.
 QMargins frameWidths(const QFrame *frame)
@@ -74,16 +77,35 @@ QPoint CapitalMarkRoom::overshoot(const QFont &font)
 
 void CapitalMarkRoom::fit(QLabel *label)
 {
-    const bool fixedHeight = label->minimumHeight() > 0
-                             && label->minimumHeight() == label->maximumHeight();
+    // A height of 0 to 0 hides the label.
+    const bool fixedHeight = label->minimumHeight() == label->maximumHeight();
     const QPoint before = label->property(kRoomProperty).toPoint();
     const QPoint room = fixedHeight ? QPoint() : overshoot(label->font());
-    if (room == before)
+    if (room != before) {
+        const QMargins margins = label->contentsMargins();
+        label->setContentsMargins(margins.left(), margins.top() - before.x() + room.x(),
+                                  margins.right(), margins.bottom() - before.y() + room.y());
+        label->setProperty(kRoomProperty, room);
+    }
+    if (fixedHeight)
         return;
-    const QMargins margins = label->contentsMargins();
-    label->setContentsMargins(margins.left(), margins.top() - before.x() + room.x(),
-                              margins.right(), margins.bottom() - before.y() + room.y());
-    label->setProperty(kRoomProperty, room);
+    // A maximum height other than the one given here was set by the screen, for the text.
+    const int maximum = label->maximumHeight();
+    const QVariant given = label->property(kGivenMaximumProperty);
+    const int text = given.isValid() && given.toInt() == maximum
+                         ? label->property(kTextMaximumProperty).toInt()
+                         : maximum;
+    if (text < QWIDGETSIZE_MAX)
+        setMaximumHeight(label, text);
+}
+
+void CapitalMarkRoom::setMaximumHeight(QLabel *label, int height)
+{
+    const QPoint room = label->property(kRoomProperty).toPoint();
+    const int maximum = qBound(0, height + room.x() + room.y(), QWIDGETSIZE_MAX);
+    label->setProperty(kTextMaximumProperty, height);
+    label->setProperty(kGivenMaximumProperty, maximum);
+    label->setMaximumHeight(maximum);
 }
 
 void CapitalMarkRoom::restyleKeepingMargins(QLabel *label, QEvent *event)

@@ -13,16 +13,23 @@ namespace {
 
 constexpr int kDefaultRetryDelayMs = 3000;
 
-/// Whether a delivered document differs from the row showing it. Both backends stamp
-/// every write with a new update time; the fields decide where no time is known.
-bool differs(const DocumentSnapshot &shown, const DocumentSnapshot &delivered)
+/// Whether a delivered version of the document a row shows differs from it. Both
+/// backends stamp every write with a new update time; the fields decide where no time is
+/// known.
+bool contentDiffers(const DocumentSnapshot &shown, const DocumentSnapshot &delivered)
 {
-    if (shown.exists() != delivered.exists() || shown.path() != delivered.path())
+    if (shown.exists() != delivered.exists())
         return true;
     const firestore::Timestamp none;
     if (shown.updateTime() != none && delivered.updateTime() != none)
         return shown.updateTime() != delivered.updateTime();
     return shown.data() != delivered.data();
+}
+
+/// Whether a delivered document differs from the row showing it.
+bool differs(const DocumentSnapshot &shown, const DocumentSnapshot &delivered)
+{
+    return shown.path() != delivered.path() || contentDiffers(shown, delivered);
 }
 
 /// The positions in `sequence` of one longest strictly increasing subsequence.
@@ -158,9 +165,11 @@ void LiveListModel::listen()
 
 void LiveListModel::onSnapshot(const firestore::QuerySnapshot &snapshot)
 {
-    m_documents = snapshot.docs();
     m_errorText.clear();
-    applyRows(filtered());
+    if (!changeInPlace(snapshot.docs())) {
+        m_documents = snapshot.docs();
+        applyRows(filtered());
+    }
     setState(State::Ready);
     emit delivered();
 }
@@ -183,14 +192,60 @@ void LiveListModel::setState(State state)
     emit stateChanged(state);
 }
 
-QList<DocumentSnapshot> LiveListModel::filtered() const
+bool LiveListModel::changeInPlace(const QList<DocumentSnapshot> &docs)
+{
+    if (m_sortOrder || m_reversed || docs.size() != m_documents.size()
+        || (m_filter && m_accepted.size() != m_documents.size()))
+        return false;
+    QList<int> changed;
+    for (int i = 0; i < docs.size(); ++i) {
+        const DocumentSnapshot &before = m_documents.at(i);
+        const DocumentSnapshot &now = docs.at(i);
+        if (before.path() != now.path())
+            return false;
+        if (contentDiffers(before, now))
+            changed.append(i);
+    }
+    // The row of each changed document: the documents before it that are shown.
+    QList<int> rows;
+    int shown = 0;
+    int next = 0;
+    for (int i = 0; next < changed.size(); ++i) {
+        if (i == changed.at(next)) {
+            const bool accepted = !m_filter || m_filter(docs.at(i));
+            if (m_filter && accepted != m_accepted.at(i))
+                return false;
+            if (accepted && (shown >= m_keys.size() || m_keys.at(shown) != docs.at(i).path()))
+                return false;
+            rows.append(accepted ? shown : -1);
+            ++next;
+        }
+        if (!m_filter || m_accepted.at(i))
+            ++shown;
+    }
+    m_documents = docs;
+    for (int k = 0; k < rows.size(); ++k) {
+        if (rows.at(k) < 0)
+            continue;
+        m_rows[rows.at(k)] = docs.at(changed.at(k));
+        const QModelIndex changedIndex = index(rows.at(k));
+        emit dataChanged(changedIndex, changedIndex);
+    }
+    emit rowsApplied();
+    return true;
+}
+
+QList<DocumentSnapshot> LiveListModel::filtered()
 {
     QList<DocumentSnapshot> rows;
+    m_accepted.clear();
     if (!m_filter) {
         rows = m_documents;
     } else {
-        for (const DocumentSnapshot &doc : m_documents) {
-            if (m_filter(doc))
+        m_accepted.reserve(m_documents.size());
+        for (const DocumentSnapshot &doc : std::as_const(m_documents)) {
+            m_accepted.append(m_filter(doc));
+            if (m_accepted.last())
                 rows.append(doc);
         }
     }
@@ -211,6 +266,35 @@ void LiveListModel::setReversed(bool reversed)
 
 void LiveListModel::applyRows(const QList<DocumentSnapshot> &target)
 {
+    if (m_keys.isEmpty() && !target.isEmpty()) {
+        // The first rows: all of them in one run.
+        beginInsertRows(QModelIndex(), 0, int(target.size()) - 1);
+        m_rows = target;
+        m_keys.reserve(target.size());
+        for (const DocumentSnapshot &doc : target)
+            m_keys.append(doc.path());
+        endInsertRows();
+        emit rowsApplied();
+        return;
+    }
+
+    // The same rows in the same order, as after a change in place: only the changed rows
+    // are told, without the bookkeeping of moves over a long list.
+    bool sameRows = target.size() == m_keys.size();
+    for (int i = 0; sameRows && i < target.size(); ++i)
+        sameRows = m_keys.at(i) == target.at(i).path();
+    if (sameRows) {
+        for (int row = 0; row < target.size(); ++row) {
+            if (!differs(m_rows.at(row), target.at(row)))
+                continue;
+            m_rows[row] = target.at(row);
+            const QModelIndex changed = index(row);
+            emit dataChanged(changed, changed);
+        }
+        emit rowsApplied();
+        return;
+    }
+
     QList<QString> targetIds(target.size());
     QHash<QString, int> targetRow;
     targetRow.reserve(target.size());

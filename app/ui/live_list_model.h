@@ -105,7 +105,10 @@ private:
     void onError(const firestore::FirestoreException &error);
     void setState(State state);
     void applyRows(const QList<firestore::DocumentSnapshot> &target);
-    QList<firestore::DocumentSnapshot> filtered() const;
+    /// Takes in a delivery that only changes documents where they stand, with the same
+    /// word from the filter: tells the changed rows alone. False when it needs more.
+    bool changeInPlace(const QList<firestore::DocumentSnapshot> &docs);
+    QList<firestore::DocumentSnapshot> filtered();
 
     std::optional<firestore::Query> m_query;
     firestore::ListenerRegistration m_listener;
@@ -113,6 +116,7 @@ private:
     QList<firestore::DocumentSnapshot> m_rows;
     QList<QString> m_keys; ///< the rows' document paths
     RowFilter m_filter;
+    QList<bool> m_accepted; ///< the filter's word on each of `m_documents`
     bool m_reversed = false;
     LessThan m_sortOrder;
     State m_state = State::Loading;

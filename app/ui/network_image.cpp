@@ -2,31 +2,24 @@
 
 #include "dark_theme.h"
 #include "material_icon.h"
+#include "network_access.h"
 #include "settings.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QImageReader>
 #include <QNetworkAccessManager>
-#include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
+
+#include <memory>
 
 namespace veltora {
 
 QNetworkAccessManager *NetworkImage::network()
 {
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        auto cache = new QNetworkDiskCache(manager);
-        cache->setCacheDirectory(Settings::dataPath(QStringLiteral("images")));
-        cache->setMaximumCacheSize(kCacheBytes);
-        manager->setCache(cache);
-    }
-    return manager;
+    http::NetworkAccess::useDiskCache(Settings::dataPath(QStringLiteral("images")), kCacheBytes);
+    return http::NetworkAccess::manager();
 }
 
 NetworkImage::NetworkImage(const Params &params, QWidget *parent)
@@ -34,9 +27,6 @@ NetworkImage::NetworkImage(const Params &params, QWidget *parent)
     , m_params(params)
 {
     setFixedSize(params.size);
-    m_timeLimit = new QTimer(this);
-    m_timeLimit->setSingleShot(true);
-    connect(m_timeLimit, &QTimer::timeout, this, &NetworkImage::fail);
 }
 
 NetworkImage::~NetworkImage()
@@ -58,12 +48,11 @@ void NetworkImage::setUrl(const QUrl &url)
         setState(State::Empty);
         return;
     }
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::PreferCache);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = network()->get(request);
+    if (!http::NetworkAccess::isAllowedTransport(url)) {
+        setState(State::Failed);
+        return;
+    }
+    QNetworkReply *reply = network()->get(http::NetworkAccess::cachedRequest(url));
     m_reply = reply;
     // A declared or received body over the cap ends the exchange at once.
     connect(reply, &QNetworkReply::downloadProgress, this,
@@ -72,29 +61,41 @@ void NetworkImage::setUrl(const QUrl &url)
                     && (received > m_params.maxBytes || total > m_params.maxBytes))
                     fail();
             });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        if (reply == m_reply)
-            finish();
-    });
-    m_timeLimit->start(qMax(0, m_params.timeoutMs));
     setState(State::Loading);
+    fetch(reply);
+}
+
+QCoro::Task<void> NetworkImage::fetch(QNetworkReply *reply)
+{
+    QPointer<NetworkImage> self(this);
+    // The shared manager outlives this picture: the reply goes with this frame.
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)>
+        owned(reply, [](QNetworkReply *r) { r->deleteLater(); });
+    // A named task: GCC 12 destroys temporaries of a co_await expression twice.
+    QCoro::Task<bool> waiting = http::NetworkAccess::finishWithin(reply,
+                                                                  qMax(0, m_params.timeoutMs));
+    const bool finished = co_await waiting;
+    // Gone, or cancelled for a later address.
+    if (!self || self->m_reply != reply)
+        co_return;
+    if (!finished) {
+        fail();
+        co_return;
+    }
+    finish(reply);
 }
 
 void NetworkImage::cancel()
 {
-    m_timeLimit->stop();
     if (QNetworkReply *reply = m_reply) {
         m_reply = nullptr;
         reply->disconnect(this);
         reply->abort();
-        reply->deleteLater();
     }
 }
 
-void NetworkImage::finish()
+void NetworkImage::finish(QNetworkReply *reply)
 {
-    QNetworkReply *reply = m_reply;
-    m_timeLimit->stop();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status != 200) {
         fail();
@@ -102,7 +103,6 @@ void NetworkImage::finish()
     }
     const QByteArray body = reply->read(m_params.maxBytes + 1);
     m_reply = nullptr;
-    reply->deleteLater();
     if (body.size() > m_params.maxBytes) {
         fail();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QImage>
 #include <QPointer>
 #include <QUrl>
@@ -7,7 +8,6 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QTimer;
 
 namespace veltora {
 
@@ -15,9 +15,10 @@ namespace veltora {
 /// fill the widget with rounded corners. A placeholder is drawn while it loads and
 /// whenever it cannot be shown: an HTTP error, a body that is no picture (e.g. an HTML
 /// page), a body or picture over the size cap, or no complete answer within the time
-/// limit. Fetching never blocks the UI. Answers are kept in a disk cache in the data
-/// folder; a cached picture is shown without asking the network again for as long as
-/// its host's cache headers say it is fresh.
+/// limit. Fetching never blocks the UI. Pictures come through the program's one HTTP
+/// stack (plain http only from this machine) and are kept in a disk cache in the data
+/// folder; a cached picture is shown without asking the network again for as long as its
+/// host's cache headers say it is fresh.
 class NetworkImage : public QWidget
 {
     Q_OBJECT
@@ -50,7 +51,7 @@ public:
     /// The picture shown, or a null image while the placeholder is shown.
     QImage image() const { return m_image; }
 
-    /// The manager the pictures are fetched with, with its disk cache.
+    /// The shared manager the pictures are fetched with, with its disk cache.
     static QNetworkAccessManager *network();
 
     QSize sizeHint() const override;
@@ -62,8 +63,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QCoro::Task<void> fetch(QNetworkReply *reply);
     void cancel();
-    void finish();
+    void finish(QNetworkReply *reply);
     void fail();
     void setState(State state);
 
@@ -71,8 +73,8 @@ private:
     QUrl m_url;
     State m_state = State::Empty;
     QImage m_image;
+    /// The exchange in flight; `fetch` owns it.
     QPointer<QNetworkReply> m_reply;
-    QTimer *m_timeLimit = nullptr;
 };
 
 } // namespace veltora

@@ -5,6 +5,7 @@
 //   bench_firestore [--docs N] [--store FILE]
 #include "embedded_backend.h"
 #include "firestore.h"
+#include "member_profile.h"
 #include "ui_block_meter.h"
 
 #include <QCommandLineParser>
@@ -35,31 +36,6 @@ double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values[values.size() / 2];
-}
-
-QString randomName(QRandomGenerator &random)
-{
-    static const char *syllables[] = {"ka", "le", "mi", "no", "ru", "sa", "te", "yi", "zo",
-                                      "ba", "ce", "di", "fa", "gu", "ha", "ja", "ol", "er"};
-    QString name;
-    const int parts = 2 + random.bounded(2);
-    for (int i = 0; i < parts; ++i)
-        name += QLatin1String(syllables[random.bounded(int(std::size(syllables)))]);
-    name[0] = name[0].toUpper();
-    return name + QLatin1Char(' ') + QChar(QLatin1Char('A' + random.bounded(26)))
-           + QStringLiteral("%1").arg(random.bounded(1000));
-}
-
-Map profile(QRandomGenerator &random, int i)
-{
-    return {{"displayName", randomName(random)},
-            {"email", QStringLiteral("member%1@example.org").arg(i)},
-            {"role", random.bounded(10) == 0 ? "teacher" : "student"},
-            {"examType", random.bounded(2) ? "YKS" : "LGS"},
-            {"active", random.bounded(5) != 0},
-            {"createdAt", Timestamp::fromMillisecondsSinceEpoch(1700000000000LL + i * 1000LL)},
-            {"gamificationData",
-             Map{{"xp", qint64(random.bounded(50000))}, {"level", qint64(random.bounded(40))}}}};
 }
 
 void report(const char *what, double value, const char *unit, double budget = -1)
@@ -111,7 +87,7 @@ int main(int argc, char **argv)
         WriteBatch batch = db.batch();
         for (int n = 0; n < 500 && i < docs; ++n, ++i)
             batch.set(users.doc(QStringLiteral("u%1").arg(i, 6, 10, QLatin1Char('0'))),
-                      profile(random, i));
+                      veltora::bench::memberProfile(random, i));
         meter.resume();
         await(batch.commit());
     }
@@ -171,7 +147,7 @@ int main(int argc, char **argv)
     QList<double> searches;
     int found = 0;
     for (int i = 0; i < 60; ++i) {
-        const QString prefix = randomName(random).left(1 + i % 3);
+        const QString prefix = veltora::bench::randomMemberName(random).left(1 + i % 3);
         clock.restart();
         const QuerySnapshot s = await(users.where("displayName", ">=", prefix)
                                               .where("displayName", "<", prefix + QChar(0xf8ff))

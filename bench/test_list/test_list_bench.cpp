@@ -16,11 +16,12 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -87,6 +88,33 @@ int seed(const QString &store, int tests)
     return 0;
 }
 
+/// Runs the event loop until `done` holds or `timeoutMs` passed. QTest::qWaitFor sleeps
+/// 10 ms between its rounds, which the block meter would count as the list's own blocks
+/// and which would delay the paints it waits for.
+template<typename Predicate>
+bool waitUntil(Predicate done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    check.setTimerType(Qt::PreciseTimer);
+    check.setInterval(1);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    check.start();
+    loop.exec();
+    return done();
+}
+
+void runEvents(int milliseconds)
+{
+    waitUntil([] { return false; }, milliseconds);
+}
+
 /// Notes when a test card is painted, and when the card of `watchedId` is painted
 /// showing a published test.
 class PaintWatch : public QObject
@@ -123,11 +151,11 @@ int measure(const QString &store, int tests)
     questions::TestListView list(QStringLiteral("yonetici"), nullptr);
     list.resize(1280, 720);
     list.show();
-    const bool painted = QTest::qWaitFor(
+    const bool painted = waitUntil(
         [&] { return tests == 0 ? !list.isLoading() : watch.firstCardNs >= 0; }, 120000);
     const double firstPaintMs = tests == 0 ? watch.clock.nsecsElapsed() / 1e6
                                            : watch.firstCardNs / 1e6;
-    QTest::qWait(500);
+    runEvents(500);
     const qint64 rssKb = residentKb();
 
     double approvalMs = 0;
@@ -137,12 +165,12 @@ int measure(const QString &store, int tests)
         watch.watchedId = card->test().id;
         bench::UiBlockMeter meter;
         meter.start();
-        QTest::qWait(50);
+        runEvents(50);
         watch.clock.restart();
         card->approveButton()->click();
-        QTest::qWaitFor([&] { return watch.approvedNs >= 0; }, 60000);
+        waitUntil([&] { return watch.approvedNs >= 0; }, 60000);
         approvalMs = watch.approvedNs / 1e6;
-        QTest::qWait(200);
+        runEvents(200);
         meter.stop();
         blockMs = meter.longestBlockMs();
     }

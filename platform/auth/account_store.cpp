@@ -1,10 +1,12 @@
 #include "account_store.h"
 
 #include "settings.h"
+#include "store_damage.h"
 
 #include <QCoroFuture>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -199,6 +201,9 @@ AccountStore::AccountStore(const QString &path)
 
 AccountStore::~AccountStore()
 {
+    // A damaged file keeps what it has: not even the log is copied into it.
+    if (m_db && StoreDamage::isReported(m_path))
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (m_db)
         sqlite3_close_v2(m_db);
 }
@@ -239,6 +244,9 @@ std::optional<AccountStore::Result> AccountStore::openFailure()
 {
     if (m_db)
         return std::nullopt;
+    // Opening may write the account tables: not into a file found damaged.
+    if (StoreDamage::isReported(m_path))
+        return storeError();
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
@@ -271,6 +279,16 @@ std::optional<AccountStore::Result> AccountStore::openFailure()
 AccountStore::Result AccountStore::storeError() const
 {
     const QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+    const int primary = m_db ? sqlite3_errcode(m_db) & 0xff : SQLITE_OK;
+    if ((primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        && !StoreDamage::isReported(m_path)) {
+        // From now on neither the accounts nor the documents write to the file.
+        qWarning().noquote() << "Store file" << QDir::toNativeSeparators(m_path)
+                             << "is damaged:" << detail;
+        StoreDamage::report(m_path);
+    }
+    if (StoreDamage::isReported(m_path))
+        return Result::failure(QStringLiteral("internal-error"), StoreDamage::message(m_path));
     return Result::failure(QStringLiteral("internal-error"),
                            QStringLiteral("The account store failed: ") + detail);
 }
@@ -280,6 +298,11 @@ AccountStore::Result AccountStore::rolledBackStoreError()
     const Result failure = storeError();
     exec("ROLLBACK");
     return failure;
+}
+
+bool AccountStore::beginWrite()
+{
+    return !StoreDamage::isReported(m_path) && exec("BEGIN IMMEDIATE");
 }
 
 bool AccountStore::exec(const char *sql)
@@ -325,6 +348,8 @@ AccountStore::Result AccountStore::accountBy(const char *whereColumn, const QStr
 AccountStore::Result AccountStore::updateAccount(const char *sql, const QString &uid,
                                                  const QString &value)
 {
+    if (StoreDamage::isReported(m_path))
+        return storeError();
     Statement update(m_db, sql);
     if (!update.bind(1, uid).bind(2, value).run())
         return storeError();
@@ -390,7 +415,7 @@ AccountStore::Result AccountStore::signIn(const QString &email, const QString &p
             return *failure;
         // The attempt is counted before the slow check, in one write transaction of
         // the file: guesses in flight, from any program, count against the limit.
-        if (!exec("BEGIN IMMEDIATE"))
+        if (!beginWrite())
             return storeError();
         bool failed = false;
         row = readAccount("email", normalizedEmail(email), &failed);
@@ -434,6 +459,8 @@ AccountStore::Result AccountStore::signIn(const QString &email, const QString &p
                                    QStringLiteral("The user account has been disabled by an "
                                                   "administrator."));
         }
+        if (StoreDamage::isReported(m_path))
+            return storeError();
         Statement clear(m_db, "DELETE FROM auth_sign_in_failures WHERE uid = ?1");
         if (!clear.bind(1, row->user.uid).run())
             return storeError();
@@ -442,7 +469,7 @@ AccountStore::Result AccountStore::signIn(const QString &email, const QString &p
 
     // The attempt stays counted as a failure; the one that reaches the limit locks.
     const qint64 at = now();
-    if (!exec("BEGIN IMMEDIATE"))
+    if (!beginWrite())
         return storeError();
     Statement count(m_db, "SELECT COUNT(*) FROM auth_sign_in_failures "
                           "WHERE uid = ?1 AND failed_at > ?2");
@@ -500,7 +527,7 @@ AccountStore::Result AccountStore::create(const QString &email, const QString &p
     user.uid = newUid();
     user.email = normalizedEmail(email);
     user.displayName = displayName;
-    if (!exec("BEGIN IMMEDIATE"))
+    if (!beginWrite())
         return storeError();
     bool failed = false;
     const bool taken = readAccount("email", user.email, &failed).has_value();
@@ -565,7 +592,7 @@ AccountStore::Result AccountStore::issueResetCode(const QString &email, QString 
         return userNotFound();
 
     const QString newCode = randomText(24);
-    if (!exec("BEGIN IMMEDIATE"))
+    if (!beginWrite())
         return storeError();
     Statement drop(m_db, "DELETE FROM auth_password_resets WHERE uid = ?1 OR expires_at <= ?2");
     Statement insert(m_db, "INSERT INTO auth_password_resets (code_hash, uid, expires_at) "
@@ -615,7 +642,7 @@ AccountStore::Result AccountStore::redeemResetCode(const QString &code, const QS
         return hashingFailed();
 
     QMutexLocker lock(&m_mutex);
-    if (!exec("BEGIN IMMEDIATE"))
+    if (!beginWrite())
         return storeError();
     // Deleting the code decides who used it when two redeem it at once.
     Statement consume(m_db, "DELETE FROM auth_password_resets WHERE code_hash = ?1");

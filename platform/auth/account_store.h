@@ -79,9 +79,13 @@ private:
 
     /// Opens the store on first use; answers an internal-error when it cannot.
     std::optional<Result> openFailure();
+    /// The error of the last SQLite call; for a damaged file (found now or earlier, by
+    /// this connection or the document database's) the message that says what to do.
     Result storeError() const;
     /// storeError(), after rolling back the open transaction.
     Result rolledBackStoreError();
+    /// Opens a write transaction; never once the file is known to be damaged.
+    bool beginWrite();
     bool exec(const char *sql);
     std::optional<Row> readAccount(const char *whereColumn, const QString &key, bool *failed);
     /// The account whose `whereColumn` is `key`, user-not-found or a store error.

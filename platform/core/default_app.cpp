@@ -22,13 +22,9 @@ QPointer<DefaultApp> s_instance;
 QString storeProblem(const firestore::FirestoreException &e)
 {
     const QString file = QDir::toNativeSeparators(firestore::EmbeddedBackend::defaultPath());
-    if (e.code() == QLatin1String("data-loss")) {
-        return QStringLiteral("Yerleşik veritabanı dosyası bozuk: %1\n"
-                              "Program bu dosyaya yazmıyor ve onu olduğu gibi bıraktı. "
-                              "Kurtarmak için programı kapatın, dosyanın bir yedeğini onun "
-                              "yerine koyun ve programı yeniden başlatın.\n\n%2")
-            .arg(file, e.message());
-    }
+    // A damaged file: the store's own words, the same as when damage is met later.
+    if (e.code() == QLatin1String("data-loss"))
+        return e.message();
     if (e.code() == QLatin1String("permission-denied")) {
         return QStringLiteral("Yerleşik veritabanı dosyası salt okunur: %1\n"
                               "Programın bu dosyaya yazabilmesi gerekir: dosyaya yazma izni "

@@ -10,6 +10,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
 
 namespace veltora::firestore {
 
@@ -589,6 +592,218 @@ Map DocumentCodec::decode(const QByteArray &text)
                                                         text.constData() + text.size())); });
 }
 
+namespace {
+
+[[noreturn]] void malformed()
+{
+    throw FirestoreException(QStringLiteral("internal"),
+                             QStringLiteral("Stored data is malformed."));
+}
+
+/// The position after the JSON string that starts at `at` (its opening quote).
+qsizetype skipString(const char *text, qsizetype size, qsizetype at)
+{
+    qsizetype i = at + 1;
+    while (i < size) {
+        const auto quote = static_cast<const char *>(std::memchr(text + i, '"', size - i));
+        if (!quote)
+            break;
+        const qsizetype q = quote - text;
+        qsizetype slashes = 0;
+        while (q - slashes - 1 > at && text[q - slashes - 1] == '\\')
+            ++slashes;
+        if (slashes % 2 == 0)
+            return q + 1;
+        i = q + 1;
+    }
+    malformed();
+}
+
+qsizetype skipSpace(const char *text, qsizetype size, qsizetype at)
+{
+    while (at < size && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r'
+                         || text[at] == '\t'))
+        ++at;
+    return at;
+}
+
+/// The position after the JSON value that starts at `at`, checking that its brackets
+/// pair up and its strings end; the values themselves are read when decoded.
+qsizetype skipValue(const char *text, qsizetype size, qsizetype at)
+{
+    std::string open;
+    qsizetype i = at;
+    while (i < size) {
+        const char c = text[i];
+        if (c == '"') {
+            i = skipString(text, size, i);
+        } else if (c == '{' || c == '[') {
+            open.push_back(c);
+            ++i;
+        } else if (c == '}' || c == ']') {
+            if (open.empty())
+                break; // the end of the enclosing object
+            if (open.back() != (c == '}' ? '{' : '['))
+                malformed();
+            open.pop_back();
+            ++i;
+        } else if (c == ',' && open.empty()) {
+            break;
+        } else {
+            ++i;
+        }
+        if (open.empty() && (c == '"' || c == '}' || c == ']'))
+            break;
+    }
+    if (!open.empty() || i == at)
+        malformed();
+    return i;
+}
+
+} // namespace
+
+namespace {
+
+/// A whole number of at most `maxDigits` digits, optionally negative, at `text`.
+std::optional<qint64> plainInteger(std::string_view text, int maxDigits)
+{
+    const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (digits.empty() || int(digits.size()) > maxDigits
+        || !std::all_of(digits.cbegin(), digits.cend(), isDigit))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = QByteArray(text.data(), qsizetype(text.size())).toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+/// The common small values in their plain stored form, read without a JSON parser;
+/// anything else (spaces, escapes, other letters than ASCII) is left to it.
+std::optional<Value> plainScalar(std::string_view text)
+{
+    const auto tagged = [&](std::string_view tag) -> std::optional<std::string_view> {
+        if (!text.starts_with(tag) || !text.ends_with('}'))
+            return std::nullopt;
+        return text.substr(tag.size(), text.size() - tag.size() - 1);
+    };
+    if (const auto s = tagged(R"({"str":")")) {
+        if (s->empty() || s->back() != '"')
+            return std::nullopt;
+        const std::string_view chars = s->substr(0, s->size() - 1);
+        if (!std::all_of(chars.cbegin(), chars.cend(),
+                         [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; }))
+            return std::nullopt;
+        return Value(QString::fromLatin1(chars.data(), qsizetype(chars.size())));
+    }
+    if (const auto b = tagged(R"({"bool":)")) {
+        if (*b == "true" || *b == "false")
+            return Value(*b == "true");
+        return std::nullopt;
+    }
+    if (const auto i = tagged(R"({"int":")")) {
+        if (i->empty() || i->back() != '"')
+            return std::nullopt;
+        if (const auto value = plainInteger(i->substr(0, i->size() - 1), 18))
+            return Value(*value);
+        return std::nullopt;
+    }
+    if (const auto t = tagged(R"({"ts":[)")) {
+        if (t->empty() || t->back() != ']')
+            return std::nullopt;
+        const std::string_view pair = t->substr(0, t->size() - 1);
+        const size_t comma = pair.find(',');
+        if (comma == std::string_view::npos)
+            return std::nullopt;
+        const auto seconds = plainInteger(pair.substr(0, comma), 18);
+        const auto nanoseconds = plainInteger(pair.substr(comma + 1), 9);
+        if (!seconds || !nanoseconds)
+            return std::nullopt;
+        return Value(Timestamp{*seconds, qint32(*nanoseconds)});
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+DocumentCodec::Deferring DocumentCodec::decodeDeferring(const QByteArray &stored,
+                                                       const QStringList &decodeNow)
+{
+    // Field names repeat from document to document, mostly in the same order: one copy
+    // of each serves them all, looked for from where the last one was found.
+    struct Name
+    {
+        QByteArray quoted;
+        QString name;
+    };
+    thread_local QList<Name> names;
+    thread_local qsizetype lastName = 0;
+    const auto nameOf = [](const char *quoted, qsizetype size) -> const QString & {
+        const QByteArrayView raw(quoted, size);
+        for (qsizetype k = 0; k < names.size(); ++k) {
+            const qsizetype at = (lastName + k) % names.size();
+            if (names.at(at).quoted == raw) {
+                lastName = at + 1;
+                return names.at(at).name;
+            }
+        }
+        const QString name
+            = raw.contains('\\')
+                  ? guarded([&] {
+                        return fromUtf8(json::parse(quoted, quoted + size).get<std::string>());
+                    })
+                  : QString::fromUtf8(quoted + 1, size - 2);
+        if (names.size() >= 256)
+            names.clear(); // documents of many shapes: start again
+        names.append({QByteArray(quoted, size), name});
+        lastName = names.size();
+        return names.last().name;
+    };
+
+    Deferring out;
+    const char *text = stored.constData();
+    const qsizetype size = stored.size();
+    qsizetype i = skipSpace(text, size, 0);
+    if (i >= size || text[i] != '{')
+        malformed();
+    i = skipSpace(text, size, i + 1);
+    bool first = true;
+    while (true) {
+        if (i >= size)
+            malformed();
+        if (text[i] == '}') {
+            if (skipSpace(text, size, i + 1) != size)
+                malformed();
+            break;
+        }
+        if (!first) {
+            if (text[i] != ',')
+                malformed();
+            i = skipSpace(text, size, i + 1);
+        }
+        first = false;
+        if (i >= size || text[i] != '"')
+            malformed();
+        const qsizetype keyEnd = skipString(text, size, i);
+        const QString key = nameOf(text + i, keyEnd - i);
+        i = skipSpace(text, size, keyEnd);
+        if (i >= size || text[i] != ':')
+            malformed();
+        const qsizetype start = skipSpace(text, size, i + 1);
+        const qsizetype end = skipValue(text, size, start);
+        if (decodeNow.contains(key))
+            out.fields.insert(key, decodeValue(QByteArray::fromRawData(text + start,
+                                                                       end - start)));
+        else
+            out.spans.append({key, qint32(start), qint32(end - start)});
+        i = skipSpace(text, size, end);
+    }
+    if (!out.spans.isEmpty()) {
+        out.text = stored;
+        out.spans.squeeze(); // kept with the document for as long as it is shown
+    }
+    return out;
+}
+
 QByteArray DocumentCodec::encodeValue(const Value &value)
 {
     return QByteArray::fromStdString(toJson(value).dump());
@@ -596,6 +811,9 @@ QByteArray DocumentCodec::encodeValue(const Value &value)
 
 Value DocumentCodec::decodeValue(const QByteArray &text)
 {
+    if (const std::optional<Value> plain
+        = plainScalar(std::string_view(text.constData(), size_t(text.size()))))
+        return *plain;
     return guarded([&] { return fromJson(json::parse(text.constData(),
                                                      text.constData() + text.size())); });
 }

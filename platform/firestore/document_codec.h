@@ -3,6 +3,8 @@
 #include "value.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QStringList>
 
 namespace veltora::firestore {
 
@@ -16,6 +18,24 @@ public:
     static Map decode(const QByteArray &json); ///< raises FirestoreException("internal") on bad text
     static QByteArray encodeValue(const Value &value);
     static Value decodeValue(const QByteArray &json);
+
+    /// A stored document read with most of its fields left encoded.
+    struct Deferring
+    {
+        struct Span
+        {
+            QString name;
+            qint32 start = 0;
+            qint32 length = 0;
+        };
+        Map fields; ///< the fields decoded at once
+        QByteArray text; ///< the stored text, when `spans` is not empty
+        QList<Span> spans; ///< where the other fields' values stand in `text`
+    };
+    /// Decodes the fields named in `decodeNow` and notes where the others stand: for
+    /// reading many documents of which few are looked at in full. The whole text is
+    /// checked to be well-formed; a noted value is decoded by `decodeValue` when needed.
+    static Deferring decodeDeferring(const QByteArray &json, const QStringList &decodeNow);
 
     /// Bytes whose memcmp order is the database's value order (Value::compare):
     /// usable as an index key. Equal values give equal keys; 1 and 1.0 give equal keys.

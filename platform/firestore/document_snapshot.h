@@ -1,9 +1,13 @@
 #pragma once
 
+#include "document_codec.h"
 #include "value.h"
 
 #include <QList>
 #include <QString>
+
+#include <memory>
+#include <optional>
 
 namespace veltora::firestore {
 
@@ -14,11 +18,19 @@ public:
     DocumentSnapshot(const QString &path, bool exists, const Map &data = {},
                      Timestamp createTime = {}, Timestamp updateTime = {});
 
+    /// A stored document with fields still encoded: they are decoded, all at once and
+    /// for every copy of the snapshot, when `data()` is first called.
+    DocumentSnapshot(const QString &path, const DocumentCodec::Deferring &read,
+                     Timestamp createTime, Timestamp updateTime);
+
     QString id() const;
     QString path() const { return m_path; }
     bool exists() const { return m_exists; }
     /// The document's fields; empty when it does not exist.
-    const Map &data() const { return m_data; }
+    const Map &data() const;
+    /// The top-level field `name`; decodes no other field still encoded (nor keeps it
+    /// decoded: for a few fields of many documents).
+    std::optional<Value> field(const QString &name) const;
     /// The value at a dotted field path, or null.
     Value get(const QString &fieldPath) const;
     bool contains(const QString &fieldPath) const;
@@ -26,9 +38,12 @@ public:
     Timestamp updateTime() const { return m_updateTime; }
 
 private:
+    struct Encoded;
+
     QString m_path;
     bool m_exists = false;
     Map m_data;
+    std::shared_ptr<Encoded> m_encoded;
     Timestamp m_createTime;
     Timestamp m_updateTime;
 };

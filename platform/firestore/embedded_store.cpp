@@ -4,12 +4,16 @@
 #include "firestore.h"
 #include "query_evaluator.h"
 #include "sqlite_statement.h"
+#include "store_damage.h"
 #include "write_applier.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSet>
@@ -26,6 +30,10 @@ namespace veltora::firestore {
 namespace {
 
 const QString nameField = QStringLiteral("__name__");
+
+/// Query results stored in this many bytes or more are decoded field by field when read.
+constexpr qsizetype deferFromBytes = 2048;
+
 constexpr int maxWritesPerCommit = 500;
 /// Change-log rows kept; a connection that falls further behind re-evaluates everything.
 constexpr qint64 changeLogLength = 10000;
@@ -44,15 +52,18 @@ CREATE TABLE IF NOT EXISTS documents (
     update_time INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS documents_by_collection ON documents (collection, path);
 CREATE INDEX IF NOT EXISTS documents_by_group ON documents (collection_id, path);
-CREATE TABLE IF NOT EXISTS field_index (
+CREATE TABLE IF NOT EXISTS index_fields (
+    id INTEGER PRIMARY KEY,
     collection TEXT NOT NULL,
     field TEXT NOT NULL,
     kind INTEGER NOT NULL,
+    UNIQUE (collection, field, kind));
+CREATE TABLE IF NOT EXISTS field_index (
+    field INTEGER NOT NULL,
     rank INTEGER NOT NULL,
     key BLOB NOT NULL,
-    doc TEXT NOT NULL,
-    PRIMARY KEY (collection, field, kind, rank, key, doc)) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS field_index_by_doc ON field_index (doc, field, kind);
+    doc INTEGER NOT NULL,
+    PRIMARY KEY (field, rank, key, doc)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS changes (
     seq INTEGER PRIMARY KEY AUTOINCREMENT,
     collection TEXT NOT NULL,
@@ -64,6 +75,32 @@ CREATE TABLE IF NOT EXISTS store_meta (
 CREATE TABLE IF NOT EXISTS collection_counts (
     collection TEXT PRIMARY KEY,
     documents INTEGER NOT NULL) WITHOUT ROWID;
+)";
+
+/// Versions 1 and 2 kept each index row's collection, field and document path as text, and
+/// every row a second time by document: the rows now name a field of `index_fields` and the
+/// document's row id, and no second copy is kept.
+const char compactIndexSql[] = R"(
+CREATE TABLE index_fields (
+    id INTEGER PRIMARY KEY,
+    collection TEXT NOT NULL,
+    field TEXT NOT NULL,
+    kind INTEGER NOT NULL,
+    UNIQUE (collection, field, kind));
+INSERT INTO index_fields (collection, field, kind)
+    SELECT DISTINCT collection, field, kind FROM field_index ORDER BY collection, field, kind;
+CREATE TABLE compact_index (
+    field INTEGER NOT NULL,
+    rank INTEGER NOT NULL,
+    key BLOB NOT NULL,
+    doc INTEGER NOT NULL,
+    PRIMARY KEY (field, rank, key, doc)) WITHOUT ROWID;
+INSERT OR IGNORE INTO compact_index (field, rank, key, doc)
+    SELECT f.id, i.rank, i.key, d.id FROM field_index i
+    JOIN index_fields f ON f.collection = i.collection AND f.field = i.field AND f.kind = i.kind
+    JOIN documents d ON d.path = i.doc;
+DROP TABLE field_index;
+ALTER TABLE compact_index RENAME TO field_index;
 )";
 
 /// Version 1 had no per-collection counts: they are made once from the documents.
@@ -88,6 +125,9 @@ struct Condition
     QList<Bind> binds;
     bool exact = true;
     bool multiValued = false;
+    /// For equality: the (rank, key) of each value, which a document's rows can be
+    /// looked up by directly.
+    QList<QPair<qint64, QByteArray>> points;
 };
 
 qint64 toNanoseconds(const Timestamp &t)
@@ -178,15 +218,27 @@ bool indexableField(const QString &field)
     return !field.isEmpty() && field != nameField && !field.contains(QLatin1Char('`'));
 }
 
-struct Entry
+} // namespace
+
+/// One index row of a document: the value at a field path, or an element of an array there.
+struct IndexEntry
 {
     QString field;
     int kind;
     int rank;
     QByteArray key;
+
+    bool operator==(const IndexEntry &) const = default;
 };
 
-void collectEntries(const QString &prefix, const Map &fields, QList<Entry> &out)
+size_t qHash(const IndexEntry &e, size_t seed = 0)
+{
+    return qHashMulti(seed, e.field, e.kind, e.rank, e.key);
+}
+
+namespace {
+
+void collectEntries(const QString &prefix, const Map &fields, QSet<IndexEntry> &out)
 {
     for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
         // Names that a dotted path cannot reach stay out of the index.
@@ -195,12 +247,12 @@ void collectEntries(const QString &prefix, const Map &fields, QList<Entry> &out)
             continue;
         const QString path = prefix.isEmpty() ? it.key() : prefix + QLatin1Char('.') + it.key();
         const Value &value = it.value();
-        out.append({path, ValueAtPath, rankOf(value), indexKey(value)});
+        out.insert({path, ValueAtPath, rankOf(value), indexKey(value)});
         if (value.type() == Value::Type::Map) {
             collectEntries(path, value.toMap(), out);
         } else if (value.type() == Value::Type::Array) {
             for (const Value &element : value.toArray())
-                out.append({path, ArrayElement, rankOf(element), indexKey(element)});
+                out.insert({path, ArrayElement, rankOf(element), indexKey(element)});
         }
     }
 }
@@ -215,14 +267,35 @@ void flatten(const Filter &filter, QList<Filter> &out)
     }
 }
 
+/// The top-level field a field path starts in.
+QString topLevelField(const QString &fieldPath)
+{
+    if (fieldPath == nameField)
+        return {};
+    const QStringList segments = WriteApplier::splitFieldPath(fieldPath);
+    return segments.isEmpty() ? QString() : segments.first();
+}
+
+void appendTopLevelFields(const Filter &filter, QStringList &out)
+{
+    if (filter.op == Filter::Op::And || filter.op == Filter::Op::Or) {
+        for (const Filter &operand : filter.filters)
+            appendTopLevelFields(operand, out);
+    } else {
+        out.append(topLevelField(filter.field));
+    }
+}
+
 /// Equality with any of `values` on rows of `kind`.
 Condition anyOf(const QString &field, int kind, const Array &values)
 {
-    Condition c{field, kind, {}, {}, true, values.size() > 1};
+    Condition c{field, kind, {}, {}, true, values.size() > 1, {}};
     QStringList parts;
     for (const Value &v : values) {
         bool cut = false;
-        c.binds << qint64(rankOf(v)) << indexKey(v, &cut);
+        const QByteArray key = indexKey(v, &cut);
+        c.binds << qint64(rankOf(v)) << key;
+        c.points.append({qint64(rankOf(v)), key});
         c.exact = c.exact && !cut && !isNaN(v);
         parts << QStringLiteral("(%1.rank = ? AND %1.key = ?)");
     }
@@ -263,7 +336,8 @@ std::optional<Condition> conditionOf(const Filter &f)
                     QStringLiteral("%1.rank = ? AND %1.key ") + op + QStringLiteral(" ?"),
                     {qint64(rankOf(f.value)), key},
                     !cut,
-                    false};
+                    false,
+                    {}};
         return c;
     }
     default:
@@ -295,29 +369,61 @@ void appendScope(const QueryDefinition &query, QString &sql, QList<Bind> &binds)
     }
 }
 
-/// Appends the test that the document named by `docColumn` has an index row meeting
-/// `condition`; `alias` counts the subqueries of the statement.
-void appendExists(const Condition &condition, const QString &docColumn, QString &sql,
-                  QList<Bind> &binds, int &alias)
+/// The test that an index row (of table alias `a`) is one of `field` and `kind` in the
+/// query's collection, or for a collection group in any collection.
+QString fieldRows(const QString &a, const QueryDefinition &query, const QString &field, int kind,
+                  QList<Bind> &binds)
 {
+    if (query.allDescendants) {
+        binds << field << qint64(kind);
+        return QStringLiteral("%1.field IN (SELECT id FROM index_fields WHERE field = ? "
+                              "AND kind = ?)")
+            .arg(a);
+    }
+    binds << query.collectionPath() << field << qint64(kind);
+    return QStringLiteral("%1.field = (SELECT id FROM index_fields WHERE collection = ? "
+                          "AND field = ? AND kind = ?)")
+        .arg(a);
+}
+
+/// Appends the test that the document whose row id is `doc` has an index row meeting
+/// `condition`. `perDocument`: an equality is looked up for each document on its own,
+/// else the documents meeting the condition are gathered first. `alias` counts the
+/// subqueries of the statement.
+void appendCheck(const Condition &condition, const QString &doc, const QueryDefinition &query,
+                 bool perDocument, QString &sql, QList<Bind> &binds, int &alias)
+{
+    if (perDocument && !condition.points.isEmpty()) {
+        QStringList any;
+        for (const auto &[rank, key] : condition.points) {
+            const QString a = QStringLiteral("j%1").arg(++alias);
+            any << QStringLiteral("EXISTS (SELECT 1 FROM field_index %1 WHERE ").arg(a)
+                       + fieldRows(a, query, condition.field, condition.kind, binds)
+                       + QStringLiteral(" AND %1.rank = ? AND %1.key = ? AND %1.doc = %2)")
+                             .arg(a, doc);
+            binds << rank << key;
+        }
+        sql += QStringLiteral(" AND (") + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        return;
+    }
     const QString a = QStringLiteral("j%1").arg(++alias);
-    sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM field_index %1 WHERE %1.doc = %2 "
-                          "AND %1.field = ? AND %1.kind = ? AND ")
-                   .arg(a, docColumn)
+    sql += QStringLiteral(" AND %1 IN (SELECT %2.doc FROM field_index %2 WHERE ").arg(doc, a)
+           + fieldRows(a, query, condition.field, condition.kind, binds) + QStringLiteral(" AND ")
            + condition.predicate.arg(a) + QLatin1Char(')');
-    binds << condition.field << qint64(condition.kind) << condition.binds;
+    binds << condition.binds;
 }
 
 /// Whether a condition holds for at most fewRowsLimit index rows.
-bool fewRows(sqlite3 *db, const QString &collection, const Condition &condition)
+bool fewRows(sqlite3 *db, const QueryDefinition &query, const Condition &condition)
 {
-    SqliteStatement count(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM field_index i "
-                                             "WHERE i.collection = ? AND i.field = ? "
-                                             "AND i.kind = ? AND ")
-                                      + condition.predicate.arg(QStringLiteral("i"))
-                                      + QStringLiteral(" LIMIT %1)").arg(fewRowsLimit + 1));
-    QList<Bind> binds{collection, condition.field, qint64(condition.kind)};
+    QList<Bind> binds;
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM field_index i WHERE ")
+                        + fieldRows(QStringLiteral("i"), query, condition.field, condition.kind,
+                                    binds)
+                        + QStringLiteral(" AND ") + condition.predicate.arg(QStringLiteral("i"))
+                        + QStringLiteral(" LIMIT %1)").arg(fewRowsLimit + 1);
     binds << condition.binds;
+    SqliteStatement count(db, sql);
     bindAll(count, binds);
     count.step();
     return count.columnInt(0) <= fewRowsLimit;
@@ -354,6 +460,18 @@ auto inTransaction(sqlite3 *db, const char *begin, Body body)
                              QStringLiteral("The store file %1 is read-only; the program needs "
                                             "to write to it. It was left unchanged.")
                                      .arg(QDir::toNativeSeparators(path)));
+}
+
+/// The error of a damaged store file; the first time, logs `detail` and tells the other
+/// connections of the program to the file.
+FirestoreException damagedError(const QString &path, const QString &detail)
+{
+    if (!StoreDamage::isReported(path)) {
+        qWarning().noquote() << "Store file" << QDir::toNativeSeparators(path)
+                             << "is damaged:" << detail;
+        StoreDamage::report(path);
+    }
+    return FirestoreException(QStringLiteral("data-loss"), StoreDamage::message(path));
 }
 
 bool isBusy(int rc)
@@ -400,9 +518,21 @@ bool tablesAreOurs(sqlite3 *db, qint64 userVersion)
     return !any || !others || (documents && userVersion >= 1);
 }
 
+/// Verdicts of integrity checks run ahead of an open (EmbeddedStore::prepare), by file;
+/// the next open of the file takes its verdict instead of checking again.
+QMutex s_checkMutex;
+QHash<QString, QString> s_checkedFiles;
+std::function<void()> s_beforeCheck;
+
+QString checkKey(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
 /// Checks an existing file without writing to it: a database of this program, not of a
-/// newer version, writable and undamaged.
-void checkExistingFile(const QString &path)
+/// newer version, writable and undamaged. `remember`: the integrity verdict is kept for
+/// the next open of the file.
+void checkExistingFile(const QString &path, bool remember)
 {
     const QFileInfo info(path);
     if (!info.isFile())
@@ -469,18 +599,32 @@ void checkExistingFile(const QString &path)
     }
 
     // Damage anywhere in the file: it is refused before anything is written to it.
-    sqlite3_stmt *check = nullptr;
-    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
     QString verdict;
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(check);
-        if (rc == SQLITE_ROW)
-            verdict = QString::fromUtf8(
-                    reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
+    std::function<void()> beforeCheck;
+    {
+        QMutexLocker lock(&s_checkMutex);
+        verdict = s_checkedFiles.take(checkKey(path));
+        beforeCheck = s_beforeCheck;
     }
-    sqlite3_finalize(check);
-    if (rc != SQLITE_ROW)
-        unreadable(rc);
+    if (verdict.isEmpty()) {
+        if (beforeCheck)
+            beforeCheck();
+        sqlite3_stmt *check = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(check);
+            if (rc == SQLITE_ROW)
+                verdict = QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
+        }
+        sqlite3_finalize(check);
+        if (rc != SQLITE_ROW)
+            unreadable(rc);
+        if (remember) {
+            QMutexLocker lock(&s_checkMutex);
+            s_checkedFiles.insert(checkKey(path), verdict);
+        }
+    }
     if (verdict != QLatin1String("ok"))
         EmbeddedStore::raiseDamaged(path, verdict);
 }
@@ -506,7 +650,7 @@ void EmbeddedStore::open(const QString &path)
     for (;;) {
         try {
             if (QFileInfo::exists(path))
-                checkExistingFile(path);
+                checkExistingFile(path, m_prepare);
             else
                 QDir().mkpath(QFileInfo(path).absolutePath());
             break;
@@ -545,21 +689,29 @@ void EmbeddedStore::open(const QString &path)
             QThread::msleep(pauseMs / 2 + QRandomGenerator::system()->bounded(pauseMs / 2 + 1));
         }
         SqliteStatement::exec(m_db, "PRAGMA synchronous = NORMAL");
-        inTransaction(m_db, "BEGIN IMMEDIATE", [this] {
-            SqliteStatement version(m_db, QStringLiteral("PRAGMA user_version"));
-            version.step();
-            const qint64 found = version.columnInt(0);
+        bool compacted = false;
+        inTransaction(m_db, "BEGIN IMMEDIATE", [this, &compacted] {
+            // Statements are done before the layout changes: a table being read cannot go.
+            const auto number = [this](const QString &pragma) {
+                SqliteStatement s(m_db, pragma);
+                s.step();
+                return s.columnInt(0);
+            };
+            const qint64 found = number(QStringLiteral("PRAGMA user_version"));
             if (found > schemaVersion)
                 refuseFile(m_path,
                            QStringLiteral("was written by a newer version of the program"));
-            SqliteStatement application(m_db, QStringLiteral("PRAGMA application_id"));
-            application.step();
-            const qint64 id = application.columnInt(0);
+            const qint64 id = number(QStringLiteral("PRAGMA application_id"));
             if (id != applicationId && (id != 0 || !tablesAreOurs(m_db, found)))
                 refuseFile(m_path, QStringLiteral("is not a store of this program"));
             if (found < schemaVersion) {
+                if (found >= 1 && found < 3) {
+                    SqliteStatement::exec(m_db, compactIndexSql);
+                    compacted = true;
+                }
                 SqliteStatement::exec(m_db, schemaSql);
-                SqliteStatement::exec(m_db, countsFromDocumentsSql);
+                if (found < 2)
+                    SqliteStatement::exec(m_db, countsFromDocumentsSql);
                 SqliteStatement::exec(m_db, QStringLiteral("PRAGMA user_version = %1")
                                                     .arg(schemaVersion)
                                                     .toUtf8()
@@ -573,6 +725,11 @@ void EmbeddedStore::open(const QString &path)
                                       .constData());
             }
         });
+        // The old index's pages go back to the file system. Another program using the
+        // file may keep that from happening now: then they are reused as the store grows.
+        if (compacted && sqlite3_exec(m_db, "VACUUM", nullptr, nullptr, nullptr) != SQLITE_OK)
+            qWarning().noquote() << "Store file" << QDir::toNativeSeparators(m_path)
+                                 << "keeps its free pages:" << sqlite3_errmsg(m_db);
         m_seenSequence = lastSequence();
         changedElsewhere();
     } catch (...) {
@@ -581,34 +738,60 @@ void EmbeddedStore::open(const QString &path)
     }
 }
 
+void EmbeddedStore::prepare(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return; // a new file: nothing to check, nothing to bring up to date
+    EmbeddedStore store;
+    store.m_prepare = true;
+    store.open(path);
+}
+
+void EmbeddedStore::setBeforeIntegrityCheck(std::function<void()> hook)
+{
+    QMutexLocker lock(&s_checkMutex);
+    s_beforeCheck = std::move(hook);
+}
+
 void EmbeddedStore::raiseDamaged(const QString &path, const QString &detail)
 {
-    throw FirestoreException(
-            QStringLiteral("data-loss"),
-            QStringLiteral("The store file %1 is damaged (%2). The program no longer writes to "
-                           "it and left it as it is: close the program, put a backup copy of "
-                           "the file in its place and start again.")
-                    .arg(QDir::toNativeSeparators(path), detail));
+    throw damagedError(path, detail);
+}
+
+FirestoreException EmbeddedStore::reported(const FirestoreException &e)
+{
+    if (e.code() != QLatin1String("data-loss"))
+        return e;
+    noteFailure(e);
+    return damagedError(m_path, e.message());
 }
 
 void EmbeddedStore::noteFailure(const FirestoreException &e)
 {
     if (e.code() == QLatin1String("data-loss") && !m_damaged) {
         m_damaged = true;
-        m_damage = e.message();
+        damagedError(m_path, e.message());
     }
+}
+
+bool EmbeddedStore::damaged() const
+{
+    // Damage that the accounts' connection found counts as well.
+    return m_damaged || (!m_path.isEmpty() && StoreDamage::isReported(m_path));
 }
 
 void EmbeddedStore::close()
 {
     // A damaged file keeps what it has: not even the log is copied into it.
-    if (m_db && m_damaged)
+    if (m_db && damaged())
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_listeners.clear();
     m_listenerOrder.clear();
+    m_fieldIds.clear();
+    m_newFieldIds.clear();
 }
 
 void EmbeddedStore::requireOpen(bool forWrite) const
@@ -616,8 +799,8 @@ void EmbeddedStore::requireOpen(bool forWrite) const
     if (!m_db)
         throw FirestoreException(QStringLiteral("unavailable"),
                                  QStringLiteral("The store is closed."));
-    if (forWrite && m_damaged)
-        raiseDamaged(m_path, m_damage);
+    if (forWrite && damaged())
+        raiseDamaged(m_path, QString());
 }
 
 qint64 EmbeddedStore::lastSequence()
@@ -629,65 +812,122 @@ qint64 EmbeddedStore::lastSequence()
 
 std::optional<EmbeddedStore::Stored> EmbeddedStore::load(const QString &path, bool forReplace)
 {
-    SqliteStatement s(
-            m_db,
-            QStringLiteral("SELECT data, create_time, update_time FROM documents WHERE path = ?"));
+    SqliteStatement s(m_db, QStringLiteral("SELECT data, create_time, update_time, id FROM "
+                                           "documents WHERE path = ?"));
     s.bind(1, path);
     if (!s.step())
         return std::nullopt;
-    Stored doc{{}, s.columnInt(1), s.columnInt(2)};
+    Stored doc{{}, s.columnInt(1), s.columnInt(2), s.columnInt(3)};
     try {
         doc.fields = DocumentCodec::decode(s.columnBlob(0));
     } catch (const FirestoreException &) {
         // A damaged document can still be replaced or deleted, never read.
         if (!forReplace)
             throw;
+        doc.readable = false;
     }
     return doc;
 }
 
-void EmbeddedStore::save(const QString &path, const Stored &doc)
+void EmbeddedStore::save(const QString &path, const Stored &doc,
+                         const std::optional<Stored> &before)
 {
     const QString collection = collectionOf(path);
-    SqliteStatement upsert(
-            m_db,
-            QStringLiteral(
-                    "INSERT INTO documents (path, collection, parent, collection_id, data, "
-                    "create_time, "
-                    "update_time) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (path) DO UPDATE SET "
-                    "data = excluded.data, create_time = excluded.create_time, "
-                    "update_time = excluded.update_time"));
+    SqliteStatement
+        upsert(m_db,
+               QStringLiteral(
+                   "INSERT INTO documents (path, collection, parent, collection_id, data, "
+                   "create_time, update_time) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (path) "
+                   "DO UPDATE SET data = excluded.data, create_time = excluded.create_time, "
+                   "update_time = excluded.update_time RETURNING id"));
     upsert.bind(1, path).bind(2, collection).bind(3, parentOf(collection));
     upsert.bind(4, lastSegment(collection)).bind(5, DocumentCodec::encode(doc.fields));
     upsert.bind(6, doc.createTime).bind(7, doc.updateTime);
+    upsert.step();
+    const qint64 id = upsert.columnInt(0);
     upsert.exec();
 
-    SqliteStatement drop(m_db, QStringLiteral("DELETE FROM field_index WHERE doc = ?"));
-    drop.bind(1, path).exec();
+    if (before && !before->readable)
+        dropAllIndexRows(collection, id);
+    const bool hadRows = before && before->readable;
+    writeIndexRows(collection, id, hadRows ? &before->fields : nullptr, &doc.fields);
+}
 
-    QList<Entry> entries;
-    collectEntries(QString(), doc.fields, entries);
-    SqliteStatement insert(
-            m_db,
-            QStringLiteral(
-                    "INSERT OR IGNORE INTO field_index (collection, field, kind, rank, key, doc) "
-                    "VALUES (?, ?, ?, ?, ?, ?)"));
-    for (const Entry &e : entries) {
-        insert.bind(1, collection).bind(2, e.field).bind(3, qint64(e.kind));
-        insert.bind(4, qint64(e.rank)).bind(5, e.key).bind(6, path);
-        insert.exec();
+void EmbeddedStore::erase(const QString &path, const Stored &before)
+{
+    SqliteStatement(m_db, QStringLiteral("DELETE FROM documents WHERE id = ?"))
+        .bind(1, before.id)
+        .exec();
+    if (before.readable)
+        writeIndexRows(collectionOf(path), before.id, &before.fields, nullptr);
+    else
+        dropAllIndexRows(collectionOf(path), before.id);
+}
+
+void EmbeddedStore::writeIndexRows(const QString &collection, qint64 id, const Map *before,
+                                   const Map *after)
+{
+    QSet<IndexEntry> old;
+    QSet<IndexEntry> now;
+    if (before)
+        collectEntries(QString(), *before, old);
+    if (after)
+        collectEntries(QString(), *after, now);
+    SqliteStatement remove(m_db, QStringLiteral("DELETE FROM field_index WHERE field = ? AND "
+                                                "rank = ? AND key = ? AND doc = ?"));
+    for (const IndexEntry &e : std::as_const(old)) {
+        if (now.contains(e))
+            continue;
+        const qint64 field = fieldId(collection, e.field, e.kind, false);
+        if (field == 0)
+            continue;
+        remove.bind(1, field).bind(2, qint64(e.rank)).bind(3, e.key).bind(4, id).exec();
+        remove.reset();
+    }
+    SqliteStatement insert(m_db, QStringLiteral("INSERT OR IGNORE INTO field_index (field, "
+                                                "rank, key, doc) VALUES (?, ?, ?, ?)"));
+    for (const IndexEntry &e : std::as_const(now)) {
+        if (old.contains(e))
+            continue;
+        insert.bind(1, fieldId(collection, e.field, e.kind, true)).bind(2, qint64(e.rank));
+        insert.bind(3, e.key).bind(4, id).exec();
         insert.reset();
     }
 }
 
-void EmbeddedStore::erase(const QString &path)
+void EmbeddedStore::dropAllIndexRows(const QString &collection, qint64 id)
 {
-    SqliteStatement(m_db, QStringLiteral("DELETE FROM documents WHERE path = ?"))
-            .bind(1, path)
-            .exec();
-    SqliteStatement(m_db, QStringLiteral("DELETE FROM field_index WHERE doc = ?"))
-            .bind(1, path)
-            .exec();
+    // Without the content the rows are found field by field; only a damaged document
+    // comes here.
+    SqliteStatement drop(m_db, QStringLiteral("DELETE FROM field_index WHERE field IN (SELECT id "
+                                              "FROM index_fields WHERE collection = ?) AND "
+                                              "doc = ?"));
+    drop.bind(1, collection).bind(2, id).exec();
+}
+
+qint64 EmbeddedStore::fieldId(const QString &collection, const QString &field, int kind,
+                              bool create)
+{
+    const QString name = collection + QChar(0) + field + QChar(0) + QString::number(kind);
+    if (const auto it = m_fieldIds.constFind(name); it != m_fieldIds.cend())
+        return it.value();
+    SqliteStatement find(m_db, QStringLiteral("SELECT id FROM index_fields WHERE collection = ? "
+                                              "AND field = ? AND kind = ?"));
+    find.bind(1, collection).bind(2, field).bind(3, qint64(kind));
+    qint64 id = find.step() ? find.columnInt(0) : 0;
+    if (id == 0 && !create)
+        return 0;
+    if (id == 0) {
+        SqliteStatement add(m_db, QStringLiteral("INSERT INTO index_fields (collection, field, "
+                                                 "kind) VALUES (?, ?, ?) RETURNING id"));
+        add.bind(1, collection).bind(2, field).bind(3, qint64(kind));
+        add.step();
+        id = add.columnInt(0);
+        add.exec();
+        m_newFieldIds.append(name);
+    }
+    m_fieldIds.insert(name, id);
+    return id;
 }
 
 qint64 EmbeddedStore::nextCommitTime()
@@ -756,7 +996,7 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
         // Walking the whole ordering index to find a few matches of a narrow condition
         // costs more than reading those few and sorting them.
         for (const Condition &c : std::as_const(conditions)) {
-            if (fewRows(m_db, query.collectionPath(), c)) {
+            if (fewRows(m_db, query, c)) {
                 byIndex = false;
                 break;
             }
@@ -769,72 +1009,164 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
 
     if (byIndex) {
         sql = QStringLiteral("SELECT d.path, d.data, d.create_time, d.update_time, i.rank, i.key "
-                             "FROM field_index i JOIN documents d ON d.path = i.doc "
-                             "WHERE i.collection = ? AND i.field = ? AND i.kind = 0");
-        binds << query.collectionPath() << first.field;
+                             "FROM field_index i JOIN documents d ON d.id = i.doc WHERE ")
+              + fieldRows(QStringLiteral("i"), query, first.field, ValueAtPath, binds);
         for (const Condition &c : std::as_const(conditions)) {
             if (c.field == first.field && c.kind == ValueAtPath) {
                 sql += QStringLiteral(" AND ") + c.predicate.arg(QStringLiteral("i"));
                 binds << c.binds;
             } else {
-                appendExists(c, QStringLiteral("i.doc"), sql, binds, alias);
+                appendCheck(c, QStringLiteral("i.doc"), query, true, sql, binds, alias);
             }
         }
         sql += QStringLiteral(" ORDER BY i.rank%1, i.key%1, i.doc%1").arg(direction);
     } else {
         sql = QStringLiteral("SELECT d.path, d.data, d.create_time, d.update_time "
                              "FROM documents d WHERE ");
-        appendScope(query, sql, binds);
-        if (query.allDescendants) {
-            for (const Condition &c : std::as_const(conditions))
-                appendExists(c, QStringLiteral("d.path"), sql, binds, alias);
-        } else {
-            for (const Condition &c : std::as_const(conditions)) {
-                const QString a = QStringLiteral("j%1").arg(++alias);
-                sql += QStringLiteral(" AND d.path IN (SELECT %1.doc FROM field_index %1 WHERE "
-                                      "%1.collection = ? AND %1.field = ? AND %1.kind = ? AND ")
-                               .arg(a)
-                       + c.predicate.arg(a) + QLatin1Char(')');
-                binds << query.collectionPath() << c.field << qint64(c.kind) << c.binds;
-            }
-        }
+        QString scope;
+        appendScope(query, scope, binds);
+        // With conditions, the documents meeting them are read by row id and sorted: the
+        // collection's index ("+" keeps SQLite from it) would walk all of its documents.
+        if (!query.allDescendants && !conditions.isEmpty())
+            scope.prepend(QLatin1Char('+'));
+        sql += scope;
+        for (const Condition &c : std::as_const(conditions))
+            appendCheck(c, QStringLiteral("d.id"), query, false, sql, binds, alias);
         sql += QStringLiteral(" ORDER BY d.path") + direction;
     }
 
     SqliteStatement statement(m_db, sql);
     bindAll(statement, binds);
+    QStringList compared;
+    for (const OrderBy &o : order)
+        compared.append(topLevelField(o.field));
+    for (const Filter &f : std::as_const(conjuncts))
+        appendTopLevelFields(f, compared);
 
     // With a limit the walk stops early: in name order right at the limit; in index
-    // order once the rows tied with the last needed one are read (later orderBy fields,
-    // or cut keys, may reorder those).
-    const bool stopEarly
-            = query.limit >= 0 && !query.allDescendants && (byIndex || first.field == nameField);
-    const bool exactOrder = !byIndex || order.size() <= 2;
+    // order once the rows tied with the last needed one are read. Rows with equal keys
+    // come in the order of their documents' row ids (and later orderBy fields, or cut
+    // keys, may reorder them): the evaluator puts them in order. A large tie that only
+    // the name orders is read in name order instead, as far as needed.
+    const bool stopEarly = query.limit >= 0 && !query.allDescendants
+                           && (byIndex || first.field == nameField);
     QList<DocumentSnapshot> matched;
-    bool boundarySet = false;
-    qint64 boundaryRank = 0;
-    QByteArray boundaryKey;
+    bool tieSet = false;
+    bool tieChecked = false;
+    qint64 tieRank = 0;
+    QByteArray tieKey;
+    qsizetype tieStart = 0; // the first match of the current key
     while (statement.step()) {
-        if (stopEarly && matched.size() >= query.limit) {
-            if (exactOrder && !(boundarySet && boundaryKey.size() >= indexKeyLimit))
-                break;
-            if (!boundarySet || statement.columnInt(4) != boundaryRank
-                || statement.columnBlob(5) != boundaryKey)
-                break;
+        const bool full = stopEarly && matched.size() >= query.limit;
+        if (byIndex) {
+            const qint64 rank = statement.columnInt(4);
+            const QByteArray key = statement.columnBlob(5);
+            if (!tieSet || rank != tieRank || key != tieKey) {
+                if (full)
+                    break;
+                tieSet = true;
+                tieRank = rank;
+                tieKey = key;
+                tieStart = matched.size();
+            } else if (full && !tieChecked && order.size() <= 2 && key.size() < indexKeyLimit) {
+                tieChecked = true;
+                if (readTieByName(query, order, tieRank, tieKey, query.limit - tieStart, matched,
+                                  tieStart))
+                    break;
+            }
+        } else if (full) {
+            break;
         }
-        DocumentSnapshot doc(
-                statement.columnText(0), true, DocumentCodec::decode(statement.columnBlob(1)),
-                fromNanoseconds(statement.columnInt(2)), fromNanoseconds(statement.columnInt(3)));
+        // Of a large document only the fields the query compares are decoded now, the
+        // others when a caller reads them: a long result is mostly shown a few documents
+        // at a time, and decoded it would take several times the room of its text.
+        const QByteArray stored = statement.columnBlob(1);
+        const DocumentSnapshot doc
+                = stored.size() >= deferFromBytes
+                          ? DocumentSnapshot(statement.columnText(0),
+                                             DocumentCodec::decodeDeferring(stored, compared),
+                                             fromNanoseconds(statement.columnInt(2)),
+                                             fromNanoseconds(statement.columnInt(3)))
+                          : DocumentSnapshot(statement.columnText(0), true,
+                                             DocumentCodec::decode(stored),
+                                             fromNanoseconds(statement.columnInt(2)),
+                                             fromNanoseconds(statement.columnInt(3)));
         if (!QueryEvaluator::matches(query, doc))
             continue;
         matched.append(doc);
-        if (byIndex && stopEarly && matched.size() == query.limit) {
-            boundarySet = true;
-            boundaryRank = statement.columnInt(4);
-            boundaryKey = statement.columnBlob(5);
-        }
     }
     return QueryEvaluator::apply(query, matched);
+}
+
+bool EmbeddedStore::readTieByName(const QueryDefinition &query, const QList<OrderBy> &order,
+                                  qint64 rank, const QByteArray &key, qsizetype need,
+                                  QList<DocumentSnapshot> &matched, qsizetype tieStart)
+{
+    const QString field = order.first().field;
+    const auto tieSize = [&](int cap) {
+        QList<Bind> binds;
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM field_index g WHERE ")
+                      + fieldRows(QStringLiteral("g"), query, field, ValueAtPath, binds)
+                      + QStringLiteral(" AND g.rank = ? AND g.key = ?");
+        if (cap > 0)
+            sql += QStringLiteral(" LIMIT %1").arg(cap);
+        sql += QLatin1Char(')');
+        binds << rank << key;
+        SqliteStatement count(m_db, sql);
+        bindAll(count, binds);
+        count.step();
+        return count.columnInt(0);
+    };
+    if (tieSize(fewRowsLimit + 1) <= fewRowsLimit)
+        return false; // read whole: cheap enough
+
+    // The documents of the tie in name order: the collection's documents in name order
+    // when the tie holds most of them, else the tie's documents sorted by name.
+    const qint64 size = tieSize(0);
+    SqliteStatement total(m_db, QStringLiteral("SELECT documents FROM collection_counts "
+                                               "WHERE collection = ?"));
+    total.bind(1, query.collectionPath());
+    const qint64 documents = total.step() ? total.columnInt(0) : size;
+    const bool walkCollection = double(need) * double(documents) <= double(size) * double(size);
+    QList<Bind> binds;
+    QString sql;
+    if (walkCollection) {
+        sql = QStringLiteral("SELECT d.id FROM documents d WHERE d.collection = ? AND EXISTS "
+                             "(SELECT 1 FROM field_index g WHERE ");
+        binds << query.collectionPath();
+        sql += fieldRows(QStringLiteral("g"), query, field, ValueAtPath, binds)
+               + QStringLiteral(" AND g.rank = ? AND g.key = ? AND g.doc = d.id)");
+    } else {
+        sql = QStringLiteral("SELECT d.id FROM field_index g JOIN documents d ON d.id = g.doc "
+                             "WHERE ")
+              + fieldRows(QStringLiteral("g"), query, field, ValueAtPath, binds)
+              + QStringLiteral(" AND g.rank = ? AND g.key = ?");
+    }
+    binds << rank << key;
+    sql += QStringLiteral(" ORDER BY d.path")
+           + (order.last().descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    SqliteStatement ids(m_db, sql);
+    bindAll(ids, binds);
+
+    matched.erase(matched.begin() + tieStart, matched.end());
+    SqliteStatement read(m_db, QStringLiteral("SELECT path, data, create_time, update_time "
+                                              "FROM documents WHERE id = ?"));
+    qsizetype found = 0;
+    while (found < need && ids.step()) {
+        read.bind(1, ids.columnInt(0));
+        if (read.step()) {
+            DocumentSnapshot doc(read.columnText(0), true,
+                                 DocumentCodec::decode(read.columnBlob(1)),
+                                 fromNanoseconds(read.columnInt(2)),
+                                 fromNanoseconds(read.columnInt(3)));
+            if (QueryEvaluator::matches(query, doc)) {
+                matched.append(doc);
+                ++found;
+            }
+        }
+        read.reset();
+    }
+    return true;
 }
 
 qint64 EmbeddedStore::runCount(const QueryDefinition &query)
@@ -885,24 +1217,22 @@ qint64 EmbeddedStore::countInTransaction(const QueryDefinition &query)
                           && conditions.first().kind == ValueAtPath));
         if (onlyOne) {
             const Condition &c = conditions.first();
-            sql = QStringLiteral("SELECT COUNT(%1) FROM field_index i WHERE i.collection = ? "
-                                 "AND i.field = ? AND i.kind = ? AND ")
-                          .arg(c.multiValued ? QStringLiteral("DISTINCT i.doc")
-                                             : QStringLiteral("*"))
-                  + c.predicate.arg(QStringLiteral("i"));
-            binds << query.collectionPath() << c.field << qint64(c.kind) << c.binds;
+            sql = QStringLiteral("SELECT COUNT(%1) FROM field_index i WHERE ")
+                      .arg(c.multiValued ? QStringLiteral("DISTINCT i.doc") : QStringLiteral("*"))
+                  + fieldRows(QStringLiteral("i"), query, c.field, c.kind, binds)
+                  + QStringLiteral(" AND ") + c.predicate.arg(QStringLiteral("i"));
+            binds << c.binds;
         } else {
             sql = QStringLiteral("SELECT COUNT(*) FROM documents d WHERE ");
             appendScope(query, sql, binds);
             int alias = 0;
             for (const Condition &c : std::as_const(conditions))
-                appendExists(c, QStringLiteral("d.path"), sql, binds, alias);
+                appendCheck(c, QStringLiteral("d.id"), query, false, sql, binds, alias);
             for (const QString &field : std::as_const(present)) {
                 const QString a = QStringLiteral("j%1").arg(++alias);
-                sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM field_index %1 WHERE "
-                                      "%1.doc = d.path AND %1.field = ? AND %1.kind = 0)")
-                               .arg(a);
-                binds << field;
+                sql += QStringLiteral(" AND d.id IN (SELECT %1.doc FROM field_index %1 WHERE ")
+                               .arg(a)
+                       + fieldRows(a, query, field, ValueAtPath, binds) + QLatin1Char(')');
             }
         }
         SqliteStatement statement(m_db, sql);
@@ -931,18 +1261,24 @@ void EmbeddedStore::commit(const QList<Write> &writes)
 
 void EmbeddedStore::commitInTransaction(const QList<Write> &writes)
 {
+    // Field numbers made by a commit that fails are not in the file.
+    auto forgetNewFields = qScopeGuard([this] {
+        for (const QString &name : std::as_const(m_newFieldIds))
+            m_fieldIds.remove(name);
+        m_newFieldIds.clear();
+    });
     inTransaction(m_db, "BEGIN IMMEDIATE", [&] {
         const qint64 now = nextCommitTime();
         const Timestamp serverTime = fromNanoseconds(now);
         QHash<QString, std::optional<Stored>> pending;
-        QHash<QString, bool> existed;
+        QHash<QString, std::optional<Stored>> stored; // as the commit found them
         QStringList touched;
         for (const Write &w : writes) {
             if (!pending.contains(w.path)) {
                 const bool replaces = w.kind == Write::Kind::Delete
                                       || (w.kind == Write::Kind::Set && !w.merge);
                 pending.insert(w.path, load(w.path, replaces));
-                existed.insert(w.path, pending.value(w.path).has_value());
+                stored.insert(w.path, pending.value(w.path));
                 touched.append(w.path);
             }
             std::optional<Stored> &current = pending[w.path];
@@ -969,7 +1305,8 @@ void EmbeddedStore::commitInTransaction(const QList<Write> &writes)
                     = current ? std::optional<Map>(current->fields) : std::nullopt;
             std::optional<Map> after = WriteApplier::apply(before, w, serverTime);
             if (after) {
-                current = Stored{*after, current ? current->createTime : now, now};
+                current = Stored{*after, current ? current->createTime : now, now,
+                                 current ? current->id : 0};
             } else {
                 current.reset();
             }
@@ -982,14 +1319,15 @@ void EmbeddedStore::commitInTransaction(const QList<Write> &writes)
         QHash<QString, qint64> grown; // documents added less removed, by collection
         for (const QString &path : std::as_const(touched)) {
             const std::optional<Stored> &doc = pending[path];
+            const std::optional<Stored> &before = stored[path];
             const QString collection = collectionOf(path);
             if (doc)
-                save(path, *doc);
-            else if (existed.value(path))
-                erase(path);
+                save(path, *doc, before);
+            else if (before)
+                erase(path, *before);
             else
                 continue; // deleting a missing document changes nothing
-            if (doc.has_value() != existed.value(path))
+            if (doc.has_value() != before.has_value())
                 grown[collection] += doc ? 1 : -1;
             log.bind(1, collection).bind(2, lastSegment(collection)).bind(3, path).exec();
             log.reset();
@@ -1007,6 +1345,7 @@ void EmbeddedStore::commitInTransaction(const QList<Write> &writes)
         SqliteStatement prune(m_db, QStringLiteral("DELETE FROM changes WHERE seq <= ?"));
         prune.bind(1, lastSequence() - changeLogLength).exec();
     });
+    m_newFieldIds.clear();
 }
 
 EmbeddedStore::Delivery EmbeddedStore::addDocumentListener(int id, const QString &path)
@@ -1082,7 +1421,7 @@ std::optional<EmbeddedStore::Delivery> EmbeddedStore::evaluate(int id, Listener 
     } catch (const FirestoreException &e) {
         if (!first && e.code() == QLatin1String("unavailable"))
             throw; // passes; the caller tries again later
-        d.error = e;
+        d.error = reported(e);
     }
     if (d.error)
         removeListener(id);
@@ -1222,7 +1561,7 @@ QList<EmbeddedStore::Delivery> EmbeddedStore::refresh()
                     } catch (const FirestoreException &e) {
                         if (e.code() == QLatin1String("unavailable"))
                             throw;
-                        c.error = e;
+                        c.error = reported(e);
                     }
                     changed.insert(path, c);
                 }
@@ -1245,12 +1584,12 @@ QList<EmbeddedStore::Delivery> EmbeddedStore::refresh()
         // A lock held elsewhere passes: the next round reads the same changes again.
         if (e.code() == QLatin1String("unavailable"))
             return out;
-        noteFailure(e);
+        const FirestoreException error = reported(e);
         // The store could not be read: every listener hears of it and ends.
         for (int id : std::as_const(m_listenerOrder)) {
             Delivery d;
             d.id = id;
-            d.error = e;
+            d.error = error;
             out.append(d);
         }
         m_listeners.clear();

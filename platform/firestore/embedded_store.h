@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct sqlite3;
@@ -23,7 +24,8 @@ class EmbeddedStore
 public:
     /// The layout of the tables this class keeps; PRAGMA user_version of the file.
     /// 2: documents per collection are kept, for counts without a scan.
-    static constexpr int schemaVersion = 2;
+    /// 3: index rows name their field by a number and their document by its row id.
+    static constexpr int schemaVersion = 3;
     /// PRAGMA application_id of the file: marks it as a store of this program.
     static constexpr qint32 applicationId = 0x56656c74; // "Velt"
     /// How long a call waits for another program's lock on the file.
@@ -52,7 +54,15 @@ public:
     /// Refused as well: a database of another program, a read-only file
     /// (permission-denied) and a damaged one (data-loss).
     void open(const QString &path);
-    /// Raises data-loss for a damaged store file, saying how to recover.
+    /// Does the slow part of opening an existing file ahead, e.g. on a worker while a
+    /// progress view turns: the integrity check and bringing an older layout up to date.
+    /// The next open of the file in this program takes the check's verdict instead of
+    /// checking again. Raises as open() does.
+    static void prepare(const QString &path);
+    /// For tests: runs before each integrity check of a file, on the thread that checks.
+    static void setBeforeIntegrityCheck(std::function<void()> hook);
+    /// Raises data-loss for a damaged store file, saying how to recover; logs `detail`.
+    /// From then on neither the store nor the accounts write to the file.
     [[noreturn]] static void raiseDamaged(const QString &path, const QString &detail);
     void close();
     QString path() const { return m_path; }
@@ -79,6 +89,8 @@ private:
         Map fields;
         qint64 createTime = 0;
         qint64 updateTime = 0;
+        qint64 id = 0;        ///< the row id; 0 for a document not saved yet
+        bool readable = true; ///< false: `fields` could not be read and are empty
     };
     struct Listener
     {
@@ -105,8 +117,24 @@ private:
 
     /// `forReplace`: the content is not needed, so a damaged one does not matter.
     std::optional<Stored> load(const QString &path, bool forReplace = false);
-    void save(const QString &path, const Stored &doc);
-    void erase(const QString &path);
+    /// Saves `doc` over `before` (the document as stored, if it was), changing only the
+    /// index rows that differ.
+    void save(const QString &path, const Stored &doc, const std::optional<Stored> &before);
+    void erase(const QString &path, const Stored &before);
+    /// Changes the index rows of document `id` from those of `before` (none when null) to
+    /// those of `after` (none when null).
+    void writeIndexRows(const QString &collection, qint64 id, const Map *before, const Map *after);
+    /// Removes every index row of a document whose content cannot be read.
+    void dropAllIndexRows(const QString &collection, qint64 id);
+    /// The number of a field's index rows in a collection; made when `create`, else 0 for
+    /// a field without rows.
+    qint64 fieldId(const QString &collection, const QString &field, int kind, bool create);
+    /// When the rows of key (`rank`, `key`) in the first ordering field are many (the
+    /// name alone orders them), replaces the matches from `tieStart` on by the first
+    /// `need` of the tie in name order and answers true; else answers false.
+    bool readTieByName(const QueryDefinition &query, const QList<OrderBy> &order, qint64 rank,
+                       const QByteArray &key, qsizetype need, QList<DocumentSnapshot> &matched,
+                       qsizetype tieStart);
     qint64 nextCommitTime();
     QList<DocumentSnapshot> queryInTransaction(const QueryDefinition &query);
     qint64 countInTransaction(const QueryDefinition &query);
@@ -122,8 +150,12 @@ private:
                                          const QHash<QString, Changed> &changed);
     /// Raises unavailable when closed; for a write, data-loss once damage was seen.
     void requireOpen(bool forWrite = false) const;
-    /// Remembers damage that a call ran into: from then on no write is tried.
+    /// Remembers damage that a call ran into: from then on no write is tried, by this
+    /// store nor by the accounts in the same file.
     void noteFailure(const FirestoreException &e);
+    /// The error to hand on: for damage, noted, with the message that says what to do.
+    FirestoreException reported(const FirestoreException &e);
+    bool damaged() const;
     /// Runs a call of the public interface, noting damage it runs into.
     template<typename Body>
     auto guarded(Body body)
@@ -140,8 +172,12 @@ private:
     qint64 lastSequence();
 
     sqlite3 *m_db = nullptr;
+    bool m_prepare = false; ///< an open ahead of the real one: keeps the check's verdict
+    /// Field numbers by collection, field and kind; those made by the running commit
+    /// are forgotten when it fails.
+    QHash<QString, qint64> m_fieldIds;
+    QStringList m_newFieldIds;
     bool m_damaged = false;
-    QString m_damage;
     QString m_path;
     int m_dataVersion = -1;
     qint64 m_seenSequence = 0;

@@ -91,9 +91,17 @@ QString inequalityField(const QueryDefinition &query)
 
 std::optional<Value> lookup(const DocumentSnapshot &doc, const QStringList &segments)
 {
-    const Map *current = &doc.data();
-    Map holder;
-    for (qsizetype i = 0; i < segments.size(); ++i) {
+    if (segments.isEmpty())
+        return std::nullopt;
+    // The top-level field alone: a document's other fields may still be encoded.
+    const std::optional<Value> top = doc.field(segments.first());
+    if (!top || segments.size() == 1)
+        return top;
+    if (top->type() != Value::Type::Map)
+        return std::nullopt;
+    Map holder = top->toMap();
+    const Map *current = &holder;
+    for (qsizetype i = 1; i < segments.size(); ++i) {
         auto it = current->constFind(segments[i]);
         if (it == current->cend())
             return std::nullopt;
@@ -124,12 +132,8 @@ struct FieldRef
     {
         if (isName)
             return Value::reference(doc.path());
-        if (segments.size() == 1) {
-            auto it = doc.data().constFind(segments.first());
-            if (it == doc.data().cend())
-                return std::nullopt;
-            return *it;
-        }
+        if (segments.size() == 1)
+            return doc.field(segments.first());
         return lookup(doc, segments);
     }
 };
@@ -415,10 +419,12 @@ QList<DocumentSnapshot> QueryEvaluator::apply(const QueryDefinition &query, QLis
         if (hasAll)
             out.append(std::move(doc));
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [&](const DocumentSnapshot &a, const DocumentSnapshot &b) {
-                         return compareCompiled(order, a, b) < 0;
-                     });
+    const auto before = [&](const DocumentSnapshot &a, const DocumentSnapshot &b) {
+        return compareCompiled(order, a, b) < 0;
+    };
+    // A store that walked an index hands the documents over in order already.
+    if (!std::is_sorted(out.cbegin(), out.cend(), before))
+        std::stable_sort(out.begin(), out.end(), before);
     if (query.limit >= 0 && out.size() > query.limit)
         out.resize(query.limit);
     return out;
@@ -429,12 +435,8 @@ std::optional<Value> QueryEvaluator::fieldValue(const DocumentSnapshot &doc,
 {
     if (fieldPath == nameField)
         return Value::reference(doc.path());
-    if (!fieldPath.contains(QLatin1Char('.')) && !fieldPath.contains(QLatin1Char('`'))) {
-        auto it = doc.data().constFind(fieldPath);
-        if (it == doc.data().cend())
-            return std::nullopt;
-        return *it;
-    }
+    if (!fieldPath.contains(QLatin1Char('.')) && !fieldPath.contains(QLatin1Char('`')))
+        return doc.field(fieldPath);
     return lookup(doc, WriteApplier::splitFieldPath(fieldPath));
 }
 

@@ -4,6 +4,7 @@
 #include <QCoroNetworkReply>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -49,7 +50,30 @@ QNetworkRequest NetworkAccess::request(const QUrl &url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     return request;
+}
+
+QNetworkRequest NetworkAccess::cachedRequest(const QUrl &url)
+{
+    QNetworkRequest request = NetworkAccess::request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::PreferCache);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
+    return request;
+}
+
+void NetworkAccess::useDiskCache(const QString &directory, qint64 maxBytes)
+{
+    QNetworkAccessManager *shared = manager();
+    if (shared->cache())
+        return;
+    auto cache = new QNetworkDiskCache(shared);
+    cache->setCacheDirectory(directory);
+    cache->setMaximumCacheSize(maxBytes);
+    shared->setCache(cache);
 }
 
 QCoro::Task<bool> NetworkAccess::finishWithin(QNetworkReply *reply, int timeoutMs)

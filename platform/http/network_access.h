@@ -13,6 +13,8 @@ namespace veltora::http {
 /// the same redirect policy for every request (never from https to http, at most
 /// kMaxRedirects hops), a time limit for a whole exchange, and plain http only to this
 /// machine, so that credentials and tokens never travel unencrypted to another one.
+/// Answers are kept in a disk cache only when asked for with `cachedRequest` (public
+/// files such as pictures): any other answer may carry a token.
 class NetworkAccess
 {
 public:
@@ -25,8 +27,17 @@ public:
     /// https to any host; plain http only to "localhost" or a loopback address.
     static bool isAllowedTransport(const QUrl &url);
 
-    /// A request for `url` with the shared redirect policy.
+    /// A request for `url` with the shared redirect policy, never answered from the disk
+    /// cache nor kept in it.
     static QNetworkRequest request(const QUrl &url);
+
+    /// A request for the public file at `url`: answered from the disk cache for as long as
+    /// its host's cache headers say it is fresh, and kept there.
+    static QNetworkRequest cachedRequest(const QUrl &url);
+
+    /// Gives the calling thread's manager a disk cache in `directory` of at most
+    /// `maxBytes`, unless it has one already (the first call of a thread decides).
+    static void useDiskCache(const QString &directory, qint64 maxBytes);
 
     /// Waits until `reply` has finished; answers false and aborts it when it has not
     /// within `timeoutMs`.

@@ -1,4 +1,5 @@
 #include "app_main.h"
+#include "progress_view.h"
 #include "startup_error_view.h"
 
 #include "cloud_backend_registry.h"
@@ -12,9 +13,15 @@
 #include "embedded_auth_backend.h"
 #include "embedded_backend.h"
 #include "firestore.h"
+#include "store_damage.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +39,18 @@ const char *const kFirebaseVariables[] = {
     "VELTORA_FIREBASE_PROJECTID", "VELTORA_FIREBASE_AUTHDOMAIN",
     "VELTORA_FIREBASE_STORAGEBUCKET", "VELTORA_FIREBASE_MEASUREMENTID",
 };
+
+/// The view that the start leaves in `view`: once an existing store has been checked,
+/// the root view or the error view in place of the progress view.
+QWidget *settledView(QWidget &view, QWidget *shown)
+{
+    if (!qobject_cast<ProgressView *>(shown))
+        return shown;
+    QPointer<QWidget> progress(shown);
+    if (!QTest::qWaitFor([&progress] { return progress.isNull(); }, 10000))
+        return nullptr;
+    return view.layout()->itemAt(0)->widget();
+}
 
 } // namespace
 
@@ -146,7 +165,8 @@ TEST_F(StartupTest, FailedInitialisationShowsWhatIsMissing)
              qputenv("VELTORA_FIREBASE_APIKEY", "AIza-secret-key");
          },
          {"firebase/appId", "firebase/messagingSenderId"}},
-        {"no cloud backend in this program", [this] { configureProject(); },
+        {"no cloud backend in this program",
+         [this] { configureProject(); },
          {"veltora-test", "arka ucu yok"}},
         {"cloud backend refuses",
          [this] {
@@ -174,18 +194,41 @@ TEST_F(StartupTest, FailedInitialisationShowsWhatIsMissing)
         {"read-only store file",
          [this] {
              const QString file = m_dir.filePath(QStringLiteral("read_only.db"));
-             { firestore::EmbeddedBackend store(file); }
+             {
+                 firestore::EmbeddedBackend store(file);
+             }
              QFile::setPermissions(file, QFile::ReadOwner);
              qputenv("VELTORA_STORE_PATH", file.toUtf8());
          },
          {"salt okunur", "read_only.db"}},
+        {"damaged store file",
+         [this] {
+             const QString file = m_dir.filePath(QStringLiteral("damaged.db"));
+             {
+                 firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(file));
+                 firestore::WriteBatch batch = db.batch();
+                 for (int i = 0; i < 400; ++i)
+                     batch.set(db.doc(QStringLiteral("c/d%1").arg(i)),
+                               {{"text", QString(2000, QLatin1Char('a' + i % 26))}});
+                 QCoro::waitFor(batch.commit());
+             }
+             QFile damaged(file);
+             damaged.open(QIODevice::ReadWrite);
+             QByteArray noise(int(damaged.size() / 2), Qt::Uninitialized);
+             QRandomGenerator(5).fillRange(reinterpret_cast<quint32 *>(noise.data()),
+                                           noise.size() / 4);
+             damaged.seek(damaged.size() / 4 / 4096 * 4096);
+             damaged.write(noise);
+             qputenv("VELTORA_STORE_PATH", file.toUtf8());
+         },
+         {StoreDamage::message(m_dir.filePath(QStringLiteral("damaged.db")))}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         c.arrange();
         QWidget view;
-        QWidget *shown = AppMain::run(&view);
+        QWidget *shown = settledView(view, AppMain::run(&view));
         auto *error = qobject_cast<StartupErrorView *>(shown);
         ASSERT_NE(error, nullptr);
         for (const QString &part : c.expectedInMessage)
@@ -198,6 +241,51 @@ TEST_F(StartupTest, FailedInitialisationShowsWhatIsMissing)
         EXPECT_EQ(firestore::Firestore::instance(), nullptr);
         TearDown();
     }
+}
+
+TEST_F(StartupTest, AnExistingStoreIsCheckedOffTheUiThreadBehindTheProgressView)
+{
+    {
+        firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(
+            m_dir.filePath(QStringLiteral("store.db"))));
+        QCoro::waitFor(db.doc(QStringLiteral("configs/x")).set(firestore::Map{{"a", 1}}));
+    }
+    // The check waits until the test lets it go (a start that waited for it on the UI
+    // thread goes on after 10 s, and fails below).
+    QSemaphore release;
+    std::atomic<int> checks{0};
+    std::atomic<QThread *> checker{nullptr};
+    firestore::EmbeddedStore::setBeforeIntegrityCheck([&] {
+        checker = QThread::currentThread();
+        ++checks;
+        release.tryAcquire(1, 10000);
+    });
+    auto unhook = qScopeGuard([&release] {
+        release.release(10);
+        firestore::EmbeddedStore::setBeforeIntegrityCheck({});
+    });
+
+    QWidget view;
+    view.resize(1024, 640);
+    view.show();
+    QWidget *shown = AppMain::run(&view);
+    ASSERT_TRUE(QTest::qWaitFor([&checks] { return checks.load() > 0; }, 5000));
+    auto *progress = qobject_cast<ProgressView *>(shown);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->geometry(), view.rect());
+    EXPECT_NE(checker.load(), QThread::currentThread());
+    EXPECT_EQ(firestore::Firestore::instance(), nullptr) << "the store opened before its check";
+
+    release.release();
+    QWidget *root = settledView(view, shown);
+    ASSERT_NE(qobject_cast<MyApp *>(root), nullptr);
+    EXPECT_EQ(static_cast<MyApp *>(root)->currentView()->objectName(),
+              QStringLiteral("LoginScreen"));
+    EXPECT_EQ(checks.load(), 1) << "the file is checked once";
+    EXPECT_TRUE(
+        QCoro::waitFor(firestore::Firestore::instance()->doc(QStringLiteral("configs/x")).get())
+            .exists());
 }
 
 TEST_F(StartupTest, AConfiguredProjectUsesTheRegisteredCloudBackend)

@@ -1,11 +1,9 @@
 #include "blog_fixture.h"
 
-#include "admin_auth_service.h"
 #include "blocking_wait.h"
-#include "default_app.h"
-#include "embedded_account_admin.h"
 #include "embedded_auth_backend.h"
 #include "settings.h"
+#include "wait_for.h"
 
 #include <QTest>
 
@@ -15,32 +13,10 @@ using veltora::testing::blockingWait;
 
 void BlogFixture::SetUp()
 {
-    store = std::make_unique<EmbeddedTestApp>();
-    ASSERT_TRUE(store->isValid());
-    services::AdminAuthService::setAccountAdmin(store->app()->accountAdmin());
+    EmbeddedAccountsFixture::SetUp();
+    if (HasFatalFailure())
+        return;
     Settings::setValue(QStringLiteral("web/blogUrl"), kBlogUrl);
-}
-
-void BlogFixture::TearDown()
-{
-    services::AdminAuthService::setAccountAdmin(nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    store.reset();
-}
-
-QString BlogFixture::addAccount(const QString &email, const QString &role,
-                                const firestore::Map &extra)
-{
-    auth::EmbeddedAccountAdmin accounts(store->storePath());
-    const QString name = email.section(QLatin1Char('@'), 0, 0);
-    const QString uid = blockingWait(accounts.createUser(email, kPassword, name)).uid;
-    firestore::Map profile{{QStringLiteral("role"), role},
-                           {QStringLiteral("email"), email},
-                           {QStringLiteral("displayName"), name}};
-    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
-        profile.insert(it.key(), it.value());
-    set(QStringLiteral("users/") + uid, profile);
-    return uid;
 }
 
 bool BlogFixture::signsIn(const QString &email, const QString &password) const
@@ -54,29 +30,14 @@ bool BlogFixture::signsIn(const QString &email, const QString &password) const
     return true;
 }
 
-firestore::DocumentSnapshot BlogFixture::get(const QString &path) const
-{
-    return blockingWait(db()->doc(path).get());
-}
-
-void BlogFixture::set(const QString &path, const firestore::Map &data, bool merge) const
-{
-    blockingWait(db()->doc(path).set(data, merge));
-}
-
 QString BlogFixture::add(const QString &collection, const firestore::Map &data) const
 {
     return blockingWait(db()->collection(collection).add(data)).id();
 }
 
-QList<firestore::DocumentSnapshot> BlogFixture::documents(const QString &collection) const
-{
-    return blockingWait(db()->collection(collection).get()).docs();
-}
-
 bool BlogFixture::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    return QTest::qWaitFor(condition, timeoutMs);
+    return veltora::test::waitFor(condition, timeoutMs);
 }
 
 } // namespace veltora::test

@@ -4,9 +4,9 @@
 
 #include "firestore.h"
 #include "transient_message_bar.h"
+#include "wait_for.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -40,14 +40,7 @@ protected:
 
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition()) {
-            if (timer.elapsed() > timeoutMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
+        return veltora::test::waitFor(condition, timeoutMs);
     }
 
     /// Shows `screen` alone in a window of the given size.

@@ -18,6 +18,7 @@
 #include "page_scaffold.h"
 #include "search_field.h"
 #include "transient_message_bar.h"
+#include "wait_for.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,17 +51,7 @@ using firestore::Map;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using veltora::test::waitFor;
 
 template<typename T>
 T run(QCoro::Task<T> task)

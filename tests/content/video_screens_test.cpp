@@ -19,10 +19,10 @@
 #include "search_field.h"
 #include "test_settings.h"
 #include "transient_message_bar.h"
+#include "wait_for.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -46,17 +46,7 @@ using Source = VideoSources::Source;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using veltora::test::waitFor;
 
 /// The library screen in a 1280x720 window on a temporary embedded store, with every
 /// source of video details on 127.0.0.1.

@@ -9,6 +9,7 @@
 #include "firestore.h"
 #include "project_options.h"
 #include "session_state.h"
+#include "wait_for.h"
 
 #include <QCoroTask>
 #include <QStandardPaths>
@@ -104,7 +105,7 @@ protected:
 
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
     {
-        return QTest::qWaitFor(condition, timeoutMs);
+        return veltora::test::waitFor(condition, timeoutMs);
     }
 
     std::unique_ptr<EmbeddedTestApp> m_store;

@@ -155,7 +155,7 @@ TEST_F(DashboardFixture, AStaleUserCountIsNotShown)
 {
     const UserCountInterval interval(50);
     const QString uid = signIn(headManager());
-    DashboardCounts counts(db(), uid);
+    DashboardCounts counts(uid);
     QList<qint64> shown;
     bool restarted = false;
     QObject::connect(&counts, &DashboardCounts::changed, &counts, [&] {

@@ -263,7 +263,7 @@ TEST_F(ManagerNotificationsForNobody, OtherStaffSeeOnlyTheirOwn)
     const QString uid = signIn(adminWith({PanelModule::kSummary}));
     addNote({{QStringLiteral("adminName"), QStringLiteral("Boş Alıcı")}});
     addNote({{QStringLiteral("managerUid"), uid}});
-    DashboardCounts counts(db(), uid);
+    DashboardCounts counts(uid);
     ASSERT_TRUE(waitFor([&counts] { return counts.managerNotifications().size() == 1; }));
     counts.setHeadManager(true);
     EXPECT_TRUE(waitFor([&counts] { return counts.managerNotifications().size() == 2; }));

@@ -117,5 +117,42 @@ TEST_F(EmbeddedQueryPlanTest, AgreesWithTheEvaluator)
     }
 }
 
+TEST(EmbeddedQueryTies, TiesAtTheLimitComeInNameOrder)
+{
+    // Documents written against their name order: rows with equal keys follow the
+    // documents' row ids, so a limit that falls in a tie has to put the tie in name order,
+    // whether the tie is read whole, walked in the collection's name order or sorted.
+    QTemporaryDir dir;
+    Firestore db(std::make_unique<EmbeddedBackend>(dir.filePath("ties.db")));
+    for (int b = 0; b < 6; ++b) {
+        WriteBatch batch = db.batch();
+        for (int n = 0; n < 500; ++n) {
+            const int i = 2999 - (b * 500 + n);
+            batch.set(db.doc(QStringLiteral("t/d%1").arg(i, 5, 10, QLatin1Char('0'))),
+                      {{"bucket", i % 3 == 0 ? "b" : "a"}, {"odd", i % 2 == 1}});
+        }
+        awaitTask(batch.commit());
+    }
+    const QList<DocumentSnapshot> all = awaitTask(db.collection("t").get()).docs();
+    ASSERT_EQ(all.size(), 3000);
+    const CollectionReference t = db.collection("t");
+    struct Case
+    {
+        const char *name;
+        Query query;
+    };
+    const QList<Case> cases = {
+        {"large dense tie", t.orderBy("bucket").limit(50)},
+        {"tie read whole", t.orderBy("bucket", true).limit(50)},
+        {"large tie, most of it", t.orderBy("bucket").limit(1500)},
+        {"second tie, descending", t.orderBy("bucket", true).limit(1020)},
+        {"tie with a condition", t.where("odd", "==", true).orderBy("bucket").limit(40)},
+    };
+    for (const Case &c : cases) {
+        const QList<DocumentSnapshot> expected = QueryEvaluator::apply(c.query.definition(), all);
+        EXPECT_EQ(idsOf(awaitTask(c.query.get()).docs()), idsOf(expected)) << c.name;
+    }
+}
+
 } // namespace
 } // namespace veltora::firestore

@@ -1,12 +1,19 @@
 #include "await_task.h"
+#include "document_codec.h"
 #include "embedded_backend.h"
 #include "firestore.h"
+#include "query_evaluator.h"
 #include "settings.h"
+#include "store_damage.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -59,6 +66,137 @@ qint64 sqlNumber(const QString &path, const char *sql)
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return value;
+}
+
+/// The tables of a store file of versions 1 and 2: each field index row keeps its
+/// collection, field and document path as text, and every row is kept again by document.
+const char oldLayoutSql[] = R"(
+CREATE TABLE documents (
+    id INTEGER PRIMARY KEY,
+    path TEXT NOT NULL UNIQUE,
+    collection TEXT NOT NULL,
+    parent TEXT NOT NULL,
+    collection_id TEXT NOT NULL,
+    data BLOB NOT NULL,
+    create_time INTEGER NOT NULL,
+    update_time INTEGER NOT NULL);
+CREATE INDEX documents_by_collection ON documents (collection, path);
+CREATE INDEX documents_by_group ON documents (collection_id, path);
+CREATE TABLE field_index (
+    collection TEXT NOT NULL,
+    field TEXT NOT NULL,
+    kind INTEGER NOT NULL,
+    rank INTEGER NOT NULL,
+    key BLOB NOT NULL,
+    doc TEXT NOT NULL,
+    PRIMARY KEY (collection, field, kind, rank, key, doc)) WITHOUT ROWID;
+CREATE INDEX field_index_by_doc ON field_index (doc, field, kind);
+CREATE TABLE changes (
+    seq INTEGER PRIMARY KEY AUTOINCREMENT,
+    collection TEXT NOT NULL,
+    collection_id TEXT NOT NULL,
+    path TEXT NOT NULL);
+CREATE TABLE store_meta (
+    key TEXT PRIMARY KEY,
+    value INTEGER NOT NULL);
+)";
+
+/// The index rows those versions kept for a value at `field` (kind 0) and for each element
+/// of an array there (kind 1): the type's rank and the value's sort key.
+void appendOldIndexRows(const QString &field, const Value &value,
+                        QList<std::tuple<QString, int, int, QByteArray>> &rows)
+{
+    const auto rank = [](const Value &v) {
+        static const QHash<Value::Type, int> ranks
+            = {{Value::Type::Null, 0},   {Value::Type::Boolean, 1},   {Value::Type::Integer, 3},
+               {Value::Type::Double, 3}, {Value::Type::Timestamp, 4}, {Value::Type::String, 5},
+               {Value::Type::Array, 9},  {Value::Type::Map, 10}};
+        return ranks.value(v.type(), -1);
+    };
+    rows.append({field, 0, rank(value), DocumentCodec::sortKey(value)});
+    if (value.type() == Value::Type::Map) {
+        const Map map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            appendOldIndexRows(field + QLatin1Char('.') + it.key(), it.value(), rows);
+    } else if (value.type() == Value::Type::Array) {
+        for (const Value &element : value.toArray())
+            rows.append({field, 1, rank(element), DocumentCodec::sortKey(element)});
+    }
+}
+
+/// Writes `docs` into a new file laid out as the store of `version` (1 or 2) kept them.
+void writeOldStore(const QString &file, int version, const QList<QPair<QString, Map>> &docs)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+    auto closeDb = qScopeGuard([db] { sqlite3_close(db); });
+    const auto run = [db](const QByteArray &sql) {
+        char *error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+    };
+    run("PRAGMA journal_mode = WAL; BEGIN;");
+    run(oldLayoutSql);
+    if (version >= 2) {
+        run("CREATE TABLE collection_counts (collection TEXT PRIMARY KEY, "
+            "documents INTEGER NOT NULL) WITHOUT ROWID;");
+        run("PRAGMA application_id = " + QByteArray::number(EmbeddedStore::applicationId));
+    }
+    run("PRAGMA user_version = " + QByteArray::number(version));
+    sqlite3_stmt *document = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO documents (path, collection, parent, collection_id, data, "
+                       "create_time, update_time) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                       -1, &document, nullptr);
+    sqlite3_stmt *row = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO field_index VALUES (?, ?, ?, ?, ?, ?)", -1, &row,
+                       nullptr);
+    qint64 time = 1700000000000000000LL;
+    QHash<QString, int> counts;
+    for (const auto &[path, fields] : docs) {
+        const QString collection = path.section(QLatin1Char('/'), 0, -2);
+        const QByteArray pathText = path.toUtf8();
+        const QByteArray collectionText = collection.toUtf8();
+        const QByteArray parent = collection.section(QLatin1Char('/'), 0, -2).toUtf8();
+        const QByteArray id = collection.section(QLatin1Char('/'), -1).toUtf8();
+        const QByteArray data = DocumentCodec::encode(fields);
+        sqlite3_bind_text(document, 1, pathText.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(document, 2, collectionText.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(document, 3, parent.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(document, 4, id.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(document, 5, data.constData(), int(data.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(document, 6, ++time);
+        sqlite3_bind_int64(document, 7, time);
+        EXPECT_EQ(sqlite3_step(document), SQLITE_DONE);
+        sqlite3_reset(document);
+        ++counts[collection];
+
+        QList<std::tuple<QString, int, int, QByteArray>> rows;
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            appendOldIndexRows(it.key(), it.value(), rows);
+        for (const auto &[field, kind, rank, key] : rows) {
+            const QByteArray fieldText = field.toUtf8();
+            sqlite3_bind_text(row, 1, collectionText.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(row, 2, fieldText.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(row, 3, kind);
+            sqlite3_bind_int(row, 4, rank);
+            sqlite3_bind_blob(row, 5, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(row, 6, pathText.constData(), -1, SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(row), SQLITE_DONE);
+            sqlite3_reset(row);
+        }
+    }
+    sqlite3_finalize(document);
+    sqlite3_finalize(row);
+    if (version >= 2) {
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            run("INSERT INTO collection_counts VALUES ('" + it.key().toUtf8() + "', "
+                + QByteArray::number(it.value()) + ")");
+        }
+    }
+    run("INSERT INTO store_meta VALUES ('commit_time', " + QByteArray::number(time) + ")");
+    run("COMMIT");
 }
 
 class StoreFileTest : public ::testing::Test
@@ -202,6 +340,63 @@ TEST_F(StoreFileTest, UnreadableDocumentIsAnErrorForReadersAndListeners)
     EXPECT_FALSE(awaitTask(db.doc("c/bad").get()).exists());
 }
 
+TEST_F(StoreFileTest, LargeDocumentsReadInFullAndDamagedOnesAreErrors)
+{
+    const QString file = path("large.db");
+    Firestore db(std::make_unique<EmbeddedBackend>(file));
+    // Large enough to be read field by field; one small document beside them.
+    const auto written = [](int rank, const QString &text) {
+        Array questions;
+        for (int q = 0; q < 40; ++q)
+            questions << Map{{"text", text + QString::number(q)}, {"options", Array{1, 2.5}}};
+        return Map{{"rank", rank}, {"status", "open"}, {"title", "Başlık \"" + text + "\""},
+                   {"questions", questions}, {"nested", Map{{"x", rank}}}};
+    };
+    const QList<Map> stored{written(2, "ikinci"), written(1, "birinci"), written(3, "üçüncü")};
+    for (int i = 0; i < stored.size(); ++i)
+        awaitTask(db.doc(QStringLiteral("c/big%1").arg(i)).set(stored.at(i)));
+    awaitTask(db.doc("c/small").set({{"rank", 0}, {"status", "open"}}));
+
+    const Query open = db.collection("c").where("status", "==", "open").orderBy("rank");
+    const QList<DocumentSnapshot> docs = awaitTask(open.get()).docs();
+    ASSERT_EQ(docs.size(), 4);
+    EXPECT_EQ(docs.at(0).id(), "small");
+    const int order[] = {1, 0, 2};
+    for (int i = 0; i < 3; ++i) {
+        const Map &expected = stored.at(order[i]);
+        const DocumentSnapshot &doc = docs.at(i + 1);
+        EXPECT_EQ(doc.get("nested.x"), expected.value("nested").toMap().value("x"));
+        EXPECT_EQ(doc.field("title"), std::optional<Value>(expected.value("title")));
+        EXPECT_EQ(doc.data(), expected) << doc.id().toStdString();
+    }
+
+    // A listener follows a large document out of its result and back with new content.
+    QObject context;
+    QList<QuerySnapshot> deliveries;
+    ListenerRegistration listener = open.addSnapshotListener(
+            &context, [&](const QuerySnapshot &s) { deliveries << s; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deliveries.size() == 1; }, 5000));
+    awaitTask(db.doc("c/big1").update({{"status", "closed"}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deliveries.size() == 2; }, 5000));
+    EXPECT_EQ(deliveries.last().size(), 3);
+    const Map changed = written(1, "yeni");
+    awaitTask(db.doc("c/big1").set(changed));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deliveries.size() == 3; }, 5000));
+    ASSERT_EQ(deliveries.last().size(), 4);
+    EXPECT_EQ(deliveries.last().docs().at(1).data(), changed);
+
+    // Damaged behind the store's back: cut off in the middle of its questions.
+    runSql(file, "UPDATE documents SET data = substr(data, 1, length(data) - 40)"
+                 " WHERE path = 'c/big2'");
+    QString code;
+    try {
+        awaitTask(open.get());
+    } catch (const FirestoreException &e) {
+        code = e.code();
+    }
+    EXPECT_EQ(code, "internal");
+}
+
 TEST_F(StoreFileTest, OtherProgramsDatabasesAndReadOnlyFilesAreRefusedAndLeftAlone)
 {
     const QString foreign = path("notes.db");
@@ -282,8 +477,7 @@ TEST_F(StoreFileTest, StoreDamagedInTheMiddleIsRefusedAndNeverWritten)
     const QByteArray before = fileHash(file);
     const FirestoreException e = openError(file);
     EXPECT_EQ(e.code(), "data-loss");
-    EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(file)));
-    EXPECT_TRUE(e.message().contains("backup"));
+    EXPECT_EQ(e.message(), StoreDamage::message(file));
     EXPECT_EQ(fileHash(file), before);
 }
 
@@ -328,11 +522,81 @@ TEST_F(StoreFileTest, DamageFoundWhileRunningStopsEveryWrite)
             awaitTask(db.doc(target).set(data));
         } catch (const FirestoreException &e) {
             writeError = e.code();
-            EXPECT_TRUE(e.message().contains("backup")) << e.message().toStdString();
+            EXPECT_EQ(e.message(), StoreDamage::message(file)) << e.message().toStdString();
         }
         EXPECT_EQ(writeError, "data-loss") << target;
     }
     EXPECT_EQ(fileHash(file), before);
+}
+
+TEST_F(StoreFileTest, DamageFoundWhileRunningIsToldInTheWordsOfTheOpenCheck)
+{
+    const QString file = path("told.db");
+    {
+        Firestore db(std::make_unique<EmbeddedBackend>(file));
+        for (int b = 0; b < 4; ++b) {
+            WriteBatch batch = db.batch();
+            for (int i = 0; i < 250; ++i) {
+                batch.set(db.doc(QStringLiteral("c/d%1_%2").arg(b).arg(i)),
+                          {{"text", QString(1000, QLatin1Char('a' + i % 26))}, {"n", i}});
+            }
+            awaitTask(batch.commit());
+        }
+    }
+    Firestore db(std::make_unique<EmbeddedBackend>(file));
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    QByteArray noise(int(damaged.size() / 2), Qt::Uninitialized);
+    QRandomGenerator random(3);
+    random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    damaged.seek(damaged.size() / 4 / 4096 * 4096);
+    damaged.write(noise);
+    damaged.close();
+
+    QObject context;
+    const auto errorOf = [](auto task) -> std::optional<FirestoreException> {
+        try {
+            awaitTask(std::move(task));
+        } catch (const FirestoreException &e) {
+            return e;
+        }
+        return std::nullopt;
+    };
+    const QList<QPair<const char *, std::function<std::optional<FirestoreException>()>>> cases = {
+        {"query",
+         [&] {
+             return errorOf(db.collection("c").get());
+         }},
+        {"count",
+         [&] {
+             return errorOf(db.collection("c").where("n", ">=", 3).count());
+         }},
+        {"live query",
+         [&]() -> std::optional<FirestoreException> {
+             std::optional<FirestoreException> error;
+             ListenerRegistration listener = db.collection("c").orderBy("n").addSnapshotListener(
+                 &context, [](const QuerySnapshot &) {},
+                 [&error](const FirestoreException &e) { error = e; });
+             if (!QTest::qWaitFor([&error] { return error.has_value(); }, 5000))
+                 return std::nullopt;
+             return error;
+         }},
+        {"write",
+         [&] {
+             return errorOf(db.doc("other/new").set({{"n", 1}}));
+         }},
+        {"delete",
+         [&] {
+             return errorOf(db.doc("c/d0_1").remove());
+         }},
+    };
+    for (const auto &[name, run] : cases) {
+        const std::optional<FirestoreException> e = run();
+        ASSERT_TRUE(e.has_value()) << name;
+        EXPECT_EQ(e->code(), "data-loss") << name;
+        EXPECT_EQ(e->message(), StoreDamage::message(file)) << name;
+        EXPECT_FALSE(e->text().contains("malformed")) << name;
+    }
 }
 
 TEST_F(StoreFileTest, NewStoreWaitsForAProgramWritingTheFreshFile)
@@ -414,16 +678,12 @@ TEST_F(StoreFileTest, ACommitReadsOnlyTheDocumentsItWrote)
 TEST_F(StoreFileTest, CollectionCountsStayExactAcrossProgramsAndUpgrades)
 {
     const QString file = path("counts.db");
-    {
-        Firestore db(std::make_unique<EmbeddedBackend>(file));
-        WriteBatch batch = db.batch();
-        for (int i = 0; i < 3; ++i)
-            batch.set(db.doc(QStringLiteral("c/d%1").arg(i)), {{"n", i}});
-        batch.set(db.doc("c/d0/sub/x"), {{"n", 1}});
-        awaitTask(batch.commit());
-    }
     // The layout of the version before the counts.
-    runSql(file, "DROP TABLE collection_counts; PRAGMA user_version = 1;");
+    writeOldStore(file, 1,
+                  {{"c/d0", {{"n", 0}}},
+                   {"c/d1", {{"n", 1}}},
+                   {"c/d2", {{"n", 2}}},
+                   {"c/d0/sub/x", {{"n", 1}}}});
 
     Firestore one(std::make_unique<EmbeddedBackend>(file));
     Firestore other(std::make_unique<EmbeddedBackend>(file));
@@ -456,6 +716,148 @@ TEST_F(StoreFileTest, CollectionCountsStayExactAcrossProgramsAndUpgrades)
     check("one batch");
     EXPECT_EQ(awaitTask(other.collection("c").count()), 4);
     EXPECT_EQ(awaitTask(other.collection("c/d0/sub").count()), 0);
+}
+
+TEST_F(StoreFileTest, OlderStoreIsMigratedToTheCompactIndex)
+{
+    const QString file = path("older_layout.db");
+    QList<QPair<QString, Map>> docs;
+    for (int i = 0; i < 40; ++i) {
+        docs.append({QStringLiteral("users/u%1").arg(i, 2, 10, QLatin1Char('0')),
+                     {{"name", QStringLiteral("n%1").arg(i % 7)},
+                      {"score", qint64(i % 5)},
+                      {"tags", Array{qint64(i % 3), "t"}},
+                      {"stats", Map{{"xp", qint64(i * 10)}}},
+                      {"active", i % 2 == 0}}});
+    }
+    docs.append({"users/u00/notes/a", {{"name", "n3"}}});
+    writeOldStore(file, 2, docs);
+
+    Firestore db(std::make_unique<EmbeddedBackend>(file));
+    EXPECT_EQ(sqlNumber(file, "PRAGMA user_version"), EmbeddedStore::schemaVersion);
+    EXPECT_EQ(sqlNumber(file, "SELECT COUNT(*) FROM sqlite_master "
+                              "WHERE name = 'field_index_by_doc'"),
+              0);
+    EXPECT_EQ(
+            sqlNumber(file, "SELECT COUNT(*) FROM field_index WHERE typeof(doc) != 'integer'"),
+            0);
+    EXPECT_GT(sqlNumber(file, "SELECT COUNT(*) FROM field_index"), 40 * 5);
+    EXPECT_EQ(sqlNumber(file, "PRAGMA freelist_count"), 0) << "the old index's pages stay";
+
+    const CollectionReference users = db.collection("users");
+    const auto check = [&](const char *step) {
+        const QList<DocumentSnapshot> all = awaitTask(users.get()).docs();
+        const QList<QPair<const char *, Query>> cases = {
+            {"equality", users.where("name", "==", "n3")},
+            {"range, ordered, limit", users.where("score", ">", 2).orderBy("score", true).limit(5)},
+            {"array-contains", users.where("tags", "array-contains", 1)},
+            {"nested order, limit", users.orderBy("stats.xp", true).limit(3)},
+            {"two equalities", users.where("active", "==", true).where("score", "==", 0)},
+            {"order with ties", users.orderBy("name").limit(9)},
+        };
+        for (const auto &[name, query] : cases) {
+            const QList<DocumentSnapshot> expected = QueryEvaluator::apply(query.definition(), all);
+            QStringList want;
+            for (const DocumentSnapshot &d : expected)
+                want << d.id();
+            QStringList got;
+            const QuerySnapshot snapshot = awaitTask(query.get());
+            for (const DocumentSnapshot &d : snapshot.docs())
+                got << d.id();
+            EXPECT_EQ(got, want) << step << ": " << name;
+            EXPECT_EQ(awaitTask(query.count()), expected.size()) << step << ": " << name;
+        }
+        return all.size();
+    };
+    EXPECT_EQ(check("migrated"), 40);
+    const Query notes = db.collection("users/u00/notes").where("name", "==", "n3");
+    EXPECT_EQ(awaitTask(notes.get()).size(), 1);
+
+    // The index follows writes of the migrated documents: old values are not found again.
+    awaitTask(db.doc("users/u03").update({{"name", "zz"}, {"tags", Array{}}}));
+    awaitTask(db.doc("users/u10").remove());
+    awaitTask(db.doc("users/u40").set({{"name", "n3"}, {"score", qint64(1)}}));
+    EXPECT_EQ(check("written"), 40);
+    EXPECT_EQ(awaitTask(users.where("name", "==", "zz").get()).size(), 1);
+    EXPECT_EQ(awaitTask(users.where("name", "==", "n3").count()), 5);
+}
+
+TEST_F(StoreFileTest, StoreFileIsAtMostThreeTimesAPlainJsonTable)
+{
+    // Small member profiles: the store file against the same documents as JSON texts in
+    // one plain table, both checkpointed.
+    constexpr int profiles = 4000;
+    QList<QPair<QString, Map>> docs;
+    QRandomGenerator random(1234);
+    for (int i = 0; i < profiles; ++i) {
+        docs.append(
+            {QStringLiteral("users/u%1").arg(i, 6, 10, QLatin1Char('0')),
+             {{"displayName", QStringLiteral("Üye %1 %2")
+                                  .arg(random.bounded(100000))
+                                  .arg(QChar(QLatin1Char('A' + i % 26)))},
+              {"email", QStringLiteral("member%1@example.org").arg(i)},
+              {"role", i % 10 == 0 ? "teacher" : "student"},
+              {"examType", i % 2 ? "YKS" : "LGS"},
+              {"active", i % 5 != 0},
+              {"createdAt", Timestamp::fromMillisecondsSinceEpoch(1700000000000LL + i * 1000LL)},
+              {"gamificationData", Map{{"xp", qint64(random.bounded(50000))},
+                                       {"level", qint64(random.bounded(40))}}}}});
+    }
+    const QString storeFile = path("profiles.db");
+    {
+        Firestore db(std::make_unique<EmbeddedBackend>(storeFile));
+        for (qsizetype from = 0; from < docs.size(); from += 500) {
+            WriteBatch batch = db.batch();
+            for (qsizetype i = from; i < std::min<qsizetype>(from + 500, docs.size()); ++i)
+                batch.set(db.doc(docs[i].first), docs[i].second);
+            awaitTask(batch.commit());
+        }
+    }
+    const QString plainFile = path("plain.db");
+    runSql(plainFile, "CREATE TABLE plain (path TEXT PRIMARY KEY, json TEXT)");
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(plainFile.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO plain VALUES (?, ?)", -1, &insert, nullptr);
+        for (const auto &[docPath, fields] : docs) {
+            QJsonObject object;
+            for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+                const Value &v = it.value();
+                if (v.type() == Value::Type::Map) {
+                    const Map stats = v.toMap();
+                    object.insert(it.key(), QJsonObject{{"xp", stats.value("xp").toInt()},
+                                                        {"level", stats.value("level").toInt()}});
+                } else if (v.type() == Value::Type::Timestamp) {
+                    object.insert(it.key(),
+                                  v.toTimestamp().toDateTime().toUTC().toString(Qt::ISODateWithMs));
+                } else if (v.type() == Value::Type::Boolean) {
+                    object.insert(it.key(), v.toBool());
+                } else {
+                    object.insert(it.key(), v.toString());
+                }
+            }
+            const QByteArray pathText = docPath.toUtf8();
+            const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
+            sqlite3_bind_text(insert, 1, pathText.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, json.constData(), -1, SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    const auto checkpointedSize = [](const QString &file) {
+        runSql(file, "PRAGMA wal_checkpoint(TRUNCATE)");
+        return QFileInfo(file).size() + QFileInfo(file + "-wal").size();
+    };
+    const qint64 plain = checkpointedSize(plainFile);
+    const qint64 store = checkpointedSize(storeFile);
+    ASSERT_GT(plain, profiles * 100);
+    EXPECT_LE(double(store) / double(plain), 3.0)
+        << "store " << store / profiles << " bytes per profile, plain JSON " << plain / profiles;
 }
 
 TEST_F(StoreFileTest, DefaultPathFollowsTheSetting)

@@ -1,4 +1,5 @@
 #include "document_codec.h"
+#include "document_snapshot.h"
 #include "firestore_exception.h"
 
 #include <gtest/gtest.h>
@@ -177,4 +178,60 @@ TEST(DocumentCodec, LimitsOnSentinelsInArrays)
 {
     expectInvalid("c/d", Map{{"a", Value(Array{FieldValue::serverTimestamp()})}}, "array");
     EXPECT_NO_THROW(DocumentCodec::checkLimits("c/d", Map{{"t", FieldValue::serverTimestamp()}}));
+}
+
+TEST(DocumentCodec, DeferredFieldsReadLikeDecodedOnes)
+{
+    Map doc = everyType();
+    doc.insert("quo\"te\\key", Value("escaped name"));
+    doc.insert("text", Value("brackets } ] { [ and \\\" in a string"));
+    const QByteArray text = DocumentCodec::encode(doc);
+    const DocumentCodec::Deferring read = DocumentCodec::decodeDeferring(text, {"int", "ts"});
+    EXPECT_EQ(read.fields.keys(), QStringList({"int", "ts"}));
+    EXPECT_EQ(read.spans.size(), doc.size() - 2);
+
+    // Field by field, each decoded alone; then all of them at once.
+    const DocumentSnapshot snapshot("items/a", read, {}, {});
+    for (auto it = doc.cbegin(); it != doc.cend(); ++it) {
+        const std::optional<Value> got = snapshot.field(it.key());
+        ASSERT_TRUE(got.has_value()) << qPrintable(it.key());
+        EXPECT_TRUE(*got == it.value()) << qPrintable(it.key());
+    }
+    EXPECT_FALSE(snapshot.field("missing").has_value());
+    const DocumentSnapshot copy = snapshot;
+    EXPECT_EQ(copy.data().keys(), doc.keys());
+    EXPECT_TRUE(copy.data().value("map") == doc.value("map"));
+    EXPECT_TRUE(snapshot.field("text") == std::optional<Value>(doc.value("text")));
+
+    // Spaces between the parts, as another writer may leave them.
+    const DocumentCodec::Deferring spaced = DocumentCodec::decodeDeferring(
+        " { \"a\" : {\"int\":\"1\"} ,\n\"b\"\t:\t{\"arr\":[{\"str\":\"]\"}]} } ", {"a"});
+    EXPECT_TRUE(spaced.fields.value("a") == Value(1));
+    EXPECT_TRUE(DocumentSnapshot("items/b", spaced, {}, {}).field("b")
+                == std::optional<Value>(Value(Array{Value("]")})));
+}
+
+TEST(DocumentCodec, DeferringRefusesBrokenTextAndLeavesOutUnreadableValues)
+{
+    const QByteArray broken[] = {"", "{", "[]", "not a document", "{\"a\":{\"str\":\"x\"}",
+                                 "{\"a\":[{\"str\":\"x\"}}", "{\"a\":{\"int\":\"1\"}} tail",
+                                 "{\"a\" {\"int\":\"1\"}}", "{\"a\":{\"str\":\"x}}",
+                                 "{\"a\":{\"int\":\"1\"}\"b\":{\"int\":\"2\"}}",
+                                 "{\"a\":[{\"str\":\"x\"]},\"b\":{\"int\":\"1\"}}"};
+    for (const QByteArray &text : broken) {
+        try {
+            DocumentCodec::decodeDeferring(text, {});
+            ADD_FAILURE() << "no error for " << text.constData();
+        } catch (const FirestoreException &e) {
+            EXPECT_EQ(e.code(), QStringLiteral("internal")) << text.constData();
+        }
+    }
+    // Well-formed, but no value: the field is missing, the others are read.
+    const DocumentSnapshot snapshot(
+        "items/c",
+        DocumentCodec::decodeDeferring("{\"a\":{\"what\":1},\"b\":{\"int\":\"2\"}}", {}), {},
+        {});
+    EXPECT_FALSE(snapshot.field("a").has_value());
+    EXPECT_TRUE(snapshot.field("b") == std::optional<Value>(Value(2)));
+    EXPECT_EQ(snapshot.data().keys(), QStringList({"b"}));
 }

@@ -4,9 +4,13 @@
 #include "network_access.h"
 #include "qt_printers.h"
 
+#include <QAbstractNetworkCache>
 #include <QElapsedTimer>
 #include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -234,4 +238,43 @@ TEST(NetworkAccess, PlainHttpOnlyToThisMachine)
         EXPECT_EQ(http::NetworkAccess::isAllowedTransport(QUrl(QString::fromLatin1(c.url))), c.allowed)
             << c.url;
     }
+}
+
+// Answers may carry tokens: only a request for a public file is answered from the disk
+// cache and kept there, however long its host says the answer stays fresh.
+TEST(NetworkAccess, OnlyCachedRequestsUseTheDiskCache)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    http::NetworkAccess::useDiskCache(dir.path(), 1024 * 1024);
+    HttpStub stub;
+    ASSERT_TRUE(stub.listen());
+    const auto fresh = [](const HttpStub::Request &) {
+        HttpStub::Reply reply{200, "{\"token\":\"secret\"}"};
+        reply.headers = {{"Cache-Control", "public, max-age=3600"}};
+        return reply;
+    };
+    stub.route("/token", fresh);
+    stub.route("/picture", fresh);
+
+    const QUrl token = stub.baseUrl().resolved(QUrl("/token"));
+    for (int i = 0; i < 2; ++i) {
+        const Outcome got = QCoro::waitFor(getAndCatch(token, 5000, -1));
+        EXPECT_TRUE(got.error.isEmpty()) << got.error.toStdString();
+        EXPECT_EQ(got.response.body(), QByteArray("{\"token\":\"secret\"}"));
+    }
+    EXPECT_EQ(stub.requests("/token").size(), 2);
+    QAbstractNetworkCache *cache = http::NetworkAccess::manager()->cache();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_FALSE(cache->metaData(token).isValid());
+
+    const QUrl picture = stub.baseUrl().resolved(QUrl("/picture"));
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<QNetworkReply> reply(
+            http::NetworkAccess::manager()->get(http::NetworkAccess::cachedRequest(picture)));
+        ASSERT_TRUE(QCoro::waitFor(http::NetworkAccess::finishWithin(reply.get(), 5000)));
+        EXPECT_EQ(reply->error(), QNetworkReply::NoError);
+        EXPECT_EQ(reply->readAll(), QByteArray("{\"token\":\"secret\"}"));
+    }
+    EXPECT_EQ(stub.requests("/picture").size(), 1);
 }

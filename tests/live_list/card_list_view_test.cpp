@@ -2,12 +2,17 @@
 #include "dark_theme.h"
 #include "live_list_model.h"
 #include "live_store_fixture.h"
+#include "store_damage.h"
 
+#include "embedded_backend.h"
+
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
 
@@ -287,6 +292,42 @@ TEST_F(CardListViewTest, AQueryThatFailsFromTheStartShowsTheScreensOwnWords)
         EXPECT_EQ(list.shownEmptyText(), c.emptyShown);
         EXPECT_FALSE(list.busyBar()->isVisible());
     }
+}
+
+TEST_F(CardListViewTest, DamageOfTheStoreFileShowsWhatToDo)
+{
+    putMany(600, {{"text", QString(1000, QLatin1Char('x'))}});
+    // Opened again with nothing of the file in memory, then damaged behind its back.
+    const QString file = dir.filePath(QStringLiteral("store.db"));
+    db.reset();
+    db = std::make_unique<firestore::Firestore>(std::make_unique<firestore::EmbeddedBackend>(file));
+    {
+        QFile damaged(file);
+        ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+        QByteArray noise(int(damaged.size() / 2), Qt::Uninitialized);
+        QRandomGenerator(6).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+        damaged.seek(damaged.size() / 4 / 4096 * 4096);
+        damaged.write(noise);
+    }
+    auto failing = new LiveListModel(&page);
+    CardListView list(failing,
+                      {.create = [](QWidget *parent) { return new LineCard(parent); },
+                       .bind =
+                           [](QWidget *card, const DocumentSnapshot &doc) {
+                               static_cast<LineCard *>(card)->show(doc);
+                           }},
+                      &page);
+    list.setErrorPrefix(QStringLiteral("Raporlar yüklenirken hata oluştu: "));
+    list.setGeometry(0, 0, 400, 600);
+    list.show();
+    failing->setQuery(byRank());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return failing->state() == LiveListModel::State::Error; }, kWaitMs));
+    QCoreApplication::processEvents();
+    const QString shown = list.errorLine()->text();
+    EXPECT_TRUE(list.errorLine()->isVisible());
+    EXPECT_TRUE(shown.contains(StoreDamage::message(file))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("malformed"))) << shown.toStdString();
 }
 
 TEST_F(CardListViewTest, CardsDrawWithTheirOwnTextColour)

@@ -1,4 +1,5 @@
 #include "member_store_fixture.h"
+#include "wait_for.h"
 
 
 #include <QCoroTask>
@@ -51,7 +52,7 @@ void MemberStoreFixture::setMany(const QList<QPair<QString, Map>> &docs) const
 
 bool MemberStoreFixture::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    return QTest::qWaitFor(condition, timeoutMs);
+    return veltora::test::waitFor(condition, timeoutMs);
 }
 
 } // namespace veltora::test

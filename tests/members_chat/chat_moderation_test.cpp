@@ -7,12 +7,13 @@
 #include "firestore.h"
 #include "http_stub.h"
 #include "live_list_model.h"
+#include "push_stub_setup.h"
 #include "test_key_pair.h"
 #include "test_settings.h"
 #include "transient_message_bar.h"
+#include "wait_for.h"
 
 #include <QCoroTask>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,17 +39,7 @@ using test::HttpStub;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using veltora::test::waitFor;
 
 template<typename T>
 T run(QCoro::Task<T> task)
@@ -68,24 +59,8 @@ protected:
             dir.filePath(QStringLiteral("store.db"))));
         firestore::Firestore::setInstance(db.get());
 
-        ASSERT_TRUE(pushStub.listen());
-        QFile key(settings.path(QStringLiteral("key.json")));
-        ASSERT_TRUE(key.open(QIODevice::WriteOnly));
-        key.write(keys.serviceAccountJson(QStringLiteral("demo-project"),
-                                          QStringLiteral("robot@demo-project.test"),
-                                          pushStub.baseUrl().toString() + "/token"));
-        key.close();
-        settings.set(QStringLiteral("firebase/serviceAccountKeyFile"), key.fileName());
-        settings.set(QStringLiteral("firebase/projectId"), QStringLiteral("demo-project"));
-        settings.set(QStringLiteral("oauth/tokenUri"), pushStub.baseUrl().toString() + "/token");
-        settings.set(QStringLiteral("fcm/baseUrl"), pushStub.baseUrl().toString());
+        ASSERT_TRUE(startPushStub(pushStub, keys, settings));
         settings.set(QStringLiteral("fcm/clickAction"), QStringLiteral("OPEN_APP"));
-        pushStub.route("/token", [](const HttpStub::Request &) {
-            return HttpStub::Reply{200, R"({"access_token":"tok","expires_in":3600})"};
-        });
-        pushStub.route("/v1/", [](const HttpStub::Request &) {
-            return HttpStub::Reply{200, R"({"name":"projects/demo-project/messages/1"})"};
-        });
         services::FcmService::resetTokenCache();
     }
 

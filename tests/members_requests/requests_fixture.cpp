@@ -4,11 +4,12 @@
 #include "embedded_backend.h"
 #include "fcm_service.h"
 #include "live_list_model.h"
+#include "push_stub_setup.h"
 #include "reports_management_view.h"
 #include "request_card.h"
 #include "transient_message_bar.h"
+#include "wait_for.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -23,24 +24,8 @@ void RequestsFixture::SetUp()
         std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
     firestore::Firestore::setInstance(db.get());
 
-    ASSERT_TRUE(pushStub.listen());
-    QFile key(settings.path(QStringLiteral("key.json")));
-    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
-    key.write(keys.serviceAccountJson(QStringLiteral("demo-project"),
-                                      QStringLiteral("robot@demo-project.test"),
-                                      pushStub.baseUrl().toString() + "/token"));
-    key.close();
-    settings.set(QStringLiteral("firebase/serviceAccountKeyFile"), key.fileName());
-    settings.set(QStringLiteral("firebase/projectId"), QStringLiteral("demo-project"));
-    settings.set(QStringLiteral("oauth/tokenUri"), pushStub.baseUrl().toString() + "/token");
-    settings.set(QStringLiteral("fcm/baseUrl"), pushStub.baseUrl().toString());
+    ASSERT_TRUE(startPushStub(pushStub, keys, settings));
     settings.set(QStringLiteral("fcm/clickAction"), QStringLiteral("OPEN_APP"));
-    pushStub.route("/token", [](const HttpStub::Request &) {
-        return HttpStub::Reply{200, R"({"access_token":"tok","expires_in":3600})"};
-    });
-    pushStub.route("/v1/", [](const HttpStub::Request &) {
-        return HttpStub::Reply{200, R"({"name":"projects/demo-project/messages/1"})"};
-    });
     services::FcmService::resetTokenCache();
 }
 
@@ -64,14 +49,7 @@ members::ReportsManagementView *RequestsFixture::open()
 
 bool RequestsFixture::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return veltora::test::waitFor(condition, timeoutMs);
 }
 
 QString RequestsFixture::addRequest(firestore::Map fields, qint64 seconds)

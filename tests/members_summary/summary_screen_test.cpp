@@ -10,9 +10,9 @@
 #include "modal_dialog.h"
 #include "test_settings.h"
 #include "transient_message_bar.h"
+#include "wait_for.h"
 
 #include <QCoroTask>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,17 +41,7 @@ namespace {
 const QString kKey = QStringLiteral("AIzaTest-abcdefghijklmnopqrstuvwxyz01234");
 const QByteArray kPath = "/v1beta/models/gemini-2.5-flash-lite:generateContent";
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using veltora::test::waitFor;
 
 QByteArray answerWith(const QString &text)
 {

@@ -4,6 +4,8 @@
 #include "embedded_auth_backend.h"
 #include "embedded_backend.h"
 #include "fcm_service.h"
+#include "push_stub_setup.h"
+#include "wait_for.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -39,23 +41,7 @@ void QuestionBankFixture::SetUp()
         {{QStringLiteral("role"), QStringLiteral("yonetici")},
          {QStringLiteral("fcmToken"), QStringLiteral("device-mehmet")}});
 
-    ASSERT_TRUE(pushStub.listen());
-    QFile key(settings.path(QStringLiteral("key.json")));
-    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
-    key.write(keys.serviceAccountJson(QStringLiteral("demo-project"),
-                                      QStringLiteral("robot@demo-project.test"),
-                                      pushStub.baseUrl().toString() + "/token"));
-    key.close();
-    settings.set(QStringLiteral("firebase/serviceAccountKeyFile"), key.fileName());
-    settings.set(QStringLiteral("firebase/projectId"), QStringLiteral("demo-project"));
-    settings.set(QStringLiteral("oauth/tokenUri"), pushStub.baseUrl().toString() + "/token");
-    settings.set(QStringLiteral("fcm/baseUrl"), pushStub.baseUrl().toString());
-    pushStub.route("/token", [](const HttpStub::Request &) {
-        return HttpStub::Reply{200, R"({"access_token":"tok","expires_in":3600})"};
-    });
-    pushStub.route("/v1/", [](const HttpStub::Request &) {
-        return HttpStub::Reply{200, R"({"name":"projects/demo-project/messages/1"})"};
-    });
+    ASSERT_TRUE(startPushStub(pushStub, keys, settings));
     services::FcmService::resetTokenCache();
 }
 
@@ -144,7 +130,7 @@ QStringList QuestionBankFixture::pushTargets() const
 
 bool QuestionBankFixture::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    return QTest::qWaitFor(condition, timeoutMs);
+    return veltora::test::waitFor(condition, timeoutMs);
 }
 
 } // namespace veltora::test

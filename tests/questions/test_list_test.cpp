@@ -73,4 +73,40 @@ TEST_F(TestListTest, WholeCollectionIsListedWithCardsOnlyInView)
     EXPECT_EQ(list->cards().first()->test().displayTitle(), "Test 1194");
 }
 
+TEST_F(TestListTest, ChipsCountTestsThatAreDeletedOrAddedMeanwhile)
+{
+    addTests(6); // "Test 0" and "Test 3" wait
+    signIn(manager);
+    TestListView list("yonetici", nullptr);
+    ASSERT_TRUE(waitFor([&] { return list.model()->rowCount() == 6; }));
+    const auto idOf = [&](const QString &title) {
+        for (const firestore::DocumentSnapshot &doc : list.model()->documents()) {
+            if (doc.get("title").toString() == title)
+                return doc.id();
+        }
+        return QString();
+    };
+    const auto chips = [&] {
+        return QStringList{list.filterChips()[0]->text(), list.filterChips()[1]->text(),
+                           list.filterChips()[2]->text()};
+    };
+
+    QCoro::waitFor(db->doc("practice_tests/" + idOf("Test 0")).remove());
+    ASSERT_TRUE(waitFor([&] { return list.model()->rowCount() == 5; }));
+    EXPECT_EQ(chips(), QStringList({"Tümü (5)", "⏳ Onay Bekleyenler (1)",
+                                    "✅ Yayında / Onaylananlar (4)"}));
+
+    // One delivery takes a waiting test away and brings a published one.
+    firestore::WriteBatch batch = db->batch();
+    batch.remove(db->doc("practice_tests/" + idOf("Test 3")));
+    batch.set(db->collection("practice_tests").doc(),
+              {{"title", "Yeni"}, {"createdAt", Timestamp{1800000000, 0}},
+               {"status", "approved"}, {"isApproved", true}});
+    QCoro::waitFor(batch.commit());
+    ASSERT_TRUE(waitFor([&] { return !idOf("Yeni").isEmpty(); }));
+    EXPECT_EQ(list.model()->rowCount(), 5);
+    EXPECT_EQ(chips(), QStringList({"Tümü (5)", "⏳ Onay Bekleyenler (0)",
+                                    "✅ Yayında / Onaylananlar (5)"}));
+}
+
 } // namespace

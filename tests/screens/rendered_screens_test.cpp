@@ -11,6 +11,7 @@
 #include "bool_notifier.h"
 #include "modal_sheet.h"
 #include "session_state.h"
+#include "wait_for.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -50,7 +51,7 @@ bool ScreenContext::dashboardShown(AdminDashboard *dashboard) const
 
 bool ScreenContext::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    return QTest::qWaitFor(condition, timeoutMs);
+    return veltora::test::waitFor(condition, timeoutMs);
 }
 
 namespace {

@@ -1,10 +1,8 @@
 #include "staff_fixture.h"
 
-#include "admin_auth_service.h"
 #include "blocking_wait.h"
-#include "default_app.h"
-#include "embedded_account_admin.h"
 #include "settings.h"
+#include "wait_for.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -13,17 +11,15 @@ namespace veltora::test {
 
 void StaffFixture::SetUp()
 {
-    store = std::make_unique<EmbeddedTestApp>();
-    ASSERT_TRUE(store->isValid());
-    services::AdminAuthService::setAccountAdmin(store->app()->accountAdmin());
+    EmbeddedAccountsFixture::SetUp();
+    if (HasFatalFailure())
+        return;
     Settings::setValue(QStringLiteral("web/downloadPageUrl"), kDownloadPage);
 }
 
 void StaffFixture::TearDown()
 {
-    services::AdminAuthService::setAccountAdmin(nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    store.reset();
+    EmbeddedAccountsFixture::TearDown();
     sink.reset();
 }
 
@@ -37,22 +33,6 @@ void StaffFixture::startMailSink()
     Settings::setValue(QStringLiteral("mail/password"),
                        QString::fromLatin1(SmtpSink::kPassword));
     Settings::setValue(QStringLiteral("mail/caFile"), sink->caFile());
-}
-
-QString StaffFixture::addStaff(const QString &email, const QString &role,
-                               const firestore::Map &extra)
-{
-    auth::EmbeddedAccountAdmin accounts(store->storePath());
-    const QString name = email.section(QLatin1Char('@'), 0, 0);
-    const QString uid
-        = veltora::testing::blockingWait(accounts.createUser(email, kPassword, name)).uid;
-    firestore::Map profile{{QStringLiteral("role"), role},
-                           {QStringLiteral("email"), email},
-                           {QStringLiteral("displayName"), name}};
-    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
-        profile.insert(it.key(), it.value());
-    set(QStringLiteral("users/") + uid, profile);
-    return uid;
 }
 
 QString StaffFixture::signIn(const QString &email, const QString &password)
@@ -73,21 +53,6 @@ bool StaffFixture::signsIn(const QString &email, const QString &password)
     return true;
 }
 
-firestore::DocumentSnapshot StaffFixture::get(const QString &path) const
-{
-    return veltora::testing::blockingWait(db()->doc(path).get());
-}
-
-void StaffFixture::set(const QString &path, const firestore::Map &data, bool merge) const
-{
-    veltora::testing::blockingWait(db()->doc(path).set(data, merge));
-}
-
-QList<firestore::DocumentSnapshot> StaffFixture::documents(const QString &collection) const
-{
-    return veltora::testing::blockingWait(db()->collection(collection).get()).docs();
-}
-
 QString StaffFixture::mailText(int n) const
 {
     return QString::fromUtf8(QJsonDocument(sink->mail(n)).toJson());
@@ -95,7 +60,7 @@ QString StaffFixture::mailText(int n) const
 
 bool StaffFixture::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    return QTest::qWaitFor(condition, timeoutMs);
+    return veltora::test::waitFor(condition, timeoutMs);
 }
 
 } // namespace veltora::test

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "auth.h"
-#include "embedded_test_app.h"
+#include "embedded_accounts_fixture.h"
 #include "firestore.h"
 #include "smtp_sink.h"
 
@@ -29,7 +29,7 @@ namespace veltora::test {
 /// A fresh embedded store and accounts as the default app, with the privileged account
 /// service on the embedded accounts and, on request, the invitation mail going to the
 /// SMTP sink.
-class StaffFixture : public ::testing::Test
+class StaffFixture : public EmbeddedAccountsFixture
 {
 protected:
     void SetUp() override;
@@ -39,26 +39,23 @@ protected:
     void startMailSink();
 
     /// An account with a staff profile; answers its id.
-    QString addStaff(const QString &email, const QString &role, const firestore::Map &extra = {});
+    QString addStaff(const QString &email, const QString &role, const firestore::Map &extra = {})
+    {
+        return addAccount(email, role, extra);
+    }
     /// Whether the address signs in with the password (signed out again afterwards).
     bool signsIn(const QString &email, const QString &password);
     QString signIn(const QString &email, const QString &password);
 
-    firestore::DocumentSnapshot get(const QString &path) const;
-    void set(const QString &path, const firestore::Map &data, bool merge = false) const;
-    QList<firestore::DocumentSnapshot> documents(const QString &collection) const;
     /// The whole stored mail record of the n-th mail, as text.
     QString mailText(int n) const;
 
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
 
-    static inline const QString kPassword = QStringLiteral("Kalici-Sifre-2024!");
     static inline const QString kDownloadPage = QStringLiteral("https://veltora.test/admin-indir");
 
-    firestore::Firestore *db() const { return firestore::Firestore::instance(); }
     auth::Auth *auth() const { return auth::Auth::instance(); }
 
-    std::unique_ptr<EmbeddedTestApp> store;
     std::unique_ptr<SmtpSink> sink;
 };
 

@@ -11,10 +11,10 @@
 #include "qt_printers.h"
 #include "search_field.h"
 #include "transient_message_bar.h"
+#include "wait_for.h"
 
 #include <QCheckBox>
 #include <QImage>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -34,17 +34,7 @@ using staff::FeatureManagementView;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using veltora::test::waitFor;
 
 const QString kDocument = QStringLiteral("system_config/features");
 

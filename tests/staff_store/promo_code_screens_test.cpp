@@ -11,9 +11,9 @@
 #include "modal_sheet.h"
 #include "qt_printers.h"
 #include "transient_message_bar.h"
+#include "wait_for.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -32,17 +32,7 @@ using staff::PromoCodeManagementView;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using veltora::test::waitFor;
 
 /// The code screen in a 1280x720 window on a temporary embedded store.
 class PromoCodeScreensTest : public ::testing::Test

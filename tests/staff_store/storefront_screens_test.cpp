@@ -16,10 +16,10 @@
 #include "qt_printers.h"
 #include "test_settings.h"
 #include "transient_message_bar.h"
+#include "wait_for.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -46,17 +46,7 @@ namespace {
 const QString kApiKey = QStringLiteral("0123456789abcdef0123456789abcdef");
 const QString kHostedUrl = QStringLiteral("https://pictures.test/abc/item.png");
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using veltora::test::waitFor;
 
 /// The fields of a multipart form by name.
 QHash<QByteArray, QByteArray> formFields(const HttpStub::Request &request)

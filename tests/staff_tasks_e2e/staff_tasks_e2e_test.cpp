@@ -24,6 +24,7 @@
 #include "staff_chat_store.h"
 #include "staff_modules.h"
 #include "staff_task_store.h"
+#include "wait_for.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
@@ -42,10 +43,7 @@ namespace {
 const QString kPassword = QStringLiteral("Kalici-Sifre-2024!");
 constexpr int kAnswers = 30;
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 30000)
-{
-    return QTest::qWaitFor(condition, timeoutMs);
-}
+using veltora::test::waitFor;
 
 class StaffTasksEndToEnd : public ::testing::Test
 {

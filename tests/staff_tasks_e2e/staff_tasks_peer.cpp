@@ -27,6 +27,7 @@
 #include <QToolButton>
 
 #include "staff_chat_message_card.h"
+#include "wait_for.h"
 
 #include <cstdio>
 
@@ -47,10 +48,7 @@ void say(const QString &line)
     std::fflush(stdout);
 }
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 30000)
-{
-    return QTest::qWaitFor(condition, timeoutMs);
-}
+using veltora::test::waitFor;
 
 /// Waits until the test writes the marker document `e2e_markers/<name>`.
 bool waitForMarker(QObject *context, const QString &name)

@@ -124,3 +124,69 @@ TEST_F(CapitalMarkRoomTest, LabelRestyledWithoutHeightKeepsTheRoom)
     const QImage plain = label->grab().toImage();
     EXPECT_EQ(differingRows(marked, plain), freeMarkRows(label->font(), text, bare));
 }
+
+// A label that its screen limits to the lines of its text keeps them whole, the marks of
+// its top line too: the room for the marks comes on top of the limit (text that does not
+// fit is cut off at the limit, marks and all), whether the limit was set before the label
+// was first shown or changed afterwards.
+TEST_F(CapitalMarkRoomTest, LabelOfMaximumHeightDrawsTheMarksOfItsTopLine)
+{
+    // The body size whose marks need the most room.
+    QFont font;
+    int room = 0;
+    for (int pixels = 9; pixels <= 24; ++pixels) {
+        const QFont candidate = DarkTheme::bodyFont(pixels, QFont::Normal);
+        const QPoint overshoot = CapitalMarkRoom::overshoot(candidate);
+        if (overshoot.x() + overshoot.y() > room) {
+            font = candidate;
+            room = overshoot.x() + overshoot.y();
+        }
+    }
+    ASSERT_GT(room, 0);
+    const int twoLines = 2 * QFontMetrics(font).lineSpacing();
+    auto text = [](const QString &first, const QString &second) {
+        return first + QLatin1Char('\n') + second;
+    };
+    const QString top = QStringLiteral("İLAN METNİ");
+    const QString second = QStringLiteral("yağış çağrısı");
+    for (const bool changedAfterwards : {false, true}) {
+        SCOPED_TRACE(changedAfterwards ? "limit changed afterwards" : "limit set before");
+        auto label = new QLabel(text(top, second));
+        label->setFont(font);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        if (changedAfterwards) {
+            label->setMaximumHeight(10 * twoLines);
+            addToPage(label);
+            CapitalMarkRoom::setMaximumHeight(label, twoLines);
+        } else {
+            label->setMaximumHeight(twoLines);
+            addToPage(label);
+        }
+        grabPage();
+        const QImage marked = label->grab().toImage();
+        label->setText(text(QStringLiteral("ILAN METNI"), second));
+        const QImage undotted = label->grab().toImage();
+        label->setText(text(top, QStringLiteral("yagis cagrisi")));
+        const QImage plainSecond = label->grab().toImage();
+
+        const int dot = freeMarkRows(font, top, QStringLiteral("ILAN METNI"));
+        ASSERT_GT(dot, 0);
+        EXPECT_EQ(differingRows(marked, undotted), dot);
+        // The second line whole, down to its cedillas.
+        const int marks = freeMarkRows(font, second, QStringLiteral("yagis cagrisi"));
+        EXPECT_EQ(differingRows(marked, plainSecond), marks);
+        delete label;
+    }
+}
+
+// A label that its screen folds away with a maximum height of 0 stays folded away.
+TEST_F(CapitalMarkRoomTest, LabelOfNoHeightStaysHidden)
+{
+    auto label = new QLabel("İLAN");
+    label->setFont(DarkTheme::labelFont());
+    label->setMaximumHeight(0);
+    addToPage(label);
+    EXPECT_EQ(label->height(), 0);
+    EXPECT_EQ(label->maximumHeight(), 0);
+}

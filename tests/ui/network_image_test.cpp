@@ -125,6 +125,15 @@ TEST_F(NetworkImageTest, AnInvalidUrlShowsThePlaceholderWithoutAsking)
     EXPECT_TRUE(stub.requests().isEmpty());
 }
 
+// Plain http goes to this machine only, as every exchange of the program.
+TEST_F(NetworkImageTest, PlainHttpToAnotherMachineShowsThePlaceholderWithoutAsking)
+{
+    NetworkImage *image = makeImage();
+    image->setUrl(QUrl("http://pictures.example.test/member.png"));
+    EXPECT_EQ(image->state(), State::Failed);
+    EXPECT_TRUE(colorNear(sample(image), DarkTheme::surface()));
+}
+
 TEST_F(NetworkImageTest, ALaterUrlWinsOverAnEarlierOneStillLoading)
 {
     NetworkImage *image = makeImage();

@@ -12,7 +12,6 @@
 #include "blog_management_view.h"
 #include "card_list_view.h"
 #include "dark_theme.h"
-#include "embedded_backend.h"
 #include "firestore.h"
 #include "live_list_model.h"
 #include "modal_sheet.h"
@@ -23,7 +22,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,6 +32,7 @@ using firestore::Array;
 using firestore::Map;
 using firestore::Timestamp;
 
+using tools::ScreenshotHome;
 using tools::ScreenshotKit;
 
 namespace {
@@ -121,15 +120,11 @@ int main(int argc, char **argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    QTemporaryDir home;
-    qputenv("VELTORA_SETTINGS_FILE", home.filePath(QStringLiteral("settings.ini")).toUtf8());
-    qputenv("VELTORA_DATA_DIR", home.filePath(QStringLiteral("data")).toUtf8());
+    ScreenshotHome home;
+    firestore::Firestore &db = home.db();
     Settings::setValue(QStringLiteral("web/blogUrl"), QStringLiteral("https://blog.veltora.com"));
     DarkTheme::apply(app);
 
-    firestore::Firestore db(
-        std::make_unique<firestore::EmbeddedBackend>(home.filePath(QStringLiteral("store.db"))));
-    firestore::Firestore::setInstance(&db);
     seed(db);
 
     QWidget window;

@@ -6,7 +6,6 @@
 
 #include "announcement_view.h"
 #include "dark_theme.h"
-#include "embedded_backend.h"
 #include "firestore.h"
 #include "hap_bilgi_yonetim_screen.h"
 #include "live_list_model.h"
@@ -15,7 +14,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -23,6 +21,7 @@
 using namespace veltora;
 using firestore::Array;
 using firestore::Map;
+using tools::ScreenshotHome;
 using tools::ScreenshotKit;
 
 namespace {
@@ -101,13 +100,9 @@ int main(int argc, char **argv)
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     QDir().mkpath(folder.path());
-    QTemporaryDir home;
-    qputenv("VELTORA_SETTINGS_FILE", home.filePath(QStringLiteral("settings.ini")).toUtf8());
-    qputenv("VELTORA_DATA_DIR", home.filePath(QStringLiteral("data")).toUtf8());
+    ScreenshotHome home;
+    firestore::Firestore &db = home.db();
     DarkTheme::apply(app);
-    firestore::Firestore db(
-        std::make_unique<firestore::EmbeddedBackend>(home.filePath(QStringLiteral("store.db"))));
-    firestore::Firestore::setInstance(&db);
     seed(db);
 
     bool ok = true;

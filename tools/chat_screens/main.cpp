@@ -4,7 +4,6 @@
 
 #include "chat_management_view.h"
 #include "dark_theme.h"
-#include "embedded_backend.h"
 #include "firestore.h"
 #include "live_list_model.h"
 
@@ -14,7 +13,6 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -22,6 +20,7 @@
 
 using namespace veltora;
 
+using tools::ScreenshotHome;
 using tools::ScreenshotKit;
 
 int main(int argc, char **argv)
@@ -33,14 +32,9 @@ int main(int argc, char **argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    QTemporaryDir home;
-    qputenv("VELTORA_SETTINGS_FILE", home.filePath(QStringLiteral("settings.ini")).toUtf8());
-    qputenv("VELTORA_DATA_DIR", home.filePath(QStringLiteral("data")).toUtf8());
+    ScreenshotHome home;
+    firestore::Firestore &db = home.db();
     DarkTheme::apply(app);
-
-    firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(
-        home.filePath(QStringLiteral("store.db"))));
-    firestore::Firestore::setInstance(&db);
 
     const struct
     {

@@ -6,7 +6,6 @@
 #include "card_list_view.h"
 #include "cosmetics_dialog.h"
 #include "dark_theme.h"
-#include "embedded_backend.h"
 #include "firestore.h"
 #include "live_list_model.h"
 #include "member_dialog.h"
@@ -19,7 +18,6 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -29,6 +27,7 @@ using firestore::Array;
 using firestore::Map;
 using firestore::Timestamp;
 
+using tools::ScreenshotHome;
 using tools::ScreenshotKit;
 
 namespace {
@@ -82,13 +81,9 @@ int main(int argc, char **argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    QTemporaryDir home;
-    qputenv("VELTORA_SETTINGS_FILE", home.filePath(QStringLiteral("settings.ini")).toUtf8());
-    qputenv("VELTORA_DATA_DIR", home.filePath(QStringLiteral("data")).toUtf8());
+    ScreenshotHome home;
+    firestore::Firestore &db = home.db();
     DarkTheme::apply(app);
-    firestore::Firestore db(
-        std::make_unique<firestore::EmbeddedBackend>(home.filePath(QStringLiteral("store.db"))));
-    firestore::Firestore::setInstance(&db);
     seed(db);
 
     bool ok = true;

@@ -15,7 +15,6 @@
 #include "dark_theme.h"
 #include "embedded_account_admin.h"
 #include "embedded_auth_backend.h"
-#include "embedded_backend.h"
 #include "excel_import_page.h"
 #include "firestore.h"
 #include "labeled_field.h"
@@ -49,7 +48,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -59,6 +57,7 @@ using firestore::Array;
 using firestore::FieldValue;
 using firestore::Map;
 
+using tools::ScreenshotHome;
 using tools::ScreenshotKit;
 
 namespace {
@@ -124,14 +123,11 @@ int main(int argc, char **argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    QTemporaryDir home;
-    qputenv("VELTORA_SETTINGS_FILE", home.filePath(QStringLiteral("settings.ini")).toUtf8());
-    qputenv("VELTORA_DATA_DIR", home.filePath(QStringLiteral("data")).toUtf8());
+    ScreenshotHome home;
+    firestore::Firestore &db = home.db();
     DarkTheme::apply(app);
 
     const QString storePath = home.filePath(QStringLiteral("store.db"));
-    firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(storePath));
-    firestore::Firestore::setInstance(&db);
     // A password for this run only; the store is thrown away at the end.
     const QString password = QString::number(QRandomGenerator::system()->generate64(), 36)
                              + QStringLiteral("-Aa1!");

@@ -5,7 +5,6 @@
 //                             requests_history.png and requests_manual_mute.png
 
 #include "dark_theme.h"
-#include "embedded_backend.h"
 #include "firestore.h"
 #include "live_list_model.h"
 #include "modal_sheet.h"
@@ -20,7 +19,6 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -30,6 +28,7 @@ using namespace veltora;
 using firestore::Map;
 using firestore::Timestamp;
 using members::ReportsManagementView;
+using tools::ScreenshotHome;
 using tools::ScreenshotKit;
 
 namespace {
@@ -125,14 +124,10 @@ int main(int argc, char **argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    QTemporaryDir home;
-    qputenv("VELTORA_SETTINGS_FILE", home.filePath(QStringLiteral("settings.ini")).toUtf8());
-    qputenv("VELTORA_DATA_DIR", home.filePath(QStringLiteral("data")).toUtf8());
+    ScreenshotHome home;
+    firestore::Firestore &db = home.db();
     DarkTheme::apply(app);
 
-    firestore::Firestore db(
-        std::make_unique<firestore::EmbeddedBackend>(home.filePath(QStringLiteral("store.db"))));
-    firestore::Firestore::setInstance(&db);
     seed(db);
 
     QWidget window;

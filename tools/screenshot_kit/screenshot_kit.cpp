@@ -1,5 +1,8 @@
 #include "screenshot_kit.h"
 
+#include "embedded_backend.h"
+#include "firestore.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,6 +12,20 @@
 #include <cstdio>
 
 namespace veltora::tools {
+
+ScreenshotHome::ScreenshotHome()
+{
+    qputenv("VELTORA_SETTINGS_FILE", filePath(QStringLiteral("settings.ini")).toUtf8());
+    qputenv("VELTORA_DATA_DIR", filePath(QStringLiteral("data")).toUtf8());
+    m_db = std::make_unique<firestore::Firestore>(
+        std::make_unique<firestore::EmbeddedBackend>(filePath(QStringLiteral("store.db"))));
+    firestore::Firestore::setInstance(m_db.get());
+}
+
+ScreenshotHome::~ScreenshotHome()
+{
+    firestore::Firestore::setInstance(nullptr);
+}
 
 bool ScreenshotKit::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {

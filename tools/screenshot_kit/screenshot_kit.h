@@ -1,12 +1,38 @@
 #pragma once
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
+namespace veltora::firestore {
+class Firestore;
+}
+
 namespace veltora::tools {
+
+/// A home of its own for one run of a screenshot tool: the settings file, the data folder
+/// and an embedded store inside a temporary folder, the store being the program's database
+/// for as long as the home lives. Made before the first setting is read.
+class ScreenshotHome
+{
+public:
+    ScreenshotHome();
+    ~ScreenshotHome();
+    ScreenshotHome(const ScreenshotHome &) = delete;
+    ScreenshotHome &operator=(const ScreenshotHome &) = delete;
+
+    /// A path inside the temporary folder.
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    firestore::Firestore &db() { return *m_db; }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<firestore::Firestore> m_db;
+};
 
 /// Helpers of the programs that draw the panel's screens into pictures.
 class ScreenshotKit

@@ -6,7 +6,6 @@
 #include "admin_tasks_view.h"
 #include "assign_task_dialog.h"
 #include "dark_theme.h"
-#include "embedded_backend.h"
 #include "firestore.h"
 #include "live_list_model.h"
 #include "staff_chat_store.h"
@@ -17,13 +16,13 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <cstdio>
 
 using namespace veltora;
 using firestore::Map;
+using tools::ScreenshotHome;
 using tools::ScreenshotKit;
 
 namespace {
@@ -115,14 +114,10 @@ int main(int argc, char **argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    QTemporaryDir home;
-    qputenv("VELTORA_SETTINGS_FILE", home.filePath(QStringLiteral("settings.ini")).toUtf8());
-    qputenv("VELTORA_DATA_DIR", home.filePath(QStringLiteral("data")).toUtf8());
+    ScreenshotHome home;
+    firestore::Firestore &db = home.db();
     DarkTheme::apply(app);
 
-    firestore::Firestore db(
-        std::make_unique<firestore::EmbeddedBackend>(home.filePath(QStringLiteral("store.db"))));
-    firestore::Firestore::setInstance(&db);
     seedTasks(db);
     seedChat(db);
 

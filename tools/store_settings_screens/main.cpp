@@ -5,7 +5,6 @@
 //                          features_edit.png into FOLDER
 
 #include "dark_theme.h"
-#include "embedded_backend.h"
 #include "firestore.h"
 #include "feature_management_view.h"
 #include "live_list_model.h"
@@ -16,7 +15,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -25,6 +23,7 @@
 using namespace veltora;
 using firestore::Map;
 
+using tools::ScreenshotHome;
 using tools::ScreenshotKit;
 
 namespace {
@@ -68,14 +67,10 @@ int main(int argc, char **argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    QTemporaryDir home;
-    qputenv("VELTORA_SETTINGS_FILE", home.filePath(QStringLiteral("settings.ini")).toUtf8());
-    qputenv("VELTORA_DATA_DIR", home.filePath(QStringLiteral("data")).toUtf8());
+    ScreenshotHome home;
+    firestore::Firestore &db = home.db();
     DarkTheme::apply(app);
 
-    firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(
-        home.filePath(QStringLiteral("store.db"))));
-    firestore::Firestore::setInstance(&db);
     seedCodes(db);
 
     bool ok = true;

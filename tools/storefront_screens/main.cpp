@@ -8,7 +8,6 @@
 #include "admin_text_field.h"
 #include "confirm_sheet.h"
 #include "dark_theme.h"
-#include "embedded_backend.h"
 #include "firestore.h"
 #include "live_list_model.h"
 #include "market_management_view.h"
@@ -21,13 +20,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <cstdio>
 
 using namespace veltora;
 using firestore::Map;
+using tools::ScreenshotHome;
 using tools::ScreenshotKit;
 
 namespace {
@@ -67,7 +66,7 @@ void seedItems(firestore::Firestore &db)
 }
 
 /// A small sample picture for the picked-file state.
-QString samplePicture(const QTemporaryDir &home)
+QString samplePicture(const ScreenshotHome &home)
 {
     QImage image(160, 160, QImage::Format_ARGB32);
     image.fill(QColor(0x1E, 0x29, 0x3B));
@@ -93,14 +92,10 @@ int main(int argc, char **argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    QTemporaryDir home;
-    qputenv("VELTORA_SETTINGS_FILE", home.filePath(QStringLiteral("settings.ini")).toUtf8());
-    qputenv("VELTORA_DATA_DIR", home.filePath(QStringLiteral("data")).toUtf8());
+    ScreenshotHome home;
+    firestore::Firestore &db = home.db();
     DarkTheme::apply(app);
 
-    firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(
-        home.filePath(QStringLiteral("store.db"))));
-    firestore::Firestore::setInstance(&db);
     seedItems(db);
 
     bool ok = true;

@@ -3,7 +3,6 @@
 //   summary_screens FOLDER   writes summary.png and summary_1024x640.png
 
 #include "dark_theme.h"
-#include "embedded_backend.h"
 #include "firestore.h"
 #include "summary_view.h"
 
@@ -12,13 +11,13 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <cstdio>
 
 using namespace veltora;
 
+using tools::ScreenshotHome;
 using tools::ScreenshotKit;
 
 int main(int argc, char **argv)
@@ -30,14 +29,9 @@ int main(int argc, char **argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    QTemporaryDir home;
-    qputenv("VELTORA_SETTINGS_FILE", home.filePath(QStringLiteral("settings.ini")).toUtf8());
-    qputenv("VELTORA_DATA_DIR", home.filePath(QStringLiteral("data")).toUtf8());
+    ScreenshotHome home;
+    firestore::Firestore &db = home.db();
     DarkTheme::apply(app);
-
-    firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(
-        home.filePath(QStringLiteral("store.db"))));
-    firestore::Firestore::setInstance(&db);
 
     for (int first = 0; first < 1280; first += 400) {
         firestore::WriteBatch members = db.batch();

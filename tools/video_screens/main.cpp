@@ -4,7 +4,6 @@
 //                          videos_editor.png into FOLDER
 
 #include "dark_theme.h"
-#include "embedded_backend.h"
 #include "firestore.h"
 #include "live_list_model.h"
 #include "modal_sheet.h"
@@ -20,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -31,6 +29,7 @@ using namespace veltora;
 using firestore::Array;
 using firestore::Map;
 
+using tools::ScreenshotHome;
 using tools::ScreenshotKit;
 
 namespace {
@@ -63,17 +62,12 @@ int main(int argc, char **argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    QTemporaryDir home;
-    qputenv("VELTORA_SETTINGS_FILE", home.filePath(QStringLiteral("settings.ini")).toUtf8());
-    qputenv("VELTORA_DATA_DIR", home.filePath(QStringLiteral("data")).toUtf8());
+    ScreenshotHome home;
+    firestore::Firestore &db = home.db();
     const QString covers = home.filePath(QStringLiteral("covers"));
     Settings::setValue(QStringLiteral("videos/thumbnailBaseUrl"),
                        QUrl::fromLocalFile(covers).toString());
     DarkTheme::apply(app);
-
-    firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(
-        home.filePath(QStringLiteral("store.db"))));
-    firestore::Firestore::setInstance(&db);
 
     const struct
     {

@@ -27,6 +27,7 @@
 #include "recovery_codes_dialog.h"
 #include "staff_card.h"
 #include "staff_modules.h"
+#include "wait_for.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,10 +55,7 @@ T *shownDialog()
     return nullptr;
 }
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 8000)
-{
-    return QTest::qWaitFor(condition, timeoutMs);
-}
+using veltora::test::waitFor;
 
 class StaffEndToEnd : public shell::test::SignInFixture
 {

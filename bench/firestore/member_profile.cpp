@@ -1,0 +1,34 @@
+#include "member_profile.h"
+
+#include <iterator>
+
+namespace veltora::bench {
+
+QString randomMemberName(QRandomGenerator &random)
+{
+    static const char *syllables[] = {"ka", "le", "mi", "no", "ru", "sa", "te", "yi", "zo",
+                                      "ba", "ce", "di", "fa", "gu", "ha", "ja", "ol", "er"};
+    QString name;
+    const int parts = 2 + random.bounded(2);
+    for (int i = 0; i < parts; ++i)
+        name += QLatin1String(syllables[random.bounded(int(std::size(syllables)))]);
+    name[0] = name[0].toUpper();
+    return name + QLatin1Char(' ') + QChar(QLatin1Char('A' + random.bounded(26)))
+           + QStringLiteral("%1").arg(random.bounded(1000));
+}
+
+firestore::Map memberProfile(QRandomGenerator &random, int i)
+{
+    using firestore::Map;
+    using firestore::Timestamp;
+    return {{"displayName", randomMemberName(random)},
+            {"email", QStringLiteral("member%1@example.org").arg(i)},
+            {"role", random.bounded(10) == 0 ? "teacher" : "student"},
+            {"examType", random.bounded(2) ? "YKS" : "LGS"},
+            {"active", random.bounded(5) != 0},
+            {"createdAt", Timestamp::fromMillisecondsSinceEpoch(1700000000000LL + i * 1000LL)},
+            {"gamificationData",
+             Map{{"xp", qint64(random.bounded(50000))}, {"level", qint64(random.bounded(40))}}}};
+}
+
+} // namespace veltora::bench

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "value.h"
+
+#include <QRandomGenerator>
+
+namespace veltora::bench {
+
+/// A member's name as the generator makes them: two or three syllables, an initial and a
+/// number, e.g. "Kaleyi M417".
+QString randomMemberName(QRandomGenerator &random);
+/// A small member profile of `users`, the i-th of a seeded run.
+firestore::Map memberProfile(QRandomGenerator &random, int i);
+
+} // namespace veltora::bench

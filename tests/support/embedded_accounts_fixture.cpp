@@ -1,0 +1,60 @@
+#include "embedded_accounts_fixture.h"
+
+#include "admin_auth_service.h"
+#include "blocking_wait.h"
+#include "default_app.h"
+#include "embedded_account_admin.h"
+
+#include <QCoreApplication>
+
+namespace veltora::test {
+
+using veltora::testing::blockingWait;
+
+void EmbeddedAccountsFixture::SetUp()
+{
+    store = std::make_unique<EmbeddedTestApp>();
+    ASSERT_TRUE(store->isValid());
+    services::AdminAuthService::setAccountAdmin(store->app()->accountAdmin());
+}
+
+void EmbeddedAccountsFixture::TearDown()
+{
+    services::AdminAuthService::setAccountAdmin(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    store.reset();
+}
+
+QString EmbeddedAccountsFixture::addAccount(const QString &email, const QString &role,
+                                            const firestore::Map &extra)
+{
+    auth::EmbeddedAccountAdmin accounts(store->storePath());
+    const QString name = email.section(QLatin1Char('@'), 0, 0);
+    const QString uid = blockingWait(accounts.createUser(email, kPassword, name)).uid;
+    firestore::Map profile{{QStringLiteral("role"), role},
+                           {QStringLiteral("email"), email},
+                           {QStringLiteral("displayName"), name}};
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        profile.insert(it.key(), it.value());
+    set(QStringLiteral("users/") + uid, profile);
+    return uid;
+}
+
+firestore::DocumentSnapshot EmbeddedAccountsFixture::get(const QString &path) const
+{
+    return blockingWait(db()->doc(path).get());
+}
+
+void EmbeddedAccountsFixture::set(const QString &path, const firestore::Map &data,
+                                  bool merge) const
+{
+    blockingWait(db()->doc(path).set(data, merge));
+}
+
+QList<firestore::DocumentSnapshot> EmbeddedAccountsFixture::documents(
+    const QString &collection) const
+{
+    return blockingWait(db()->collection(collection).get()).docs();
+}
+
+} // namespace veltora::test

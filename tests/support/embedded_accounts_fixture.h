@@ -1,0 +1,36 @@
+#pragma once
+
+#include "embedded_test_app.h"
+#include "firestore.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace veltora::test {
+
+/// A fresh embedded store and accounts as the default app, with the privileged account
+/// service on the embedded accounts; staff accounts with profiles are added on request.
+class EmbeddedAccountsFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// An account with the password kPassword and a profile of the given role (its e-mail
+    /// and, from the address, its name, then `extra`); answers its id.
+    QString addAccount(const QString &email, const QString &role,
+                       const firestore::Map &extra = {});
+
+    firestore::DocumentSnapshot get(const QString &path) const;
+    void set(const QString &path, const firestore::Map &data, bool merge = false) const;
+    QList<firestore::DocumentSnapshot> documents(const QString &collection) const;
+
+    static inline const QString kPassword = QStringLiteral("Kalici-Sifre-2024!");
+
+    firestore::Firestore *db() const { return firestore::Firestore::instance(); }
+
+    std::unique_ptr<EmbeddedTestApp> store;
+};
+
+} // namespace veltora::test
