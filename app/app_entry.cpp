@@ -63,7 +63,9 @@ extern "C" Q_DECL_EXPORT int veltora_app_main(const VeltoraEngineApi *api, int a
     veltora::staff::StaffModules::registerScreens();
     installDashboardChecks();
     veltora::app::RootViews views;
-    views.loginScreen = [] { return new veltora::shell::LoginScreen; };
+    views.loginScreen = [](QWidget *parent) {
+        return new veltora::shell::LoginScreen({}, parent);
+    };
     veltora::app::AppMain::run(static_cast<QWidget *>(api->view), views);
     return 0;
 }

@@ -32,7 +32,8 @@ QWidget *makeRoot(QWidget *view, const RootViews &views)
         // The default app's backends live as long as the view.
         auto *app = core::DefaultApp::initialize(core::ProjectOptions::fromSettings(), view);
         services::AdminAuthService::setAccountAdmin(app->accountAdmin());
-        return new MyApp(views);
+        // Made inside the view, so that its finished screens are not styled again.
+        return new MyApp(views, {}, view);
     } catch (const core::InitializationError &e) {
         qCritical().noquote() << "❌ Bulut projesi başlatılamadı:" << e.message();
         return new StartupErrorView(e.message());

@@ -34,7 +34,9 @@ MyApp::MyApp(const RootViews &views, const PeriodicTimerFactory &timers, QWidget
     setPalette(pal);
 
     if (!m_views.loginScreen) {
-        m_views.loginScreen = [] { return new PlaceholderScreen(QStringLiteral("Giriş")); };
+        m_views.loginScreen = [](QWidget *parent) {
+            return new PlaceholderScreen(QStringLiteral("Giriş"), parent);
+        };
     }
     if (!m_views.dashboard) {
         m_views.dashboard = [] { return new AdminDashboard; };
@@ -167,7 +169,7 @@ QWidget *MyApp::makeView(RootDecision::Shown shown, const QString &role)
 {
     switch (shown) {
     case RootDecision::Shown::SignInScreen: {
-        QWidget *login = m_views.loginScreen();
+        QWidget *login = m_views.loginScreen(this);
         login->setObjectName(QStringLiteral("LoginScreen"));
         return login;
     }

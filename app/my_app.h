@@ -21,10 +21,12 @@ namespace veltora::app {
 
 class InactivityWrapper;
 
-/// Makes the screens the root view chooses between; each call makes a new one.
+/// Makes the screens the root view chooses between; each call makes a new one. The
+/// sign-in screen is made inside the root view: moving a finished screen into a styled
+/// parent would style every one of its widgets again.
 struct RootViews
 {
-    std::function<QWidget *()> loginScreen;
+    std::function<QWidget *(QWidget *parent)> loginScreen;
     std::function<QWidget *()> dashboard;
 };
 

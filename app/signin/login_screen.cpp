@@ -165,15 +165,16 @@ LoginScreen::LoginScreen(const app::PeriodicTimerFactory &timers, QWidget *paren
     m_leftStack = new QStackedWidget(m_card);
     m_leftStack->setObjectName(QStringLiteral("leftColumn"));
     // The second step's pages are made when it first opens (ensureSecondStep()): the first
-    // frame shows the address and password form and the QR road only.
-    m_leftStack->addWidget(buildLoginForm());
+    // frame shows the address and password form and the QR road only. Pages are made inside
+    // their stacks: moving a styled page into one would style all of it again.
+    m_leftStack->addWidget(buildLoginForm(m_leftStack));
     m_rule = new QFrame(m_card);
     m_rule->setObjectName(QStringLiteral("columnRule"));
     m_rule->setStyleSheet(QStringLiteral("QFrame#columnRule { background: %1; border: none; }")
                               .arg(SignInStyle::css(DarkTheme::hairline())));
     m_rightStack = new QStackedWidget(m_card);
     m_rightStack->setObjectName(QStringLiteral("rightSide"));
-    m_rightStack->addWidget(buildQrPanel());
+    m_rightStack->addWidget(buildQrPanel(m_rightStack));
     m_cardLayout->addWidget(m_leftStack);
     m_cardLayout->addWidget(m_rule);
     m_cardLayout->addWidget(m_rightStack);
@@ -224,9 +225,9 @@ void LoginScreen::ensureSecondStep()
     m_rightStack->addWidget(build2FaRightSideGuide());
 }
 
-QWidget *LoginScreen::buildLoginForm()
+QWidget *LoginScreen::buildLoginForm(QWidget *parent)
 {
-    auto *form = new QWidget;
+    auto *form = new QWidget(parent);
     form->setObjectName(QStringLiteral("loginForm"));
     auto *column = bareColumn(form, 10);
 
@@ -399,9 +400,9 @@ QWidget *LoginScreen::build2FaForm()
     return form;
 }
 
-QWidget *LoginScreen::buildQrPanel()
+QWidget *LoginScreen::buildQrPanel(QWidget *parent)
 {
-    auto *panel = new QWidget;
+    auto *panel = new QWidget(parent);
     panel->setObjectName(QStringLiteral("qrPanel"));
     auto *column = bareColumn(panel, 12);
     column->setAlignment(Qt::AlignHCenter);
@@ -431,7 +432,7 @@ QWidget *LoginScreen::buildQrPanel()
     m_qrStack = new QStackedWidget(panel);
     m_qrStack->setObjectName(QStringLiteral("qrStack"));
     m_qrStack->setFixedSize(kOuter, kOuter);
-    auto *codeBox = new QFrame;
+    auto *codeBox = new QFrame(m_qrStack);
     codeBox->setObjectName(QStringLiteral("qrBox"));
     codeBox->setStyleSheet(QStringLiteral("QFrame#qrBox { background: white;"
                                           " border-radius: 16px; }"));
@@ -443,7 +444,7 @@ QWidget *LoginScreen::buildQrPanel()
     m_qrStack->addWidget(codeBox);
 
     QFrame *expired = SignInStyle::box(QStringLiteral("qrExpired"), DarkTheme::inputFill(),
-                                       DarkTheme::hairline(), 16, nullptr);
+                                       DarkTheme::hairline(), 16, m_qrStack);
     auto *expiredColumn = new QVBoxLayout(expired);
     expiredColumn->setAlignment(Qt::AlignCenter);
     expiredColumn->addWidget(SignInStyle::icon(QStringLiteral("qr_code_2"),
@@ -462,6 +463,13 @@ QWidget *LoginScreen::buildQrPanel()
                                   DarkTheme::textSecondary(), panel, false);
     m_qrChip->setObjectName(QStringLiteral("qrCountdown"));
     m_qrChip->setAlignment(Qt::AlignCenter);
+    // The first frame keeps the countdown's place free, so that the code's arrival after it
+    // draws the code and the countdown only and moves nothing below them.
+    setQrChip(QrSignIn::kSessionSeconds);
+    QSizePolicy chipPolicy = m_qrChip->sizePolicy();
+    chipPolicy.setRetainSizeWhenHidden(true);
+    m_qrChip->setSizePolicy(chipPolicy);
+    m_qrChip->hide();
     column->addWidget(m_qrChip, 0, Qt::AlignHCenter);
 
     auto *instruction = SignInStyle::label(
@@ -593,9 +601,13 @@ void LoginScreen::rebuild()
 
     // Sign-in form
     m_passwordField->setEchoMode(m_obscurePassword ? QLineEdit::Password : QLineEdit::Normal);
-    m_eyeAction->setIcon(MaterialIcon::icon(m_obscurePassword ? QStringLiteral("visibility")
-                                                              : QStringLiteral("visibility_off"),
-                                            DarkTheme::textTertiary(), 18));
+    if (m_eyeShowsObscured != m_obscurePassword) {
+        m_eyeShowsObscured = m_obscurePassword;
+        m_eyeAction->setIcon(MaterialIcon::icon(m_obscurePassword
+                                                    ? QStringLiteral("visibility")
+                                                    : QStringLiteral("visibility_off"),
+                                                DarkTheme::textTertiary(), 18));
+    }
     if (m_rememberBox->isChecked() != m_rememberMe) {
         const QSignalBlocker block(m_rememberBox);
         m_rememberBox->setChecked(m_rememberMe);
@@ -611,20 +623,35 @@ void LoginScreen::rebuild()
     if (m_qr->sessionId()) {
         m_qrView->setData(*m_qr->sessionId());
         m_qrStack->setCurrentIndex(0);
+        setQrChip(m_qr->secondsLeft());
         m_qrChip->show();
-        m_qrChip->setText(QStringLiteral("\u23F1\uFE0F Kalan Süre: %1 sn").arg(m_qr->secondsLeft()));
-        const bool urgent = m_qr->secondsLeft() <= kQrWarningSeconds;
-        const QColor color = urgent ? DarkTheme::red() : DarkTheme::textSecondary();
-        const QColor frame = urgent ? DarkTheme::withOpacity(DarkTheme::red(), 0.6)
-                                    : DarkTheme::hairline();
-        m_qrChip->setStyleSheet(QStringLiteral("QLabel#qrCountdown { color: %1; border: 1px solid"
-                                               " %2; border-radius: 10px; padding: 4px 12px; }")
-                                    .arg(SignInStyle::css(color), SignInStyle::css(frame)));
     } else {
-        // Before the road starts: the code's white box, still empty.
+        // Before the road starts: the code's white box, still empty, and the countdown's
+        // place; once it has started, an ended code gives its countdown's place up.
         m_qrStack->setCurrentIndex(m_qrRoadStarted ? 1 : 0);
+        if (m_qrRoadStarted) {
+            QSizePolicy chipPolicy = m_qrChip->sizePolicy();
+            chipPolicy.setRetainSizeWhenHidden(false);
+            m_qrChip->setSizePolicy(chipPolicy);
+        }
         m_qrChip->hide();
     }
+}
+
+void LoginScreen::setQrChip(int secondsLeft)
+{
+    m_qrChip->setText(QStringLiteral("\u23F1\uFE0F Kalan Süre: %1 sn").arg(secondsLeft));
+    const bool urgent = secondsLeft <= kQrWarningSeconds;
+    // Its style changes only when the countdown turns urgent or back.
+    if (m_qrChipUrgent == urgent)
+        return;
+    m_qrChipUrgent = urgent;
+    const QColor color = urgent ? DarkTheme::red() : DarkTheme::textSecondary();
+    const QColor frame = urgent ? DarkTheme::withOpacity(DarkTheme::red(), 0.6)
+                                : DarkTheme::hairline();
+    m_qrChip->setStyleSheet(QStringLiteral("QLabel#qrCountdown { color: %1; border: 1px solid"
+                                           " %2; border-radius: 10px; padding: 4px 12px; }")
+                                .arg(SignInStyle::css(color), SignInStyle::css(frame)));
 }
 
 void LoginScreen::rebuildSecondStep()

@@ -17,6 +17,8 @@
 
 #include <optional>
 
+#include <optional>
+
 class QBoxLayout;
 class QCheckBox;
 class QFrame;
@@ -99,9 +101,9 @@ protected:
 
 private:
     // Building
-    QWidget *buildLoginForm();
+    QWidget *buildLoginForm(QWidget *parent);
     QWidget *build2FaForm();
-    QWidget *buildQrPanel();
+    QWidget *buildQrPanel(QWidget *parent);
     QWidget *build2FaRightSideGuide();
     QWidget *build2FaGuideItem(const QString &title, const QString &text, const QString &icon,
                                QWidget *parent);
@@ -112,6 +114,8 @@ private:
     void applyLayout(bool wide);
     void rebuild();
     void rebuildSecondStep();
+    /// The QR countdown's text and, when its urgency changes, its style.
+    void setQrChip(int secondsLeft);
 
     // Opening and the remembered address
     QCoro::Task<void> initLoginState();
@@ -139,6 +143,9 @@ private:
 
     QrSignIn *m_qr = nullptr;
     bool m_qrRoadStarted = false;
+    /// What the countdown's style and the eye's icon show now; nothing before the first.
+    std::optional<bool> m_qrChipUrgent;
+    std::optional<bool> m_eyeShowsObscured;
 
     bool m_wide = true;
 

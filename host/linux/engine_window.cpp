@@ -23,7 +23,7 @@ bool EngineWindow::onWindowCreated()
     const QRect client = clientRect();
     m_viewController.reset();
     m_viewController = engine::ViewController::create(client.width(), client.height(),
-                                                      engine::Engine::create(m_project));
+                                                      engine::Engine::create(m_project), this);
     if (!m_viewController || !m_viewController->engine() || !m_viewController->view()) {
         std::fputs("Failed to create view controller.\n", stderr);
         m_viewController.reset();

@@ -4,14 +4,37 @@
 #include "engine_window.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QStringDecoder>
 #include <QThread>
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 namespace veltora::host {
+
+namespace {
+
+/// Opens the application library and the libraries it needs on a worker, while the
+/// toolkit connects to the display: mapping and relocating them is a good part of the
+/// start. The engine's own load then finds the library open; a failure is left to it.
+std::thread preloadApplication(const QString &library)
+{
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (program.isEmpty() || QDir::isAbsolutePath(library))
+        return {};
+    const QByteArray path = QFile::encodeName(
+        QDir::cleanPath(QFileInfo(program).absolutePath() + QLatin1Char('/') + library));
+    // The handle stays open for the rest of the process, as the engine's does.
+    return std::thread([path] { dlopen(path.constData(), RTLD_LAZY | RTLD_LOCAL); });
+}
+
+} // namespace
 
 int HostEntry::run(int argc, char **argv)
 {
@@ -22,6 +45,10 @@ int HostEntry::run(int argc, char **argv)
                    stderr);
         return 2;
     }
+
+    engine::EngineProject project = engine::EngineProject::fromDataFolder(QStringLiteral("data"));
+    project.entryArguments = collectArguments(argc, argv);
+    std::thread preload = preloadApplication(project.appLibrary);
 
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QString::fromLatin1(kCompanyName));
@@ -35,9 +62,8 @@ int HostEntry::run(int argc, char **argv)
     std::unique_ptr<QThread> fonts(QThread::create([] { QFontDatabase::families(); }));
     fonts->start();
 
-    engine::EngineProject project = engine::EngineProject::fromDataFolder(QStringLiteral("data"));
-    project.entryArguments = collectArguments(argc, argv);
-
+    if (preload.joinable())
+        preload.join();
     auto window = std::make_unique<EngineWindow>(project);
     const bool opened = openMainWindow(*window);
     if (opened) {

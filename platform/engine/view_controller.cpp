@@ -3,13 +3,16 @@
 namespace veltora::engine {
 
 std::unique_ptr<ViewController> ViewController::create(int width, int height,
-                                                       std::unique_ptr<Engine> engine)
+                                                       std::unique_ptr<Engine> engine,
+                                                       QWidget *parent)
 {
     if (!engine)
         return {};
     std::unique_ptr<ViewController> controller(new ViewController);
     controller->m_engine = std::move(engine);
-    auto *view = new EngineView(controller->m_engine.get());
+    // In its window before the application fills it: moving a filled view into a styled
+    // window would style every widget in it again.
+    auto *view = new EngineView(controller->m_engine.get(), parent);
     view->resize(qMax(1, width), qMax(1, height));
     controller->m_view = view;
     const int result = controller->m_engine->run(view);

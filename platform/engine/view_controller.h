@@ -15,10 +15,12 @@ namespace veltora::engine {
 class ViewController
 {
 public:
-    /// Makes the view of the given size and runs the application on it. Answers null
-    /// when there is no engine or the application's entry refuses to run.
+    /// Makes the view of the given size, inside `parent` when given, and runs the
+    /// application on it. Answers null when there is no engine or the application's entry
+    /// refuses to run.
     static std::unique_ptr<ViewController> create(int width, int height,
-                                                  std::unique_ptr<Engine> engine);
+                                                  std::unique_ptr<Engine> engine,
+                                                  QWidget *parent = nullptr);
     ~ViewController();
 
     ViewController(const ViewController &) = delete;

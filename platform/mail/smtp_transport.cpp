@@ -1,5 +1,6 @@
 #include "smtp_transport.h"
 
+#include "curl_library.h"
 #include "mail_exception.h"
 #include "mime_writer.h"
 
@@ -7,10 +8,7 @@
 #include <QDateTime>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <curl/curl.h>
-
 #include <memory>
-#include <mutex>
 
 namespace veltora::mail {
 
@@ -18,13 +16,13 @@ namespace {
 
 struct CurlSlistDeleter
 {
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist *list) const { CurlLibrary::instance().slistFreeAll(list); }
 };
 using Slist = std::unique_ptr<curl_slist, CurlSlistDeleter>;
 
 void append(Slist &list, const QByteArray &line)
 {
-    curl_slist *grown = curl_slist_append(list.get(), line.constData());
+    curl_slist *grown = CurlLibrary::instance().slistAppend(list.get(), line.constData());
     if (!grown)
         throw MailException(QStringLiteral("out of memory"));
     list.release();
@@ -33,18 +31,20 @@ void append(Slist &list, const QByteArray &line)
 
 void check(CURLcode code, const char *what)
 {
-    if (code != CURLE_OK)
+    if (code != CURLE_OK) {
+        const char *text = CurlLibrary::instance().easyStrerror(code);
         throw MailException(QStringLiteral("%1: %2").arg(QString::fromLatin1(what),
-                                                         QString::fromUtf8(
-                                                             curl_easy_strerror(code))));
+                                                         QString::fromUtf8(text)));
+    }
 }
 
 curl_mimepart *addLeaf(curl_mime *mime, const QByteArray &type, const QByteArray &data)
 {
-    curl_mimepart *part = curl_mime_addpart(mime);
-    curl_mime_data(part, data.constData(), size_t(data.size()));
-    curl_mime_type(part, type.constData());
-    curl_mime_encoder(part, "base64");
+    const CurlLibrary &curl = CurlLibrary::instance();
+    curl_mimepart *part = curl.mimeAddpart(mime);
+    curl.mimeData(part, data.constData(), size_t(data.size()));
+    curl.mimeType(part, type.constData());
+    curl.mimeEncoder(part, "base64");
     return part;
 }
 
@@ -59,10 +59,10 @@ struct Exchange
     void release()
     {
         if (curl)
-            curl_easy_cleanup(curl);
+            CurlLibrary::instance().easyCleanup(curl);
         curl = nullptr;
         if (root)
-            curl_mime_free(root);
+            CurlLibrary::instance().mimeFree(root);
         root = nullptr;
         recipients.reset();
         headers.reset();
@@ -74,8 +74,8 @@ struct Exchange
 
 QCoro::Task<void> SmtpTransport::send(SmtpServer server, MailMessage message)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    // Opened and initialised on the caller's thread, before any exchange.
+    CurlLibrary::instance();
     // The exchange blocks, so it runs on a pool thread. No lambda captures the
     // parameters here: GCC 12 mishandles captured coroutine parameters.
     QFuture<QString> exchange = QtConcurrent::run(&SmtpTransport::sendReportingError, server,
@@ -104,8 +104,9 @@ void SmtpTransport::sendBlocking(const SmtpServer &server, const MailMessage &me
 
     char errorBuffer[CURL_ERROR_SIZE] = {};
     // Released in the order curl asks for: the handle, then the MIME tree, then lists.
+    const CurlLibrary &curl = CurlLibrary::instance();
     Exchange exchange;
-    exchange.curl = curl_easy_init();
+    exchange.curl = curl.easyInit();
     if (!exchange.curl)
         throw MailException(QStringLiteral("cannot start the mail client"));
     CURL *handle = exchange.curl;
@@ -129,49 +130,49 @@ void SmtpTransport::sendBlocking(const SmtpServer &server, const MailMessage &me
     // The top level of the tree is the choice between the text and the HTML body.
     append(headers, "Content-Type: multipart/alternative");
 
-    exchange.root = curl_mime_init(handle);
+    exchange.root = curl.mimeInit(handle);
     curl_mime *root = exchange.root;
     addLeaf(root, "text/plain; charset=utf-8", message.text.toUtf8());
     if (message.inlineFiles.isEmpty()) {
         addLeaf(root, "text/html; charset=utf-8", message.html.toUtf8());
     } else {
-        curl_mime *related = curl_mime_init(handle);
+        curl_mime *related = curl.mimeInit(handle);
         addLeaf(related, "text/html; charset=utf-8", message.html.toUtf8());
         for (const MailAttachment &file : message.inlineFiles) {
             curl_mimepart *part = addLeaf(related, file.contentType, file.data);
-            curl_mime_filename(part, file.fileName.toUtf8().constData());
+            curl.mimeFilename(part, file.fileName.toUtf8().constData());
             Slist partHeaders;
             append(partHeaders, "Content-ID: <" + file.contentId.toUtf8() + '>');
             append(partHeaders, "Content-Disposition: inline; filename=\""
                                     + file.fileName.toUtf8() + '"');
             // The part takes over the list.
-            curl_mime_headers(part, partHeaders.release(), 1);
+            curl.mimeHeaders(part, partHeaders.release(), 1);
         }
-        curl_mimepart *relatedPart = curl_mime_addpart(root);
-        curl_mime_subparts(relatedPart, related); // the part now owns `related`
-        curl_mime_type(relatedPart, "multipart/related");
+        curl_mimepart *relatedPart = curl.mimeAddpart(root);
+        curl.mimeSubparts(relatedPart, related); // the part now owns `related`
+        curl.mimeType(relatedPart, "multipart/related");
     }
 
-    check(curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer), "setup");
-    check(curl_easy_setopt(handle, CURLOPT_URL, url.constData()), "setup");
-    check(curl_easy_setopt(handle, CURLOPT_USE_SSL, long(CURLUSESSL_ALL)), "setup");
-    check(curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L), "setup");
-    check(curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L), "setup");
+    check(curl.easySetopt(handle, CURLOPT_ERRORBUFFER, errorBuffer), "setup");
+    check(curl.easySetopt(handle, CURLOPT_URL, url.constData()), "setup");
+    check(curl.easySetopt(handle, CURLOPT_USE_SSL, long(CURLUSESSL_ALL)), "setup");
+    check(curl.easySetopt(handle, CURLOPT_SSL_VERIFYPEER, 1L), "setup");
+    check(curl.easySetopt(handle, CURLOPT_SSL_VERIFYHOST, 2L), "setup");
     if (!caFile.isEmpty())
-        check(curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.constData()), "setup");
+        check(curl.easySetopt(handle, CURLOPT_CAINFO, caFile.constData()), "setup");
     if (!username.isEmpty()) {
-        check(curl_easy_setopt(handle, CURLOPT_USERNAME, username.constData()), "setup");
-        check(curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData()), "setup");
+        check(curl.easySetopt(handle, CURLOPT_USERNAME, username.constData()), "setup");
+        check(curl.easySetopt(handle, CURLOPT_PASSWORD, password.constData()), "setup");
     }
-    check(curl_easy_setopt(handle, CURLOPT_MAIL_FROM, from.constData()), "setup");
-    check(curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients.get()), "setup");
-    check(curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get()), "setup");
-    check(curl_easy_setopt(handle, CURLOPT_MIMEPOST, root), "setup");
-    check(curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 20L), "setup");
-    check(curl_easy_setopt(handle, CURLOPT_TIMEOUT, long(server.timeoutSeconds)), "setup");
-    check(curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L), "setup");
+    check(curl.easySetopt(handle, CURLOPT_MAIL_FROM, from.constData()), "setup");
+    check(curl.easySetopt(handle, CURLOPT_MAIL_RCPT, recipients.get()), "setup");
+    check(curl.easySetopt(handle, CURLOPT_HTTPHEADER, headers.get()), "setup");
+    check(curl.easySetopt(handle, CURLOPT_MIMEPOST, root), "setup");
+    check(curl.easySetopt(handle, CURLOPT_CONNECTTIMEOUT, 20L), "setup");
+    check(curl.easySetopt(handle, CURLOPT_TIMEOUT, long(server.timeoutSeconds)), "setup");
+    check(curl.easySetopt(handle, CURLOPT_NOSIGNAL, 1L), "setup");
 
-    const CURLcode result = curl_easy_perform(handle);
+    const CURLcode result = curl.easyPerform(handle);
     if (result != CURLE_OK) {
         // curl's detail names the step and the server's answer, never the password.
         const QString detail = QString::fromUtf8(errorBuffer).trimmed();
@@ -179,7 +180,7 @@ void SmtpTransport::sendBlocking(const SmtpServer &server, const MailMessage &me
                                 .arg(server.host)
                                 .arg(server.port)
                                 .arg(detail.isEmpty()
-                                         ? QString::fromUtf8(curl_easy_strerror(result))
+                                         ? QString::fromUtf8(curl.easyStrerror(result))
                                          : detail));
     }
 }

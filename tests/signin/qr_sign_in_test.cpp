@@ -297,3 +297,36 @@ TEST_F(QrSignInTest, RefusedAndFailedApprovalsLeaveNothingBehind)
     }
     EXPECT_TRUE(auditRecords(QStringLiteral("qr_login_success")).isEmpty());
 }
+
+TEST_F(QrSignInTest, TheCodesArrivalMovesNothingAndAnEndedCodeGivesItsCountdownsPlaceUp)
+{
+    LoginScreen shown(m_timers.factory());
+    shown.resize(1280, 720);
+    // Showing lays the screen out at once; its QR road starts only after its first frame.
+    shown.show();
+    ASSERT_FALSE(shown.qrSessionId().has_value());
+    auto *instruction = shown.findChild<QLabel *>(QStringLiteral("qrInstruction"));
+    auto *refresh = shown.findChild<QPushButton *>(QStringLiteral("qrRefreshButton"));
+    ASSERT_NE(instruction, nullptr);
+    ASSERT_NE(refresh, nullptr);
+    const auto place = [&shown](QWidget *part) { return part->mapTo(&shown, QPoint()); };
+    const QPoint instructionBefore = place(instruction);
+    const QPoint refreshBefore = place(refresh);
+
+    ASSERT_TRUE(QTest::qWaitFor([&shown] { return shown.qrSessionId().has_value(); }, 3000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto *countdown = shown.findChild<QLabel *>(QStringLiteral("qrCountdown"));
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_TRUE(countdown->isVisible());
+    EXPECT_EQ(place(instruction), instructionBefore) << "the countdown's place was kept";
+    EXPECT_EQ(place(refresh), refreshBefore);
+
+    app::test::ManualTimer *ticks = timer(QStringLiteral("qrTimer"));
+    ASSERT_NE(ticks, nullptr);
+    ticks->fire(61);
+    ASSERT_FALSE(shown.qrSessionId().has_value());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_TRUE(countdown->isHidden());
+    EXPECT_LT(place(instruction).y(), instructionBefore.y())
+        << "an ended code's countdown gives its place up, as before it was kept";
+}

@@ -47,7 +47,9 @@ void SignInFixture::TearDown()
 void SignInFixture::openPanel(int width)
 {
     app::RootViews views;
-    views.loginScreen = [this] { return new LoginScreen(m_timers.factory()); };
+    views.loginScreen = [this](QWidget *parent) {
+        return new LoginScreen(m_timers.factory(), parent);
+    };
     m_root = std::make_unique<app::MyApp>(views);
     m_root->resize(width, 720);
     m_root->QWidget::show();
