@@ -481,30 +481,39 @@ TEST_F(StoreFileTest, StoreDamagedInTheMiddleIsRefusedAndNeverWritten)
     EXPECT_EQ(fileHash(file), before);
 }
 
-TEST_F(StoreFileTest, DamageFoundWhileRunningStopsEveryWrite)
+/// A store of 1,000 documents of about 1 KB each, closed again.
+void fillWithThousandDocuments(const QString &file)
 {
-    const QString file = path("running.db");
-    {
-        Firestore db(std::make_unique<EmbeddedBackend>(file));
-        for (int b = 0; b < 4; ++b) {
-            WriteBatch batch = db.batch();
-            for (int i = 0; i < 250; ++i) {
-                batch.set(db.doc(QStringLiteral("c/d%1_%2").arg(b).arg(i)),
-                          {{"text", QString(1000, QLatin1Char('a' + i % 26))}, {"n", i}});
-            }
-            awaitTask(batch.commit());
-        }
-    }
     Firestore db(std::make_unique<EmbeddedBackend>(file));
-    // Damaged behind the open store's back, e.g. by a failing disk.
+    for (int b = 0; b < 4; ++b) {
+        WriteBatch batch = db.batch();
+        for (int i = 0; i < 250; ++i) {
+            batch.set(db.doc(QStringLiteral("c/d%1_%2").arg(b).arg(i)),
+                      {{"text", QString(1000, QLatin1Char('a' + i % 26))}, {"n", i}});
+        }
+        awaitTask(batch.commit());
+    }
+}
+
+/// Overwrites the middle half of the file with random bytes, from a page boundary on.
+void damageMiddle(const QString &file, quint32 seed)
+{
     QFile damaged(file);
     ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
     QByteArray noise(int(damaged.size() / 2), Qt::Uninitialized);
-    QRandomGenerator random(2);
+    QRandomGenerator random(seed);
     random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
     damaged.seek(damaged.size() / 4 / 4096 * 4096);
     damaged.write(noise);
-    damaged.close();
+}
+
+TEST_F(StoreFileTest, DamageFoundWhileRunningStopsEveryWrite)
+{
+    const QString file = path("running.db");
+    fillWithThousandDocuments(file);
+    Firestore db(std::make_unique<EmbeddedBackend>(file));
+    // Damaged behind the open store's back, e.g. by a failing disk.
+    damageMiddle(file, 2);
     const QByteArray before = fileHash(file);
 
     QString readError;
@@ -532,26 +541,9 @@ TEST_F(StoreFileTest, DamageFoundWhileRunningStopsEveryWrite)
 TEST_F(StoreFileTest, DamageFoundWhileRunningIsToldInTheWordsOfTheOpenCheck)
 {
     const QString file = path("told.db");
-    {
-        Firestore db(std::make_unique<EmbeddedBackend>(file));
-        for (int b = 0; b < 4; ++b) {
-            WriteBatch batch = db.batch();
-            for (int i = 0; i < 250; ++i) {
-                batch.set(db.doc(QStringLiteral("c/d%1_%2").arg(b).arg(i)),
-                          {{"text", QString(1000, QLatin1Char('a' + i % 26))}, {"n", i}});
-            }
-            awaitTask(batch.commit());
-        }
-    }
+    fillWithThousandDocuments(file);
     Firestore db(std::make_unique<EmbeddedBackend>(file));
-    QFile damaged(file);
-    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
-    QByteArray noise(int(damaged.size() / 2), Qt::Uninitialized);
-    QRandomGenerator random(3);
-    random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
-    damaged.seek(damaged.size() / 4 / 4096 * 4096);
-    damaged.write(noise);
-    damaged.close();
+    damageMiddle(file, 3);
 
     QObject context;
     const auto errorOf = [](auto task) -> std::optional<FirestoreException> {

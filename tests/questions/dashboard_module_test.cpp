@@ -70,6 +70,18 @@ protected:
         return dashboard;
     }
 
+    /// Selects the question bank and waits for its screen; none when it does not come.
+    questions::QuestionUploadView *openQuestionBank(AdminDashboard *dashboard)
+    {
+        dashboard->selectModule(PanelModule::kQuestions);
+        questions::QuestionUploadView *screen = nullptr;
+        waitFor([&] {
+            screen = qobject_cast<questions::QuestionUploadView *>(dashboard->contentScreen());
+            return screen != nullptr;
+        });
+        return screen;
+    }
+
     static inline const QString kReports = QStringLiteral("Soru Raporları");
 
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
@@ -77,23 +89,9 @@ protected:
 
 TEST_F(DashboardModuleTest, SoruBankasiOpensTheQuestionBankWithTheViewersRole)
 {
-    set("users/" + admin.uid,
-        {{"role", "admin"},
-         {"displayName", "Ayşe Yılmaz"},
-         {"permissions", firestore::Map{{PanelModule::kQuestions, true}}}});
-    signIn(admin);
-    window->resize(1400, 900);
-    auto dashboard = new AdminDashboard(window.get());
-    dashboard->resize(window->size());
-    window->show();
-    dashboard->show();
-    ASSERT_TRUE(waitFor([&] { return dashboard->view() == AdminDashboard::View::Frame; }));
-    dashboard->selectModule(PanelModule::kQuestions);
-    questions::QuestionUploadView *screen = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        screen = qobject_cast<questions::QuestionUploadView *>(dashboard->contentScreen());
-        return screen != nullptr;
-    }));
+    AdminDashboard *dashboard = showDashboard({1400, 900}, {PanelModule::kQuestions});
+    questions::QuestionUploadView *screen = openQuestionBank(dashboard);
+    ASSERT_NE(screen, nullptr);
     // An admin's wording: tests go to a head manager for approval.
     EXPECT_EQ(screen->tabSelector()->tab(2)->text(), "YÜKLEDİĞİM TESTLER & DURUMLAR");
     EXPECT_EQ(screen->testList()->wipeButton(), nullptr);
@@ -103,27 +101,13 @@ TEST_F(DashboardModuleTest, SoruBankasiOpensTheQuestionBankWithTheViewersRole)
 // the chosen list filter stay, and the same screen now acts for the new role.
 TEST_F(DashboardModuleTest, ARoleChangeKeepsTheQuestionBankAndItsInputs)
 {
-    const firestore::Map profile{{"role", "admin"},
-                                 {"displayName", "Ayşe Yılmaz"},
-                                 {"permissions", firestore::Map{{PanelModule::kQuestions, true}}}};
-    set("users/" + admin.uid, profile);
     for (const auto &[title, author] : {std::pair{"Ayşe'nin Testi", admin.uid},
                                         std::pair{"Mehmet'in Testi", manager.uid}}) {
         addTest({{"title", title}, {"status", "pending_approval"}, {"authorUid", author}});
     }
-    signIn(admin);
-    window->resize(1400, 900);
-    auto dashboard = new AdminDashboard(window.get());
-    dashboard->resize(window->size());
-    window->show();
-    dashboard->show();
-    ASSERT_TRUE(waitFor([&] { return dashboard->view() == AdminDashboard::View::Frame; }));
-    dashboard->selectModule(PanelModule::kQuestions);
-    QPointer<questions::QuestionUploadView> screen;
-    ASSERT_TRUE(waitFor([&] {
-        screen = qobject_cast<questions::QuestionUploadView *>(dashboard->contentScreen());
-        return screen != nullptr;
-    }));
+    AdminDashboard *dashboard = showDashboard({1400, 900}, {PanelModule::kQuestions});
+    QPointer<questions::QuestionUploadView> screen = openQuestionBank(dashboard);
+    ASSERT_TRUE(screen);
     questions::ManualTestForm *form = screen->manualForm();
     form->settings()->titleField()->setText("Yarım Kalan Tarama");
     form->settings()->examSelector()->kpssButton()->click();
@@ -149,9 +133,10 @@ TEST_F(DashboardModuleTest, ARoleChangeKeepsTheQuestionBankAndItsInputs)
     };
     ASSERT_TRUE(waitFor([&] { return titles() == QStringList{"Ayşe'nin Testi"}; }));
 
-    firestore::Map promoted = profile;
-    promoted.insert("role", "yonetici");
-    set("users/" + admin.uid, promoted);
+    set("users/" + admin.uid,
+        {{"role", "yonetici"},
+         {"displayName", "Ayşe Yılmaz"},
+         {"permissions", firestore::Map{{PanelModule::kQuestions, true}}}});
     ASSERT_TRUE(waitFor([&] { return dashboard->role() == QLatin1String("yonetici"); }));
     ASSERT_EQ(dashboard->contentScreen(), screen.data());
     EXPECT_EQ(screen->viewerRole(), "yonetici");
