@@ -74,8 +74,7 @@ bool InactivityWrapper::eventFilter(QObject *watched, QEvent *event)
         // Dialogs and pop-up menus are windows of their own, so isAncestorOf() leaves
         // them out.
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && m_dashboard
-            && (widget == m_dashboard || m_dashboard->isAncestorOf(widget)))
+        if (widget && m_dashboard && (widget == m_dashboard || m_dashboard->isAncestorOf(widget)))
             resetTimer();
         break;
     }

@@ -39,7 +39,9 @@ MyApp::MyApp(const RootViews &views, const PeriodicTimerFactory &timers, QWidget
         };
     }
     if (!m_views.dashboard) {
-        m_views.dashboard = [] { return new AdminDashboard; };
+        m_views.dashboard = [] {
+            return new AdminDashboard;
+        };
     }
 
     auto *layout = new QVBoxLayout(this);

@@ -20,7 +20,7 @@ struct AcademyVideo
     qint64 viewsCount = 0;
     bool isFree = true;
     qint64 price = 25;
-    QString coverUrl;     ///< empty when absent
+    QString coverUrl; ///< empty when absent
     /// The stored texts the search looks in, empty when absent.
     QString storedTitle;
     QString storedInstructor;

@@ -48,9 +48,9 @@ BulkVideoImportDialog::BulkVideoImportDialog(QWidget *anchor)
     setDismissible(false);
     setMaximumSurfaceHeight(700);
 
-    content()->addWidget(QuestionFormStyle::label(
-        QStringLiteral("Her satıra bir YouTube linki yapıştırın:"), DarkTheme::textSecondary(),
-        13, QFont::Bold, surface()));
+    content()->addWidget(
+        QuestionFormStyle::label(QStringLiteral("Her satıra bir YouTube linki yapıştırın:"),
+                                 DarkTheme::textSecondary(), 13, QFont::Bold, surface()));
     m_links = new QPlainTextEdit(surface());
     m_links->setObjectName(QStringLiteral("bulkLinks"));
     m_links->setPlaceholderText(QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ\n"
@@ -211,10 +211,10 @@ void BulkVideoImportDialog::showResolved()
         title->setText(title->fontMetrics().elidedText(video.title, Qt::ElideRight, 520));
         title->setToolTip(video.title);
         texts->addWidget(title);
-        texts->addWidget(QuestionFormStyle::label(
-            QStringList{video.instructor, video.subject, video.durationText}.join(
-                QStringLiteral(" • ")),
-            DarkTheme::textSecondary(), 12, QFont::Normal, row));
+        texts->addWidget(
+            QuestionFormStyle::label(QStringList{video.instructor, video.subject, video.durationText}
+                                         .join(QStringLiteral(" • ")),
+                                     DarkTheme::textSecondary(), 12, QFont::Normal, row));
         layout->addLayout(texts, 1);
         auto remove = new QPushButton(row);
         remove->setObjectName(QStringLiteral("removeResolved"));
@@ -268,8 +268,9 @@ QCoro::Task<void> BulkVideoImportDialog::saveAll()
         throw InputError(QString());
     }
     if (anchor) {
-        TransientMessageBar::show(anchor, QString::number(written)
-                                              + QStringLiteral(" adet video başarıyla eklendi!"),
+        TransientMessageBar::show(anchor,
+                                  QString::number(written)
+                                      + QStringLiteral(" adet video başarıyla eklendi!"),
                                   TransientMessageBar::Kind::Success);
     }
 }

@@ -8,9 +8,9 @@
 #include "question_form_style.h"
 
 #include <QDateTime>
-#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace veltora::content {

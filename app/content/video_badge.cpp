@@ -21,10 +21,10 @@ void VideoBadge::set(QLabel *badge, const QString &text, const QColor &backgroun
                      const QColor &foreground)
 {
     badge->setText(text);
-    badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px;"
-                                        " padding: 3px 8px; }")
-                             .arg(QuestionFormStyle::rgba(foreground),
-                                  QuestionFormStyle::rgba(background)));
+    badge->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px;"
+                       " padding: 3px 8px; }")
+            .arg(QuestionFormStyle::rgba(foreground), QuestionFormStyle::rgba(background)));
     // The badges sit over pictures, outside any layout: they take the size of their text.
     badge->ensurePolished();
     badge->setFixedSize(badge->sizeHint());

@@ -126,15 +126,13 @@ VideoCard::VideoCard(QWidget *parent)
     m_edit = actionButton(QStringLiteral("Düzenle"), QStringLiteral("edit"), DarkTheme::blue(),
                           this);
     m_edit->setObjectName(QStringLiteral("editButton"));
-    connect(m_edit, &QPushButton::clicked, this,
-            [this] { emit editRequested(m_video.documentId); });
-    m_delete = actionButton(QStringLiteral("Sil"), QStringLiteral("delete"), DarkTheme::red(),
-                            this);
+    connect(m_edit, &QPushButton::clicked, this, [this] { emit editRequested(m_video.documentId); });
+    m_delete = actionButton(QStringLiteral("Sil"), QStringLiteral("delete"), DarkTheme::red(), this);
     m_delete->setObjectName(QStringLiteral("deleteButton"));
     connect(m_delete, &QPushButton::clicked, this, [this] {
-        emit deleteRequested(m_video.documentId,
-                             m_video.storedTitle.isEmpty() ? QStringLiteral("Video")
-                                                           : m_video.storedTitle);
+        emit deleteRequested(m_video.documentId, m_video.storedTitle.isEmpty()
+                                                     ? QStringLiteral("Video")
+                                                     : m_video.storedTitle);
     });
     actions->addWidget(m_edit, 1);
     actions->addWidget(m_delete, 1);
@@ -151,8 +149,8 @@ void VideoCard::bind(const AcademyVideo &video)
     VideoBadge::set(m_duration, video.durationText, DarkTheme::withOpacity(Qt::black, 0.75));
     VideoBadge::set(m_exam, TurkishText::toUpper(video.examType),
                     VideoBadge::examColor(video.examType));
-    VideoBadge::set(m_price, VideoBadge::priceText(video.isFree, video.price,
-                                                   QStringLiteral(" VP")),
+    VideoBadge::set(m_price,
+                    VideoBadge::priceText(video.isFree, video.price, QStringLiteral(" VP")),
                     video.isFree ? DarkTheme::green() : VideoBadge::amber());
     VideoBadge::set(m_subject, video.subject, DarkTheme::withOpacity(DarkTheme::cyan(), 0.16),
                     DarkTheme::cyan());
@@ -165,8 +163,8 @@ void VideoCard::bind(const AcademyVideo &video)
 QStringList VideoCard::shownTexts() const
 {
     QStringList texts;
-    for (const QLabel *label : {m_exam, m_price, m_duration, m_subject, m_instructor, m_title,
-                                m_views}) {
+    for (const QLabel *label :
+         {m_exam, m_price, m_duration, m_subject, m_instructor, m_title, m_views}) {
         if (!label->isHidden())
             texts.append(label->text());
     }

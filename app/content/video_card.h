@@ -22,7 +22,6 @@ public:
 
     explicit VideoCard(QWidget *parent = nullptr);
 
-
     void bind(const AcademyVideo &video) override;
 
     NetworkImage *cover() const { return m_cover; }

@@ -124,8 +124,7 @@ void VideoEditorDialog::buildForm()
     // The link box.
     auto linkHead = new QHBoxLayout;
     linkHead->addWidget(QuestionFormStyle::label(QStringLiteral("YOUTUBE VİDEO BAĞLANTISI VEYA ID"),
-                                                 DarkTheme::textSecondary(), 12, QFont::Bold,
-                                                 form));
+                                                 DarkTheme::textSecondary(), 12, QFont::Bold, form));
     linkHead->addStretch(1);
     if (m_existing) {
         m_refresh = new QPushButton(QStringLiteral("YouTube'dan Verileri Yenile"), form);
@@ -145,8 +144,9 @@ void VideoEditorDialog::buildForm()
 
     auto linkRow = new QHBoxLayout;
     linkRow->setSpacing(10);
-    m_link = field(QString(), QStringLiteral("Örn: https://www.youtube.com/watch?v=dQw4w9WgXcQ "
-                                             "veya https://youtu.be/dQw4w9WgXcQ"),
+    m_link = field(QString(),
+                   QStringLiteral("Örn: https://www.youtube.com/watch?v=dQw4w9WgXcQ "
+                                  "veya https://youtu.be/dQw4w9WgXcQ"),
                    form);
     m_link->setObjectName(QStringLiteral("linkField"));
     connect(m_link->lineEdit(), &QLineEdit::returnPressed, this, [this] { fetchDataFromUrl(); });
@@ -273,12 +273,12 @@ void VideoEditorDialog::buildForm()
         m_delete->setObjectName(QStringLiteral("deleteVideoButton"));
         m_delete->setCursor(Qt::PointingHandCursor);
         m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete"), DarkTheme::red(), 18));
-        m_delete->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2;"
-                                               " border: none; border-radius: 10px;"
-                                               " padding: 10px 14px; font-weight: 800; }")
-                                    .arg(QuestionFormStyle::rgba(DarkTheme::red()),
-                                         QuestionFormStyle::rgba(
-                                             DarkTheme::withOpacity(DarkTheme::red(), 0.12))));
+        m_delete->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: %2;"
+                           " border: none; border-radius: 10px;"
+                           " padding: 10px 14px; font-weight: 800; }")
+                .arg(QuestionFormStyle::rgba(DarkTheme::red()),
+                     QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::red(), 0.12))));
         connect(m_delete, &QPushButton::clicked, this, [this] { deleteCurrentVideo(); });
         column->addWidget(m_delete, 0, Qt::AlignLeft);
     }
@@ -370,10 +370,11 @@ void VideoEditorDialog::updatePreview()
         m_previewCover->setUrl(coverUrl);
     m_previewId->setText(QStringLiteral("ID: ") + m_videoId);
     const QString duration = m_duration->text();
-    m_previewDuration->setText(QStringLiteral("⏱️ ")
-                               + (duration.isEmpty() ? QStringLiteral("Süre Belirtilmedi")
-                                                     : duration));
-    m_previewViews->setText(QStringLiteral("👁️ ") + m_views->text() + QStringLiteral(" izlenme"));
+    m_previewDuration->setText(
+        QStringLiteral("⏱️ ")
+        + (duration.isEmpty() ? QStringLiteral("Süre Belirtilmedi") : duration));
+    m_previewViews->setText(QStringLiteral("👁️ ") + m_views->text()
+                            + QStringLiteral(" izlenme"));
     const QString title = m_title->text();
     m_previewTitle->setText(title.isEmpty() ? QStringLiteral("Başlık çekildiğinde burada görünecek")
                                             : title);
@@ -533,8 +534,9 @@ QCoro::Task<void> VideoEditorDialog::saveVideo()
         throw InputError(text);
     }
     if (anchor) {
-        TransientMessageBar::show(anchor, editing ? QStringLiteral("Video başarıyla güncellendi!")
-                                                  : QStringLiteral("Yeni video başarıyla eklendi!"),
+        TransientMessageBar::show(anchor,
+                                  editing ? QStringLiteral("Video başarıyla güncellendi!")
+                                          : QStringLiteral("Yeni video başarıyla eklendi!"),
                                   TransientMessageBar::Kind::Success);
     }
 }
@@ -544,11 +546,12 @@ QCoro::Task<void> VideoEditorDialog::deleteCurrentVideo()
     if (!m_existing)
         co_return;
     QPointer<VideoEditorDialog> self(this);
-    QCoro::Task<bool> question = ConfirmSheet::ask(
-        this, QStringLiteral("Videoyu Sil"),
-        QStringLiteral("Bu videoyu veritabanından kalıcı olarak silmek istediğinize emin "
-                       "misiniz?"),
-        QStringLiteral("Vazgeç"), QStringLiteral("Sil"), DarkTheme::red());
+    QCoro::Task<bool> question
+        = ConfirmSheet::ask(this, QStringLiteral("Videoyu Sil"),
+                            QStringLiteral(
+                                "Bu videoyu veritabanından kalıcı olarak silmek istediğinize emin "
+                                "misiniz?"),
+                            QStringLiteral("Vazgeç"), QStringLiteral("Sil"), DarkTheme::red());
     const bool yes = co_await question;
     if (!self || !yes)
         co_return;

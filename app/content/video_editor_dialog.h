@@ -17,7 +17,7 @@ namespace veltora {
 class AdminDropdown;
 class AdminTextField;
 class NetworkImage;
-}
+} // namespace veltora
 
 namespace veltora::content {
 

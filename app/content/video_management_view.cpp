@@ -154,8 +154,7 @@ QWidget *VideoManagementView::buildHeader()
     m_cardMode = modeButton(QStringLiteral("grid_view"), QStringLiteral("Kart (Grid) Görünümü"));
     m_cardMode->setObjectName(QStringLiteral("cardModeButton"));
     m_cardMode->setChecked(true);
-    m_tableMode = modeButton(QStringLiteral("view_list"),
-                             QStringLiteral("Tablo / Liste Görünümü"));
+    m_tableMode = modeButton(QStringLiteral("view_list"), QStringLiteral("Tablo / Liste Görünümü"));
     m_tableMode->setObjectName(QStringLiteral("tableModeButton"));
     connect(m_cardMode, &QPushButton::clicked, this, [this] { setTableMode(false); });
     connect(m_tableMode, &QPushButton::clicked, this, [this] { setTableMode(true); });
@@ -337,8 +336,7 @@ QWidget *VideoManagementView::buildEmptyState(bool noVideos)
         m_firstVideoButton = headerButton(QStringLiteral("İlk Videoyu Ekle"),
                                           QStringLiteral("add_circle"), kRed, true, box);
         m_firstVideoButton->setObjectName(QStringLiteral("firstVideoButton"));
-        connect(m_firstVideoButton, &QPushButton::clicked, this,
-                [this] { openAddVideoDialog(); });
+        connect(m_firstVideoButton, &QPushButton::clicked, this, [this] { openAddVideoDialog(); });
         column->addSpacing(8);
         column->addWidget(m_firstVideoButton, 0, Qt::AlignHCenter);
     }
@@ -433,9 +431,9 @@ void VideoManagementView::updateFromModel()
     m_tableHeader->setVisible(m_grid->mode() == VideoGridView::Mode::Table
                               && m_content->currentWidget() == m_grid);
     QWidget *shown = m_content->currentWidget();
-    m_content->setFixedHeight(shown == m_grid ? m_grid->contentHeight()
-                                              : qMax(shown->sizeHint().height(),
-                                                     shown->minimumHeight()));
+    m_content->setFixedHeight(shown == m_grid
+                                  ? m_grid->contentHeight()
+                                  : qMax(shown->sizeHint().height(), shown->minimumHeight()));
     m_grid->layoutCards();
 }
 
@@ -473,12 +471,14 @@ void VideoManagementView::deleteVideo(const QString &documentId, const QString &
 QCoro::Task<void> VideoManagementView::runDelete(QString documentId, QString title)
 {
     QPointer<VideoManagementView> self(this);
-    QCoro::Task<bool> question = ConfirmSheet::ask(
-        this, QStringLiteral("Videoyu Sil"),
-        QStringLiteral("\"") + title + QStringLiteral("\"\n\nBu videoyu veritabanından kalıcı "
-                                                      "olarak silmek istediğinize emin misiniz? "
-                                                      "Bu işlem geri alınamaz."),
-        QStringLiteral("Vazgeç"), QStringLiteral("Evet, Kalıcı Olarak Sil"), DarkTheme::red());
+    QCoro::Task<bool> question
+        = ConfirmSheet::ask(this, QStringLiteral("Videoyu Sil"),
+                            QStringLiteral("\"") + title
+                                + QStringLiteral("\"\n\nBu videoyu veritabanından kalıcı "
+                                                 "olarak silmek istediğinize emin misiniz? "
+                                                 "Bu işlem geri alınamaz."),
+                            QStringLiteral("Vazgeç"), QStringLiteral("Evet, Kalıcı Olarak Sil"),
+                            DarkTheme::red());
     const bool yes = co_await question;
     if (!self || !yes)
         co_return;
@@ -493,8 +493,8 @@ QCoro::Task<void> VideoManagementView::runDelete(QString documentId, QString tit
         qDebug().noquote() << "Video silme hatası: " + services::ErrorText::of(e);
         if (!self)
             co_return;
-        TransientMessageBar::show(this, QStringLiteral("Silme hatası: ")
-                                            + services::ErrorText::of(e),
+        TransientMessageBar::show(this,
+                                  QStringLiteral("Silme hatası: ") + services::ErrorText::of(e),
                                   TransientMessageBar::Kind::Error);
     }
 }

@@ -17,7 +17,7 @@ class AdminTabBar;
 class LiveListModel;
 class ScrollingPage;
 class SearchField;
-}
+} // namespace veltora
 
 namespace veltora::content {
 

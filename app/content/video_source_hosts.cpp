@@ -34,9 +34,11 @@ VideoSourceHosts VideoSourceHosts::fromSettings()
     hosts.relayBaseUrl = baseSetting(QStringLiteral("videos/relayBaseUrl"),
                                      QStringLiteral("https://noembed.com"));
     hosts.mainDomain = Settings::value(QStringLiteral("videos/mainDomain"),
-                                       QStringLiteral("youtube.com")).trimmed();
+                                       QStringLiteral("youtube.com"))
+                           .trimmed();
     hosts.shortDomain = Settings::value(QStringLiteral("videos/shortDomain"),
-                                        QStringLiteral("youtu.be")).trimmed();
+                                        QStringLiteral("youtu.be"))
+                            .trimmed();
     return hosts;
 }
 

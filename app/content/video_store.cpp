@@ -31,8 +31,8 @@ QCoro::Task<void> mergeKeeping(QString id, Map fields, Map whenNew)
 {
     Firestore *db = database();
     const firestore::DocumentReference ref = db->collection(VideoStore::kCollection).doc(id);
-    const std::function<QCoro::Task<void>(firestore::Transaction &)> body
-        = [&](firestore::Transaction &tx) -> QCoro::Task<void> {
+    const std::function<QCoro::Task<void>(firestore::Transaction &)> body =
+        [&](firestore::Transaction &tx) -> QCoro::Task<void> {
         const firestore::DocumentSnapshot stored = co_await tx.get(ref);
         Map data = fields;
         if (!stored.exists()) {
@@ -63,8 +63,9 @@ QCoro::Task<std::optional<Map>> VideoStore::find(QString id)
 
 QCoro::Task<void> VideoStore::add(QString id, Map fields)
 {
-    QCoro::Task<void> write = mergeKeeping(
-        id, fields, {{QStringLiteral("createdAt"), firestore::FieldValue::serverTimestamp()}});
+    QCoro::Task<void> write = mergeKeeping(id, fields,
+                                           {{QStringLiteral("createdAt"),
+                                             firestore::FieldValue::serverTimestamp()}});
     co_await write;
 }
 
@@ -76,10 +77,9 @@ QCoro::Task<void> VideoStore::update(QString documentId, Map fields)
 
 QCoro::Task<void> VideoStore::import(YouTubeVideoMeta meta)
 {
-    const Map whenNew{
-        {QStringLiteral("isFree"), true},
-        {QStringLiteral("price"), 0},
-        {QStringLiteral("createdAt"), firestore::FieldValue::serverTimestamp()}};
+    const Map whenNew{{QStringLiteral("isFree"), true},
+                      {QStringLiteral("price"), 0},
+                      {QStringLiteral("createdAt"), firestore::FieldValue::serverTimestamp()}};
     QCoro::Task<void> write = mergeKeeping(meta.videoId, fetchedFields(meta), whenNew);
     co_await write;
 }

@@ -4,11 +4,14 @@ namespace veltora::content {
 
 const QStringList &VideoSubject::labels()
 {
-    static const QStringList all{
-        QStringLiteral("Tarih"),           QStringLiteral("Coğrafya"),
-        QStringLiteral("Vatandaşlık"),     QStringLiteral("Matematik"),
-        QStringLiteral("Türkçe"),          QStringLiteral("Eğitim Bilimleri"),
-        QStringLiteral("Güncel Bilgiler"), QStringLiteral("Genel")};
+    static const QStringList all{QStringLiteral("Tarih"),
+                                 QStringLiteral("Coğrafya"),
+                                 QStringLiteral("Vatandaşlık"),
+                                 QStringLiteral("Matematik"),
+                                 QStringLiteral("Türkçe"),
+                                 QStringLiteral("Eğitim Bilimleri"),
+                                 QStringLiteral("Güncel Bilgiler"),
+                                 QStringLiteral("Genel")};
     return all;
 }
 

@@ -62,10 +62,11 @@ QPushButton *smallButton(const QString &text, const QColor &color, QWidget *pare
 
 const QStringList &VideoTableRow::columnTitles()
 {
-    static const QStringList titles{
-        QStringLiteral("KAPAK"),  QStringLiteral("VİDEO BAŞLIĞI"), QStringLiteral("EĞİTMEN"),
-        QStringLiteral("BRANŞ"),  QStringLiteral("SINAV"),         QStringLiteral("SÜRE"),
-        QStringLiteral("İZLENME"), QStringLiteral("ÜCRET"),        QStringLiteral("İŞLEMLER")};
+    static const QStringList titles{QStringLiteral("KAPAK"),   QStringLiteral("VİDEO BAŞLIĞI"),
+                                    QStringLiteral("EĞİTMEN"), QStringLiteral("BRANŞ"),
+                                    QStringLiteral("SINAV"),   QStringLiteral("SÜRE"),
+                                    QStringLiteral("İZLENME"), QStringLiteral("ÜCRET"),
+                                    QStringLiteral("İŞLEMLER")};
     return titles;
 }
 
@@ -77,8 +78,9 @@ QWidget *VideoTableRow::header(QWidget *parent)
     row->setFixedHeight(36);
     QHBoxLayout *layout = columns(row);
     for (int i = 0; i < columnTitles().size(); ++i) {
-        addCell(layout, i, QuestionFormStyle::label(columnTitles()[i], DarkTheme::textTertiary(),
-                                                    11, QFont::ExtraBold, row));
+        addCell(layout, i,
+                QuestionFormStyle::label(columnTitles()[i], DarkTheme::textTertiary(), 11,
+                                         QFont::ExtraBold, row));
     }
     return row;
 }
@@ -114,8 +116,8 @@ VideoTableRow::VideoTableRow(const QString &thumbnailBaseUrl, QWidget *parent)
     m_duration = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12,
                                           QFont::DemiBold, this);
     addCell(layout, 5, m_duration);
-    m_views = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12,
-                                       QFont::DemiBold, this);
+    m_views = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12, QFont::DemiBold,
+                                       this);
     addCell(layout, 6, m_views);
     m_price = QuestionFormStyle::label(QString(), DarkTheme::text(), 12, QFont::Bold, this);
     addCell(layout, 7, m_price);
@@ -129,13 +131,12 @@ VideoTableRow::VideoTableRow(const QString &thumbnailBaseUrl, QWidget *parent)
     m_open->setCursor(Qt::PointingHandCursor);
     m_open->setFlat(true);
     m_open->setToolTip(QStringLiteral("YouTube'da Aç"));
-    m_open->setIcon(MaterialIcon::icon(QStringLiteral("open_in_new"), DarkTheme::textSecondary(),
-                                       18));
+    m_open->setIcon(
+        MaterialIcon::icon(QStringLiteral("open_in_new"), DarkTheme::textSecondary(), 18));
     connect(m_open, &QPushButton::clicked, this, [this] { emit openRequested(m_video.videoId); });
     m_edit = smallButton(QStringLiteral("Düzenle"), DarkTheme::blue(), actions);
     m_edit->setObjectName(QStringLiteral("editButton"));
-    connect(m_edit, &QPushButton::clicked, this,
-            [this] { emit editRequested(m_video.documentId); });
+    connect(m_edit, &QPushButton::clicked, this, [this] { emit editRequested(m_video.documentId); });
     m_delete = smallButton(QStringLiteral("Sil"), DarkTheme::red(), actions);
     m_delete->setObjectName(QStringLiteral("deleteButton"));
     connect(m_delete, &QPushButton::clicked, this,
@@ -163,8 +164,8 @@ void VideoTableRow::bind(const AcademyVideo &video)
     m_exam->setText(TurkishText::toUpper(video.examType));
     m_duration->setText(video.durationText.isEmpty() ? QStringLiteral("-") : video.durationText);
     m_views->setText(AcademyVideo::formatViews(video.viewsCount));
-    m_price->setText(VideoBadge::priceText(video.isFree, video.price,
-                                           QStringLiteral(" Veltora Puanı")));
+    m_price->setText(
+        VideoBadge::priceText(video.isFree, video.price, QStringLiteral(" Veltora Puanı")));
     QPalette palette = m_price->palette();
     palette.setColor(QPalette::WindowText, video.isFree ? DarkTheme::green() : VideoBadge::amber());
     m_price->setPalette(palette);

@@ -78,9 +78,9 @@ QCoro::Task<void> askPlayer(const VideoSourceHosts &hosts, QString id, Findings 
     const QUrl url(hosts.webBaseUrl + QStringLiteral("/youtubei/v1/player"));
     const http::HttpHeaders headers{
         {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
-    QCoro::Task<http::HttpResponse> exchange = http::HttpClient::post(
-        url, headers, QByteArray::fromStdString(body.dump()),
-        YouTubeScraperService::kPlayerTimeoutMs);
+    QCoro::Task<http::HttpResponse> exchange
+        = http::HttpClient::post(url, headers, QByteArray::fromStdString(body.dump()),
+                                 YouTubeScraperService::kPlayerTimeoutMs);
     const http::HttpResponse response = co_await exchange;
     if (response.status() != 200)
         co_return;
@@ -100,8 +100,7 @@ QCoro::Task<void> askPlayer(const VideoSourceHosts &hosts, QString id, Findings 
                                : 0;
     if (seconds >= 1)
         found.duration = YouTubeScraperService::formatSeconds(seconds);
-    found.views = details.contains("viewCount") ? parseInteger(textForm(details["viewCount"]))
-                                                : 0;
+    found.views = details.contains("viewCount") ? parseInteger(textForm(details["viewCount"])) : 0;
 }
 
 void fillFromMirror(const json &answer, Findings &found)
@@ -191,15 +190,15 @@ QCoro::Task<void> askWatchPage(const VideoSourceHosts &hosts, QString id, Findin
     const bool wantDuration = found.duration.isEmpty();
     const bool wantViews = found.views == 0;
     const QUrl url(hosts.watchPageUrl(id) + QStringLiteral("&hl=tr"));
-    const http::HttpHeaders headers{
-        {QByteArrayLiteral("User-Agent"),
-         QByteArrayLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 "
-                           "(KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36")},
-        {QByteArrayLiteral("Accept-Language"),
-         QByteArrayLiteral("tr-TR,tr;q=0.9,en-US;q=0.8,en;q=0.7")}};
-    QCoro::Task<http::HttpResponse> exchange = http::HttpClient::get(
-        url, headers, YouTubeScraperService::kWatchPageTimeoutMs,
-        YouTubeScraperService::kWatchPageMaxBytes);
+    const http::HttpHeaders
+        headers{{QByteArrayLiteral("User-Agent"),
+                 QByteArrayLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 "
+                                   "(KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36")},
+                {QByteArrayLiteral("Accept-Language"),
+                 QByteArrayLiteral("tr-TR,tr;q=0.9,en-US;q=0.8,en;q=0.7")}};
+    QCoro::Task<http::HttpResponse> exchange
+        = http::HttpClient::get(url, headers, YouTubeScraperService::kWatchPageTimeoutMs,
+                                YouTubeScraperService::kWatchPageMaxBytes);
     const http::HttpResponse response = co_await exchange;
     if (response.status() != 200)
         co_return;
@@ -241,8 +240,7 @@ QString YouTubeScraperService::extractVideoId(const QString &input)
     return extractVideoId(input, VideoSourceHosts::fromSettings());
 }
 
-QString YouTubeScraperService::extractVideoId(const QString &input,
-                                              const VideoSourceHosts &hosts)
+QString YouTubeScraperService::extractVideoId(const QString &input, const VideoSourceHosts &hosts)
 {
     const QString text = input.trimmed();
     static const QRegularExpression bareId(
@@ -250,12 +248,13 @@ QString YouTubeScraperService::extractVideoId(const QString &input,
     if (bareId.match(text).hasMatch())
         return text;
 
-    const QRegularExpression link(
-        QStringLiteral("(?:%1\\/|%2\\/(?:embed\\/|v\\/|watch\\?v=|watch\\?.+&v=|shorts\\/|live\\/))"
-                       "([a-zA-Z0-9_-]{11})")
-            .arg(QRegularExpression::escape(hosts.shortDomain),
-                 QRegularExpression::escape(hosts.mainDomain)),
-        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression
+        link(QStringLiteral(
+                 "(?:%1\\/|%2\\/(?:embed\\/|v\\/|watch\\?v=|watch\\?.+&v=|shorts\\/|live\\/))"
+                 "([a-zA-Z0-9_-]{11})")
+                 .arg(QRegularExpression::escape(hosts.shortDomain),
+                      QRegularExpression::escape(hosts.mainDomain)),
+             QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch linked = link.match(text);
     if (linked.hasMatch())
         return linked.captured(1);
@@ -267,8 +266,7 @@ QString YouTubeScraperService::extractVideoId(const QString &input,
     return {};
 }
 
-QCoro::Task<std::optional<YouTubeVideoMeta>> YouTubeScraperService::fetchVideoDetails(
-    QString input)
+QCoro::Task<std::optional<YouTubeVideoMeta>> YouTubeScraperService::fetchVideoDetails(QString input)
 {
     const VideoSourceHosts hosts = VideoSourceHosts::fromSettings();
     const QString id = extractVideoId(input, hosts);
@@ -344,8 +342,8 @@ QString YouTubeScraperService::detectSubject(const QString &title, const QString
          {u"tarih", u"inkılap", u"osmanlı", u"selçuklu", u"ilk türk", u"kurtuluş savaşı",
           u"cumhuriyet", u"meşrutiyet", u"atatürk"}},
         {u"Coğrafya",
-         {u"coğrafya", u"cografya", u"harita", u"iklim", u"nüfus", u"türkiye", u"dağlar",
-          u"ovalar", u"akarsular", u"madenler"}},
+         {u"coğrafya", u"cografya", u"harita", u"iklim", u"nüfus", u"türkiye", u"dağlar", u"ovalar",
+          u"akarsular", u"madenler"}},
         {u"Vatandaşlık",
          {u"vatandaşlık", u"vatandaslik", u"anayasa", u"idare hukuku", u"hukuk", u"yargı",
           u"yasama", u"yürütme", u"haklar", u"kanun"}},
@@ -370,8 +368,7 @@ QString YouTubeScraperService::detectSubject(const QString &title, const QString
 QString YouTubeScraperService::detectExamType(const QString &title, const QString &description)
 {
     const QString text = TurkishText::toLower(title + QLatin1Char(' ') + description);
-    const bool kpss = containsAny(text, {u"kpss", u"lisans", u"önlisans", u"ortaöğretim",
-                                         u"öabt"});
+    const bool kpss = containsAny(text, {u"kpss", u"lisans", u"önlisans", u"ortaöğretim", u"öabt"});
     const bool yks = containsAny(text, {u"yks", u"tyt", u"ayt", u"yks2025", u"yks2026", u"msü"});
     if (kpss && !yks)
         return ExamGroup::kKpss;
@@ -383,16 +380,17 @@ QString YouTubeScraperService::detectExamType(const QString &title, const QStrin
 QStringList YouTubeScraperService::extractTakeaways(const QString &description,
                                                     const QString &subject)
 {
-    const QStringList defaults{subject + QStringLiteral(" dersi sınav soru kalıpları ve taktikleri."),
+    const QStringList defaults{subject
+                                   + QStringLiteral(" dersi sınav soru kalıpları ve taktikleri."),
                                QStringLiteral("ÖSYM sınav analizi ve kritik püf noktalar.")};
     if (description.isEmpty())
         return defaults;
 
     static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
     static const QRegularExpression timeStamp(QStringLiteral("^\\d{1,2}:\\d{2}"));
-    static const QRegularExpression stampPrefix(
-        QStringLiteral("^[0-9]{1,2}:[0-9]{2}\\s*[-–:]?\\s*"),
-        QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression stampPrefix(QStringLiteral(
+                                                    "^[0-9]{1,2}:[0-9]{2}\\s*[-–:]?\\s*"),
+                                                QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression bulletPrefix(QStringLiteral("^[•\\-\\*]\\s*"),
                                                  QRegularExpression::UseUnicodePropertiesOption);
     QStringList points;
@@ -436,7 +434,8 @@ QString YouTubeScraperService::formatSeconds(qint64 seconds)
     const qint64 hours = seconds / 3600;
     const qint64 minutes = (seconds % 3600) / 60;
     const qint64 secs = seconds % 60;
-    const QString tail = QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0'))
+    const QString tail = QStringLiteral("%1:%2")
+                             .arg(minutes, 2, 10, QLatin1Char('0'))
                              .arg(secs, 2, 10, QLatin1Char('0'));
     if (hours == 0)
         return tail;

@@ -32,8 +32,7 @@ AccessDeniedView::AccessDeniedView(const QString &moduleName, const AdminPalette
     auto *heading = new QLabel(QStringLiteral("YETKİSİZ ERİŞİM"));
     heading->setObjectName(QStringLiteral("accessDeniedHeading"));
     heading->setFont(DarkTheme::headingFont(24, QFont::Black, 1.5));
-    heading->setStyleSheet(
-        QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textPrimary)));
+    heading->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textPrimary)));
     heading->setAlignment(Qt::AlignCenter);
 
     auto *text = new QLabel(message(moduleName));
@@ -44,19 +43,18 @@ AccessDeniedView::AccessDeniedView(const QString &moduleName, const AdminPalette
     text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     text->setAlignment(Qt::AlignCenter);
     text->setFont(DarkTheme::bodyFont(14));
-    text->setStyleSheet(
-        QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textSecondary)));
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textSecondary)));
 
     auto *button = new QPushButton(QStringLiteral("OTURUMU KAPAT VE YENİDEN DENE"));
     button->setObjectName(QStringLiteral("accessDeniedSignOut"));
     button->setIcon(MaterialIcon::icon(QStringLiteral("logout"), DarkTheme::red(), 18));
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(DarkTheme::bodyFont(13, QFont::Bold));
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { color: %1; background: transparent; border: 1px solid %1;"
-        " border-radius: 12px; padding: 12px 24px; }"
-        "QPushButton:hover { background: rgba(239, 68, 68, 26); }")
-                              .arg(DarkTheme::red().name()));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1;"
+                       " border-radius: 12px; padding: 12px 24px; }"
+                       "QPushButton:hover { background: rgba(239, 68, 68, 26); }")
+            .arg(DarkTheme::red().name()));
     connect(button, &QPushButton::clicked, this, [onSignOut] {
         if (onSignOut)
             onSignOut();

@@ -44,7 +44,6 @@ using firestore::FirestoreException;
 
 namespace {
 
-
 QHash<QString, AdminDashboard::ScreenFactory> &screens()
 {
     static QHash<QString, AdminDashboard::ScreenFactory> registry;
@@ -67,7 +66,7 @@ AdminDashboard::StartCheck &mustChangePasswordCheck()
 bool takesRole(const QString &title)
 {
     static const QStringList titles = {
-        PanelModule::kUsers, PanelModule::kAdmins, PanelModule::kTasks,
+        PanelModule::kUsers,     PanelModule::kAdmins,    PanelModule::kTasks,
         PanelModule::kQuestions, PanelModule::kStaffChat, PanelModule::kGuide,
     };
     return titles.contains(title);
@@ -254,8 +253,7 @@ void AdminDashboard::rebuild()
                        "#dashboardContentCard { background: %3; border: 1px solid %4;"
                        " border-radius: 24px; }")
             .arg(AdminPalette::css(pal.windowBackground), AdminPalette::css(pal.mainColumn),
-                 AdminPalette::css(pal.cardBackground),
-                 AdminPalette::css(pal.border)));
+                 AdminPalette::css(pal.cardBackground), AdminPalette::css(pal.border)));
 
     AdminSidebar::Params side;
     for (const QString &title : visible) {
@@ -271,7 +269,9 @@ void AdminDashboard::rebuild()
     };
     side.palette = pal;
     side.displayName = m_displayName;
-    side.onLogout = [this] { logout(); };
+    side.onLogout = [this] {
+        logout();
+    };
     m_sidebar->update(side);
 
     m_counts->setHeadManager(app::UserRole::isHeadManager(m_role));
@@ -327,14 +327,30 @@ void AdminDashboard::updateHeader()
     params.displayName = m_displayName;
     params.version = version();
     params.palette = adminPalette();
-    params.onQuickSearch = [this] { showQuickSearch(visibleModules()); };
-    params.onToggleTheme = [this] { setDark(!m_dark); };
-    params.onWorkCalendar = [this] { showWorkCalendar(); };
-    params.onQuickNotes = [this] { showQuickNotes(); };
-    params.onChangelog = [this] { showChangelog(); };
-    params.onBell = [this] { onBell(); };
-    params.onProfile = [this] { showProfileSettings(); };
-    params.onLogout = [this] { logout(); };
+    params.onQuickSearch = [this] {
+        showQuickSearch(visibleModules());
+    };
+    params.onToggleTheme = [this] {
+        setDark(!m_dark);
+    };
+    params.onWorkCalendar = [this] {
+        showWorkCalendar();
+    };
+    params.onQuickNotes = [this] {
+        showQuickNotes();
+    };
+    params.onChangelog = [this] {
+        showChangelog();
+    };
+    params.onBell = [this] {
+        onBell();
+    };
+    params.onProfile = [this] {
+        showProfileSettings();
+    };
+    params.onLogout = [this] {
+        logout();
+    };
     // The header's row is made again only when something it shows changed.
     const QString key = QStringList{params.pageTitle, params.role, params.displayName,
                                     m_dark ? QStringLiteral("d") : QStringLiteral("l")}
@@ -357,10 +373,16 @@ void AdminDashboard::updateStats()
     params.version = version();
     params.palette = adminPalette();
     if (hasPermission(PanelModule::kUsers))
-        params.onUsers = [this] { selectModule(PanelModule::kUsers); };
+        params.onUsers = [this] {
+            selectModule(PanelModule::kUsers);
+        };
     if (hasPermission(PanelModule::kTasks))
-        params.onTasks = [this] { selectModule(PanelModule::kTasks); };
-    params.onNotifications = [this] { onUnreadChip(); };
+        params.onTasks = [this] {
+            selectModule(PanelModule::kTasks);
+        };
+    params.onNotifications = [this] {
+        onUnreadChip();
+    };
     m_stats->update(params);
 }
 
@@ -463,8 +485,7 @@ void AdminDashboard::crossFade(QWidget *previous, QWidget *next)
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
     QPointer<QWidget> target(next);
-    connect(fade, &QVariantAnimation::valueChanged, ghost,
-            [ghostEffect, target](const QVariant &v) {
+    connect(fade, &QVariantAnimation::valueChanged, ghost, [ghostEffect, target](const QVariant &v) {
         ghostEffect->setOpacity(1.0 - v.toReal());
         if (target) {
             if (auto *e = qobject_cast<QGraphicsOpacityEffect *>(target->graphicsEffect()))

@@ -68,8 +68,7 @@ public:
     static bool hasPermission(const QString &title, const QString &role,
                               const QMap<QString, bool> &permissions);
     /// The titles of the table the role may open, in table order.
-    static QStringList visibleModules(const QString &role,
-                                      const QMap<QString, bool> &permissions);
+    static QStringList visibleModules(const QString &role, const QMap<QString, bool> &permissions);
 
     explicit AdminDashboard(QWidget *parent = nullptr);
     ~AdminDashboard() override;
@@ -107,8 +106,7 @@ public:
 
     void showNotificationCenter(const QList<firestore::DocumentSnapshot> &tasks,
                                 const QList<firestore::DocumentSnapshot> &managerNotifications,
-                                const QList<firestore::DocumentSnapshot> &staffNotifications
-                                = {});
+                                const QList<firestore::DocumentSnapshot> &staffNotifications = {});
     void showQuickNotes();
     void showWorkCalendar();
     void showProfileSettings();

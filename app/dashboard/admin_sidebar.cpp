@@ -53,8 +53,9 @@ QLabel *logo(int size)
         QPainterPath clip;
         clip.addEllipse(0, 0, size, size);
         p.setClipPath(clip);
-        p.drawPixmap(0, 0, picture.scaled(size, size, Qt::KeepAspectRatioByExpanding,
-                                          Qt::SmoothTransformation));
+        p.drawPixmap(0, 0,
+                     picture.scaled(size, size, Qt::KeepAspectRatioByExpanding,
+                                    Qt::SmoothTransformation));
         label->setPixmap(round);
     } else {
         label->setText(MaterialIcon::glyph(QStringLiteral("school")));
@@ -63,8 +64,7 @@ QLabel *logo(int size)
                                             " background: qlineargradient(x1:0, y1:0, x2:1,"
                                             " y2:1, stop:0 %2, stop:1 %3);")
                                  .arg(size / 2)
-                                 .arg(AdminPalette::indigo().name(),
-                                      AdminPalette::purple().name()));
+                                 .arg(AdminPalette::indigo().name(), AdminPalette::purple().name()));
     }
     return label;
 }
@@ -185,8 +185,8 @@ void AdminSidebar::rebuild()
     listLayout->setSpacing(4);
     for (int i = 0; i < m_params.entries.size(); ++i) {
         const Entry &entry = m_params.entries.at(i);
-        auto *button = new SidebarEntryButton(entry.label, entry.icon,
-                                              i == m_params.selectedIndex, m_expanded, palette);
+        auto *button = new SidebarEntryButton(entry.label, entry.icon, i == m_params.selectedIndex,
+                                              m_expanded, palette);
         connect(button, &QAbstractButton::clicked, this, [this, i] {
             if (m_params.onSelected)
                 m_params.onSelected(i);
@@ -278,8 +278,7 @@ QWidget *AdminSidebar::buildFooter()
     name->setObjectName(QStringLiteral("sidebarDisplayName"));
     name->setTextFormat(Qt::PlainText);
     name->setFont(DarkTheme::bodyFont(11, QFont::DemiBold));
-    name->setStyleSheet(
-        QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textSecondary)));
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textSecondary)));
     name->setMinimumWidth(0);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(name, 1);

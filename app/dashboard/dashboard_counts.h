@@ -38,10 +38,7 @@ public:
     {
         return m_managerNotes;
     }
-    const QList<firestore::DocumentSnapshot> &staffNotifications() const
-    {
-        return m_staffNotes;
-    }
+    const QList<firestore::DocumentSnapshot> &staffNotifications() const { return m_staffNotes; }
     /// The sum the bell shows.
     int bellCount() const;
     /// The number of accounts, or none before the first count (or while counting fails).

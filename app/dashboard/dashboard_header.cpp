@@ -30,8 +30,8 @@ QLabel *iconLabel(const QString &icon, const QColor &color, int size)
 {
     auto *label = new QLabel(MaterialIcon::glyph(icon));
     label->setFont(MaterialIcon::font(size));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(AdminPalette::css(color)));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(color)));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -41,8 +41,8 @@ QLabel *textLabel(const QString &text, const QFont &font, const QColor &color)
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(AdminPalette::css(color)));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(color)));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -175,18 +175,19 @@ void DashboardHeader::rebuild()
 
     const bool dark = palette.isDark;
     row->addWidget(headerIconButton(QStringLiteral("headerSearch"), QStringLiteral("search"),
-                                    m_params.onQuickSearch,
-                                    QStringLiteral("Hızlı Ara (modüller)")));
-    row->addWidget(headerIconButton(
-        QStringLiteral("headerTheme"),
-        dark ? QStringLiteral("light_mode") : QStringLiteral("dark_mode"), m_params.onToggleTheme,
-        dark ? QStringLiteral("Açık Temaya Geç") : QStringLiteral("Koyu Temaya Geç"), true));
+                                    m_params.onQuickSearch, QStringLiteral("Hızlı Ara (modüller)")));
+    row->addWidget(
+        headerIconButton(QStringLiteral("headerTheme"),
+                         dark ? QStringLiteral("light_mode") : QStringLiteral("dark_mode"),
+                         m_params.onToggleTheme,
+                         dark ? QStringLiteral("Açık Temaya Geç")
+                              : QStringLiteral("Koyu Temaya Geç"),
+                         true));
     row->addWidget(headerIconButton(QStringLiteral("headerCalendar"),
                                     QStringLiteral("calendar_month"), m_params.onWorkCalendar,
                                     QStringLiteral("Çalışma Takvimim")));
-    row->addWidget(headerIconButton(QStringLiteral("headerNotes"),
-                                    QStringLiteral("sticky_note_2"), m_params.onQuickNotes,
-                                    QStringLiteral("Çalışma Notlarım")));
+    row->addWidget(headerIconButton(QStringLiteral("headerNotes"), QStringLiteral("sticky_note_2"),
+                                    m_params.onQuickNotes, QStringLiteral("Çalışma Notlarım")));
     m_changelog = headerChangelogBadge();
     row->addWidget(m_changelog);
     if (!app::UserRole::isHeadManager(m_params.role))
@@ -201,8 +202,8 @@ void DashboardHeader::rebuild()
 }
 
 QToolButton *DashboardHeader::headerIconButton(const QString &name, const QString &icon,
-                                               std::function<void()> action,
-                                               const QString &tooltip, bool highlight)
+                                               std::function<void()> action, const QString &tooltip,
+                                               bool highlight)
 {
     const AdminPalette &palette = m_params.palette;
     const QColor accent = AdminPalette::indigo();
@@ -217,8 +218,7 @@ QToolButton *DashboardHeader::headerIconButton(const QString &name, const QStrin
     const QColor fill = highlight ? DarkTheme::withOpacity(accent, 0.12)
                                   : (palette.isDark ? DarkTheme::withOpacity(Qt::white, 0.04)
                                                     : QColor(0xF1, 0xF5, 0xF9));
-    const QColor border = highlight ? DarkTheme::withOpacity(accent, 0.30)
-                                    : palette.border;
+    const QColor border = highlight ? DarkTheme::withOpacity(accent, 0.30) : palette.border;
     button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid %2;"
                                          " border-radius: 12px; }"
                                          "QToolButton:hover { background: %3; }")
@@ -252,8 +252,7 @@ QPushButton *DashboardHeader::headerChangelogBadge()
     row->addWidget(iconLabel(QStringLiteral("auto_awesome"), AdminPalette::purple(), 16));
     row->addWidget(textLabel(QStringLiteral("v") + m_params.version,
                              DarkTheme::bodyFont(12, QFont::Bold), palette.textPrimary));
-    auto *tag = textLabel(QStringLiteral("YENİ"), DarkTheme::bodyFont(9, QFont::Black),
-                          Qt::white);
+    auto *tag = textLabel(QStringLiteral("YENİ"), DarkTheme::bodyFont(9, QFont::Black), Qt::white);
     tag->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 6px;"
                                       " padding: 1px 5px;")
                            .arg(DarkTheme::green().name()));
@@ -299,10 +298,10 @@ void DashboardHeader::showSessionTime(int seconds)
                               : DarkTheme::withOpacity(DarkTheme::blue(), 0.25);
     const QColor fill = low ? DarkTheme::withOpacity(DarkTheme::red(), 0.12) : Qt::transparent;
     m_sessionTime->setText(formatSessionTime(seconds));
-    m_sessionTime->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                     .arg(AdminPalette::css(fg)));
-    m_sessionIcon->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                     .arg(AdminPalette::css(fg)));
+    m_sessionTime->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(fg)));
+    m_sessionIcon->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(fg)));
     m_sessionBox->setStyleSheet(
         QStringLiteral("#headerSessionTimer { background: %1; border: 1px solid %2;"
                        " border-radius: 12px; }")
@@ -349,8 +348,8 @@ QPushButton *DashboardHeader::buildAccountButton()
     name->setMaximumWidth(130);
     auto *role = new ElidedLabel(TurkishText::toUpper(m_params.role), 40);
     role->setFont(DarkTheme::bodyFont(9, QFont::Black, 1.2));
-    role->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                            .arg(AdminPalette::css(accent)));
+    role->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(accent)));
     role->setAttribute(Qt::WA_TransparentForMouseEvents);
     role->setObjectName(QStringLiteral("headerRole"));
     names->addWidget(name);
@@ -371,19 +370,18 @@ QMenu *DashboardHeader::buildAccountMenu()
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("accountMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setStyleSheet(QStringLiteral("QMenu { background: %1; border: 1px solid %2;"
-                                       " border-radius: 12px; padding: 6px; }"
-                                       "QMenu::item { padding: 10px 18px; border-radius: 8px;"
-                                       " color: %3; }"
-                                       "QMenu::item:selected { background: %4; }")
-                            .arg(AdminPalette::css(palette.surface),
-                                 AdminPalette::css(palette.border),
-                                 AdminPalette::css(palette.textPrimary),
-                                 AdminPalette::css(
-                                     DarkTheme::withOpacity(AdminPalette::indigo(), 0.15))));
-    QAction *profile = menu->addAction(
-        MaterialIcon::icon(QStringLiteral("manage_accounts"), palette.textSecondary, 18),
-        QStringLiteral("Profil Ayarları"));
+    menu->setStyleSheet(
+        QStringLiteral("QMenu { background: %1; border: 1px solid %2;"
+                       " border-radius: 12px; padding: 6px; }"
+                       "QMenu::item { padding: 10px 18px; border-radius: 8px;"
+                       " color: %3; }"
+                       "QMenu::item:selected { background: %4; }")
+            .arg(AdminPalette::css(palette.surface), AdminPalette::css(palette.border),
+                 AdminPalette::css(palette.textPrimary),
+                 AdminPalette::css(DarkTheme::withOpacity(AdminPalette::indigo(), 0.15))));
+    QAction *profile = menu->addAction(MaterialIcon::icon(QStringLiteral("manage_accounts"),
+                                                          palette.textSecondary, 18),
+                                       QStringLiteral("Profil Ayarları"));
     profile->setData(QStringLiteral("profile"));
     // A red entry: a widget action, since a menu style sheet colours every item alike.
     auto *logout = new QWidgetAction(menu);
@@ -391,13 +389,13 @@ QMenu *DashboardHeader::buildAccountMenu()
     logoutButton->setObjectName(QStringLiteral("accountMenuLogout"));
     logoutButton->setIcon(MaterialIcon::icon(QStringLiteral("logout"), DarkTheme::red(), 18));
     logoutButton->setCursor(Qt::PointingHandCursor);
-    logoutButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 10px 18px;"
-                                               " border: none; border-radius: 8px;"
-                                               " text-align: left; background: transparent; }"
-                                               "QPushButton:hover { background: %2; }")
-                                    .arg(DarkTheme::red().name(),
-                                         AdminPalette::css(
-                                             DarkTheme::withOpacity(DarkTheme::red(), 0.12))));
+    logoutButton->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; padding: 10px 18px;"
+                       " border: none; border-radius: 8px;"
+                       " text-align: left; background: transparent; }"
+                       "QPushButton:hover { background: %2; }")
+            .arg(DarkTheme::red().name(),
+                 AdminPalette::css(DarkTheme::withOpacity(DarkTheme::red(), 0.12))));
     logout->setDefaultWidget(logoutButton);
     connect(logoutButton, &QPushButton::clicked, logout, [logout, menu] {
         menu->close();

@@ -27,8 +27,8 @@ QLabel *label(const QString &text, const QFont &font, const QColor &color)
     auto *l = new QLabel(text);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                         .arg(AdminPalette::css(color)));
+    l->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(color)));
     return l;
 }
 
@@ -36,8 +36,8 @@ QLabel *icon(const QString &name, const QColor &color, int size)
 {
     auto *l = new QLabel(MaterialIcon::glyph(name));
     l->setFont(MaterialIcon::font(size));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                         .arg(AdminPalette::css(color)));
+    l->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(color)));
     return l;
 }
 
@@ -53,8 +53,7 @@ TypeLook lookOf(GuncellemeDialog::ChangeType type)
     using T = GuncellemeDialog::ChangeType;
     switch (type) {
     case T::Yenilik:
-        return {QStringLiteral("YENİ"), QStringLiteral("add_circle_outline"),
-                DarkTheme::green()};
+        return {QStringLiteral("YENİ"), QStringLiteral("add_circle_outline"), DarkTheme::green()};
     case T::Guvenlik:
         return {QStringLiteral("GÜVENLİK"), QStringLiteral("shield"), AdminPalette::indigo()};
     case T::Hiz:
@@ -139,8 +138,8 @@ QWidget *GuncellemeDialog::buildHeader()
     row->addWidget(icon(QStringLiteral("auto_awesome"), AdminPalette::purple(), 28));
     auto *texts = new QVBoxLayout;
     auto *nameRow = new QHBoxLayout;
-    nameRow->addWidget(label(QStringLiteral("Veltora"), DarkTheme::headingFont(22, QFont::Black),
-                             Qt::white));
+    nameRow->addWidget(
+        label(QStringLiteral("Veltora"), DarkTheme::headingFont(22, QFont::Black), Qt::white));
     auto *tag = label(QStringLiteral("Sürüm Notları"), DarkTheme::bodyFont(10, QFont::Bold),
                       AdminPalette::indigo());
     tag->setStyleSheet(QStringLiteral("color: #A5B4FC; background: rgba(99, 102, 241, 40);"
@@ -194,8 +193,8 @@ QWidget *GuncellemeDialog::buildVersionCard(const VersionBlock &block)
     }
     top->addStretch(1);
     top->addWidget(icon(QStringLiteral("calendar_today"), DarkTheme::textTertiary(), 14));
-    top->addWidget(label(block.date, DarkTheme::bodyFont(11, QFont::DemiBold),
-                         DarkTheme::textTertiary()));
+    top->addWidget(
+        label(block.date, DarkTheme::bodyFont(11, QFont::DemiBold), DarkTheme::textTertiary()));
     column->addLayout(top);
     auto *headline = label(block.headline, DarkTheme::bodyFont(14, QFont::Bold),
                            block.current ? QColor(0x81, 0x8C, 0xF8) : DarkTheme::textSecondary());
@@ -276,7 +275,8 @@ QList<GuncellemeDialog::VersionBlock> GuncellemeDialog::versionBlocks()
 {
     using T = ChangeType;
     return {
-        {QStringLiteral("v1.0.5"), QStringLiteral("30 Ekim 2026"),
+        {QStringLiteral("v1.0.5"),
+         QStringLiteral("30 Ekim 2026"),
          QStringLiteral("Test İnceleme & Onay, Salla-Bildir Merkezi, Yüklü Test Yönetimi & "
                         "Veritabanı Temizliği"),
          true,
@@ -310,7 +310,8 @@ QList<GuncellemeDialog::VersionBlock> GuncellemeDialog::versionBlocks()
                              "soruları tek tıkla ve çift onay korumasıyla temizleme butonu "
                              "eklendi.")},
          }},
-        {QStringLiteral("v1.0.4"), QStringLiteral("30 Ekim 2026"),
+        {QStringLiteral("v1.0.4"),
+         QStringLiteral("30 Ekim 2026"),
          QStringLiteral("Giriş İyileştirmeleri, Güvenlik & Sürüm Notları Merkezi"),
          false,
          {
@@ -334,7 +335,8 @@ QList<GuncellemeDialog::VersionBlock> GuncellemeDialog::versionBlocks()
               QStringLiteral("E-postaya ulaşılamayan acil durumlar için sistem yeni "
                              "yöneticilere otomatik benzersiz Güvenlik PIN'i tanımlar.")},
          }},
-        {QStringLiteral("v1.0.3"), QStringLiteral("29 Ekim 2026"),
+        {QStringLiteral("v1.0.3"),
+         QStringLiteral("29 Ekim 2026"),
          QStringLiteral("Ultra Hızlı Doğrudan E-Posta, 2FA Güvenliği & Kritik Görev Yönetimi"),
          false,
          {
@@ -356,7 +358,8 @@ QList<GuncellemeDialog::VersionBlock> GuncellemeDialog::versionBlocks()
               QStringLiteral("Windows pencere başlığında oluşan \"Veltora\" Türkçe karakter "
                              "bozulması giderildi.")},
          }},
-        {QStringLiteral("v1.0.2"), QStringLiteral("28 Ekim 2026"),
+        {QStringLiteral("v1.0.2"),
+         QStringLiteral("28 Ekim 2026"),
          QStringLiteral("Kullanıcı Yönetimi, Rol Yetkilendirme & Deneme Mimarisi"),
          false,
          {

@@ -5,10 +5,10 @@
 #include "staff_notification_store.h"
 
 #include "admin_dashboard.h"
-#include "turkish_date.h"
 #include "dark_theme.h"
 #include "material_icon.h"
 #include "panel_module.h"
+#include "turkish_date.h"
 
 #include "firestore.h"
 
@@ -152,64 +152,60 @@ NotificationCentre::NotificationCentre(AdminDashboard *dashboard,
         column->addWidget(buildSectionHeader(QStringLiteral("YENİ GÖREVLERİNİZ"),
                                              QStringLiteral("assignment"), DarkTheme::blue()));
         for (const DocumentSnapshot &task : tasks) {
-            column->addWidget(buildItem(
-                textOr(task, QStringLiteral("title"), QStringLiteral("Başlıksız Görev")),
-                QStringLiteral("Atayan: ")
-                    + textOr(task, QStringLiteral("senderName"), QStringLiteral("Bilinmiyor")),
-                task,
-                QStringLiteral("createdAt"), DarkTheme::blue(),
-                [this] { closeAndSelect(PanelModule::kTasks); }));
+            column->addWidget(
+                buildItem(textOr(task, QStringLiteral("title"), QStringLiteral("Başlıksız Görev")),
+                          QStringLiteral("Atayan: ")
+                              + textOr(task, QStringLiteral("senderName"),
+                                       QStringLiteral("Bilinmiyor")),
+                          task, QStringLiteral("createdAt"), DarkTheme::blue(),
+                          [this] { closeAndSelect(PanelModule::kTasks); }));
         }
         column->addSpacing(12);
     }
     if (!staffNotifications.isEmpty()) {
         column->addWidget(buildSectionHeader(QStringLiteral("GELEN BİLDİRİMLER & DURUMLAR"),
-                                             QStringLiteral("notifications_active"),
-                                             indigoLight));
+                                             QStringLiteral("notifications_active"), indigoLight));
         for (const DocumentSnapshot &note : staffNotifications) {
             const QString type = note.data().value(QStringLiteral("type")).toString();
-            column->addWidget(buildItem(textOr(note, QStringLiteral("title"),
-                                               QStringLiteral("Bildirim")),
-                                        textOr(note, QStringLiteral("body"), QString()), note,
-                                        QStringLiteral("createdAt"), colorForType(type),
-                                        [this, note] { tapStaffNotification(note); }));
+            column->addWidget(
+                buildItem(textOr(note, QStringLiteral("title"), QStringLiteral("Bildirim")),
+                          textOr(note, QStringLiteral("body"), QString()), note,
+                          QStringLiteral("createdAt"), colorForType(type),
+                          [this, note] { tapStaffNotification(note); }));
         }
         column->addSpacing(12);
     }
     if (!managerNotifications.isEmpty()) {
         column->addWidget(buildSectionHeader(QStringLiteral("YÖNETİCİ RAPORLARI"),
-                                             QStringLiteral("verified_user"),
-                                             DarkTheme::orange()));
+                                             QStringLiteral("verified_user"), DarkTheme::orange()));
         for (const DocumentSnapshot &note : managerNotifications) {
             const QString type = note.data().value(QStringLiteral("type")).toString();
             if (type == QLatin1String("test_approval_request")) {
                 const QString who = textOr(note, QStringLiteral("authorName"), QString());
-                column->addWidget(buildItem(
-                    QStringLiteral("📝 Test Onay İsteği!"),
-                    (who.isEmpty() ? QStringLiteral("Bir admin '")
-                                   : who + QStringLiteral(" adlı admin '"))
-                        + textOr(note, QStringLiteral("testTitle"),
-                                 QStringLiteral("Başlıksız Test"))
-                        + QStringLiteral("' testini onaya sundu."),
-                    note, QStringLiteral("timestamp"), DarkTheme::orange(),
-                    [this] { closeAndSelect(PanelModule::kQuestions); }));
+                column->addWidget(buildItem(QStringLiteral("📝 Test Onay İsteği!"),
+                                            (who.isEmpty() ? QStringLiteral("Bir admin '")
+                                                           : who + QStringLiteral(" adlı admin '"))
+                                                + textOr(note, QStringLiteral("testTitle"),
+                                                         QStringLiteral("Başlıksız Test"))
+                                                + QStringLiteral("' testini onaya sundu."),
+                                            note, QStringLiteral("timestamp"), DarkTheme::orange(),
+                                            [this] { closeAndSelect(PanelModule::kQuestions); }));
             } else {
-                column->addWidget(buildItem(
-                    textOr(note, QStringLiteral("adminName"), QStringLiteral("Bir admin"))
-                        + QStringLiteral(" görevini tamamladı!"),
-                    QStringLiteral("Görev: ")
-                        + textOr(note, QStringLiteral("taskTitle"),
-                                 QStringLiteral("Başlıksız Görev")),
-                    note,
-                    QStringLiteral("timestamp"), DarkTheme::orange(), [] {}));
+                column->addWidget(
+                    buildItem(textOr(note, QStringLiteral("adminName"), QStringLiteral("Bir admin"))
+                                  + QStringLiteral(" görevini tamamladı!"),
+                              QStringLiteral("Görev: ")
+                                  + textOr(note, QStringLiteral("taskTitle"),
+                                           QStringLiteral("Başlıksız Görev")),
+                              note, QStringLiteral("timestamp"), DarkTheme::orange(), [] {}));
             }
         }
         column->addSpacing(12);
     }
     if (!managerNotifications.isEmpty() || !staffNotifications.isEmpty()) {
-        auto *markAll = new QPushButton(
-            MaterialIcon::icon(QStringLiteral("done_all"), AdminPalette::indigo(), 18),
-            QStringLiteral("TÜMÜNÜ OKUNDU İŞARETLE"));
+        auto *markAll = new QPushButton(MaterialIcon::icon(QStringLiteral("done_all"),
+                                                           AdminPalette::indigo(), 18),
+                                        QStringLiteral("TÜMÜNÜ OKUNDU İŞARETLE"));
         markAll->setObjectName(QStringLiteral("markAllRead"));
         markAll->setCursor(Qt::PointingHandCursor);
         markAll->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
@@ -282,8 +278,7 @@ QWidget *NotificationCentre::buildItem(const QString &title, const QString &body
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setWordWrap(true);
     titleLabel->setFont(DarkTheme::bodyFont(13, QFont::Bold));
-    const AdminPalette palette = m_dashboard ? m_dashboard->adminPalette()
-                                             : AdminPalette::of(true);
+    const AdminPalette palette = m_dashboard ? m_dashboard->adminPalette() : AdminPalette::of(true);
     titleLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                                   .arg(AdminPalette::css(palette.textPrimary)));
     auto *bodyRow = new QHBoxLayout;

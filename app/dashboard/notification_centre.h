@@ -24,11 +24,10 @@ class NotificationCentre : public ModalSheet
 public:
     static constexpr int kContentWidth = 520;
 
-    static NotificationCentre *open(AdminDashboard *dashboard,
-                                    const QList<firestore::DocumentSnapshot> &tasks,
-                                    const QList<firestore::DocumentSnapshot> &managerNotifications,
-                                    const QList<firestore::DocumentSnapshot> &staffNotifications
-                                    = {});
+    static NotificationCentre *open(
+        AdminDashboard *dashboard, const QList<firestore::DocumentSnapshot> &tasks,
+        const QList<firestore::DocumentSnapshot> &managerNotifications,
+        const QList<firestore::DocumentSnapshot> &staffNotifications = {});
 
     /// The module a staff notification's type leads to, or none.
     static QString moduleForType(const QString &type);
@@ -49,8 +48,7 @@ signals:
     void markAllEnded(bool allMarked);
 
 private:
-    NotificationCentre(AdminDashboard *dashboard,
-                       const QList<firestore::DocumentSnapshot> &tasks,
+    NotificationCentre(AdminDashboard *dashboard, const QList<firestore::DocumentSnapshot> &tasks,
                        const QList<firestore::DocumentSnapshot> &managerNotifications,
                        const QList<firestore::DocumentSnapshot> &staffNotifications);
     QWidget *buildSectionHeader(const QString &label, const QString &icon, const QColor &color);

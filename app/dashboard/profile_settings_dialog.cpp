@@ -39,8 +39,8 @@ QLabel *text(const QString &t, const QFont &font, const QColor &color)
     auto *l = new QLabel(t);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                         .arg(AdminPalette::css(color)));
+    l->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(color)));
     return l;
 }
 
@@ -153,9 +153,9 @@ void ProfileSettingsDialog::open(AdminDashboard *dashboard)
         firestore::Array copies;
         for (const Value &entry : codes)
             copies << Value(entry.toMap());
-        auto *dialog = new ProfileSettingsDialog(
-            dashboard, user.uid, user.email, initialName(profile, user.displayName, user.email),
-            roleBadge(profile), copies);
+        auto *dialog = new ProfileSettingsDialog(dashboard, user.uid, user.email,
+                                                 initialName(profile, user.displayName, user.email),
+                                                 roleBadge(profile), copies);
         dialog->ModalSheet::open();
     };
     task(QPointer<AdminDashboard>(dashboard), staff);
@@ -185,8 +185,8 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
     auto *accountRow = new QHBoxLayout(account);
     accountRow->setContentsMargins(16, 12, 16, 12);
     auto *mail = new QVBoxLayout;
-    mail->addWidget(text(QStringLiteral("GİRİŞ E-POSTASI"), DarkTheme::labelFont(),
-                         DarkTheme::textTertiary()));
+    mail->addWidget(
+        text(QStringLiteral("GİRİŞ E-POSTASI"), DarkTheme::labelFont(), DarkTheme::textTertiary()));
     auto *mailText = text(email.isEmpty() ? QStringLiteral("-") : email,
                           DarkTheme::bodyFont(14, QFont::Bold), Qt::white);
     mailText->setObjectName(QStringLiteral("profileEmail"));
@@ -197,10 +197,10 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
     auto *badge = text(role, DarkTheme::bodyFont(10, QFont::Black, 1), badgeColor);
     badge->setObjectName(QStringLiteral("profileRoleBadge"));
     badge->setProperty("badgeColor", badgeColor);
-    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %1;"
-                                        " border-radius: 8px; padding: 4px 10px;")
-                             .arg(badgeColor.name(),
-                                  AdminPalette::css(DarkTheme::withOpacity(badgeColor, 0.12))));
+    badge->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border: 1px solid %1;"
+                       " border-radius: 8px; padding: 4px 10px;")
+            .arg(badgeColor.name(), AdminPalette::css(DarkTheme::withOpacity(badgeColor, 0.12))));
     accountRow->addWidget(badge);
     body()->addWidget(account);
 
@@ -243,8 +243,7 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
                                          " background: transparent; border: none;"
                                          " font-weight: bold; padding: 8px 16px; }"));
     connect(cancel, &QPushButton::clicked, this, &ModalSheet::dismiss);
-    auto *saveButton = button(QStringLiteral("DEĞİŞİKLİKLERİ KAYDET"), AdminPalette::indigo(),
-                              true);
+    auto *saveButton = button(QStringLiteral("DEĞİŞİKLİKLERİ KAYDET"), AdminPalette::indigo(), true);
     saveButton->setObjectName(QStringLiteral("profileSave"));
     connect(saveButton, &QPushButton::clicked, this, &ProfileSettingsDialog::save);
     actions->addWidget(cancel);
@@ -269,8 +268,8 @@ void ProfileSettingsDialog::showCodes()
     m_counter->setText(QStringLiteral("Kalan: %1 / %2").arg(remaining).arg(total));
     const QColor counterColor = remaining == 0 ? DarkTheme::red() : DarkTheme::green();
     m_counter->setProperty("counterColor", counterColor);
-    m_counter->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                 .arg(counterColor.name()));
+    m_counter->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(counterColor.name()));
 
     if (m_codes.isEmpty()) {
         auto *box = new QWidget;
@@ -285,8 +284,8 @@ void ProfileSettingsDialog::showCodes()
                           DarkTheme::bodyFont(12), DarkTheme::textSecondary());
         none->setWordWrap(true);
         column->addWidget(none);
-        auto *create = button(QStringLiteral("6 ADET KURTARMA KODU OLUŞTUR"),
-                              AdminPalette::amber(), true);
+        auto *create = button(QStringLiteral("6 ADET KURTARMA KODU OLUŞTUR"), AdminPalette::amber(),
+                              true);
         create->setObjectName(QStringLiteral("profileCreateCodes"));
         connect(create, &QPushButton::clicked, this, [this] { createCodes(false); });
         column->addWidget(create, 0, Qt::AlignLeft);
@@ -317,8 +316,8 @@ void ProfileSettingsDialog::showCodes()
                                      AdminPalette::css(DarkTheme::withOpacity(tint, 0.35))));
         auto *row = new QHBoxLayout(tile);
         row->setContentsMargins(10, 6, 6, 6);
-        auto *mark = new QLabel(MaterialIcon::glyph(used ? QStringLiteral("cancel")
-                                                         : QStringLiteral("check_circle")));
+        auto *mark = new QLabel(
+            MaterialIcon::glyph(used ? QStringLiteral("cancel") : QStringLiteral("check_circle")));
         mark->setFont(MaterialIcon::font(16));
         mark->setStyleSheet(QStringLiteral("color: %1;").arg(tint.name()));
         row->addWidget(mark);
@@ -337,8 +336,8 @@ void ProfileSettingsDialog::showCodes()
         } else {
             auto *copy = new QToolButton;
             copy->setObjectName(QStringLiteral("codeCopy"));
-            copy->setIcon(MaterialIcon::icon(QStringLiteral("content_copy"),
-                                             DarkTheme::textSecondary(), 16));
+            copy->setIcon(
+                MaterialIcon::icon(QStringLiteral("content_copy"), DarkTheme::textSecondary(), 16));
             copy->setToolTip(QStringLiteral("Kodu Kopyala"));
             copy->setAutoRaise(true);
             connect(copy, &QToolButton::clicked, this, [this, code] {
@@ -385,13 +384,14 @@ void ProfileSettingsDialog::createCodes(bool ask)
     auto task = [](QPointer<ProfileSettingsDialog> self, QString uid,
                    bool ask) -> QCoro::Task<void> {
         if (ask) {
-            auto question = ConfirmSheet::ask(
-                self, QString::fromUtf8("Yeni Kurtarma Kodları?"),
-                QString::fromUtf8("Yeni 6 adet kurtarma kodu üretildiğinde, önceki tüm "
-                                  "kurtarma kodlarınız ANINDA GEÇERSİZ olacaktır.\n\n"
-                                  "Onaylıyor musunuz?"),
-                QString::fromUtf8("İPTAL"), QString::fromUtf8("YENİ KODLARI ÜRET"),
-                AdminPalette::amber());
+            auto question
+                = ConfirmSheet::ask(self, QString::fromUtf8("Yeni Kurtarma Kodları?"),
+                                    QString::fromUtf8(
+                                        "Yeni 6 adet kurtarma kodu üretildiğinde, önceki tüm "
+                                        "kurtarma kodlarınız ANINDA GEÇERSİZ olacaktır.\n\n"
+                                        "Onaylıyor musunuz?"),
+                                    QString::fromUtf8("İPTAL"),
+                                    QString::fromUtf8("YENİ KODLARI ÜRET"), AdminPalette::amber());
             const bool yes = co_await question;
             if (!yes || !self)
                 co_return;

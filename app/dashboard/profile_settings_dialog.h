@@ -46,8 +46,7 @@ public:
 
 private:
     ProfileSettingsDialog(AdminDashboard *dashboard, const QString &uid, const QString &email,
-                          const QString &name, const QString &role,
-                          const firestore::Array &codes);
+                          const QString &name, const QString &role, const firestore::Array &codes);
     void showCodes();
     void message(const QString &text, int durationMs);
 

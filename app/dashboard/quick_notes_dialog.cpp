@@ -40,8 +40,8 @@ void QuickNotesDialog::open(AdminDashboard *dashboard)
 {
     const StaffContext staff = dashboard->staffContext();
     if (staff.uid.isEmpty() || !services::Backends::hasDatabase()) {
-        TransientMessageBar::show(dashboard, signedOutMessage(),
-                                  TransientMessageBar::Kind::Warning, 4000);
+        TransientMessageBar::show(dashboard, signedOutMessage(), TransientMessageBar::Kind::Warning,
+                                  4000);
         return;
     }
     auto task = [](QPointer<AdminDashboard> dashboard, QString uid) -> QCoro::Task<void> {
@@ -79,8 +79,7 @@ QuickNotesDialog::QuickNotesDialog(AdminDashboard *dashboard, const QString &uid
     auto *line = new QLabel(QStringLiteral("İş akışınız ve programınızla ilgili hatırlatıcıları "
                                            "buraya not alabilirsiniz."));
     line->setWordWrap(true);
-    line->setStyleSheet(
-        QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textSecondary)));
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textSecondary)));
     body()->addWidget(line);
 
     m_editor = new QPlainTextEdit;
@@ -91,8 +90,7 @@ QuickNotesDialog::QuickNotesDialog(AdminDashboard *dashboard, const QString &uid
     m_editor->setStyleSheet(
         QStringLiteral("QPlainTextEdit { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 12px; padding: 8px; }")
-            .arg(AdminPalette::css(palette.textPrimary),
-                 AdminPalette::css(palette.inputFill),
+            .arg(AdminPalette::css(palette.textPrimary), AdminPalette::css(palette.inputFill),
                  AdminPalette::css(palette.border)));
     connect(m_editor, &QPlainTextEdit::textChanged, this, &QuickNotesDialog::fitEditor);
     body()->addWidget(m_editor);
@@ -147,8 +145,8 @@ void QuickNotesDialog::save()
             qWarning().noquote() << "❌ Notlar kaydedilemedi:" << failure;
             // The notes stay in the dialog so that nothing typed is lost.
             if (self && self->isOpen()) {
-                TransientMessageBar::show(self, QString::fromUtf8("Notlar kaydedilemedi: ")
-                                                    + failure,
+                TransientMessageBar::show(self,
+                                          QString::fromUtf8("Notlar kaydedilemedi: ") + failure,
                                           TransientMessageBar::Kind::Error, 3000);
             }
             co_return;

@@ -12,8 +12,7 @@
 
 namespace veltora {
 
-QuickSearchDialog *QuickSearchDialog::open(AdminDashboard *dashboard,
-                                           const QStringList &candidates)
+QuickSearchDialog *QuickSearchDialog::open(AdminDashboard *dashboard, const QStringList &candidates)
 {
     auto *dialog = new QuickSearchDialog(dashboard, candidates);
     dialog->ModalSheet::open();
@@ -56,8 +55,7 @@ QuickSearchDialog::QuickSearchDialog(AdminDashboard *dashboard, const QStringLis
     m_input->setStyleSheet(
         QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 12px; padding: 10px; }")
-            .arg(AdminPalette::css(palette.textPrimary),
-                 AdminPalette::css(palette.inputFill),
+            .arg(AdminPalette::css(palette.textPrimary), AdminPalette::css(palette.inputFill),
                  AdminPalette::css(palette.border)));
     body()->addWidget(m_input);
 
@@ -66,12 +64,12 @@ QuickSearchDialog::QuickSearchDialog(AdminDashboard *dashboard, const QStringLis
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMaximumHeight(kListMaxHeight);
     m_list->setFont(DarkTheme::bodyFont(13, QFont::DemiBold));
-    m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; color: %1; }"
-                                         "QListWidget::item { padding: 8px; border-radius: 8px; }"
-                                         "QListWidget::item:hover { background: %2; }")
-                              .arg(AdminPalette::css(palette.textPrimary),
-                                   AdminPalette::css(
-                                       DarkTheme::withOpacity(AdminPalette::indigo(), 0.15))));
+    m_list->setStyleSheet(
+        QStringLiteral("QListWidget { background: transparent; color: %1; }"
+                       "QListWidget::item { padding: 8px; border-radius: 8px; }"
+                       "QListWidget::item:hover { background: %2; }")
+            .arg(AdminPalette::css(palette.textPrimary),
+                 AdminPalette::css(DarkTheme::withOpacity(AdminPalette::indigo(), 0.15))));
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { choose(item->data(Qt::UserRole).toString()); });
     body()->addWidget(m_list);
@@ -101,9 +99,9 @@ void QuickSearchDialog::refresh()
     const QStringList results = match(m_candidates, m_input->text());
     m_list->clear();
     for (const QString &title : results) {
-        auto *item = new QListWidgetItem(
-            MaterialIcon::icon(QStringLiteral("arrow_forward_ios"), palette.textTertiary, 14),
-            title);
+        auto *item = new QListWidgetItem(MaterialIcon::icon(QStringLiteral("arrow_forward_ios"),
+                                                            palette.textTertiary, 14),
+                                         title);
         item->setData(Qt::UserRole, title);
         m_list->addItem(item);
     }

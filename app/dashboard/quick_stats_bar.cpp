@@ -32,25 +32,34 @@ void QuickStatsBar::update(const Params &params)
     QList<StatChip::Params> wanted;
     if (params.signedIn) {
         if (params.headManager) {
-            wanted << StatChip::Params{
-                QStringLiteral("people"), QStringLiteral("Toplam Kullanıcı"),
-                params.userCount ? QString::number(*params.userCount) : QStringLiteral("—"),
-                AdminPalette::indigo(), params.palette, params.onUsers};
+            wanted << StatChip::Params{QStringLiteral("people"),
+                                       QStringLiteral("Toplam Kullanıcı"),
+                                       params.userCount ? QString::number(*params.userCount)
+                                                        : QStringLiteral("—"),
+                                       AdminPalette::indigo(),
+                                       params.palette,
+                                       params.onUsers};
         }
         const int tasks = params.pendingTasks;
         wanted << StatChip::Params{QStringLiteral("pending_actions"),
-                                   QStringLiteral("Bekleyen Görev"), QString::number(tasks),
+                                   QStringLiteral("Bekleyen Görev"),
+                                   QString::number(tasks),
                                    tasks > 0 ? DarkTheme::orange() : DarkTheme::green(),
-                                   params.palette, params.onTasks};
+                                   params.palette,
+                                   params.onTasks};
         const int unread = params.unreadManagerNotifications;
         wanted << StatChip::Params{QStringLiteral("mark_email_unread"),
-                                   QStringLiteral("Okunmamış Bildirim"), QString::number(unread),
+                                   QStringLiteral("Okunmamış Bildirim"),
+                                   QString::number(unread),
                                    unread > 0 ? DarkTheme::red() : DarkTheme::green(),
                                    params.palette,
                                    unread > 0 ? params.onNotifications : std::function<void()>()};
-        wanted << StatChip::Params{QStringLiteral("verified"), QStringLiteral("Panel Sürümü"),
-                                   QStringLiteral("v") + params.version, DarkTheme::blue(),
-                                   params.palette, {}};
+        wanted << StatChip::Params{QStringLiteral("verified"),
+                                   QStringLiteral("Panel Sürümü"),
+                                   QStringLiteral("v") + params.version,
+                                   DarkTheme::blue(),
+                                   params.palette,
+                                   {}};
     }
 
     // Chips are kept while their labels stay, so hover states survive count changes.

@@ -8,9 +8,8 @@
 
 namespace veltora {
 
-SidebarEntryButton::SidebarEntryButton(const QString &label, const QString &icon,
-                                       bool selected, bool expanded,
-                                       const AdminPalette &palette, QWidget *parent)
+SidebarEntryButton::SidebarEntryButton(const QString &label, const QString &icon, bool selected,
+                                       bool expanded, const AdminPalette &palette, QWidget *parent)
     : QAbstractButton(parent)
     , m_icon(icon)
     , m_selected(selected)

@@ -13,8 +13,8 @@ class SidebarEntryButton : public QAbstractButton
     Q_OBJECT
 
 public:
-    SidebarEntryButton(const QString &label, const QString &icon, bool selected,
-                       bool expanded, const AdminPalette &palette, QWidget *parent = nullptr);
+    SidebarEntryButton(const QString &label, const QString &icon, bool selected, bool expanded,
+                       const AdminPalette &palette, QWidget *parent = nullptr);
 
     bool isSelectedEntry() const { return m_selected; }
     void setSelectedEntry(bool selected);

@@ -45,14 +45,13 @@ firestore::Query StaffNotificationStore::unreadManagerNotifications()
 bool StaffNotificationStore::isForHeadManager(const firestore::Map &data, const QString &uid)
 {
     const firestore::Value manager = data.value(QStringLiteral("managerUid"));
-    return manager.isNull() || (manager.type() == firestore::Value::Type::String
-                                && manager.toString() == uid);
+    return manager.isNull()
+           || (manager.type() == firestore::Value::Type::String && manager.toString() == uid);
 }
 
 // Named queries and tasks: GCC 12 destroys temporaries of a co_await expression twice.
 
-QCoro::Task<QList<firestore::DocumentSnapshot>> StaffNotificationStore::readPendingTasks(
-    QString uid)
+QCoro::Task<QList<firestore::DocumentSnapshot>> StaffNotificationStore::readPendingTasks(QString uid)
 {
     const firestore::Query query = pendingTasks(uid);
     auto read = query.get();

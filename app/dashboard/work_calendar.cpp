@@ -34,25 +34,24 @@ WorkCalendar::WorkCalendar(const AdminPalette &palette, QWidget *parent)
             || name == QLatin1String("qt_calendar_yearbutton"))
             button->setEnabled(false);
         else if (name == QLatin1String("qt_calendar_prevmonth"))
-            button->setIcon(MaterialIcon::icon(QStringLiteral("chevron_left"),
-                                               palette.textSecondary, 22));
+            button->setIcon(
+                MaterialIcon::icon(QStringLiteral("chevron_left"), palette.textSecondary, 22));
         else if (name == QLatin1String("qt_calendar_nextmonth"))
-            button->setIcon(MaterialIcon::icon(QStringLiteral("chevron_right"),
-                                               palette.textSecondary, 22));
+            button->setIcon(
+                MaterialIcon::icon(QStringLiteral("chevron_right"), palette.textSecondary, 22));
     }
     QTextCharFormat header;
     header.setForeground(palette.textTertiary);
     header.setBackground(palette.surface);
     setHeaderTextFormat(header);
-    setStyleSheet(QStringLiteral(
-                      "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
-                      "QCalendarWidget QToolButton { color: %2; background: transparent;"
-                      " border: none; font-weight: bold; }"
-                      "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }"
-                      "QCalendarWidget QAbstractItemView { background: %1; color: %2;"
-                      " selection-background-color: transparent; outline: 0; }")
-                      .arg(AdminPalette::css(palette.surface),
-                           AdminPalette::css(palette.textPrimary)));
+    setStyleSheet(
+        QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
+                       "QCalendarWidget QToolButton { color: %2; background: transparent;"
+                       " border: none; font-weight: bold; }"
+                       "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }"
+                       "QCalendarWidget QAbstractItemView { background: %1; color: %2;"
+                       " selection-background-color: transparent; outline: 0; }")
+            .arg(AdminPalette::css(palette.surface), AdminPalette::css(palette.textPrimary)));
 }
 
 QString WorkCalendar::dayKey(const QDate &date)
@@ -82,8 +81,7 @@ void WorkCalendar::paintCell(QPainter *painter, const QRect &rect, QDate date) c
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillRect(rect, m_palette.surface);
     const int d = qMin(rect.width(), rect.height()) - 6;
-    const QRectF circle(rect.center().x() - d / 2.0 + 0.5, rect.center().y() - d / 2.0 + 0.5,
-                        d, d);
+    const QRectF circle(rect.center().x() - d / 2.0 + 0.5, rect.center().y() - d / 2.0 + 0.5, d, d);
     const QColor accent = AdminPalette::indigo();
     const bool selected = date == selectedDate();
     const bool inMonth = date.month() == monthShown() && date.year() == yearShown();

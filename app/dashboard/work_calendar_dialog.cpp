@@ -49,8 +49,7 @@ WorkCalendarDialog::WorkCalendarDialog(AdminDashboard *dashboard, const QString 
     setSurfaceWidth(760);
     auto *title = new QLabel(QStringLiteral("ÇALIŞMA TAKVİMİ"));
     title->setFont(DarkTheme::headingFont(18, QFont::Black, 1.2));
-    title->setStyleSheet(
-        QStringLiteral("color: %1;").arg(AdminPalette::css(m_palette.textPrimary)));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(m_palette.textPrimary)));
     body()->addWidget(title);
 
     auto *columns = new QHBoxLayout;
@@ -88,8 +87,7 @@ WorkCalendarDialog::WorkCalendarDialog(AdminDashboard *dashboard, const QString 
     m_input->setStyleSheet(
         QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 10px; padding: 8px; }")
-            .arg(AdminPalette::css(m_palette.textPrimary),
-                 AdminPalette::css(m_palette.inputFill),
+            .arg(AdminPalette::css(m_palette.textPrimary), AdminPalette::css(m_palette.inputFill),
                  AdminPalette::css(m_palette.border)));
     connect(m_input, &QLineEdit::returnPressed, this, &WorkCalendarDialog::addTask);
     right->addWidget(m_input);
@@ -172,10 +170,10 @@ void WorkCalendarDialog::showTasks()
             auto *row = new QWidget;
             row->setObjectName(QStringLiteral("workCalendarTask"));
             row->setAttribute(Qt::WA_StyledBackground);
-            row->setStyleSheet(QStringLiteral("#workCalendarTask { background: %1;"
-                                              " border-radius: 10px; }")
-                                   .arg(AdminPalette::css(
-                                       DarkTheme::withOpacity(AdminPalette::indigo(), 0.10))));
+            row->setStyleSheet(
+                QStringLiteral("#workCalendarTask { background: %1;"
+                               " border-radius: 10px; }")
+                    .arg(AdminPalette::css(DarkTheme::withOpacity(AdminPalette::indigo(), 0.10))));
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(12, 6, 6, 6);
             auto *text = new QLabel(task);
@@ -186,8 +184,8 @@ void WorkCalendarDialog::showTasks()
             line->addWidget(text, 1);
             auto *remove = new QToolButton;
             remove->setObjectName(QStringLiteral("workCalendarRemove"));
-            remove->setIcon(MaterialIcon::icon(QStringLiteral("delete_outline"),
-                                               DarkTheme::red(), 18));
+            remove->setIcon(
+                MaterialIcon::icon(QStringLiteral("delete_outline"), DarkTheme::red(), 18));
             remove->setAutoRaise(true);
             connect(remove, &QToolButton::clicked, this, [this, task] { removeTask(task); });
             line->addWidget(remove);

@@ -12,8 +12,8 @@
 #include "progress_ring.h"
 #include "transient_message_bar.h"
 
-#include <QCoroTask>
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -38,11 +38,11 @@ ChatManagementView::ChatManagementView(const QString &staffUid, QWidget *parent)
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
-    column->addWidget(new AdminHeader(
-        {.title = QStringLiteral("Canlı Sohbet Denetimi"),
-         .subtitle = QStringLiteral("Mesajları izleyin ve YÖNETİCİ olarak yanıt verin."),
-         .icon = QStringLiteral("forum")},
-        this));
+    column->addWidget(new AdminHeader({.title = QStringLiteral("Canlı Sohbet Denetimi"),
+                                       .subtitle = QStringLiteral(
+                                           "Mesajları izleyin ve YÖNETİCİ olarak yanıt verin."),
+                                       .icon = QStringLiteral("forum")},
+                                      this));
 
     auto tools = new QHBoxLayout;
     m_clear = new QPushButton(QStringLiteral("SOHBETİ TEMİZLE (SON 50)"), this);
@@ -54,9 +54,9 @@ ChatManagementView::ChatManagementView(const QString &staffUid, QWidget *parent)
         " font-weight: bold; }"));
     m_slowMode = new QPushButton(this);
     m_slowMode->setCursor(Qt::PointingHandCursor);
-    m_slowMode->setStyleSheet(QStringLiteral(
-        "QPushButton { border: 1px solid rgba(148,163,184,0.4); border-radius: 14px;"
-        " padding: 6px 8px; font-weight: bold; }"));
+    m_slowMode->setStyleSheet(
+        QStringLiteral("QPushButton { border: 1px solid rgba(148,163,184,0.4); border-radius: 14px;"
+                       " padding: 6px 8px; font-weight: bold; }"));
     tools->addWidget(m_clear);
     tools->addWidget(m_slowMode);
     tools->addStretch(1);
@@ -79,9 +79,10 @@ ChatManagementView::ChatManagementView(const QString &staffUid, QWidget *parent)
                                            &ChatManagementView::deleteMessage);
                                    return row;
                                },
-                               .bind = [](QWidget *card, const firestore::DocumentSnapshot &doc) {
-                                   static_cast<ChatMessageRow *>(card)->show(doc);
-                               }},
+                               .bind =
+                                   [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                       static_cast<ChatMessageRow *>(card)->show(doc);
+                                   }},
                               panel);
     m_list->setSpacing(2);
     m_list->setStartsAtBottom(true);
@@ -154,9 +155,10 @@ void ChatManagementView::sendAdminMessage()
     if (text.isEmpty() || m_sending)
         return;
     if (m_staffUid.isEmpty()) {
-        TransientMessageBar::show(
-            this, QStringLiteral("Gönderilemedi: Oturum açılmamış! Lütfen önce giriş yapın."),
-            TransientMessageBar::Kind::Warning);
+        TransientMessageBar::show(this,
+                                  QStringLiteral(
+                                      "Gönderilemedi: Oturum açılmamış! Lütfen önce giriş yapın."),
+                                  TransientMessageBar::Kind::Warning);
         return;
     }
     m_sending = true;
@@ -165,8 +167,7 @@ void ChatManagementView::sendAdminMessage()
         try {
             QCoro::Task<void> add = ChatStore::addStaffMessage(text, uid);
             co_await add;
-            const services::PushData data{{QStringLiteral("type"),
-                                           QStringLiteral("chat_message")}};
+            const services::PushData data{{QStringLiteral("type"), QStringLiteral("chat_message")}};
             QCoro::connect(services::FcmService::sendNotificationToTopic(
                                QStringLiteral("public_chat"),
                                QStringLiteral("💬 Veltora • Yönetici Mesajı"), text, data,

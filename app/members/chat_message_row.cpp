@@ -45,8 +45,8 @@ void ChatMessageRow::show(const firestore::DocumentSnapshot &message)
     const bool staff = role == QLatin1String("admin") || role == QLatin1String("yonetici");
     m_name->setText(QStringLiteral("[") + name + QStringLiteral("]: "));
     // A style sheet colour: the panel's theme sheet overrides a palette colour.
-    m_name->setStyleSheet(QStringLiteral("color: %1;").arg(
-        (staff ? staffColor() : memberColor()).name()));
+    m_name->setStyleSheet(
+        QStringLiteral("color: %1;").arg((staff ? staffColor() : memberColor()).name()));
     m_text->setText(message.get(QStringLiteral("text")).toString());
 }
 

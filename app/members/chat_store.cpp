@@ -36,8 +36,9 @@ firestore::Query ChatStore::latestMessages()
 
 firestore::DocumentReference ChatStore::chatConfig()
 {
-    return database()->collection(QStringLiteral("system_settings")).doc(
-        QStringLiteral("chat_config"));
+    return database()
+        ->collection(QStringLiteral("system_settings"))
+        .doc(QStringLiteral("chat_config"));
 }
 
 QCoro::Task<void> ChatStore::remove(QString messageId)

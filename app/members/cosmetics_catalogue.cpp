@@ -6,13 +6,19 @@ namespace {
 
 CosmeticEntry frame(const char *key, const char *name, QRgb colour)
 {
-    return {QString::fromUtf8(key), QStringLiteral("frame"), QString::fromUtf8(name),
-            QColor(colour), {}};
+    return {QString::fromUtf8(key),
+            QStringLiteral("frame"),
+            QString::fromUtf8(name),
+            QColor(colour),
+            {}};
 }
 
 CosmeticEntry avatar(const char *key, const char *name, const char *emoji)
 {
-    return {QString::fromUtf8(key), QStringLiteral("avatar"), QString::fromUtf8(name), {},
+    return {QString::fromUtf8(key),
+            QStringLiteral("avatar"),
+            QString::fromUtf8(name),
+            {},
             QString::fromUtf8(emoji)};
 }
 

@@ -16,8 +16,7 @@ class CosmeticsDialog : public EditDialog
     Q_OBJECT
 
 public:
-    CosmeticsDialog(QWidget *anchor, const QString &uid, const QString &title,
-                    const QString &frame);
+    CosmeticsDialog(QWidget *anchor, const QString &uid, const QString &title, const QString &frame);
 
     QString chosenTitle() const { return m_title; }
     QString chosenFrame() const { return m_frame; }

@@ -10,8 +10,7 @@
 
 namespace veltora::members {
 
-GamificationDialog::GamificationDialog(QWidget *anchor, const QString &uid, qint64 xp,
-                                       qint64 level)
+GamificationDialog::GamificationDialog(QWidget *anchor, const QString &uid, qint64 xp, qint64 level)
     : EditDialog(anchor,
                  {.title = QStringLiteral("XP & Seviye Düzenle"),
                   .submitLabel = QStringLiteral("KAYDET"),

@@ -21,7 +21,8 @@ MemberAvatar::MemberAvatar(int size, QWidget *parent)
     m_placeholder->setAlignment(Qt::AlignCenter);
     m_placeholder->setFont(MaterialIcon::font(size / 2));
     m_placeholder->setText(MaterialIcon::glyph(QStringLiteral("person")));
-    m_image = new NetworkImage({.size = QSize(size, size), .radius = size / 2,
+    m_image = new NetworkImage({.size = QSize(size, size),
+                                .radius = size / 2,
                                 .placeholderIcon = QStringLiteral("person")},
                                this);
     m_stack->addWidget(m_placeholder);

@@ -48,7 +48,10 @@ MemberDialog::MemberDialog(QWidget *anchor, const MemberSnapshot &member, bool h
                                        QStringLiteral("POMODORO KAYITLARI"),
                                        QStringLiteral("DERS İLERLEME")},
                               .selectedIndex = 0,
-                              .onChanged = [this](int index) { setCurrentTab(index); }},
+                              .onChanged =
+                                  [this](int index) {
+                                      setCurrentTab(index);
+                                  }},
                              surface());
     body()->addWidget(m_tabs);
     m_pages = new QStackedWidget(surface());
@@ -141,7 +144,8 @@ QWidget *MemberDialog::buildSummary(bool headManager)
     };
     int i = 0;
     for (const auto &tile : tiles) {
-        auto card = new AdminStatCard({.label = tile.label, .value = tile.value,
+        auto card = new AdminStatCard({.label = tile.label,
+                                       .value = tile.value,
                                        .icon = QString::fromLatin1(tile.icon),
                                        .color = tile.colour},
                                       page);
@@ -154,21 +158,19 @@ QWidget *MemberDialog::buildSummary(bool headManager)
     // Premium banner.
     auto banner = new QFrame(page);
     banner->setObjectName(QStringLiteral("premiumBanner"));
-    const QColor bannerColour = m_member.isPremiumShown() ? DarkTheme::green()
-                                                           : QColor(0x9E9E9E);
+    const QColor bannerColour = m_member.isPremiumShown() ? DarkTheme::green() : QColor(0x9E9E9E);
     banner->setStyleSheet(QStringLiteral("QFrame#premiumBanner { background: %1;"
                                          " border-radius: 12px; }")
-                              .arg(m_member.isPremiumShown()
-                                       ? AdminPalette::css(DarkTheme::withOpacity(bannerColour,
-                                                                                 0.12))
-                                       : QStringLiteral("transparent")));
+                              .arg(m_member.isPremiumShown() ? AdminPalette::css(
+                                       DarkTheme::withOpacity(bannerColour, 0.12))
+                                                             : QStringLiteral("transparent")));
     auto bannerColumn = new QVBoxLayout(banner);
     bannerColumn->setContentsMargins(14, 10, 14, 10);
-    m_premium.append(MemberStyle::label(m_member.premiumText(), bannerColour, 14, QFont::ExtraBold,
-                                        banner));
+    m_premium.append(
+        MemberStyle::label(m_member.premiumText(), bannerColour, 14, QFont::ExtraBold, banner));
     if (m_member.premiumUntil)
-        m_premium.append(MemberStyle::label(m_member.premiumEndText(), bannerColour, 12,
-                                            QFont::Normal, banner));
+        m_premium.append(
+            MemberStyle::label(m_member.premiumEndText(), bannerColour, 12, QFont::Normal, banner));
     for (QLabel *label : m_premium)
         bannerColumn->addWidget(label);
     column->addWidget(banner);
@@ -237,11 +239,12 @@ QWidget *MemberDialog::buildPomodoros()
                                        " QListWidget::item { padding: 8px 4px;"
                                        " border-bottom: 1px solid rgba(255,255,255,20); }"));
     const QIcon check = MaterialIcon::icon(QStringLiteral("check"), DarkTheme::green(), 18);
-    const QList<PomodoroRecord> records
-        = PomodoroRecord::newestFirst(m_member.pomodoros, QDateTime::currentDateTime());
+    const QList<PomodoroRecord> records = PomodoroRecord::newestFirst(m_member.pomodoros,
+                                                                      QDateTime::currentDateTime());
     for (const PomodoroRecord &record : records) {
-        auto item = new QListWidgetItem(check, record.title() + QLatin1Char('\n')
-                                                   + record.timeText(), list);
+        auto item = new QListWidgetItem(check,
+                                        record.title() + QLatin1Char('\n') + record.timeText(),
+                                        list);
         item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_pomodoros << record.title() << record.timeText();
     }

@@ -13,7 +13,7 @@ class QStackedWidget;
 namespace veltora {
 class AdminTabBar;
 class AdminStatCard;
-}
+} // namespace veltora
 
 namespace veltora::members {
 

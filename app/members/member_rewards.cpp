@@ -41,8 +41,7 @@ Map MemberRewards::pointsUpdate(qint64 amount)
 Map MemberRewards::gamificationUpdate(const QString &xpText, const QString &levelText)
 {
     return {{QStringLiteral("gamificationData.xp"), Value(parseInteger(xpText).value_or(0))},
-            {QStringLiteral("gamificationData.level"),
-             Value(parseInteger(levelText).value_or(1))}};
+            {QStringLiteral("gamificationData.level"), Value(parseInteger(levelText).value_or(1))}};
 }
 
 Map MemberRewards::cosmeticsUpdate(const QString &title, const QString &frame)

@@ -35,8 +35,8 @@ MemberSnapshot MemberSnapshot::fromData(const QString &uid, const Map &data,
     m.role = text(data, QStringLiteral("role"), m.role);
     m.veltoraPoints = integer(data.value(QStringLiteral("veltoraPoints")), 0);
     m.premiumTier = int(qBound(qint64(INT_MIN),
-                                       integer(data.value(QStringLiteral("premiumTier")), 0),
-                                       qint64(INT_MAX)));
+                               integer(data.value(QStringLiteral("premiumTier")), 0),
+                               qint64(INT_MAX)));
     const Value until = data.value(QStringLiteral("premiumUntil"));
     if (until.type() == Value::Type::Timestamp)
         m.premiumUntil = until.toTimestamp().toDateTime();

@@ -61,8 +61,8 @@ QCoro::Task<MemberSnapshot> MemberStore::load(QString uid)
 {
     const firestore::DocumentReference ref = profile(uid);
     const firestore::DocumentSnapshot doc = co_await ref.get();
-    const firestore::CollectionReference sessions
-        = ref.collection(QStringLiteral("pomodoroSessions"));
+    const firestore::CollectionReference sessions = ref.collection(
+        QStringLiteral("pomodoroSessions"));
     const firestore::QuerySnapshot records = co_await sessions.get();
     QList<Map> pomodoros;
     pomodoros.reserve(records.size());
@@ -106,8 +106,7 @@ QCoro::Task<void> MemberStore::setCosmetics(QString uid, QString title, QString 
 
 QCoro::Task<void> MemberStore::setPremium(QString uid, int tier, int months)
 {
-    co_await update(uid, MemberRewards::premiumUpdate(tier, months,
-                                                      QDateTime::currentDateTime()));
+    co_await update(uid, MemberRewards::premiumUpdate(tier, months, QDateTime::currentDateTime()));
 }
 
 } // namespace veltora::members

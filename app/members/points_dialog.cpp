@@ -22,9 +22,7 @@ PointsDialog::PointsDialog(QWidget *anchor, const QString &uid, qint64 points)
                   .cancelLabel = QStringLiteral("İptal"),
                   .submitColor = DarkTheme::green(),
                   .width = 480},
-                 [this]() -> QCoro::Task<void> {
-                     return MemberStore::addPoints(m_uid, m_pending);
-                 })
+                 [this]() -> QCoro::Task<void> { return MemberStore::addPoints(m_uid, m_pending); })
     , m_uid(uid)
     , m_anchor(anchor)
 {
@@ -32,8 +30,8 @@ PointsDialog::PointsDialog(QWidget *anchor, const QString &uid, qint64 points)
         QStringLiteral("REİS BİLGİ: Kullanıcıya hediye puan yüklemek veya ödülünü geri almak "
                        "için kullanılır. 100 VP yaklaşık 1 çerçeve maliyetindedir."),
         surface()));
-    content()->addWidget(MemberStyle::label(QStringLiteral("%1 VP").arg(points),
-                                            QColor(0xFFC107), 22, QFont::ExtraBold, surface()));
+    content()->addWidget(MemberStyle::label(QStringLiteral("%1 VP").arg(points), QColor(0xFFC107),
+                                            22, QFont::ExtraBold, surface()));
     content()->addWidget(MemberStyle::heading(QStringLiteral("HIZLI EKLE"), surface()));
     auto quick = new QHBoxLayout;
     quick->setSpacing(8);
@@ -67,8 +65,7 @@ PointsDialog::PointsDialog(QWidget *anchor, const QString &uid, qint64 points)
     });
     connect(this, &EditDialog::succeeded, this, [this] {
         if (m_quick)
-            RewardDialogFrame::showToast(m_anchor,
-                                         QStringLiteral("+%1 VP eklendi!").arg(m_pending));
+            RewardDialogFrame::showToast(m_anchor, QStringLiteral("+%1 VP eklendi!").arg(m_pending));
     });
     relayout();
 }

@@ -16,7 +16,7 @@ struct PomodoroRecord
 {
     static constexpr int kDefaultMinutes = 25;
 
-    int minutes = kDefaultMinutes; ///< 25 when absent or not a number
+    int minutes = kDefaultMinutes;      ///< 25 when absent or not a number
     std::optional<QDateTime> timestamp; ///< local time; none when absent or not a time
 
     static PomodoroRecord fromData(const firestore::Map &data);

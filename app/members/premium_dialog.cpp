@@ -33,14 +33,14 @@ PremiumDialog::PremiumDialog(QWidget *anchor, const QString &uid, int tier)
     m_tierBox = new AdminDropdown({.label = QStringLiteral("Premium Tier"),
                                    .value = QString::number(tier),
                                    .items = tiers,
-                                   .onChanged = [this](const QString &value) {
-                                       m_tier = value.toInt();
-                                       m_tierBox->setValue(value);
-                                   }},
+                                   .onChanged =
+                                       [this](const QString &value) {
+                                           m_tier = value.toInt();
+                                           m_tierBox->setValue(value);
+                                       }},
                                   surface());
     for (int i = 0; i < PremiumTier::all().size(); ++i)
-        m_tierBox->comboBox()->setItemData(i, PremiumTier::all().at(i).colour,
-                                           Qt::ForegroundRole);
+        m_tierBox->comboBox()->setItemData(i, PremiumTier::all().at(i).colour, Qt::ForegroundRole);
     content()->addWidget(m_tierBox);
 
     content()->addWidget(MemberStyle::heading(QStringLiteral("SÜRE SEÇİN"), surface()));
@@ -50,10 +50,11 @@ PremiumDialog::PremiumDialog(QWidget *anchor, const QString &uid, int tier)
     m_durationBox = new AdminDropdown({.label = QStringLiteral("Abonelik Süresi"),
                                        .value = QString::number(m_months),
                                        .items = durations,
-                                       .onChanged = [this](const QString &value) {
-                                           m_months = value.toInt();
-                                           m_durationBox->setValue(value);
-                                       }},
+                                       .onChanged =
+                                           [this](const QString &value) {
+                                               m_months = value.toInt();
+                                               m_durationBox->setValue(value);
+                                           }},
                                       surface());
     content()->addWidget(m_durationBox);
     relayout();

@@ -17,8 +17,7 @@ RankingActionsDialog::RankingActionsDialog(QWidget *anchor, const QString &displ
 {
     setSurfaceWidth(420);
     body()->setSpacing(10);
-    QLabel *title
-        = MemberStyle::label(m_title, DarkTheme::text(), 17, QFont::ExtraBold, surface());
+    QLabel *title = MemberStyle::label(m_title, DarkTheme::text(), 17, QFont::ExtraBold, surface());
     title->setWordWrap(true);
     body()->addWidget(title);
     const struct

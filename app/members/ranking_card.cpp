@@ -37,7 +37,8 @@ RankingCard::RankingCard(QWidget *parent)
     m_mark->setTextFormat(Qt::PlainText);
     m_mark->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(255,255,255,18);"
                                          " border-radius: 25px; }"));
-    m_image = new NetworkImage({.size = QSize(50, 50), .radius = 25,
+    m_image = new NetworkImage({.size = QSize(50, 50),
+                                .radius = 25,
                                 .placeholderIcon = QStringLiteral("person")},
                                picture);
     m_picture->addWidget(m_mark);
@@ -77,8 +78,7 @@ RankingCard::RankingCard(QWidget *parent)
     row->addLayout(column, 1);
 
     m_menu = new QToolButton(this);
-    m_menu->setIcon(
-        MaterialIcon::icon(QStringLiteral("more_vert"), DarkTheme::textSecondary(), 20));
+    m_menu->setIcon(MaterialIcon::icon(QStringLiteral("more_vert"), DarkTheme::textSecondary(), 20));
     m_menu->setAutoRaise(true);
     m_menu->setCursor(Qt::PointingHandCursor);
     connect(m_menu, &QToolButton::clicked, this, [this] { emit menuRequested(m_doc); });

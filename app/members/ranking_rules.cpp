@@ -107,16 +107,15 @@ QColor RankingRules::placeColour(int place)
 qint64 RankingRules::xpOf(const Map &profile)
 {
     const Value g = profile.value(QStringLiteral("gamificationData"));
-    const Value xp
-        = g.type() == Value::Type::Map ? g.toMap().value(QStringLiteral("xp")) : Value();
+    const Value xp = g.type() == Value::Type::Map ? g.toMap().value(QStringLiteral("xp")) : Value();
     return xp.isNumber() ? xp.toInt() : 0;
 }
 
 qint64 RankingRules::levelOf(const Map &profile)
 {
     const Value g = profile.value(QStringLiteral("gamificationData"));
-    const Value level
-        = g.type() == Value::Type::Map ? g.toMap().value(QStringLiteral("level")) : Value();
+    const Value level = g.type() == Value::Type::Map ? g.toMap().value(QStringLiteral("level"))
+                                                     : Value();
     return level.isNumber() ? level.toInt() : 1;
 }
 

@@ -51,12 +51,18 @@ RankingView::RankingView(QWidget *parent)
     m_examBox = new AdminDropdown({.label = QStringLiteral("Sınav Türü"),
                                    .value = m_exam,
                                    .items = itemsOf(RankingRules::examFilter()),
-                                   .onChanged = [this](const QString &v) { setExam(v); }},
+                                   .onChanged =
+                                       [this](const QString &v) {
+                                           setExam(v);
+                                       }},
                                   this);
     m_packageBox = new AdminDropdown({.label = QStringLiteral("Premium Paket"),
                                       .value = m_package,
                                       .items = itemsOf(RankingRules::packageFilter()),
-                                      .onChanged = [this](const QString &v) { setPackage(v); }},
+                                      .onChanged =
+                                          [this](const QString &v) {
+                                              setPackage(v);
+                                          }},
                                      this);
     filters->addWidget(m_examBox, 1);
     filters->addWidget(m_packageBox, 1);
@@ -78,20 +84,24 @@ RankingView::RankingView(QWidget *parent)
              auto card = new RankingCard(parent);
              connect(card, &RankingCard::menuRequested, this, [this](const DocumentSnapshot &doc) {
                  const firestore::Value name = doc.get(QStringLiteral("displayName"));
-                 auto dialog = new RankingActionsDialog(
-                     this, name.type() == firestore::Value::Type::String
-                               ? name.toString()
-                               : QStringLiteral("Bilinmeyen"));
+                 auto dialog = new RankingActionsDialog(this,
+                                                        name.type() == firestore::Value::Type::String
+                                                            ? name.toString()
+                                                            : QStringLiteral("Bilinmeyen"));
                  dialog->open();
              });
              return card;
          },
-         .bind = [this](QWidget *card, const DocumentSnapshot &doc) {
-             auto ranking = static_cast<RankingCard *>(card);
-             ranking->bind(doc);
-             ranking->setPlace(m_model->rowOf(doc.id()) + 1);
-         },
-         .heightFor = [](const DocumentSnapshot &, int) { return RankingCard::kHeight; }},
+         .bind =
+             [this](QWidget *card, const DocumentSnapshot &doc) {
+                 auto ranking = static_cast<RankingCard *>(card);
+                 ranking->bind(doc);
+                 ranking->setPlace(m_model->rowOf(doc.id()) + 1);
+             },
+         .heightFor =
+             [](const DocumentSnapshot &, int) {
+                 return RankingCard::kHeight;
+             }},
         this);
     m_list->setSpacing(10);
     m_missingIndex = new MissingIndexView(this);

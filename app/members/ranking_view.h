@@ -10,7 +10,7 @@ class AdminTextField;
 class CardListView;
 class LiveListModel;
 class MissingIndexView;
-}
+} // namespace veltora
 
 namespace veltora::members {
 

@@ -30,10 +30,11 @@ RoleDialog::RoleDialog(QWidget *anchor, const QString &viewerUid, bool headManag
     m_roleBox = new AdminDropdown({.label = QStringLiteral("Yeni Rol"),
                                    .value = currentRole,
                                    .items = roles,
-                                   .onChanged = [this](const QString &value) {
-                                       m_role = value;
-                                       m_roleBox->setValue(value);
-                                   }},
+                                   .onChanged =
+                                       [this](const QString &value) {
+                                           m_role = value;
+                                           m_roleBox->setValue(value);
+                                       }},
                                   surface());
     content()->addWidget(m_roleBox);
     relayout();

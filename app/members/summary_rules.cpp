@@ -36,8 +36,7 @@ QString SummaryRules::loadText(qint64 pendingRequests)
 
 QString SummaryRules::storageText(qint64 members)
 {
-    return QString::number(double(members) * 0.8 / 1024.0, 'f', 2)
-           + QStringLiteral(" GB / 10 GB");
+    return QString::number(double(members) * 0.8 / 1024.0, 'f', 2) + QStringLiteral(" GB / 10 GB");
 }
 
 QString SummaryRules::fixedInsight(qint64 pendingRequests)
@@ -82,8 +81,7 @@ SummaryRules::RequestRow SummaryRules::requestRow(const firestore::DocumentSnaps
     if (type == QLatin1String("suggestion_complaint")) {
         const QString message = textOf(request, QStringLiteral("message"));
         return {QStringLiteral("Geri Bildirim"),
-                message.isEmpty() ? QStringLiteral("Yeni bir öneri/şikayet var.") : message,
-                kTeal};
+                message.isEmpty() ? QStringLiteral("Yeni bir öneri/şikayet var.") : message, kTeal};
     }
     return {QStringLiteral("Bilinmeyen Talep"), QStringLiteral("İçerik yüklenemedi."), kBlue};
 }
@@ -104,9 +102,9 @@ SummaryRules::RequestRow SummaryRules::detailTitle(const firestore::DocumentSnap
 
 QString SummaryRules::requester(const firestore::DocumentSnapshot &request)
 {
-    const QString who = firstOf(request, {QStringLiteral("reporterName"),
-                                          QStringLiteral("senderEmail"),
-                                          QStringLiteral("displayName")});
+    const QString who = firstOf(request,
+                                {QStringLiteral("reporterName"), QStringLiteral("senderEmail"),
+                                 QStringLiteral("displayName")});
     return who.isEmpty() ? QStringLiteral("Bilinmeyen Kullanıcı") : who;
 }
 

@@ -47,8 +47,7 @@ public:
     static QString description(const firestore::DocumentSnapshot &request);
 
     /// "N dk önce", "N sa önce" or "N gün önce", whole units.
-    static QString formatTimeAgo(const firestore::Timestamp &time,
-                                 const firestore::Timestamp &now);
+    static QString formatTimeAgo(const firestore::Timestamp &time, const firestore::Timestamp &now);
     /// The age of `createdAt`, or nothing when it is not a time.
     static std::optional<QString> ageOf(const firestore::DocumentSnapshot &request,
                                         const firestore::Timestamp &now);

@@ -18,8 +18,9 @@ firestore::Firestore *database()
 
 firestore::Query pendingOf(const QString &collection)
 {
-    return database()->collection(collection).where(QStringLiteral("status"),
-                                                   QStringLiteral("=="), kPending);
+    return database()
+        ->collection(collection)
+        .where(QStringLiteral("status"), QStringLiteral("=="), kPending);
 }
 
 } // namespace
@@ -45,10 +46,10 @@ firestore::Query SummaryStore::pendingRequests()
 
 QCoro::Task<void> SummaryStore::resolveRequest(QString requestId, QString resolvedBy)
 {
-    const firestore::Map fields{
-        {QStringLiteral("status"), QStringLiteral("resolved")},
-        {QStringLiteral("resolvedAt"), firestore::FieldValue::serverTimestamp()},
-        {QStringLiteral("resolvedBy"), resolvedBy}};
+    const firestore::Map fields{{QStringLiteral("status"), QStringLiteral("resolved")},
+                                {QStringLiteral("resolvedAt"),
+                                 firestore::FieldValue::serverTimestamp()},
+                                {QStringLiteral("resolvedBy"), resolvedBy}};
     const firestore::DocumentReference request
         = database()->collection(QStringLiteral("admin_requests")).doc(requestId);
     co_await request.update(fields);

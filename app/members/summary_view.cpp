@@ -252,8 +252,8 @@ QWidget *SummaryView::buildRequests()
     column->setSpacing(10);
     auto header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(MemberStyle::label(QStringLiteral("KRİTİK GÖREVLER"), DarkTheme::text(),
-                                         14, QFont::ExtraBold, frame));
+    header->addWidget(MemberStyle::label(QStringLiteral("KRİTİK GÖREVLER"), DarkTheme::text(), 14,
+                                         QFont::ExtraBold, frame));
     m_badge = badge(QString(), QColor(0xEF, 0x44, 0x44), frame);
     header->addWidget(m_badge);
     header->addStretch(1);
@@ -261,9 +261,9 @@ QWidget *SummaryView::buildRequests()
     connect(m_seeAll, &QPushButton::clicked, this, [this] { selectModule(kRequestsModule); });
     header->addWidget(m_seeAll);
     column->addLayout(header);
-    m_emptyRequests = MemberStyle::label(
-        QStringLiteral("Şu an için bekleyen bir görev bulunmuyor. ✅"), DarkTheme::textTertiary(),
-        13, QFont::Medium, frame);
+    m_emptyRequests = MemberStyle::label(QStringLiteral(
+                                             "Şu an için bekleyen bir görev bulunmuyor. ✅"),
+                                         DarkTheme::textTertiary(), 13, QFont::Medium, frame);
     m_emptyRequests->setAlignment(Qt::AlignCenter);
     m_emptyRequests->setMinimumHeight(60);
     column->addWidget(m_emptyRequests);
@@ -307,9 +307,8 @@ QWidget *SummaryView::buildQuickLook()
     column->addWidget(m_insightBox);
 
     m_analyse = MemberStyle::button(QStringLiteral("Yapay Zeka Analizi"), kCyan, true, frame);
-    connect(m_analyse, &QPushButton::clicked, this, [this] {
-        refreshSystemInsight(m_counts.pendingRequests, m_counts.totalUsers);
-    });
+    connect(m_analyse, &QPushButton::clicked, this,
+            [this] { refreshSystemInsight(m_counts.pendingRequests, m_counts.totalUsers); });
     column->addWidget(m_analyse);
     return frame;
 }
@@ -401,8 +400,7 @@ void SummaryView::showInsight()
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
     m_analyse->setIcon(MaterialIcon::icon(QStringLiteral("auto_awesome"),
-                                          m_isAnalyzing ? kBlue : DarkTheme::textTertiary(),
-                                          18));
+                                          m_isAnalyzing ? kBlue : DarkTheme::textTertiary(), 18));
 }
 
 void SummaryView::showAnswer()
@@ -417,8 +415,9 @@ void SummaryView::showRequests()
     for (QWidget *row : std::as_const(m_rowWidgets))
         delete row;
     m_rowWidgets.clear();
-    const QList<firestore::DocumentSnapshot> documents
-        = m_requests ? m_requests->documents() : QList<firestore::DocumentSnapshot>();
+    const QList<firestore::DocumentSnapshot> documents = m_requests
+                                                             ? m_requests->documents()
+                                                             : QList<firestore::DocumentSnapshot>();
     const int shown = qMin(int(documents.size()), SummaryStore::kPendingShown);
     m_badge->setVisible(shown > 0);
     m_badge->setText(QString::number(shown) + QStringLiteral(" YENİ"));
@@ -436,12 +435,12 @@ void SummaryView::showRequests()
         row->setObjectName(QStringLiteral("pendingRequest"));
         row->setCursor(Qt::PointingHandCursor);
         row->setMinimumHeight(58);
-        row->setStyleSheet(QStringLiteral("#pendingRequest { background: transparent; border: none;"
-                                          " border-top: 1px solid %1; text-align: left; }"
-                                          " #pendingRequest:hover { background: %2; }")
-                               .arg(AdminPalette::css(i == 0 ? QColor(Qt::transparent)
-                                                             : DarkTheme::hairline()),
-                                    AdminPalette::css(DarkTheme::hairline())));
+        row->setStyleSheet(
+            QStringLiteral("#pendingRequest { background: transparent; border: none;"
+                           " border-top: 1px solid %1; text-align: left; }"
+                           " #pendingRequest:hover { background: %2; }")
+                .arg(AdminPalette::css(i == 0 ? QColor(Qt::transparent) : DarkTheme::hairline()),
+                     AdminPalette::css(DarkTheme::hairline())));
         auto layout = new QHBoxLayout(row);
         layout->setContentsMargins(6, 8, 6, 8);
         layout->setSpacing(12);
@@ -451,8 +450,8 @@ void SummaryView::showRequests()
         auto texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(MemberStyle::label(look.title, look.accent, 13, QFont::Bold, row));
-        QLabel *line = MemberStyle::label(QString(), DarkTheme::textSecondary(), 12,
-                                          QFont::Normal, row);
+        QLabel *line = MemberStyle::label(QString(), DarkTheme::textSecondary(), 12, QFont::Normal,
+                                          row);
         line->setObjectName(QStringLiteral("requestLine"));
         line->setProperty(kFullLineProperty, look.line);
         line->setMinimumWidth(40);
@@ -462,9 +461,9 @@ void SummaryView::showRequests()
         texts->addWidget(line);
         layout->addLayout(texts, 1);
         layout->addWidget(badge(QStringLiteral("İncele"), kCyan, row), 0, Qt::AlignVCenter);
-        layout->addWidget(MemberStyle::label(SummaryRules::ageOf(request, now)
-                                                 .value_or(QStringLiteral("...")),
-                                             DarkTheme::textTertiary(), 11, QFont::Medium, row));
+        layout->addWidget(
+            MemberStyle::label(SummaryRules::ageOf(request, now).value_or(QStringLiteral("...")),
+                               DarkTheme::textTertiary(), 11, QFont::Medium, row));
         for (QLabel *label : row->findChildren<QLabel *>())
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(row, &QPushButton::clicked, this,
@@ -575,8 +574,7 @@ void SummaryView::showRequestDetailDialog(const firestore::DocumentSnapshot &req
     const auto field = [dialog](const QString &name, const QString &value) {
         auto row = new QHBoxLayout;
         row->setSpacing(8);
-        row->addWidget(MemberStyle::label(name, DarkTheme::textTertiary(), 13, QFont::Bold,
-                                          dialog));
+        row->addWidget(MemberStyle::label(name, DarkTheme::textTertiary(), 13, QFont::Bold, dialog));
         QLabel *text = MemberStyle::label(value, DarkTheme::text(), 13, QFont::Medium, dialog);
         text->setWordWrap(true);
         row->addWidget(text, 1);
@@ -589,8 +587,8 @@ void SummaryView::showRequestDetailDialog(const firestore::DocumentSnapshot &req
     dialog->content()->addWidget(MemberStyle::label(QStringLiteral("Açıklama / Mesaj İçeriği:"),
                                                     DarkTheme::textTertiary(), 13, QFont::Bold,
                                                     dialog));
-    QLabel *description = MemberStyle::label(SummaryRules::description(request),
-                                             DarkTheme::text(), 13, QFont::Normal, dialog);
+    QLabel *description = MemberStyle::label(SummaryRules::description(request), DarkTheme::text(),
+                                             13, QFont::Normal, dialog);
     description->setWordWrap(true);
     description->setObjectName(QStringLiteral("requestDescription"));
     description->setStyleSheet(description->styleSheet()

@@ -32,12 +32,12 @@ UserManagementView::UserManagementView(const QString &viewerRole, const StaffCon
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(16);
-    column->addWidget(new AdminHeader({.title = QStringLiteral("Üye Yönetimi"),
-                                       .subtitle = QStringLiteral(
-                                           "Kullanıcıları arayın, yetkilendirin veya "
-                                           "kısıtlayın."),
-                                       .icon = QStringLiteral("manage_accounts")},
-                                      this));
+    column->addWidget(
+        new AdminHeader({.title = QStringLiteral("Üye Yönetimi"),
+                         .subtitle = QStringLiteral("Kullanıcıları arayın, yetkilendirin veya "
+                                                    "kısıtlayın."),
+                         .icon = QStringLiteral("manage_accounts")},
+                        this));
     m_search = new AdminTextField({.hint = QStringLiteral("İsim veya E-posta ile ara..."),
                                    .icon = QStringLiteral("search")},
                                   this);
@@ -49,22 +49,27 @@ UserManagementView::UserManagementView(const QString &viewerRole, const StaffCon
     m_model->setFilter([self](const DocumentSnapshot &doc) {
         const Value role = doc.get(QStringLiteral("role"));
         const QString text = role.type() == Value::Type::String ? role.toString()
-                                                                 : app::UserRole::user;
+                                                                : app::UserRole::user;
         return text == app::UserRole::user && doc.id() != self;
     });
-    m_list = new CardListView(
-        m_model,
-        {.create = [this](QWidget *parent) -> QWidget * {
-             auto card = new MemberCard(parent);
-             connect(card, &MemberCard::activated, this,
-                     [this](const QString &uid) { showUserManageDialog(uid); });
-             return card;
-         },
-         .bind = [](QWidget *card, const DocumentSnapshot &doc) {
-             static_cast<MemberCard *>(card)->bind(doc);
-         },
-         .heightFor = [](const DocumentSnapshot &, int) { return MemberCard::kHeight; }},
-        this);
+    m_list = new CardListView(m_model,
+                              {.create = [this](QWidget *parent) -> QWidget * {
+                                   auto card = new MemberCard(parent);
+                                   connect(card, &MemberCard::activated, this,
+                                           [this](const QString &uid) {
+                                               showUserManageDialog(uid);
+                                           });
+                                   return card;
+                               },
+                               .bind =
+                                   [](QWidget *card, const DocumentSnapshot &doc) {
+                                       static_cast<MemberCard *>(card)->bind(doc);
+                                   },
+                               .heightFor =
+                                   [](const DocumentSnapshot &, int) {
+                                       return MemberCard::kHeight;
+                                   }},
+                              this);
     m_list->setSpacing(10);
     m_list->setEmptyText(QStringLiteral("Kullanıcı bulunamadı."));
     column->addWidget(m_list, 1);

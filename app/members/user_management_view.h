@@ -13,7 +13,7 @@ class AdminTextField;
 class CardListView;
 class LiveListModel;
 class ModalSheet;
-}
+} // namespace veltora
 
 namespace veltora::members {
 

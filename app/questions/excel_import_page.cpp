@@ -69,14 +69,15 @@ ExcelImportPage::ExcelImportPage(const QString &viewerRole, const StaffContext &
     column->setContentsMargins(0, 8, 12, 24);
     column->setSpacing(16);
     column->addWidget(buildIntro());
-    m_settings = new TestSettingsSection(
-        {.heading = QStringLiteral("TEST BİLGİLERİ (ORTAK AYARLAR)"),
-         .titleHint = QStringLiteral("Test Başlığı (Örn: KPSS 2026 Tarih - 1. Deneme)"),
-         .titleObjectName = QStringLiteral("excelTitleField")},
-        content);
+    m_settings = new TestSettingsSection({.heading = QStringLiteral(
+                                              "TEST BİLGİLERİ (ORTAK AYARLAR)"),
+                                          .titleHint = QStringLiteral(
+                                              "Test Başlığı (Örn: KPSS 2026 Tarih - 1. Deneme)"),
+                                          .titleObjectName = QStringLiteral("excelTitleField")},
+                                         content);
     column->addWidget(m_settings);
-    column->addWidget(QuestionFormStyle::sectionTitle(
-        QStringLiteral("EXCEL DOSYASI SEÇ VE DOĞRULA"), content));
+    column->addWidget(
+        QuestionFormStyle::sectionTitle(QStringLiteral("EXCEL DOSYASI SEÇ VE DOĞRULA"), content));
 
     m_pickArea = new ExcelPickArea(content);
     connect(m_pickArea, &ExcelPickArea::clicked, this, [this] { pickAndParseExcel(); });
@@ -89,9 +90,9 @@ ExcelImportPage::ExcelImportPage(const QString &viewerRole, const StaffContext &
     auto ring = new ProgressRing(DarkTheme::hairline(), DarkTheme::cyan(), m_progress);
     ring->setFixedSize(22, 22);
     progress->addWidget(ring);
-    progress->addWidget(QuestionFormStyle::label(
-        QStringLiteral("Excel satırları inceleniyor ve doğrulanıyor..."),
-        DarkTheme::textSecondary(), 13, QFont::Normal, m_progress));
+    progress->addWidget(
+        QuestionFormStyle::label(QStringLiteral("Excel satırları inceleniyor ve doğrulanıyor..."),
+                                 DarkTheme::textSecondary(), 13, QFont::Normal, m_progress));
     progress->addStretch(1);
     column->addWidget(m_progress);
 
@@ -119,8 +120,7 @@ ExcelImportPage::ExcelImportPage(const QString &viewerRole, const StaffContext &
                                                DarkTheme::green(), m_questionsSection));
     questions->addLayout(heading);
     m_preview = new ImportPreviewList(m_questionsSection);
-    connect(m_preview, &ImportPreviewList::removeRequested, this,
-            &ExcelImportPage::removeQuestion);
+    connect(m_preview, &ImportPreviewList::removeRequested, this, &ExcelImportPage::removeQuestion);
     questions->addWidget(m_preview);
     m_uploadButton = new AdminPrimaryButton({.label = uploadLabel(),
                                              .icon = QStringLiteral("cloud_upload"),
@@ -159,10 +159,9 @@ bool ExcelImportPage::headManager() const
 QString ExcelImportPage::uploadLabel() const
 {
     const QString count = QString::number(m_questions.size());
-    return headManager() ? QStringLiteral("TOPLU TESTİ YAYINA AL (") + count
-                               + QStringLiteral(" SORU)")
-                         : QStringLiteral("YÖNETİCİ ONAYINA GÖNDER (") + count
-                               + QStringLiteral(" SORU)");
+    return headManager()
+               ? QStringLiteral("TOPLU TESTİ YAYINA AL (") + count + QStringLiteral(" SORU)")
+               : QStringLiteral("YÖNETİCİ ONAYINA GÖNDER (") + count + QStringLiteral(" SORU)");
 }
 
 QWidget *ExcelImportPage::buildIntro()
@@ -178,14 +177,14 @@ QWidget *ExcelImportPage::buildIntro()
     row->setContentsMargins(20, 18, 20, 18);
     row->setSpacing(16);
     auto icon = new QLabel(intro);
-    icon->setPixmap(MaterialIcon::icon(QStringLiteral("table_chart"), DarkTheme::green(), 36)
-                        .pixmap(36, 36));
+    icon->setPixmap(
+        MaterialIcon::icon(QStringLiteral("table_chart"), DarkTheme::green(), 36).pixmap(36, 36));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto texts = new QVBoxLayout;
     texts->setSpacing(6);
-    texts->addWidget(QuestionFormStyle::label(
-        QStringLiteral("Excel (.xlsx) ile Toplu Soru Yükleme Sistemi"), DarkTheme::text(), 16,
-        QFont::ExtraBold, intro));
+    texts->addWidget(
+        QuestionFormStyle::label(QStringLiteral("Excel (.xlsx) ile Toplu Soru Yükleme Sistemi"),
+                                 DarkTheme::text(), 16, QFont::ExtraBold, intro));
     auto body = QuestionFormStyle::label(
         QStringLiteral("Onlarca soruyu tek tek girmek yerine Excel dosyanızdan tek seferde "
                        "sisteme aktarabilirsiniz. Sorularınız tek bir Firestore dökümanında "
@@ -194,12 +193,12 @@ QWidget *ExcelImportPage::buildIntro()
         DarkTheme::textSecondary(), 13, QFont::Normal, intro);
     body->setWordWrap(true);
     texts->addWidget(body);
-    m_templateButton = new AdminPrimaryButton(
-        {.label = QStringLiteral("ÖRNEK ŞABLONU İNDİR (.XLSX)"),
-         .icon = QStringLiteral("download"),
-         .onPressed = [this] { generateAndDownloadTemplateExcel(); },
-         .color = DarkTheme::green()},
-        intro);
+    m_templateButton
+        = new AdminPrimaryButton({.label = QStringLiteral("ÖRNEK ŞABLONU İNDİR (.XLSX)"),
+                                  .icon = QStringLiteral("download"),
+                                  .onPressed = [this] { generateAndDownloadTemplateExcel(); },
+                                  .color = DarkTheme::green()},
+                                 intro);
     m_templateButton->setObjectName(QStringLiteral("downloadTemplate"));
     texts->addWidget(m_templateButton);
     row->addLayout(texts, 1);
@@ -252,8 +251,7 @@ void ExcelImportPage::showResult()
 
     m_questionsSection->setVisible(!m_questions.isEmpty());
     m_questionsHeading->setText(QStringLiteral("AYRIŞTIRILAN SORULAR (")
-                                + QString::number(m_questions.size())
-                                + QStringLiteral(" ADET)"));
+                                + QString::number(m_questions.size()) + QStringLiteral(" ADET)"));
     m_preview->setQuestions(m_questions);
     showUploading();
 }
@@ -296,8 +294,7 @@ QCoro::Task<void> ExcelImportPage::pickAndParseExcel()
     co_await processExcelBytes(bytes, fileName, size);
 }
 
-QCoro::Task<void> ExcelImportPage::processExcelBytes(QByteArray bytes, QString fileName,
-                                                     qint64 size)
+QCoro::Task<void> ExcelImportPage::processExcelBytes(QByteArray bytes, QString fileName, qint64 size)
 {
     const quint64 examination = ++m_examination;
     ++m_processing;
@@ -393,20 +390,25 @@ QCoro::Task<void> ExcelImportPage::uploadExcelTestToFirestore()
             // Named arguments only: GCC 12 destroys temporaries of a co_await twice.
             const QString authorUid = staff.uid;
             const QString examTypes = test.examTypes.join(QStringLiteral(", "));
-            co_await services::AdminNotificationService::notifyTestSubmittedForApproval(
-                authorName, authorUid, examTypes, testId, title);
+            co_await services::AdminNotificationService::notifyTestSubmittedForApproval(authorName,
+                                                                                        authorUid,
+                                                                                        examTypes,
+                                                                                        testId,
+                                                                                        title);
         }
         if (self) {
-            TransientMessageBar::show(
-                self,
-                byHeadManager ? QStringLiteral("🎉 ") + typedTitle + QStringLiteral(" (")
-                                    + QString::number(count)
-                                    + QStringLiteral(" soru) başarıyla oluşturuldu ve yayına "
-                                                     "alındı!")
-                              : QStringLiteral("🚀 ") + typedTitle + QStringLiteral(" (")
-                                    + QString::number(count)
-                                    + QStringLiteral(" soru) yönetici onayına sunuldu!"),
-                TransientMessageBar::Kind::Success);
+            TransientMessageBar::show(self,
+                                      byHeadManager
+                                          ? QStringLiteral("🎉 ") + typedTitle + QStringLiteral(" (")
+                                                + QString::number(count)
+                                                + QStringLiteral(
+                                                    " soru) başarıyla oluşturuldu ve yayına "
+                                                    "alındı!")
+                                          : QStringLiteral("🚀 ") + typedTitle + QStringLiteral(" (")
+                                                + QString::number(count)
+                                                + QStringLiteral(
+                                                    " soru) yönetici onayına sunuldu!"),
+                                      TransientMessageBar::Kind::Success);
             self->m_pickArea->setFile(QString(), 0);
             self->m_questions.clear();
             self->m_warnings.clear();

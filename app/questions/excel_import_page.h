@@ -37,8 +37,7 @@ public:
     /// Asks for a path; an empty text means cancelled.
     using PathDialog = std::function<QString(QWidget *parent)>;
 
-    ExcelImportPage(const QString &viewerRole, const StaffContext &staff,
-                    QWidget *parent = nullptr);
+    ExcelImportPage(const QString &viewerRole, const StaffContext &staff, QWidget *parent = nullptr);
     ~ExcelImportPage() override;
 
     /// The viewer's role changed while the page stays open: the picked file stays, the

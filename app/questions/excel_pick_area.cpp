@@ -25,8 +25,7 @@ ExcelPickArea::ExcelPickArea(QWidget *parent)
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     column->addWidget(m_title);
-    m_hint = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Normal,
-                                      this);
+    m_hint = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Normal, this);
     m_hint->setAlignment(Qt::AlignCenter);
     m_hint->setWordWrap(true);
     column->addWidget(m_hint);

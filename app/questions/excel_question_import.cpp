@@ -72,15 +72,14 @@ ExcelQuestionImport::Result ExcelQuestionImport::examine(const QByteArray &bytes
     } catch (const std::exception &error) {
         const auto *xlsxError = dynamic_cast<const xlsx::XlsxError *>(&error);
         Result result;
-        result.warnings.append(QStringLiteral("Excel ayrıştırma sırasında hata oluştu: ")
-                               + (xlsxError ? xlsxError->reason()
-                                            : QString::fromUtf8(error.what())));
+        result.warnings.append(
+            QStringLiteral("Excel ayrıştırma sırasında hata oluştu: ")
+            + (xlsxError ? xlsxError->reason() : QString::fromUtf8(error.what())));
         return result;
     }
 }
 
-ExcelQuestionImport::Result ExcelQuestionImport::examineWorkbook(
-    const xlsx::XlsxWorkbook &workbook)
+ExcelQuestionImport::Result ExcelQuestionImport::examineWorkbook(const xlsx::XlsxWorkbook &workbook)
 {
     for (const xlsx::XlsxSheet &sheet : workbook.sheets) {
         if (!sheet.rows.isEmpty())
@@ -96,15 +95,17 @@ ExcelQuestionImport::Result ExcelQuestionImport::examineSheet(const xlsx::XlsxSh
 {
     Result result;
     if (sheet.rowCount() <= 1) {
-        result.warnings.append(QStringLiteral(
-            "Excel dosyasında başlık satırı dışında soru satırı bulunamadı."));
+        result.warnings.append(
+            QStringLiteral("Excel dosyasında başlık satırı dışında soru satırı bulunamadı."));
         return result;
     }
     for (const xlsx::XlsxRow &row : sheet.rows) {
         const int r = row.number;
         if (r <= 1 || row.cells.isEmpty())
             continue; // the header, and rows without any cell
-        auto cellStr = [&row](int column) { return row.cell(column).trimmed(); };
+        auto cellStr = [&row](int column) {
+            return row.cell(column).trimmed();
+        };
         const QString question = cellStr(kQuestionColumn);
         const QString type = TurkishText::toLower(cellStr(kTypeColumn));
         QStringList columns;
@@ -152,15 +153,13 @@ ExcelQuestionImport::Result ExcelQuestionImport::examineSheet(const xlsx::XlsxSh
         // columns before it.
         const int column = answerColumn(answer);
         if (column < 0) {
-            result.warnings.append(rowPrefix(r) + QStringLiteral("Geçersiz doğru cevap ('")
-                                   + answer
+            result.warnings.append(rowPrefix(r) + QStringLiteral("Geçersiz doğru cevap ('") + answer
                                    + QStringLiteral("'). Girilen şıklar (A, B, C...) "
                                                     "arasında olmalıdır."));
             continue;
         }
         if (columns.at(column).isEmpty()) {
-            result.warnings.append(rowPrefix(r)
-                                   + QStringLiteral("Doğru cevap boş bir şıkkı (")
+            result.warnings.append(rowPrefix(r) + QStringLiteral("Doğru cevap boş bir şıkkı (")
                                    + TestQuestion::optionLetter(column)
                                    + QStringLiteral(") gösteriyor."));
             continue;

@@ -136,8 +136,8 @@ ImportPreviewList::CardLayout ImportPreviewList::layoutCard(int index, int width
         y += answerHeight + kLineGap;
     }
     if (!question.solutionText.isEmpty()) {
-        const int solutionHeight = wrappedHeight(
-            smallFont(), inner, QStringLiteral("Çözüm: ") + question.solutionText);
+        const int solutionHeight = wrappedHeight(smallFont(), inner,
+                                                 QStringLiteral("Çözüm: ") + question.solutionText);
         layout.solution = QRect(kPadding, y, inner, solutionHeight);
         y += solutionHeight + kLineGap;
     }
@@ -176,8 +176,8 @@ QRect ImportPreviewList::removeRect(int index) const
     const QRect card = cardRect(index);
     if (card.isNull())
         return QRect();
-    return QRect(card.right() - kPadding - kRemoveSize + 1, card.top() + kPadding - 1,
-                 kRemoveSize, kRemoveSize);
+    return QRect(card.right() - kPadding - kRemoveSize + 1, card.top() + kPadding - 1, kRemoveSize,
+                 kRemoveSize);
 }
 
 int ImportPreviewList::indexAt(int y) const
@@ -217,8 +217,7 @@ void ImportPreviewList::paintCard(QPainter &painter, int index, const QRect &rec
     painter.translate(rect.topLeft());
     painter.setPen(QPen(DarkTheme::hairline(), 1));
     painter.setBrush(DarkTheme::surface());
-    painter.drawRoundedRect(QRectF(0.5, 0.5, rect.width() - 1, rect.height() - 1), kRadius,
-                            kRadius);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, rect.width() - 1, rect.height() - 1), kRadius, kRadius);
 
     int x = paintBadge(painter, kPadding, kPadding, badgeText(index), DarkTheme::cyan());
     const bool multipleChoice = question.type == QuestionType::multipleChoice;

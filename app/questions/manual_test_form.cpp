@@ -70,11 +70,12 @@ ManualTestForm::ManualTestForm(const QString &viewerRole, app::BoolNotifier *isS
     auto column = new QVBoxLayout(content);
     column->setContentsMargins(0, 8, 12, 24);
     column->setSpacing(16);
-    m_settings = new TestSettingsSection(
-        {.heading = QStringLiteral("TEST BİLGİLERİ"),
-         .titleHint = QStringLiteral("Test Başlığı (Örn: KPSS Tarih - İlk Türk Devletleri)"),
-         .titleObjectName = QStringLiteral("titleField")},
-        content);
+    m_settings
+        = new TestSettingsSection({.heading = QStringLiteral("TEST BİLGİLERİ"),
+                                   .titleHint = QStringLiteral(
+                                       "Test Başlığı (Örn: KPSS Tarih - İlk Türk Devletleri)"),
+                                   .titleObjectName = QStringLiteral("titleField")},
+                                  content);
     column->addWidget(m_settings);
     column->addWidget(buildQuestionInputs());
 
@@ -140,8 +141,7 @@ QWidget *ManualTestForm::buildQuestionInputs()
     m_numericBox = new QuestionTypeBox(QuestionType::label(QuestionType::numeric),
                                        QuestionType::numeric, section);
     for (QuestionTypeBox *box : {m_multipleChoiceBox, m_numericBox}) {
-        connect(box, &QuestionTypeBox::clicked, this,
-                [this, box] { setQuestionType(box->type()); });
+        connect(box, &QuestionTypeBox::clicked, this, [this, box] { setQuestionType(box->type()); });
         types->addWidget(box);
     }
     column->addLayout(types);
@@ -150,8 +150,8 @@ QWidget *ManualTestForm::buildQuestionInputs()
     auto options = new QVBoxLayout(m_optionsSection);
     options->setContentsMargins(0, 0, 0, 0);
     options->setSpacing(10);
-    options->addWidget(QuestionFormStyle::sectionTitle(QStringLiteral("ŞIKLAR VE DOĞRU CEVAP"),
-                                                       m_optionsSection));
+    options->addWidget(
+        QuestionFormStyle::sectionTitle(QStringLiteral("ŞIKLAR VE DOĞRU CEVAP"), m_optionsSection));
     auto group = new QButtonGroup(m_optionsSection);
     for (int i = 0; i < TestQuestion::kManualOptionCount; ++i) {
         auto row = new QHBoxLayout;
@@ -183,8 +183,8 @@ QWidget *ManualTestForm::buildQuestionInputs()
     auto numeric = new QVBoxLayout(m_numericSection);
     numeric->setContentsMargins(0, 0, 0, 0);
     numeric->setSpacing(10);
-    numeric->addWidget(QuestionFormStyle::sectionTitle(QStringLiteral("SAYISAL CEVAP"),
-                                                       m_numericSection));
+    numeric->addWidget(
+        QuestionFormStyle::sectionTitle(QStringLiteral("SAYISAL CEVAP"), m_numericSection));
     m_numericAnswer = LabeledField::text(QStringLiteral("Doğru Cevap (Örn: 57.50)"), 1,
                                          m_numericSection);
     m_numericAnswer->editor()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -196,7 +196,10 @@ QWidget *ManualTestForm::buildQuestionInputs()
 
     m_addButton = new AdminPrimaryButton({.label = QStringLiteral("SORUYU LİSTEYE EKLE"),
                                           .icon = QStringLiteral("add_circle_outline"),
-                                          .onPressed = [this] { addQuestionToList(); }},
+                                          .onPressed =
+                                              [this] {
+                                                  addQuestionToList();
+                                              }},
                                          section);
     m_addButton->setObjectName(QStringLiteral("addQuestion"));
     column->addWidget(m_addButton);
@@ -298,8 +301,7 @@ void ManualTestForm::addQuestionToList()
                           ? requiredError(option->text(), QStringLiteral("Şık boş olamaz"))
                           : QString());
     }
-    check(m_numericAnswer,
-          multipleChoice ? QString() : numericAnswerError(m_numericAnswer->text()));
+    check(m_numericAnswer, multipleChoice ? QString() : numericAnswerError(m_numericAnswer->text()));
     if (!valid) {
         scrollToFirstError();
         return;
@@ -406,18 +408,23 @@ QCoro::Task<void> ManualTestForm::saveTestToFirestore()
             // Named arguments only: GCC 12 destroys temporaries of a co_await twice.
             const QString authorUid = user ? user->uid : QString();
             const QString examTypes = test.examTypes.join(QStringLiteral(", "));
-            co_await services::AdminNotificationService::notifyTestSubmittedForApproval(
-                authorName, authorUid, examTypes, testId, title);
+            co_await services::AdminNotificationService::notifyTestSubmittedForApproval(authorName,
+                                                                                        authorUid,
+                                                                                        examTypes,
+                                                                                        testId,
+                                                                                        title);
         }
         if (self) {
             if (byHeadManager) {
-                TransientMessageBar::show(
-                    self, QStringLiteral("Test başarıyla kaydedildi ve yayına alındı! ✅"),
-                    TransientMessageBar::Kind::Success);
+                TransientMessageBar::show(self,
+                                          QStringLiteral(
+                                              "Test başarıyla kaydedildi ve yayına alındı! ✅"),
+                                          TransientMessageBar::Kind::Success);
             } else {
-                TransientMessageBar::show(
-                    self, QStringLiteral("Test kaydedildi ve Yönetici Onayına gönderildi! 🚀"),
-                    TransientMessageBar::Kind::Info);
+                TransientMessageBar::show(self,
+                                          QStringLiteral(
+                                              "Test kaydedildi ve Yönetici Onayına gönderildi! 🚀"),
+                                          TransientMessageBar::Kind::Info);
             }
             self->m_settings->reset();
             self->clearQuestionInputs();

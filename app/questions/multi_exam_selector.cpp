@@ -35,8 +35,7 @@ bool containsAll(const QStringList &keys, const QStringList &group)
 }
 
 MultiExamSelector::QuickAction groupAction(const QStringList &keys, const QStringList &group,
-                                           const QString &chosenLabel,
-                                           const QString &addLabel)
+                                           const QString &chosenLabel, const QString &addLabel)
 {
     QStringList result = keys;
     if (containsAll(keys, group)) {
@@ -87,8 +86,8 @@ MultiExamSelector::MultiExamSelector(const Params &params, QWidget *parent)
     column->setSpacing(10);
 
     auto headingRow = new QHBoxLayout;
-    headingRow->addWidget(QuestionFormStyle::sectionTitle(
-        QStringLiteral("HEDEF SINAV TÜRLERİ (ÇOKLU SEÇİM)"), this));
+    headingRow->addWidget(
+        QuestionFormStyle::sectionTitle(QStringLiteral("HEDEF SINAV TÜRLERİ (ÇOKLU SEÇİM)"), this));
     headingRow->addStretch(1);
     m_badge = QuestionFormStyle::label(QString(), DarkTheme::text(), 11, QFont::Bold, this);
     m_badge->setObjectName(QStringLiteral("examBadge"));
@@ -106,8 +105,7 @@ MultiExamSelector::MultiExamSelector(const Params &params, QWidget *parent)
     quickRow->setSpacing(8);
     m_kpss = new QPushButton(this);
     m_kpss->setStyleSheet(quickButtonStyle(QuestionFormStyle::amber()));
-    connect(m_kpss, &QPushButton::clicked, this,
-            [this] { emitChange(kpssAction(m_keys).result); });
+    connect(m_kpss, &QPushButton::clicked, this, [this] { emitChange(kpssAction(m_keys).result); });
     m_yks = new QPushButton(this);
     m_yks->setStyleSheet(quickButtonStyle(DarkTheme::cyan()));
     connect(m_yks, &QPushButton::clicked, this, [this] { emitChange(yksAction(m_keys).result); });
@@ -129,9 +127,8 @@ MultiExamSelector::MultiExamSelector(const Params &params, QWidget *parent)
         chip->setObjectName(key);
         chip->setCheckable(true);
         chip->setStyleSheet(chipStyle(groupColor(key)));
-        connect(chip, &QPushButton::clicked, this, [this, key](bool checked) {
-            emitChange(toggled(m_keys, key, checked));
-        });
+        connect(chip, &QPushButton::clicked, this,
+                [this, key](bool checked) { emitChange(toggled(m_keys, key, checked)); });
         chips->addWidget(chip, i / 3, i % 3);
         m_chips.append(chip);
     }
@@ -164,8 +161,7 @@ MultiExamSelector::QuickAction MultiExamSelector::allAction(const QStringList &k
     return {QStringLiteral("Tümünü Seç"), QuestionCatalog::examTypeKeys()};
 }
 
-QStringList MultiExamSelector::toggled(const QStringList &keys, const QString &key,
-                                       bool selected)
+QStringList MultiExamSelector::toggled(const QStringList &keys, const QString &key, bool selected)
 {
     QStringList result = keys;
     if (selected && !result.contains(key))
@@ -213,10 +209,10 @@ void MultiExamSelector::refresh()
     const QColor badgeColor = m_keys.isEmpty() ? DarkTheme::red() : DarkTheme::green();
     m_badge->setText(badge);
     const QColor badgeFill = DarkTheme::withOpacity(badgeColor, 0.15);
-    m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
-                                          " border-radius: 8px; padding: 3px 8px; }")
-                               .arg(QuestionFormStyle::rgba(badgeColor),
-                                    QuestionFormStyle::rgba(badgeFill)));
+    m_badge->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2;"
+                       " border-radius: 8px; padding: 3px 8px; }")
+            .arg(QuestionFormStyle::rgba(badgeColor), QuestionFormStyle::rgba(badgeFill)));
     m_kpss->setText(kpssAction(m_keys).label);
     m_yks->setText(yksAction(m_keys).label);
     m_all->setText(allAction(m_keys).label);

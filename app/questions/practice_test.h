@@ -20,13 +20,13 @@ struct PracticeTest
     QString id;
     firestore::Map data;
     std::optional<QString> title;
-    QStringList examTypes; ///< `examTypes`, else `examType` alone, else empty
+    QStringList examTypes;     ///< `examTypes`, else `examType` alone, else empty
     bool hasExamTypes = false; ///< whether either field is stored, even as an empty list
     std::optional<QString> subject;
     QString difficulty = QStringLiteral("orta");
     QList<TestQuestion> questions;
     QString createdBy = QStringLiteral("Bilinmeyen Admin");
-    QString authorUid; ///< empty when missing or null
+    QString authorUid;             ///< empty when missing or null
     std::optional<QString> status; ///< as stored
     bool isApproved = false;
     std::optional<QString> rejectionReason;

@@ -45,8 +45,8 @@ QCoro::Task<PracticeTestStore::Decision> PracticeTestStore::decide(QString id,
     Decision decision;
     // The body runs again when the test changed between its read and the commit, so each
     // run starts from a clean outcome.
-    const std::function<QCoro::Task<void>(firestore::Transaction &)> body
-        = [&](firestore::Transaction &tx) -> QCoro::Task<void> {
+    const std::function<QCoro::Task<void>(firestore::Transaction &)> body =
+        [&](firestore::Transaction &tx) -> QCoro::Task<void> {
         decision = Decision();
         const firestore::DocumentSnapshot snapshot = co_await tx.get(ref);
         if (!snapshot.exists())

@@ -40,8 +40,7 @@ public:
     /// Applies `fields` to the test only while its derived status is still
     /// `expectedStatus`, in one transaction; a test that was decided or deleted meanwhile
     /// is left as it is and answered with its current fields.
-    static QCoro::Task<Decision> decide(QString id, QString expectedStatus,
-                                        firestore::Map fields);
+    static QCoro::Task<Decision> decide(QString id, QString expectedStatus, firestore::Map fields);
 
     static QCoro::Task<void> remove(QString id);
 

@@ -12,8 +12,8 @@
 
 namespace veltora::questions {
 
-QuestionCard::QuestionCard(const TestQuestion &question, int index,
-                           std::function<void()> onRemove, QWidget *parent)
+QuestionCard::QuestionCard(const TestQuestion &question, int index, std::function<void()> onRemove,
+                           QWidget *parent)
     : CardFrame(parent)
 {
     auto column = new QVBoxLayout(this);
@@ -22,8 +22,8 @@ QuestionCard::QuestionCard(const TestQuestion &question, int index,
 
     auto header = new QHBoxLayout;
     const QString number = QStringLiteral("Soru ") + QString::number(index + 1);
-    header->addWidget(QuestionFormStyle::label(number, DarkTheme::cyan(), 13, QFont::ExtraBold,
-                                               this));
+    header->addWidget(
+        QuestionFormStyle::label(number, DarkTheme::cyan(), 13, QFont::ExtraBold, this));
     header->addStretch(1);
     m_remove = new QToolButton(this);
     m_remove->setObjectName(QStringLiteral("removeQuestion"));

@@ -109,16 +109,15 @@ QStringList QuestionCatalog::getAvailableSubjects(const QStringList &examKeys)
         yks = yks || isYks(key);
     }
     if (kpss && !yks) {
-        return {QStringLiteral("turkce"), QStringLiteral("matematik"), QStringLiteral("tarih"),
-                QStringLiteral("cografya"), QStringLiteral("vatandaslik"),
-                QStringLiteral("guncel_bilgiler")};
+        return {QStringLiteral("turkce"),      QStringLiteral("matematik"),
+                QStringLiteral("tarih"),       QStringLiteral("cografya"),
+                QStringLiteral("vatandaslik"), QStringLiteral("guncel_bilgiler")};
     }
     if (yks && !kpss) {
-        return {QStringLiteral("turkce"), QStringLiteral("matematik"),
-                QStringLiteral("edebiyat"), QStringLiteral("tarih"),
-                QStringLiteral("cografya"), QStringLiteral("felsefe"), QStringLiteral("din"),
-                QStringLiteral("fizik"), QStringLiteral("kimya"), QStringLiteral("biyoloji"),
-                QStringLiteral("fen")};
+        return {QStringLiteral("turkce"),   QStringLiteral("matematik"), QStringLiteral("edebiyat"),
+                QStringLiteral("tarih"),    QStringLiteral("cografya"),  QStringLiteral("felsefe"),
+                QStringLiteral("din"),      QStringLiteral("fizik"),     QStringLiteral("kimya"),
+                QStringLiteral("biyoloji"), QStringLiteral("fen")};
     }
     return {QStringLiteral("turkce"), QStringLiteral("matematik"), QStringLiteral("tarih"),
             QStringLiteral("cografya")};

@@ -23,8 +23,7 @@ QuestionEmptyState::QuestionEmptyState(const QString &text, QWidget *parent)
     icon->setPalette(palette);
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto label = QuestionFormStyle::label(text, DarkTheme::textTertiary(), 14, QFont::Normal,
-                                          this);
+    auto label = QuestionFormStyle::label(text, DarkTheme::textTertiary(), 14, QFont::Normal, this);
     label->setObjectName(QStringLiteral("emptyText"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);

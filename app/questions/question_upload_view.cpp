@@ -41,8 +41,8 @@ QuestionUploadView::QuestionUploadView(const QString &viewerRole, QWidget *paren
     m_isSaving = new app::BoolNotifier(false, this);
 
     // The tab row shows the number of tests waiting for approval on the list tab.
-    m_tabs = new QuestionTabSelector(headManager, [this](int index) { setSelectedTab(index); },
-                                     this);
+    m_tabs = new QuestionTabSelector(
+        headManager, [this](int index) { setSelectedTab(index); }, this);
     setTabRow(m_tabs);
 
     m_manual = new ManualTestForm(viewerRole, m_isSaving, pages());

@@ -24,14 +24,14 @@ QPushButton *actionButton(const QString &text, const QColor &color, bool filled,
     button->setCursor(Qt::PointingHandCursor);
     const QString fill = filled ? QuestionFormStyle::rgba(color) : QStringLiteral("transparent");
     const QString textColor = filled ? QStringLiteral("white") : QuestionFormStyle::rgba(color);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2;"
-                                         " border: 1px solid %3; border-radius: 10px;"
-                                         " padding: 8px 14px; font-weight: 800;"
-                                         " font-size: 12px; }"
-                                         " QPushButton:disabled { color: rgba(255,255,255,90);"
-                                         " background: rgba(255,255,255,15); }")
-                              .arg(textColor, fill,
-                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.5))));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2;"
+                       " border: 1px solid %3; border-radius: 10px;"
+                       " padding: 8px 14px; font-weight: 800;"
+                       " font-size: 12px; }"
+                       " QPushButton:disabled { color: rgba(255,255,255,90);"
+                       " background: rgba(255,255,255,15); }")
+            .arg(textColor, fill, QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.5))));
     QObject::connect(button, &QPushButton::clicked, parent, [action] {
         if (action)
             action();
@@ -74,8 +74,7 @@ TestApprovalCard::TestApprovalCard(QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
 }
 
-void TestApprovalCard::setTest(const PracticeTest &test, bool headManager,
-                               const Actions &actions)
+void TestApprovalCard::setTest(const PracticeTest &test, bool headManager, const Actions &actions)
 {
     m_test = test;
     m_approve = nullptr;
@@ -116,8 +115,8 @@ void TestApprovalCard::setTest(const PracticeTest &test, bool headManager,
         const QString label = QuestionCatalog::examTypeLabel(key);
         const QColor color = QuestionCatalog::isKpss(key) ? QuestionFormStyle::amber()
                                                           : DarkTheme::cyan();
-        chips->addWidget(QuestionFormStyle::chip(label == key ? TurkishText::toUpper(key) : label,
-                                                 color, card));
+        chips->addWidget(
+            QuestionFormStyle::chip(label == key ? TurkishText::toUpper(key) : label, color, card));
     }
     column->addLayout(chips);
 
@@ -131,9 +130,9 @@ void TestApprovalCard::setTest(const PracticeTest &test, bool headManager,
     info->addWidget(QuestionFormStyle::label(QStringLiteral("Yükleyen: ") + test.createdBy,
                                              DarkTheme::textTertiary(), 12, QFont::Normal, card));
     info->addSpacing(16);
-    info->addWidget(QuestionFormStyle::label(QString::number(test.questions.size())
-                                                 + QStringLiteral(" Soru"),
-                                             DarkTheme::textTertiary(), 12, QFont::Bold, card));
+    info->addWidget(
+        QuestionFormStyle::label(QString::number(test.questions.size()) + QStringLiteral(" Soru"),
+                                 DarkTheme::textTertiary(), 12, QFont::Bold, card));
     info->addStretch(1);
     column->addLayout(info);
 
@@ -143,10 +142,10 @@ void TestApprovalCard::setTest(const PracticeTest &test, bool headManager,
                                              QColor(0xFC, 0xA5, 0xA5), 13, QFont::DemiBold, card);
         note->setObjectName(QStringLiteral("rejectionNote"));
         note->setWordWrap(true);
-        note->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 10px;"
-                                           " padding: 8px 10px; }")
-                                .arg(QuestionFormStyle::rgba(
-                                        DarkTheme::withOpacity(DarkTheme::red(), 0.12))));
+        note->setStyleSheet(
+            QStringLiteral("QLabel { background: %1; border-radius: 10px;"
+                           " padding: 8px 10px; }")
+                .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::red(), 0.12))));
         column->addWidget(note);
     }
 
@@ -154,8 +153,7 @@ void TestApprovalCard::setTest(const PracticeTest &test, bool headManager,
     buttons->setSpacing(8);
     m_review = actionButton(QStringLiteral("TESTİ VE SORULARI İNCELE"), DarkTheme::cyan(), false,
                             actions.onReview, card);
-    m_edit = actionButton(QStringLiteral("DÜZENLE"), DarkTheme::blue(), false, actions.onEdit,
-                          card);
+    m_edit = actionButton(QStringLiteral("DÜZENLE"), DarkTheme::blue(), false, actions.onEdit, card);
     buttons->addWidget(m_review);
     buttons->addWidget(m_edit);
     if (headManager && pending) {

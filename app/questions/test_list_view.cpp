@@ -49,8 +49,7 @@ void showMessage(QWidget *widget, const QString &text, TransientMessageBar::Kind
 
 } // namespace
 
-TestListView::TestListView(const QString &viewerRole, app::BoolNotifier *isSaving,
-                           QWidget *parent)
+TestListView::TestListView(const QString &viewerRole, app::BoolNotifier *isSaving, QWidget *parent)
     : QWidget(parent)
     , m_viewerRole(viewerRole)
     , m_headManager(PracticeTest::isHeadManager(viewerRole))
@@ -71,13 +70,12 @@ TestListView::TestListView(const QString &viewerRole, app::BoolNotifier *isSavin
     auto column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    m_chipRow = new FilterChipRow({{allFilter, QStringLiteral("Tümü")},
-                                   {TestStatus::pendingApproval,
-                                    QStringLiteral("⏳ Onay Bekleyenler")},
-                                   {TestStatus::approved,
-                                    QStringLiteral("✅ Yayında / Onaylananlar")},
-                                   {TestStatus::rejected, QStringLiteral("⚠️ Revize İstendi")}},
-                                  m_body);
+    m_chipRow
+        = new FilterChipRow({{allFilter, QStringLiteral("Tümü")},
+                             {TestStatus::pendingApproval, QStringLiteral("⏳ Onay Bekleyenler")},
+                             {TestStatus::approved, QStringLiteral("✅ Yayında / Onaylananlar")},
+                             {TestStatus::rejected, QStringLiteral("⚠️ Revize İstendi")}},
+                            m_body);
     m_chips = m_chipRow->chips();
     connect(m_chipRow, &FilterChipRow::currentChanged, this, &TestListView::setStatusFilter);
     if (m_headManager) {
@@ -95,14 +93,14 @@ TestListView::TestListView(const QString &viewerRole, app::BoolNotifier *isSavin
 
     m_model = new LiveListModel(this);
     m_model->setFilter([this](const firestore::DocumentSnapshot &doc) { return shows(doc); });
-    m_cardList = new CardListView(
-        m_model,
-        {.create = [](QWidget *parent) { return new TestApprovalCard(parent); },
-         .bind =
-             [this](QWidget *card, const firestore::DocumentSnapshot &doc) {
-                 bindCard(static_cast<TestApprovalCard *>(card), doc);
-             }},
-        m_body);
+    m_cardList
+        = new CardListView(m_model,
+                           {.create = [](QWidget *parent) { return new TestApprovalCard(parent); },
+                            .bind =
+                                [this](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                    bindCard(static_cast<TestApprovalCard *>(card), doc);
+                                }},
+                           m_body);
     m_cardList->setObjectName(QStringLiteral("testCards"));
     m_cardList->setContentMargins(QMargins(0, 0, 12, 24));
     m_cardList->setSpacing(12);
@@ -124,8 +122,8 @@ TestListView::TestListView(const QString &viewerRole, app::BoolNotifier *isSavin
 
 TestListView::~TestListView() = default;
 
-QList<PracticeTest> TestListView::visibleTests(const QList<PracticeTest> &tests,
-                                               bool headManager, const QString &viewerUid)
+QList<PracticeTest> TestListView::visibleTests(const QList<PracticeTest> &tests, bool headManager,
+                                               const QString &viewerUid)
 {
     if (headManager || viewerUid.isEmpty())
         return tests;
@@ -137,8 +135,7 @@ QList<PracticeTest> TestListView::visibleTests(const QList<PracticeTest> &tests,
     return own;
 }
 
-bool TestListView::isVisible(const PracticeTest &test, bool headManager,
-                             const QString &viewerUid)
+bool TestListView::isVisible(const PracticeTest &test, bool headManager, const QString &viewerUid)
 {
     return headManager || viewerUid.isEmpty() || test.authorUid == viewerUid;
 }
@@ -158,8 +155,7 @@ TestListView::Counts TestListView::countsOf(const QList<PracticeTest> &tests)
     return counts;
 }
 
-QList<PracticeTest> TestListView::filtered(const QList<PracticeTest> &tests,
-                                           const QString &filter)
+QList<PracticeTest> TestListView::filtered(const QList<PracticeTest> &tests, const QString &filter)
 {
     if (filter == allFilter)
         return tests;
@@ -315,9 +311,15 @@ void TestListView::bindCard(TestApprovalCard *card, const firestore::DocumentSna
     actions.onEdit = [this, test] {
         showEditTestModal(test);
     };
-    actions.onApprove = [this, id, data] { handleApproveTest(id, data); };
-    actions.onReject = [this, id, data] { handleRejectTest(id, data); };
-    actions.onDelete = [this, id, title] { handleDeleteTest(id, title); };
+    actions.onApprove = [this, id, data] {
+        handleApproveTest(id, data);
+    };
+    actions.onReject = [this, id, data] {
+        handleRejectTest(id, data);
+    };
+    actions.onDelete = [this, id, title] {
+        handleDeleteTest(id, title);
+    };
     card->setTest(test, m_headManager, actions);
     card->setDeciding(m_deciding.contains(id));
 }
@@ -365,8 +367,9 @@ void TestListView::handleRejectTest(const QString &id, const Map &data)
         return;
     auto dialog = new ModalDialog(this, {.title = QStringLiteral("Revize İste / Reddet")});
     dialog->addText(QStringLiteral("Admine iletilecek revize sebebini veya eksikleri yazın:"));
-    auto reason = LabeledField::text(
-        QStringLiteral("Revize Sebebi (Örn: 4. sorunun cevabı hatalı)"), 3, dialog->surface());
+    auto reason = LabeledField::text(QStringLiteral(
+                                         "Revize Sebebi (Örn: 4. sorunun cevabı hatalı)"),
+                                     3, dialog->surface());
     reason->setObjectName(QStringLiteral("rejectionReason"));
     dialog->content()->addWidget(reason);
     dialog->addButton(QStringLiteral("İptal"), false);
@@ -382,11 +385,12 @@ void TestListView::handleRejectTest(const QString &id, const Map &data)
 
 void TestListView::handleDeleteTest(const QString &id, const QString &title)
 {
-    auto sheet = new ConfirmSheet(
-        this, QStringLiteral("Testi Sil"),
-        QLatin1Char('\'') + title
-            + QStringLiteral("' testini kalıcı olarak silmek istediğinizden emin misiniz?"),
-        QStringLiteral("Vazgeç"), QStringLiteral("Evet, Sil"), DarkTheme::red());
+    auto sheet
+        = new ConfirmSheet(this, QStringLiteral("Testi Sil"),
+                           QLatin1Char('\'') + title
+                               + QStringLiteral(
+                                   "' testini kalıcı olarak silmek istediğinizden emin misiniz?"),
+                           QStringLiteral("Vazgeç"), QStringLiteral("Evet, Sil"), DarkTheme::red());
     connect(sheet, &ConfirmSheet::answered, this, [this, id](bool yes) {
         if (yes)
             deleteTest(id);
@@ -435,12 +439,14 @@ QCoro::Task<void> TestListView::decideTest(QString id, Map data,
         }
         // Named arguments only: GCC 12 destroys temporaries of a co_await twice.
         const QString expected = shown.derivedStatus();
-        const PracticeTestStore::Decision decision
-            = co_await PracticeTestStore::decide(id, expected, fields);
+        const PracticeTestStore::Decision decision = co_await PracticeTestStore::decide(id,
+                                                                                        expected,
+                                                                                        fields);
         if (decision.written && !shown.authorUid.isEmpty()) {
             const QString title = shown.notificationTitle();
-            co_await services::AdminNotificationService::notifyTestDecision(
-                shown.authorUid, approved, id, title, rejectionReason);
+            co_await services::AdminNotificationService::notifyTestDecision(shown.authorUid,
+                                                                            approved, id, title,
+                                                                            rejectionReason);
         }
         if (self) {
             self->setDeciding(id, false);

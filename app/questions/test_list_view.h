@@ -55,8 +55,7 @@ public:
         int rejected = 0;
     };
 
-    TestListView(const QString &viewerRole, app::BoolNotifier *isSaving,
-                 QWidget *parent = nullptr);
+    TestListView(const QString &viewerRole, app::BoolNotifier *isSaving, QWidget *parent = nullptr);
     ~TestListView() override;
 
     /// The tests a viewer sees: all for a head manager or when nobody is signed in,
@@ -127,7 +126,7 @@ private:
     QString m_statusFilter = allFilter;
     bool m_loaded = false;
     QHash<QString, ReadTest> m_read; ///< by document path
-    Counts m_counts; ///< of the tests in `m_read`
+    Counts m_counts;                 ///< of the tests in `m_read`
     QSet<QString> m_deciding;
 
     QProgressBar *m_progress = nullptr;

@@ -157,9 +157,9 @@ void TestReviewDialog::showTest(const PracticeTest &current)
     const bool deciding = m_headManager && current.derivedStatus() == TestStatus::pendingApproval;
     m_approve->setVisible(deciding);
     m_reject->setVisible(deciding);
-    const QColor color = current.isPublished() ? DarkTheme::green()
+    const QColor color = current.isPublished()                             ? DarkTheme::green()
                          : current.derivedStatus() == TestStatus::rejected ? DarkTheme::red()
-                                                                          : DarkTheme::orange();
+                                                                           : DarkTheme::orange();
     m_badge->setText(badgeText(current));
     m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
                                           " border-radius: 8px; padding: 3px 8px; }")
@@ -232,19 +232,21 @@ QWidget *TestReviewDialog::questionCard(const firestore::Value &entry, int index
                            + question.options.at(i);
             if (correct)
                 text += QStringLiteral("   ✓ DOĞRU CEVAP");
-            column->addWidget(selectable(QuestionFormStyle::label(
-                text, correct ? DarkTheme::green() : DarkTheme::textSecondary(), 13,
-                correct ? QFont::Bold : QFont::Normal, card)));
+            column->addWidget(selectable(
+                QuestionFormStyle::label(text,
+                                         correct ? DarkTheme::green() : DarkTheme::textSecondary(),
+                                         13, correct ? QFont::Bold : QFont::Normal, card)));
         }
     } else {
-        column->addWidget(selectable(QuestionFormStyle::label(
-            QStringLiteral("Doğru Sayısal Cevap: ") + question.correctAnswer, DarkTheme::green(),
-            13, QFont::Bold, card)));
+        column->addWidget(
+            selectable(QuestionFormStyle::label(QStringLiteral("Doğru Sayısal Cevap: ")
+                                                    + question.correctAnswer,
+                                                DarkTheme::green(), 13, QFont::Bold, card)));
     }
     if (!question.solutionText.trimmed().isEmpty()) {
-        column->addWidget(selectable(QuestionFormStyle::label(
-            QStringLiteral("💡 Çözüm: ") + question.solutionText, QuestionFormStyle::amber(), 13,
-            QFont::Normal, card)));
+        column->addWidget(selectable(
+            QuestionFormStyle::label(QStringLiteral("💡 Çözüm: ") + question.solutionText,
+                                     QuestionFormStyle::amber(), 13, QFont::Normal, card)));
     }
     return card;
 }

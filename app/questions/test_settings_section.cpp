@@ -6,8 +6,8 @@
 #include "question_form_style.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace veltora::questions {
@@ -38,10 +38,12 @@ TestSettingsSection::TestSettingsSection(const Texts &texts, QWidget *parent)
     m_title->setObjectName(texts.titleObjectName);
     column->addWidget(m_title);
 
-    m_examSelector = new MultiExamSelector(
-        {.examKeys = m_examTypes,
-         .onChanged = [this](const QStringList &keys) { setExamTypes(keys); }},
-        this);
+    m_examSelector = new MultiExamSelector({.examKeys = m_examTypes,
+                                            .onChanged =
+                                                [this](const QStringList &keys) {
+                                                    setExamTypes(keys);
+                                                }},
+                                           this);
     column->addWidget(m_examSelector);
 
     auto row = new QHBoxLayout;
@@ -49,9 +51,8 @@ TestSettingsSection::TestSettingsSection(const Texts &texts, QWidget *parent)
     auto subjects = new QComboBox;
     subjects->setPlaceholderText(QStringLiteral("Ders"));
     m_subjectField = new LabeledField(QStringLiteral("Ders"), subjects, this);
-    connect(subjects, &QComboBox::activated, this, [this, subjects](int index) {
-        setSubject(subjects->itemData(index).toString());
-    });
+    connect(subjects, &QComboBox::activated, this,
+            [this, subjects](int index) { setSubject(subjects->itemData(index).toString()); });
     auto difficulties = new QComboBox;
     difficulties->setPlaceholderText(QStringLiteral("Zorluk Seviyesi"));
     for (const QuestionCatalog::Entry &entry : QuestionCatalog::difficulties())

@@ -77,8 +77,7 @@ QCoro::Task<bool> AdminAuthService::updateUserPasswordDirectly(QString newPasswo
 }
 
 QCoro::Task<QString> AdminAuthService::createOrUpdateAdminAuthUser(QString displayName,
-                                                                   QString email,
-                                                                   QString password)
+                                                                   QString email, QString password)
 {
     auth::AccountAdmin *admin = accountAdmin();
     if (!admin)
@@ -125,9 +124,8 @@ QCoro::Task<QString> AdminAuthService::createOrUpdateAdminAuthUser(QString displ
     } catch (const auth::AuthException &e) {
         if (isCredentialFailure(e))
             throw ServiceException(QString::fromUtf8(kNoCredentials));
-        throw ServiceException(e.message().isEmpty()
-                                   ? QStringLiteral("Admin hesabı oluşturulamadı.")
-                                   : e.message());
+        throw ServiceException(
+            e.message().isEmpty() ? QStringLiteral("Admin hesabı oluşturulamadı.") : e.message());
     }
     qDebug().noquote() << "✅ Yeni admin Auth kullanıcısı başarıyla oluşturuldu! UID: "
                               + created.uid;

@@ -34,8 +34,7 @@ QString AdminNotificationService::chatBody(const QString &message)
 }
 
 QCoro::Task<void> AdminNotificationService::notifyTaskAssigned(QString senderName,
-                                                               QString targetUid,
-                                                               QString taskTitle)
+                                                               QString targetUid, QString taskTitle)
 {
     try {
         const QString title = QStringLiteral("📋 Yeni Görev Atandı!");
@@ -61,8 +60,7 @@ QCoro::Task<void> AdminNotificationService::notifyTaskAssigned(QString senderNam
     }
 }
 
-QCoro::Task<void> AdminNotificationService::notifyTaskCompleted(QString adminName,
-                                                                QString adminUid,
+QCoro::Task<void> AdminNotificationService::notifyTaskCompleted(QString adminName, QString adminUid,
                                                                 std::optional<QString> managerUid,
                                                                 QString taskTitle)
 {
@@ -86,10 +84,12 @@ QCoro::Task<void> AdminNotificationService::notifyTaskCompleted(QString adminNam
                              + QStringLiteral("' görevini tamamladı.");
         const PushData data{{QStringLiteral("type"), QStringLiteral("task_completed")},
                             {QStringLiteral("taskTitle"), taskTitle}};
-        QCoro::Task<bool> push
-            = hasManager ? FcmService::sendNotificationToUser(*managerUid, title, body, data)
-                         : FcmService::sendNotificationToTopic(QStringLiteral("manager_alerts"),
-                                                               title, body, data);
+        QCoro::Task<bool> push = hasManager
+                                     ? FcmService::sendNotificationToUser(*managerUid, title, body,
+                                                                          data)
+                                     : FcmService::sendNotificationToTopic(QStringLiteral(
+                                                                               "manager_alerts"),
+                                                                           title, body, data);
         co_await push;
     } catch (const std::exception &e) {
         qDebug().noquote() << "Görev tamamlandı bildirim hatası: " + ErrorText::of(e);
@@ -97,8 +97,7 @@ QCoro::Task<void> AdminNotificationService::notifyTaskCompleted(QString adminNam
 }
 
 QCoro::Task<void> AdminNotificationService::notifyChatMessage(QString message, QString senderName,
-                                                              QString senderRole,
-                                                              QString senderUid)
+                                                              QString senderRole, QString senderUid)
 {
     try {
         const QString title = senderRole == QLatin1String("yonetici")
@@ -119,8 +118,9 @@ QCoro::Task<void> AdminNotificationService::notifyChatMessage(QString message, Q
         co_await stored;
         const PushData data{{QStringLiteral("type"), QStringLiteral("admin_chat")},
                             {QStringLiteral("senderUid"), senderUid}};
-        QCoro::Task<bool> push = FcmService::sendNotificationToTopic(
-            QStringLiteral("admin_private_chat"), title, body, data);
+        QCoro::Task<bool> push = FcmService::sendNotificationToTopic(QStringLiteral(
+                                                                         "admin_private_chat"),
+                                                                     title, body, data);
         co_await push;
     } catch (const std::exception &e) {
         qDebug().noquote() << "Sohbet bildirimi gönderme hatası: " + ErrorText::of(e);
@@ -136,14 +136,15 @@ QCoro::Task<void> AdminNotificationService::notifyTestDecision(
                                         : QStringLiteral("test_rejected");
         const QString title = isApproved ? QStringLiteral("🎉 Testiniz Onaylandı!")
                                          : QStringLiteral("⚠️ Testiniz Onaylanmadı");
-        const QString body
-            = isApproved
-                  ? QLatin1Char('\'') + testTitle
-                        + QStringLiteral("' başlıklı testiniz yönetici tarafından onaylanarak "
-                                         "yayına alındı.")
-                  : QLatin1Char('\'') + testTitle
-                        + QStringLiteral("' başlıklı testiniz için revize istendi. Sebep: ")
-                        + rejectionReason.value_or(QStringLiteral("Belirtilmedi"));
+        const QString body = isApproved
+                                 ? QLatin1Char('\'') + testTitle
+                                       + QStringLiteral(
+                                           "' başlıklı testiniz yönetici tarafından onaylanarak "
+                                           "yayına alındı.")
+                                 : QLatin1Char('\'') + testTitle
+                                       + QStringLiteral(
+                                           "' başlıklı testiniz için revize istendi. Sebep: ")
+                                       + rejectionReason.value_or(QStringLiteral("Belirtilmedi"));
         const Map document{
             {QStringLiteral("type"), type},
             {QStringLiteral("targetUid"), authorUid},
@@ -188,9 +189,10 @@ QCoro::Task<void> AdminNotificationService::notifyTestSubmittedForApproval(
         co_await stored;
         const PushData data{{QStringLiteral("type"), QStringLiteral("test_approval_request")},
                             {QStringLiteral("testId"), testId}};
-        QCoro::Task<bool> push = FcmService::sendNotificationToTopic(
-            QStringLiteral("manager_alerts"), QStringLiteral("📝 Yeni Test Onay Bekliyor!"), body,
-            data);
+        QCoro::Task<bool> push
+            = FcmService::sendNotificationToTopic(QStringLiteral("manager_alerts"),
+                                                  QStringLiteral("📝 Yeni Test Onay Bekliyor!"),
+                                                  body, data);
         co_await push;
     } catch (const std::exception &e) {
         qDebug().noquote() << "Test onaya gönderme bildirim hatası: " + ErrorText::of(e);

@@ -25,8 +25,8 @@ public:
                                                  QString taskTitle);
     static QCoro::Task<void> notifyChatMessage(QString message, QString senderName,
                                                QString senderRole, QString senderUid);
-    static QCoro::Task<void> notifyTestDecision(QString authorUid, bool isApproved,
-                                                QString testId, QString testTitle,
+    static QCoro::Task<void> notifyTestDecision(QString authorUid, bool isApproved, QString testId,
+                                                QString testTitle,
                                                 std::optional<QString> rejectionReason = {});
     static QCoro::Task<void> notifyTestSubmittedForApproval(QString authorName, QString authorUid,
                                                             QString examType, QString testId,

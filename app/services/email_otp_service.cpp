@@ -76,16 +76,15 @@ QCoro::Task<bool> EmailOtpService::sendDirectEmail(QString to, QString subject, 
         if (!logoFile.isEmpty()) {
             QFile logo(logoFile);
             if (!logo.open(QIODevice::ReadOnly))
-                throw mail::MailException(QStringLiteral("cannot read %1: %2")
-                                              .arg(logoFile, logo.errorString()));
+                throw mail::MailException(
+                    QStringLiteral("cannot read %1: %2").arg(logoFile, logo.errorString()));
             message.inlineFiles.append({QFileInfo(logoFile).fileName(), "image/png",
                                         QStringLiteral("app_logo"), logo.readAll()});
         }
         QCoro::Task<QString> sending = mail::MailSender::send(message);
         const QString where = co_await sending;
         if (mail::MailSender::usesSmtp())
-            qDebug().noquote() << "🚀 Doğrudan Gmail SMTP ile anında e-posta iletildi (" + to
-                                      + ")!";
+            qDebug().noquote() << "🚀 Doğrudan Gmail SMTP ile anında e-posta iletildi (" + to + ")!";
         else
             qDebug().noquote() << "📥 E-posta giden kutusuna yazıldı (" + to + "): " + where;
         co_return true;
@@ -153,8 +152,8 @@ QCoro::Task<bool> EmailOtpService::sendAndRecord(QString to, MailTemplates::Mail
     QCoro::Task<bool> sending = sendDirectEmail(to, sent.subject, sent.text, sent.html);
     const bool handedOver = co_await sending;
     try {
-        QCoro::Task<void> recording = addMailRecord(to, handedOver, recorded.subject,
-                                                    recorded.text, recorded.html);
+        QCoro::Task<void> recording = addMailRecord(to, handedOver, recorded.subject, recorded.text,
+                                                    recorded.html);
         co_await recording;
     } catch (const std::exception &e) {
         qDebug().noquote() << prefix + ErrorText::of(e);
@@ -195,11 +194,11 @@ QCoro::Task<bool> EmailOtpService::sendAdminInvitationEmail(QString downloadCode
     const QString downloadPage = Settings::value(QStringLiteral("web/downloadPageUrl"));
     const QString support = Settings::value(QStringLiteral("web/supportUrl"));
     const MailTemplates::Mail sent = MailTemplates::invitation(downloadCode, email, name, role,
-                                                               tempPassword, downloadPage,
-                                                               support);
-    const MailTemplates::Mail recorded = MailTemplates::invitation(
-        MailTemplates::mask(downloadCode), email, name, role, MailTemplates::mask(tempPassword),
-        downloadPage, support);
+                                                               tempPassword, downloadPage, support);
+    const MailTemplates::Mail recorded = MailTemplates::invitation(MailTemplates::mask(downloadCode),
+                                                                   email, name, role,
+                                                                   MailTemplates::mask(tempPassword),
+                                                                   downloadPage, support);
     QCoro::Task<bool> delivering = sendAndRecord(email, sent, recorded, prefix);
     if (!co_await delivering)
         co_return false;

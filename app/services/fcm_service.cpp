@@ -42,8 +42,8 @@ QCoro::Task<std::optional<QString>> FcmService::getAccessToken()
     try {
         const QStringList scopes{QString::fromLatin1(kMessagingScope)};
         // Reused while valid for more than 300 s; concurrent sends share one grant.
-        QCoro::Task<oauth::AccessToken> request
-            = oauth::ServiceAccountTokenCache::shared().token(scopes);
+        QCoro::Task<oauth::AccessToken> request = oauth::ServiceAccountTokenCache::shared().token(
+            scopes);
         const oauth::AccessToken token = co_await request;
         co_return token.token;
     } catch (const std::exception &e) {
@@ -63,9 +63,10 @@ QCoro::Task<int> FcmService::post(QString accessToken, QByteArray body, QByteArr
         base.chop(1);
     const QUrl url(base + QStringLiteral("/v1/projects/") + projectId
                    + QStringLiteral("/messages:send"));
-    const http::HttpHeaders headers{
-        {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")},
-        {QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + accessToken.toUtf8()}};
+    const http::HttpHeaders headers{{QByteArrayLiteral("Content-Type"),
+                                     QByteArrayLiteral("application/json")},
+                                    {QByteArrayLiteral("Authorization"),
+                                     QByteArrayLiteral("Bearer ") + accessToken.toUtf8()}};
     QCoro::Task<http::HttpResponse> exchange = http::HttpClient::post(url, headers, body);
     const http::HttpResponse response = co_await exchange;
     *answer = response.text().toUtf8();
@@ -98,15 +99,14 @@ QCoro::Task<bool> FcmService::sendNotificationToTopic(QString topic, QString tit
     }
 }
 
-QCoro::Task<bool> FcmService::sendNotificationToUser(QString targetUid, QString title,
-                                                     QString body, PushData data)
+QCoro::Task<bool> FcmService::sendNotificationToUser(QString targetUid, QString title, QString body,
+                                                     PushData data)
 {
     try {
         QCoro::Task<firestore::DocumentSnapshot> reading = UserProfileStore::read(targetUid);
         const firestore::DocumentSnapshot profile = co_await reading;
         const firestore::Value field = profile.get(QStringLiteral("fcmToken"));
-        if (profile.exists() && !field.isNull()
-            && field.type() != firestore::Value::Type::String)
+        if (profile.exists() && !field.isNull() && field.type() != firestore::Value::Type::String)
             throw std::runtime_error("fcmToken is not a text");
         const QString deviceToken = field.toString();
         if (deviceToken.isEmpty()) {

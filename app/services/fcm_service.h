@@ -32,8 +32,8 @@ public:
         QString topic, QString title, QString body, PushData data,
         QString channelId = QString::fromLatin1(PushMessage::kDefaultChannel));
     /// Sends to the device whose token `users/{targetUid}.fcmToken` holds.
-    static QCoro::Task<bool> sendNotificationToUser(QString targetUid, QString title,
-                                                    QString body, PushData data);
+    static QCoro::Task<bool> sendNotificationToUser(QString targetUid, QString title, QString body,
+                                                    PushData data);
 
     /// The present moment for the token cache and the token request; the system clock
     /// when empty. For tests.

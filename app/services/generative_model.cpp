@@ -30,8 +30,7 @@ bool blockedFinish(const QString &reason)
 {
     static const QStringList blocked{QStringLiteral("SAFETY"), QStringLiteral("RECITATION"),
                                      QStringLiteral("BLOCKLIST"),
-                                     QStringLiteral("PROHIBITED_CONTENT"),
-                                     QStringLiteral("SPII")};
+                                     QStringLiteral("PROHIBITED_CONTENT"), QStringLiteral("SPII")};
     return blocked.contains(reason);
 }
 
@@ -39,15 +38,13 @@ bool blockedFinish(const QString &reason)
 
 GenerativeModel::Failure::Failure(const QString &reason)
     : std::runtime_error(reason.toStdString())
-{
-}
+{}
 
 GenerativeModel::GenerativeModel(QString modelId, QString systemInstruction, int timeoutMs)
     : m_modelId(std::move(modelId))
     , m_systemInstruction(std::move(systemInstruction))
     , m_timeoutMs(timeoutMs)
-{
-}
+{}
 
 bool GenerativeModel::isConfigured()
 {
@@ -56,8 +53,8 @@ bool GenerativeModel::isConfigured()
 
 QByteArray GenerativeModel::requestBody(const QString &text) const
 {
-    QJsonObject body{{QStringLiteral("contents"), QJsonArray{content(QStringLiteral("user"),
-                                                                     text)}}};
+    QJsonObject body{
+        {QStringLiteral("contents"), QJsonArray{content(QStringLiteral("user"), text)}}};
     if (!m_systemInstruction.isEmpty()) {
         body.insert(QStringLiteral("systemInstruction"),
                     content(QStringLiteral("system"), m_systemInstruction));
@@ -85,10 +82,8 @@ std::optional<QString> GenerativeModel::answerText(const QByteArray &body)
         throw Failure(QStringLiteral("yanıt engellendi"));
     QString text;
     bool any = false;
-    const QJsonArray parts = first.value(QStringLiteral("content"))
-                                 .toObject()
-                                 .value(QStringLiteral("parts"))
-                                 .toArray();
+    const QJsonArray parts
+        = first.value(QStringLiteral("content")).toObject().value(QStringLiteral("parts")).toArray();
     for (const QJsonValue &part : parts) {
         const QJsonValue partText = part.toObject().value(QStringLiteral("text"));
         if (partText.isString()) {

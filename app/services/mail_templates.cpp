@@ -34,36 +34,40 @@ MailTemplates::Mail MailTemplates::loginCode(const QString &code)
     mail.subject = QStringLiteral("🔑 Veltora • Giriş Güvenlik Kodunuz: ") + code;
     mail.text = QStringLiteral("Veltora Yönetici Paneli giriş güvenlik kodunuz: ") + code
                 + QStringLiteral("\nBu kod 5 dakika geçerlidir.");
-    mail.html = QStringLiteral(
-        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
-        "<body style=\"margin:0;padding:24px;background:#020617;font-family:%1;\">"
-        "<div style=\"max-width:520px;margin:0 auto;background:#0f172a;color:#ffffff;"
-        "border-radius:20px;border:1px solid #1e293b;padding:32px;text-align:center;\">"
-        "<img src=\"cid:app_logo\" alt=\"Veltora Logo\" width=\"56\" height=\"56\" "
-        "style=\"width:56px;height:56px;border-radius:14px;\">"
-        "<h1 style=\"margin:16px 0 4px;color:#6366f1;font-size:24px;font-weight:900;\">"
-        "VELTORA</h1>"
-        "<p style=\"margin:0 0 24px;color:#94a3b8;font-size:12px;text-transform:uppercase;"
-        "letter-spacing:1px;\">Yönetici Paneli Güvenlik Doğrulaması</p>"
-        "<div style=\"background:#1e293b;border-radius:16px;padding:24px;\">"
-        "<p style=\"margin:0 0 16px;font-size:14px;\">Yönetici paneline giriş yapabilmeniz için "
-        "tek kullanımlık güvenlik kodunuz:</p>"
-        "<div title=\"Kodu Kopyalamak İçin Tıklayın\" style=\"border:2px dashed #6366f1;"
-        "border-radius:12px;padding:16px;user-select:all;-webkit-user-select:all;"
-        "cursor:pointer;color:#fbbf24;font-size:36px;font-weight:900;letter-spacing:8px;"
-        "font-family:'Courier New', Courier, monospace;\">%2</div>"
-        "<p style=\"margin:12px 0 0;color:#38bdf8;font-size:12px;\">📋 Kodu tek tıkla "
-        "seçmek/kopyalamak için kutunun üzerine tıklayabilirsiniz</p>"
-        "<p style=\"margin:12px 0 0;font-size:13px;\">⏳ Bu kod <b>5 dakika</b> boyunca "
-        "geçerlidir.</p>"
-        "</div>"
-        "<div style=\"margin-top:20px;background:rgba(239,68,68,0.12);border:1px solid "
-        "rgba(239,68,68,0.35);border-radius:12px;padding:14px;color:#fca5a5;font-size:13px;\">"
-        "⚠️ Bu giriş talebini siz başlatmadıysanız hesabınızın şifresini derhal değiştirin ve "
-        "sistem yöneticinize bilgi verin.</div>"
-        "<p style=\"margin:24px 0 0;color:#64748b;font-size:11px;\">%3</p>"
-        "</div></body></html>")
-                    .arg(kFontStack, esc(code), esc(footerNotice()));
+    mail.html
+        = QStringLiteral(
+              "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
+              "<body style=\"margin:0;padding:24px;background:#020617;font-family:%1;\">"
+              "<div style=\"max-width:520px;margin:0 auto;background:#0f172a;color:#ffffff;"
+              "border-radius:20px;border:1px solid #1e293b;padding:32px;text-align:center;\">"
+              "<img src=\"cid:app_logo\" alt=\"Veltora Logo\" width=\"56\" height=\"56\" "
+              "style=\"width:56px;height:56px;border-radius:14px;\">"
+              "<h1 style=\"margin:16px 0 4px;color:#6366f1;font-size:24px;font-weight:900;\">"
+              "VELTORA</h1>"
+              "<p style=\"margin:0 0 24px;color:#94a3b8;font-size:12px;text-transform:uppercase;"
+              "letter-spacing:1px;\">Yönetici Paneli Güvenlik Doğrulaması</p>"
+              "<div style=\"background:#1e293b;border-radius:16px;padding:24px;\">"
+              "<p style=\"margin:0 0 16px;font-size:14px;\">Yönetici paneline giriş yapabilmeniz "
+              "için "
+              "tek kullanımlık güvenlik kodunuz:</p>"
+              "<div title=\"Kodu Kopyalamak İçin Tıklayın\" style=\"border:2px dashed #6366f1;"
+              "border-radius:12px;padding:16px;user-select:all;-webkit-user-select:all;"
+              "cursor:pointer;color:#fbbf24;font-size:36px;font-weight:900;letter-spacing:8px;"
+              "font-family:'Courier New', Courier, monospace;\">%2</div>"
+              "<p style=\"margin:12px 0 0;color:#38bdf8;font-size:12px;\">📋 Kodu tek tıkla "
+              "seçmek/kopyalamak için kutunun üzerine tıklayabilirsiniz</p>"
+              "<p style=\"margin:12px 0 0;font-size:13px;\">⏳ Bu kod <b>5 dakika</b> boyunca "
+              "geçerlidir.</p>"
+              "</div>"
+              "<div style=\"margin-top:20px;background:rgba(239,68,68,0.12);border:1px solid "
+              "rgba(239,68,68,0.35);border-radius:12px;padding:14px;color:#fca5a5;font-size:13px;"
+              "\">"
+              "⚠️ Bu giriş talebini siz başlatmadıysanız hesabınızın şifresini derhal değiştirin "
+              "ve "
+              "sistem yöneticinize bilgi verin.</div>"
+              "<p style=\"margin:24px 0 0;color:#64748b;font-size:11px;\">%3</p>"
+              "</div></body></html>")
+              .arg(kFontStack, esc(code), esc(footerNotice()));
     return mail;
 }
 
@@ -137,7 +141,8 @@ MailTemplates::Mail MailTemplates::invitation(const QString &downloadCode, const
                 "Seviyeniz:</p>"
                 "<p style=\"margin:0 0 14px;color:#4ade80;font-weight:700;\">%4</p>"
                 "<div style=\"border-top:1px dashed #3b82f6;margin:14px 0;\"></div>"
-                "<p style=\"margin:0 0 4px;font-size:12px;color:#94a3b8;\">🎟️ Siteden Güvenli "
+                "<p style=\"margin:0 0 4px;font-size:12px;color:#94a3b8;\">🎟️ Siteden "
+                "Güvenli "
                 "İndirme Yetki Kodunuz:</p>"
                 "<div title=\"İndirme Kodunu Kopyalamak İçin Tıklayın\" style=\"user-select:all;"
                 "-webkit-user-select:all;cursor:pointer;color:#38bdf8;font-size:22px;"
@@ -167,8 +172,8 @@ MailTemplates::Mail MailTemplates::invitation(const QString &downloadCode, const
                 "<p style=\"margin:0;\">Destek &amp; İletişim: <a href=\"%4\" "
                 "style=\"color:#38bdf8;\">%5</a></p></div>"
                 "</div></div></body></html>")
-                .arg(esc(downloadPageUrl), esc(downloadCode), esc(footerNotice()),
-                     esc(supportUrl), esc(supportUrl));
+                .arg(esc(downloadPageUrl), esc(downloadCode), esc(footerNotice()), esc(supportUrl),
+                     esc(supportUrl));
     return mail;
 }
 

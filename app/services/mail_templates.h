@@ -17,10 +17,9 @@ public:
     };
 
     static Mail loginCode(const QString &code);
-    static Mail invitation(const QString &downloadCode, const QString &email,
-                           const QString &name, const QString &role,
-                           const QString &tempPassword, const QString &downloadPageUrl,
-                           const QString &supportUrl);
+    static Mail invitation(const QString &downloadCode, const QString &email, const QString &name,
+                           const QString &role, const QString &tempPassword,
+                           const QString &downloadPageUrl, const QString &supportUrl);
 
     /// Every character replaced by an asterisk.
     static QString mask(const QString &secret);

@@ -29,9 +29,8 @@ QByteArray PushMessage::forDevice(const QString &deviceToken, const QString &tit
 }
 
 QByteArray PushMessage::build(const char *targetKey, const QString &target, const QString &title,
-                              const QString &body, const PushData &data,
-                              const QString &channelId, const QString &clickAction,
-                              bool withTopicPair)
+                              const QString &body, const PushData &data, const QString &channelId,
+                              const QString &clickAction, bool withTopicPair)
 {
     using nlohmann::ordered_json;
 

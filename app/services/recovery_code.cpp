@@ -8,8 +8,7 @@ firestore::Map RecoveryCode::toMap() const
         {QStringLiteral("code"), code},
         {QStringLiteral("normalized"), normalized},
         {QStringLiteral("isUsed"), isUsed},
-        {QStringLiteral("usedAt"),
-         usedAt ? firestore::Value(*usedAt) : firestore::Value(nullptr)},
+        {QStringLiteral("usedAt"), usedAt ? firestore::Value(*usedAt) : firestore::Value(nullptr)},
     };
 }
 

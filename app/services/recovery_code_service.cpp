@@ -67,10 +67,9 @@ RecoveryCheckResult check(const firestore::DocumentSnapshot &profile, const QStr
         firestore::Map entry = entries.at(i).toMap();
         // Other clients may leave "normalized" out, or write it as null.
         const Value stored = entry.value(QStringLiteral("normalized"));
-        const QString key = !stored.isNull()
-                                ? scalarText(stored)
-                                : RecoveryCodeService::normalize(
-                                      scalarText(entry.value(QStringLiteral("code"))));
+        const QString key = !stored.isNull() ? scalarText(stored)
+                                             : RecoveryCodeService::normalize(
+                                                 scalarText(entry.value(QStringLiteral("code"))));
         if (key.toUpper() != normalizedInput)
             continue;
         const QString storedCode = scalarText(entry.value(QStringLiteral("code")));
@@ -153,9 +152,9 @@ QCoro::Task<QList<RecoveryCode>> RecoveryCodeService::generateAndSaveNewCodes(QS
     firestore::Array entries;
     for (const RecoveryCode &code : set)
         entries.append(code.toMap());
-    const firestore::Map fields{
-        {QStringLiteral("recoveryCodes"), entries},
-        {QStringLiteral("recoveryCodesCreatedAt"), firestore::FieldValue::serverTimestamp()}};
+    const firestore::Map fields{{QStringLiteral("recoveryCodes"), entries},
+                                {QStringLiteral("recoveryCodesCreatedAt"),
+                                 firestore::FieldValue::serverTimestamp()}};
     QCoro::Task<void> writing = UserProfileStore::merge(uid, fields);
     co_await writing;
     co_return set;
@@ -176,8 +175,8 @@ QCoro::Task<RecoveryCheckResult> RecoveryCodeService::verifyAndConsumeCode(QStri
         RecoveryCheckResult result;
         // A retried attempt reads the document again and decides anew.
         const std::function<QCoro::Task<void>(firestore::Transaction &)> attempt =
-            [&typed, &normalizedInput, &ref, &result](
-                firestore::Transaction &transaction) -> QCoro::Task<void> {
+            [&typed, &normalizedInput, &ref,
+             &result](firestore::Transaction &transaction) -> QCoro::Task<void> {
             QCoro::Task<firestore::DocumentSnapshot> reading = transaction.get(ref);
             const firestore::DocumentSnapshot profile = co_await reading;
             result = check(profile, typed, normalizedInput, transaction, ref);

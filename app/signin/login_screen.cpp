@@ -101,7 +101,9 @@ LoginScreen::LoginScreen(const app::PeriodicTimerFactory &timers, QWidget *paren
 {
     setObjectName(QStringLiteral("LoginScreen"));
     if (!m_timers)
-        m_timers = [](QObject *owner) { return new app::PeriodicTimer(owner); };
+        m_timers = [](QObject *owner) {
+            return new app::PeriodicTimer(owner);
+        };
     m_qr = new QrSignIn(m_timers, this);
     connect(m_qr, &QrSignIn::changed, this, [this] { rebuild(); });
     connect(m_qr, &QrSignIn::notice, this,
@@ -299,8 +301,7 @@ QWidget *LoginScreen::build2FaForm()
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(
-        SignInStyle::icon(QStringLiteral("shield"), SignInStyle::accent(), 34, form));
+    header->addWidget(SignInStyle::icon(QStringLiteral("shield"), SignInStyle::accent(), 34, form));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto *title = SignInStyle::label(QStringLiteral("GÜVENLİK DOĞRULAMASI"),
@@ -309,8 +310,7 @@ QWidget *LoginScreen::build2FaForm()
     title->setObjectName(QStringLiteral("twoFactorTitle"));
     titles->addWidget(title);
     titles->addWidget(SignInStyle::label(QStringLiteral("İki Aşamalı Doğrulama (2FA)"),
-                                         DarkTheme::bodyFont(12), DarkTheme::textSecondary(),
-                                         form));
+                                         DarkTheme::bodyFont(12), DarkTheme::textSecondary(), form));
     header->addLayout(titles, 1);
     column->addLayout(header);
     column->addSpacing(6);
@@ -321,8 +321,8 @@ QWidget *LoginScreen::build2FaForm()
     mailColumn->setContentsMargins(14, 12, 14, 12);
     mailColumn->setSpacing(8);
     auto *mailRow = new QHBoxLayout;
-    mailRow->addWidget(SignInStyle::icon(QStringLiteral("mail"), SignInStyle::accent(), 18,
-                                         mailBox));
+    mailRow->addWidget(
+        SignInStyle::icon(QStringLiteral("mail"), SignInStyle::accent(), 18, mailBox));
     m_pendingEmailLabel = SignInStyle::label(QString(), DarkTheme::bodyFont(14, QFont::Bold),
                                              DarkTheme::text(), mailBox, false);
     m_pendingEmailLabel->setObjectName(QStringLiteral("pendingEmail"));
@@ -375,8 +375,7 @@ QWidget *LoginScreen::build2FaForm()
     column->addWidget(m_verifyButton);
 
     auto *row = new QHBoxLayout;
-    m_backButton = SignInStyle::textButton(QStringLiteral("Geri Dön"),
-                                           QStringLiteral("arrow_back"),
+    m_backButton = SignInStyle::textButton(QStringLiteral("Geri Dön"), QStringLiteral("arrow_back"),
                                            DarkTheme::textSecondary(), form);
     m_backButton->setObjectName(QStringLiteral("backButton"));
     connect(m_backButton, &QPushButton::clicked, this, [this] { m_password->cancel(); });
@@ -414,8 +413,8 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     auto *badgeRow = new QHBoxLayout(badge);
     badgeRow->setContentsMargins(10, 4, 12, 4);
     badgeRow->setSpacing(6);
-    badgeRow->addWidget(SignInStyle::icon(QStringLiteral("shield"), SignInStyle::accent(), 14,
-                                          badge));
+    badgeRow->addWidget(
+        SignInStyle::icon(QStringLiteral("shield"), SignInStyle::accent(), 14, badge));
     badgeRow->addWidget(SignInStyle::label(QStringLiteral("MOBİL DOĞRULAMALI GİRİŞ"),
                                            DarkTheme::bodyFont(10, QFont::Bold, 1),
                                            SignInStyle::accent(), badge, false));
@@ -448,8 +447,7 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     auto *expiredColumn = new QVBoxLayout(expired);
     expiredColumn->setAlignment(Qt::AlignCenter);
     expiredColumn->addWidget(SignInStyle::icon(QStringLiteral("qr_code_2"),
-                                               DarkTheme::withOpacity(Qt::white, 0.15), 96,
-                                               expired),
+                                               DarkTheme::withOpacity(Qt::white, 0.15), 96, expired),
                              0, Qt::AlignHCenter);
     auto *expiredText = SignInStyle::label(QStringLiteral("Süresi Doldu"),
                                            DarkTheme::bodyFont(14, QFont::Bold),
@@ -499,15 +497,13 @@ QWidget *LoginScreen::build2FaRightSideGuide()
     auto *emblem = new QLabel(guide);
     emblem->setFixedSize(72, 72);
     emblem->setAlignment(Qt::AlignCenter);
-    emblem->setPixmap(MaterialIcon::icon(QStringLiteral("verified_user"), SignInStyle::accent(),
-                                         36)
+    emblem->setPixmap(MaterialIcon::icon(QStringLiteral("verified_user"), SignInStyle::accent(), 36)
                           .pixmap(36, 36));
-    emblem->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2;"
-                                         " border-radius: 36px;")
-                              .arg(SignInStyle::css(DarkTheme::withOpacity(SignInStyle::accent(),
-                                                                           0.10)),
-                                   SignInStyle::css(DarkTheme::withOpacity(SignInStyle::accent(),
-                                                                           0.35))));
+    emblem->setStyleSheet(
+        QStringLiteral("background: %1; border: 1px solid %2;"
+                       " border-radius: 36px;")
+            .arg(SignInStyle::css(DarkTheme::withOpacity(SignInStyle::accent(), 0.10)),
+                 SignInStyle::css(DarkTheme::withOpacity(SignInStyle::accent(), 0.35))));
     column->addWidget(emblem, 0, Qt::AlignHCenter);
     auto *title = SignInStyle::label(QStringLiteral("GÜVENLİ ERİŞİM KONTROLÜ"),
                                      DarkTheme::headingFont(17, QFont::ExtraBold),
@@ -522,19 +518,21 @@ QWidget *LoginScreen::build2FaRightSideGuide()
     column->addWidget(text);
     column->addSpacing(4);
 
-    column->addWidget(build2FaGuideItem(
-        QStringLiteral("1. E-Posta Kutunuz"),
-        QStringLiteral("Doğrulama kodunuz '") + mail::MailSender::fromAddress()
-            + QStringLiteral("' üzerinden iletildi."),
-        QStringLiteral("mark_email_unread"), guide));
-    column->addWidget(build2FaGuideItem(
-        QStringLiteral("2. Spam / Gereksiz Kutusu"),
-        QStringLiteral("Gelen kutusunda göremediyseniz spam klasörünü kontrol edin."),
-        QStringLiteral("folder_special"), guide));
-    column->addWidget(build2FaGuideItem(
-        QStringLiteral("3. Süre Aşımı (5 Dakika)"),
-        QStringLiteral("Kod 5 dakika geçerlidir. Süre dolarsa tekrar gönderebilirsiniz."),
-        QStringLiteral("lock_clock"), guide));
+    column->addWidget(build2FaGuideItem(QStringLiteral("1. E-Posta Kutunuz"),
+                                        QStringLiteral("Doğrulama kodunuz '")
+                                            + mail::MailSender::fromAddress()
+                                            + QStringLiteral("' üzerinden iletildi."),
+                                        QStringLiteral("mark_email_unread"), guide));
+    column->addWidget(
+        build2FaGuideItem(QStringLiteral("2. Spam / Gereksiz Kutusu"),
+                          QStringLiteral(
+                              "Gelen kutusunda göremediyseniz spam klasörünü kontrol edin."),
+                          QStringLiteral("folder_special"), guide));
+    column->addWidget(
+        build2FaGuideItem(QStringLiteral("3. Süre Aşımı (5 Dakika)"),
+                          QStringLiteral(
+                              "Kod 5 dakika geçerlidir. Süre dolarsa tekrar gönderebilirsiniz."),
+                          QStringLiteral("lock_clock"), guide));
     column->addStretch(1);
     return guide;
 }
@@ -554,8 +552,8 @@ QWidget *LoginScreen::build2FaGuideItem(const QString &title, const QString &tex
                                           DarkTheme::text(), item);
     titleLabel->setObjectName(QStringLiteral("guideItemTitle"));
     texts->addWidget(titleLabel);
-    auto *textLabel = SignInStyle::label(text, DarkTheme::bodyFont(11),
-                                         DarkTheme::textSecondary(), item);
+    auto *textLabel = SignInStyle::label(text, DarkTheme::bodyFont(11), DarkTheme::textSecondary(),
+                                         item);
     textLabel->setObjectName(QStringLiteral("guideItemText"));
     texts->addWidget(textLabel);
     row->addLayout(texts, 1);
@@ -588,8 +586,8 @@ void LoginScreen::applyLayout(bool wide)
         m_cardLayout->setStretch(0, 0);
         m_cardLayout->setStretch(2, 0);
     }
-    m_rule->setProperty("orientation", wide ? QStringLiteral("vertical")
-                                            : QStringLiteral("horizontal"));
+    m_rule->setProperty("orientation",
+                        wide ? QStringLiteral("vertical") : QStringLiteral("horizontal"));
 }
 
 void LoginScreen::rebuild()
@@ -659,8 +657,9 @@ void LoginScreen::rebuildSecondStep()
     const QString shownEmail = m_password->pendingEmail().value_or(
         QStringLiteral("Kayıtlı E-Posta Adresiniz"));
     m_pendingEmailLabel->setToolTip(shownEmail);
-    m_pendingEmailLabel->setText(m_pendingEmailLabel->fontMetrics().elidedText(
-        shownEmail, Qt::ElideRight, qMax(40, m_pendingEmailLabel->width())));
+    m_pendingEmailLabel->setText(
+        m_pendingEmailLabel->fontMetrics().elidedText(shownEmail, Qt::ElideRight,
+                                                      qMax(40, m_pendingEmailLabel->width())));
     m_pendingEmailLabel->setProperty("fullText", shownEmail);
     m_verifyButton->setLoading(m_password->isLoading());
     m_verifyButton->setText(m_password->isLoading() ? QString()
@@ -798,8 +797,8 @@ void LoginScreen::signInWithPassword()
 
 void LoginScreen::showFirstLoginPasswordSetupDialog(const QString &uid)
 {
-    PasswordSetupDialog *dialog = PasswordSetupDialog::open(
-        PasswordSetupDialog::Kind::FirstSignIn, uid, this, m_passwordField->text());
+    PasswordSetupDialog *dialog = PasswordSetupDialog::open(PasswordSetupDialog::Kind::FirstSignIn,
+                                                            uid, this, m_passwordField->text());
     connect(dialog, &PasswordSetupDialog::leaveRequested, this,
             [this] { m_password->abandonFirstSignIn(); });
     connect(dialog, &PasswordSetupDialog::passwordSet, this,

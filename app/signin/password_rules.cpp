@@ -61,8 +61,7 @@ QList<PasswordRules::Rule> PasswordRules::evaluate(const QString &password,
         {QStringLiteral("En az 1 büyük harf (A-Z)"), look(noPassword, hasUpper(password))},
         {QStringLiteral("En az 1 küçük harf (a-z)"), look(noPassword, hasLower(password))},
         {QStringLiteral("En az 1 rakam (0-9)"), look(noPassword, hasDigit(password))},
-        {QStringLiteral("En az 1 özel karakter (!@#$...)"),
-         look(noPassword, hasSpecial(password))},
+        {QStringLiteral("En az 1 özel karakter (!@#$...)"), look(noPassword, hasSpecial(password))},
         {QStringLiteral("Şifreler eşleşiyor"),
          look(repetition.isEmpty(), !noPassword && password == repetition)},
     };
@@ -74,8 +73,7 @@ bool PasswordRules::allMet(const QList<Rule> &rules)
                        [](const Rule &rule) { return rule.look == Look::Met; });
 }
 
-std::optional<QString> PasswordRules::saveError(const QString &password,
-                                                const QString &repetition)
+std::optional<QString> PasswordRules::saveError(const QString &password, const QString &repetition)
 {
     if (!hasLength(password))
         return QStringLiteral("Şifreniz en az 8 karakter olmalıdır!");

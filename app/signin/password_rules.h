@@ -41,8 +41,7 @@ public:
 
     /// The save message of the first rule not met, or nothing when the password may be
     /// saved. At saving the two fields are compared with surrounding white space removed.
-    static std::optional<QString> saveError(const QString &password,
-                                            const QString &repetition);
+    static std::optional<QString> saveError(const QString &password, const QString &repetition);
 };
 
 } // namespace veltora::shell

@@ -85,8 +85,8 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
-    titleRow->addWidget(SignInStyle::icon(QStringLiteral("security"), SignInStyle::accent(), 26,
-                                          this));
+    titleRow->addWidget(
+        SignInStyle::icon(QStringLiteral("security"), SignInStyle::accent(), 26, this));
     auto *titleLabel = SignInStyle::label(title, DarkTheme::headingFont(17, QFont::ExtraBold),
                                           DarkTheme::text(), this);
     titleLabel->setObjectName(QStringLiteral("title"));
@@ -104,8 +104,7 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
     } else {
         QFrame *info = SignInStyle::box(QStringLiteral("introBox"),
                                         DarkTheme::withOpacity(DarkTheme::blue(), 0.10),
-                                        DarkTheme::withOpacity(DarkTheme::blue(), 0.35), 12,
-                                        this);
+                                        DarkTheme::withOpacity(DarkTheme::blue(), 0.35), 12, this);
         auto *infoRow = new QHBoxLayout(info);
         infoRow->setContentsMargins(14, 12, 14, 12);
         infoRow->addWidget(SignInStyle::icon(QStringLiteral("info"), DarkTheme::blue(), 20, info),
@@ -126,8 +125,8 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
     auto *errorRow = new QHBoxLayout(m_errorBox);
     errorRow->setContentsMargins(12, 10, 12, 10);
     if (!first)
-        errorRow->addWidget(SignInStyle::icon(QStringLiteral("error_outline"), DarkTheme::red(),
-                                              18, m_errorBox),
+        errorRow->addWidget(SignInStyle::icon(QStringLiteral("error_outline"), DarkTheme::red(), 18,
+                                              m_errorBox),
                             0, Qt::AlignTop);
     m_errorLabel = SignInStyle::label(QString(), DarkTheme::bodyFont(12, QFont::Bold),
                                       QColor(0xFC, 0xA5, 0xA5), m_errorBox);
@@ -136,14 +135,12 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
     column->addWidget(m_errorBox);
 
     column->addWidget(SignInStyle::label(QStringLiteral("YENİ KALICI ŞİFRE"),
-                                         DarkTheme::labelFont(), DarkTheme::textTertiary(),
-                                         this));
+                                         DarkTheme::labelFont(), DarkTheme::textTertiary(), this));
     m_password = makeField(QStringLiteral("lock"));
     m_password->setObjectName(QStringLiteral("newPassword"));
     column->addWidget(m_password);
     column->addWidget(SignInStyle::label(QStringLiteral("YENİ ŞİFRE TEKRAR"),
-                                         DarkTheme::labelFont(), DarkTheme::textTertiary(),
-                                         this));
+                                         DarkTheme::labelFont(), DarkTheme::textTertiary(), this));
     m_repetition = makeField(QStringLiteral("lock_reset"));
     m_repetition->setObjectName(QStringLiteral("repeatPassword"));
     column->addWidget(m_repetition);
@@ -184,19 +181,19 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
     if (first) {
         QFrame *info = SignInStyle::box(QStringLiteral("codesInfo"),
                                         DarkTheme::withOpacity(DarkTheme::green(), 0.08),
-                                        DarkTheme::withOpacity(DarkTheme::green(), 0.35), 12,
-                                        this);
+                                        DarkTheme::withOpacity(DarkTheme::green(), 0.35), 12, this);
         auto *infoRow = new QHBoxLayout(info);
         infoRow->setContentsMargins(14, 12, 14, 12);
         infoRow->addWidget(SignInStyle::icon(QStringLiteral("verified_user"), DarkTheme::green(),
                                              20, info),
                            0, Qt::AlignTop);
-        infoRow->addWidget(SignInStyle::label(
-                               QStringLiteral("Acil durumlarda e-postanıza ulaşılamasa dahi "
-                                              "giriş yapabilmeniz için hesabınıza 6 adet tek "
-                                              "kullanımlık Kurtarma Kodu (AAAA-5555) sistem "
-                                              "tarafından otomatik tanımlanacaktır."),
-                               DarkTheme::bodyFont(12), DarkTheme::textSecondary(), info),
+        infoRow->addWidget(SignInStyle::label(QStringLiteral(
+                                                  "Acil durumlarda e-postanıza ulaşılamasa dahi "
+                                                  "giriş yapabilmeniz için hesabınıza 6 adet tek "
+                                                  "kullanımlık Kurtarma Kodu (AAAA-5555) sistem "
+                                                  "tarafından otomatik tanımlanacaktır."),
+                                              DarkTheme::bodyFont(12), DarkTheme::textSecondary(),
+                                              info),
                            1);
         column->addWidget(info);
     }
@@ -210,11 +207,13 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
     m_leave->setObjectName(QStringLiteral("leave"));
     connect(m_leave, &QPushButton::clicked, this, &PasswordSetupDialog::leave);
     buttons->addWidget(m_leave);
-    m_save = new AdminPrimaryButton({.label = first
-                                                  ? QStringLiteral("KAYDET VE PANELE GİRİŞ YAP")
-                                                  : QStringLiteral("KAYDET VE PANELE BAŞLA"),
+    m_save = new AdminPrimaryButton({.label = first ? QStringLiteral("KAYDET VE PANELE GİRİŞ YAP")
+                                                    : QStringLiteral("KAYDET VE PANELE BAŞLA"),
                                      .icon = QStringLiteral("check_circle"),
-                                     .onPressed = [this] { save(); }},
+                                     .onPressed =
+                                         [this] {
+                                             save();
+                                         }},
                                     this);
     m_save->setObjectName(QStringLiteral("save"));
     buttons->addWidget(m_save, 1);
@@ -270,9 +269,9 @@ void PasswordSetupDialog::refresh()
                                                                      m_repetition->text());
     for (int i = 0; i < rules.size(); ++i) {
         const PasswordRules::Look look = rules.at(i).look;
-        m_ruleMarks.at(i)->setPixmap(MaterialIcon::icon(ruleIcon(look), ruleColor(look),
-                                                        kRuleIconSize)
-                                         .pixmap(kRuleIconSize, kRuleIconSize));
+        m_ruleMarks.at(i)->setPixmap(
+            MaterialIcon::icon(ruleIcon(look), ruleColor(look), kRuleIconSize)
+                .pixmap(kRuleIconSize, kRuleIconSize));
         QLabel *text = m_ruleTexts.at(i);
         QFont font = text->font();
         font.setBold(look == PasswordRules::Look::Met);
@@ -283,17 +282,16 @@ void PasswordSetupDialog::refresh()
 
     const bool allMet = PasswordRules::allMet(rules);
     const QColor frame = allMet ? DarkTheme::green() : DarkTheme::hairline();
-    m_rulesBox->setStyleSheet(QStringLiteral("QFrame#rulesBox { background: %1;"
-                                             " border: 1px solid %2; border-radius: 12px; }")
-                                  .arg(SignInStyle::css(DarkTheme::inputFill()),
-                                       SignInStyle::css(frame)));
+    m_rulesBox->setStyleSheet(
+        QStringLiteral("QFrame#rulesBox { background: %1;"
+                       " border: 1px solid %2; border-radius: 12px; }")
+            .arg(SignInStyle::css(DarkTheme::inputFill()), SignInStyle::css(frame)));
     const QColor headingColor = allMet ? DarkTheme::green() : DarkTheme::textSecondary();
-    m_rulesMark->setPixmap(MaterialIcon::icon(allMet ? QStringLiteral("verified")
-                                                     : QStringLiteral("shield"),
-                                              headingColor, 18)
-                               .pixmap(18, 18));
-    m_rulesHeading->setStyleSheet(
-        QStringLiteral("color: %1;").arg(SignInStyle::css(headingColor)));
+    m_rulesMark->setPixmap(
+        MaterialIcon::icon(allMet ? QStringLiteral("verified") : QStringLiteral("shield"),
+                           headingColor, 18)
+            .pixmap(18, 18));
+    m_rulesHeading->setStyleSheet(QStringLiteral("color: %1;").arg(SignInStyle::css(headingColor)));
 
     // The panel's accent, dark enough for the button's white label.
     m_save->setColor(allMet ? AdminPalette::indigo() : QColor(0x4B, 0x55, 0x63));
@@ -343,7 +341,7 @@ QCoro::Task<void> PasswordSetupDialog::save()
         co_return;
     const QString typed = m_password->text();
     if (const std::optional<QString> problem = PasswordRules::saveError(typed,
-                                                                       m_repetition->text())) {
+                                                                        m_repetition->text())) {
         setError(*problem);
         co_return;
     }
@@ -361,8 +359,7 @@ QCoro::Task<void> PasswordSetupDialog::save()
         const std::optional<auth::AuthUser> user = services::Backends::currentUser();
         bool changed = false;
         if (user) {
-            if (kind == Kind::FirstSignIn && !user->email.isEmpty()
-                && !signInPassword.isEmpty()) {
+            if (kind == Kind::FirstSignIn && !user->email.isEmpty() && !signInPassword.isEmpty()) {
                 try {
                     auto reauthenticate = TimeLimit::await(services::Backends::accounts()
                                                                .reauthenticate(user->email,
@@ -370,8 +367,8 @@ QCoro::Task<void> PasswordSetupDialog::save()
                                                            kReauthenticateLimitMs);
                     co_await reauthenticate;
                 } catch (const std::exception &e) {
-                    qDebug().noquote() << "Sessiz yetkilendirme uyarısı: "
-                                              + services::ErrorText::of(e);
+                    qDebug().noquote()
+                        << "Sessiz yetkilendirme uyarısı: " + services::ErrorText::of(e);
                 }
             }
             try {
@@ -382,9 +379,9 @@ QCoro::Task<void> PasswordSetupDialog::save()
                 co_await change;
                 changed = true;
             } catch (const std::exception &e) {
-                qDebug().noquote() << "İstemci şifre güncelleme hatası: "
-                                          + services::ErrorText::of(e)
-                                          + ". Hizmet hesabı deneniyor...";
+                qDebug().noquote()
+                    << "İstemci şifre güncelleme hatası: " + services::ErrorText::of(e)
+                           + ". Hizmet hesabı deneniyor...";
             }
         }
         if (!changed) {

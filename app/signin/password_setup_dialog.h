@@ -36,8 +36,8 @@ public:
 
     static constexpr int kReauthenticateLimitMs = 4000;
     static constexpr int kClientChangeLimitMs = 5000;
-    static inline const QString kNotChangedMessage =
-        QStringLiteral("Şifre güncellenemedi, lütfen tekrar giriş yapmayı deneyiniz.");
+    static inline const QString kNotChangedMessage = QStringLiteral(
+        "Şifre güncellenemedi, lütfen tekrar giriş yapmayı deneyiniz.");
 
     /// `signInPassword` is the password typed on the sign-in form (first sign-in only),
     /// used to re-authenticate before the change. The dialog opens over `anchor`'s window

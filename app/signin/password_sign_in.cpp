@@ -170,13 +170,13 @@ QCoro::Task<void> PasswordSignIn::signIn(QString typedEmail, QString typedPasswo
             auto send = services::EmailOtpService::sendLoginOtp(code, email, uid);
             const bool sent = co_await send;
 
-            AuditLogStore::record({.action = QStringLiteral("password_credentials_verified"),
-                                   .description = sent ? kCredentialsCodeSent
-                                                       : kCredentialsCodeNotSent,
-                                   .email = email,
-                                   .uid = uid,
-                                   .adminName = displayName,
-                                   .role = role});
+            AuditLogStore::record(
+                {.action = QStringLiteral("password_credentials_verified"),
+                 .description = sent ? kCredentialsCodeSent : kCredentialsCodeNotSent,
+                 .email = email,
+                 .uid = uid,
+                 .adminName = displayName,
+                 .role = role});
             if (self) {
                 self->m_is2FaStep = true;
                 self->m_pendingUid = uid;

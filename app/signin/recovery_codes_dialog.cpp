@@ -27,8 +27,7 @@ constexpr int kColumns = 2;
 
 } // namespace
 
-RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &codes,
-                                         QWidget *anchor)
+RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &codes, QWidget *anchor)
     : ModalSheet(anchor, SignInStyle::dialogBackground())
     , m_codes(codes)
 {
@@ -47,15 +46,13 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
     title->setObjectName(QStringLiteral("title"));
     titles->addWidget(title);
     titles->addWidget(SignInStyle::label(QStringLiteral("6 Adet Tek Kullanımlık Güvenlik Kodu"),
-                                         DarkTheme::bodyFont(12), DarkTheme::textSecondary(),
-                                         this));
+                                         DarkTheme::bodyFont(12), DarkTheme::textSecondary(), this));
     titleRow->addLayout(titles, 1);
     column->addLayout(titleRow);
 
     QFrame *warning = SignInStyle::box(QStringLiteral("warningBox"),
                                        DarkTheme::withOpacity(DarkTheme::orange(), 0.10),
-                                       DarkTheme::withOpacity(DarkTheme::orange(), 0.35), 12,
-                                       this);
+                                       DarkTheme::withOpacity(DarkTheme::orange(), 0.35), 12, this);
     auto *warningLayout = new QVBoxLayout(warning);
     warningLayout->setContentsMargins(14, 12, 14, 12);
     auto *warningText = SignInStyle::label(
@@ -70,8 +67,7 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
     column->addWidget(warning);
 
     column->addWidget(SignInStyle::label(QStringLiteral("KURTARMA KODLARINIZ"),
-                                         DarkTheme::labelFont(), DarkTheme::textTertiary(),
-                                         this));
+                                         DarkTheme::labelFont(), DarkTheme::textTertiary(), this));
     auto *grid = new QGridLayout;
     grid->setSpacing(10);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -91,8 +87,7 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
         copy->setObjectName(QStringLiteral("copyCode"));
         copy->setToolTip(QStringLiteral("Kodu Kopyala"));
         copy->setAutoRaise(true);
-        copy->setIcon(
-            MaterialIcon::icon(QStringLiteral("content_copy"), SignInStyle::accent(), 18));
+        copy->setIcon(MaterialIcon::icon(QStringLiteral("content_copy"), SignInStyle::accent(), 18));
         connect(copy, &QToolButton::clicked, this, [this, code] { copyOne(code); });
         tileRow->addWidget(copy);
         grid->addWidget(tile, i / kColumns, i % kColumns);
@@ -115,12 +110,12 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
     connect(copyAllButton, &QPushButton::clicked, this, &RecoveryCodesDialog::copyAll);
     column->addWidget(copyAllButton);
 
-    auto *done = new AdminPrimaryButton(
-        {.label = QStringLiteral("KODLARIMI GÜVENLE KAYDETTİM, PANELE GİRİŞ YAP"),
-         .icon = QStringLiteral("login"),
-         .onPressed = [this] { finish(); },
-         .color = DarkTheme::green()},
-        this);
+    auto *done = new AdminPrimaryButton({.label = QStringLiteral(
+                                             "KODLARIMI GÜVENLE KAYDETTİM, PANELE GİRİŞ YAP"),
+                                         .icon = QStringLiteral("login"),
+                                         .onPressed = [this] { finish(); },
+                                         .color = DarkTheme::green()},
+                                        this);
     done->setObjectName(QStringLiteral("finish"));
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(done);

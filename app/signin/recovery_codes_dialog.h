@@ -24,8 +24,7 @@ public:
     static QString allCodesText(const QList<services::RecoveryCode> &codes);
 
     /// Opens the window over `parent` and returns at once.
-    static RecoveryCodesDialog *open(const QList<services::RecoveryCode> &codes,
-                                     QWidget *parent);
+    static RecoveryCodesDialog *open(const QList<services::RecoveryCode> &codes, QWidget *parent);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

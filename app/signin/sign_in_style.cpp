@@ -44,8 +44,8 @@ QLabel *SignInStyle::icon(const QString &name, const QColor &color, int size, QW
     return label;
 }
 
-QFrame *SignInStyle::box(const QString &name, const QColor &fill, const QColor &border,
-                         int radius, QWidget *parent)
+QFrame *SignInStyle::box(const QString &name, const QColor &fill, const QColor &border, int radius,
+                         QWidget *parent)
 {
     auto *frame = new QFrame(parent);
     frame->setObjectName(name);
@@ -56,8 +56,8 @@ QFrame *SignInStyle::box(const QString &name, const QColor &fill, const QColor &
     return frame;
 }
 
-QPushButton *SignInStyle::textButton(const QString &text, const QString &icon,
-                                     const QColor &color, QWidget *parent)
+QPushButton *SignInStyle::textButton(const QString &text, const QString &icon, const QColor &color,
+                                     QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setFlat(true);
@@ -67,8 +67,7 @@ QPushButton *SignInStyle::textButton(const QString &text, const QString &icon,
     return button;
 }
 
-void SignInStyle::setTextButtonColor(QPushButton *button, const QString &icon,
-                                     const QColor &color)
+void SignInStyle::setTextButtonColor(QPushButton *button, const QString &icon, const QColor &color)
 {
     if (!icon.isEmpty())
         button->setIcon(MaterialIcon::icon(icon, color, 18));

@@ -35,14 +35,13 @@ public:
     static QLabel *icon(const QString &name, const QColor &color, int size, QWidget *parent);
     /// A rounded box filled with `fill` and framed with `border`; `name` becomes its object
     /// name, which its style sheet is bound to.
-    static QFrame *box(const QString &name, const QColor &fill, const QColor &border,
-                       int radius, QWidget *parent);
+    static QFrame *box(const QString &name, const QColor &fill, const QColor &border, int radius,
+                       QWidget *parent);
     /// A flat text button with an optional leading Material icon.
-    static QPushButton *textButton(const QString &text, const QString &icon,
-                                   const QColor &color, QWidget *parent);
+    static QPushButton *textButton(const QString &text, const QString &icon, const QColor &color,
+                                   QWidget *parent);
     /// Changes the colour of a text button made by textButton().
-    static void setTextButtonColor(QPushButton *button, const QString &icon,
-                                   const QColor &color);
+    static void setTextButtonColor(QPushButton *button, const QString &icon, const QColor &color);
     /// Makes `dialog` a modal dialog on the dark background and answers the column of its
     /// content: a widget at least `minimumWidth` wide, for setDialogContent() to put in.
     static QVBoxLayout *dialogColumn(QDialog *dialog, int minimumWidth, int spacing);

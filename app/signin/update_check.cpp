@@ -38,8 +38,7 @@ QList<qint64> versionParts(const QString &version)
 }
 
 /// A field that must be text when present; null counts as absent.
-std::optional<QString> optionalText(const firestore::DocumentSnapshot &snapshot,
-                                    const QString &key)
+std::optional<QString> optionalText(const firestore::DocumentSnapshot &snapshot, const QString &key)
 {
     const firestore::Value value = snapshot.get(key);
     if (value.isNull())

@@ -16,10 +16,10 @@ public:
     /// What the settings document offers.
     struct Offer
     {
-        QString version;             ///< as stored
-        std::optional<QString> url;  ///< `admin_update_url`, if present
+        QString version;              ///< as stored
+        std::optional<QString> url;   ///< `admin_update_url`, if present
         std::optional<QString> notes; ///< `admin_release_notes`, if present
-        bool forced = false;         ///< `force_update` is the boolean true
+        bool forced = false;          ///< `force_update` is the boolean true
     };
 
     /// The version built into the panel (the project's version, e.g. "1.0.5").

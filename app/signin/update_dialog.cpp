@@ -17,11 +17,10 @@
 
 namespace veltora::shell {
 
-UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, Variant variant,
-                           const Colors &colors, QWidget *parent)
-    : QDialog(parent, offer.forced
-                          ? Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          : Qt::Dialog)
+UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, Variant variant, const Colors &colors,
+                           QWidget *parent)
+    : QDialog(parent, offer.forced ? Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                   : Qt::Dialog)
     , m_offer(offer)
     , m_variant(variant)
 {
@@ -44,8 +43,8 @@ UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, Variant variant,
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
-    titleRow->addWidget(SignInStyle::icon(QStringLiteral("rocket_launch"), SignInStyle::accent(),
-                                          26, this));
+    titleRow->addWidget(
+        SignInStyle::icon(QStringLiteral("rocket_launch"), SignInStyle::accent(), 26, this));
     auto *title = SignInStyle::label(titleText, DarkTheme::headingFont(17, QFont::ExtraBold),
                                      colors.text, this);
     title->setObjectName(QStringLiteral("title"));
@@ -76,12 +75,14 @@ UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, Variant variant,
         column->addWidget(box);
     }
 
-    auto *line = SignInStyle::label(
-        signIn ? QStringLiteral("En son güvenlik güncellemeleri ve özellikler için lütfen güncel "
-                                "kurulum dosyasını indirin.")
-               : QStringLiteral("Kesintisiz çalışma ve yeni özellikler için lütfen güncel "
-                                "kurulumu indirin."),
-        DarkTheme::bodyFont(12), colors.textTertiary, this);
+    auto *line
+        = SignInStyle::label(signIn ? QStringLiteral(
+                                 "En son güvenlik güncellemeleri ve özellikler için lütfen güncel "
+                                 "kurulum dosyasını indirin.")
+                                    : QStringLiteral(
+                                        "Kesintisiz çalışma ve yeni özellikler için lütfen güncel "
+                                        "kurulumu indirin."),
+                             DarkTheme::bodyFont(12), colors.textTertiary, this);
     line->setObjectName(QStringLiteral("advice"));
     column->addWidget(line);
 
@@ -97,8 +98,7 @@ UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, Variant variant,
     const std::optional<QString> url = offer.url;
     m_download = new AdminPrimaryButton({.label = QStringLiteral("ŞİMDİ İNDİR VE GÜNCELLE"),
                                          .icon = QStringLiteral("download"),
-                                         .onPressed =
-                                             [url] { UpdateCheck::openDownloadPage(url); },
+                                         .onPressed = [url] { UpdateCheck::openDownloadPage(url); },
                                          .color = SignInStyle::accent()},
                                         this);
     m_download->setObjectName(QStringLiteral("download"));

@@ -65,12 +65,12 @@ AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &view
     }
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
-    m_header = new AdminHeader(
-        {.title = QStringLiteral("Yönetici Sohbeti"),
-         .subtitle = QStringLiteral("Admin ve Yöneticilerin özel iletişim alanı."),
-         .icon = QStringLiteral("chat_bubble"),
-         .accentColor = DarkTheme::blue()},
-        this);
+    m_header = new AdminHeader({.title = QStringLiteral("Yönetici Sohbeti"),
+                                .subtitle = QStringLiteral(
+                                    "Admin ve Yöneticilerin özel iletişim alanı."),
+                                .icon = QStringLiteral("chat_bubble"),
+                                .accentColor = DarkTheme::blue()},
+                               this);
     column->addWidget(m_header);
 
     auto panel = new QFrame(this);

@@ -28,10 +28,10 @@ QWidget *roundedBox(const QColor &border, QWidget *parent)
     auto box = new QWidget(parent);
     box->setObjectName(QStringLiteral("guideBox"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#guideBox { background: %1; border: 1px solid %2;"
-                                      " border-radius: 20px; }")
-                           .arg(QuestionFormStyle::rgba(DarkTheme::surface()),
-                                QuestionFormStyle::rgba(border)));
+    box->setStyleSheet(
+        QStringLiteral("#guideBox { background: %1; border: 1px solid %2;"
+                       " border-radius: 20px; }")
+            .arg(QuestionFormStyle::rgba(DarkTheme::surface()), QuestionFormStyle::rgba(border)));
     return box;
 }
 
@@ -40,7 +40,8 @@ QWidget *roundedBox(const QColor &border, QWidget *parent)
 const QList<AdminGuideView::Section> &AdminGuideView::sections()
 {
     static const QList<Section> all{
-        {QStringLiteral("🛰️ SİSTEM VE YÖNETİM"), QStringLiteral("settings_suggest"),
+        {QStringLiteral("🛰️ SİSTEM VE YÖNETİM"),
+         QStringLiteral("settings_suggest"),
          DarkTheme::blue(),
          {{QStringLiteral("Admin Yönetimi"), QStringLiteral("Admin Kadrosu"),
            QStringLiteral("Diğer adminlerin yetkilerini belirleyebilir veya görev "
@@ -52,7 +53,8 @@ const QList<AdminGuideView::Section> &AdminGuideView::sections()
           {QStringLiteral("Sıralama"), QStringLiteral("Liderlik Tablosu"),
            QStringLiteral("Adayların XP yarışını izleyin. Olağan dışı XP artışı olan "
                           "kullanıcıları profil analizi üzerinden denetleyin.")}}},
-        {QStringLiteral("📚 İÇERİK OPERASYONLARI"), QStringLiteral("library_books"),
+        {QStringLiteral("📚 İÇERİK OPERASYONLARI"),
+         QStringLiteral("library_books"),
          QColor(0x14, 0xB8, 0xA6),
          {{QStringLiteral("Soru Bankası"), QStringLiteral("Soru Yönetimi"),
            QStringLiteral("Yeni testler eklerken güncel ÖSYM formatına sadık kalın. Görsel "
@@ -69,7 +71,8 @@ const QList<AdminGuideView::Section> &AdminGuideView::sections()
            QStringLiteral("Adayların motivasyonunu diri tutacak uzun soluklu yazılar paylaşın. "
                           "Linkleme özelliğini kullanarak ilgili testlere yönlendirme "
                           "yapın.")}}},
-        {QStringLiteral("📢 İLETİŞİM VE ETKİLEŞİM"), QStringLiteral("campaign"),
+        {QStringLiteral("📢 İLETİŞİM VE ETKİLEŞİM"),
+         QStringLiteral("campaign"),
          QColor(0xA8, 0x55, 0xF7),
          {{QStringLiteral("Duyuru Yönetimi"), QStringLiteral("Yayın Merkezi"),
            QStringLiteral("Kritik gelişmeleri \"Flash Alert\" ile tüm ekranlara kilitleyin. "
@@ -80,7 +83,9 @@ const QList<AdminGuideView::Section> &AdminGuideView::sections()
           {QStringLiteral("Promosyon Kodları"), QStringLiteral("Hediye Sistemi"),
            QStringLiteral("Özel etkinliklerde veya sosyal medya çekilişlerinde dağıtmak üzere "
                           "puan ve unvan içeren kodlar üretin.")}}},
-        {QStringLiteral("🛡️ DENETİM VE GÜVENLİK"), QStringLiteral("security"), DarkTheme::red(),
+        {QStringLiteral("🛡️ DENETİM VE GÜVENLİK"),
+         QStringLiteral("security"),
+         DarkTheme::red(),
          {{QStringLiteral("Kullanıcı Yönetimi"), QStringLiteral("Üye Denetimi"),
            QStringLiteral("E-posta veya isimle üye bulun. Profil detayından hile denetimi "
                           "yapın. Hatalı işlem yapan adaylara VP cezası veya Ban uygulayın.")},
@@ -220,8 +225,7 @@ QWidget *AdminGuideView::buildSection(const Section &section)
         auto texts = new QVBoxLayout;
         texts->setSpacing(6);
         auto cardTitle = QuestionFormStyle::label(TurkishText::toUpper(card.title),
-                                                  DarkTheme::text(), 13, QFont::ExtraBold,
-                                                  cardBox);
+                                                  DarkTheme::text(), 13, QFont::ExtraBold, cardBox);
         cardTitle->setObjectName(QStringLiteral("cardTitle"));
         texts->addWidget(cardTitle);
         auto text = QuestionFormStyle::label(card.text, DarkTheme::textSecondary(), 13,
@@ -241,16 +245,16 @@ QWidget *AdminGuideView::buildProTip()
     auto row = new QHBoxLayout(box);
     row->setContentsMargins(20, 18, 20, 18);
     row->setSpacing(14);
-    auto emoji = QuestionFormStyle::label(QStringLiteral("💡"), DarkTheme::text(), 24,
-                                          QFont::Normal, box);
+    auto emoji = QuestionFormStyle::label(QStringLiteral("💡"), DarkTheme::text(), 24, QFont::Normal,
+                                          box);
     row->addWidget(emoji, 0, Qt::AlignTop);
     auto texts = new QVBoxLayout;
     texts->setSpacing(6);
     texts->addWidget(QuestionFormStyle::label(QStringLiteral("REİS TÜYOSU"),
                                               QuestionFormStyle::amber(), 12, QFont::ExtraBold,
                                               box));
-    auto tip = QuestionFormStyle::label(tipText(), DarkTheme::textSecondary(), 13,
-                                        QFont::Normal, box);
+    auto tip = QuestionFormStyle::label(tipText(), DarkTheme::textSecondary(), 13, QFont::Normal,
+                                        box);
     tip->setObjectName(QStringLiteral("tipText"));
     tip->setWordWrap(true);
     texts->addWidget(tip);

@@ -117,8 +117,8 @@ AdminManagementView::AdminManagementView(const QString &viewerRole, const StaffC
     auto outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     if (!isHeadManager(m_role)) {
-        auto notice = QuestionFormStyle::label(kOnlyHeadManagers, DarkTheme::red(), 15,
-                                               QFont::Bold, this);
+        auto notice = QuestionFormStyle::label(kOnlyHeadManagers, DarkTheme::red(), 15, QFont::Bold,
+                                               this);
         notice->setObjectName(QStringLiteral("onlyHeadManagers"));
         notice->setAlignment(Qt::AlignCenter);
         notice->setWordWrap(true);
@@ -136,12 +136,13 @@ QWidget *AdminManagementView::buildContent()
     auto column = new QVBoxLayout(page);
     column->setContentsMargins(28, 24, 28, 12);
     column->setSpacing(18);
-    column->addWidget(new AdminHeader(
-        {QStringLiteral("Yönetim Kadrosu"),
-         QStringLiteral("Sistem yöneticilerini belirle, yetkilerini sınırla ve performansı "
-                        "izle."),
-         nullptr, QStringLiteral("admin_panel_settings"), QColor()},
-        page));
+    column->addWidget(
+        new AdminHeader({QStringLiteral("Yönetim Kadrosu"),
+                         QStringLiteral(
+                             "Sistem yöneticilerini belirle, yetkilerini sınırla ve performansı "
+                             "izle."),
+                         nullptr, QStringLiteral("admin_panel_settings"), QColor()},
+                        page));
     column->addWidget(buildStatsRow());
     column->addWidget(buildListHeading());
 
@@ -151,9 +152,8 @@ QWidget *AdminManagementView::buildContent()
     binder.create = [this](QWidget *parent) -> QWidget * {
         auto card = new StaffCard(parent);
         connect(card, &StaffCard::toggleRequested, this, &AdminManagementView::toggleCard);
-        connect(card, &StaffCard::assignTaskRequested, this, [this](const StaffMember &m) {
-            emit assignTaskRequested(m.uid, m.displayName);
-        });
+        connect(card, &StaffCard::assignTaskRequested, this,
+                [this](const StaffMember &m) { emit assignTaskRequested(m.uid, m.displayName); });
         connect(card, &StaffCard::resetPasswordRequested, this,
                 [this](const StaffMember &m) { resetAdminPassword(m); });
         connect(card, &StaffCard::editPermissionsRequested, this,
@@ -187,11 +187,11 @@ QWidget *AdminManagementView::buildStatsRow()
     m_staffCount = new AdminStatCard({QStringLiteral("YÖNETİM KADROSU"), QStringLiteral("0"),
                                       QStringLiteral("groups"), DarkTheme::blue()},
                                      row);
-    m_groupCount = new AdminStatCard(
-        {QStringLiteral("YETKİ GRUBU"),
-         QString::number(PermissionCatalogue::groups().size()) + QStringLiteral(" KATEGORİ"),
-         QStringLiteral("category"), DarkTheme::green()},
-        row);
+    m_groupCount = new AdminStatCard({QStringLiteral("YETKİ GRUBU"),
+                                      QString::number(PermissionCatalogue::groups().size())
+                                          + QStringLiteral(" KATEGORİ"),
+                                      QStringLiteral("category"), DarkTheme::green()},
+                                     row);
     layout->addWidget(m_staffCount, 1);
     layout->addWidget(m_groupCount, 1);
     // The tile shares the row so that the list keeps its room on small windows.
@@ -229,10 +229,8 @@ QWidget *AdminManagementView::buildListHeading()
     m_inviteButton->setObjectName(QStringLiteral("inviteButton"));
     layout->addWidget(m_auditButton);
     layout->addWidget(m_inviteButton);
-    connect(m_auditButton, &QPushButton::clicked, this,
-            &AdminManagementView::showAuditLogsDialog);
-    connect(m_inviteButton, &QPushButton::clicked, this,
-            &AdminManagementView::showAddAdminDialog);
+    connect(m_auditButton, &QPushButton::clicked, this, &AdminManagementView::showAuditLogsDialog);
+    connect(m_inviteButton, &QPushButton::clicked, this, &AdminManagementView::showAddAdminDialog);
     return row;
 }
 
@@ -286,13 +284,14 @@ QCoro::Task<void> AdminManagementView::demoteAdmin(StaffMember member)
     QPointer<AdminManagementView> self(this);
     std::optional<QString> refusal;
     try {
-        QCoro::Task<std::optional<QString>> checking
-            = StaffStore::demotionRefusal(member.uid, m_viewer.uid);
+        QCoro::Task<std::optional<QString>> checking = StaffStore::demotionRefusal(member.uid,
+                                                                                   m_viewer.uid);
         refusal = co_await checking;
     } catch (const std::exception &e) {
         if (self)
-            TransientMessageBar::show(this, QStringLiteral("Yetki geri alınamadı: ")
-                                                + StaffInvitation::errorText(e),
+            TransientMessageBar::show(this,
+                                      QStringLiteral("Yetki geri alınamadı: ")
+                                          + StaffInvitation::errorText(e),
                                       TransientMessageBar::Kind::Error);
         co_return;
     }
@@ -312,8 +311,7 @@ QCoro::Task<void> AdminManagementView::demoteAdmin(StaffMember member)
     if (!self || !confirmed)
         co_return;
     try {
-        QCoro::Task<std::optional<QString>> demoting = StaffStore::demote(member.uid,
-                                                                          m_viewer.uid);
+        QCoro::Task<std::optional<QString>> demoting = StaffStore::demote(member.uid, m_viewer.uid);
         refusal = co_await demoting;
     } catch (const std::exception &e) {
         const QString text = StaffInvitation::errorText(e);
@@ -334,19 +332,22 @@ QCoro::Task<void> AdminManagementView::demoteAdmin(StaffMember member)
 QCoro::Task<void> AdminManagementView::resetAdminPassword(StaffMember member)
 {
     QPointer<AdminManagementView> self(this);
-    QCoro::Task<bool> asking = ConfirmSheet::ask(
-        this, QStringLiteral("Geçici Şifre Yenile"),
-        member.displayName + QStringLiteral(" (") + member.email
-            + QStringLiteral(") için yeni bir tek kullanımlık geçici şifre üretilecek ve "
-                             "Firebase Auth şifresi güncellenecektir. Onaylıyor musunuz?"),
-        QStringLiteral("İPTAL"), QStringLiteral("YENİLE VE OLUŞTUR"), DarkTheme::blue());
+    QCoro::Task<bool> asking
+        = ConfirmSheet::ask(this, QStringLiteral("Geçici Şifre Yenile"),
+                            member.displayName + QStringLiteral(" (") + member.email
+                                + QStringLiteral(
+                                    ") için yeni bir tek kullanımlık geçici şifre üretilecek ve "
+                                    "Firebase Auth şifresi güncellenecektir. Onaylıyor musunuz?"),
+                            QStringLiteral("İPTAL"), QStringLiteral("YENİLE VE OLUŞTUR"),
+                            DarkTheme::blue());
     const bool confirmed = co_await asking;
     if (!self || !confirmed)
         co_return;
     StaffCredentials credentials;
     try {
-        QCoro::Task<StaffCredentials> resetting
-            = StaffInvitation::resetPassword(member.displayName, member.email, member.role);
+        QCoro::Task<StaffCredentials> resetting = StaffInvitation::resetPassword(member.displayName,
+                                                                                 member.email,
+                                                                                 member.role);
         credentials = co_await resetting;
     } catch (const std::exception &e) {
         const QString text = StaffInvitation::errorText(e);

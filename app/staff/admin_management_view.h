@@ -16,7 +16,7 @@ namespace veltora {
 class AdminStatCard;
 class CardListView;
 class LiveListModel;
-}
+} // namespace veltora
 
 namespace veltora::staff {
 
@@ -35,10 +35,9 @@ public:
                         QWidget *parent = nullptr);
     ~AdminManagementView() override;
 
-    static inline const QString kOnlyHeadManagers
-        = QStringLiteral("Bu sayfaya sadece tam yetkili yöneticiler erişebilir.");
-    static inline const QString kDemoted
-        = QStringLiteral("Yönetici yetkisi başarıyla kaldırıldı.");
+    static inline const QString kOnlyHeadManagers = QStringLiteral(
+        "Bu sayfaya sadece tam yetkili yöneticiler erişebilir.");
+    static inline const QString kDemoted = QStringLiteral("Yönetici yetkisi başarıyla kaldırıldı.");
 
     /// Whether the content is shown (the viewer is a head manager).
     bool showsContent() const { return m_list != nullptr; }

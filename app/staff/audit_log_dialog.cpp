@@ -44,7 +44,9 @@ AuditLogDialog::AuditLogDialog(QWidget *anchor)
 
     m_logModel = new LiveListModel(this);
     CardListView::CardBinder rows;
-    rows.create = [](QWidget *parent) -> QWidget * { return new AuditLogRow(parent); };
+    rows.create = [](QWidget *parent) -> QWidget * {
+        return new AuditLogRow(parent);
+    };
     rows.bind = [](QWidget *row, const firestore::DocumentSnapshot &doc) {
         static_cast<AuditLogRow *>(row)->bind(doc);
     };
@@ -72,27 +74,28 @@ QWidget *AuditLogDialog::buildFallback()
     auto column = new QVBoxLayout(m_fallback);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto notice = QuestionFormStyle::label(kNotice, DarkTheme::blue(), 13, QFont::Bold,
-                                           m_fallback);
+    auto notice = QuestionFormStyle::label(kNotice, DarkTheme::blue(), 13, QFont::Bold, m_fallback);
     notice->setObjectName(QStringLiteral("auditLogNotice"));
     notice->setWordWrap(true);
     notice->setMargin(14);
-    notice->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2;"
-                                         " border-radius: 12px; }")
-                              .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(
-                                       DarkTheme::blue(), 0.1)),
-                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(
-                                       DarkTheme::blue(), 0.3))));
+    notice->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; border: 1px solid %2;"
+                       " border-radius: 12px; }")
+            .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::blue(), 0.1)),
+                 QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::blue(), 0.3))));
     column->addWidget(notice);
 
     m_staffModel = new LiveListModel(this);
     CardListView::CardBinder rows;
-    rows.create = [](QWidget *parent) -> QWidget * { return new StaffLoginRow(parent); };
+    rows.create = [](QWidget *parent) -> QWidget * {
+        return new StaffLoginRow(parent);
+    };
     rows.bind = [](QWidget *row, const firestore::DocumentSnapshot &doc) {
         const firestore::Value email = doc.get(QStringLiteral("email"));
-        static_cast<StaffLoginRow *>(row)->bind(
-            StaffMember::fromSnapshot(doc),
-            email.type() == firestore::Value::Type::String ? email.toString() : QString());
+        static_cast<StaffLoginRow *>(row)->bind(StaffMember::fromSnapshot(doc),
+                                                email.type() == firestore::Value::Type::String
+                                                    ? email.toString()
+                                                    : QString());
     };
     rows.heightFor = [](const firestore::DocumentSnapshot &, int) {
         return StaffLoginRow::kHeight;

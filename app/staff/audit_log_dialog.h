@@ -8,7 +8,7 @@ class QStackedWidget;
 namespace veltora {
 class CardListView;
 class LiveListModel;
-}
+} // namespace veltora
 
 namespace veltora::staff {
 
@@ -30,9 +30,9 @@ public:
     CardListView *staffList() const { return m_staffList; }
     QPushButton *closeButton() const { return m_close; }
 
-    static inline const QString kNotice
-        = QStringLiteral("Yeni log sistemi aktif edildi. Giriş yapıldıkça tüm hareketler "
-                         "buraya düşecektir. Mevcut adminlerin son aktiflik durumları:");
+    static inline const QString kNotice = QStringLiteral(
+        "Yeni log sistemi aktif edildi. Giriş yapıldıkça tüm hareketler "
+        "buraya düşecektir. Mevcut adminlerin son aktiflik durumları:");
 
 private:
     void updatePage();

@@ -55,30 +55,27 @@ AuditLogRow::AuditLogRow(QWidget *parent)
     m_description->setWordWrap(true);
     texts->addWidget(m_description);
     row->addLayout(texts, 1);
-    m_time = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12, QFont::Bold,
-                                      this);
+    m_time = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12, QFont::Bold, this);
     row->addWidget(m_time);
 }
 
 void AuditLogRow::bind(const firestore::DocumentSnapshot &entry)
 {
-    m_kind = AuditLogKind::of(textOr(entry, QStringLiteral("action"),
-                                     QStringLiteral("login_success")));
+    m_kind = AuditLogKind::of(
+        textOr(entry, QStringLiteral("action"), QStringLiteral("login_success")));
     const QColor color = m_kind.color();
     m_icon->setText(MaterialIcon::glyph(m_kind.icon()));
     m_icon->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
                                          " border-radius: 19px; }")
                               .arg(QuestionFormStyle::rgba(color),
                                    QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.15))));
-    m_name->setText(textOr(entry, QStringLiteral("adminName"),
-                           QStringLiteral("Yetkili Yönetici")));
+    m_name->setText(textOr(entry, QStringLiteral("adminName"), QStringLiteral("Yetkili Yönetici")));
     m_device->setText(textOr(entry, QStringLiteral("device"), QStringLiteral("Windows Desktop")));
-    m_description->setText(textOr(entry, QStringLiteral("description"),
-                                  QStringLiteral("Giriş yapıldı."))
-                           + QStringLiteral(" (") + textOr(entry, QStringLiteral("email"), {})
-                           + QLatin1Char(')'));
-    m_time->setText(StaffTimeFormat::format(entry.get(QStringLiteral("timestamp")),
-                                            QStringLiteral("Az önce")));
+    m_description->setText(
+        textOr(entry, QStringLiteral("description"), QStringLiteral("Giriş yapıldı."))
+        + QStringLiteral(" (") + textOr(entry, QStringLiteral("email"), {}) + QLatin1Char(')'));
+    m_time->setText(
+        StaffTimeFormat::format(entry.get(QStringLiteral("timestamp")), QStringLiteral("Az önce")));
     update();
 }
 

@@ -17,7 +17,6 @@ class AuditLogRow : public QWidget
     Q_OBJECT
 
 public:
-
     explicit AuditLogRow(QWidget *parent = nullptr);
 
     void bind(const firestore::DocumentSnapshot &entry);

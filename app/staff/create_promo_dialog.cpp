@@ -32,12 +32,13 @@ CreatePromoDialog::CreatePromoDialog(QWidget *anchor)
                                 .value = QStringLiteral("points"),
                                 .items = {{QStringLiteral("points"), QStringLiteral("VP (Puan)")},
                                           {QStringLiteral("title"), QStringLiteral("Unvan")}},
-                                .onChanged = [this](const QString &type) {
-                                    m_type->setValue(type);
-                                }},
+                                .onChanged =
+                                    [this](const QString &type) {
+                                        m_type->setValue(type);
+                                    }},
                                this);
-    m_value = new AdminTextField(
-        {.label = QStringLiteral("Değer (Puan miktarı veya Unvan adı)")}, this);
+    m_value = new AdminTextField({.label = QStringLiteral("Değer (Puan miktarı veya Unvan adı)")},
+                                 this);
     content()->addWidget(m_code);
     content()->addWidget(m_type);
     content()->addWidget(m_value);

@@ -5,7 +5,7 @@
 namespace veltora {
 class AdminDropdown;
 class AdminTextField;
-}
+} // namespace veltora
 
 namespace veltora::staff {
 

@@ -23,8 +23,7 @@ using questions::QuestionFormStyle;
 
 namespace {
 
-QPushButton *outlined(const QString &text, const QString &icon, const QColor &color,
-                      QWidget *parent)
+QPushButton *outlined(const QString &text, const QString &icon, const QColor &color, QWidget *parent)
 {
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
@@ -41,8 +40,12 @@ QPushButton *outlined(const QString &text, const QString &icon, const QColor &co
 } // namespace
 
 CredentialsDialog::CredentialsDialog(QWidget *anchor, const StaffCredentials &credentials)
-    : StaffDialog(anchor, {QStringLiteral("Yönetici Hesabı Oluşturuldu! 🎉"), {},
-                           QStringLiteral("mark_email_read"), DarkTheme::green(), 480, true})
+    : StaffDialog(anchor, {QStringLiteral("Yönetici Hesabı Oluşturuldu! 🎉"),
+                           {},
+                           QStringLiteral("mark_email_read"),
+                           DarkTheme::green(),
+                           480,
+                           true})
     , m_credentials(credentials)
 {
     setObjectName(QStringLiteral("CredentialsDialog"));
@@ -67,8 +70,8 @@ CredentialsDialog::CredentialsDialog(QWidget *anchor, const StaffCredentials &cr
     rows->addWidget(row(QStringLiteral("E-Posta:"), credentials.email, false));
     rows->addWidget(row(QStringLiteral("Geçici Şifre:"), credentials.password, true));
     rows->addWidget(row(QStringLiteral("İndirme Yetki Kodu:"), credentials.downloadCode, true));
-    rows->addWidget(row(QStringLiteral("Rol:"), StaffCredentials::roleLabel(credentials.role),
-                        false));
+    rows->addWidget(
+        row(QStringLiteral("Rol:"), StaffCredentials::roleLabel(credentials.role), false));
     content()->addWidget(box);
 
     auto note = QuestionFormStyle::label(
@@ -120,11 +123,11 @@ QWidget *CredentialsDialog::row(const QString &label, const QString &value, bool
     auto layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    layout->addWidget(QuestionFormStyle::label(label, DarkTheme::textTertiary(), 13,
-                                               QFont::Normal, line));
+    layout->addWidget(
+        QuestionFormStyle::label(label, DarkTheme::textTertiary(), 13, QFont::Normal, line));
     layout->addStretch(1);
-    auto shown = QuestionFormStyle::label(value, isCode ? QuestionFormStyle::amber()
-                                                        : DarkTheme::text(),
+    auto shown = QuestionFormStyle::label(value,
+                                          isCode ? QuestionFormStyle::amber() : DarkTheme::text(),
                                           isCode ? 15 : 13, QFont::Bold, line);
     if (isCode) {
         QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -148,23 +151,26 @@ QCoro::Task<void> CredentialsDialog::sendDesignedMail()
         sent = co_await sending;
     } catch (const std::exception &e) {
         if (self)
-            TransientMessageBar::show(this, QStringLiteral("E-posta gönderim hatası: ")
-                                                + StaffInvitation::errorText(e),
+            TransientMessageBar::show(this,
+                                      QStringLiteral("E-posta gönderim hatası: ")
+                                          + StaffInvitation::errorText(e),
                                       TransientMessageBar::Kind::Error);
         co_return;
     }
     if (!self)
         co_return;
     if (sent) {
-        TransientMessageBar::show(this, QStringLiteral("✨ Özel tasarımlı davet ve indirme kodu "
-                                                       "e-postası (")
-                                            + credentials.email
-                                            + QStringLiteral(") adresine başarıyla iletildi! ✉️"),
+        TransientMessageBar::show(this,
+                                  QStringLiteral("✨ Özel tasarımlı davet ve indirme kodu "
+                                                 "e-postası (")
+                                      + credentials.email
+                                      + QStringLiteral(") adresine başarıyla iletildi! ✉️"),
                                   TransientMessageBar::Kind::Success);
     } else {
-        TransientMessageBar::show(this, QStringLiteral("E-posta gönderim kuyruğuna alınamadı, "
-                                                       "lütfen internet bağlantınızı kontrol "
-                                                       "edin. ⚠️"),
+        TransientMessageBar::show(this,
+                                  QStringLiteral("E-posta gönderim kuyruğuna alınamadı, "
+                                                 "lütfen internet bağlantınızı kontrol "
+                                                 "edin. ⚠️"),
                                   TransientMessageBar::Kind::Warning);
     }
 }

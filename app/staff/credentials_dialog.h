@@ -27,8 +27,8 @@ public:
     QPushButton *designedMailButton() const { return m_designedMail; }
     QPushButton *okButton() const { return m_ok; }
 
-    static inline const QString kCopied
-        = QStringLiteral("Davet metni ve şifre panoya kopyalandı! 📋");
+    static inline const QString kCopied = QStringLiteral(
+        "Davet metni ve şifre panoya kopyalandı! 📋");
 
 private:
     QWidget *row(const QString &label, const QString &value, bool isCode);

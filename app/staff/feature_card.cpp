@@ -76,18 +76,17 @@ void FeatureCard::show(const FeatureItem &item)
     m_title->setToolTip(item.title);
     m_badge->setText(FeatureItem::badgeText(item.status));
     setTextColor(m_badge, color);
-    const QString note = item.customNote.isEmpty()
-                             ? QStringLiteral("Kod: ") + item.key + QStringLiteral(" • ")
-                                   + item.category
-                             : item.customNote;
+    const QString note = item.customNote.isEmpty() ? QStringLiteral("Kod: ") + item.key
+                                                         + QStringLiteral(" • ") + item.category
+                                                   : item.customNote;
     const QFontMetrics noteMetrics(m_note->font());
     // At most two lines: longer notes are cut with an ellipsis.
     const int width = qMax(80, m_note->width());
     m_note->setText(noteMetrics.elidedText(note.simplified(), Qt::ElideRight, width * 2 - 40));
-    m_support->setText(item.supportCount > 0 ? QStringLiteral("🔥 ")
-                                                   + QString::number(item.supportCount)
-                                                   + QStringLiteral(" kişi destek oldu")
-                                             : QString());
+    m_support->setText(item.supportCount > 0
+                           ? QStringLiteral("🔥 ") + QString::number(item.supportCount)
+                                 + QStringLiteral(" kişi destek oldu")
+                           : QString());
     setBorderColor(color, 1.5);
 }
 

@@ -31,9 +31,12 @@ const QList<FeatureCatalogue::Definition> &FeatureCatalogue::definitions()
 
 const QStringList &FeatureCatalogue::categories()
 {
-    static const QStringList all{kAllCategories,        QStringLiteral("Akademi"),
-                                 QStringLiteral("Çalışma"), QStringLiteral("Mola & Oyun"),
-                                 QStringLiteral("Topluluk"), QStringLiteral("AI & Asistan"),
+    static const QStringList all{kAllCategories,
+                                 QStringLiteral("Akademi"),
+                                 QStringLiteral("Çalışma"),
+                                 QStringLiteral("Mola & Oyun"),
+                                 QStringLiteral("Topluluk"),
+                                 QStringLiteral("AI & Asistan"),
                                  QStringLiteral("Araçlar")};
     return all;
 }

@@ -70,8 +70,8 @@ FeatureEditDialog::FeatureEditDialog(QWidget *anchor, const FeatureItem &item,
     for (const FeatureCatalogue::NoteTemplate &note : FeatureCatalogue::noteTemplates()) {
         // "&&": a button shows a plain ampersand, not a shortcut mark.
         auto chip = new QPushButton(note.emoji + QLatin1Char(' ')
-                                        + QString(note.title).replace(QLatin1Char('&'),
-                                                                      QStringLiteral("&&")),
+                                        + QString(note.title)
+                                              .replace(QLatin1Char('&'), QStringLiteral("&&")),
                                     this);
         const QString text = note.text;
         connect(chip, &QPushButton::clicked, this, [this, text] { m_note->setText(text); });
@@ -89,18 +89,20 @@ FeatureEditDialog::FeatureEditDialog(QWidget *anchor, const FeatureItem &item,
         this);
     m_note->setText(item.customNote);
     content()->addWidget(m_note);
-    m_time = new AdminTextField(
-        {.label = QStringLiteral("TAHMİNİ BİTİŞ / AÇILIŞ SÜRESİ (OPSİYONEL)"),
-         .hint = QStringLiteral("Örn: 1 saat sonra, Bu akşam 22:00, Yakında")},
-        this);
+    m_time
+        = new AdminTextField({.label = QStringLiteral("TAHMİNİ BİTİŞ / AÇILIŞ SÜRESİ (OPSİYONEL)"),
+                              .hint = QStringLiteral("Örn: 1 saat sonra, Bu akşam 22:00, Yakında")},
+                             this);
     m_time->setText(item.estimatedTime);
     content()->addWidget(m_time);
 
     m_support = new QCheckBox(QStringLiteral("Video İzle && Destek Ol Butonu"), this);
     m_support->setChecked(item.allowAdSupport);
     content()->addWidget(m_support);
-    auto supportLine = new QLabel(
-        QStringLiteral("Kullanıcılar bu ekran üzerinden video izleyerek destek olabilsin."), this);
+    auto supportLine
+        = new QLabel(QStringLiteral(
+                         "Kullanıcılar bu ekran üzerinden video izleyerek destek olabilsin."),
+                     this);
     supportLine->setWordWrap(true);
     content()->addWidget(supportLine);
 

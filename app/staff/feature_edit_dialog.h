@@ -28,10 +28,7 @@ public:
     QString status() const { return m_status; }
     void setStatus(const QString &status);
     /// The status buttons by value.
-    QPushButton *statusButton(const QString &status) const
-    {
-        return m_statusButtons.value(status);
-    }
+    QPushButton *statusButton(const QString &status) const { return m_statusButtons.value(status); }
     QList<QPushButton *> templateChips() const { return m_templates; }
     AdminTextField *noteField() const { return m_note; }
     AdminTextField *timeField() const { return m_time; }

@@ -12,8 +12,7 @@ QString textOr(const firestore::Map &entry, const QString &field, const QString 
 
 } // namespace
 
-FeatureItem FeatureItem::fromMap(const QString &key, const QString &title,
-                                 const QString &category,
+FeatureItem FeatureItem::fromMap(const QString &key, const QString &title, const QString &category,
                                  const std::optional<firestore::Map> &stored,
                                  const QString &defaultStatus)
 {

@@ -34,12 +34,13 @@ FeatureManagementView::FeatureManagementView(const StaffContext &staff, QWidget 
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(16, 20, 16, 16);
     column->setSpacing(14);
-    column->addWidget(new AdminHeader(
-        {.title = QStringLiteral("Özellik & Bakım Modu Yönetimi"),
-         .subtitle = QStringLiteral("Uygulamadaki tüm özellikleri anlık olarak Bakım Moduna veya "
-                                    "Çok Yakında aşamasına alın."),
-         .icon = QStringLiteral("toggle_on")},
-        this));
+    column->addWidget(
+        new AdminHeader({.title = QStringLiteral("Özellik & Bakım Modu Yönetimi"),
+                         .subtitle = QStringLiteral(
+                             "Uygulamadaki tüm özellikleri anlık olarak Bakım Moduna veya "
+                             "Çok Yakında aşamasına alın."),
+                         .icon = QStringLiteral("toggle_on")},
+                        this));
 
     auto counters = new QHBoxLayout;
     counters->setSpacing(8);
@@ -58,10 +59,11 @@ FeatureManagementView::FeatureManagementView(const StaffContext &staff, QWidget 
          QStringLiteral("rocket_launch")},
     };
     for (const auto &def : counterDefs) {
-        auto card = new AdminStatCard(
-            {.label = def.label, .value = QStringLiteral("0"), .icon = def.icon,
-             .color = def.color},
-            this);
+        auto card = new AdminStatCard({.label = def.label,
+                                       .value = QStringLiteral("0"),
+                                       .icon = def.icon,
+                                       .color = def.color},
+                                      this);
         // The padding gives a little on a narrow window; the texts keep their room.
         card->setMinimumWidth(card->minimumSizeHint().width() - 24);
         m_counters.append(card);
@@ -78,8 +80,7 @@ FeatureManagementView::FeatureManagementView(const StaffContext &staff, QWidget 
     filters->addWidget(m_search, 2);
     QList<FilterChipRow::Chip> chips;
     for (const QString &category : FeatureCatalogue::categories())
-        chips.append(
-            {category, QString(category).replace(QLatin1Char('&'), QStringLiteral("&&"))});
+        chips.append({category, QString(category).replace(QLatin1Char('&'), QStringLiteral("&&"))});
     m_chips = new FilterChipRow(chips, this);
     m_chips->setCurrent(FeatureCatalogue::kAllCategories);
     auto chipScroll = new QScrollArea(this);
@@ -94,8 +95,9 @@ FeatureManagementView::FeatureManagementView(const StaffContext &staff, QWidget 
     m_error = new QLabel(this);
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(
-        AdminPalette::css(TransientMessageBar::color(TransientMessageBar::Kind::Error))));
+    m_error->setStyleSheet(
+        QStringLiteral("color: %1;")
+            .arg(AdminPalette::css(TransientMessageBar::color(TransientMessageBar::Kind::Error))));
     m_error->hide();
     column->addWidget(m_error);
 

@@ -15,7 +15,7 @@ namespace veltora {
 class AdminStatCard;
 class FilterChipRow;
 class SearchField;
-}
+} // namespace veltora
 
 namespace veltora::staff {
 

@@ -21,8 +21,12 @@ namespace veltora::staff {
 using questions::QuestionFormStyle;
 
 InvitationDialog::InvitationDialog(QWidget *anchor)
-    : StaffDialog(anchor, {QStringLiteral("Yeni Yönetici / Admin Davet Et"), {},
-                           QStringLiteral("person_add"), DarkTheme::blue(), 520, false})
+    : StaffDialog(anchor, {QStringLiteral("Yeni Yönetici / Admin Davet Et"),
+                           {},
+                           QStringLiteral("person_add"),
+                           DarkTheme::blue(),
+                           520,
+                           false})
 {
     setObjectName(QStringLiteral("InvitationDialog"));
     auto note = QuestionFormStyle::label(
@@ -37,20 +41,23 @@ InvitationDialog::InvitationDialog(QWidget *anchor)
                                  1, QStringLiteral("badge")},
                                 surface());
     m_email = new AdminTextField({QStringLiteral("E-POSTA ADRESİ"),
-                                  QStringLiteral("ornek@veltora.com"), 1,
-                                  QStringLiteral("email")},
+                                  QStringLiteral("ornek@veltora.com"), 1, QStringLiteral("email")},
                                  surface());
     m_name->setObjectName(QStringLiteral("inviteName"));
     m_email->setObjectName(QStringLiteral("inviteEmail"));
     content()->addWidget(m_name);
     content()->addWidget(m_email);
 
-    m_role = new AdminDropdown(
-        {QStringLiteral("ROLÜ"), m_roleValue,
-         {{QStringLiteral("admin"), QStringLiteral("🛡️ Standart Admin (Belirlenen Yetkiler)")},
-          {QStringLiteral("yonetici"), QStringLiteral("👑 Tam Yetkili Yönetici (Süper Admin)")}},
-         [this](const QString &value) { setRole(value); }},
-        surface());
+    m_role = new AdminDropdown({QStringLiteral("ROLÜ"),
+                                m_roleValue,
+                                {{QStringLiteral("admin"),
+                                  QStringLiteral("🛡️ Standart Admin (Belirlenen Yetkiler)")},
+                                 {QStringLiteral("yonetici"),
+                                  QStringLiteral("👑 Tam Yetkili Yönetici (Süper Admin)")}},
+                                [this](const QString &value) {
+                                    setRole(value);
+                                }},
+                               surface());
     m_role->setObjectName(QStringLiteral("inviteRole"));
     content()->addWidget(m_role);
 
@@ -112,8 +119,8 @@ void InvitationDialog::setCreating(bool creating)
     m_submit->setEnabled(!creating);
     m_cancel->setEnabled(!creating);
     m_submit->setText(creating ? kCreating : kSubmit);
-    m_submit->setIcon(creating ? QIcon() : MaterialIcon::icon(QStringLiteral("send"), Qt::white,
-                                                              18));
+    m_submit->setIcon(creating ? QIcon()
+                               : MaterialIcon::icon(QStringLiteral("send"), Qt::white, 18));
 }
 
 QCoro::Task<void> InvitationDialog::submit()
@@ -129,8 +136,7 @@ QCoro::Task<void> InvitationDialog::submit()
     setCreating(true);
     QPointer<InvitationDialog> self(this);
     QPointer<QWidget> window(this->window());
-    const StaffInvitation::Form form{m_name->text(), email, m_roleValue,
-                                     m_checklist->permissions()};
+    const StaffInvitation::Form form{m_name->text(), email, m_roleValue, m_checklist->permissions()};
     StaffCredentials credentials;
     try {
         QCoro::Task<StaffCredentials> inviting = StaffInvitation::invite(form);

@@ -10,7 +10,7 @@ class QPushButton;
 namespace veltora {
 class AdminDropdown;
 class AdminTextField;
-}
+} // namespace veltora
 
 namespace veltora::staff {
 

@@ -22,17 +22,17 @@ PermissionChecklist::PermissionChecklist(const QMap<QString, bool> &permissions,
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(compact ? 2 : 4);
-    const QString boxStyle
-        = QStringLiteral("QCheckBox { color: %1; spacing: 10px; padding: %2px 0; }")
-              .arg(QuestionFormStyle::rgba(DarkTheme::textSecondary()))
-              .arg(compact ? 1 : 4);
+    const QString boxStyle = QStringLiteral(
+                                 "QCheckBox { color: %1; spacing: 10px; padding: %2px 0; }")
+                                 .arg(QuestionFormStyle::rgba(DarkTheme::textSecondary()))
+                                 .arg(compact ? 1 : 4);
     bool first = true;
     for (const PermissionCatalogue::Group &group : PermissionCatalogue::groups()) {
         if (!first)
             column->addSpacing(compact ? 6 : 10);
         first = false;
-        auto label = QuestionFormStyle::label(TurkishText::toUpper(group.label),
-                                              DarkTheme::blue(), 11, QFont::ExtraBold, this);
+        auto label = QuestionFormStyle::label(TurkishText::toUpper(group.label), DarkTheme::blue(),
+                                              11, QFont::ExtraBold, this);
         column->addWidget(label);
         for (const QString &title : group.titles) {
             auto box = new QCheckBox(title, this);

@@ -15,8 +15,11 @@ namespace veltora::staff {
 PermissionEditorDialog::PermissionEditorDialog(QWidget *anchor, const QString &uid,
                                                const QString &displayName,
                                                const QMap<QString, bool> &workingCopy)
-    : StaffDialog(anchor, {displayName + QStringLiteral(" Yetkileri"), {},
-                           QStringLiteral("admin_panel_settings"), DarkTheme::blue(), 400,
+    : StaffDialog(anchor, {displayName + QStringLiteral(" Yetkileri"),
+                           {},
+                           QStringLiteral("admin_panel_settings"),
+                           DarkTheme::blue(),
+                           400,
                            true})
     , m_uid(uid)
 {
@@ -41,8 +44,7 @@ QCoro::Task<void> PermissionEditorDialog::save()
     QWidget *window = this->window();
     QPointer<QWidget> shownOn(window);
     try {
-        QCoro::Task<void> writing = StaffStore::updatePermissions(m_uid,
-                                                                  m_checklist->permissions());
+        QCoro::Task<void> writing = StaffStore::updatePermissions(m_uid, m_checklist->permissions());
         co_await writing;
     } catch (const std::exception &e) {
         qDebug().noquote() << "❌ Yetki güncelleme hatası: " + StaffInvitation::errorText(e);

@@ -34,26 +34,27 @@ PromoCodeManagementView::PromoCodeManagementView(QWidget *parent)
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
-    column->addWidget(new AdminHeader(
-        {.title = QStringLiteral("Promosyon Laboratuvarı"),
-         .subtitle = QStringLiteral("Veltora Puanı veya özel unvan veren kodlar tanımlayın."),
-         .icon = QStringLiteral("redeem")},
-        this));
+    column->addWidget(
+        new AdminHeader({.title = QStringLiteral("Promosyon Laboratuvarı"),
+                         .subtitle = QStringLiteral(
+                             "Veltora Puanı veya özel unvan veren kodlar tanımlayın."),
+                         .icon = QStringLiteral("redeem")},
+                        this));
 
     m_model = new LiveListModel(this);
     m_model->setQuery(PromoCodeStore::newestFirst());
-    m_list = new CardListView(
-        m_model,
-        {.create = [this](QWidget *parent) -> QWidget * {
-             auto card = new PromoCodeCard(parent);
-             connect(card, &PromoCodeCard::deleteRequested, this,
-                     &PromoCodeManagementView::deleteCode);
-             return card;
-         },
-         .bind = [](QWidget *card, const firestore::DocumentSnapshot &doc) {
-             static_cast<PromoCodeCard *>(card)->show(doc);
-         }},
-        this);
+    m_list = new CardListView(m_model,
+                              {.create = [this](QWidget *parent) -> QWidget * {
+                                   auto card = new PromoCodeCard(parent);
+                                   connect(card, &PromoCodeCard::deleteRequested, this,
+                                           &PromoCodeManagementView::deleteCode);
+                                   return card;
+                               },
+                               .bind =
+                                   [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                       static_cast<PromoCodeCard *>(card)->show(doc);
+                                   }},
+                              this);
     m_list->setEmptyText(QStringLiteral("Henüz kod tanımlanmadı."));
     column->addWidget(m_list, 1);
 

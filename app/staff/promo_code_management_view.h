@@ -7,7 +7,7 @@ class QPushButton;
 namespace veltora {
 class CardListView;
 class LiveListModel;
-}
+} // namespace veltora
 
 namespace veltora::staff {
 

@@ -58,8 +58,8 @@ QCoro::Task<void> PromoCodeStore::create(QString code, QString type, firestore::
         {QStringLiteral("createdAt"), firestore::FieldValue::serverTimestamp()},
     };
     bool exists = false;
-    const std::function<QCoro::Task<void>(firestore::Transaction &)> body
-        = [&](firestore::Transaction &tx) -> QCoro::Task<void> {
+    const std::function<QCoro::Task<void>(firestore::Transaction &)> body =
+        [&](firestore::Transaction &tx) -> QCoro::Task<void> {
         const firestore::DocumentSnapshot stored = co_await tx.get(ref);
         exists = stored.exists();
         if (!exists)

@@ -40,8 +40,7 @@ QPushButton *actionButton(const QString &text, const QString &icon, const QColor
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
-    return QuestionFormStyle::label(text, DarkTheme::textTertiary(), 10, QFont::ExtraBold,
-                                    parent);
+    return QuestionFormStyle::label(text, DarkTheme::textTertiary(), 10, QFont::ExtraBold, parent);
 }
 
 } // namespace
@@ -66,8 +65,8 @@ StaffCard::StaffCard(QWidget *parent)
     auto names = new QVBoxLayout;
     names->setSpacing(3);
     m_name = QuestionFormStyle::label(QString(), DarkTheme::text(), 15, QFont::Bold, this);
-    m_subtitle = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12,
-                                          QFont::Normal, this);
+    m_subtitle = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Normal,
+                                          this);
     m_name->setMinimumWidth(0);
     m_subtitle->setMinimumWidth(0);
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -89,8 +88,8 @@ StaffCard::StaffCard(QWidget *parent)
     facts->setVerticalSpacing(4);
     facts->addWidget(caption(QStringLiteral("SON AKTİF"), m_details), 0, 0);
     facts->addWidget(caption(QStringLiteral("DURUM"), m_details), 0, 1);
-    m_lastActive = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13,
-                                            QFont::Bold, m_details);
+    m_lastActive = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13, QFont::Bold,
+                                            m_details);
     m_status = QuestionFormStyle::label(QString(), DarkTheme::green(), 13, QFont::ExtraBold,
                                         m_details);
     facts->addWidget(m_lastActive, 1, 0);
@@ -103,10 +102,10 @@ StaffCard::StaffCard(QWidget *parent)
                                 DarkTheme::cyan(), m_details);
     m_resetPassword = actionButton(QStringLiteral("ŞİFRE YENİLE"), QStringLiteral("lock_reset"),
                                    QuestionFormStyle::amber(), m_details);
-    m_editPermissions = actionButton(QStringLiteral("YETKİLERİ DÜZENLE"),
-                                     QStringLiteral("tune"), DarkTheme::blue(), m_details);
-    m_demote = actionButton(QStringLiteral("YETKİYİ GERİ AL"),
-                            QStringLiteral("remove_moderator"), DarkTheme::red(), m_details);
+    m_editPermissions = actionButton(QStringLiteral("YETKİLERİ DÜZENLE"), QStringLiteral("tune"),
+                                     DarkTheme::blue(), m_details);
+    m_demote = actionButton(QStringLiteral("YETKİYİ GERİ AL"), QStringLiteral("remove_moderator"),
+                            DarkTheme::red(), m_details);
     for (QPushButton *button : {m_assignTask, m_resetPassword, m_editPermissions, m_demote})
         actions->addWidget(button, 1);
     details->addLayout(actions);
@@ -138,13 +137,13 @@ void StaffCard::bind(const StaffMember &member, bool expanded)
     QPalette palette = m_chevron->palette();
     palette.setColor(QPalette::WindowText, DarkTheme::textTertiary());
     m_chevron->setPalette(palette);
-    m_lastActive->setText(StaffTimeFormat::format(member.lastSuccessfulLogin,
-                                                  QStringLiteral("Giriş Yapılmadı")));
+    m_lastActive->setText(
+        StaffTimeFormat::format(member.lastSuccessfulLogin, QStringLiteral("Giriş Yapılmadı")));
     m_status->setText(member.isHeadManager() ? QStringLiteral("BAŞ YÖNETİCİ")
                                              : QStringLiteral("YETKİLİ ADMİN"));
     palette = m_status->palette();
-    palette.setColor(QPalette::WindowText, member.isHeadManager() ? QuestionFormStyle::amber()
-                                                                  : DarkTheme::green());
+    palette.setColor(QPalette::WindowText,
+                     member.isHeadManager() ? QuestionFormStyle::amber() : DarkTheme::green());
     m_status->setPalette(palette);
     m_details->setVisible(expanded);
     update();
@@ -162,9 +161,8 @@ void StaffCard::paintEvent(QPaintEvent *)
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 4.5, -0.5, -4.5), 18, 18);
     painter.fillPath(path, DarkTheme::surface());
-    painter.setPen(QPen(m_expanded ? DarkTheme::withOpacity(avatarColor(), 0.4)
-                                   : DarkTheme::hairline(),
-                        1));
+    painter.setPen(
+        QPen(m_expanded ? DarkTheme::withOpacity(avatarColor(), 0.4) : DarkTheme::hairline(), 1));
     painter.drawPath(path);
 }
 

@@ -43,8 +43,9 @@ QString StaffCredentials::invitationText(const QString &downloadPageUrl) const
         QStringLiteral("🎟️ Siteden Güvenli İndirme Yetki Kodunuz: ") + downloadCode,
         QStringLiteral("💻 İndirme Sayfası: ") + downloadPageUrl,
         rule,
-        QStringLiteral("⚠️ Not: Web sitemizdeki indirme butonuna bastığınızda bu 6 haneli yetki "
-                       "kodunu (")
+        QStringLiteral(
+            "⚠️ Not: Web sitemizdeki indirme butonuna bastığınızda bu 6 haneli yetki "
+            "kodunu (")
             + downloadCode
             + QStringLiteral(") ve e-posta adresinizi girerek kurulumu güvenle indirebilirsiniz. "
                              "İlk girişinizde ise güvenliğiniz için yeni kalıcı şifrenizi "
@@ -62,8 +63,8 @@ QUrl StaffCredentials::mailtoUrl(const QString &downloadPageUrl) const
         return QString::fromLatin1(QUrl::toPercentEncoding(text));
     };
     return QUrl(QStringLiteral("mailto:") + email + QStringLiteral("?subject=")
-                    + component(QStringLiteral("Veltora Yönetici Paneli Giriş Bilgileriniz"))
-                    + QStringLiteral("&body=") + component(invitationText(downloadPageUrl)));
+                + component(QStringLiteral("Veltora Yönetici Paneli Giriş Bilgileriniz"))
+                + QStringLiteral("&body=") + component(invitationText(downloadPageUrl)));
 }
 
 } // namespace veltora::staff

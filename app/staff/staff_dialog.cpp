@@ -26,8 +26,8 @@ StaffDialog::StaffDialog(QWidget *anchor, const Params &params)
         auto icon = new QLabel(MaterialIcon::glyph(params.icon), surface());
         icon->setFont(MaterialIcon::font(26));
         QPalette palette = icon->palette();
-        palette.setColor(QPalette::WindowText, params.iconColor.isValid() ? params.iconColor
-                                                                          : DarkTheme::cyan());
+        palette.setColor(QPalette::WindowText,
+                         params.iconColor.isValid() ? params.iconColor : DarkTheme::cyan());
         icon->setPalette(palette);
         titleRow->addWidget(icon, 0, Qt::AlignTop);
     }
@@ -72,8 +72,7 @@ StaffDialog::StaffDialog(QWidget *anchor, const Params &params)
     body()->addLayout(m_buttons);
 }
 
-QPushButton *StaffDialog::addButton(const QString &text, const QColor &color,
-                                    const QString &icon)
+QPushButton *StaffDialog::addButton(const QString &text, const QColor &color, const QString &icon)
 {
     auto button = new QPushButton(text, surface());
     button->setCursor(Qt::PointingHandCursor);

@@ -42,12 +42,12 @@ QCoro::Task<StaffCredentials> StaffInvitation::invite(Form form)
     StaffCredentials credentials;
     credentials.password = StaffCredentials::makeTemporaryPassword();
     const QString accountName = orDefault(name, "Yeni Yetkili");
-    QCoro::Task<QString> account = AdminAuthService::createOrUpdateAdminAuthUser(
-        accountName, email, credentials.password);
+    QCoro::Task<QString> account
+        = AdminAuthService::createOrUpdateAdminAuthUser(accountName, email, credentials.password);
     const QString uid = co_await account;
 
-    QCoro::Task<void> profile = StaffStore::writeInvitedProfile(uid, accountName, email,
-                                                                form.role, form.permissions);
+    QCoro::Task<void> profile = StaffStore::writeInvitedProfile(uid, accountName, email, form.role,
+                                                                form.permissions);
     co_await profile;
     QCoro::Task<void> publicProfile = StaffStore::writePublicProfile(uid, form.role,
                                                                      orDefault(name, "Admin"));
@@ -59,8 +59,9 @@ QCoro::Task<StaffCredentials> StaffInvitation::invite(Form form)
     credentials.downloadCode = StaffCredentials::makeDownloadCode();
     QCoro::Task<bool> mail = resendMail(credentials);
     const bool mailed = co_await mail;
-    qDebug().noquote() << (mailed ? "✅ Yönetici davet edildi: " : "⚠️ Yönetici davet edildi, "
-                                                                  "e-posta gönderilemedi: ")
+    qDebug().noquote() << (mailed ? "✅ Yönetici davet edildi: "
+                                  : "⚠️ Yönetici davet edildi, "
+                                    "e-posta gönderilemedi: ")
                               + email + " (" + form.role + ", UID: " + uid + ")";
     co_return credentials;
 }
@@ -68,10 +69,9 @@ QCoro::Task<StaffCredentials> StaffInvitation::invite(Form form)
 QCoro::Task<StaffCredentials> StaffInvitation::resetPassword(QString name, QString email,
                                                              QString role)
 {
-    StaffCredentials credentials{name, email, StaffCredentials::makeTemporaryPassword(), role,
-                                 {}};
-    QCoro::Task<QString> account = AdminAuthService::createOrUpdateAdminAuthUser(
-        name, email, credentials.password);
+    StaffCredentials credentials{name, email, StaffCredentials::makeTemporaryPassword(), role, {}};
+    QCoro::Task<QString> account
+        = AdminAuthService::createOrUpdateAdminAuthUser(name, email, credentials.password);
     const QString uid = co_await account;
     QCoro::Task<void> flags = StaffStore::markPasswordReset(uid);
     co_await flags;
@@ -87,9 +87,11 @@ QCoro::Task<StaffCredentials> StaffInvitation::resetPassword(QString name, QStri
 
 QCoro::Task<bool> StaffInvitation::resendMail(StaffCredentials credentials)
 {
-    QCoro::Task<bool> sending = EmailOtpService::sendAdminInvitationEmail(
-        credentials.downloadCode, credentials.email, credentials.name, credentials.role,
-        credentials.password);
+    QCoro::Task<bool> sending = EmailOtpService::sendAdminInvitationEmail(credentials.downloadCode,
+                                                                          credentials.email,
+                                                                          credentials.name,
+                                                                          credentials.role,
+                                                                          credentials.password);
     const bool sent = co_await sending;
     co_return sent;
 }

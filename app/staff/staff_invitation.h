@@ -27,8 +27,8 @@ public:
         QMap<QString, bool> permissions;
     };
 
-    static inline const QString kInvalidEmail
-        = QStringLiteral("Lütfen geçerli bir e-posta adresi girin! ❌");
+    static inline const QString kInvalidEmail = QStringLiteral(
+        "Lütfen geçerli bir e-posta adresi girin! ❌");
 
     /// The refusal of an address before anything is written (empty once trimmed, or no
     /// "@"), or none.
@@ -38,8 +38,7 @@ public:
     /// The form's name and address are trimmed here.
     static QCoro::Task<StaffCredentials> invite(Form form);
     /// Gives the staff member of a card a new temporary password and download code.
-    static QCoro::Task<StaffCredentials> resetPassword(QString name, QString email,
-                                                       QString role);
+    static QCoro::Task<StaffCredentials> resetPassword(QString name, QString email, QString role);
     /// Sends the designed invitation mail again; answers whether it was stored and sent.
     static QCoro::Task<bool> resendMail(StaffCredentials credentials);
 

@@ -53,8 +53,8 @@ void StaffLoginRow::bind(const StaffMember &member, const QString &storedEmail)
     m_icon->setPalette(palette);
     m_name->setText(member.displayName);
     m_email->setText(storedEmail);
-    m_lastLogin->setText(StaffTimeFormat::format(member.lastSuccessfulLogin,
-                                                 QStringLiteral("Kayıt yok")));
+    m_lastLogin->setText(
+        StaffTimeFormat::format(member.lastSuccessfulLogin, QStringLiteral("Kayıt yok")));
     palette = m_lastLogin->palette();
     palette.setColor(QPalette::WindowText,
                      member.lastSuccessfulLogin.type() == firestore::Value::Type::Timestamp

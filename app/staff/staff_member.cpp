@@ -20,8 +20,7 @@ StaffMember StaffMember::fromSnapshot(const firestore::DocumentSnapshot &snapsho
 {
     StaffMember member;
     member.uid = snapshot.id();
-    member.displayName = textOr(snapshot, QStringLiteral("displayName"),
-                                QStringLiteral("İsimsiz"));
+    member.displayName = textOr(snapshot, QStringLiteral("displayName"), QStringLiteral("İsimsiz"));
     member.email = textOr(snapshot, QStringLiteral("email"), QStringLiteral("E-posta yok"));
     member.role = textOr(snapshot, QStringLiteral("role"), QStringLiteral("admin"));
     member.permissions = snapshot.contains(QStringLiteral("permissions"))

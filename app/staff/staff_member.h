@@ -11,9 +11,9 @@ namespace veltora::staff {
 struct StaffMember
 {
     QString uid;
-    QString displayName; ///< "İsimsiz" when missing
-    QString email;       ///< "E-posta yok" when missing
-    QString role;        ///< `admin` when missing
+    QString displayName;          ///< "İsimsiz" when missing
+    QString email;                ///< "E-posta yok" when missing
+    QString role;                 ///< `admin` when missing
     firestore::Value permissions; ///< as stored; an empty map when missing
     firestore::Value lastSuccessfulLogin;
 

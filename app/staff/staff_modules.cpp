@@ -32,8 +32,7 @@ void StaffModules::registerScreens()
                                    });
     AdminDashboard::registerScreen(PanelModule::kGuide,
                                    [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
-                                       return new AdminGuideView(args.viewerRole,
-                                                                 args.permissions);
+                                       return new AdminGuideView(args.viewerRole, args.permissions);
                                    });
     AdminDashboard::registerScreen(PanelModule::kPromoCodes,
                                    [](const AdminDashboard::ScreenArgs &) -> QWidget * {

@@ -30,9 +30,9 @@ Firestore *database()
 
 firestore::Query StaffStore::staffQuery()
 {
-    return database()->collection(kUsers).where(
-        QStringLiteral("role"), QStringLiteral("in"),
-        firestore::Array{app::UserRole::admin, app::UserRole::headManager});
+    return database()->collection(kUsers).where(QStringLiteral("role"), QStringLiteral("in"),
+                                                firestore::Array{app::UserRole::admin,
+                                                                 app::UserRole::headManager});
 }
 
 firestore::Query StaffStore::auditLogQuery()
@@ -61,8 +61,9 @@ QCoro::Task<std::optional<QString>> StaffStore::demotionRefusal(QString uid, QSt
     const firestore::DocumentSnapshot profile = co_await reading;
     if (profile.get(QStringLiteral("role")).toString() != app::UserRole::headManager)
         co_return std::nullopt;
-    const firestore::Query headManagers = db->collection(kUsers).where(
-        QStringLiteral("role"), QStringLiteral("=="), app::UserRole::headManager);
+    const firestore::Query headManagers = db->collection(kUsers).where(QStringLiteral("role"),
+                                                                       QStringLiteral("=="),
+                                                                       app::UserRole::headManager);
     QCoro::Task<qint64> counting = headManagers.count();
     const qint64 count = co_await counting;
     if (count <= 1)
@@ -87,9 +88,8 @@ QCoro::Task<std::optional<QString>> StaffStore::demote(QString uid, QString view
     co_return std::nullopt;
 }
 
-QCoro::Task<void> StaffStore::writeInvitedProfile(QString uid, QString displayName,
-                                                  QString email, QString role,
-                                                  QMap<QString, bool> permissions)
+QCoro::Task<void> StaffStore::writeInvitedProfile(QString uid, QString displayName, QString email,
+                                                  QString role, QMap<QString, bool> permissions)
 {
     const Map fields{
         {QStringLiteral("displayName"), displayName},
@@ -106,10 +106,8 @@ QCoro::Task<void> StaffStore::writeInvitedProfile(QString uid, QString displayNa
 
 QCoro::Task<void> StaffStore::writePublicProfile(QString uid, QString role, QString displayName)
 {
-    const Map fields{{QStringLiteral("role"), role},
-                     {QStringLiteral("displayName"), displayName}};
-    QCoro::Task<void> writing
-        = database()->collection(kPublicProfiles).doc(uid).set(fields, true);
+    const Map fields{{QStringLiteral("role"), role}, {QStringLiteral("displayName"), displayName}};
+    QCoro::Task<void> writing = database()->collection(kPublicProfiles).doc(uid).set(fields, true);
     co_await writing;
 }
 

@@ -38,19 +38,18 @@ public:
     /// The invitation's profile fields, merged: name, address, role, permissions and the
     /// two flags that ask for a permanent password at the next sign-in.
     static QCoro::Task<void> writeInvitedProfile(QString uid, QString displayName, QString email,
-                                                 QString role,
-                                                 QMap<QString, bool> permissions);
+                                                 QString role, QMap<QString, bool> permissions);
     /// The invitation's public profile fields, merged.
     static QCoro::Task<void> writePublicProfile(QString uid, QString role, QString displayName);
     /// After a password reset: the two flags again, merged.
     static QCoro::Task<void> markPasswordReset(QString uid);
 
-    static inline const QString kSelfDemotion
-        = QStringLiteral("Kendi yönetici yetkinizi geri alamazsınız; bu işlem sizi panelden "
-                         "çıkarır.");
-    static inline const QString kLastHeadManager
-        = QStringLiteral("Son tam yetkili yöneticinin yetkisi geri alınamaz; önce başka bir "
-                         "tam yetkili yönetici tanımlayın.");
+    static inline const QString kSelfDemotion = QStringLiteral(
+        "Kendi yönetici yetkinizi geri alamazsınız; bu işlem sizi panelden "
+        "çıkarır.");
+    static inline const QString kLastHeadManager = QStringLiteral(
+        "Son tam yetkili yöneticinin yetkisi geri alınamaz; önce başka bir "
+        "tam yetkili yönetici tanımlayın.");
 };
 
 } // namespace veltora::staff

@@ -84,8 +84,7 @@ QRect AdminColorPicker::swatchRect(int index, int width) const
     const int column = index % columns;
     const int line = index / columns;
     return QRect(kGlowWidth + column * (kSwatchSize + kGap),
-                 labelHeight() + kLabelGap + line * (kSwatchSize + kGap), kSwatchSize,
-                 kSwatchSize);
+                 labelHeight() + kLabelGap + line * (kSwatchSize + kGap), kSwatchSize, kSwatchSize);
 }
 
 QRect AdminColorPicker::swatchRect(int index) const

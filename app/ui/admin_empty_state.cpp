@@ -51,8 +51,8 @@ AdminEmptyState::AdminEmptyState(const Params &params, QWidget *parent)
     column->addWidget(title);
     column->addSpacing(8);
 
-    auto subtitle = makeLabel(params.subtitle, DarkTheme::bodyFont(12),
-                              DarkTheme::textTertiary(), this);
+    auto subtitle = makeLabel(params.subtitle, DarkTheme::bodyFont(12), DarkTheme::textTertiary(),
+                              this);
     subtitle->setObjectName(QStringLiteral("emptySubtitle"));
     column->addWidget(subtitle);
     column->addStretch(1);

@@ -14,9 +14,9 @@ class AdminPanel : public QWidget
 public:
     struct Params
     {
-        QString title;              ///< optional; no title row when empty
-        QWidget *action = nullptr;  ///< optional; shown only with a title
-        QWidget *child = nullptr;   ///< the content; the panel takes it over
+        QString title;             ///< optional; no title row when empty
+        QWidget *action = nullptr; ///< optional; shown only with a title
+        QWidget *child = nullptr;  ///< the content; the panel takes it over
         QMargins insets{24, 24, 24, 24};
     };
 

@@ -21,7 +21,7 @@ public:
     struct Params
     {
         QString label;
-        QString icon; ///< Material icon name
+        QString icon;                    ///< Material icon name
         std::function<void()> onPressed; ///< optional; none disables the button
         QColor color;                    ///< blue #3B82F6 when invalid
         bool isLoading = false;

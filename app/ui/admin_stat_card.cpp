@@ -3,8 +3,8 @@
 #include "dark_theme.h"
 #include "material_icon.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QEvent>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -48,8 +48,8 @@ AdminStatCard::AdminStatCard(const Params &params, QWidget *parent)
     auto texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    m_value = makeLabel(params.value, DarkTheme::headingFont(22, QFont::Black),
-                        DarkTheme::text(), this);
+    m_value = makeLabel(params.value, DarkTheme::headingFont(22, QFont::Black), DarkTheme::text(),
+                        this);
     m_value->setObjectName(QStringLiteral("statValue"));
     m_label = makeLabel(params.label, DarkTheme::bodyFont(11, QFont::Bold),
                         DarkTheme::textTertiary(), this);

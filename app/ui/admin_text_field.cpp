@@ -158,8 +158,7 @@ bool AdminTextField::eventFilter(QObject *watched, QEvent *event)
         QPainter painter(m_box);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
-        path.addRoundedRect(QRectF(m_box->rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius,
-                            kRadius);
+        path.addRoundedRect(QRectF(m_box->rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
         painter.fillPath(path, DarkTheme::inputFill());
         painter.setPen(QPen(borderColor(), 1));
         painter.drawPath(path);

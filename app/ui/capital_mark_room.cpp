@@ -29,8 +29,7 @@ QMargins frameWidths(const QFrame *frame)
 
 CapitalMarkRoom::CapitalMarkRoom(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 QPoint CapitalMarkRoom::overshoot(const QFont &font)
 {

@@ -9,8 +9,7 @@ namespace veltora::questions {
 CardFrame::CardFrame(QWidget *parent)
     : QWidget(parent)
     , m_border(DarkTheme::hairline())
-{
-}
+{}
 
 void CardFrame::setBorderColor(const QColor &color, qreal width)
 {
@@ -33,8 +32,7 @@ void CardFrame::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(rect()).adjusted(m_glowRoom, m_glowRoom, -m_glowRoom,
-                                                 -m_glowRoom);
+    const QRectF frame = QRectF(rect()).adjusted(m_glowRoom, m_glowRoom, -m_glowRoom, -m_glowRoom);
     if (m_glow.isValid() && m_glow.alpha() > 0) {
         // Rings fading outwards from the border.
         painter.setBrush(Qt::NoBrush);

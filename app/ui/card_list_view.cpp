@@ -255,8 +255,7 @@ bool CardListView::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress) {
         const int row = rowOf(qobject_cast<QWidget *>(watched));
         if (row >= 0) {
-            m_selection->setCurrentIndex(m_model->index(row),
-                                         QItemSelectionModel::ClearAndSelect);
+            m_selection->setCurrentIndex(m_model->index(row), QItemSelectionModel::ClearAndSelect);
         }
     }
     return QAbstractScrollArea::eventFilter(watched, event);
@@ -367,8 +366,7 @@ void CardListView::updateStates()
         const int height = m_emptyWidget->hasHeightForWidth()
                                ? m_emptyWidget->heightForWidth(emptyArea.width())
                                : m_emptyWidget->sizeHint().height();
-        m_emptyWidget->setGeometry(emptyArea.left(), emptyArea.top(), emptyArea.width(),
-                                   height);
+        m_emptyWidget->setGeometry(emptyArea.left(), emptyArea.top(), emptyArea.width(), height);
     }
     m_empty->setVisible(empty && !m_emptyWidget && !m_emptyText.isEmpty());
     m_empty->setGeometry(emptyArea.marginsRemoved(QMargins(24, 24, 24, 24)));

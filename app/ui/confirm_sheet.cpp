@@ -27,8 +27,7 @@ signals:
 } // namespace
 
 ConfirmSheet::ConfirmSheet(QWidget *anchor, const QString &title, const QString &text,
-                           const QString &noLabel, const QString &yesLabel,
-                           const QColor &yesColor)
+                           const QString &noLabel, const QString &yesLabel, const QColor &yesColor)
     : ModalSheet(anchor, DarkTheme::surface())
 {
     setObjectName(QStringLiteral("ConfirmSheet"));
@@ -87,8 +86,8 @@ void ConfirmSheet::answer(bool yes)
     dismiss();
 }
 
-QCoro::Task<bool> ConfirmSheet::ask(QWidget *anchor, QString title, QString text,
-                                    QString noLabel, QString yesLabel, QColor yesColor)
+QCoro::Task<bool> ConfirmSheet::ask(QWidget *anchor, QString title, QString text, QString noLabel,
+                                    QString yesLabel, QColor yesColor)
 {
     if (!anchor)
         co_return false;

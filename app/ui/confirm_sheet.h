@@ -13,8 +13,8 @@ class ConfirmSheet : public ModalSheet
     Q_OBJECT
 
 public:
-    ConfirmSheet(QWidget *anchor, const QString &title, const QString &text,
-                 const QString &noLabel, const QString &yesLabel, const QColor &yesColor);
+    ConfirmSheet(QWidget *anchor, const QString &title, const QString &text, const QString &noLabel,
+                 const QString &yesLabel, const QColor &yesColor);
     ~ConfirmSheet() override;
 
     /// Opens the question and answers whether yes was chosen.

@@ -16,11 +16,11 @@ public:
     static QColor background() { return QColor(0x0D, 0x11, 0x17); } // #0D1117
     /// Cards, panels, tab rows, drop-down menus and message bars.
     static QColor surface() { return QColor(0x16, 0x1E, 0x31); } // #161E31
-    static QColor cyan() { return QColor(0x22, 0xD3, 0xEE); } // #22D3EE
-    static QColor blue() { return QColor(0x3B, 0x82, 0xF6); } // #3B82F6
-    static QColor red() { return QColor(0xEF, 0x44, 0x44); } // #EF4444
-    static QColor orange() { return QColor(0xF9, 0x73, 0x16); } // #F97316
-    static QColor green() { return QColor(0x10, 0xB9, 0x81); } // #10B981
+    static QColor cyan() { return QColor(0x22, 0xD3, 0xEE); }    // #22D3EE
+    static QColor blue() { return QColor(0x3B, 0x82, 0xF6); }    // #3B82F6
+    static QColor red() { return QColor(0xEF, 0x44, 0x44); }     // #EF4444
+    static QColor orange() { return QColor(0xF9, 0x73, 0x16); }  // #F97316
+    static QColor green() { return QColor(0x10, 0xB9, 0x81); }   // #10B981
     static QColor inputFill() { return withOpacity(Qt::black, 0.25); }
     static QColor hairline() { return withOpacity(Qt::white, 0.08); }
     static QColor text() { return Qt::white; }

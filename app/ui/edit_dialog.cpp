@@ -21,8 +21,7 @@ using questions::QuestionFormStyle;
 EditDialog::InputError::InputError(const QString &text)
     : std::runtime_error(text.toStdString())
     , m_text(text)
-{
-}
+{}
 
 EditDialog::EditDialog(QWidget *anchor, const Params &params, Write write)
     : ModalSheet(anchor, DarkTheme::surface())

@@ -18,15 +18,14 @@ LabeledField::LabeledField(const QString &label, QWidget *editor, QWidget *paren
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    m_label = QuestionFormStyle::label(label, DarkTheme::textSecondary(), 12, QFont::DemiBold,
-                                       this);
+    m_label = QuestionFormStyle::label(label, DarkTheme::textSecondary(), 12, QFont::DemiBold, this);
     column->addWidget(m_label);
     m_label->setVisible(!label.isEmpty());
     editor->setParent(this);
     QuestionFormStyle::decorateInput(editor);
     column->addWidget(editor);
-    m_error = QuestionFormStyle::label(QString(), QuestionFormStyle::errorText(), 12,
-                                       QFont::Normal, this);
+    m_error = QuestionFormStyle::label(QString(), QuestionFormStyle::errorText(), 12, QFont::Normal,
+                                       this);
     m_error->setObjectName(QStringLiteral("fieldError"));
     m_error->hide();
     column->addWidget(m_error);

@@ -39,9 +39,7 @@ QList<int> longestIncreasingRun(const QList<int> &sequence)
     QList<int> previous(sequence.size(), -1);
     for (int i = 0; i < sequence.size(); ++i) {
         auto it = std::lower_bound(tailIndex.begin(), tailIndex.end(), sequence.at(i),
-                                   [&](int index, int value) {
-                                       return sequence.at(index) < value;
-                                   });
+                                   [&](int index, int value) { return sequence.at(index) < value; });
         const int length = int(it - tailIndex.begin());
         previous[i] = length > 0 ? tailIndex.at(length - 1) : -1;
         if (it == tailIndex.end())

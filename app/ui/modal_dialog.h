@@ -24,8 +24,8 @@ public:
     struct Params
     {
         QString title;
-        QString icon;      ///< optional Material icon before the title
-        QColor iconColor;  ///< the title's colour when invalid
+        QString icon;     ///< optional Material icon before the title
+        QColor iconColor; ///< the title's colour when invalid
         bool dismissible = true;
         int width = 480;
         bool elidedTitle = false; ///< the title on one line, cut with an ellipsis

@@ -137,8 +137,7 @@ void ModalSheet::relayout()
     if (m_fillHeight)
         height = limit;
     height = qMax(qMin(height, limit), qMin(m_surface->minimumSizeHint().height(), limit));
-    int width = m_surface->minimumWidth() > 0 ? m_surface->width()
-                                              : m_surface->sizeHint().width();
+    int width = m_surface->minimumWidth() > 0 ? m_surface->width() : m_surface->sizeHint().width();
     width = qMin(width, this->width() - 2 * margin);
     m_surface->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width,
                            height);

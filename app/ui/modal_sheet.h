@@ -66,7 +66,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-
     QPointer<QWidget> m_window;
     QWidget *m_surface = nullptr;
     QVBoxLayout *m_body = nullptr;

@@ -57,8 +57,7 @@ void NetworkImage::setUrl(const QUrl &url)
     // A declared or received body over the cap ends the exchange at once.
     connect(reply, &QNetworkReply::downloadProgress, this,
             [this, reply](qint64 received, qint64 total) {
-                if (reply == m_reply
-                    && (received > m_params.maxBytes || total > m_params.maxBytes))
+                if (reply == m_reply && (received > m_params.maxBytes || total > m_params.maxBytes))
                     fail();
             });
     setState(State::Loading);
@@ -69,8 +68,10 @@ QCoro::Task<void> NetworkImage::fetch(QNetworkReply *reply)
 {
     QPointer<NetworkImage> self(this);
     // The shared manager outlives this picture: the reply goes with this frame.
-    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)>
-        owned(reply, [](QNetworkReply *r) { r->deleteLater(); });
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(reply,
+                                                                          [](QNetworkReply *r) {
+                                                                              r->deleteLater();
+                                                                          });
     // A named task: GCC 12 destroys temporaries of a co_await expression twice.
     QCoro::Task<bool> waiting = http::NetworkAccess::finishWithin(reply,
                                                                   qMax(0, m_params.timeoutMs));
@@ -112,8 +113,7 @@ void NetworkImage::finish(QNetworkReply *reply)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > m_params.maxPixels
-        || size.height() > m_params.maxPixels) {
+    if (!size.isValid() || size.width() > m_params.maxPixels || size.height() > m_params.maxPixels) {
         fail();
         return;
     }
@@ -153,8 +153,7 @@ void NetworkImage::paintEvent(QPaintEvent *)
     if (!m_image.isNull()) {
         // Fill the widget, cutting off what sticks out of it.
         const QSize scaled = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-        const QRect target(QPoint((width() - scaled.width()) / 2,
-                                  (height() - scaled.height()) / 2),
+        const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2),
                            scaled);
         painter.drawImage(target, m_image);
         return;

@@ -31,9 +31,9 @@ public:
         QSize size = QSize(64, 64);
         int radius = 12;
         QString placeholderIcon = QStringLiteral("image");
-        qint64 maxBytes = kDefaultMaxBytes;   ///< largest body accepted
-        int maxPixels = kDefaultMaxPixels;    ///< largest width and height decoded
-        int timeoutMs = kDefaultTimeoutMs;    ///< whole exchange, redirects included
+        qint64 maxBytes = kDefaultMaxBytes; ///< largest body accepted
+        int maxPixels = kDefaultMaxPixels;  ///< largest width and height decoded
+        int timeoutMs = kDefaultTimeoutMs;  ///< whole exchange, redirects included
     };
 
     static constexpr qint64 kDefaultMaxBytes = 10 * 1024 * 1024;

@@ -32,7 +32,10 @@ PageScaffold::PageScaffold(const Params &params, QWidget *parent)
     if (!params.tabs.isEmpty()) {
         m_tabBar = new AdminTabBar({.tabs = params.tabs,
                                     .selectedIndex = 0,
-                                    .onChanged = [this](int index) { setCurrentPage(index); }},
+                                    .onChanged =
+                                        [this](int index) {
+                                            setCurrentPage(index);
+                                        }},
                                    this);
         m_tabRow = m_tabBar;
         m_column->addWidget(m_tabBar);

@@ -21,8 +21,7 @@ QString QuestionFormStyle::rgba(const QColor &color)
 
 QLabel *QuestionFormStyle::sectionTitle(const QString &text, QWidget *parent)
 {
-    auto title = label(TurkishText::toUpper(text), DarkTheme::cyan(), 12, QFont::ExtraBold,
-                       parent);
+    auto title = label(TurkishText::toUpper(text), DarkTheme::cyan(), 12, QFont::ExtraBold, parent);
     QFont font = title->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     title->setFont(font);

@@ -13,7 +13,7 @@ namespace veltora::questions {
 class QuestionFormStyle
 {
 public:
-    static QColor amber() { return QColor(0xF5, 0x9E, 0x0B); } // #F59E0B
+    static QColor amber() { return QColor(0xF5, 0x9E, 0x0B); }     // #F59E0B
     static QColor errorText() { return QColor(0xF8, 0x71, 0x71); } // #F87171
 
     /// "rgba(r,g,b,a)" for style sheets, alpha 0 to 255.
@@ -21,8 +21,8 @@ public:
     /// An upper-case section heading.
     static QLabel *sectionTitle(const QString &text, QWidget *parent = nullptr);
     /// A plain-text label in `color` at a pixel size and weight.
-    static QLabel *label(const QString &text, const QColor &color, int pixelSize,
-                         int weight = 400, QWidget *parent = nullptr);
+    static QLabel *label(const QString &text, const QColor &color, int pixelSize, int weight = 400,
+                         QWidget *parent = nullptr);
     /// Gives a line edit, text edit or combo box the filled dark field look.
     static void decorateInput(QWidget *editor);
     /// A small rounded chip: text in `color` on `color` at 15 %.

@@ -8,8 +8,7 @@
 namespace veltora {
 
 SearchField::SearchField(const Params &params, QWidget *parent)
-    : AdminTextField({.label = params.label, .hint = params.hint, .maxLines = 1,
-                      .icon = params.icon},
+    : AdminTextField({.label = params.label, .hint = params.hint, .maxLines = 1, .icon = params.icon},
                      parent)
 {
     if (params.label.isEmpty()) {

@@ -16,7 +16,7 @@ class SearchField : public AdminTextField
 public:
     struct Params
     {
-        QString label;                      ///< no label line when empty
+        QString label; ///< no label line when empty
         QString hint = QStringLiteral("Ara...");
         QString icon = QStringLiteral("search");
         int delayMs = kDefaultDelayMs;

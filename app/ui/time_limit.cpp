@@ -44,8 +44,7 @@ QCoro::Task<void> TimeLimit::await(QCoro::Task<void> task, int ms)
     // Runs up to its first suspension now, then on its own.
     watch(std::move(task), outcome, limit);
     if (!outcome->done) {
-        auto settled = qCoro(limit.data(), &TimeLimit::settled,
-                             std::chrono::milliseconds(limitMs));
+        auto settled = qCoro(limit.data(), &TimeLimit::settled, std::chrono::milliseconds(limitMs));
         co_await settled;
     }
     // The signal may still be on the stack: the object goes later.

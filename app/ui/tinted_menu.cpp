@@ -12,8 +12,7 @@ constexpr char kTint[] = "veltoraTint";
 
 TintedMenu::TintedMenu(QWidget *parent)
     : QMenu(parent)
-{
-}
+{}
 
 QAction *TintedMenu::addTintedAction(const QString &text, const QColor &color)
 {

@@ -71,8 +71,7 @@ QString TransientMessageBar::writeFailedText(const QString &errorText)
     return QStringLiteral("Hata: ") + errorText;
 }
 
-TransientMessageBar *TransientMessageBar::showWriteFailed(QWidget *widget,
-                                                          const QString &errorText)
+TransientMessageBar *TransientMessageBar::showWriteFailed(QWidget *widget, const QString &errorText)
 {
     return show(widget, writeFailedText(errorText), Kind::Error);
 }
@@ -91,8 +90,7 @@ TransientMessageBar *TransientMessageBar::current(QWidget *widget)
                                                               Qt::FindDirectChildrenOnly);
 }
 
-TransientMessageBar::TransientMessageBar(QWidget *window, const QString &text,
-                                         const Style &style)
+TransientMessageBar::TransientMessageBar(QWidget *window, const QString &text, const Style &style)
     : QWidget(window)
     , m_style(style)
 {

@@ -31,7 +31,7 @@ public:
     struct Style
     {
         QColor background;
-        QString icon;         ///< Material icon name before the text; none when empty
+        QString icon; ///< Material icon name before the text; none when empty
         int radius = 12;
         bool bold = false;
         int durationMs = kDefaultDurationMs;

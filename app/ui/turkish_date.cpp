@@ -16,8 +16,7 @@ QString TurkishDate::dateTime(const QDateTime &time, const QString &fallback)
     return time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
 }
 
-QString TurkishDate::relative(const QDateTime &time, const QDateTime &now,
-                              const QString &fallback)
+QString TurkishDate::relative(const QDateTime &time, const QDateTime &now, const QString &fallback)
 {
     if (!time.isValid() || !now.isValid())
         return fallback;

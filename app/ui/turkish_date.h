@@ -14,12 +14,10 @@ class TurkishDate
 public:
     /// `fallback` stands for a missing or invalid moment.
     static QString date(const QDateTime &time, const QString &fallback = QStringLiteral("-"));
-    static QString dateTime(const QDateTime &time,
-                            const QString &fallback = QStringLiteral("-"));
+    static QString dateTime(const QDateTime &time, const QString &fallback = QStringLiteral("-"));
     static QString relative(const QDateTime &time, const QDateTime &now,
                             const QString &fallback = QStringLiteral("-"));
-    static QString relative(const QDateTime &time,
-                            const QString &fallback = QStringLiteral("-"));
+    static QString relative(const QDateTime &time, const QString &fallback = QStringLiteral("-"));
 };
 
 } // namespace veltora

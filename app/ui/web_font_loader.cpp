@@ -39,8 +39,7 @@ QStringList WebFontLoader::defaultFiles()
 
 WebFontLoader::WebFontLoader(QObject *parent)
     : WebFontLoader(defaultFamily(), defaultFiles(), parent)
-{
-}
+{}
 
 WebFontLoader::WebFontLoader(const QString &family, const QStringList &files, QObject *parent)
     : QObject(parent)
@@ -49,8 +48,7 @@ WebFontLoader::WebFontLoader(const QString &family, const QStringList &files, QO
     , m_baseUrl(Settings::value(QStringLiteral("fonts/baseUrl")))
     , m_cacheDir(Settings::dataPath(QStringLiteral("fonts")))
     , m_network(http::NetworkAccess::manager())
-{
-}
+{}
 
 QString WebFontLoader::cachePath(const QString &file) const
 {

@@ -22,9 +22,9 @@ public:
     /// What the loader looked at and did for one load.
     struct Result
     {
-        int fromCache = 0;   ///< files registered from the cache
-        int fetched = 0;     ///< files fetched, cached and registered
-        int failed = 0;      ///< files neither cached nor fetched
+        int fromCache = 0; ///< files registered from the cache
+        int fetched = 0;   ///< files fetched, cached and registered
+        int failed = 0;    ///< files neither cached nor fetched
         bool loaded() const { return fromCache + fetched > 0; }
     };
 

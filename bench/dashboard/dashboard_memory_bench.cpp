@@ -48,8 +48,8 @@ int seed(const QString &dir, int users)
     QObject owner;
     core::DefaultApp::initialize(core::ProjectOptions(), &owner);
     auth::EmbeddedAccountAdmin admin(dir + QStringLiteral("/veltora_store.db"));
-    const QString uid =
-        QCoro::waitFor(admin.createUser(kEmail, password(), QStringLiteral("Ölçüm"))).uid;
+    const QString uid
+        = QCoro::waitFor(admin.createUser(kEmail, password(), QStringLiteral("Ölçüm"))).uid;
     firestore::Firestore *db = firestore::Firestore::instance();
     QCoro::waitFor(db->doc(QStringLiteral("users/") + uid)
                        .set({{QStringLiteral("role"), QStringLiteral("yonetici")},
@@ -131,11 +131,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (const std::optional<int> child = veltora::bench::runChildStep(app.arguments(), seed, measure))
+    if (const std::optional<int> child = veltora::bench::runChildStep(app.arguments(), seed,
+                                                                      measure))
         return *child;
 
-    qputenv("VELTORA_BENCH_PASSWORD",
-            QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8());
+    qputenv("VELTORA_BENCH_PASSWORD", QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8());
     const Figure small = run(app.applicationFilePath(), 100);
     const Figure large = run(app.applicationFilePath(), 100000);
     for (const auto &[users, f] : {std::pair{100, small}, std::pair{100000, large}}) {

@@ -105,16 +105,16 @@ int main(int argc, char **argv)
     qint64 deliveredAtNs = -1;
     QElapsedTimer since;
     QEventLoop waiting;
-    ListenerRegistration live
-            = users.orderBy("displayName")
-                      .limit(50)
-                      .addSnapshotListener(&context, [&](const QuerySnapshot &s) {
-                          if (!s.empty()
-                              && s.docs().first().get("displayName").toString() == expectedFirst) {
-                              deliveredAtNs = since.nsecsElapsed();
-                              waiting.quit();
-                          }
-                      });
+    ListenerRegistration live = users.orderBy("displayName")
+                                    .limit(50)
+                                    .addSnapshotListener(&context, [&](const QuerySnapshot &s) {
+                                        if (!s.empty()
+                                            && s.docs().first().get("displayName").toString()
+                                                   == expectedFirst) {
+                                            deliveredAtNs = since.nsecsElapsed();
+                                            waiting.quit();
+                                        }
+                                    });
     // Names that sort before every generated one, and before those of earlier runs on
     // the same store ("!" comes before digits and letters; the number falls with time).
     const qint64 base = 9999999999LL - QDateTime::currentSecsSinceEpoch();
@@ -122,12 +122,12 @@ int main(int argc, char **argv)
     QList<double> commits;
     for (int i = 0; i < 60; ++i) {
         expectedFirst = QStringLiteral("!%1%2")
-                                .arg(base, 10, 10, QLatin1Char('0'))
-                                .arg(99 - i, 2, 10, QLatin1Char('0'));
+                            .arg(base, 10, 10, QLatin1Char('0'))
+                            .arg(99 - i, 2, 10, QLatin1Char('0'));
         deliveredAtNs = -1;
         since.start();
         await(users.doc(QStringLiteral("u%1").arg(random.bounded(docs), 6, 10, QLatin1Char('0')))
-                      .update({{"displayName", expectedFirst}}));
+                  .update({{"displayName", expectedFirst}}));
         commits << since.nsecsElapsed() / 1e6;
         if (deliveredAtNs < 0) {
             QTimer::singleShot(5000, &waiting, &QEventLoop::quit);
@@ -150,10 +150,10 @@ int main(int argc, char **argv)
         const QString prefix = veltora::bench::randomMemberName(random).left(1 + i % 3);
         clock.restart();
         const QuerySnapshot s = await(users.where("displayName", ">=", prefix)
-                                              .where("displayName", "<", prefix + QChar(0xf8ff))
-                                              .orderBy("displayName")
-                                              .limit(50)
-                                              .get());
+                                          .where("displayName", "<", prefix + QChar(0xf8ff))
+                                          .orderBy("displayName")
+                                          .limit(50)
+                                          .get());
         searches << clock.nsecsElapsed() / 1e6;
         found += s.size();
     }
@@ -167,13 +167,13 @@ int main(int argc, char **argv)
     };
     const QString someEmail = QStringLiteral("member%1@example.org").arg(docs / 2);
     const QList<Shape> shapes = {
-            {"    equality (email ==), median", users.where("email", "==", someEmail)},
-            {"    equality + orderBy displayName, limit 50, median",
-             users.where("role", "==", "teacher").orderBy("displayName").limit(50)},
-            {"    rare equality + orderBy displayName, limit 50, median",
-             users.where("email", "==", someEmail).orderBy("displayName").limit(50)},
-            {"    orderBy gamificationData.xp desc, limit 20, median",
-             users.orderBy("gamificationData.xp", true).limit(20)},
+        {"    equality (email ==), median", users.where("email", "==", someEmail)},
+        {"    equality + orderBy displayName, limit 50, median",
+         users.where("role", "==", "teacher").orderBy("displayName").limit(50)},
+        {"    rare equality + orderBy displayName, limit 50, median",
+         users.where("email", "==", someEmail).orderBy("displayName").limit(50)},
+        {"    orderBy gamificationData.xp desc, limit 20, median",
+         users.orderBy("gamificationData.xp", true).limit(20)},
     };
     for (const Shape &shape : shapes) {
         QList<double> times;

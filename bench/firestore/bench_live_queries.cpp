@@ -107,8 +107,7 @@ int main(int argc, char **argv)
                     const int n = std::min(s.size(), 50);
                     for (int k = 0; k < n; ++k) {
                         const DocumentSnapshot &d = s.docs().at(k);
-                        if (d.id() == memberId(target)
-                            && d.get("version").toInt() == expected) {
+                        if (d.id() == memberId(target) && d.get("version").toInt() == expected) {
                             if (--pending == 0)
                                 waiting.quit();
                             return;
@@ -144,18 +143,18 @@ int main(int argc, char **argv)
                 commits << commitMs;
                 deliveries << since.nsecsElapsed() / 1e6;
             }
-            const QString listeners
-                    = shape.listeners == 0
-                              ? QStringLiteral("none")
-                              : QStringLiteral("%1 × %2").arg(shape.listeners).arg(
-                                        shape.limit > 0 ? QStringLiteral("limit 50")
-                                                        : QStringLiteral("all"));
+            const QString listeners = shape.listeners == 0
+                                          ? QStringLiteral("none")
+                                          : QStringLiteral("%1 × %2")
+                                                .arg(shape.listeners)
+                                                .arg(shape.limit > 0 ? QStringLiteral("limit 50")
+                                                                     : QStringLiteral("all"));
             std::printf("| %d | %s | %.2f ms | %s |\n", size, qPrintable(listeners),
                         median(commits),
                         shape.listeners == 0
-                                ? "—"
-                                : qPrintable(QStringLiteral("%1 ms").arg(median(deliveries), 0,
-                                                                         'f', 2)));
+                            ? "—"
+                            : qPrintable(
+                                QStringLiteral("%1 ms").arg(median(deliveries), 0, 'f', 2)));
             std::fflush(stdout);
         }
     }

@@ -151,8 +151,7 @@ int main(int argc, char **argv)
         run(db, "CREATE TABLE plain (path TEXT PRIMARY KEY, json TEXT)");
         run(db, "BEGIN");
         sqlite3_stmt *insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO plain (path, json) VALUES (?, ?)", -1, &insert,
-                           nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO plain (path, json) VALUES (?, ?)", -1, &insert, nullptr);
         QRandomGenerator random(seed);
         for (int i = 0; i < docs; ++i) {
             const QByteArray path = (QStringLiteral("users/") + usersId(i)).toUtf8();

@@ -49,8 +49,8 @@ QByteArray workbook()
                                  .arg(r - 1);
         if (r % 4 == 0) {
             shared += "<si><r><rPr><b/></rPr><t>" + XlsxFixture::escaped(text.left(12))
-                      + "</t></r><r><t xml:space=\"preserve\">"
-                      + XlsxFixture::escaped(text.mid(12)) + "</t></r></si>";
+                      + "</t></r><r><t xml:space=\"preserve\">" + XlsxFixture::escaped(text.mid(12))
+                      + "</t></r></si>";
         } else {
             shared += "<si><t>" + XlsxFixture::escaped(text) + "</t></si>";
         }

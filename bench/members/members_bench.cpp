@@ -48,18 +48,19 @@ constexpr int kRounds = 15;
 constexpr double kBudgetMs = 20.0;
 const QString kTarget = QStringLiteral("bench-member");
 
-const QStringList kFirst = {
-    QStringLiteral("Şule"), QStringLiteral("Çağla"), QStringLiteral("Gökhan"),
-    QStringLiteral("İlker"), QStringLiteral("Ömer"), QStringLiteral("Ümit"),
-    QStringLiteral("Ayşe"), QStringLiteral("Işıl"), QStringLiteral("Büşra"),
-    QStringLiteral("Mehmet"), QStringLiteral("Zeynep"), QStringLiteral("Oğuz"),
-    QStringLiteral("Sude"), QStringLiteral("Şeyma"), QStringLiteral("Çınar"),
-    QStringLiteral("Yiğit")};
-const QStringList kLast = {
-    QStringLiteral("Yılmaz"), QStringLiteral("Öztürk"), QStringLiteral("Çelik"),
-    QStringLiteral("Şahin"), QStringLiteral("Doğan"), QStringLiteral("Kılıç"),
-    QStringLiteral("Aydın"), QStringLiteral("Güneş"), QStringLiteral("Küçük"),
-    QStringLiteral("Özdemir")};
+const QStringList kFirst = {QStringLiteral("Şule"),   QStringLiteral("Çağla"),
+                            QStringLiteral("Gökhan"), QStringLiteral("İlker"),
+                            QStringLiteral("Ömer"),   QStringLiteral("Ümit"),
+                            QStringLiteral("Ayşe"),   QStringLiteral("Işıl"),
+                            QStringLiteral("Büşra"),  QStringLiteral("Mehmet"),
+                            QStringLiteral("Zeynep"), QStringLiteral("Oğuz"),
+                            QStringLiteral("Sude"),   QStringLiteral("Şeyma"),
+                            QStringLiteral("Çınar"),  QStringLiteral("Yiğit")};
+const QStringList kLast = {QStringLiteral("Yılmaz"), QStringLiteral("Öztürk"),
+                           QStringLiteral("Çelik"),  QStringLiteral("Şahin"),
+                           QStringLiteral("Doğan"),  QStringLiteral("Kılıç"),
+                           QStringLiteral("Aydın"),  QStringLiteral("Güneş"),
+                           QStringLiteral("Küçük"),  QStringLiteral("Özdemir")};
 const QStringList kExams = {QStringLiteral("kpss_lisans"), QStringLiteral("kpss_onlisans"),
                             QStringLiteral("kpss_ortaogretim"), QStringLiteral("yks_tyt"),
                             QStringLiteral("yks_tyt_ayt")};
@@ -120,8 +121,7 @@ int seed(const QString &dir, int users)
     for (int done = 0; done < 500;) {
         firestore::WriteBatch batch = db->batch();
         for (int i = 0; i < kBatch && done < 500; ++i, ++done) {
-            batch.set(db->collection(QStringLiteral("users/%1/pomodoroSessions").arg(kTarget))
-                          .doc(),
+            batch.set(db->collection(QStringLiteral("users/%1/pomodoroSessions").arg(kTarget)).doc(),
                       {{QStringLiteral("minutes"), qint64(25)},
                        {QStringLiteral("timestamp"), Timestamp{now.seconds - done * 3600, 0}}});
         }
@@ -153,25 +153,27 @@ int measure(const QString &dir, int users)
     QWidget window;
     window.resize(1280, 720);
     auto *members = new members::UserManagementView(QStringLiteral("yonetici"),
-                                                    {QStringLiteral("staff-uid"), {}, {},
+                                                    {QStringLiteral("staff-uid"),
+                                                     {},
+                                                     {},
                                                      QStringLiteral("yonetici")},
                                                     &window);
     members->resize(window.size());
     window.show();
-    QTest::qWaitFor([members] { return members->model()->state() ==
-                                       LiveListModel::State::Ready; }, 10000);
+    QTest::qWaitFor([members] { return members->model()->state() == LiveListModel::State::Ready; },
+                    10000);
 
     // From the new search text to the delivery with the first rows laid out.
     const auto searchTo = [members](const QString &text) {
         QElapsedTimer clock;
         double ms = -1;
-        QMetaObject::Connection c = QObject::connect(
-            members->model(), &LiveListModel::delivered, members, [&] {
-                if (ms >= 0)
-                    return;
-                members->list()->layoutCards();
-                ms = clock.nsecsElapsed() / 1e6;
-            });
+        QMetaObject::Connection c = QObject::connect(members->model(), &LiveListModel::delivered,
+                                                     members, [&] {
+                                                         if (ms >= 0)
+                                                             return;
+                                                         members->list()->layoutCards();
+                                                         ms = clock.nsecsElapsed() / 1e6;
+                                                     });
         clock.start();
         members->searchField()->setText(text);
         waitUntil([&ms] { return ms >= 0; });
@@ -226,9 +228,7 @@ int measure(const QString &dir, int users)
         clock.start();
         auto view = new members::SummaryView({}, {}, &window);
         bool shown = false;
-        QObject::connect(view, &members::SummaryView::statsShown, view, [&shown] {
-            shown = true;
-        });
+        QObject::connect(view, &members::SummaryView::statsShown, view, [&shown] { shown = true; });
         view->resize(window.size());
         view->show();
         waitUntil([&shown] { return shown; });
@@ -255,7 +255,7 @@ Figure run(const QString &program, int users)
     Figure figure;
     const QList<QByteArray> f = veltora::bench::seedThenMeasure(program, users, "users");
     if (f.size() == 8) {
-        figure = {f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toDouble(),
+        figure = {f[1].toDouble(), f[2].toDouble(),   f[3].toDouble(),  f[4].toDouble(),
                   f[7].toDouble(), f[5].toLongLong(), f[6].toLongLong()};
     }
     return figure;
@@ -268,7 +268,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (const std::optional<int> child = veltora::bench::runChildStep(app.arguments(), seed, measure))
+    if (const std::optional<int> child = veltora::bench::runChildStep(app.arguments(), seed,
+                                                                      measure))
         return *child;
 
     const Figure small = run(app.applicationFilePath(), 100);

@@ -138,7 +138,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (const std::optional<int> child = veltora::bench::runChildStep(app.arguments(), seed, measure))
+    if (const std::optional<int> child = veltora::bench::runChildStep(app.arguments(), seed,
+                                                                      measure))
         return *child;
 
     const Figure empty = run(app.applicationFilePath(), 0);

@@ -6,8 +6,8 @@
 // Prints one line per size ("| tests | first paint | memory | approval | block |"),
 // ready for the README table, and whether the budgets hold.
 
-#include "firestore.h"
 #include "embedded_backend.h"
+#include "firestore.h"
 #include "practice_test.h"
 #include "test_approval_card.h"
 #include "test_list_view.h"
@@ -80,8 +80,7 @@ int seed(const QString &store, int tests)
                        {QStringLiteral("createdBy"), QStringLiteral("Ölçüm")},
                        {QStringLiteral("status"), QStringLiteral("pending_approval")},
                        {QStringLiteral("isApproved"), false},
-                       {QStringLiteral("createdAt"),
-                        firestore::Timestamp{1700000000 + done, 0}}});
+                       {QStringLiteral("createdAt"), firestore::Timestamp{1700000000 + done, 0}}});
         }
         QCoro::waitFor(batch.commit());
     }
@@ -132,8 +131,7 @@ protected:
             if (auto card = qobject_cast<questions::TestApprovalCard *>(watched)) {
                 if (firstCardNs < 0)
                     firstCardNs = clock.nsecsElapsed();
-                if (approvedNs < 0 && card->test().id == watchedId
-                    && card->test().isPublished())
+                if (approvedNs < 0 && card->test().id == watchedId && card->test().isPublished())
                     approvedNs = clock.nsecsElapsed();
             }
         }
@@ -151,8 +149,8 @@ int measure(const QString &store, int tests)
     questions::TestListView list(QStringLiteral("yonetici"), nullptr);
     list.resize(1280, 720);
     list.show();
-    const bool painted = waitUntil(
-        [&] { return tests == 0 ? !list.isLoading() : watch.firstCardNs >= 0; }, 120000);
+    const bool painted
+        = waitUntil([&] { return tests == 0 ? !list.isLoading() : watch.firstCardNs >= 0; }, 120000);
     const double firstPaintMs = tests == 0 ? watch.clock.nsecsElapsed() / 1e6
                                            : watch.firstCardNs / 1e6;
     runEvents(500);

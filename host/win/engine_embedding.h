@@ -27,7 +27,8 @@ typedef void (*VeltoraFrameCallback)(void *userData);
 
 // Everything the engine needs to run the application code. Paths may be relative to the
 // program's folder; the engine resolves them.
-typedef struct {
+typedef struct
+{
     const wchar_t *assetFolder;
     const wchar_t *icuDataFile;
     const wchar_t *appLibrary;
@@ -66,10 +67,9 @@ VELTORA_ENGINE_API VeltoraViewControllerRef VeltoraViewControllerCreate(int widt
 // Shuts the view and the engine down.
 VELTORA_ENGINE_API void VeltoraViewControllerDestroy(VeltoraViewControllerRef controller);
 
-VELTORA_ENGINE_API VeltoraEngineRef VeltoraViewControllerGetEngine(
-    VeltoraViewControllerRef controller);
-VELTORA_ENGINE_API VeltoraViewRef VeltoraViewControllerGetView(
-    VeltoraViewControllerRef controller);
+VELTORA_ENGINE_API VeltoraEngineRef
+VeltoraViewControllerGetEngine(VeltoraViewControllerRef controller);
+VELTORA_ENGINE_API VeltoraViewRef VeltoraViewControllerGetView(VeltoraViewControllerRef controller);
 
 // Makes a frame pending even when nothing in the view changed.
 VELTORA_ENGINE_API void VeltoraViewControllerForceRedraw(VeltoraViewControllerRef controller);
@@ -77,8 +77,8 @@ VELTORA_ENGINE_API void VeltoraViewControllerForceRedraw(VeltoraViewControllerRe
 // Offers a message of the top-level window to the engine. Answers true when the engine
 // handled it; then *result holds the message result.
 VELTORA_ENGINE_API bool VeltoraViewControllerHandleTopLevelMessage(
-    VeltoraViewControllerRef controller, HWND window, UINT message, WPARAM wparam,
-    LPARAM lparam, LRESULT *result);
+    VeltoraViewControllerRef controller, HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+    LRESULT *result);
 
 VELTORA_ENGINE_API HWND VeltoraViewGetWindow(VeltoraViewRef view);
 

@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-EngineViewController::EngineViewController(int width, int height,
-                                           const EngineProject &project)
+EngineViewController::EngineViewController(int width, int height, const EngineProject &project)
 {
     std::vector<const char *> arguments;
     arguments.reserve(project.entryArguments.size());
@@ -48,8 +47,7 @@ HWND EngineViewController::viewWindow() const
 }
 
 std::optional<LRESULT> EngineViewController::handleTopLevelMessage(HWND window, UINT message,
-                                                                   WPARAM wparam,
-                                                                   LPARAM lparam)
+                                                                   WPARAM wparam, LPARAM lparam)
 {
     LRESULT result = 0;
     if (controllerRef
@@ -71,8 +69,7 @@ void EngineViewController::setNextFrameCallback(std::function<void()> callback)
     if (!engineRef)
         return;
     nextFrameCallback = std::move(callback);
-    VeltoraEngineSetNextFrameCallback(engineRef, &EngineViewController::runNextFrameCallback,
-                                      this);
+    VeltoraEngineSetNextFrameCallback(engineRef, &EngineViewController::runNextFrameCallback, this);
 }
 
 void EngineViewController::forceRedraw()

@@ -18,7 +18,7 @@ bool EngineWindow::OnWindowCreated()
 
     const RECT frame = ClientRect();
     viewController = std::make_unique<EngineViewController>(frame.right - frame.left,
-                                                             frame.bottom - frame.top, project);
+                                                            frame.bottom - frame.top, project);
     if (!viewController->engine() || !viewController->view())
         return false;
 
@@ -37,12 +37,11 @@ void EngineWindow::OnWindowDestroyed()
     Win32Window::OnWindowDestroyed();
 }
 
-LRESULT EngineWindow::HandleWindowMessage(HWND window, UINT message, WPARAM wparam,
-                                          LPARAM lparam)
+LRESULT EngineWindow::HandleWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (viewController) {
-        if (std::optional<LRESULT> result = viewController->handleTopLevelMessage(
-                window, message, wparam, lparam)) {
+        if (std::optional<LRESULT> result = viewController->handleTopLevelMessage(window, message,
+                                                                                  wparam, lparam)) {
             return *result;
         }
     }

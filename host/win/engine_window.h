@@ -16,8 +16,7 @@ public:
     ~EngineWindow() override;
 
 protected:
-    LRESULT HandleWindowMessage(HWND window, UINT message, WPARAM wparam,
-                                LPARAM lparam) override;
+    LRESULT HandleWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
     bool OnWindowCreated() override;
     void OnWindowDestroyed() override;
 

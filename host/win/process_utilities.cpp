@@ -53,8 +53,8 @@ std::string WideToUtf8(const wchar_t *text)
 
     std::string buffer(length, '\0');
     const int converted = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text,
-                                              static_cast<int>(std::wcslen(text)),
-                                              buffer.data(), length, nullptr, nullptr);
+                                              static_cast<int>(std::wcslen(text)), buffer.data(),
+                                              length, nullptr, nullptr);
     if (converted == 0)
         return {};
     return buffer;

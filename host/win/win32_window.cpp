@@ -55,8 +55,7 @@ Win32Window::~Win32Window()
     Teardown();
 }
 
-bool Win32Window::OpenTopLevel(const std::wstring &title, const Point &origin,
-                               const Size &size)
+bool Win32Window::OpenTopLevel(const std::wstring &title, const Point &origin, const Size &size)
 {
     Teardown();
 
@@ -145,8 +144,7 @@ void Win32Window::ApplySystemTheme(HWND window)
     DwmSetWindowAttribute(window, kImmersiveDarkModeAttribute, &dark, sizeof(dark));
 }
 
-LRESULT Win32Window::HandleWindowMessage(HWND window, UINT message, WPARAM wparam,
-                                         LPARAM lparam)
+LRESULT Win32Window::HandleWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
     case WM_DESTROY:
@@ -165,13 +163,13 @@ LRESULT Win32Window::HandleWindowMessage(HWND window, UINT message, WPARAM wpara
     case WM_GETMINMAXINFO: {
         if (minimumSize.width == 0 && minimumSize.height == 0)
             return DefWindowProcW(window, message, wparam, lparam);
-        const double scale
-            = VeltoraGetDpiForMonitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST))
-              / 96.0;
+        const double scale = VeltoraGetDpiForMonitor(
+                                 MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST))
+                             / 96.0;
         RECT frame{0, 0, static_cast<LONG>(minimumSize.width * scale),
                    static_cast<LONG>(minimumSize.height * scale)};
-        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
-                           FALSE, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
         auto *limits = reinterpret_cast<MINMAXINFO *>(lparam);
         limits->ptMinTrackSize.x = frame.right - frame.left;
         limits->ptMinTrackSize.y = frame.bottom - frame.top;

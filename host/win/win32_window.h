@@ -55,8 +55,7 @@ public:
     static void ApplySystemTheme(HWND window);
 
 protected:
-    virtual LRESULT HandleWindowMessage(HWND window, UINT message, WPARAM wparam,
-                                        LPARAM lparam);
+    virtual LRESULT HandleWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
     // Called once the native window exists; answers whether creation succeeded.
     virtual bool OnWindowCreated();

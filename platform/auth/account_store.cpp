@@ -61,22 +61,22 @@ QString foreignFileProblem(sqlite3 *db)
     sqlite3_finalize(stmt);
     if (id < 0)
         return QStringLiteral("is not a readable database (%1)")
-                .arg(QString::fromUtf8(sqlite3_errmsg(db)));
+            .arg(QString::fromUtf8(sqlite3_errmsg(db)));
     if (id == kStoreApplicationId)
         return {};
     if (id != 0)
         return QStringLiteral("belongs to another program");
-    static const QStringList storeTables = {
-            QStringLiteral("documents"), QStringLiteral("field_index"),
-            QStringLiteral("changes"), QStringLiteral("store_meta"),
-            QStringLiteral("sqlite_sequence")};
+    static const QStringList storeTables = {QStringLiteral("documents"),
+                                            QStringLiteral("field_index"),
+                                            QStringLiteral("changes"), QStringLiteral("store_meta"),
+                                            QStringLiteral("sqlite_sequence")};
     bool foreign = false;
     if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &stmt,
                            nullptr)
         == SQLITE_OK) {
         while (!foreign && sqlite3_step(stmt) == SQLITE_ROW) {
             const QString name = QString::fromUtf8(
-                    reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+                reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
             foreign = !name.startsWith(QLatin1String("auth_")) && !storeTables.contains(name);
         }
     }
@@ -142,10 +142,10 @@ private:
 
 AccountStore::Result weakPassword()
 {
-    return AccountStore::Result::failure(
-        QStringLiteral("weak-password"),
-        QStringLiteral("Password should be at least %1 characters.")
-            .arg(AccountStore::kMinPasswordLength));
+    return AccountStore::Result::failure(QStringLiteral("weak-password"),
+                                         QStringLiteral(
+                                             "Password should be at least %1 characters.")
+                                             .arg(AccountStore::kMinPasswordLength));
 }
 
 AccountStore::Result invalidEmail()
@@ -259,10 +259,9 @@ std::optional<AccountStore::Result> AccountStore::openFailure()
     sqlite3_busy_timeout(db, 5000);
     if (const QString why = foreignFileProblem(db); !why.isEmpty()) {
         sqlite3_close_v2(db);
-        return Result::failure(
-                QStringLiteral("internal-error"),
-                QStringLiteral("The file %1 %2; it was left unchanged.")
-                        .arg(QDir::toNativeSeparators(m_path), why));
+        return Result::failure(QStringLiteral("internal-error"),
+                               QStringLiteral("The file %1 %2; it was left unchanged.")
+                                   .arg(QDir::toNativeSeparators(m_path), why));
     }
     if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
         qWarning("auth: the store could not switch to WAL: %s", sqlite3_errmsg(db));
@@ -404,10 +403,11 @@ AccountStore::Result AccountStore::signIn(const QString &email, const QString &p
                                QStringLiteral("The supplied auth credential is incorrect, "
                                               "malformed or has expired."));
     }
-    const Result tooMany = Result::failure(
-            QStringLiteral("too-many-requests"),
-            QStringLiteral("Access to this account has been temporarily disabled due to many "
-                           "failed login attempts."));
+    const Result tooMany
+        = Result::failure(QStringLiteral("too-many-requests"),
+                          QStringLiteral(
+                              "Access to this account has been temporarily disabled due to many "
+                              "failed login attempts."));
     std::optional<Row> row;
     {
         QMutexLocker lock(&m_mutex);

@@ -16,7 +16,8 @@ Auth::Auth(std::unique_ptr<AuthBackend> backend, QObject *parent)
             [this] { onBackendUserChanged(); });
     // Listeners connect after construction; the first state always arrives from the
     // event loop so that none of them misses it.
-    QMetaObject::invokeMethod(this, [this] { publishFirstState(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { publishFirstState(); }, Qt::QueuedConnection);
 }
 
 Auth::~Auth() = default;

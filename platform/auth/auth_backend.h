@@ -45,11 +45,12 @@ public:
     /// The account with this e-mail address, if there is one.
     virtual QCoro::Task<std::optional<AuthUser>> lookupByEmail(QString email) = 0;
     /// Creates an account and answers it; raises "email-already-in-use" for a taken address.
-    virtual QCoro::Task<AuthUser> createUser(QString email, QString password,
-                                             QString displayName) = 0;
+    virtual QCoro::Task<AuthUser> createUser(QString email, QString password, QString displayName)
+        = 0;
     /// Changes the given fields of an account; null optionals leave a field as it is.
     virtual QCoro::Task<void> updateUser(QString uid, std::optional<QString> password,
-                                         std::optional<QString> displayName) = 0;
+                                         std::optional<QString> displayName)
+        = 0;
 };
 
 } // namespace veltora::auth

@@ -18,9 +18,8 @@ EmbeddedAccountAdmin::~EmbeddedAccountAdmin() = default;
 QCoro::Task<std::optional<AuthUser>> EmbeddedAccountAdmin::lookupByEmail(QString email)
 {
     try {
-        auto task = AccountStore::run(m_store, [email](AccountStore &s) {
-            return s.findByEmail(email);
-        });
+        auto task = AccountStore::run(m_store,
+                                      [email](AccountStore &s) { return s.findByEmail(email); });
         const AuthUser user = co_await task;
         co_return user;
     } catch (const AuthException &e) {
@@ -49,10 +48,10 @@ QCoro::Task<void> EmbeddedAccountAdmin::updateUser(QString uid, std::optional<QS
         if (!result.ok())
             return result;
         if (password && password->size() < AccountStore::kMinPasswordLength) {
-            return AccountStore::Result::failure(
-                QStringLiteral("weak-password"),
-                QStringLiteral("Password should be at least %1 characters.")
-                    .arg(AccountStore::kMinPasswordLength));
+            return AccountStore::Result::failure(QStringLiteral("weak-password"),
+                                                 QStringLiteral(
+                                                     "Password should be at least %1 characters.")
+                                                     .arg(AccountStore::kMinPasswordLength));
         }
         if (password) {
             result = s.setPassword(uid, *password);

@@ -21,8 +21,7 @@ public:
     /// Raises "invalid-email" for a malformed address.
     QCoro::Task<std::optional<AuthUser>> lookupByEmail(QString email) override;
     /// Raises "invalid-email", "weak-password" or "email-already-in-use".
-    QCoro::Task<AuthUser> createUser(QString email, QString password,
-                                     QString displayName) override;
+    QCoro::Task<AuthUser> createUser(QString email, QString password, QString displayName) override;
     /// Raises "user-not-found" or "weak-password"; nothing changes then.
     QCoro::Task<void> updateUser(QString uid, std::optional<QString> password,
                                  std::optional<QString> displayName) override;

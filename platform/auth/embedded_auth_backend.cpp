@@ -50,7 +50,7 @@ void EmbeddedAuthBackend::requireUser() const
 }
 
 QCoro::Task<AuthUser> EmbeddedAuthBackend::signInWithEmailAndPassword(QString email,
-                                                                     QString password)
+                                                                      QString password)
 {
     QPointer<EmbeddedAuthBackend> self(this);
     auto task = AccountStore::run(m_store, [email, password](AccountStore &s) {

@@ -15,12 +15,15 @@ core::CloudBackends CloudPlugin::createBackends(const core::ProjectOptions &opti
 
     firestore::CloudFirestoreConfig databaseConfig = firestore::CloudFirestoreConfig::fromSettings();
     databaseConfig.projectId = options.projectId;
-    auto database = std::make_unique<firestore::CloudFirestoreBackend>(
-        databaseConfig, auth::CloudAuthBackend::idTokenSource(accounts.get()));
+    auto database
+        = std::make_unique<firestore::CloudFirestoreBackend>(databaseConfig,
+                                                             auth::CloudAuthBackend::idTokenSource(
+                                                                 accounts.get()));
 
     // Privileged account operations run with the service account's rights.
-    auto accountAdmin = std::make_unique<auth::CloudAccountAdmin>(
-        authConfig, auth::CloudAccountAdmin::serviceAccountTokens());
+    auto accountAdmin
+        = std::make_unique<auth::CloudAccountAdmin>(authConfig,
+                                                    auth::CloudAccountAdmin::serviceAccountTokens());
 
     core::CloudBackends backends;
     backends.firestore = std::move(database);

@@ -11,7 +11,7 @@
 namespace veltora::auth {
 class AccountAdmin;
 class AuthBackend;
-}
+} // namespace veltora::auth
 namespace veltora::firestore {
 class FirestoreBackend;
 }

@@ -77,8 +77,8 @@ DefaultApp *DefaultApp::initialize(const ProjectOptions &options, QObject *owner
                                "firebase/ anahtarlarının hepsini kaldırın.")
                     .arg(missing.join(QStringLiteral(", ")), Settings::filePath()));
         }
-        const CloudBackendFactory factory =
-            CloudBackendRegistry::factory(CloudBackendRegistry::kDefaultName);
+        const CloudBackendFactory factory = CloudBackendRegistry::factory(
+            CloudBackendRegistry::kDefaultName);
         if (!factory) {
             throw InitializationError(
                 QStringLiteral("Bulut projesi \"%1\" ayarlanmış, ancak bu programda bulut "
@@ -93,9 +93,8 @@ DefaultApp *DefaultApp::initialize(const ProjectOptions &options, QObject *owner
         } catch (const InitializationError &) {
             throw;
         } catch (const std::exception &e) {
-            throw InitializationError(
-                QStringLiteral("Bulut projesi \"%1\" başlatılamadı: %2")
-                    .arg(options.projectId, QString::fromUtf8(e.what())));
+            throw InitializationError(QStringLiteral("Bulut projesi \"%1\" başlatılamadı: %2")
+                                          .arg(options.projectId, QString::fromUtf8(e.what())));
         }
         if (!backends.firestore || !backends.auth) {
             throw InitializationError(

@@ -8,7 +8,7 @@
 namespace veltora::auth {
 class AccountAdmin;
 class Auth;
-}
+} // namespace veltora::auth
 namespace veltora::firestore {
 class Firestore;
 }
@@ -44,8 +44,8 @@ private:
 
     ProjectOptions m_options;
     bool m_embedded;
-    firestore::Firestore *m_firestore = nullptr; // child of this app
-    auth::Auth *m_auth = nullptr; // child of this app
+    firestore::Firestore *m_firestore = nullptr;  // child of this app
+    auth::Auth *m_auth = nullptr;                 // child of this app
     auth::AccountAdmin *m_accountAdmin = nullptr; // child of this app
 };
 

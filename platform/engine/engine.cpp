@@ -32,9 +32,8 @@ std::unique_ptr<Engine> Engine::create(const EngineProject &project, QString *er
         return fail(QStringLiteral("Cannot load the application library %1: %2")
                         .arg(QDir::toNativeSeparators(path), library.errorString()));
     }
-    const QByteArray entryName = project.entryName.isEmpty()
-                                     ? QByteArray(VELTORA_APP_DEFAULT_ENTRY)
-                                     : project.entryName;
+    const QByteArray entryName = project.entryName.isEmpty() ? QByteArray(VELTORA_APP_DEFAULT_ENTRY)
+                                                             : project.entryName;
     auto entry = reinterpret_cast<VeltoraAppEntry>(library.resolve(entryName.constData()));
     if (!entry) {
         return fail(QStringLiteral("The application library %1 has no entry %2.")

@@ -551,8 +551,7 @@ void checkStorable(const Value &v, bool insideArray, const QString &where)
     }
     case Value::Type::GeoPoint: {
         const GeoPoint g = v.toGeoPoint();
-        if (!(g.latitude >= -90 && g.latitude <= 90 && g.longitude >= -180
-              && g.longitude <= 180))
+        if (!(g.latitude >= -90 && g.latitude <= 90 && g.longitude >= -180 && g.longitude <= 180))
             refuseValue(where, QStringLiteral("holds a geo point off the globe (latitude "
                                               "-90 to 90, longitude -180 to 180)"));
         break;
@@ -566,8 +565,7 @@ void checkStorable(const Value &v, bool insideArray, const QString &where)
     case Value::Type::Map: {
         const Map m = v.toMap();
         for (auto it = m.cbegin(); it != m.cend(); ++it) {
-            const QString path
-                    = where.isEmpty() ? it.key() : where + QLatin1Char('.') + it.key();
+            const QString path = where.isEmpty() ? it.key() : where + QLatin1Char('.') + it.key();
             if (!QStringView(it.key()).isValidUtf16())
                 refuseValue(path, QStringLiteral("has a name with a lone UTF-16 surrogate"));
             checkStorable(it.value(), false, path);
@@ -588,8 +586,8 @@ QByteArray DocumentCodec::encode(const Map &fields)
 
 Map DocumentCodec::decode(const QByteArray &text)
 {
-    return guarded([&] { return mapFromJson(json::parse(text.constData(),
-                                                        text.constData() + text.size())); });
+    return guarded(
+        [&] { return mapFromJson(json::parse(text.constData(), text.constData() + text.size())); });
 }
 
 namespace {
@@ -621,8 +619,8 @@ qsizetype skipString(const char *text, qsizetype size, qsizetype at)
 
 qsizetype skipSpace(const char *text, qsizetype size, qsizetype at)
 {
-    while (at < size && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r'
-                         || text[at] == '\t'))
+    while (at < size
+           && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t'))
         ++at;
     return at;
 }
@@ -668,7 +666,9 @@ namespace {
 std::optional<qint64> plainInteger(std::string_view text, int maxDigits)
 {
     const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto isDigit = [](char c) {
+        return c >= '0' && c <= '9';
+    };
     if (digits.empty() || int(digits.size()) > maxDigits
         || !std::all_of(digits.cbegin(), digits.cend(), isDigit))
         return std::nullopt;
@@ -726,7 +726,7 @@ std::optional<Value> plainScalar(std::string_view text)
 } // namespace
 
 DocumentCodec::Deferring DocumentCodec::decodeDeferring(const QByteArray &stored,
-                                                       const QStringList &decodeNow)
+                                                        const QStringList &decodeNow)
 {
     // Field names repeat from document to document, mostly in the same order: one copy
     // of each serves them all, looked for from where the last one was found.
@@ -746,12 +746,10 @@ DocumentCodec::Deferring DocumentCodec::decodeDeferring(const QByteArray &stored
                 return names.at(at).name;
             }
         }
-        const QString name
-            = raw.contains('\\')
-                  ? guarded([&] {
-                        return fromUtf8(json::parse(quoted, quoted + size).get<std::string>());
-                    })
-                  : QString::fromUtf8(quoted + 1, size - 2);
+        const QString name = raw.contains('\\') ? guarded([&] {
+            return fromUtf8(json::parse(quoted, quoted + size).get<std::string>());
+        })
+                                                : QString::fromUtf8(quoted + 1, size - 2);
         if (names.size() >= 256)
             names.clear(); // documents of many shapes: start again
         names.append({QByteArray(quoted, size), name});
@@ -791,8 +789,7 @@ DocumentCodec::Deferring DocumentCodec::decodeDeferring(const QByteArray &stored
         const qsizetype start = skipSpace(text, size, i + 1);
         const qsizetype end = skipValue(text, size, start);
         if (decodeNow.contains(key))
-            out.fields.insert(key, decodeValue(QByteArray::fromRawData(text + start,
-                                                                       end - start)));
+            out.fields.insert(key, decodeValue(QByteArray::fromRawData(text + start, end - start)));
         else
             out.spans.append({key, qint32(start), qint32(end - start)});
         i = skipSpace(text, size, end);
@@ -811,11 +808,11 @@ QByteArray DocumentCodec::encodeValue(const Value &value)
 
 Value DocumentCodec::decodeValue(const QByteArray &text)
 {
-    if (const std::optional<Value> plain
-        = plainScalar(std::string_view(text.constData(), size_t(text.size()))))
+    if (const std::optional<Value> plain = plainScalar(
+            std::string_view(text.constData(), size_t(text.size()))))
         return *plain;
-    return guarded([&] { return fromJson(json::parse(text.constData(),
-                                                     text.constData() + text.size())); });
+    return guarded(
+        [&] { return fromJson(json::parse(text.constData(), text.constData() + text.size())); });
 }
 
 QByteArray DocumentCodec::sortKey(const Value &value)
@@ -855,10 +852,11 @@ void DocumentCodec::checkLimits(const QString &documentPath, const Map &fields)
                 .arg(maxDepth));
     const qint64 size = documentSize(documentPath, fields);
     if (size > maxSize) {
-        throw FirestoreException(
-            QStringLiteral("invalid-argument"),
-            QStringLiteral("Document \"%1\" is %2 bytes; the limit is %3 bytes (1 MiB).")
-                .arg(documentPath, QString::number(size), QString::number(maxSize)));
+        throw FirestoreException(QStringLiteral("invalid-argument"),
+                                 QStringLiteral(
+                                     "Document \"%1\" is %2 bytes; the limit is %3 bytes (1 MiB).")
+                                     .arg(documentPath, QString::number(size),
+                                          QString::number(maxSize)));
     }
 }
 

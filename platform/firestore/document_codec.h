@@ -28,8 +28,8 @@ public:
             qint32 start = 0;
             qint32 length = 0;
         };
-        Map fields; ///< the fields decoded at once
-        QByteArray text; ///< the stored text, when `spans` is not empty
+        Map fields;        ///< the fields decoded at once
+        QByteArray text;   ///< the stored text, when `spans` is not empty
         QList<Span> spans; ///< where the other fields' values stand in `text`
     };
     /// Decodes the fields named in `decodeNow` and notes where the others stand: for

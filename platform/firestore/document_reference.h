@@ -34,9 +34,9 @@ public:
     /// Succeeds on a missing document.
     QCoro::Task<void> remove() const;
 
-    ListenerRegistration addSnapshotListener(QObject *context,
-                                             std::function<void(const DocumentSnapshot &)> onNext,
-                                             std::function<void(const FirestoreException &)> onError = {}) const;
+    ListenerRegistration addSnapshotListener(
+        QObject *context, std::function<void(const DocumentSnapshot &)> onNext,
+        std::function<void(const FirestoreException &)> onError = {}) const;
 
     bool operator==(const DocumentReference &o) const { return m_path == o.m_path; }
 

@@ -52,7 +52,9 @@ class QuerySnapshot
 {
 public:
     QuerySnapshot() = default;
-    explicit QuerySnapshot(const QList<DocumentSnapshot> &docs) : m_docs(docs) {}
+    explicit QuerySnapshot(const QList<DocumentSnapshot> &docs)
+        : m_docs(docs)
+    {}
 
     const QList<DocumentSnapshot> &docs() const { return m_docs; }
     int size() const { return int(m_docs.size()); }

@@ -28,8 +28,7 @@ QFuture<Outcome<T>> onWorker(QThreadPool *worker, Job job)
         } catch (const FirestoreException &e) {
             out.error = e;
         } catch (const std::exception &e) {
-            out.error
-                    = FirestoreException(QStringLiteral("internal"), QString::fromUtf8(e.what()));
+            out.error = FirestoreException(QStringLiteral("internal"), QString::fromUtf8(e.what()));
         }
         return out;
     });
@@ -84,8 +83,9 @@ QCoro::Task<DocumentSnapshot> EmbeddedBackend::getDocument(QString path)
 {
     EmbeddedStore *store = m_store.get();
     // Futures are named: GCC 12 destroys temporaries of a co_await expression twice.
-    QFuture<Outcome<DocumentSnapshot>> future = onWorker<DocumentSnapshot>(
-            &m_worker, [store, path] { return store->getDocument(path); });
+    QFuture<Outcome<DocumentSnapshot>> future = onWorker<DocumentSnapshot>(&m_worker, [store, path] {
+        return store->getDocument(path);
+    });
     const Outcome<DocumentSnapshot> out = co_await future;
     co_return valueOrRaise(out);
 }
@@ -93,8 +93,9 @@ QCoro::Task<DocumentSnapshot> EmbeddedBackend::getDocument(QString path)
 QCoro::Task<QuerySnapshot> EmbeddedBackend::runQuery(QueryDefinition query)
 {
     EmbeddedStore *store = m_store.get();
-    QFuture<Outcome<QuerySnapshot>> future = onWorker<QuerySnapshot>(
-            &m_worker, [store, query] { return QuerySnapshot(store->runQuery(query)); });
+    QFuture<Outcome<QuerySnapshot>> future = onWorker<QuerySnapshot>(&m_worker, [store, query] {
+        return QuerySnapshot(store->runQuery(query));
+    });
     const Outcome<QuerySnapshot> out = co_await future;
     co_return valueOrRaise(out);
 }
@@ -102,8 +103,9 @@ QCoro::Task<QuerySnapshot> EmbeddedBackend::runQuery(QueryDefinition query)
 QCoro::Task<qint64> EmbeddedBackend::runCount(QueryDefinition query)
 {
     EmbeddedStore *store = m_store.get();
-    QFuture<Outcome<qint64>> future
-            = onWorker<qint64>(&m_worker, [store, query] { return store->runCount(query); });
+    QFuture<Outcome<qint64>> future = onWorker<qint64>(&m_worker, [store, query] {
+        return store->runCount(query);
+    });
     const Outcome<qint64> out = co_await future;
     co_return valueOrRaise(out);
 }
@@ -131,21 +133,23 @@ QCoro::Task<void> EmbeddedBackend::commit(QList<Write> writes)
 int EmbeddedBackend::listenDocument(const QString &path, DocumentCallback onNext,
                                     ErrorCallback onError)
 {
-    return startListener(
-            {std::move(onNext), {}, std::move(onError)},
-            [path](EmbeddedStore &store, int id) { return store.addDocumentListener(id, path); });
+    return startListener({std::move(onNext), {}, std::move(onError)},
+                         [path](EmbeddedStore &store, int id) {
+                             return store.addDocumentListener(id, path);
+                         });
 }
 
 int EmbeddedBackend::listenQuery(const QueryDefinition &query, QueryCallback onNext,
                                  ErrorCallback onError)
 {
-    return startListener(
-            {{}, std::move(onNext), std::move(onError)},
-            [query](EmbeddedStore &store, int id) { return store.addQueryListener(id, query); });
+    return startListener({{}, std::move(onNext), std::move(onError)},
+                         [query](EmbeddedStore &store, int id) {
+                             return store.addQueryListener(id, query);
+                         });
 }
 
-int EmbeddedBackend::startListener(
-        Callbacks callbacks, std::function<EmbeddedStore::Delivery(EmbeddedStore &, int)> add)
+int EmbeddedBackend::startListener(Callbacks callbacks,
+                                   std::function<EmbeddedStore::Delivery(EmbeddedStore &, int)> add)
 {
     const int id = ++m_nextListenerId;
     m_listeners.insert(id, std::move(callbacks));
@@ -156,8 +160,8 @@ int EmbeddedBackend::startListener(
             first = add(*store, id);
         } catch (const std::exception &e) {
             first.id = id;
-            first.error
-                    = FirestoreException(QStringLiteral("internal"), QString::fromUtf8(e.what()));
+            first.error = FirestoreException(QStringLiteral("internal"),
+                                             QString::fromUtf8(e.what()));
         }
         post({first});
     });
@@ -181,7 +185,7 @@ void EmbeddedBackend::post(const QList<EmbeddedStore::Delivery> &deliveries)
     if (deliveries.isEmpty())
         return;
     QMetaObject::invokeMethod(
-            this, [this, deliveries] { deliver(deliveries); }, Qt::QueuedConnection);
+        this, [this, deliveries] { deliver(deliveries); }, Qt::QueuedConnection);
 }
 
 void EmbeddedBackend::deliver(const QList<EmbeddedStore::Delivery> &deliveries)
@@ -224,12 +228,12 @@ void EmbeddedBackend::poll()
             // Tried again on the next tick.
         }
         QMetaObject::invokeMethod(
-                this,
-                [this, deliveries] {
-                    m_polling = false;
-                    deliver(deliveries);
-                },
-                Qt::QueuedConnection);
+            this,
+            [this, deliveries] {
+                m_polling = false;
+                deliver(deliveries);
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -42,9 +42,9 @@ public:
     QCoro::Task<qint64> runCount(QueryDefinition query) override;
     QCoro::Task<void> commit(QList<Write> writes) override;
 
-    int listenDocument(const QString &path, DocumentCallback onNext,
-                       ErrorCallback onError) override;
-    int listenQuery(const QueryDefinition &query, QueryCallback onNext, ErrorCallback onError) override;
+    int listenDocument(const QString &path, DocumentCallback onNext, ErrorCallback onError) override;
+    int listenQuery(const QueryDefinition &query, QueryCallback onNext,
+                    ErrorCallback onError) override;
     void removeListener(int id) override;
 
 private:

@@ -159,8 +159,8 @@ QString lastSegment(const QString &path)
 QString parentOf(const QString &collectionPath)
 {
     return collectionPath.contains(QLatin1Char('/'))
-                   ? collectionPath.section(QLatin1Char('/'), 0, -2)
-                   : QString();
+               ? collectionPath.section(QLatin1Char('/'), 0, -2)
+               : QString();
 }
 
 /// The type order of the database with NaN kept apart just below the other numbers, so
@@ -299,9 +299,9 @@ Condition anyOf(const QString &field, int kind, const Array &values)
         c.exact = c.exact && !cut && !isNaN(v);
         parts << QStringLiteral("(%1.rank = ? AND %1.key = ?)");
     }
-    c.predicate = parts.size() == 1 ? parts.first()
-                                    : QLatin1Char('(') + parts.join(QStringLiteral(" OR "))
-                                              + QLatin1Char(')');
+    c.predicate = parts.size() == 1
+                      ? parts.first()
+                      : QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     return c;
 }
 
@@ -329,8 +329,8 @@ std::optional<Condition> conditionOf(const Filter &f)
         const bool upper = f.op == Filter::Op::Less || f.op == Filter::Op::LessOrEqual;
         const bool strict = f.op == Filter::Op::Less || f.op == Filter::Op::Greater;
         // A cut bound can only narrow inclusively.
-        const QString op
-                = QLatin1String(upper ? "<" : ">") + QLatin1String(strict && !cut ? "" : "=");
+        const QString op = QLatin1String(upper ? "<" : ">")
+                           + QLatin1String(strict && !cut ? "" : "=");
         Condition c{f.field,
                     ValueAtPath,
                     QStringLiteral("%1.rank = ? AND %1.key ") + op + QStringLiteral(" ?"),
@@ -451,7 +451,7 @@ auto inTransaction(sqlite3 *db, const char *begin, Body body)
 {
     throw FirestoreException(QStringLiteral("failed-precondition"),
                              QStringLiteral("The store file %1 %2; it was left unchanged.")
-                                     .arg(QDir::toNativeSeparators(path), why));
+                                 .arg(QDir::toNativeSeparators(path), why));
 }
 
 [[noreturn]] void refuseReadOnly(const QString &path)
@@ -459,7 +459,7 @@ auto inTransaction(sqlite3 *db, const char *begin, Body body)
     throw FirestoreException(QStringLiteral("permission-denied"),
                              QStringLiteral("The store file %1 is read-only; the program needs "
                                             "to write to it. It was left unchanged.")
-                                     .arg(QDir::toNativeSeparators(path)));
+                                 .arg(QDir::toNativeSeparators(path)));
 }
 
 /// The error of a damaged store file; the first time, logs `detail` and tells the other
@@ -538,8 +538,8 @@ void checkExistingFile(const QString &path, bool remember)
     if (!info.isFile())
         refuseFile(path, QStringLiteral("is not a regular file"));
     // By the mode, not only by access(): the administrator may write anywhere.
-    constexpr QFile::Permissions anyWrite
-            = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup
+                                            | QFile::WriteOther;
     if (!info.isWritable() || !(info.permissions() & anyWrite))
         refuseReadOnly(path);
     if (info.size() == 0)
@@ -558,7 +558,7 @@ void checkExistingFile(const QString &path, bool remember)
     auto closeDb = qScopeGuard([&db] { sqlite3_close(db); });
     if (rc != SQLITE_OK)
         refuseFile(path, QStringLiteral("cannot be opened (%1)")
-                                 .arg(QString::fromUtf8(sqlite3_errstr(rc))));
+                             .arg(QString::fromUtf8(sqlite3_errstr(rc))));
     sqlite3_busy_timeout(db, EmbeddedStore::busyTimeoutMs);
     const auto unreadable = [&](int rc) {
         if (isBusy(rc))
@@ -567,7 +567,7 @@ void checkExistingFile(const QString &path, bool remember)
         if (primary == SQLITE_CORRUPT)
             EmbeddedStore::raiseDamaged(path, QString::fromUtf8(sqlite3_errmsg(db)));
         refuseFile(path, QStringLiteral("is not a readable database (%1)")
-                                 .arg(QString::fromUtf8(sqlite3_errmsg(db))));
+                             .arg(QString::fromUtf8(sqlite3_errmsg(db))));
     };
     // One read transaction: another program may be making the file right now.
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -594,8 +594,8 @@ void checkExistingFile(const QString &path, bool remember)
     if (found > EmbeddedStore::schemaVersion) {
         refuseFile(path, QStringLiteral("was written by a newer version of the program "
                                         "(store format %1; this version reads up to %2)")
-                                 .arg(found)
-                                 .arg(EmbeddedStore::schemaVersion));
+                             .arg(found)
+                             .arg(EmbeddedStore::schemaVersion));
     }
 
     // Damage anywhere in the file: it is refused before anything is written to it.
@@ -670,7 +670,7 @@ void EmbeddedStore::open(const QString &path)
         close();
         throw FirestoreException(QStringLiteral("unavailable"),
                                  QStringLiteral("The store file %1 cannot be opened: %2")
-                                         .arg(QDir::toNativeSeparators(path), why));
+                                     .arg(QDir::toNativeSeparators(path), why));
     }
     m_path = path;
     try {
@@ -699,8 +699,7 @@ void EmbeddedStore::open(const QString &path)
             };
             const qint64 found = number(QStringLiteral("PRAGMA user_version"));
             if (found > schemaVersion)
-                refuseFile(m_path,
-                           QStringLiteral("was written by a newer version of the program"));
+                refuseFile(m_path, QStringLiteral("was written by a newer version of the program"));
             const qint64 id = number(QStringLiteral("PRAGMA application_id"));
             if (id != applicationId && (id != 0 || !tablesAreOurs(m_db, found)))
                 refuseFile(m_path, QStringLiteral("is not a store of this program"));
@@ -713,16 +712,15 @@ void EmbeddedStore::open(const QString &path)
                 if (found < 2)
                     SqliteStatement::exec(m_db, countsFromDocumentsSql);
                 SqliteStatement::exec(m_db, QStringLiteral("PRAGMA user_version = %1")
-                                                    .arg(schemaVersion)
-                                                    .toUtf8()
-                                                    .constData());
+                                                .arg(schemaVersion)
+                                                .toUtf8()
+                                                .constData());
             }
             if (id != applicationId) {
-                SqliteStatement::exec(
-                        m_db, QStringLiteral("PRAGMA application_id = %1")
-                                      .arg(applicationId)
-                                      .toUtf8()
-                                      .constData());
+                SqliteStatement::exec(m_db, QStringLiteral("PRAGMA application_id = %1")
+                                                .arg(applicationId)
+                                                .toUtf8()
+                                                .constData());
             }
         });
         // The old index's pages go back to the file system. Another program using the
@@ -829,8 +827,7 @@ std::optional<EmbeddedStore::Stored> EmbeddedStore::load(const QString &path, bo
     return doc;
 }
 
-void EmbeddedStore::save(const QString &path, const Stored &doc,
-                         const std::optional<Stored> &before)
+void EmbeddedStore::save(const QString &path, const Stored &doc, const std::optional<Stored> &before)
 {
     const QString collection = collectionOf(path);
     SqliteStatement
@@ -905,8 +902,7 @@ void EmbeddedStore::dropAllIndexRows(const QString &collection, qint64 id)
     drop.bind(1, collection).bind(2, id).exec();
 }
 
-qint64 EmbeddedStore::fieldId(const QString &collection, const QString &field, int kind,
-                              bool create)
+qint64 EmbeddedStore::fieldId(const QString &collection, const QString &field, int kind, bool create)
 {
     const QString name = collection + QChar(0) + field + QChar(0) + QString::number(kind);
     if (const auto it = m_fieldIds.constFind(name); it != m_fieldIds.cend())
@@ -933,16 +929,16 @@ qint64 EmbeddedStore::fieldId(const QString &collection, const QString &field, i
 qint64 EmbeddedStore::nextCommitTime()
 {
     using namespace std::chrono;
-    const qint64 now
-            = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count() * 1000;
+    const qint64 now = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()
+                       * 1000;
     SqliteStatement last(m_db,
                          QStringLiteral("SELECT value FROM store_meta WHERE key = 'commit_time'"));
     const qint64 previous = last.step() ? last.columnInt(0) : 0;
     // Commit times only grow, even when the clock steps back.
     const qint64 time = std::max(now, previous + 1000);
-    SqliteStatement save(
-            m_db, QStringLiteral("INSERT INTO store_meta (key, value) VALUES ('commit_time', ?) "
-                                 "ON CONFLICT (key) DO UPDATE SET value = excluded.value"));
+    SqliteStatement save(m_db, QStringLiteral(
+                                   "INSERT INTO store_meta (key, value) VALUES ('commit_time', ?) "
+                                   "ON CONFLICT (key) DO UPDATE SET value = excluded.value"));
     save.bind(1, time).exec();
     return time;
 }
@@ -967,9 +963,8 @@ QList<DocumentSnapshot> EmbeddedStore::runQuery(const QueryDefinition &query)
 {
     requireOpen();
     QueryEvaluator::validate(query);
-    return guarded([&] {
-        return inTransaction(m_db, "BEGIN", [&] { return queryInTransaction(query); });
-    });
+    return guarded(
+        [&] { return inTransaction(m_db, "BEGIN", [&] { return queryInTransaction(query); }); });
 }
 
 QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition &query)
@@ -988,10 +983,11 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
     // Plan: walk the index of the first ordering field in order, or the documents in
     // name order; other conditions narrow the walk, the evaluator decides.
     bool byIndex = !query.allDescendants && indexableField(first.field);
-    const bool boundsOnFirst
-            = std::any_of(conditions.cbegin(), conditions.cend(), [&](const Condition &c) {
-                  return c.field == first.field && c.kind == ValueAtPath;
-              });
+    const bool boundsOnFirst = std::any_of(conditions.cbegin(), conditions.cend(),
+                                           [&](const Condition &c) {
+                                               return c.field == first.field
+                                                      && c.kind == ValueAtPath;
+                                           });
     if (byIndex && !boundsOnFirst && !conditions.isEmpty()) {
         // Walking the whole ordering index to find a few matches of a narrow condition
         // costs more than reading those few and sorting them.
@@ -1082,15 +1078,14 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
         // at a time, and decoded it would take several times the room of its text.
         const QByteArray stored = statement.columnBlob(1);
         const DocumentSnapshot doc
-                = stored.size() >= deferFromBytes
-                          ? DocumentSnapshot(statement.columnText(0),
-                                             DocumentCodec::decodeDeferring(stored, compared),
-                                             fromNanoseconds(statement.columnInt(2)),
-                                             fromNanoseconds(statement.columnInt(3)))
-                          : DocumentSnapshot(statement.columnText(0), true,
-                                             DocumentCodec::decode(stored),
-                                             fromNanoseconds(statement.columnInt(2)),
-                                             fromNanoseconds(statement.columnInt(3)));
+            = stored.size() >= deferFromBytes
+                  ? DocumentSnapshot(statement.columnText(0),
+                                     DocumentCodec::decodeDeferring(stored, compared),
+                                     fromNanoseconds(statement.columnInt(2)),
+                                     fromNanoseconds(statement.columnInt(3)))
+                  : DocumentSnapshot(statement.columnText(0), true, DocumentCodec::decode(stored),
+                                     fromNanoseconds(statement.columnInt(2)),
+                                     fromNanoseconds(statement.columnInt(3)));
         if (!QueryEvaluator::matches(query, doc))
             continue;
         matched.append(doc);
@@ -1210,11 +1205,11 @@ qint64 EmbeddedStore::countInTransaction(const QueryDefinition &query)
 
         QString sql;
         QList<Bind> binds;
-        const bool onlyOne
-                = !query.allDescendants && conditions.size() == 1
-                  && (present.isEmpty()
-                      || (present.size() == 1 && present.first() == conditions.first().field
-                          && conditions.first().kind == ValueAtPath));
+        const bool onlyOne = !query.allDescendants && conditions.size() == 1
+                             && (present.isEmpty()
+                                 || (present.size() == 1
+                                     && present.first() == conditions.first().field
+                                     && conditions.first().kind == ValueAtPath));
         if (onlyOne) {
             const Condition &c = conditions.first();
             sql = QStringLiteral("SELECT COUNT(%1) FROM field_index i WHERE ")
@@ -1230,8 +1225,7 @@ qint64 EmbeddedStore::countInTransaction(const QueryDefinition &query)
                 appendCheck(c, QStringLiteral("d.id"), query, false, sql, binds, alias);
             for (const QString &field : std::as_const(present)) {
                 const QString a = QStringLiteral("j%1").arg(++alias);
-                sql += QStringLiteral(" AND d.id IN (SELECT %1.doc FROM field_index %1 WHERE ")
-                               .arg(a)
+                sql += QStringLiteral(" AND d.id IN (SELECT %1.doc FROM field_index %1 WHERE ").arg(a)
                        + fieldRows(a, query, field, ValueAtPath, binds) + QLatin1Char(')');
             }
         }
@@ -1247,11 +1241,11 @@ void EmbeddedStore::commit(const QList<Write> &writes)
 {
     requireOpen(true);
     if (writes.size() > maxWritesPerCommit) {
-        throw FirestoreException(
-                QStringLiteral("invalid-argument"),
-                QStringLiteral("A commit holds at most %1 writes; this one has %2.")
-                        .arg(maxWritesPerCommit)
-                        .arg(writes.size()));
+        throw FirestoreException(QStringLiteral("invalid-argument"),
+                                 QStringLiteral(
+                                     "A commit holds at most %1 writes; this one has %2.")
+                                     .arg(maxWritesPerCommit)
+                                     .arg(writes.size()));
     }
     for (const Write &w : writes)
         Firestore::checkDocumentPath(w.path);
@@ -1290,19 +1284,19 @@ void EmbeddedStore::commitInTransaction(const QList<Write> &writes)
                 break; // the write applier checks these
             case Write::Precondition::UpdateTime: {
                 const qint64 expected = toNanoseconds(w.updateTime);
-                const bool same
-                        = expected == 0 ? !current : current && current->updateTime == expected;
+                const bool same = expected == 0 ? !current
+                                                : current && current->updateTime == expected;
                 if (!same) {
                     throw FirestoreException(QStringLiteral("failed-precondition"),
                                              QStringLiteral("The document %1 changed since it "
                                                             "was read.")
-                                                     .arg(w.path));
+                                                 .arg(w.path));
                 }
                 break;
             }
             }
-            const std::optional<Map> before
-                    = current ? std::optional<Map>(current->fields) : std::nullopt;
+            const std::optional<Map> before = current ? std::optional<Map>(current->fields)
+                                                      : std::nullopt;
             std::optional<Map> after = WriteApplier::apply(before, w, serverTime);
             if (after) {
                 current = Stored{*after, current ? current->createTime : now, now,
@@ -1312,10 +1306,10 @@ void EmbeddedStore::commitInTransaction(const QList<Write> &writes)
             }
         }
 
-        SqliteStatement log(
-                m_db,
+        SqliteStatement
+            log(m_db,
                 QStringLiteral(
-                        "INSERT INTO changes (collection, collection_id, path) VALUES (?, ?, ?)"));
+                    "INSERT INTO changes (collection, collection_id, path) VALUES (?, ?, ?)"));
         QHash<QString, qint64> grown; // documents added less removed, by collection
         for (const QString &path : std::as_const(touched)) {
             const std::optional<Stored> &doc = pending[path];
@@ -1395,10 +1389,13 @@ std::optional<EmbeddedStore::Delivery> EmbeddedStore::evaluate(int id, Listener 
     d.id = id;
     try {
         if (listener.isQuery) {
-            const QList<DocumentSnapshot> docs
-                    = first ? inTransaction(m_db, "BEGIN",
-                                            [&] { return queryInTransaction(listener.query); })
-                            : queryInTransaction(listener.query);
+            const QList<DocumentSnapshot> docs = first
+                                                     ? inTransaction(m_db, "BEGIN",
+                                                                     [&] {
+                                                                         return queryInTransaction(
+                                                                             listener.query);
+                                                                     })
+                                                     : queryInTransaction(listener.query);
             bool same = !first && docs.size() == listener.results.size();
             for (qsizetype i = 0; same && i < docs.size(); ++i) {
                 same = docs[i].path() == listener.results[i].path()
@@ -1429,7 +1426,7 @@ std::optional<EmbeddedStore::Delivery> EmbeddedStore::evaluate(int id, Listener 
 }
 
 std::optional<EmbeddedStore::Delivery> EmbeddedStore::applyChanges(
-        int id, Listener &listener, const QHash<QString, Changed> &changed)
+    int id, Listener &listener, const QHash<QString, Changed> &changed)
 {
     Delivery d;
     d.id = id;
@@ -1461,8 +1458,9 @@ std::optional<EmbeddedStore::Delivery> EmbeddedStore::applyChanges(
     // holds every match up to its last member: a document placed after that one may
     // have others before it that the window never saw.
     const bool wasFull = query.limit > 0 && results.size() >= query.limit;
-    const std::optional<DocumentSnapshot> boundary
-            = wasFull ? std::optional<DocumentSnapshot>(results.last()) : std::nullopt;
+    const std::optional<DocumentSnapshot> boundary = wasFull ? std::optional<DocumentSnapshot>(
+                                                         results.last())
+                                                             : std::nullopt;
     bool touched = false;
     for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
         if (!QueryEvaluator::inScope(query, it.key()))
@@ -1483,8 +1481,7 @@ std::optional<EmbeddedStore::Delivery> EmbeddedStore::applyChanges(
             while (at != results.end() && at->path() != it.key())
                 ++at;
             touched = true;
-            if (at != results.end() && belongs
-                && (at == results.begin() || before(*(at - 1), now))
+            if (at != results.end() && belongs && (at == results.begin() || before(*(at - 1), now))
                 && (at + 1 == results.end() || before(now, *(at + 1)))) {
                 // Changed in place: a long result is not moved about.
                 *at = now;
@@ -1550,8 +1547,9 @@ QList<EmbeddedStore::Delivery> EmbeddedStore::refresh()
             const bool everything = oldest.columnInt(0) > m_seenSequence + 1;
             QHash<QString, Changed> changed;
             if (!everything) {
-                SqliteStatement changes(
-                        m_db, QStringLiteral("SELECT DISTINCT path FROM changes WHERE seq > ?"));
+                SqliteStatement changes(m_db,
+                                        QStringLiteral(
+                                            "SELECT DISTINCT path FROM changes WHERE seq > ?"));
                 changes.bind(1, m_seenSequence);
                 while (changes.step()) {
                     const QString path = changes.columnText(0);
@@ -1573,8 +1571,8 @@ QList<EmbeddedStore::Delivery> EmbeddedStore::refresh()
                     continue;
                 // Only a listener that fell behind the change log runs its query again.
                 const std::optional<Delivery> d = everything
-                                                          ? evaluate(id, it.value(), false)
-                                                          : applyChanges(id, it.value(), changed);
+                                                      ? evaluate(id, it.value(), false)
+                                                      : applyChanges(id, it.value(), changed);
                 if (d)
                     out.append(*d);
             }

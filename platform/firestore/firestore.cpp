@@ -1,9 +1,9 @@
 #include "firestore.h"
 
 #include <QCoroTimer>
-#include <QTimer>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QTimer>
 
 namespace veltora::firestore {
 
@@ -28,8 +28,7 @@ QStringList checkedSegments(const QString &path)
                                    "doubled, leading or trailing slashes).")
                         .arg(path));
         if (s == QLatin1String(".") || s == QLatin1String(".."))
-            invalid(QStringLiteral("Invalid path \"%1\": \"%2\" is not a valid id.")
-                        .arg(path, s));
+            invalid(QStringLiteral("Invalid path \"%1\": \"%2\" is not a valid id.").arg(path, s));
         if (!QStringView(s).isValidUtf16())
             invalid(QStringLiteral("Invalid path \"%1\": an id must not hold a lone UTF-16 "
                                    "surrogate.")

@@ -34,10 +34,11 @@ public:
 
     /// Listeners answer an id for removeListener. The first call of a callback is the
     /// current state; later calls follow every committed change that alters the result.
-    virtual int listenDocument(const QString &path, DocumentCallback onNext,
-                               ErrorCallback onError) = 0;
+    virtual int listenDocument(const QString &path, DocumentCallback onNext, ErrorCallback onError)
+        = 0;
     virtual int listenQuery(const QueryDefinition &query, QueryCallback onNext,
-                            ErrorCallback onError) = 0;
+                            ErrorCallback onError)
+        = 0;
     virtual void removeListener(int id) = 0;
 };
 

@@ -110,7 +110,8 @@ ListenerRegistration Query::addSnapshotListener(
 {
     QueryEvaluator::validate(m_definition);
     FirestoreBackend *backend = Firestore::liveBackend(m_db);
-    const int id = backend->listenQuery(m_definition, ListenerRegistration::guarded(context, onNext),
+    const int id = backend->listenQuery(m_definition,
+                                        ListenerRegistration::guarded(context, onNext),
                                         ListenerRegistration::guarded(context, onError));
     return ListenerRegistration::tiedTo(backend, id, context);
 }

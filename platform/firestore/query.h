@@ -29,9 +29,9 @@ public:
     QCoro::Task<qint64> count() const;
 
     /// Deliveries stop when `context` is destroyed or the registration is released.
-    ListenerRegistration addSnapshotListener(QObject *context,
-                                             std::function<void(const QuerySnapshot &)> onNext,
-                                             std::function<void(const FirestoreException &)> onError = {}) const;
+    ListenerRegistration addSnapshotListener(
+        QObject *context, std::function<void(const QuerySnapshot &)> onNext,
+        std::function<void(const FirestoreException &)> onError = {}) const;
 
     const QueryDefinition &definition() const { return m_definition; }
     Firestore *firestore() const; ///< null once the database is gone

@@ -6,7 +6,8 @@ namespace veltora::firestore {
 
 Filter Filter::where(const QString &field, const QString &op, const Value &value)
 {
-    static const struct {
+    static const struct
+    {
         const char *name;
         Op op;
     } ops[] = {

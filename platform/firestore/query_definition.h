@@ -14,9 +14,18 @@ namespace veltora::firestore {
 struct Filter
 {
     enum class Op {
-        Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual,
-        In, NotIn, ArrayContains, ArrayContainsAny,
-        And, Or,
+        Equal,
+        NotEqual,
+        Less,
+        LessOrEqual,
+        Greater,
+        GreaterOrEqual,
+        In,
+        NotIn,
+        ArrayContains,
+        ArrayContainsAny,
+        And,
+        Or,
     };
 
     Op op = Op::Equal;
@@ -40,12 +49,12 @@ struct OrderBy
 /// What a backend needs to run a query: backend-neutral, copied freely.
 struct QueryDefinition
 {
-    QString parentPath;      ///< "" for top-level collections, else a document path
-    QString collectionId;    ///< last segment of the collection path
+    QString parentPath;          ///< "" for top-level collections, else a document path
+    QString collectionId;        ///< last segment of the collection path
     bool allDescendants = false; ///< collection-group query
     std::optional<Filter> filter;
     QList<OrderBy> orderBy;
-    int limit = -1;          ///< -1: no limit
+    int limit = -1; ///< -1: no limit
 
     QString collectionPath() const;
 };
@@ -57,9 +66,9 @@ struct Write
     enum class Precondition { None, Exists, NotExists, UpdateTime };
 
     Kind kind = Kind::Set;
-    QString path;         ///< document path
-    Map data;             ///< Set: nested fields; Update: dotted field paths as keys
-    bool merge = false;   ///< Set with merge: deep merge of maps, arrays replaced
+    QString path;       ///< document path
+    Map data;           ///< Set: nested fields; Update: dotted field paths as keys
+    bool merge = false; ///< Set with merge: deep merge of maps, arrays replaced
     Precondition precondition = Precondition::None;
     Timestamp updateTime; ///< with Precondition::UpdateTime; zero = must not exist
 };

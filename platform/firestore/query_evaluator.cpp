@@ -23,18 +23,30 @@ constexpr int maxDisjunctionValues = 30;
 QString opName(Filter::Op op)
 {
     switch (op) {
-    case Filter::Op::Equal: return QStringLiteral("==");
-    case Filter::Op::NotEqual: return QStringLiteral("!=");
-    case Filter::Op::Less: return QStringLiteral("<");
-    case Filter::Op::LessOrEqual: return QStringLiteral("<=");
-    case Filter::Op::Greater: return QStringLiteral(">");
-    case Filter::Op::GreaterOrEqual: return QStringLiteral(">=");
-    case Filter::Op::In: return QStringLiteral("in");
-    case Filter::Op::NotIn: return QStringLiteral("not-in");
-    case Filter::Op::ArrayContains: return QStringLiteral("array-contains");
-    case Filter::Op::ArrayContainsAny: return QStringLiteral("array-contains-any");
-    case Filter::Op::And: return QStringLiteral("and");
-    case Filter::Op::Or: return QStringLiteral("or");
+    case Filter::Op::Equal:
+        return QStringLiteral("==");
+    case Filter::Op::NotEqual:
+        return QStringLiteral("!=");
+    case Filter::Op::Less:
+        return QStringLiteral("<");
+    case Filter::Op::LessOrEqual:
+        return QStringLiteral("<=");
+    case Filter::Op::Greater:
+        return QStringLiteral(">");
+    case Filter::Op::GreaterOrEqual:
+        return QStringLiteral(">=");
+    case Filter::Op::In:
+        return QStringLiteral("in");
+    case Filter::Op::NotIn:
+        return QStringLiteral("not-in");
+    case Filter::Op::ArrayContains:
+        return QStringLiteral("array-contains");
+    case Filter::Op::ArrayContainsAny:
+        return QStringLiteral("array-contains-any");
+    case Filter::Op::And:
+        return QStringLiteral("and");
+    case Filter::Op::Or:
+        return QStringLiteral("or");
     }
     return {};
 }
@@ -122,7 +134,9 @@ struct FieldRef
     QStringList segments;
     bool isName = false;
 
-    explicit FieldRef(const QString &p) : path(p), isName(p == nameField)
+    explicit FieldRef(const QString &p)
+        : path(p)
+        , isName(p == nameField)
     {
         if (!isName)
             segments = WriteApplier::splitFieldPath(p);
@@ -181,10 +195,14 @@ bool matchesFilter(const Filter &f, const DocumentSnapshot &doc)
             return false;
         const int c = Value::compare(v, f.value);
         switch (f.op) {
-        case Filter::Op::Less: return c < 0;
-        case Filter::Op::LessOrEqual: return c <= 0;
-        case Filter::Op::Greater: return c > 0;
-        default: return c >= 0;
+        case Filter::Op::Less:
+            return c < 0;
+        case Filter::Op::LessOrEqual:
+            return c <= 0;
+        case Filter::Op::Greater:
+            return c > 0;
+        default:
+            return c >= 0;
         }
     }
     case Filter::Op::In:
@@ -288,8 +306,8 @@ int compareCompiled(const QList<CompiledOrder> &order, const DocumentSnapshot &a
 void QueryEvaluator::validate(const QueryDefinition &query)
 {
     if (query.collectionId.isEmpty() || query.collectionId.contains(QLatin1Char('/')))
-        invalid(QStringLiteral("Invalid query: \"%1\" is not a collection id.")
-                    .arg(query.collectionId));
+        invalid(
+            QStringLiteral("Invalid query: \"%1\" is not a collection id.").arg(query.collectionId));
     if (query.limit == 0 || query.limit < -1)
         invalid(QStringLiteral("Invalid query: the limit must be a positive number, not %1.")
                     .arg(query.limit));
@@ -302,12 +320,23 @@ void QueryEvaluator::validate(const QueryDefinition &query)
         for (const Filter *f : filters) {
             validateFieldFilter(*f);
             switch (f->op) {
-            case Filter::Op::NotIn: ++notIn; break;
-            case Filter::Op::NotEqual: ++notEqual; break;
-            case Filter::Op::ArrayContains: ++arrayContains; break;
-            case Filter::Op::ArrayContainsAny: ++arrayContainsAny; break;
-            case Filter::Op::In: ++in; break;
-            default: break;
+            case Filter::Op::NotIn:
+                ++notIn;
+                break;
+            case Filter::Op::NotEqual:
+                ++notEqual;
+                break;
+            case Filter::Op::ArrayContains:
+                ++arrayContains;
+                break;
+            case Filter::Op::ArrayContainsAny:
+                ++arrayContainsAny;
+                break;
+            case Filter::Op::In:
+                ++in;
+                break;
+            default:
+                break;
             }
             if (isInequality(f->op)) {
                 if (inequality.isEmpty())
@@ -351,9 +380,8 @@ QList<OrderBy> QueryEvaluator::effectiveOrder(const QueryDefinition &query)
     QList<OrderBy> order = query.orderBy;
     const QString inequality = inequalityField(query);
     if (!inequality.isEmpty()) {
-        const bool ordered = std::any_of(order.cbegin(), order.cend(), [&](const OrderBy &o) {
-            return o.field == inequality;
-        });
+        const bool ordered = std::any_of(order.cbegin(), order.cend(),
+                                         [&](const OrderBy &o) { return o.field == inequality; });
         if (!ordered)
             order.prepend(OrderBy{inequality, false});
     }
@@ -403,7 +431,8 @@ int QueryEvaluator::compare(const QueryDefinition &query, const DocumentSnapshot
     return compareCompiled(compileOrder(query), a, b);
 }
 
-QList<DocumentSnapshot> QueryEvaluator::apply(const QueryDefinition &query, QList<DocumentSnapshot> docs)
+QList<DocumentSnapshot> QueryEvaluator::apply(const QueryDefinition &query,
+                                              QList<DocumentSnapshot> docs)
 {
     const QList<CompiledOrder> order = compileOrder(query);
     QList<DocumentSnapshot> out;

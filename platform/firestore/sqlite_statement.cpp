@@ -103,19 +103,18 @@ void SqliteStatement::exec(sqlite3 *db, const char *sql)
 void SqliteStatement::raise(sqlite3 *db, int rc, const QString &what)
 {
     const int primary = rc & 0xff;
-    const QString detail
-            = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db))
+                              : QString::fromUtf8(sqlite3_errstr(rc));
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
-        throw FirestoreException(
-                QStringLiteral("unavailable"),
-                QStringLiteral("The store is locked by another program: %1").arg(detail));
+        throw FirestoreException(QStringLiteral("unavailable"),
+                                 QStringLiteral("The store is locked by another program: %1")
+                                     .arg(detail));
     }
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
         throw FirestoreException(QStringLiteral("data-loss"), detail);
     if (primary == SQLITE_READONLY) {
         throw FirestoreException(QStringLiteral("permission-denied"),
-                                 QStringLiteral("The store file cannot be written: %1")
-                                         .arg(detail));
+                                 QStringLiteral("The store file cannot be written: %1").arg(detail));
     }
     if (primary == SQLITE_FULL) {
         throw FirestoreException(QStringLiteral("resource-exhausted"),

@@ -111,21 +111,39 @@ Value FieldValue::deleteField()
 
 Value::Value() = default;
 Value::Value(std::nullptr_t) {}
-Value::Value(bool b) : m_data(b) {}
-Value::Value(int i) : m_data(qint64(i)) {}
-Value::Value(qint64 i) : m_data(i) {}
-Value::Value(double d) : m_data(d) {}
-Value::Value(const char *utf8) : m_data(QString::fromUtf8(utf8)) {}
-Value::Value(const QString &s) : m_data(s) {}
-Value::Value(const veltora::firestore::Timestamp &t) : m_data(t) {}
-Value::Value(const veltora::firestore::GeoPoint &g) : m_data(g) {}
+Value::Value(bool b)
+    : m_data(b)
+{}
+Value::Value(int i)
+    : m_data(qint64(i))
+{}
+Value::Value(qint64 i)
+    : m_data(i)
+{}
+Value::Value(double d)
+    : m_data(d)
+{}
+Value::Value(const char *utf8)
+    : m_data(QString::fromUtf8(utf8))
+{}
+Value::Value(const QString &s)
+    : m_data(s)
+{}
+Value::Value(const veltora::firestore::Timestamp &t)
+    : m_data(t)
+{}
+Value::Value(const veltora::firestore::GeoPoint &g)
+    : m_data(g)
+{}
 Value::Value(const veltora::firestore::Array &a)
     : m_data(std::make_shared<const veltora::firestore::Array>(a))
 {}
 Value::Value(const veltora::firestore::Map &m)
     : m_data(std::make_shared<const veltora::firestore::Map>(m))
 {}
-Value::Value(const FieldValue &f) : m_data(f) {}
+Value::Value(const FieldValue &f)
+    : m_data(f)
+{}
 
 Value Value::bytes(const QByteArray &b)
 {
@@ -239,18 +257,29 @@ int sign(const T &a, const T &b)
 int typeRank(Value::Type t)
 {
     switch (t) {
-    case Value::Type::Null: return 0;
-    case Value::Type::Boolean: return 1;
+    case Value::Type::Null:
+        return 0;
+    case Value::Type::Boolean:
+        return 1;
     case Value::Type::Integer:
-    case Value::Type::Double: return 2;
-    case Value::Type::Timestamp: return 3;
-    case Value::Type::String: return 4;
-    case Value::Type::Bytes: return 5;
-    case Value::Type::Reference: return 6;
-    case Value::Type::GeoPoint: return 7;
-    case Value::Type::Array: return 8;
-    case Value::Type::Map: return 9;
-    case Value::Type::Sentinel: return 10;
+    case Value::Type::Double:
+        return 2;
+    case Value::Type::Timestamp:
+        return 3;
+    case Value::Type::String:
+        return 4;
+    case Value::Type::Bytes:
+        return 5;
+    case Value::Type::Reference:
+        return 6;
+    case Value::Type::GeoPoint:
+        return 7;
+    case Value::Type::Array:
+        return 8;
+    case Value::Type::Map:
+        return 9;
+    case Value::Type::Sentinel:
+        return 10;
     }
     return 11;
 }

@@ -42,7 +42,7 @@ struct FieldValue
 {
     enum class Kind { ServerTimestamp, Increment, ArrayUnion, ArrayRemove, Delete };
     Kind kind = Kind::ServerTimestamp;
-    std::shared_ptr<const Value> operand; ///< increment amount
+    std::shared_ptr<const Value> operand;  ///< increment amount
     std::shared_ptr<const Array> elements; ///< arrayUnion / arrayRemove elements
 
     static Value serverTimestamp();
@@ -58,7 +58,17 @@ class Value
 {
 public:
     enum class Type {
-        Null, Boolean, Integer, Double, Timestamp, String, Bytes, Reference, GeoPoint, Array, Map,
+        Null,
+        Boolean,
+        Integer,
+        Double,
+        Timestamp,
+        String,
+        Bytes,
+        Reference,
+        GeoPoint,
+        Array,
+        Map,
         Sentinel, ///< a FieldValue transform; never stored
     };
 
@@ -85,8 +95,8 @@ public:
 
     // Readers answer the fallback when the value holds another type.
     bool toBool(bool fallback = false) const;
-    qint64 toInt(qint64 fallback = 0) const;      ///< doubles are truncated
-    double toDouble(double fallback = 0) const;   ///< integers are widened
+    qint64 toInt(qint64 fallback = 0) const;              ///< doubles are truncated
+    double toDouble(double fallback = 0) const;           ///< integers are widened
     QString toString(const QString &fallback = {}) const; ///< strings and references
     veltora::firestore::Timestamp toTimestamp() const;
     QByteArray toBytes() const;
@@ -105,11 +115,18 @@ public:
     QString debugString() const;
 
 private:
-    struct Ref { QString path; bool operator==(const Ref &) const = default; };
-    struct Bytes { QByteArray data; bool operator==(const Bytes &) const = default; };
-    using Storage = std::variant<std::monostate, bool, qint64, double,
-                                 veltora::firestore::Timestamp, QString, Bytes, Ref,
-                                 veltora::firestore::GeoPoint,
+    struct Ref
+    {
+        QString path;
+        bool operator==(const Ref &) const = default;
+    };
+    struct Bytes
+    {
+        QByteArray data;
+        bool operator==(const Bytes &) const = default;
+    };
+    using Storage = std::variant<std::monostate, bool, qint64, double, veltora::firestore::Timestamp,
+                                 QString, Bytes, Ref, veltora::firestore::GeoPoint,
                                  std::shared_ptr<const veltora::firestore::Array>,
                                  std::shared_ptr<const veltora::firestore::Map>, FieldValue>;
     Storage m_data;

@@ -135,9 +135,8 @@ void mergeInto(Map &target, const Map &source, const Timestamp &serverTime, cons
             } else {
                 auto prior = target.constFind(key);
                 target.insert(key, transformed(*f,
-                                               prior == target.cend()
-                                                   ? std::nullopt
-                                                   : std::optional<Value>(*prior),
+                                               prior == target.cend() ? std::nullopt
+                                                                      : std::optional<Value>(*prior),
                                                serverTime));
             }
         } else if (v.type() == Value::Type::Map && !v.toMap().isEmpty()) {
@@ -210,8 +209,7 @@ void checkPrecondition(const std::optional<Map> &current, const Write &write)
         if (!current) {
             if (write.kind == Write::Kind::Update)
                 throw FirestoreException(QStringLiteral("not-found"),
-                                         QStringLiteral("No document to update: %1")
-                                             .arg(write.path));
+                                         QStringLiteral("No document to update: %1").arg(write.path));
             throw FirestoreException(QStringLiteral("failed-precondition"),
                                      QStringLiteral("Document \"%1\" does not exist.")
                                          .arg(write.path));
@@ -259,10 +257,10 @@ std::optional<Map> WriteApplier::apply(const std::optional<Map> &current, const 
         for (qsizetype i = 0; i < paths.size(); ++i) {
             for (qsizetype j = 0; j < paths.size(); ++j) {
                 if (i != j && isPrefix(paths[i], paths[j]))
-                    invalid(QStringLiteral("Field path \"%1\" conflicts with \"%2\" in the same "
-                                           "update.")
-                                .arg(paths[i].join(QLatin1Char('.')),
-                                     paths[j].join(QLatin1Char('.'))));
+                    invalid(
+                        QStringLiteral("Field path \"%1\" conflicts with \"%2\" in the same "
+                                       "update.")
+                            .arg(paths[i].join(QLatin1Char('.')), paths[j].join(QLatin1Char('.'))));
             }
         }
         result = *current;

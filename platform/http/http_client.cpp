@@ -24,11 +24,11 @@ QCoro::Task<HttpResponse> HttpClient::post(QUrl url, HttpHeaders headers, QByteA
     co_return response;
 }
 
-QCoro::Task<HttpResponse> HttpClient::postMultipart(QUrl url, QHttpMultiPart *parts,
-                                                    int timeoutMs, qint64 maxBodyBytes)
+QCoro::Task<HttpResponse> HttpClient::postMultipart(QUrl url, QHttpMultiPart *parts, int timeoutMs,
+                                                    qint64 maxBodyBytes)
 {
-    QCoro::Task<HttpResponse> exchange = send(QByteArrayLiteral("POST"), url, {}, {},
-                                              timeoutMs, maxBodyBytes, parts);
+    QCoro::Task<HttpResponse> exchange = send(QByteArrayLiteral("POST"), url, {}, {}, timeoutMs,
+                                              maxBodyBytes, parts);
     HttpResponse response = co_await exchange;
     co_return response;
 }
@@ -36,15 +36,15 @@ QCoro::Task<HttpResponse> HttpClient::postMultipart(QUrl url, QHttpMultiPart *pa
 QCoro::Task<HttpResponse> HttpClient::get(QUrl url, HttpHeaders headers, int timeoutMs,
                                           qint64 maxBodyBytes)
 {
-    QCoro::Task<HttpResponse> exchange = send(QByteArrayLiteral("GET"), url, headers, {},
-                                              timeoutMs, maxBodyBytes);
+    QCoro::Task<HttpResponse> exchange = send(QByteArrayLiteral("GET"), url, headers, {}, timeoutMs,
+                                              maxBodyBytes);
     HttpResponse response = co_await exchange;
     co_return response;
 }
 
 QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeaders headers,
-                                           QByteArray body, int timeoutMs,
-                                           qint64 maxBodyBytes, QHttpMultiPart *parts)
+                                           QByteArray body, int timeoutMs, qint64 maxBodyBytes,
+                                           QHttpMultiPart *parts)
 {
     // Owned here until the reply takes it over.
     std::unique_ptr<QHttpMultiPart> ownedParts(parts);
@@ -66,8 +66,9 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
         started = manager->get(request);
     else
         started = manager->sendCustomRequest(request, verb, body);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)>
-        reply(started, [](QNetworkReply *r) { r->deleteLater(); });
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(started, [](QNetworkReply *r) {
+        r->deleteLater();
+    });
     // The form is read while the request is sent: it lives as long as the reply.
     if (ownedParts)
         ownedParts.release()->setParent(started);
@@ -102,8 +103,8 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
         const QString shown = url.toString(QUrl::RemoveQuery);
         QString error = reply->errorString();
         error.replace(url.toString(), shown);
-        throw HttpException(QStringLiteral("%1 %2: %3")
-                                .arg(QString::fromLatin1(verb), shown, error));
+        throw HttpException(
+            QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(verb), shown, error));
     }
     co_return HttpResponse(status.toInt(), reply->readAll(),
                            reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());

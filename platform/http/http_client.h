@@ -38,8 +38,8 @@ public:
 
 private:
     static QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers,
-                                          QByteArray body, int timeoutMs,
-                                          qint64 maxBodyBytes, QHttpMultiPart *parts = nullptr);
+                                          QByteArray body, int timeoutMs, qint64 maxBodyBytes,
+                                          QHttpMultiPart *parts = nullptr);
 };
 
 } // namespace veltora::http

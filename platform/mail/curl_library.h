@@ -29,8 +29,7 @@ public:
     CURLcode (*mimeType)(curl_mimepart *part, const char *type) = nullptr;
     CURLcode (*mimeEncoder)(curl_mimepart *part, const char *encoding) = nullptr;
     CURLcode (*mimeFilename)(curl_mimepart *part, const char *name) = nullptr;
-    CURLcode (*mimeHeaders)(curl_mimepart *part, curl_slist *headers, int takeOwnership)
-        = nullptr;
+    CURLcode (*mimeHeaders)(curl_mimepart *part, curl_slist *headers, int takeOwnership) = nullptr;
     CURLcode (*mimeSubparts)(curl_mimepart *part, curl_mime *subparts) = nullptr;
 
 private:

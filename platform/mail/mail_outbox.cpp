@@ -19,7 +19,8 @@ QString MailOutbox::folder()
 
 QString MailOutbox::deliver(const QByteArray &message)
 {
-    const QString name = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"))
+    const QString name = QDateTime::currentDateTimeUtc().toString(
+                             QStringLiteral("yyyyMMdd-HHmmss-zzz"))
                          + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(8)
                          + QStringLiteral(".eml");
     const QString path = folder() + QLatin1Char('/') + name;

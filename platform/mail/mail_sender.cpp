@@ -43,11 +43,11 @@ QCoro::Task<QString> MailSender::send(MailMessage message)
         co_await sending;
         co_return QStringLiteral("smtp://%1:%2").arg(server.host).arg(server.port);
     }
-    const QString path = MailOutbox::deliver(MimeWriter::render(message,
-                                                                QDateTime::currentDateTime()));
+    const QString path = MailOutbox::deliver(
+        MimeWriter::render(message, QDateTime::currentDateTime()));
     if (path.isEmpty())
-        throw MailException(QStringLiteral("cannot write to the outbox folder %1")
-                                .arg(MailOutbox::folder()));
+        throw MailException(
+            QStringLiteral("cannot write to the outbox folder %1").arg(MailOutbox::folder()));
     co_return path;
 }
 

@@ -134,8 +134,7 @@ QByteArray MimeWriter::mailbox(const QString &name, const QString &address)
     const QByteArray bracketed = '<' + address.toUtf8() + '>';
     if (name.isEmpty())
         return bracketed;
-    if (isPlainAscii(name) && !name.contains(QLatin1Char('"'))
-        && !name.contains(QLatin1Char('\\')))
+    if (isPlainAscii(name) && !name.contains(QLatin1Char('"')) && !name.contains(QLatin1Char('\\')))
         return '"' + name.toLatin1() + "\" " + bracketed;
     return encodeHeaderValue(name) + ' ' + bracketed;
 }
@@ -168,10 +167,10 @@ QByteArray MimeWriter::render(const MailMessage &message, const QDateTime &date)
     if (!message.inlineFiles.isEmpty()) {
         QList<QByteArray> related{html};
         for (const MailAttachment &file : message.inlineFiles) {
-            related.append(leaf(file.contentType, file.data,
-                                {"Content-ID: <" + file.contentId.toUtf8() + '>',
-                                 "Content-Disposition: inline; filename=\""
-                                     + file.fileName.toUtf8() + '"'}));
+            related.append(
+                leaf(file.contentType, file.data,
+                     {"Content-ID: <" + file.contentId.toUtf8() + '>',
+                      "Content-Disposition: inline; filename=\"" + file.fileName.toUtf8() + '"'}));
         }
         html = multipart("related", related);
     }

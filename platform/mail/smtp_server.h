@@ -12,7 +12,7 @@ struct SmtpServer
     int port = 587;
     QString username;
     QString password;
-    QString caFile;  ///< extra trusted CA certificates (PEM); the system's when empty
+    QString caFile; ///< extra trusted CA certificates (PEM); the system's when empty
     int timeoutSeconds = 60;
 };
 

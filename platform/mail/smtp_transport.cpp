@@ -33,8 +33,8 @@ void check(CURLcode code, const char *what)
 {
     if (code != CURLE_OK) {
         const char *text = CurlLibrary::instance().easyStrerror(code);
-        throw MailException(QStringLiteral("%1: %2").arg(QString::fromLatin1(what),
-                                                         QString::fromUtf8(text)));
+        throw MailException(
+            QStringLiteral("%1: %2").arg(QString::fromLatin1(what), QString::fromUtf8(text)));
     }
 }
 
@@ -111,8 +111,7 @@ void SmtpTransport::sendBlocking(const SmtpServer &server, const MailMessage &me
         throw MailException(QStringLiteral("cannot start the mail client"));
     CURL *handle = exchange.curl;
 
-    const QByteArray url = "smtp://" + server.host.toUtf8() + ':'
-                           + QByteArray::number(server.port);
+    const QByteArray url = "smtp://" + server.host.toUtf8() + ':' + QByteArray::number(server.port);
     const QByteArray from = '<' + message.fromAddress.toUtf8() + '>';
     const QByteArray username = server.username.toUtf8();
     const QByteArray password = server.password.toUtf8();
@@ -124,8 +123,8 @@ void SmtpTransport::sendBlocking(const SmtpServer &server, const MailMessage &me
         append(recipients, '<' + to.toUtf8() + '>');
     }
     Slist &headers = exchange.headers;
-    for (const QByteArray &header : MimeWriter::envelopeHeaders(message,
-                                                                QDateTime::currentDateTime()))
+    for (const QByteArray &header :
+         MimeWriter::envelopeHeaders(message, QDateTime::currentDateTime()))
         append(headers, header);
     // The top level of the tree is the choice between the text and the HTML body.
     append(headers, "Content-Type: multipart/alternative");
@@ -143,8 +142,8 @@ void SmtpTransport::sendBlocking(const SmtpServer &server, const MailMessage &me
             curl.mimeFilename(part, file.fileName.toUtf8().constData());
             Slist partHeaders;
             append(partHeaders, "Content-ID: <" + file.contentId.toUtf8() + '>');
-            append(partHeaders, "Content-Disposition: inline; filename=\""
-                                    + file.fileName.toUtf8() + '"');
+            append(partHeaders,
+                   "Content-Disposition: inline; filename=\"" + file.fileName.toUtf8() + '"');
             // The part takes over the list.
             curl.mimeHeaders(part, partHeaders.release(), 1);
         }
@@ -176,12 +175,11 @@ void SmtpTransport::sendBlocking(const SmtpServer &server, const MailMessage &me
     if (result != CURLE_OK) {
         // curl's detail names the step and the server's answer, never the password.
         const QString detail = QString::fromUtf8(errorBuffer).trimmed();
-        throw MailException(QStringLiteral("SMTP %1:%2: %3")
-                                .arg(server.host)
-                                .arg(server.port)
-                                .arg(detail.isEmpty()
-                                         ? QString::fromUtf8(curl.easyStrerror(result))
-                                         : detail));
+        throw MailException(
+            QStringLiteral("SMTP %1:%2: %3")
+                .arg(server.host)
+                .arg(server.port)
+                .arg(detail.isEmpty() ? QString::fromUtf8(curl.easyStrerror(result)) : detail));
     }
 }
 

@@ -23,8 +23,8 @@ QString textMember(const nlohmann::json &object, const char *name)
 
 ServiceAccountKey ServiceAccountKey::fromJson(const QByteArray &json)
 {
-    const nlohmann::json object = nlohmann::json::parse(json.constBegin(), json.constEnd(),
-                                                        nullptr, false);
+    const nlohmann::json object = nlohmann::json::parse(json.constBegin(), json.constEnd(), nullptr,
+                                                        false);
     // The parser's own message could quote the key's text: say only what is wrong.
     if (object.is_discarded() || !object.is_object())
         throw OAuthException(QStringLiteral("service-account key is not a JSON object"));

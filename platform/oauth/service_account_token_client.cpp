@@ -62,14 +62,14 @@ QCoro::Task<AccessToken> ServiceAccountTokenClient::accessToken(QStringList scop
     const QByteArray body = form.toString(QUrl::FullyEncoded).toLatin1();
 
     // Built outside the co_await: GCC 12 mishandles temporaries of awaited expressions.
-    const http::HttpHeaders headers{
-        {QByteArrayLiteral("Content-Type"),
-         QByteArrayLiteral("application/x-www-form-urlencoded")},
-        {QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")}};
+    const http::HttpHeaders headers{{QByteArrayLiteral("Content-Type"),
+                                     QByteArrayLiteral("application/x-www-form-urlencoded")},
+                                    {QByteArrayLiteral("Accept"),
+                                     QByteArrayLiteral("application/json")}};
     http::HttpResponse response;
     try {
-        QCoro::Task<http::HttpResponse> exchange
-            = http::HttpClient::post(QUrl(endpoint), headers, body, kTimeoutMs);
+        QCoro::Task<http::HttpResponse> exchange = http::HttpClient::post(QUrl(endpoint), headers,
+                                                                          body, kTimeoutMs);
         response = co_await exchange;
     } catch (const http::HttpException &e) {
         throw OAuthException(QStringLiteral("token request failed: %1").arg(e.message()));

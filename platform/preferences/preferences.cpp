@@ -16,11 +16,11 @@ void check(const QSettings &file, const char *what)
     case QSettings::NoError:
         return;
     case QSettings::AccessError:
-        throw PreferencesException(QStringLiteral("%1: access denied to %2")
-                                       .arg(QLatin1String(what), file.fileName()));
+        throw PreferencesException(
+            QStringLiteral("%1: access denied to %2").arg(QLatin1String(what), file.fileName()));
     case QSettings::FormatError:
-        throw PreferencesException(QStringLiteral("%1: unreadable file %2")
-                                       .arg(QLatin1String(what), file.fileName()));
+        throw PreferencesException(
+            QStringLiteral("%1: unreadable file %2").arg(QLatin1String(what), file.fileName()));
     }
 }
 
@@ -74,8 +74,7 @@ std::optional<QString> Preferences::getString(const QString &key)
 
 void Preferences::setBool(const QString &key, bool value)
 {
-    write(key, QStringLiteral("bool"),
-          value ? QStringLiteral("true") : QStringLiteral("false"));
+    write(key, QStringLiteral("bool"), value ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void Preferences::setString(const QString &key, const QString &value)

@@ -42,8 +42,7 @@ QString XlsxArchive::compoundDocumentReason(const QByteArray &bytes)
     // An encrypted workbook is a compound document holding an "EncryptionInfo" stream;
     // stream names are stored in UTF-16LE.
     const QString stream = QStringLiteral("EncryptionInfo");
-    const QByteArray utf16(reinterpret_cast<const char *>(stream.utf16()),
-                           stream.size() * 2);
+    const QByteArray utf16(reinterpret_cast<const char *>(stream.utf16()), stream.size() * 2);
     if (bytes.contains(utf16))
         return QStringLiteral("dosya parola ile korunuyor; parolayı kaldırıp .xlsx olarak "
                               "yeniden kaydedin");
@@ -58,8 +57,8 @@ XlsxArchive::XlsxArchive(const QByteArray &bytes, const XlsxLimits &limits)
     if (bytes.isEmpty())
         throw XlsxError(QStringLiteral("dosya boş"));
     if (bytes.size() > limits.maxFileBytes) {
-        throw XlsxError(QStringLiteral("dosya %1 sınırından büyük")
-                            .arg(megabytes(limits.maxFileBytes)));
+        throw XlsxError(
+            QStringLiteral("dosya %1 sınırından büyük").arg(megabytes(limits.maxFileBytes)));
     }
     const QString compound = compoundDocumentReason(bytes);
     if (!compound.isEmpty())
@@ -88,8 +87,7 @@ XlsxArchive::XlsxArchive(const QByteArray &bytes, const XlsxLimits &limits)
 
     const zip_int64_t count = zip_get_num_entries(d->archive, 0);
     if (count > limits.maxMembers) {
-        throw XlsxError(QStringLiteral("arşivde %1 öğeden fazlası var")
-                            .arg(limits.maxMembers));
+        throw XlsxError(QStringLiteral("arşivde %1 öğeden fazlası var").arg(limits.maxMembers));
     }
     qint64 declared = 0;
     for (zip_int64_t i = 0; i < count; ++i) {

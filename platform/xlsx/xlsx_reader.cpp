@@ -115,7 +115,7 @@ QString cellText(const pugi::xml_node &cell, const QStringList &sharedStrings)
     }
     if (type == QLatin1String("b"))
         return value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
-                                                      : QStringLiteral("FALSE");
+                                                     : QStringLiteral("FALSE");
     if (type.isEmpty() || type == QLatin1String("n"))
         return numberText(value);
     return value; // "str" (formula result), "e" (error value), dates as stored
@@ -138,9 +138,8 @@ QHash<QString, Relationship> readRelationships(XlsxArchive &archive)
          node = node.next_sibling()) {
         if (node.type() != pugi::node_element || !isNamed(node, "Relationship"))
             continue;
-        relationships.insert(XlsxXml::attribute(node, "Id"),
-                             {XlsxXml::attribute(node, "Type"),
-                              XlsxXml::attribute(node, "Target")});
+        relationships.insert(XlsxXml::attribute(node, "Id"), {XlsxXml::attribute(node, "Type"),
+                                                              XlsxXml::attribute(node, "Target")});
     }
     return relationships;
 }
@@ -191,8 +190,7 @@ XlsxSheet readSheet(XlsxArchive &archive, const QString &member, const QString &
     const pugi::xml_node data = child(document.document_element(), "sheetData");
     std::map<int, XlsxRow> rows;
     int previousRow = 0;
-    for (pugi::xml_node rowNode = data.first_child(); rowNode;
-         rowNode = rowNode.next_sibling()) {
+    for (pugi::xml_node rowNode = data.first_child(); rowNode; rowNode = rowNode.next_sibling()) {
         if (rowNode.type() != pugi::node_element || !isNamed(rowNode, "row"))
             continue;
         int number = previousRow + 1;
@@ -254,8 +252,8 @@ XlsxWorkbook XlsxReader::read(const QByteArray &bytes, const XlsxLimits &limits)
         const auto relationship = relationships.constFind(XlsxXml::attribute(node, "id"));
         if (relationship == relationships.constEnd())
             throw XlsxError(QStringLiteral("\"%1\" sayfasının bağlantısı eksik").arg(name));
-        result.sheets.append(readSheet(archive, resolveTarget(archive, relationship->target),
-                                       name, sharedStrings, limits));
+        result.sheets.append(readSheet(archive, resolveTarget(archive, relationship->target), name,
+                                       sharedStrings, limits));
     }
     if (result.sheets.isEmpty())
         throw XlsxError(QStringLiteral("çalışma kitabında hiç sayfa yok"));

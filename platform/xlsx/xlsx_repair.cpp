@@ -63,8 +63,7 @@ QByteArray repairWorksheet(const QByteArray &bytes, const QString &member)
     XlsxXml::parse(document, utf8, member, pugi::parse_full | pugi::parse_ws_pcdata);
     clearEmptyInlineStrings(document);
     std::ostringstream out;
-    document.save(out, "", pugi::format_raw | pugi::format_no_declaration,
-                  pugi::encoding_utf8);
+    document.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     const std::string text = out.str();
     return QByteArray(text.data(), qsizetype(text.size()));
 }
@@ -136,8 +135,7 @@ public:
         const zip_int64_t size = zip_source_tell(m_source);
         zip_source_seek(m_source, 0, SEEK_SET);
         bytes.resize(qsizetype(qMax<zip_int64_t>(0, size)));
-        const zip_int64_t read = zip_source_read(m_source, bytes.data(),
-                                                 zip_uint64_t(bytes.size()));
+        const zip_int64_t read = zip_source_read(m_source, bytes.data(), zip_uint64_t(bytes.size()));
         zip_source_close(m_source);
         if (read != size)
             throw XlsxError(QStringLiteral("arşiv yazılamadı"));

@@ -6,19 +6,20 @@
 
 namespace veltora::xlsx {
 
-void XlsxXml::parse(pugi::xml_document &document, const QByteArray &bytes,
-                    const QString &member, unsigned int options)
+void XlsxXml::parse(pugi::xml_document &document, const QByteArray &bytes, const QString &member,
+                    unsigned int options)
 {
-    const pugi::xml_parse_result result = document.load_buffer(
-        bytes.constData(), size_t(bytes.size()), options | pugi::parse_doctype);
+    const pugi::xml_parse_result result = document.load_buffer(bytes.constData(),
+                                                               size_t(bytes.size()),
+                                                               options | pugi::parse_doctype);
     if (!result) {
         throw XlsxError(QStringLiteral("\"%1\" geçerli bir XML değil (%2)")
                             .arg(member, QString::fromUtf8(result.description())));
     }
     for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
         if (node.type() == pugi::node_doctype) {
-            throw XlsxError(QStringLiteral("\"%1\" izin verilmeyen bir DTD bildirimi içeriyor")
-                                .arg(member));
+            throw XlsxError(
+                QStringLiteral("\"%1\" izin verilmeyen bir DTD bildirimi içeriyor").arg(member));
         }
     }
     if (!document.document_element())

@@ -14,8 +14,8 @@ class XlsxXml
 {
 public:
     /// Parses `bytes` into `document` with pugixml's `options`; a DOCTYPE is refused.
-    static void parse(pugi::xml_document &document, const QByteArray &bytes,
-                      const QString &member, unsigned int options);
+    static void parse(pugi::xml_document &document, const QByteArray &bytes, const QString &member,
+                      unsigned int options);
     /// The element name without its namespace prefix.
     static QString localName(const pugi::xml_node &node);
     /// The value of the attribute whose name without prefix is `name`.

@@ -47,8 +47,7 @@ protected:
     QString createAccount(const QString &email)
     {
         auth::EmbeddedAccountAdmin admin(storePath());
-        return QCoro::waitFor(admin.createUser(email, password(), QStringLiteral("Hesap")))
-            .uid;
+        return QCoro::waitFor(admin.createUser(email, password(), QStringLiteral("Hesap"))).uid;
     }
 
     void signIn(const QString &email)

@@ -1,9 +1,9 @@
 #include "app_test_fixture.h"
 #include "inactivity_wrapper.h"
-#include "write_marker.h"
 #include "manual_timer.h"
 #include "my_app.h"
 #include "sign_out.h"
+#include "write_marker.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -144,15 +144,13 @@ TEST_F(InactivityWrapperTest, PressesInsideTheDashboardResetBelow590)
         {"press with 595 left", 595, [&] { QTest::mousePress(button, Qt::LeftButton); }, 595},
         {"press with 590 left", 590, [&] { QTest::mousePress(button, Qt::LeftButton); }, 590},
         {"press with 589 left", 589, [&] { QTest::mousePress(button, Qt::LeftButton); }, 600},
-        {"press on the page itself", 10, [&] { QTest::mousePress(dashboard, Qt::LeftButton); },
-         600},
+        {"press on the page itself", 10, [&] { QTest::mousePress(dashboard, Qt::LeftButton); }, 600},
         {"right button", 10, [&] { QTest::mousePress(field, Qt::RightButton); }, 600},
         {"key press in a field", 300, [&] { QTest::keyPress(field, Qt::Key_A); }, 600},
         {"mouse movement", 300, [&] { QTest::mouseMove(button, QPoint(3, 3)); }, 300},
-        {"press outside the dashboard", 300,
-         [&] { QTest::mousePress(&outside, Qt::LeftButton); }, 300},
-        {"key press outside the dashboard", 300, [&] { QTest::keyPress(&outside, Qt::Key_A); },
+        {"press outside the dashboard", 300, [&] { QTest::mousePress(&outside, Qt::LeftButton); },
          300},
+        {"key press outside the dashboard", 300, [&] { QTest::keyPress(&outside, Qt::Key_A); }, 300},
         {"press on a dialog above it", 300, [&] { QTest::mousePress(&dialog, Qt::LeftButton); },
          300},
     };

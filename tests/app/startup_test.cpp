@@ -35,9 +35,13 @@ using namespace veltora::app;
 namespace {
 
 const char *const kFirebaseVariables[] = {
-    "VELTORA_FIREBASE_APIKEY", "VELTORA_FIREBASE_APPID", "VELTORA_FIREBASE_MESSAGINGSENDERID",
-    "VELTORA_FIREBASE_PROJECTID", "VELTORA_FIREBASE_AUTHDOMAIN",
-    "VELTORA_FIREBASE_STORAGEBUCKET", "VELTORA_FIREBASE_MEASUREMENTID",
+    "VELTORA_FIREBASE_APIKEY",
+    "VELTORA_FIREBASE_APPID",
+    "VELTORA_FIREBASE_MESSAGINGSENDERID",
+    "VELTORA_FIREBASE_PROJECTID",
+    "VELTORA_FIREBASE_AUTHDOMAIN",
+    "VELTORA_FIREBASE_STORAGEBUCKET",
+    "VELTORA_FIREBASE_MEASUREMENTID",
 };
 
 /// The view that the start leaves in `view`: once an existing store has been checked,
@@ -75,8 +79,7 @@ protected:
         core::CloudBackendRegistry::registerFactory(core::CloudBackendRegistry::kDefaultName, {});
         for (const char *name : kFirebaseVariables)
             qunsetenv(name);
-        for (const char *name :
-             {"VELTORA_DATA_DIR", "VELTORA_SETTINGS_FILE", "VELTORA_STORE_PATH"})
+        for (const char *name : {"VELTORA_DATA_DIR", "VELTORA_SETTINGS_FILE", "VELTORA_STORE_PATH"})
             qunsetenv(name);
     }
 
@@ -121,8 +124,9 @@ TEST_F(StartupTest, WithoutAProjectThePanelRunsOnTheEmbeddedStore)
     EXPECT_EQ(firestore::Firestore::instance(), app->firestore());
     EXPECT_EQ(auth::Auth::instance(), app->auth());
     // The database works and lives in the configured file.
-    QCoro::waitFor(firestore::Firestore::instance()->doc(QStringLiteral("configs/x")).set(
-        firestore::Map{{"a", 1}}));
+    QCoro::waitFor(firestore::Firestore::instance()
+                       ->doc(QStringLiteral("configs/x"))
+                       .set(firestore::Map{{"a", 1}}));
     EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("store.db"))));
     // The privileged account operations reach the same embedded accounts, so the
     // password dialogs' service-account road works in the running program.
@@ -171,11 +175,12 @@ TEST_F(StartupTest, FailedInitialisationShowsWhatIsMissing)
         {"cloud backend refuses",
          [this] {
              configureProject();
-             core::CloudBackendRegistry::registerFactory(
-                 core::CloudBackendRegistry::kDefaultName,
-                 [](const core::ProjectOptions &) -> core::CloudBackends {
-                     throw std::runtime_error("project not reachable");
-                 });
+             core::CloudBackendRegistry::registerFactory(core::CloudBackendRegistry::kDefaultName,
+                                                         [](const core::ProjectOptions &)
+                                                             -> core::CloudBackends {
+                                                             throw std::runtime_error(
+                                                                 "project not reachable");
+                                                         });
          },
          {"veltora-test", "project not reachable"}},
         {"store cannot be opened",

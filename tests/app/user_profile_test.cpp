@@ -44,12 +44,8 @@ TEST(UserProfileTest, FlagsCountOnlyWhenTheyAreTheBooleanTrue)
         bool reads;
     };
     const Case cases[] = {
-        {"true", true, true},
-        {"false", false, false},
-        {"text true", "true", false},
-        {"one", 1, false},
-        {"null", nullptr, false},
-        {"map", Map{{"value", true}}, false},
+        {"true", true, true}, {"false", false, false},  {"text true", "true", false},
+        {"one", 1, false},    {"null", nullptr, false}, {"map", Map{{"value", true}}, false},
     };
     struct Flag
     {
@@ -73,10 +69,9 @@ TEST(UserProfileTest, FlagsCountOnlyWhenTheyAreTheBooleanTrue)
 
 TEST(UserProfileTest, PermissionsGrantOnlyTitlesSetToTrue)
 {
-    const UserProfile profile(Map{{"permissions", Map{{"Soru Bankası", true},
-                                                      {"Duyurular", false},
-                                                      {"Üyeler", "true"},
-                                                      {"Mağaza", 1}}}});
+    const UserProfile profile(Map{
+        {"permissions",
+         Map{{"Soru Bankası", true}, {"Duyurular", false}, {"Üyeler", "true"}, {"Mağaza", 1}}}});
     EXPECT_TRUE(profile.hasPermission(QStringLiteral("Soru Bankası")));
     for (const char *title : {"Duyurular", "Üyeler", "Mağaza", "Yok"})
         EXPECT_FALSE(profile.hasPermission(QString::fromUtf8(title))) << title;
@@ -97,8 +92,7 @@ TEST(UserProfileTest, DisplayNameFallsBackToAccountNameThenEmailThenYonetici)
         QString shown;
     };
     const Case cases[] = {
-        {"stored, trimmed", "  Ayşe Kaya ", "Hesap Adı", "ayse@x.org",
-         QStringLiteral("Ayşe Kaya")},
+        {"stored, trimmed", "  Ayşe Kaya ", "Hesap Adı", "ayse@x.org", QStringLiteral("Ayşe Kaya")},
         {"blank stored", " \t ", "Hesap Adı", "ayse@x.org", QStringLiteral("Hesap Adı")},
         {"absent", Value(), "Hesap Adı", "ayse@x.org", QStringLiteral("Hesap Adı")},
         {"not text", 42, "Hesap Adı", "ayse@x.org", QStringLiteral("Hesap Adı")},
@@ -126,9 +120,8 @@ TEST(UserProfileTest, OtherReadersDefaultWhenAbsentOrOfAnotherType)
     EXPECT_TRUE(empty.recoveryCodes().isEmpty());
     EXPECT_FALSE(empty.securityPin().has_value());
 
-    const UserProfile wrongTypes(Map{{"adminQuickNotes", 5},
-                                     {"fcmToken", true},
-                                     {"recoveryCodes", "ABCD-EFGH"}});
+    const UserProfile wrongTypes(
+        Map{{"adminQuickNotes", 5}, {"fcmToken", true}, {"recoveryCodes", "ABCD-EFGH"}});
     EXPECT_EQ(wrongTypes.adminQuickNotes(), QString());
     EXPECT_EQ(wrongTypes.fcmToken(), QString());
     EXPECT_TRUE(wrongTypes.recoveryCodes().isEmpty());
@@ -138,8 +131,8 @@ TEST(UserProfileTest, OtherReadersDefaultWhenAbsentOrOfAnotherType)
         Value stored;
         QString text;
     };
-    for (const Pin &pin : {Pin{"0042", QStringLiteral("0042")}, Pin{123456, "123456"},
-                           Pin{123456.0, "123456"}}) {
+    for (const Pin &pin :
+         {Pin{"0042", QStringLiteral("0042")}, Pin{123456, "123456"}, Pin{123456.0, "123456"}}) {
         EXPECT_EQ(UserProfile(Map{{"securityPin", pin.stored}}).securityPin().value_or("<none>"),
                   pin.text);
     }

@@ -20,12 +20,11 @@ TEST_F(AccountAdminTest, CreatesAndFindsAccounts)
     EXPECT_EQ(missing.error, QString());
     EXPECT_FALSE(missing.value.has_value());
 
-    const auto created = settle(admin.createUser(email, QStringLiteral("Gecici-1"),
-                                                 QStringLiteral("Zeynep")));
+    const auto created = settle(
+        admin.createUser(email, QStringLiteral("Gecici-1"), QStringLiteral("Zeynep")));
     ASSERT_EQ(created.error, QString());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{28}$"))
-                    .match(created.value.uid)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^[A-Za-z0-9]{28}$")).match(created.value.uid).hasMatch())
         << created.value.uid.toStdString();
     EXPECT_EQ(created.value.email, email);
     EXPECT_EQ(created.value.displayName, QStringLiteral("Zeynep"));
@@ -48,8 +47,7 @@ TEST_F(AccountAdminTest, CreatesAndFindsAccounts)
          QStringLiteral("Gecici-2"), "email-already-in-use"},
         {"short password", QStringLiteral("yeni@veltora.test"), QStringLiteral("12345"),
          "weak-password"},
-        {"malformed address", QStringLiteral("yeni@"), QStringLiteral("Gecici-2"),
-         "invalid-email"},
+        {"malformed address", QStringLiteral("yeni@"), QStringLiteral("Gecici-2"), "invalid-email"},
     };
     for (const Case &c : refused) {
         SCOPED_TRACE(c.name);
@@ -74,8 +72,8 @@ TEST_F(AccountAdminTest, UpdatesOnlyTheGivenFields)
 {
     EmbeddedAccountAdmin admin(storePath());
     const QString email = QStringLiteral("guncel@veltora.test");
-    const auto created = settle(admin.createUser(email, QStringLiteral("Eski-Parola-1"),
-                                                 QStringLiteral("Eski Ad")));
+    const auto created = settle(
+        admin.createUser(email, QStringLiteral("Eski-Parola-1"), QStringLiteral("Eski Ad")));
     ASSERT_EQ(created.error, QString());
     const QString uid = created.value.uid;
     EmbeddedAuthBackend backend(storePath());
@@ -88,8 +86,7 @@ TEST_F(AccountAdminTest, UpdatesOnlyTheGivenFields)
     EXPECT_EQ(renamed.value.displayName, QStringLiteral("Yeni Ad"));
 
     // A refused change changes nothing, not even the valid part.
-    EXPECT_EQ(settle(admin.updateUser(uid, QStringLiteral("kisa"), QStringLiteral("Baska Ad")))
-                  .error,
+    EXPECT_EQ(settle(admin.updateUser(uid, QStringLiteral("kisa"), QStringLiteral("Baska Ad"))).error,
               "weak-password");
     EXPECT_EQ(settle(admin.lookupByEmail(email)).value->displayName, QStringLiteral("Yeni Ad"));
     EXPECT_EQ(settle(admin.updateUser(QStringLiteral("yok"), QStringLiteral("Yeni-Parola-2"),
@@ -116,8 +113,8 @@ TEST_F(AccountAdminTest, TwoClientsOnOneFileShareTheAccounts)
     EmbeddedAccountAdmin secondAdmin(storePath());
 
     const QString email = QStringLiteral("ortak@veltora.test");
-    const auto created = settle(firstAdmin.createUser(email, QStringLiteral("Ortak-Parola-1"),
-                                                      QStringLiteral("Ortak")));
+    const auto created = settle(
+        firstAdmin.createUser(email, QStringLiteral("Ortak-Parola-1"), QStringLiteral("Ortak")));
     ASSERT_EQ(created.error, QString());
     EXPECT_EQ(settle(secondAdmin.lookupByEmail(email)).value, created.value);
     EXPECT_EQ(settle(secondAdmin.createUser(email, QStringLiteral("Ortak-Parola-1"), QString()))

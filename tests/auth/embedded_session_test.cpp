@@ -179,8 +179,7 @@ TEST_F(EmbeddedSessionTest, PasswordResetMailCarriesAOneTimeCode)
     EmbeddedAuthBackend backend(storePath());
     EXPECT_EQ(settle(backend.sendPasswordResetEmail(QStringLiteral("yok@veltora.test"))).error,
               "user-not-found");
-    EXPECT_EQ(settle(backend.sendPasswordResetEmail(QStringLiteral("yok"))).error,
-              "invalid-email");
+    EXPECT_EQ(settle(backend.sendPasswordResetEmail(QStringLiteral("yok"))).error, "invalid-email");
     EXPECT_TRUE(outboxFiles().isEmpty());
 
     ASSERT_EQ(settle(backend.sendPasswordResetEmail(kEmail)).error, QString());

@@ -32,8 +32,7 @@ protected:
         return created.value;
     }
 
-    QString signInError(EmbeddedAuthBackend &backend, const QString &email,
-                        const QString &password)
+    QString signInError(EmbeddedAuthBackend &backend, const QString &email, const QString &password)
     {
         return settle(backend.signInWithEmailAndPassword(email, password)).error;
     }
@@ -73,8 +72,7 @@ TEST_F(EmbeddedSignInTest, OutcomesOfSignIn)
     const SignInCase cases[] = {
         {"right password", "aktif@veltora.test", kPassword, ""},
         {"address in other case", "AKTIF@Veltora.Test", kPassword, ""},
-        {"wrong password", "aktif@veltora.test", QStringLiteral("Dogru-Parola-8"),
-         "wrong-password"},
+        {"wrong password", "aktif@veltora.test", QStringLiteral("Dogru-Parola-8"), "wrong-password"},
         {"password with blank", "aktif@veltora.test", kPassword + QLatin1Char(' '),
          "wrong-password"},
         {"unknown account", "yok@veltora.test", kPassword, "user-not-found"},
@@ -194,8 +192,7 @@ TEST_F(EmbeddedSignInTest, UnknownAddressTakesAsLongAsAWrongPassword)
     const qint64 unknown = timeOf(QStringLiteral("yok@veltora.test"));
     // The same hash; a wrong password also records its failure.
     EXPECT_GT(unknown, wrong / 4) << unknown << " ns against " << wrong << " ns";
-    EXPECT_EQ(store.signIn(QStringLiteral("yok@veltora.test"), kPassword).error,
-              "user-not-found");
+    EXPECT_EQ(store.signIn(QStringLiteral("yok@veltora.test"), kPassword).error, "user-not-found");
 }
 
 TEST_F(EmbeddedSignInTest, AccountsStayOutOfAnotherProgramsDatabase)

@@ -1,7 +1,7 @@
 // The cloud authentication backend against the authentication emulator of tests/peers.
+#include "blocking_wait.h"
 #include "cloud_account_admin.h"
 #include "cloud_auth_backend.h"
-#include "blocking_wait.h"
 #include "test_peers.h"
 
 #include <QCoroTask>
@@ -30,7 +30,8 @@ protected:
         m_base = QStringLiteral("http://127.0.0.1:%1").arg(port);
         m_config.apiKey = QStringLiteral("fake-api-key");
         m_config.projectId = QStringLiteral("demo-veltora");
-        m_config.identityToolkitUrl = QUrl(m_base + QStringLiteral("/identitytoolkit.googleapis.com"));
+        m_config.identityToolkitUrl = QUrl(m_base
+                                           + QStringLiteral("/identitytoolkit.googleapis.com"));
         m_config.secureTokenUrl = QUrl(m_base + QStringLiteral("/securetoken.googleapis.com"));
         m_config.timeoutMs = 10000;
         // The emulator takes "owner" as the service account's token.
@@ -44,7 +45,8 @@ protected:
 
     static QString uniqueEmail()
     {
-        return QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral("@veltora.test");
+        return QUuid::createUuid().toString(QUuid::Id128).left(12)
+               + QStringLiteral("@veltora.test");
     }
 
     template<typename T>
@@ -73,8 +75,8 @@ protected:
     /// A raw Identity Toolkit POST, outside the code under test: status and body.
     QPair<int, json> rawPost(const QString &path, const json &body, bool asOwner)
     {
-        QNetworkRequest request(QUrl(m_base + QStringLiteral("/identitytoolkit.googleapis.com")
-                                     + path));
+        QNetworkRequest request(
+            QUrl(m_base + QStringLiteral("/identitytoolkit.googleapis.com") + path));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         if (asOwner)
             request.setRawHeader("Authorization", "Bearer owner");
@@ -107,7 +109,8 @@ TEST_F(CloudAuthEmulator, SignInAndOut)
     const AuthUser created = newAccount(email);
     QSignalSpy changed(m_auth.get(), &AuthBackend::currentUserChanged);
 
-    const AuthUser user = run(m_auth->signInWithEmailAndPassword(email, QStringLiteral("secret-1")));
+    const AuthUser user = run(
+        m_auth->signInWithEmailAndPassword(email, QStringLiteral("secret-1")));
     EXPECT_EQ(user.uid, created.uid);
     EXPECT_EQ(user.email, email);
     EXPECT_EQ(m_auth->currentUser(), user);
@@ -250,7 +253,8 @@ TEST_F(CloudAuthEmulator, PasswordResetMailIsRequested)
     newAccount(email);
 
     run(m_auth->sendPasswordResetEmail(email));
-    QNetworkRequest request(QUrl(m_base + QStringLiteral("/emulator/v1/projects/demo-veltora/oobCodes")));
+    QNetworkRequest request(
+        QUrl(m_base + QStringLiteral("/emulator/v1/projects/demo-veltora/oobCodes")));
     std::unique_ptr<QNetworkReply> reply(m_network.get(request));
     QSignalSpy finished(reply.get(), &QNetworkReply::finished);
     ASSERT_TRUE(finished.wait(10000));
@@ -299,8 +303,8 @@ TEST_F(CloudAuthEmulator, PrivilegedLookupCreateAndUpdate)
     const QString email = uniqueEmail();
     EXPECT_FALSE(run(m_admin->lookupByEmail(email)));
 
-    const AuthUser created = run(m_admin->createUser(email, QStringLiteral("secret-1"),
-                                                     QStringLiteral("  Ayşe Yılmaz ")));
+    const AuthUser created = run(
+        m_admin->createUser(email, QStringLiteral("secret-1"), QStringLiteral("  Ayşe Yılmaz ")));
     EXPECT_FALSE(created.uid.isEmpty());
     EXPECT_EQ(created.displayName, QStringLiteral("Ayşe Yılmaz"));
     const auto found = run(m_admin->lookupByEmail(email));

@@ -1,8 +1,8 @@
 // The HTTP requests of the cloud authentication backend, recorded by an in-process stub.
+#include "blocking_wait.h"
 #include "cloud_account_admin.h"
 #include "cloud_auth_backend.h"
 #include "identity_toolkit_http.h"
-#include "blocking_wait.h"
 #include "recording_http_server.h"
 
 #include <QCoroTask>
@@ -71,11 +71,13 @@ TEST_F(CloudAuthRequests, LookupThenUpdateOfAFoundAccount)
     m_server.answer(kUpdate, 200, R"({"localId":"u1"})");
     auto accounts = admin();
 
-    const auto found = veltora::testing::blockingWait(accounts->lookupByEmail(QStringLiteral("a@b.co")));
+    const auto found = veltora::testing::blockingWait(
+        accounts->lookupByEmail(QStringLiteral("a@b.co")));
     ASSERT_TRUE(found);
     EXPECT_EQ(found->uid, QStringLiteral("u1"));
-    veltora::testing::blockingWait(accounts->updateUser(QStringLiteral("u1"), QStringLiteral("Temp-123"),
-                                        QStringLiteral("  Ali Veli ")));
+    veltora::testing::blockingWait(accounts->updateUser(QStringLiteral("u1"),
+                                                        QStringLiteral("Temp-123"),
+                                                        QStringLiteral("  Ali Veli ")));
 
     ASSERT_EQ(m_server.requests().size(), 2);
     EXPECT_EQ(m_askedScopes,
@@ -90,7 +92,8 @@ TEST_F(CloudAuthRequests, LookupThenUpdateOfAFoundAccount)
     EXPECT_EQ(m_server.requests()[0].path, kLookup);
     EXPECT_EQ(body(0), json({{"email", {"a@b.co"}}}));
     EXPECT_EQ(m_server.requests()[1].path, kUpdate);
-    EXPECT_EQ(body(1), json({{"localId", "u1"}, {"password", "Temp-123"}, {"displayName", "Ali Veli"}}));
+    EXPECT_EQ(body(1),
+              json({{"localId", "u1"}, {"password", "Temp-123"}, {"displayName", "Ali Veli"}}));
 }
 
 TEST_F(CloudAuthRequests, SignUpThenNameTheNewAccount)
@@ -112,7 +115,8 @@ TEST_F(CloudAuthRequests, SignUpThenNameTheNewAccount)
         m_config.identityToolkitUrl = QUrl(server.baseUrl());
 
         const AuthUser user = veltora::testing::blockingWait(
-            admin()->createUser(QStringLiteral("n@b.co"), QStringLiteral("Temp-123"), c.displayName));
+            admin()->createUser(QStringLiteral("n@b.co"), QStringLiteral("Temp-123"),
+                                c.displayName));
         EXPECT_EQ(user.uid, QStringLiteral("new-id"));
 
         const auto &requests = server.requests();
@@ -121,8 +125,9 @@ TEST_F(CloudAuthRequests, SignUpThenNameTheNewAccount)
         EXPECT_EQ(requests[0].query, "key=web-api-key");
         EXPECT_FALSE(requests[0].headers.contains("authorization"));
         EXPECT_EQ(requests[0].headers.value("content-type"), "application/json");
-        EXPECT_EQ(json::parse(requests[0].body.toStdString()),
-                  json({{"email", "n@b.co"}, {"password", "Temp-123"}, {"returnSecureToken", true}}));
+        EXPECT_EQ(json::parse(requests[0].body.toStdString()), json({{"email", "n@b.co"},
+                                                                     {"password", "Temp-123"},
+                                                                     {"returnSecureToken", true}}));
         if (c.named) {
             EXPECT_EQ(requests[1].path, kUpdate);
             EXPECT_EQ(requests[1].headers.value("authorization"), "Bearer tok");
@@ -142,7 +147,9 @@ TEST_F(CloudAuthRequests, OnlyStatus200Succeeds)
         m_config.identityToolkitUrl = QUrl(server.baseUrl());
         auto accounts = admin();
 
-        EXPECT_FALSE(veltora::testing::blockingWait(accounts->lookupByEmail(QStringLiteral("a@b.co")))) << status;
+        EXPECT_FALSE(
+            veltora::testing::blockingWait(accounts->lookupByEmail(QStringLiteral("a@b.co"))))
+            << status;
         EXPECT_EQ(errorCode(accounts->updateUser(QStringLiteral("u1"), QStringLiteral("p"),
                                                  std::nullopt)),
                   QStringLiteral("internal-error"));
@@ -254,7 +261,8 @@ TEST_F(CloudAuthRequests, NoAnswerInTimeIsANetworkFailure)
     CloudAuthBackend auth(m_config);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(errorCode(auth.signInWithEmailAndPassword(QStringLiteral("a@b.co"), QStringLiteral("p"))),
+    EXPECT_EQ(errorCode(
+                  auth.signInWithEmailAndPassword(QStringLiteral("a@b.co"), QStringLiteral("p"))),
               QStringLiteral("network-request-failed"));
     EXPECT_LT(clock.elapsed(), 3000);
 }

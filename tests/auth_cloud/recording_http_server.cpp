@@ -77,10 +77,14 @@ void RecordingHttpServer::readFrom(QTcpSocket *socket)
             reply = answers.size() > 1 ? answers.takeFirst() : answers.first();
         if (reply.first == 204)
             reply.second.clear(); // a 204 answer has no body
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.first) + " X\r\n"
-                         "Content-Type: application/json\r\n"
-                         "Content-Length: " + QByteArray::number(reply.second.size()) + "\r\n"
-                         "\r\n" + reply.second;
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.first)
+                         + " X\r\n"
+                           "Content-Type: application/json\r\n"
+                           "Content-Length: "
+                         + QByteArray::number(reply.second.size())
+                         + "\r\n"
+                           "\r\n"
+                         + reply.second;
         socket->write(out);
     }
 }

@@ -21,7 +21,7 @@ public:
     struct Request
     {
         QByteArray method;
-        QByteArray path;   ///< without the query
+        QByteArray path; ///< without the query
         QByteArray query;
         QHash<QByteArray, QByteArray> headers; ///< names in lower case
         QByteArray body;

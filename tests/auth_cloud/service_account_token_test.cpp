@@ -50,9 +50,10 @@ TEST_F(ServiceAccountTokens, GrantForBothScopesThenBearerCalls)
     const QString keyFile = settings.path(QStringLiteral("key.json"));
     QFile file(keyFile);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(keys.serviceAccountJson(QStringLiteral("demo-veltora"),
-                                       QStringLiteral("panel@demo-veltora.iam.example"),
-                                       tokenService.baseUrl().toString() + QStringLiteral("/token")));
+    file.write(
+        keys.serviceAccountJson(QStringLiteral("demo-veltora"),
+                                QStringLiteral("panel@demo-veltora.iam.example"),
+                                tokenService.baseUrl().toString() + QStringLiteral("/token")));
     file.close();
     settings.set(QStringLiteral("firebase/serviceAccountKeyFile"), keyFile);
 
@@ -65,8 +66,8 @@ TEST_F(ServiceAccountTokens, GrantForBothScopesThenBearerCalls)
     const QUrlQuery grant(QString::fromUtf8(tokenService.requests().first().body));
     QByteArray header;
     QByteArray claims;
-    ASSERT_TRUE(keys.verifyJwt(grant.queryItemValue(QStringLiteral("assertion")).toUtf8(),
-                               &header, &claims));
+    ASSERT_TRUE(keys.verifyJwt(grant.queryItemValue(QStringLiteral("assertion")).toUtf8(), &header,
+                               &claims));
     const nlohmann::json parsed = nlohmann::json::parse(claims.toStdString());
     EXPECT_EQ(parsed["scope"], "https://www.googleapis.com/auth/identitytoolkit "
                                "https://www.googleapis.com/auth/cloud-platform");
@@ -89,9 +90,10 @@ TEST_F(ServiceAccountTokens, OneGrantServesSeveralCalls)
     const QString keyFile = settings.path(QStringLiteral("key.json"));
     QFile file(keyFile);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(keys.serviceAccountJson(
-        QStringLiteral("demo-veltora"), QStringLiteral("panel@demo-veltora.iam.example"),
-        tokenService.baseUrl().toString() + QStringLiteral("/token")));
+    file.write(
+        keys.serviceAccountJson(QStringLiteral("demo-veltora"),
+                                QStringLiteral("panel@demo-veltora.iam.example"),
+                                tokenService.baseUrl().toString() + QStringLiteral("/token")));
     file.close();
     settings.set(QStringLiteral("firebase/serviceAccountKeyFile"), keyFile);
 

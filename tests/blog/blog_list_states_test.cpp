@@ -74,11 +74,10 @@ protected:
 
 TEST_F(BlogListStates, TheRemovalEntryOfAnAuthorsMenuIsDrawnInRed)
 {
-    set(QStringLiteral("blog_authors/u1"),
-        {{"displayName", "Ayşe Yılmaz"},
-         {"email", "ayse@veltora.test"},
-         {"status", "active"},
-         {"createdAt", FieldValue::serverTimestamp()}});
+    set(QStringLiteral("blog_authors/u1"), {{"displayName", "Ayşe Yılmaz"},
+                                            {"email", "ayse@veltora.test"},
+                                            {"status", "active"},
+                                            {"createdAt", FieldValue::serverTimestamp()}});
     openView();
     BlogAuthorsTab *tab = view->authorsTab();
     ASSERT_TRUE(waitFor([&] { return tab->model()->rowCount() == 1; }));
@@ -107,10 +106,9 @@ TEST_F(BlogListStates, BulletinListsReadEmptyUntilTheirFirstDelivery)
 {
     set(QStringLiteral("newsletter_subscribers/a"),
         {{"email", "a@okur.test"}, {"createdAt", FieldValue::serverTimestamp()}});
-    set(QStringLiteral("admin_requests/q1"),
-        {{"type", "guidance_question"},
-         {"question", "Nasıl çalışmalıyım?"},
-         {"createdAt", FieldValue::serverTimestamp()}});
+    set(QStringLiteral("admin_requests/q1"), {{"type", "guidance_question"},
+                                              {"question", "Nasıl çalışmalıyım?"},
+                                              {"createdAt", FieldValue::serverTimestamp()}});
     openView();
     view->selectTab(BlogManagementView::Bulletin);
     BlogBulletinTab *tab = view->bulletinTab();
@@ -120,8 +118,7 @@ TEST_F(BlogListStates, BulletinListsReadEmptyUntilTheirFirstDelivery)
         CardListView *list;
         QString empty;
     } lists[] = {
-        {tab->subscriberModel(), tab->subscriberList(),
-         QStringLiteral("Henüz bülten abonesi yok.")},
+        {tab->subscriberModel(), tab->subscriberList(), QStringLiteral("Henüz bülten abonesi yok.")},
         {tab->questionModel(), tab->questionList(),
          QStringLiteral("Henüz iletilen rehberlik sorusu yok.")},
     };
@@ -185,9 +182,8 @@ TEST_F(BlogListStates, FailingQueriesShowTheTabsAsEmpty)
     EXPECT_EQ(authors->totalCard()->value(), QStringLiteral("0"));
     view->selectTab(BlogManagementView::Bulletin);
     ASSERT_TRUE(failed(bulletin->subscriberCountModel()));
-    ASSERT_TRUE(waitFor([&] {
-        return bulletin->subscriberCount()->text() == QStringLiteral("0 Abone");
-    }));
+    ASSERT_TRUE(
+        waitFor([&] { return bulletin->subscriberCount()->text() == QStringLiteral("0 Abone"); }));
     view->selectTab(BlogManagementView::Analytics);
     ASSERT_TRUE(failed(view->analyticsTab()->model()));
     ASSERT_TRUE(waitFor([&] { return !view->analyticsTab()->isLoading(); }));

@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 
 using namespace veltora;
-using veltora::testing::TestPeers;
 using veltora::testing::blockingWait;
+using veltora::testing::TestPeers;
 
 namespace {
 
@@ -46,16 +46,18 @@ TEST(CloudDefaultApp, SignsInReadsWritesAndListens)
     auth::CloudAuthConfig adminConfig = auth::CloudAuthConfig::fromSettings();
     adminConfig.apiKey = QStringLiteral("fake-api-key");
     adminConfig.projectId = QStringLiteral("demo-veltora");
-    auth::CloudAccountAdmin accounts(adminConfig, [](QStringList) -> QCoro::Task<std::optional<QString>> {
-        co_return QStringLiteral("owner");
-    });
+    auth::CloudAccountAdmin accounts(adminConfig,
+                                     [](QStringList) -> QCoro::Task<std::optional<QString>> {
+                                         co_return QStringLiteral("owner");
+                                     });
     const QString uid = blockingWait(accounts.createUser(email, QStringLiteral("secret-1"),
                                                          QStringLiteral("Ayşe")))
                             .uid;
 
     cloud::CloudPlugin::registerBackends();
     QObject owner;
-    core::DefaultApp *app = core::DefaultApp::initialize(core::ProjectOptions::fromSettings(), &owner);
+    core::DefaultApp *app = core::DefaultApp::initialize(core::ProjectOptions::fromSettings(),
+                                                         &owner);
     ASSERT_FALSE(app->isEmbedded());
     auth::Auth *clientAuth = auth::Auth::instance();
     firestore::Firestore *db = firestore::Firestore::instance();
@@ -70,19 +72,23 @@ TEST(CloudDefaultApp, SignsInReadsWritesAndListens)
 
     const firestore::DocumentReference profile = db->doc(QStringLiteral("users/") + uid);
     QList<firestore::DocumentSnapshot> seen;
-    firestore::ListenerRegistration listener = profile.addSnapshotListener(
-        &owner, [&](const firestore::DocumentSnapshot &s) { seen.append(s); });
+    firestore::ListenerRegistration listener
+        = profile.addSnapshotListener(&owner, [&](const firestore::DocumentSnapshot &s) {
+              seen.append(s);
+          });
 
     blockingWait(profile.set({{QStringLiteral("role"), firestore::Value(QStringLiteral("admin"))},
                               {QStringLiteral("needs2faVerification"), firestore::Value(true)}}));
-    blockingWait(profile.update({{QStringLiteral("needs2faVerification"), firestore::Value(false)}}));
+    blockingWait(
+        profile.update({{QStringLiteral("needs2faVerification"), firestore::Value(false)}}));
     const firestore::DocumentSnapshot stored = blockingWait(profile.get());
     EXPECT_EQ(stored.get(QStringLiteral("role")), firestore::Value(QStringLiteral("admin")));
     EXPECT_EQ(stored.get(QStringLiteral("needs2faVerification")), firestore::Value(false));
 
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return !seen.isEmpty() && seen.last().exists()
-               && seen.last().get(QStringLiteral("needs2faVerification")) == firestore::Value(false);
+               && seen.last().get(QStringLiteral("needs2faVerification"))
+                      == firestore::Value(false);
     }));
 
     blockingWait(clientAuth->signOut());

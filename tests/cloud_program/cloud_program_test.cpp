@@ -43,9 +43,9 @@ inline void PrintTo(const Value &value, std::ostream *out)
 } // namespace veltora::firestore
 
 using namespace veltora;
+using veltora::testing::blockingWait;
 using veltora::testing::RunningProgram;
 using veltora::testing::TestPeers;
-using veltora::testing::blockingWait;
 
 namespace {
 
@@ -87,7 +87,8 @@ protected:
     {
         ASSERT_GT(TestPeers::authEmulatorPort(), 0) << "the authentication emulator is not running";
         ASSERT_GT(TestPeers::firestorePeerPort(), 0) << "the document database peer is not running";
-        const QString authBase = QStringLiteral("http://127.0.0.1:%1").arg(TestPeers::authEmulatorPort());
+        const QString authBase = QStringLiteral("http://127.0.0.1:%1")
+                                     .arg(TestPeers::authEmulatorPort());
         m_identityToolkitUrl = authBase + QStringLiteral("/identitytoolkit.googleapis.com");
         m_secureTokenUrl = authBase + QStringLiteral("/securetoken.googleapis.com");
         m_endpoint = QStringLiteral("127.0.0.1:%1").arg(TestPeers::firestorePeerPort());
@@ -97,8 +98,11 @@ protected:
         config.projectId = kProject;
         config.endpoint = m_endpoint;
         m_db = std::make_unique<firestore::Firestore>(
-            std::make_unique<firestore::CloudFirestoreBackend>(
-                config, [](bool) -> QCoro::Task<QString> { co_return QStringLiteral("owner"); }));
+            std::make_unique<firestore::CloudFirestoreBackend>(config,
+                                                               [](bool) -> QCoro::Task<QString> {
+                                                                   co_return QStringLiteral(
+                                                                       "owner");
+                                                               }));
     }
 
     /// An account on the emulator (accounts:signUp) and its profile in the peer.
@@ -109,9 +113,10 @@ protected:
         config.projectId = kProject;
         config.identityToolkitUrl = QUrl(m_identityToolkitUrl);
         config.secureTokenUrl = QUrl(m_secureTokenUrl);
-        auth::CloudAccountAdmin accounts(config, [](QStringList) -> QCoro::Task<std::optional<QString>> {
-            co_return QStringLiteral("owner");
-        });
+        auth::CloudAccountAdmin accounts(config,
+                                         [](QStringList) -> QCoro::Task<std::optional<QString>> {
+                                             co_return QStringLiteral("owner");
+                                         });
         const QString name = QStringLiteral("Ayşe Yılmaz");
         QCoro::Task<auth::AuthUser> creating = accounts.createUser(email, password, name);
         const QString uid = blockingWait(std::move(creating)).uid;
@@ -139,7 +144,8 @@ protected:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("VELTORA_SETTINGS_FILE"), m_settings.path(QStringLiteral("settings.ini")));
+        env.insert(QStringLiteral("VELTORA_SETTINGS_FILE"),
+                   m_settings.path(QStringLiteral("settings.ini")));
         env.insert(QStringLiteral("VELTORA_DATA_DIR"), m_settings.path(QStringLiteral("data")));
         env.insert(QStringLiteral("VELTORA_FIREBASE_APIKEY"), kApiKey);
         env.insert(QStringLiteral("VELTORA_FIREBASE_APPID"), QStringLiteral("1:1:web:1"));
@@ -172,7 +178,9 @@ TEST_F(CloudProgram, SignsInWithPasswordAndMailedCodeAndFollowsTheProfile)
     RunningProgram program;
     ASSERT_TRUE(program.start(QStringLiteral(VELTORA_PROGRAM), QStringLiteral(PROGRAM_HAND),
                               programEnvironment()));
-    const auto log = [&program] { return program.errorOutput().toStdString(); };
+    const auto log = [&program] {
+        return program.errorOutput().toStdString();
+    };
     ASSERT_TRUE(program.waitShown(QStringLiteral("LoginScreen"), kStepMs)) << log();
     // The cloud backends came from their plug-in.
     QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
@@ -197,7 +205,8 @@ TEST_F(CloudProgram, SignsInWithPasswordAndMailedCodeAndFollowsTheProfile)
     // The mail is in the outbox once the screen shows the second step.
     const QList<QByteArray> mails = mailsIn(outbox());
     ASSERT_EQ(mails.size(), 1);
-    EXPECT_TRUE(mails.first().contains("To: <" + email.toUtf8() + ">")) << mails.first().left(600).data();
+    EXPECT_TRUE(mails.first().contains("To: <" + email.toUtf8() + ">"))
+        << mails.first().left(600).data();
     static const QRegularExpression codePattern(QStringLiteral("kodunuz: (\\d{6})"));
     const QRegularExpressionMatch match = codePattern.match(plainTextOf(mails.first()));
     ASSERT_TRUE(match.hasMatch()) << plainTextOf(mails.first()).toStdString();

@@ -30,7 +30,10 @@ public:
     }
     /// Like command(); answers what the hand put after the command's name (empty for most).
     std::optional<QByteArray> answer(const QStringList &fields, int timeoutMs);
-    bool waitShown(const QString &name, int timeoutMs) { return command({"wait", name}, timeoutMs); }
+    bool waitShown(const QString &name, int timeoutMs)
+    {
+        return command({"wait", name}, timeoutMs);
+    }
     bool waitGone(const QString &name, int timeoutMs) { return command({"gone", name}, timeoutMs); }
     bool type(const QString &name, const QString &text, int timeoutMs)
     {

@@ -44,9 +44,12 @@ protected:
 TEST_F(VideoFetcherTest, AFullPlayerAnswerIsTheOnlyRequest)
 {
     sources.answer(Source::Player, kId,
-                   {QStringLiteral("KPSS Tarih &amp; İnkılap"), QStringLiteral("Hoca&#39;nın Kanalı"),
+                   {QStringLiteral("KPSS Tarih &amp; İnkılap"),
+                    QStringLiteral("Hoca&#39;nın Kanalı"),
                     QStringLiteral("00:00 Giriş\n02:10 - Osmanlı Kuruluş Dönemi"),
-                    QStringLiteral("3723"), QStringLiteral("15400"), {}});
+                    QStringLiteral("3723"),
+                    QStringLiteral("15400"),
+                    {}});
 
     const auto meta = fetch(QStringLiteral("https://youtu.be/") + kId);
 
@@ -80,14 +83,22 @@ TEST_F(VideoFetcherTest, EachStageFillsOnlyWhatTheEarlierOnesLeftEmpty)
                    {QStringLiteral("Oyuncu Başlığı"), {}, {}, QStringLiteral("0"), {}, {}});
     sources.fail(Source::Mirror1, kId, Failure::NotFound);
     sources.answer(Source::Mirror2, kId,
-                   {QStringLiteral("Ayna Başlığı"), QStringLiteral("Ayna Kanalı"),
+                   {QStringLiteral("Ayna Başlığı"),
+                    QStringLiteral("Ayna Kanalı"),
                     QStringLiteral("Ayna açıklaması burada yeterince uzun bir cümle."),
-                    QStringLiteral("754"), QStringLiteral("0"), {}});
+                    QStringLiteral("754"),
+                    QStringLiteral("0"),
+                    {}});
     sources.watchPage(kId, "<script>var a={\"approxDurationMs\":\"999000\",\"viewCount\":\"4321\","
                            "\"shortDescription\":\"Sayfa açıklaması\"};</script>");
     // Never asked: title and author are both known after the mirrors.
-    sources.answer(Source::OEmbed, kId, {QStringLiteral("oEmbed"), QStringLiteral("oEmbed"),
-                                         {}, {}, {}, QStringLiteral("https://x.test/c.png")});
+    sources.answer(Source::OEmbed, kId,
+                   {QStringLiteral("oEmbed"),
+                    QStringLiteral("oEmbed"),
+                    {},
+                    {},
+                    {},
+                    QStringLiteral("https://x.test/c.png")});
 
     const auto meta = fetch(kId);
 
@@ -96,7 +107,8 @@ TEST_F(VideoFetcherTest, EachStageFillsOnlyWhatTheEarlierOnesLeftEmpty)
               (QList<Source>{Source::Player, Source::Mirror1, Source::Mirror2, Source::WatchPage}));
     EXPECT_EQ(meta->title, QStringLiteral("Oyuncu Başlığı"));
     EXPECT_EQ(meta->instructor, QStringLiteral("Ayna Kanalı"));
-    EXPECT_EQ(meta->description, QStringLiteral("Ayna açıklaması burada yeterince uzun bir cümle."));
+    EXPECT_EQ(meta->description,
+              QStringLiteral("Ayna açıklaması burada yeterince uzun bir cümle."));
     EXPECT_EQ(meta->durationText, QStringLiteral("12:34"));
     EXPECT_EQ(meta->viewsCount, 4321);
     EXPECT_EQ(meta->thumbnailUrl, cover(QStringLiteral("hqdefault.jpg")));
@@ -114,23 +126,26 @@ TEST_F(VideoFetcherTest, BrokenAnswersMoveOnToTheNextSource)
     // Each broken form at the player and the first mirror; the second mirror and oEmbed
     // still fill the record.
     const Failure forms[] = {Failure::TooManyRequests, Failure::HtmlInsteadOfJson,
-                             Failure::TruncatedJson, Failure::WrongContentType,
-                             Failure::NotFound};
+                             Failure::TruncatedJson, Failure::WrongContentType, Failure::NotFound};
     for (const Failure form : forms) {
         const QString id = QStringLiteral("broken%1_xyz").arg(int(form));
         sources.fail(Source::Player, id, form);
         sources.fail(Source::Mirror1, id, form);
-        sources.answer(Source::Mirror2, id, {{}, {}, {}, QStringLiteral("307"),
-                                             QStringLiteral("12"), {}});
+        sources.answer(Source::Mirror2, id,
+                       {{}, {}, {}, QStringLiteral("307"), QStringLiteral("12"), {}});
         sources.answer(Source::OEmbed, id,
-                       {QStringLiteral("TYT Paragraf"), QStringLiteral("Kanal"), {}, {}, {},
+                       {QStringLiteral("TYT Paragraf"),
+                        QStringLiteral("Kanal"),
+                        {},
+                        {},
+                        {},
                         QStringLiteral("https://cdn.test/kapak.png")});
 
         const auto meta = fetch(id);
 
         ASSERT_TRUE(meta) << int(form);
-        EXPECT_EQ(sources.asked(id), (QList<Source>{Source::Player, Source::Mirror1,
-                                                    Source::Mirror2, Source::OEmbed}))
+        EXPECT_EQ(sources.asked(id),
+                  (QList<Source>{Source::Player, Source::Mirror1, Source::Mirror2, Source::OEmbed}))
             << int(form);
         EXPECT_EQ(meta->title, QStringLiteral("TYT Paragraf"));
         EXPECT_EQ(meta->instructor, QStringLiteral("Kanal"));
@@ -164,7 +179,11 @@ TEST_F(VideoFetcherTest, TheRelayIsAskedOnlyWhenOEmbedGivesNoUsableAnswer)
         if (c.oembed)
             sources.fail(Source::OEmbed, id, *c.oembed);
         sources.answer(Source::Relay, id,
-                       {QStringLiteral("Röle Başlığı"), QStringLiteral("Röle Kanalı"), {}, {}, {},
+                       {QStringLiteral("Röle Başlığı"),
+                        QStringLiteral("Röle Kanalı"),
+                        {},
+                        {},
+                        {},
                         QStringLiteral("https://cdn.test/vi/x/sddefault.jpg")});
 
         QElapsedTimer timer;
@@ -177,8 +196,7 @@ TEST_F(VideoFetcherTest, TheRelayIsAskedOnlyWhenOEmbedGivesNoUsableAnswer)
             EXPECT_EQ(meta->title, QStringLiteral("Röle Başlığı")) << c.id;
             EXPECT_EQ(meta->instructor, QStringLiteral("Röle Kanalı")) << c.id;
             // A "default.jpg" picture other than hqdefault gives way to the platform's.
-            EXPECT_EQ(meta->thumbnailUrl, sources.thumbnailBase() + "/vi/" + id
-                                              + "/hqdefault.jpg");
+            EXPECT_EQ(meta->thumbnailUrl, sources.thumbnailBase() + "/vi/" + id + "/hqdefault.jpg");
         } else {
             EXPECT_EQ(meta->title, QStringLiteral("Ders Videosu")) << c.id;
         }
@@ -226,8 +244,13 @@ TEST_F(VideoFetcherTest, TheWatchPageIsReadWithinItsLimits)
 TEST_F(VideoFetcherTest, AnEndlessPlayerAnswerIsGivenUpAtItsLimit)
 {
     sources.fail(Source::Player, kId, Failure::EndlessBody);
-    sources.answer(Source::Mirror1, kId, {QStringLiteral("Ayna"), QStringLiteral("Kanal"), {},
-                                          QStringLiteral("60"), QStringLiteral("5"), {}});
+    sources.answer(Source::Mirror1, kId,
+                   {QStringLiteral("Ayna"),
+                    QStringLiteral("Kanal"),
+                    {},
+                    QStringLiteral("60"),
+                    QStringLiteral("5"),
+                    {}});
     QElapsedTimer timer;
     timer.start();
     const auto meta = fetch(kId);
@@ -252,9 +275,8 @@ TEST_F(VideoFetcherTest, AVideoNoSourceKnowsGetsTheDefaultsAndTextWithoutAnIdGet
     EXPECT_EQ(meta->takeaways,
               (QStringList{QStringLiteral("Genel dersi sınav soru kalıpları ve taktikleri."),
                            QStringLiteral("ÖSYM sınav analizi ve kritik püf noktalar.")}));
-    EXPECT_EQ(sources.asked(),
-              (QList<Source>{Source::Player, Source::Mirror1, Source::Mirror2, Source::OEmbed,
-                             Source::WatchPage}));
+    EXPECT_EQ(sources.asked(), (QList<Source>{Source::Player, Source::Mirror1, Source::Mirror2,
+                                              Source::OEmbed, Source::WatchPage}));
 
     const int before = sources.asked().size();
     EXPECT_FALSE(fetch(QStringLiteral("kısa metin, bağlantı yok")));

@@ -56,8 +56,7 @@ TEST(VideoRules, ExtractsTheVideoIdFromLinksOfEveryShape)
         {"", ""},
     };
     for (const IdCase &c : cases) {
-        EXPECT_EQ(YouTubeScraperService::extractVideoId(QString::fromUtf8(c.input),
-                                                        publicHosts()),
+        EXPECT_EQ(YouTubeScraperService::extractVideoId(QString::fromUtf8(c.input), publicHosts()),
                   QString::fromUtf8(c.id))
             << c.input;
     }
@@ -69,11 +68,12 @@ TEST(VideoRules, LinkDomainsComeFromTheSettings)
     hosts.mainDomain = QStringLiteral("video.example");
     hosts.shortDomain = QStringLiteral("vid.ex");
     // The dot of a domain is literal: "videoXexample" is no link.
-    EXPECT_EQ(YouTubeScraperService::extractVideoId(
-                  QStringLiteral("https://vid.ex/a1_B2-c3D4e"), hosts),
+    EXPECT_EQ(YouTubeScraperService::extractVideoId(QStringLiteral("https://vid.ex/a1_B2-c3D4e"),
+                                                    hosts),
               QStringLiteral("a1_B2-c3D4e"));
-    EXPECT_EQ(YouTubeScraperService::extractVideoId(
-                  QStringLiteral("watch: videoXexample/watch?v=a1_B2-c3D4e"), hosts),
+    EXPECT_EQ(YouTubeScraperService::extractVideoId(QStringLiteral(
+                                                        "watch: videoXexample/watch?v=a1_B2-c3D4e"),
+                                                    hosts),
               QStringLiteral("videoXexamp"));
 }
 
@@ -149,7 +149,8 @@ TEST(VideoRules, KeyPointsComeFromBulletsAndTimeStampsThenSentences)
           QStringLiteral("Beylikten devlete geçiş"), QStringLiteral("Fetret Devri ve sonrası")}},
         {"\r\n  • Tek madde burada  \r\n\r\n", {QStringLiteral("Tek madde burada")}},
         {"1:02–Tire ile başlık burada", {QStringLiteral("Tire ile başlık burada")}},
-        {"- " "Bu madde tam seksen karakterden uzun olduğu için hiçbir şekilde listeye alınmaz "
+        {"- "
+         "Bu madde tam seksen karakterden uzun olduğu için hiçbir şekilde listeye alınmaz "
          "ve atlanır.",
          // Too long for a point: the line is read again as a sentence, dash and all.
          {QStringLiteral("- Bu madde tam seksen karakterden uzun olduğu için hiçbir şekilde "
@@ -170,9 +171,10 @@ TEST(VideoRules, KeyPointsComeFromBulletsAndTimeStampsThenSentences)
 
 TEST(VideoRules, FormatsSecondsAndDecodesEscapes)
 {
-    const std::pair<qint64, const char *> durations[] = {
-        {0, ""}, {-5, ""}, {1, "00:01"}, {307, "05:07"}, {754, "12:34"}, {3599, "59:59"},
-        {3600, "1:00:00"}, {3723, "1:02:03"}, {36000 + 61, "10:01:01"}};
+    const std::pair<qint64, const char *> durations[]
+        = {{0, ""},           {-5, ""},          {1, "00:01"},
+           {307, "05:07"},    {754, "12:34"},    {3599, "59:59"},
+           {3600, "1:00:00"}, {3723, "1:02:03"}, {36000 + 61, "10:01:01"}};
     for (const auto &[seconds, text] : durations)
         EXPECT_EQ(YouTubeScraperService::formatSeconds(seconds), QString::fromUtf8(text))
             << seconds;

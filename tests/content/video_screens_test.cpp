@@ -5,9 +5,9 @@
 #include "video_editor_dialog.h"
 #include "video_grid_view.h"
 #include "video_management_view.h"
+#include "video_sources.h"
 #include "video_table_row.h"
 #include "youtube_scraper_service.h"
-#include "video_sources.h"
 
 #include "admin_dropdown.h"
 #include "admin_tab_bar.h"
@@ -56,8 +56,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<firestore::Firestore>(std::make_unique<firestore::EmbeddedBackend>(
-            dir.filePath(QStringLiteral("store.db"))));
+        db = std::make_unique<firestore::Firestore>(
+            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
         firestore::Firestore::setInstance(db.get());
     }
 
@@ -76,9 +76,8 @@ protected:
         view = new VideoManagementView(window.get());
         layout->addWidget(view);
         window->show();
-        EXPECT_TRUE(waitFor([this] {
-            return view->content() != VideoManagementView::Content::Loading;
-        }));
+        EXPECT_TRUE(
+            waitFor([this] { return view->content() != VideoManagementView::Content::Loading; }));
         return view;
     }
 
@@ -146,9 +145,12 @@ TEST_F(VideoScreensTest, BulkImportWritesEveryResolvedLineAndKeepsAStoredPrice)
                    {QStringLiteral("price"), 40},
                    {QStringLiteral("createdAt"), created}});
     sources.answer(Source::Player, kKnown,
-                   {QStringLiteral("YKS Geometri Kampı"), QStringLiteral("Mert Hoca"),
-                    QStringLiteral("• Üçgende açılar ve kenarlar"), QStringLiteral("1500"),
-                    QStringLiteral("2400"), {}});
+                   {QStringLiteral("YKS Geometri Kampı"),
+                    QStringLiteral("Mert Hoca"),
+                    QStringLiteral("• Üçgende açılar ve kenarlar"),
+                    QStringLiteral("1500"),
+                    QStringLiteral("2400"),
+                    {}});
     openLibrary();
 
     view->bulkButton()->click();
@@ -158,9 +160,9 @@ TEST_F(VideoScreensTest, BulkImportWritesEveryResolvedLineAndKeepsAStoredPrice)
     QObject::connect(dialog, &BulkVideoImportDialog::statusChanged, dialog,
                      [&statuses](const QString &text) { statuses.append(text); });
     dialog->linksEdit()->setPlainText(QStringLiteral("https://youtu.be/") + kKnown
-                                      + QStringLiteral("\r\n\r\n   \nbağlantı değil\n")
-                                      + kUnknown + QStringLiteral("\n  https://www.youtube.com/"
-                                                                  "watch?v=")
+                                      + QStringLiteral("\r\n\r\n   \nbağlantı değil\n") + kUnknown
+                                      + QStringLiteral("\n  https://www.youtube.com/"
+                                                       "watch?v=")
                                       + kKnown + QStringLiteral("&t=5s  "));
     dialog->fetchButton()->click();
     ASSERT_TRUE(waitFor([dialog] { return dialog->statusText().startsWith(QStringLiteral("✅")); }));
@@ -246,12 +248,20 @@ TEST_F(VideoScreensTest, BulkImportRowsCanBeRemovedBeforeSaving)
 TEST_F(VideoScreensTest, ClosingTheBulkImportDuringAFetchStopsItAndWritesNothing)
 {
     sources.answer(Source::Player, kKnown,
-                   {QStringLiteral("KPSS Tarih"), QStringLiteral("Ayşe Hoca"), QString(),
-                    QStringLiteral("600"), QStringLiteral("10"), {}});
+                   {QStringLiteral("KPSS Tarih"),
+                    QStringLiteral("Ayşe Hoca"),
+                    QString(),
+                    QStringLiteral("600"),
+                    QStringLiteral("10"),
+                    {}});
     const QString sentinel = QStringLiteral("sentinelV_3");
     sources.answer(Source::Player, sentinel,
-                   {QStringLiteral("Son"), QStringLiteral("Ayşe Hoca"), QString(),
-                    QStringLiteral("60"), QStringLiteral("1"), {}});
+                   {QStringLiteral("Son"),
+                    QStringLiteral("Ayşe Hoca"),
+                    QString(),
+                    QStringLiteral("60"),
+                    QStringLiteral("1"),
+                    {}});
     openLibrary();
     view->bulkButton()->click();
     auto dialog = ModalSheet::topmost<BulkVideoImportDialog>(view);
@@ -266,8 +276,8 @@ TEST_F(VideoScreensTest, ClosingTheBulkImportDuringAFetchStopsItAndWritesNothing
     // closed dialog's fetch has had its answer too and would have gone on to the next line.
     ASSERT_TRUE(QCoro::waitFor(content::YouTubeScraperService::fetchVideoDetails(sentinel)));
     EXPECT_TRUE(sources.asked(kUnknown).isEmpty());
-    store(sentinel, video(QStringLiteral("Son"), QStringLiteral("kpss"), QStringLiteral("Tarih"),
-                          1, 1700000000000));
+    store(sentinel, video(QStringLiteral("Son"), QStringLiteral("kpss"), QStringLiteral("Tarih"), 1,
+                          1700000000000));
     ASSERT_TRUE(waitFor([this] { return shownIds().contains(QStringLiteral("sentinelV_3")); }));
     EXPECT_EQ(shownIds(), QStringList{sentinel});
 }
@@ -275,9 +285,12 @@ TEST_F(VideoScreensTest, ClosingTheBulkImportDuringAFetchStopsItAndWritesNothing
 TEST_F(VideoScreensTest, EditorFetchesTheDetailsAndSavesANewVideo)
 {
     sources.answer(Source::Player, kKnown,
-                   {QStringLiteral("KPSS Tarih - İslamiyet Öncesi"), QStringLiteral("Ali Hoca"),
+                   {QStringLiteral("KPSS Tarih - İslamiyet Öncesi"),
+                    QStringLiteral("Ali Hoca"),
                     QStringLiteral("00:10 - Hun devleti ve teşkilatı\n01:20 Göktürk kitabeleri"),
-                    QStringLiteral("754"), QStringLiteral("15400"), {}});
+                    QStringLiteral("754"),
+                    QStringLiteral("15400"),
+                    {}});
     openLibrary();
     view->addButton()->click();
     auto dialog = ModalSheet::topmost<VideoEditorDialog>(view);
@@ -370,7 +383,8 @@ TEST_F(VideoScreensTest, EditorRefusesBadInputAndWritesNothing)
     dialog->linkField()->setText(QStringLiteral("sentinelVid"));
     dialog->titleField()->setText(QStringLiteral("Gözcü"));
     dialog->submitButton()->click();
-    ASSERT_TRUE(waitFor([this] { return shownIds() == QStringList{QStringLiteral("sentinelVid")}; }));
+    ASSERT_TRUE(
+        waitFor([this] { return shownIds() == QStringList{QStringLiteral("sentinelVid")}; }));
     for (const char *id : {"refusedVid1", "refusedVid2", "refusedVid3"})
         EXPECT_FALSE(exists(QString::fromLatin1(id))) << id;
 }
@@ -383,8 +397,13 @@ TEST_F(VideoScreensTest, AddingAStoredPaidVideoAgainShowsAndKeepsItsPrice)
                    {QStringLiteral("isFree"), false},
                    {QStringLiteral("price"), 60},
                    {QStringLiteral("createdAt"), created}});
-    sources.answer(Source::Player, kKnown, {QStringLiteral("Yeni Başlık"), QStringLiteral("K"),
-                                            {}, QStringLiteral("60"), QStringLiteral("9"), {}});
+    sources.answer(Source::Player, kKnown,
+                   {QStringLiteral("Yeni Başlık"),
+                    QStringLiteral("K"),
+                    {},
+                    QStringLiteral("60"),
+                    QStringLiteral("9"),
+                    {}});
     openLibrary();
     view->addButton()->click();
     auto dialog = ModalSheet::topmost<VideoEditorDialog>(view);
@@ -450,12 +469,10 @@ TEST_F(VideoScreensTest, TheLibraryCountsEveryVideoAndFiltersByExamSubjectAndSea
     store(QStringLiteral("kpssTarih01"),
           video(QStringLiteral("İnkılap Tarihi"), QStringLiteral("kpss"), QStringLiteral("Tarih"),
                 15400, 1000));
-    store(QStringLiteral("yksMatemat1"),
-          video(QStringLiteral("Problemler"), QStringLiteral("yks"), QStringLiteral("Matematik"),
-                999, 2000));
-    store(QStringLiteral("allTurkce01"),
-          video(QStringLiteral("Paragraf"), QStringLiteral("all"), QStringLiteral("Türkçe"),
-                2345678, 3000));
+    store(QStringLiteral("yksMatemat1"), video(QStringLiteral("Problemler"), QStringLiteral("yks"),
+                                               QStringLiteral("Matematik"), 999, 2000));
+    store(QStringLiteral("allTurkce01"), video(QStringLiteral("Paragraf"), QStringLiteral("all"),
+                                               QStringLiteral("Türkçe"), 2345678, 3000));
     // Without createdAt: neither listed nor counted.
     store(QStringLiteral("noCreation1"), {{QStringLiteral("title"), QStringLiteral("Yok")},
                                           {QStringLiteral("examType"), QStringLiteral("kpss")}});
@@ -466,30 +483,29 @@ TEST_F(VideoScreensTest, TheLibraryCountsEveryVideoAndFiltersByExamSubjectAndSea
     EXPECT_EQ(view->statValues(), (QStringList{QStringLiteral("3"), QStringLiteral("1"),
                                                QStringLiteral("1"), QStringLiteral("2.4M")}));
 
-    QTest::mouseClick(view->examTabs(), Qt::LeftButton, {},
-                      view->examTabs()->cellRect(1).center());
-    EXPECT_EQ(shownIds(), (QStringList{QStringLiteral("allTurkce01"), QStringLiteral("kpssTarih01")}));
-    QTest::mouseClick(view->examTabs(), Qt::LeftButton, {},
-                      view->examTabs()->cellRect(2).center());
-    EXPECT_EQ(shownIds(), (QStringList{QStringLiteral("allTurkce01"), QStringLiteral("yksMatemat1")}));
+    QTest::mouseClick(view->examTabs(), Qt::LeftButton, {}, view->examTabs()->cellRect(1).center());
+    EXPECT_EQ(shownIds(),
+              (QStringList{QStringLiteral("allTurkce01"), QStringLiteral("kpssTarih01")}));
+    QTest::mouseClick(view->examTabs(), Qt::LeftButton, {}, view->examTabs()->cellRect(2).center());
+    EXPECT_EQ(shownIds(),
+              (QStringList{QStringLiteral("allTurkce01"), QStringLiteral("yksMatemat1")}));
     view->subjectChip(QStringLiteral("Matematik"))->click();
     EXPECT_EQ(shownIds(), QStringList{QStringLiteral("yksMatemat1")});
     // Unselecting the chosen chip goes back to every subject.
     view->subjectChip(QStringLiteral("Matematik"))->click();
     EXPECT_EQ(view->subjectFilter(), QStringLiteral("Tümü"));
-    QTest::mouseClick(view->examTabs(), Qt::LeftButton, {},
-                      view->examTabs()->cellRect(0).center());
+    QTest::mouseClick(view->examTabs(), Qt::LeftButton, {}, view->examTabs()->cellRect(0).center());
     EXPECT_EQ(shownIds().size(), 3);
 
     view->searchField()->setText(QStringLiteral("  TARİH "));
-    ASSERT_TRUE(waitFor([this] { return shownIds() == QStringList{QStringLiteral("kpssTarih01")}; }));
+    ASSERT_TRUE(
+        waitFor([this] { return shownIds() == QStringList{QStringLiteral("kpssTarih01")}; }));
     EXPECT_TRUE(view->clearSearchButton()->isVisible());
     view->searchField()->setText(QStringLiteral("ayşe hoca"));
     ASSERT_TRUE(waitFor([this] { return shownIds().size() == 3; }));
     view->searchField()->setText(QStringLiteral("kimya"));
-    ASSERT_TRUE(waitFor([this] {
-        return view->content() == VideoManagementView::Content::NoMatches;
-    }));
+    ASSERT_TRUE(
+        waitFor([this] { return view->content() == VideoManagementView::Content::NoMatches; }));
     EXPECT_FALSE(view->firstVideoButton()->isVisible());
     EXPECT_EQ(view->statValues().value(0), QStringLiteral("3"));
     view->clearSearchButton()->click();
@@ -525,14 +541,15 @@ TEST_F(VideoScreensTest, CardsShowTheReadersDefaults)
                && view->grid()->cardFor(QStringLiteral("fullVideo01"));
     }));
     EXPECT_EQ(view->grid()->cardFor(QStringLiteral("bareVideo01"))->shownTexts(),
-              (QStringList{QStringLiteral("ALL"), QStringLiteral("★ 25 VP"), QStringLiteral("Genel"),
-                           QStringLiteral("👤 Eğitmen"), QStringLiteral("Başlıksız Video"),
-                           QStringLiteral("0 izlenme")}));
+              (QStringList{QStringLiteral("ALL"), QStringLiteral("★ 25 VP"),
+                           QStringLiteral("Genel"), QStringLiteral("👤 Eğitmen"),
+                           QStringLiteral("Başlıksız Video"), QStringLiteral("0 izlenme")}));
     const content::VideoItemWidget *full = view->grid()->cardFor(QStringLiteral("fullVideo01"));
     EXPECT_EQ(full->shownTexts(),
-              (QStringList{QStringLiteral("YKS"), QStringLiteral("ÜCRETSİZ"), QStringLiteral("24:15"),
-                           QStringLiteral("Genel"), QStringLiteral("👤 Eğitmen"),
-                           QStringLiteral("<b>Kalın</b> başlık"), QStringLiteral("1000.0B izlenme")}));
+              (QStringList{QStringLiteral("YKS"), QStringLiteral("ÜCRETSİZ"),
+                           QStringLiteral("24:15"), QStringLiteral("Genel"),
+                           QStringLiteral("👤 Eğitmen"), QStringLiteral("<b>Kalın</b> başlık"),
+                           QStringLiteral("1000.0B izlenme")}));
     // Stored text is never read as markup.
     for (const QLabel *label : full->findChildren<QLabel *>())
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
@@ -555,9 +572,8 @@ TEST_F(VideoScreensTest, CardsShowTheReadersDefaults)
                            QStringLiteral("0"), QStringLiteral("★ 25 Veltora Puanı")}));
     EXPECT_EQ(bareRow->cover()->url().toString(),
               sources.thumbnailBase() + QStringLiteral("/vi/bareVideo01/hqdefault.jpg"));
-    ASSERT_TRUE(waitFor([bareRow] {
-        return bareRow->cover()->state() == NetworkImage::State::Ready;
-    }));
+    ASSERT_TRUE(
+        waitFor([bareRow] { return bareRow->cover()->state() == NetworkImage::State::Ready; }));
     EXPECT_EQ(view->grid()->cardFor(QStringLiteral("fullVideo01"))->shownTexts().value(6),
               QStringLiteral("ÜCRETSİZ"));
 }

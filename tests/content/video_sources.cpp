@@ -42,8 +42,10 @@ VideoSources::VideoSources(TestSettings &settings, QObject *parent)
         stub->listen();
 
     m_web.route("/youtubei/v1/player", [this](const HttpStub::Request &request) {
-        const QString id = QJsonDocument::fromJson(request.body).object()
-                               .value(QStringLiteral("videoId")).toString();
+        const QString id = QJsonDocument::fromJson(request.body)
+                               .object()
+                               .value(QStringLiteral("videoId"))
+                               .toString();
         record(Source::Player, id, request);
         return replyFor(Source::Player, id);
     });
@@ -59,8 +61,8 @@ VideoSources::VideoSources(TestSettings &settings, QObject *parent)
     });
     const auto mirrorRoute = [this](Source source) {
         return [this, source](const HttpStub::Request &request) {
-            const QString id = QString::fromUtf8(request.target.mid(
-                QByteArrayLiteral("/api/v1/videos/").size()));
+            const QString id = QString::fromUtf8(
+                request.target.mid(QByteArrayLiteral("/api/v1/videos/").size()));
             record(source, id, request);
             return replyFor(source, id);
         };
@@ -133,20 +135,27 @@ int VideoSources::coverRequests() const
 QString VideoSources::name(Source source)
 {
     switch (source) {
-    case Source::Player: return QStringLiteral("player");
-    case Source::Mirror1: return QStringLiteral("mirror1");
-    case Source::Mirror2: return QStringLiteral("mirror2");
-    case Source::OEmbed: return QStringLiteral("oembed");
-    case Source::Relay: return QStringLiteral("relay");
-    case Source::WatchPage: return QStringLiteral("watch");
+    case Source::Player:
+        return QStringLiteral("player");
+    case Source::Mirror1:
+        return QStringLiteral("mirror1");
+    case Source::Mirror2:
+        return QStringLiteral("mirror2");
+    case Source::OEmbed:
+        return QStringLiteral("oembed");
+    case Source::Relay:
+        return QStringLiteral("relay");
+    case Source::WatchPage:
+        return QStringLiteral("watch");
     }
     return {};
 }
 
 HttpStub::Reply VideoSources::replyFor(Source source, const QString &videoId) const
 {
-    return m_replies.value(source).value(
-        videoId, HttpStub::Reply{404, "<html><body>Not Found</body></html>", "text/html"});
+    return m_replies.value(source).value(videoId,
+                                         HttpStub::Reply{404, "<html><body>Not Found</body></html>",
+                                                         "text/html"});
 }
 
 void VideoSources::record(Source source, const QString &videoId, const HttpStub::Request &request)
@@ -167,8 +176,9 @@ HttpStub::Reply VideoSources::failureReply(Failure failure)
     case Failure::Unauthorized:
         return {401, "Unauthorized", "text/plain"};
     case Failure::HtmlInsteadOfJson:
-        return {200, "<!DOCTYPE html><html><head><title>Hata</title></head>"
-                     "<body><h1>Bakımdayız</h1></body></html>",
+        return {200,
+                "<!DOCTYPE html><html><head><title>Hata</title></head>"
+                "<body><h1>Bakımdayız</h1></body></html>",
                 "text/html; charset=utf-8"};
     case Failure::TruncatedJson:
         return {200, "{\"videoDetails\":{\"title\":\"Yar\xc4\xb1m kalan ba\xc5\x9f"};

@@ -24,8 +24,8 @@ public:
 
     /// The ways a source can fail.
     enum class Failure {
-        NotFound,         ///< 404
-        TooManyRequests,  ///< 429
+        NotFound,        ///< 404
+        TooManyRequests, ///< 429
         HtmlInsteadOfJson,
         TruncatedJson,
         EndlessBody,      ///< headers, then a body that never ends

@@ -22,8 +22,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<firestore::Firestore>(std::make_unique<firestore::EmbeddedBackend>(
-            dir.filePath(QStringLiteral("store.db"))));
+        db = std::make_unique<firestore::Firestore>(
+            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
         firestore::Firestore::setInstance(db.get());
     }
     void TearDown() override { firestore::Firestore::setInstance(nullptr); }
@@ -57,8 +57,8 @@ protected:
 
 TEST_F(VideoStoreTest, ImportWritesANewVideoAsFree)
 {
-    QCoro::waitFor(VideoStore::import(fetched(QStringLiteral("newVideo123"),
-                                              QStringLiteral("Yeni"))));
+    QCoro::waitFor(
+        VideoStore::import(fetched(QStringLiteral("newVideo123"), QStringLiteral("Yeni"))));
     const Map data = stored(QStringLiteral("newVideo123"));
     EXPECT_EQ(data.value("id").toString(), QStringLiteral("newVideo123"));
     EXPECT_EQ(data.value("youtubeVideoId").toString(), QStringLiteral("newVideo123"));
@@ -80,15 +80,16 @@ TEST_F(VideoStoreTest, ReimportRefreshesDetailsButKeepsPriceFreedomAndCreation)
 {
     const firestore::Timestamp created = firestore::Timestamp::fromMillisecondsSinceEpoch(
         1700000000000);
-    QCoro::waitFor(db->doc(QStringLiteral("academy_videos/paidVideo12"))
-                       .set({{QStringLiteral("title"), QStringLiteral("Eski Başlık")},
-                             {QStringLiteral("isFree"), false},
-                             {QStringLiteral("price"), 40},
-                             {QStringLiteral("createdAt"), created},
-                             {QStringLiteral("coverUrl"), QStringLiteral("https://ozel.test/k.png")}}));
+    QCoro::waitFor(
+        db->doc(QStringLiteral("academy_videos/paidVideo12"))
+            .set({{QStringLiteral("title"), QStringLiteral("Eski Başlık")},
+                  {QStringLiteral("isFree"), false},
+                  {QStringLiteral("price"), 40},
+                  {QStringLiteral("createdAt"), created},
+                  {QStringLiteral("coverUrl"), QStringLiteral("https://ozel.test/k.png")}}));
 
-    QCoro::waitFor(VideoStore::import(fetched(QStringLiteral("paidVideo12"),
-                                              QStringLiteral("Yeni Başlık"))));
+    QCoro::waitFor(
+        VideoStore::import(fetched(QStringLiteral("paidVideo12"), QStringLiteral("Yeni Başlık"))));
 
     const Map data = stored(QStringLiteral("paidVideo12"));
     EXPECT_EQ(data.value("title").toString(), QStringLiteral("Yeni Başlık"));
@@ -129,8 +130,9 @@ TEST_F(VideoStoreTest, UpdatingAVideoThatIsGoneRaisesNotFound)
     // QCoro::waitFor does not hand a raised error on: it is caught inside the task.
     const QString code = QCoro::waitFor([]() -> QCoro::Task<QString> {
         try {
-            QCoro::Task<void> update = VideoStore::update(
-                QStringLiteral("goneVideo12"), {{QStringLiteral("title"), QStringLiteral("X")}});
+            QCoro::Task<void> update = VideoStore::update(QStringLiteral("goneVideo12"),
+                                                          {{QStringLiteral("title"),
+                                                            QStringLiteral("X")}});
             co_await update;
         } catch (const firestore::FirestoreException &e) {
             co_return e.code();
@@ -138,6 +140,6 @@ TEST_F(VideoStoreTest, UpdatingAVideoThatIsGoneRaisesNotFound)
         co_return QString();
     }());
     EXPECT_EQ(code, QStringLiteral("not-found"));
-    EXPECT_FALSE(QCoro::waitFor(db->doc(QStringLiteral("academy_videos/goneVideo12")).get())
-                     .exists());
+    EXPECT_FALSE(
+        QCoro::waitFor(db->doc(QStringLiteral("academy_videos/goneVideo12")).get()).exists());
 }

@@ -2,20 +2,20 @@
 
 #include "access_denied_view.h"
 #include "admin_sidebar.h"
-#include "viewer_aware_screen.h"
-#include "panel_assets.h"
 #include "dashboard_header.h"
 #include "guncelleme_dialog.h"
+#include "panel_assets.h"
 #include "panel_module.h"
 #include "quick_stats_bar.h"
 #include "stat_chip.h"
+#include "viewer_aware_screen.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
-#include <QPushButton>
 
 namespace veltora::test {
 
@@ -55,15 +55,21 @@ TEST(PanelPermissions, RuleAndVisibleModules)
     };
     const QList<Case> cases = {
         {"head manager sees all 22", QStringLiteral("yonetici"), {}, all},
-        {"head manager ignores a false grant", QStringLiteral("yonetici"),
-         {{QStringLiteral("Soru Bankası"), false}}, all},
+        {"head manager ignores a false grant",
+         QStringLiteral("yonetici"),
+         {{QStringLiteral("Soru Bankası"), false}},
+         all},
         {"admin without grants sees nothing", QStringLiteral("admin"), {}, {}},
-        {"admin granted only the question bank", QStringLiteral("admin"),
-         grant({QStringLiteral("Soru Bankası")}), {QStringLiteral("Soru Bankası")}},
-        {"admin granted the reserved titles", QStringLiteral("admin"),
-         grant({PanelModule::kAdmins, PanelModule::kFeatures}), {}},
-        {"admin granted everything but the reserved pair", QStringLiteral("admin"),
-         grant(all), withoutReserved},
+        {"admin granted only the question bank",
+         QStringLiteral("admin"),
+         grant({QStringLiteral("Soru Bankası")}),
+         {QStringLiteral("Soru Bankası")}},
+        {"admin granted the reserved titles",
+         QStringLiteral("admin"),
+         grant({PanelModule::kAdmins, PanelModule::kFeatures}),
+         {}},
+        {"admin granted everything but the reserved pair", QStringLiteral("admin"), grant(all),
+         withoutReserved},
         {"any other role follows the map", QStringLiteral("user"), grant(all), withoutReserved},
         {"role text compared with case", QStringLiteral("Yonetici"), {}, {}},
     };
@@ -73,8 +79,8 @@ TEST(PanelPermissions, RuleAndVisibleModules)
     EXPECT_EQ(all.size(), 22);
     EXPECT_FALSE(AdminDashboard::hasPermission(PanelModule::kAdmins, QStringLiteral("admin"),
                                                grant({PanelModule::kAdmins})));
-    EXPECT_TRUE(AdminDashboard::hasPermission(PanelModule::kFeatures, QStringLiteral("yonetici"),
-                                              {}));
+    EXPECT_TRUE(
+        AdminDashboard::hasPermission(PanelModule::kFeatures, QStringLiteral("yonetici"), {}));
 }
 
 TEST_F(DashboardFixture, HeadManagerSeesEveryModuleAndTheSummaryFirst)
@@ -201,10 +207,7 @@ namespace {
 class TypedScreen : public QLineEdit, public ViewerAwareScreen
 {
 public:
-    void viewerChanged(const QString &role, const QMap<QString, bool> &) override
-    {
-        heard << role;
-    }
+    void viewerChanged(const QString &role, const QMap<QString, bool> &) override { heard << role; }
     QStringList heard;
 };
 
@@ -245,13 +248,12 @@ TEST_F(DashboardFixture, ARoleChangeKeepsAScreenThatFollowsIt)
 
 TEST_F(DashboardFixture, RevokingTheOpenModuleMovesTheSelectionAtTheNextSnapshot)
 {
-    const QString uid = signIn(adminWith({QStringLiteral("Duyuru Yönetimi"),
-                                          QStringLiteral("Anket Yönetimi")}));
+    const QString uid = signIn(
+        adminWith({QStringLiteral("Duyuru Yönetimi"), QStringLiteral("Anket Yönetimi")}));
     showDashboard();
     dashboard->selectModule(QStringLiteral("Anket Yönetimi"));
     QPointer<QWidget> before = dashboard->contentScreen();
-    update(QStringLiteral("users/") + uid,
-           {{QStringLiteral("permissions.Anket Yönetimi"), false}});
+    update(QStringLiteral("users/") + uid, {{QStringLiteral("permissions.Anket Yönetimi"), false}});
     ASSERT_TRUE(waitFor([this] { return dashboard->visibleModules().size() == 1; }));
     EXPECT_EQ(dashboard->selectedIndex(), PanelModule::indexOf(QStringLiteral("Duyuru Yönetimi")));
     EXPECT_EQ(shownText(dashboard->contentScreen()),
@@ -349,8 +351,7 @@ TEST_F(DashboardFixture, SelectingAnotherModuleCrossFadesAndReleasesTheOldScreen
 TEST_F(DashboardFixture, StartChecksRunOnceAfterTheFirstFrameInOrder)
 {
     QStringList ran;
-    AdminDashboard::setVersionCheck(
-        [&ran](AdminDashboard *) { ran << QStringLiteral("version"); });
+    AdminDashboard::setVersionCheck([&ran](AdminDashboard *) { ran << QStringLiteral("version"); });
     AdminDashboard::setMustChangePasswordCheck(
         [&ran](AdminDashboard *) { ran << QStringLiteral("password"); });
     signIn(headManager());

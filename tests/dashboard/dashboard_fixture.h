@@ -98,8 +98,7 @@ protected:
         dashboard->resize(window->size());
         window->show();
         dashboard->show();
-        EXPECT_TRUE(
-            waitFor([this] { return dashboard->view() != AdminDashboard::View::Loading; }));
+        EXPECT_TRUE(waitFor([this] { return dashboard->view() != AdminDashboard::View::Loading; }));
         return dashboard;
     }
 

@@ -15,17 +15,17 @@
 #include "work_calendar.h"
 #include "work_calendar_dialog.h"
 
+#include "dashboard_header.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
-#include "dashboard_header.h"
-#include <QToolButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QDir>
+#include <QToolButton>
 
 namespace veltora::test {
 
@@ -63,8 +63,7 @@ TEST_F(DashboardFixture, QuickSearchListsOnlyVisibleModulesAndSelectsByTablePosi
     dashboard->header()->toolButton(QStringLiteral("headerSearch"))->click();
     auto *search = ModalSheet::topmost<QuickSearchDialog>(dashboard);
     ASSERT_NE(search, nullptr);
-    EXPECT_EQ(search->shownTitles(),
-              (QStringList{PanelModule::kSummary, PanelModule::kQuestions}));
+    EXPECT_EQ(search->shownTitles(), (QStringList{PanelModule::kSummary, PanelModule::kQuestions}));
     search->input()->setText(QStringLiteral("yönetici"));
     EXPECT_TRUE(search->shownTitles().isEmpty());
     auto *empty = search->findChild<QLabel *>(QStringLiteral("quickSearchEmpty"));
@@ -97,8 +96,7 @@ TEST_F(DashboardFixture, ReleaseNotesShowOncePerVersion)
         GuncellemeDialog::checkAndShowOnce(anchor);
         GuncellemeDialog *dialog = ModalSheet::topmost<GuncellemeDialog>(anchor);
         EXPECT_EQ(dialog != nullptr, c.shown) << c.name;
-        EXPECT_EQ(Preferences::getString(GuncellemeDialog::kPreferenceKey),
-                  QStringLiteral("1.0.5"))
+        EXPECT_EQ(Preferences::getString(GuncellemeDialog::kPreferenceKey), QStringLiteral("1.0.5"))
             << c.name;
         if (dialog)
             dialog->dismiss();
@@ -128,8 +126,7 @@ TEST_F(DashboardFixture, ReleaseNotesKeepTheirFooterInViewOnASmallWindow)
         window->resize(c.window);
         GuncellemeDialog *dialog = GuncellemeDialog::show(anchor);
         EXPECT_EQ(dialog->surface()->height(), c.surfaceHeight) << c.window.height();
-        EXPECT_TRUE(dialog->rect().contains(dialog->surface()->geometry()))
-            << c.window.height();
+        EXPECT_TRUE(dialog->rect().contains(dialog->surface()->geometry())) << c.window.height();
         auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("changelogOk"));
         const QRect okBox(ok->mapTo(window.get(), QPoint(0, 0)), ok->size());
         EXPECT_TRUE(window->rect().contains(okBox)) << c.window.height();
@@ -212,9 +209,8 @@ TEST_F(DashboardFixture, WorkCalendarAddsAndRemovesDayTasks)
     const QDate day(2026, 3, 7);
     calendar->selectDay(day);
     EXPECT_EQ(calendar->dayLabel()->text(), QStringLiteral("7/3/2026 Planı"));
-    ASSERT_TRUE(waitFor([calendar] {
-        return calendar->dayState() == WorkCalendarDialog::DayState::Empty;
-    }));
+    ASSERT_TRUE(waitFor(
+        [calendar] { return calendar->dayState() == WorkCalendarDialog::DayState::Empty; }));
     const QString dayPath = QStringLiteral("users/") + uid
                             + QStringLiteral("/work_calendar/2026-3-7");
 
@@ -225,8 +221,8 @@ TEST_F(DashboardFixture, WorkCalendarAddsAndRemovesDayTasks)
     EXPECT_FALSE(get(dayPath).exists());
     EXPECT_EQ(calendar->input()->text(), QStringLiteral("   "));
 
-    for (const QString &text : {QStringLiteral("  rapor yaz "), QStringLiteral("rapor yaz"),
-                                QStringLiteral("ara")}) {
+    for (const QString &text :
+         {QStringLiteral("  rapor yaz "), QStringLiteral("rapor yaz"), QStringLiteral("ara")}) {
         calendar->input()->setText(text);
         calendar->addTask();
         ASSERT_TRUE(waitFor([calendar] { return calendar->input()->text().isEmpty(); }));
@@ -239,9 +235,8 @@ TEST_F(DashboardFixture, WorkCalendarAddsAndRemovesDayTasks)
 
     calendar->removeTask(QStringLiteral("rapor yaz"));
     calendar->removeTask(QStringLiteral("ara"));
-    EXPECT_TRUE(waitFor([calendar] {
-        return calendar->dayState() == WorkCalendarDialog::DayState::Empty;
-    }));
+    EXPECT_TRUE(waitFor(
+        [calendar] { return calendar->dayState() == WorkCalendarDialog::DayState::Empty; }));
     EXPECT_TRUE(get(dayPath).exists());
     EXPECT_TRUE(calendar->calendar()->isMarked(day));
     EXPECT_TRUE(calendar->findChild<QLabel *>(QStringLiteral("workCalendarEmpty")));
@@ -279,8 +274,7 @@ TEST(ProfileSettingsRules, NameBadgeAndCopiedList)
     for (const auto &[profile, badge] : badges)
         EXPECT_EQ(ProfileSettingsDialog::roleBadge(profile), badge);
     const firestore::Array codes = {
-        Map{{QStringLiteral("code"), QStringLiteral("AAAA-BBBB")},
-            {QStringLiteral("isUsed"), true}},
+        Map{{QStringLiteral("code"), QStringLiteral("AAAA-BBBB")}, {QStringLiteral("isUsed"), true}},
         Map{{QStringLiteral("code"), QStringLiteral("CCCC-DDDD")},
             {QStringLiteral("isUsed"), false}},
     };

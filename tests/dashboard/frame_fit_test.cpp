@@ -21,8 +21,7 @@ namespace {
 bool inView(AdminSidebar *sidebar, QWidget *entry)
 {
     QWidget *viewport = sidebar->listArea()->viewport();
-    return viewport->rect().contains(
-        QRect(entry->mapTo(viewport, QPoint(0, 0)), entry->size()));
+    return viewport->rect().contains(QRect(entry->mapTo(viewport, QPoint(0, 0)), entry->size()));
 }
 
 /// Whether `widget` lies wholly inside `area`, both as placed in their window.
@@ -125,7 +124,6 @@ TEST_F(DashboardFixture, SidebarKeepsItsScrollingAndShowsItsBar)
         EXPECT_TRUE(inView(sidebar, sidebar->entryButton(0)));
     }
 }
-
 
 // The frame (sidebar, header with every tool and the idle timer, statistics) leaves room
 // for the whole page title of every module in a window of 1024: the window never has to

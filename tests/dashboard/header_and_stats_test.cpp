@@ -13,9 +13,9 @@
 #include "drawn_colour.h"
 
 #include <QLabel>
-#include <QToolButton>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 #include <QWidgetAction>
 
 namespace veltora::test {
@@ -67,9 +67,8 @@ firestore::Map staffNote(const QString &uid, const QString &type)
 TEST(DashboardHeaderText, SessionTimeBreadcrumbAvatarAndBadge)
 {
     const QList<QPair<int, QString>> times = {
-        {600, QStringLiteral("10:00")}, {599, QStringLiteral("9:59")},
-        {60, QStringLiteral("1:00")},   {59, QStringLiteral("0:59")},
-        {5, QStringLiteral("0:05")},    {0, QStringLiteral("0:00")},
+        {600, QStringLiteral("10:00")}, {599, QStringLiteral("9:59")}, {60, QStringLiteral("1:00")},
+        {59, QStringLiteral("0:59")},   {5, QStringLiteral("0:05")},   {0, QStringLiteral("0:00")},
     };
     for (const auto &[seconds, text] : times)
         EXPECT_EQ(DashboardHeader::formatSessionTime(seconds), text) << seconds;
@@ -81,8 +80,11 @@ TEST(DashboardHeaderText, SessionTimeBreadcrumbAvatarAndBadge)
               QStringLiteral("A"));
     EXPECT_EQ(DashboardHeader::avatarLetter(QString(), QString()), QStringLiteral("A"));
     const QList<QPair<int, QString>> badges = {
-        {0, QString()}, {1, QStringLiteral("1")}, {99, QStringLiteral("99")},
-        {100, QStringLiteral("99+")}, {250, QStringLiteral("99+")},
+        {0, QString()},
+        {1, QStringLiteral("1")},
+        {99, QStringLiteral("99")},
+        {100, QStringLiteral("99+")},
+        {250, QStringLiteral("99+")},
     };
     for (const auto &[count, text] : badges)
         EXPECT_EQ(NotificationBell::badgeText(count), text) << count;
@@ -127,8 +129,7 @@ TEST_F(DashboardFixture, BellAndChipsFollowTheDocumentsOfTheSignedInAccount)
          {QStringLiteral("read"), false}});
     add(QStringLiteral("admin_notifications"), staffNote(uid, QStringLiteral("test_approved")));
     add(QStringLiteral("admin_notifications"),
-        {{QStringLiteral("type"), QStringLiteral("chat_message")},
-         {QStringLiteral("read"), false}});
+        {{QStringLiteral("type"), QStringLiteral("chat_message")}, {QStringLiteral("read"), false}});
     set(QStringLiteral("users/another"), {{QStringLiteral("role"), QStringLiteral("user")}});
 
     EXPECT_TRUE(waitFor([bell] { return bell->count() == 4; }));

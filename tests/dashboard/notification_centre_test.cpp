@@ -1,14 +1,14 @@
 #include "dashboard_fixture.h"
 
+#include "admin_notification_service.h"
 #include "dashboard_counts.h"
+#include "dashboard_header.h"
+#include "drawn_colour.h"
 #include "notification_bell.h"
 #include "notification_centre.h"
 #include "panel_module.h"
 #include "quick_stats_bar.h"
 #include "stat_chip.h"
-#include "dashboard_header.h"
-#include "admin_notification_service.h"
-#include "drawn_colour.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -51,8 +51,8 @@ protected:
     void SetUp() override
     {
         DashboardFixture::SetUp();
-        uid = signIn(adminWith({PanelModule::kSummary, PanelModule::kQuestions,
-                                PanelModule::kTasks}));
+        uid = signIn(
+            adminWith({PanelModule::kSummary, PanelModule::kQuestions, PanelModule::kTasks}));
         taskPath = add(QStringLiteral("admin_tasks"),
                        {{QStringLiteral("targetUid"), uid},
                         {QStringLiteral("status"), QStringLiteral("pending")},
@@ -95,10 +95,9 @@ TEST_F(NotificationCentreTest, BellOpensAllThreeSectionsWithTheirRows)
 {
     NotificationCentre *centre = openFromBell();
     ASSERT_NE(centre, nullptr);
-    EXPECT_EQ(sections(centre),
-              (QStringList{QStringLiteral("YENİ GÖREVLERİNİZ"),
-                           QStringLiteral("GELEN BİLDİRİMLER & DURUMLAR"),
-                           QStringLiteral("YÖNETİCİ RAPORLARI")}));
+    EXPECT_EQ(sections(centre), (QStringList{QStringLiteral("YENİ GÖREVLERİNİZ"),
+                                             QStringLiteral("GELEN BİLDİRİMLER & DURUMLAR"),
+                                             QStringLiteral("YÖNETİCİ RAPORLARI")}));
     const QStringList titles = texts(centre, QStringLiteral("notificationTitle"));
     EXPECT_TRUE(titles.contains(QStringLiteral("Başlıksız Görev")));
     // Absent names and titles read as the row's default words.
@@ -107,8 +106,7 @@ TEST_F(NotificationCentreTest, BellOpensAllThreeSectionsWithTheirRows)
     const QStringList bodies = texts(centre, QStringLiteral("notificationBody"));
     EXPECT_TRUE(bodies.contains(QStringLiteral("Atayan: Bilinmiyor")));
     EXPECT_FALSE(bodies.join(QChar('|')).contains(QStringLiteral("null")));
-    EXPECT_TRUE(
-        bodies.contains(QStringLiteral("Ayşe adlı admin 'Deneme 1' testini onaya sundu.")));
+    EXPECT_TRUE(bodies.contains(QStringLiteral("Ayşe adlı admin 'Deneme 1' testini onaya sundu.")));
     // A time reads as its age; the task from 1970 shows its date, the task-completed
     // notification has no time at all.
     const QDateTime old = firestore::Timestamp::fromMillisecondsSinceEpoch(1000).toDateTime();
@@ -122,8 +120,7 @@ TEST_F(NotificationCentreTest, TappingRows)
 {
     // A task-completed report does nothing and stays unread.
     NotificationCentre *centre = openFromBell();
-    QTest::mouseClick(row(centre, QStringLiteral("Bir admin görevini tamamladı!")),
-                      Qt::LeftButton);
+    QTest::mouseClick(row(centre, QStringLiteral("Bir admin görevini tamamladı!")), Qt::LeftButton);
     EXPECT_TRUE(centre->isOpen());
     EXPECT_FALSE(isRead(managerPath));
 
@@ -185,8 +182,9 @@ TEST_F(NotificationCentreTest, ChipOpensWithoutStaffNotifications)
 
 TEST_F(NotificationCentreTest, OnlyTasksHaveNoMarkAllButton)
 {
-    NotificationCentre *centre = NotificationCentre::open(
-        dashboard, dashboard->counts()->pendingTasks(), {}, {});
+    NotificationCentre *centre = NotificationCentre::open(dashboard,
+                                                          dashboard->counts()->pendingTasks(), {},
+                                                          {});
     EXPECT_EQ(centre->findChild<QPushButton *>(QStringLiteral("markAllRead")), nullptr);
 }
 
@@ -269,9 +267,9 @@ TEST_F(ManagerNotificationsForNobody, OtherStaffSeeOnlyTheirOwn)
     EXPECT_TRUE(waitFor([&counts] { return counts.managerNotifications().size() == 2; }));
     counts.setHeadManager(false);
     EXPECT_TRUE(waitFor([&counts] { return counts.managerNotifications().size() == 1; }));
-    EXPECT_EQ(counts.managerNotifications().first().data().value(QStringLiteral("managerUid"))
-                  .toString(),
-              uid);
+    EXPECT_EQ(
+        counts.managerNotifications().first().data().value(QStringLiteral("managerUid")).toString(),
+        uid);
 }
 
 TEST_F(NotificationCentreTest, LightPaletteRowsUseThePaletteTextColours)

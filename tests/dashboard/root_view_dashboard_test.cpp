@@ -15,8 +15,8 @@ TEST_F(DashboardFixture, RootViewShowsTheDashboardAndItsSignOutReturnsToTheSignI
     app::MyApp root;
     root.resize(1400, 900);
     root.show();
-    ASSERT_TRUE(waitFor(
-        [&root] { return root.currentRule() == app::RootDecision::Rule::Dashboard; }));
+    ASSERT_TRUE(
+        waitFor([&root] { return root.currentRule() == app::RootDecision::Rule::Dashboard; }));
     auto *wrapper = qobject_cast<app::InactivityWrapper *>(root.currentView());
     ASSERT_NE(wrapper, nullptr);
     auto *shown = qobject_cast<AdminDashboard *>(wrapper->dashboard());
@@ -24,9 +24,8 @@ TEST_F(DashboardFixture, RootViewShowsTheDashboardAndItsSignOutReturnsToTheSignI
     ASSERT_TRUE(waitFor([shown] { return shown->view() == AdminDashboard::View::Frame; }));
 
     shown->sidebar()->logoutButton()->click();
-    EXPECT_TRUE(waitFor([&root] {
-        return root.currentRule() == app::RootDecision::Rule::NotVerified;
-    }));
+    EXPECT_TRUE(
+        waitFor([&root] { return root.currentRule() == app::RootDecision::Rule::NotVerified; }));
     EXPECT_TRUE(waitFor([this] { return !auth()->currentUser(); }));
 }
 

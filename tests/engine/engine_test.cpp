@@ -127,12 +127,13 @@ TEST(EngineTest, EntryReceivesArgumentsInOrderAsUtf8)
     };
     const Case cases[] = {
         {"none", {}, QString()},
-        {"two, non-ASCII", {QStringLiteral("--şehir=İzmir").toUtf8(), "ikinci"},
+        {"two, non-ASCII",
+         {QStringLiteral("--şehir=İzmir").toUtf8(), "ikinci"},
          QStringLiteral("--şehir=İzmir\nikinci")},
     };
     for (const Case &c : cases) {
-        auto controller =
-            ViewController::create(640, 480, Engine::create(standInProject(c.arguments)));
+        auto controller = ViewController::create(640, 480,
+                                                 Engine::create(standInProject(c.arguments)));
         ASSERT_NE(controller, nullptr) << c.name;
         EXPECT_EQ(labelText(*controller, "arguments"), c.shown) << c.name;
     }
@@ -168,8 +169,8 @@ TEST(EngineTest, NextFrameCallbackRunsOnceAfterTheNextFrame)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto controller =
-            ViewController::create(320, 200, Engine::create(standInProject(c.arguments)));
+        auto controller = ViewController::create(320, 200,
+                                                 Engine::create(standInProject(c.arguments)));
         ASSERT_NE(controller, nullptr);
         if (c.shown)
             controller->view()->show();
@@ -217,7 +218,8 @@ TEST(EngineTest, TopLevelEventsAreOfferedToPluginsFirst)
     ASSERT_NE(controller, nullptr);
     QWidget window;
     QList<QEvent::Type> seen;
-    controller->engine()->registrarForPlugin(QStringLiteral("Watcher"))
+    controller->engine()
+        ->registrarForPlugin(QStringLiteral("Watcher"))
         ->addTopLevelEventDelegate([&seen](QWidget *, QEvent *event) {
             seen.append(event->type());
             return event->type() == QEvent::WindowActivate;

@@ -25,14 +25,14 @@ T awaitTask(QCoro::Task<T> task)
             std::rethrow_exception(error);
     } else {
         std::optional<T> result = QCoro::waitFor(
-                [](QCoro::Task<T> t, std::exception_ptr &e) -> QCoro::Task<std::optional<T>> {
-                    try {
-                        co_return co_await std::move(t);
-                    } catch (...) {
-                        e = std::current_exception();
-                        co_return std::nullopt;
-                    }
-                }(std::move(task), error));
+            [](QCoro::Task<T> t, std::exception_ptr &e) -> QCoro::Task<std::optional<T>> {
+                try {
+                    co_return co_await std::move(t);
+                } catch (...) {
+                    e = std::current_exception();
+                    co_return std::nullopt;
+                }
+            }(std::move(task), error));
         if (error)
             std::rethrow_exception(error);
         return std::move(*result);

@@ -61,8 +61,10 @@ bool FirestoreConformance::markerArrives()
     const DocumentReference marker = db().collection(coll("markers")).doc();
     QObject context;
     bool arrived = false;
-    ListenerRegistration reg = marker.addSnapshotListener(
-            &context, [&arrived](const DocumentSnapshot &s) { arrived = arrived || s.exists(); });
+    ListenerRegistration reg = marker.addSnapshotListener(&context,
+                                                          [&arrived](const DocumentSnapshot &s) {
+                                                              arrived = arrived || s.exists();
+                                                          });
     await(marker.set({{"at", 1}}));
     return waitUntil([&arrived] { return arrived; });
 }
@@ -126,19 +128,26 @@ TEST_P(FirestoreConformance, BadIdsAreRefusedAndNothingIsWritten)
 {
     const QString c = coll("c");
     const QString loneSurrogate(QChar(0xd800));
-    const QStringList badPaths
-            = {c + "/", c + "/.", c + "/..", c + "//x", c + "/a/b", "/" + c + "/x", c,
-               c + "/__x__", c + "/____", "__" + c + "__/x", c + "/x" + loneSurrogate,
-               c + "/x/sub" + loneSurrogate + "/y"};
+    const QStringList badPaths = {c + "/",
+                                  c + "/.",
+                                  c + "/..",
+                                  c + "//x",
+                                  c + "/a/b",
+                                  "/" + c + "/x",
+                                  c,
+                                  c + "/__x__",
+                                  c + "/____",
+                                  "__" + c + "__/x",
+                                  c + "/x" + loneSurrogate,
+                                  c + "/x/sub" + loneSurrogate + "/y"};
     // The data is made beforehand: GCC 12 destroys braced temporaries twice when the
     // call that takes them raises.
     const Map data{{"n", 1}};
     for (const QString &path : badPaths) {
         EXPECT_EQ(errorCode([&] { await(db().doc(path).set(data)); }), "invalid-argument")
-                << path.toStdString();
+            << path.toStdString();
     }
-    EXPECT_EQ(errorCode([&] { db().collection(c).doc(QStringLiteral("..")); }),
-              "invalid-argument");
+    EXPECT_EQ(errorCode([&] { db().collection(c).doc(QStringLiteral("..")); }), "invalid-argument");
     EXPECT_EQ(errorCode([&] { db().collection(c + "/x"); }), "invalid-argument");
     EXPECT_TRUE(idsOf(db().collection(c)).isEmpty());
     // Not reserved: underscores on one side only.
@@ -157,23 +166,23 @@ TEST_P(FirestoreConformance, BadValuesAreRefusedAndNothingIsWritten)
         Map data;
     };
     const QList<Case> cases = {
-            {"latitude 91", {{"at", GeoPoint{91, 0}}}},
-            {"latitude -90.5", {{"at", GeoPoint{-90.5, 0}}}},
-            {"longitude 181", {{"at", GeoPoint{0, 181}}}},
-            {"timestamp before year 1", {{"t", Timestamp{-62135596801LL, 0}}}},
-            {"timestamp after year 9999", {{"t", Timestamp{253402300800LL, 0}}}},
-            {"nanoseconds 1e9", {{"t", Timestamp{0, 1000000000}}}},
-            {"negative nanoseconds", {{"t", Timestamp{0, -1}}}},
-            {"reference with an empty id", {{"r", Value::reference(c + "//x")}}},
-            {"array in an array", {{"a", Array{1, Array{2}}}}},
-            {"array in an array in a map", {{"m", Map{{"a", Array{Array{}}}}}}},
-            {"lone surrogate in text", {{"s", "x" + lone}}},
-            {"lone surrogate in a field name", {{"x" + lone, 1}}},
-            {"lone surrogate in a nested name", {{"m", Map{{lone, 1}}}}},
+        {"latitude 91", {{"at", GeoPoint{91, 0}}}},
+        {"latitude -90.5", {{"at", GeoPoint{-90.5, 0}}}},
+        {"longitude 181", {{"at", GeoPoint{0, 181}}}},
+        {"timestamp before year 1", {{"t", Timestamp{-62135596801LL, 0}}}},
+        {"timestamp after year 9999", {{"t", Timestamp{253402300800LL, 0}}}},
+        {"nanoseconds 1e9", {{"t", Timestamp{0, 1000000000}}}},
+        {"negative nanoseconds", {{"t", Timestamp{0, -1}}}},
+        {"reference with an empty id", {{"r", Value::reference(c + "//x")}}},
+        {"array in an array", {{"a", Array{1, Array{2}}}}},
+        {"array in an array in a map", {{"m", Map{{"a", Array{Array{}}}}}}},
+        {"lone surrogate in text", {{"s", "x" + lone}}},
+        {"lone surrogate in a field name", {{"x" + lone, 1}}},
+        {"lone surrogate in a nested name", {{"m", Map{{lone, 1}}}}},
     };
     for (const Case &k : cases) {
         EXPECT_EQ(errorCode([&] { await(db().doc(c + "/d").set(k.data)); }), "invalid-argument")
-                << k.name;
+            << k.name;
     }
     EXPECT_FALSE(await(db().doc(c + "/d").get()).exists());
 
@@ -292,14 +301,14 @@ TEST_P(FirestoreConformance, IncrementAndArrayTransforms)
         Value expected;
     };
     const QList<Step> steps = {
-            {"i", FieldValue::increment(qint64(2)), Value(qint64(3))},
-            {"d", FieldValue::increment(1.0), Value(2.5)},
-            {"i", FieldValue::increment(0.5), Value(3.5)}, // an int plus a double is a double
-            {"missing", FieldValue::increment(qint64(4)), Value(qint64(4))},
-            {"arr", FieldValue::arrayUnion({3, 4, 4}), Value(Array{1, 2, 2, 3, 4})},
-            {"arr", FieldValue::arrayRemove({2, 9}), Value(Array{1, 3, 4})},
-            {"newArr", FieldValue::arrayUnion({"a"}), Value(Array{"a"})},
-            {"other", FieldValue::arrayRemove({"a"}), Value(Array{})},
+        {"i", FieldValue::increment(qint64(2)), Value(qint64(3))},
+        {"d", FieldValue::increment(1.0), Value(2.5)},
+        {"i", FieldValue::increment(0.5), Value(3.5)}, // an int plus a double is a double
+        {"missing", FieldValue::increment(qint64(4)), Value(qint64(4))},
+        {"arr", FieldValue::arrayUnion({3, 4, 4}), Value(Array{1, 2, 2, 3, 4})},
+        {"arr", FieldValue::arrayRemove({2, 9}), Value(Array{1, 3, 4})},
+        {"newArr", FieldValue::arrayUnion({"a"}), Value(Array{"a"})},
+        {"other", FieldValue::arrayRemove({"a"}), Value(Array{})},
     };
     for (const Step &s : steps) {
         await(ref.update({{QString::fromLatin1(s.field), s.transform}}));
@@ -325,12 +334,12 @@ TEST_P(FirestoreConformance, NegativeIncrementsSubtractBelowZero)
         Value expected;
     };
     const QList<Step> steps = {
-            {"points", FieldValue::increment(qint64(-20)), Value(qint64(10))},
-            {"points", FieldValue::increment(qint64(-50)), Value(qint64(-40))}, // no floor
-            {"ratio", FieldValue::increment(-2.0), Value(-1.5)},
-            {"absent", FieldValue::increment(qint64(-7)), Value(qint64(-7))},
-            {"m.n", FieldValue::increment(qint64(-3)), Value(qint64(-2))},
-            {"text", FieldValue::increment(qint64(-5)), Value(qint64(-5))},
+        {"points", FieldValue::increment(qint64(-20)), Value(qint64(10))},
+        {"points", FieldValue::increment(qint64(-50)), Value(qint64(-40))}, // no floor
+        {"ratio", FieldValue::increment(-2.0), Value(-1.5)},
+        {"absent", FieldValue::increment(qint64(-7)), Value(qint64(-7))},
+        {"m.n", FieldValue::increment(qint64(-3)), Value(qint64(-2))},
+        {"text", FieldValue::increment(qint64(-5)), Value(qint64(-5))},
     };
     await(ref.update({{"text", "not a number"}}));
     for (const Step &s : steps) {
@@ -418,7 +427,9 @@ TEST_P(FirestoreConformance, ConflictingTransactionIsRetried)
 
     // A transaction that keeps losing gives up with an error and writes nothing.
     int tries = 0;
-    auto losing = [&ref, &tries](Transaction &t) { return loseEveryTime(t, ref, &tries); };
+    auto losing = [&ref, &tries](Transaction &t) {
+        return loseEveryTime(t, ref, &tries);
+    };
     const QString code = errorCode([&] { await(db().runTransaction(losing, 3)); });
     EXPECT_TRUE(code == "failed-precondition" || code == "aborted") << code.toStdString();
     EXPECT_EQ(tries, 3);
@@ -450,61 +461,58 @@ TEST_P(FirestoreConformance, EveryFilterOperator)
 {
     const QString c = coll("items");
     seed(c, {
-                    {"a",
-                     {{"n", 1},
-                      {"s", "apple"},
-                      {"tags", Array{"x", "y"}},
-                      {"g", Map{{"xp", 10}}},
-                      {"opt", nullptr}}},
-                    {"b",
-                     {{"n", 2.5}, {"s", "banana"}, {"tags", Array{"y"}}, {"g", Map{{"xp", 30}}}}},
-                    {"c", {{"n", 3}, {"s", "cherry"}, {"tags", Array{}}, {"g", Map{{"xp", 20}}}}},
-                    {"d", {{"n", "3"}, {"s", "date"}, {"tags", Array{"z"}}}},
-                    {"e", {{"s", "elder"}, {"g", Map{{"xp", 5}}}}},
-                    {"f", {{"n", 2}, {"s", "fig"}, {"tags", Array{"x"}}, {"g", Map{{"xp", 30}}}}},
+                {"a",
+                 {{"n", 1},
+                  {"s", "apple"},
+                  {"tags", Array{"x", "y"}},
+                  {"g", Map{{"xp", 10}}},
+                  {"opt", nullptr}}},
+                {"b", {{"n", 2.5}, {"s", "banana"}, {"tags", Array{"y"}}, {"g", Map{{"xp", 30}}}}},
+                {"c", {{"n", 3}, {"s", "cherry"}, {"tags", Array{}}, {"g", Map{{"xp", 20}}}}},
+                {"d", {{"n", "3"}, {"s", "date"}, {"tags", Array{"z"}}}},
+                {"e", {{"s", "elder"}, {"g", Map{{"xp", 5}}}}},
+                {"f", {{"n", 2}, {"s", "fig"}, {"tags", Array{"x"}}, {"g", Map{{"xp", 30}}}}},
             });
     using F = Filter;
     const QList<QueryCase> cases = {
-            {"== int", F::where("n", "==", 2), "f"},
-            {"== double equal to int", F::where("n", "==", 2.0), "f"},
-            {"== string", F::where("n", "==", "3"), "d"},
-            {"== null", F::where("opt", "==", nullptr), "a"},
-            {"!= orders by the field", F::where("n", "!=", 2), "a,b,c,d"},
-            {"<", F::where("n", "<", 2.5), "a,f"},
-            {"<=", F::where("n", "<=", 2.5), "a,f,b"},
-            {"> stays within numbers", F::where("n", ">", 2), "b,c"},
-            {">=", F::where("n", ">=", 2), "f,b,c"},
-            {"in", F::where("n", "in", Array{1, "3"}), "a,d"},
-            {"not-in", F::where("n", "not-in", Array{1, 2}), "b,c,d"},
-            {"array-contains", F::where("tags", "array-contains", "y"), "a,b"},
-            {"array-contains-any", F::where("tags", "array-contains-any", Array{"x", "z"}),
-             "a,d,f"},
-            {"nested ==", F::where("g.xp", "==", 30), "b,f"},
-            {"nested >", F::where("g.xp", ">", 15), "c,b,f"},
-            {"string range", F::andOf({F::where("s", ">=", "b"), F::where("s", "<", "d")}), "b,c"},
-            {"and", F::andOf({F::where("n", ">=", 2), F::where("tags", "array-contains", "y")}),
-             "b"},
-            {"or", F::orOf({F::where("n", "==", 1), F::where("s", "==", "cherry")}), "a,c"},
-            {"or of and",
-             F::orOf({F::andOf({F::where("n", "==", 3), F::where("g.xp", "==", 20)}),
-                      F::where("s", "==", "elder")}),
-             "c,e"},
-            {"an inequality in an or still needs its field",
-             F::orOf({F::andOf({F::where("n", ">", 2), F::where("g.xp", "==", 20)}),
-                      F::where("s", "==", "elder")}),
-             "c"},
-            {"and of or",
-             F::andOf({F::orOf({F::where("g.xp", "==", 30), F::where("g.xp", "==", 10)}),
-                       F::where("tags", "array-contains", "x")}),
-             "a,f"},
-            {"nothing", F::where("s", "==", "kiwi"), ""},
+        {"== int", F::where("n", "==", 2), "f"},
+        {"== double equal to int", F::where("n", "==", 2.0), "f"},
+        {"== string", F::where("n", "==", "3"), "d"},
+        {"== null", F::where("opt", "==", nullptr), "a"},
+        {"!= orders by the field", F::where("n", "!=", 2), "a,b,c,d"},
+        {"<", F::where("n", "<", 2.5), "a,f"},
+        {"<=", F::where("n", "<=", 2.5), "a,f,b"},
+        {"> stays within numbers", F::where("n", ">", 2), "b,c"},
+        {">=", F::where("n", ">=", 2), "f,b,c"},
+        {"in", F::where("n", "in", Array{1, "3"}), "a,d"},
+        {"not-in", F::where("n", "not-in", Array{1, 2}), "b,c,d"},
+        {"array-contains", F::where("tags", "array-contains", "y"), "a,b"},
+        {"array-contains-any", F::where("tags", "array-contains-any", Array{"x", "z"}), "a,d,f"},
+        {"nested ==", F::where("g.xp", "==", 30), "b,f"},
+        {"nested >", F::where("g.xp", ">", 15), "c,b,f"},
+        {"string range", F::andOf({F::where("s", ">=", "b"), F::where("s", "<", "d")}), "b,c"},
+        {"and", F::andOf({F::where("n", ">=", 2), F::where("tags", "array-contains", "y")}), "b"},
+        {"or", F::orOf({F::where("n", "==", 1), F::where("s", "==", "cherry")}), "a,c"},
+        {"or of and",
+         F::orOf({F::andOf({F::where("n", "==", 3), F::where("g.xp", "==", 20)}),
+                  F::where("s", "==", "elder")}),
+         "c,e"},
+        {"an inequality in an or still needs its field",
+         F::orOf({F::andOf({F::where("n", ">", 2), F::where("g.xp", "==", 20)}),
+                  F::where("s", "==", "elder")}),
+         "c"},
+        {"and of or",
+         F::andOf({F::orOf({F::where("g.xp", "==", 30), F::where("g.xp", "==", 10)}),
+                   F::where("tags", "array-contains", "x")}),
+         "a,f"},
+        {"nothing", F::where("s", "==", "kiwi"), ""},
     };
     for (const QueryCase &qc : cases) {
         const Query q = db().collection(c).where(qc.filter);
         EXPECT_EQ(str(idsOf(q)), qc.expected) << qc.name;
         EXPECT_EQ(await(q.count()),
                   QString::fromLatin1(qc.expected).split(',', Qt::SkipEmptyParts).size())
-                << qc.name;
+            << qc.name;
     }
 }
 
@@ -593,21 +601,21 @@ TEST_P(FirestoreConformance, TypeOrderAcrossAllTypes)
     const QString c = coll("types");
     // Ids run against the value order, so id order cannot pass for it.
     seed(c, {
-                    {"z", {{"v", nullptr}}},
-                    {"y", {{"v", false}}},
-                    {"x", {{"v", true}}},
-                    {"w", {{"v", -5}}},
-                    {"v", {{"v", 1.5}}},
-                    {"u", {{"v", 2}}},
-                    {"t", {{"v", Timestamp{100, 5}}}},
-                    {"s", {{"v", "A"}}},
-                    {"r", {{"v", "a"}}},
-                    {"q", {{"v", Value::bytes(QByteArray("\x00\x01", 2))}}},
-                    {"p", {{"v", Value::reference(c + "/other")}}},
-                    {"o", {{"v", GeoPoint{1, 2}}}},
-                    {"n", {{"v", Array{1}}}},
-                    {"m", {{"v", Map{{"k", 1}}}}},
-                    {"none", {{"other", 1}}},
+                {"z", {{"v", nullptr}}},
+                {"y", {{"v", false}}},
+                {"x", {{"v", true}}},
+                {"w", {{"v", -5}}},
+                {"v", {{"v", 1.5}}},
+                {"u", {{"v", 2}}},
+                {"t", {{"v", Timestamp{100, 5}}}},
+                {"s", {{"v", "A"}}},
+                {"r", {{"v", "a"}}},
+                {"q", {{"v", Value::bytes(QByteArray("\x00\x01", 2))}}},
+                {"p", {{"v", Value::reference(c + "/other")}}},
+                {"o", {{"v", GeoPoint{1, 2}}}},
+                {"n", {{"v", Array{1}}}},
+                {"m", {{"v", Map{{"k", 1}}}}},
+                {"none", {{"other", 1}}},
             });
     EXPECT_EQ(str(idsOf(db().collection(c).orderBy("v"))), "z,y,x,w,v,u,t,s,r,q,p,o,n,m");
     EXPECT_EQ(str(idsOf(db().collection(c).orderBy("v", true))), "m,n,o,p,q,r,s,t,u,v,w,x,y,z");
@@ -637,8 +645,8 @@ TEST_P(FirestoreConformance, StringsOrderByUtf8Bytes)
     // UTF-16 would put the emoji before U+FF5E.
     EXPECT_EQ(str(idsOf(db().collection(c).orderBy("s"))), "upper,lower,eacute,tilde,emoji");
     EXPECT_EQ(str(idsOf(db().collection(c)
-                                .where("s", ">=", QString::fromUtf8("\xC3\xA9"))
-                                .where("s", "<", QString::fromUtf8("\xC3\xA9") + QChar(0xf8ff)))),
+                            .where("s", ">=", QString::fromUtf8("\xC3\xA9"))
+                            .where("s", "<", QString::fromUtf8("\xC3\xA9") + QChar(0xf8ff)))),
               "eacute");
 }
 
@@ -682,7 +690,7 @@ TEST_P(FirestoreConformance, OrderingLimitsAndMissingFields)
         EXPECT_EQ(str(idsOf(k.query)), k.expected) << k.name;
         EXPECT_EQ(await(k.query.count()),
                   QString::fromLatin1(k.expected).split(',', Qt::SkipEmptyParts).size())
-                << k.name;
+            << k.name;
     }
 }
 
@@ -706,29 +714,28 @@ TEST_P(FirestoreConformance, OrderByANestedFieldPath)
         const char *expected;
     };
     const QList<Case> cases = {
-            {"asc; documents without the nested field left out", col.orderBy("g.xp"),
-             "d,a,g,b,h,c"},
-            {"desc; ties by id desc", col.orderBy("g.xp", true), "c,h,b,g,a,d"},
-            {"desc with limit", col.orderBy("g.xp", true).limit(2), "c,h"},
-            {"equality filters with a nested desc order",
-             col.where("role", "==", "user").where("exam", "==", "kpss").orderBy("g.xp", true),
-             "g,a,d"},
-            {"range on the nested field orders by it",
-             col.where("g.xp", ">=", 0).where("role", "==", "user"), "a,g,b,h"},
+        {"asc; documents without the nested field left out", col.orderBy("g.xp"), "d,a,g,b,h,c"},
+        {"desc; ties by id desc", col.orderBy("g.xp", true), "c,h,b,g,a,d"},
+        {"desc with limit", col.orderBy("g.xp", true).limit(2), "c,h"},
+        {"equality filters with a nested desc order",
+         col.where("role", "==", "user").where("exam", "==", "kpss").orderBy("g.xp", true), "g,a,d"},
+        {"range on the nested field orders by it",
+         col.where("g.xp", ">=", 0).where("role", "==", "user"), "a,g,b,h"},
     };
     for (const Case &k : cases) {
         EXPECT_EQ(str(idsOf(k.query)), k.expected) << k.name;
         EXPECT_EQ(await(k.query.count()),
                   QString::fromLatin1(k.expected).split(',', Qt::SkipEmptyParts).size())
-                << k.name;
+            << k.name;
     }
 
     // A listener on the nested order follows a change of the order key.
     const Query live = col.where("role", "==", "user").orderBy("g.xp", true).limit(3);
     QObject context;
     QList<QStringList> seen;
-    ListenerRegistration reg = live.addSnapshotListener(
-            &context, [&](const QuerySnapshot &s) { seen.append(ids(s)); });
+    ListenerRegistration reg = live.addSnapshotListener(&context, [&](const QuerySnapshot &s) {
+        seen.append(ids(s));
+    });
     ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
     EXPECT_EQ(str(seen.last()), "h,b,g");
     await(db().doc(c + "/d").update({{"g.xp", 1000}}));
@@ -920,8 +927,8 @@ TEST_P(FirestoreConformance, DocumentListenerSeesEveryChangeInOrder)
     QList<DocumentSnapshot> seen;
     QList<FirestoreException> errors;
     ListenerRegistration reg = ref.addSnapshotListener(
-            &context, [&](const DocumentSnapshot &s) { seen.append(s); },
-            [&](const FirestoreException &e) { errors.append(e); });
+        &context, [&](const DocumentSnapshot &s) { seen.append(s); },
+        [&](const FirestoreException &e) { errors.append(e); });
     EXPECT_TRUE(seen.isEmpty()); // nothing yet: the first state comes later
 
     ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
@@ -965,8 +972,9 @@ TEST_P(FirestoreConformance, QueryListenerFollowsTheResult)
     const Query q = db().collection(c).where("n", ">=", 2);
     QObject context;
     QList<QStringList> seen;
-    ListenerRegistration reg = q.addSnapshotListener(
-            &context, [&](const QuerySnapshot &s) { seen.append(ids(s)); });
+    ListenerRegistration reg = q.addSnapshotListener(&context, [&](const QuerySnapshot &s) {
+        seen.append(ids(s));
+    });
     EXPECT_TRUE(seen.isEmpty());
     ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
     EXPECT_EQ(str(seen[0]), "b");
@@ -978,23 +986,23 @@ TEST_P(FirestoreConformance, QueryListenerFollowsTheResult)
         const char *expected;
     };
     const QList<Step> steps = {
-            {"a document joins",
-             [&] {
-                 return db().doc(c + "/c").set({{"n", 2}});
-             },
-             "c,b"},
-            {"it leaves by update",
-             [&] {
-                 return db().doc(c + "/b").update({{"n", 0}});
-             },
-             "c"},
-            {"an old one joins",
-             [&] {
-                 return db().doc(c + "/a").update({{"n", 5}});
-             },
-             "c,a"},
-            {"deleted", [&] { return db().doc(c + "/c").remove(); }, "a"},
-            {"everything goes", [&] { return db().doc(c + "/a").remove(); }, ""},
+        {"a document joins",
+         [&] {
+             return db().doc(c + "/c").set({{"n", 2}});
+         },
+         "c,b"},
+        {"it leaves by update",
+         [&] {
+             return db().doc(c + "/b").update({{"n", 0}});
+         },
+         "c"},
+        {"an old one joins",
+         [&] {
+             return db().doc(c + "/a").update({{"n", 5}});
+         },
+         "c,a"},
+        {"deleted", [&] { return db().doc(c + "/c").remove(); }, "a"},
+        {"everything goes", [&] { return db().doc(c + "/a").remove(); }, ""},
     };
     for (const Step &s : steps) {
         const int before = int(seen.size());
@@ -1090,8 +1098,8 @@ TEST_P(FirestoreConformance, RandomWritesKeepEveryListenerEqualToAFreshQuery)
         for (int i = 0; i < queries.size(); ++i) {
             const QString fresh = render(await(queries[i].get()));
             EXPECT_TRUE(waitUntil([&] { return delivered[i] == fresh; }))
-                    << "step " << step << ", query " << i << ": delivered "
-                    << delivered[i].toStdString() << ", fresh " << fresh.toStdString();
+                << "step " << step << ", query " << i << ": delivered "
+                << delivered[i].toStdString() << ", fresh " << fresh.toStdString();
         }
     }
 }
@@ -1101,8 +1109,8 @@ TEST_P(FirestoreConformance, ListenerStopsWithItsContext)
     const DocumentReference ref = db().doc(coll("c") + "/d");
     int calls = 0;
     auto context = std::make_unique<QObject>();
-    ListenerRegistration reg
-            = ref.addSnapshotListener(context.get(), [&](const DocumentSnapshot &) { ++calls; });
+    ListenerRegistration reg = ref.addSnapshotListener(context.get(),
+                                                       [&](const DocumentSnapshot &) { ++calls; });
     ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
     context.reset();
     await(ref.set({{"n", 1}}));
@@ -1120,8 +1128,8 @@ TEST_P(FirestoreConformance, InvalidListenerQueryReportsAnError)
         // Refusing it at once is as good as reporting it to onError.
         const Query bad = db().collection(coll("c")).where("a", ">", 1).orderBy("b");
         reg = bad.addSnapshotListener(
-                &context, [&](const QuerySnapshot &) { ++snapshots; },
-                [&](const FirestoreException &e) { errors.append(e); });
+            &context, [&](const QuerySnapshot &) { ++snapshots; },
+            [&](const FirestoreException &e) { errors.append(e); });
     } catch (const FirestoreException &e) {
         errors.append(e);
     }

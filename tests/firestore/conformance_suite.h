@@ -72,11 +72,11 @@ private:
 
 /// Runs the conformance suite for each ConformanceBackend given. Use it inside
 /// namespace veltora::firestore::conformance.
-#define VELTORA_FIRESTORE_CONFORMANCE(prefix, ...)                                                \
-    INSTANTIATE_TEST_SUITE_P(prefix, FirestoreConformance, ::testing::Values(__VA_ARGS__),        \
+#define VELTORA_FIRESTORE_CONFORMANCE(prefix, ...) \
+    INSTANTIATE_TEST_SUITE_P(prefix, FirestoreConformance, ::testing::Values(__VA_ARGS__), \
                              [](const auto &info) { return info.param.name; })
 
 /// Skips the current case when the backend lacks a capability.
-#define VELTORA_REQUIRE(capability)                                                               \
-    if (lacks(::veltora::firestore::conformance::Capability::capability))                         \
+#define VELTORA_REQUIRE(capability) \
+    if (lacks(::veltora::firestore::conformance::Capability::capability)) \
     GTEST_SKIP() << "backend lacks " #capability

@@ -47,8 +47,7 @@ TEST_F(StoreProcessesTest, ProgramsMakingOneNewStoreAtOnceAllSucceed)
     const QString go = m_dir.filePath(QStringLiteral("go"));
     std::vector<std::unique_ptr<QProcess>> peers;
     for (int i = 0; i < programs; ++i) {
-        peers.push_back(startPeer(
-                {"create", m_file, QStringLiteral("c/d%1").arg(i), go}));
+        peers.push_back(startPeer({"create", m_file, QStringLiteral("c/d%1").arg(i), go}));
     }
     for (auto &peer : peers)
         ASSERT_TRUE(QTest::qWaitFor([&] { return peer->canReadLine(); }, 30000));
@@ -67,18 +66,17 @@ TEST_F(StoreProcessesTest, WriteInOneReachesListenersInTheOther)
     QObject context;
     QList<qint64> values;
     QStringList queryIds;
-    ListenerRegistration doc
-            = db.doc("c/d").addSnapshotListener(&context, [&](const DocumentSnapshot &s) {
-                  values.append(s.exists() ? s.get("n").toInt() : -1);
-              });
-    ListenerRegistration query
-            = db.collection("c")
-                      .where("n", ">=", 3)
-                      .addSnapshotListener(&context, [&](const QuerySnapshot &s) {
-                          queryIds.clear();
-                          for (const DocumentSnapshot &d : s.docs())
-                              queryIds << d.id();
-                      });
+    ListenerRegistration doc = db.doc("c/d")
+                                   .addSnapshotListener(&context, [&](const DocumentSnapshot &s) {
+                                       values.append(s.exists() ? s.get("n").toInt() : -1);
+                                   });
+    ListenerRegistration query = db.collection("c")
+                                     .where("n", ">=", 3)
+                                     .addSnapshotListener(&context, [&](const QuerySnapshot &s) {
+                                         queryIds.clear();
+                                         for (const DocumentSnapshot &d : s.docs())
+                                             queryIds << d.id();
+                                     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !values.isEmpty(); }, 5000));
 
     auto peer = startPeer({"write", m_file, "c/d", "1", "6"});
@@ -123,9 +121,8 @@ TEST_F(StoreProcessesTest, KilledWriterLeavesWholeCommits)
         for (const DocumentSnapshot &d : all.docs())
             generations.insert(d.get("generation").toInt());
         EXPECT_EQ(generations.size(), 1) << "round " << round << ": a commit was torn";
-        EXPECT_EQ(awaitTask(db.collection("big")
-                                    .where("generation", "==", *generations.begin())
-                                    .count()),
+        EXPECT_EQ(awaitTask(
+                      db.collection("big").where("generation", "==", *generations.begin()).count()),
                   docs);
     }
     sqlite3 *raw = nullptr;

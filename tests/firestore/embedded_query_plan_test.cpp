@@ -43,8 +43,8 @@ protected:
                     doc["score"] = random.bounded(3) ? Value(qint64(random.bounded(40)))
                                                      : Value(random.bounded(40) + 0.5);
                 doc["name"] = random.bounded(10) == 0
-                                      ? longPrefix + QString::number(random.bounded(30))
-                                      : QStringLiteral("n%1").arg(random.bounded(200));
+                                  ? longPrefix + QString::number(random.bounded(30))
+                                  : QStringLiteral("n%1").arg(random.bounded(200));
                 Array tags;
                 for (int t = random.bounded(4); t > 0; --t)
                     tags << qint64(random.bounded(10));
@@ -83,32 +83,31 @@ TEST_F(EmbeddedQueryPlanTest, AgreesWithTheEvaluator)
         Query query;
     };
     const QList<Case> cases = {
-            {"common equality, ordered, limit",
-             items.where("team", "==", "a").orderBy("score", true).limit(7)},
-            {"rare equality, ordered, limit",
-             items.where("team", "==", "c").orderBy("score").limit(7)},
-            {"two orderBy fields, limit in a tie",
-             items.orderBy("score").orderBy("name", true).limit(25)},
-            {"order desc, limit", items.orderBy("name", true).limit(40)},
-            {"range, ordered, limit",
-             items.where("score", ">", 10).where("score", "<=", 20.5).limit(30)},
-            {"range on nested field", items.where("m.x", ">=", 12.5).orderBy("m.x").limit(15)},
-            {"long values, prefix range",
-             items.where("name", ">=", longPrefix + "1").where("name", "<", longPrefix + "2")},
-            {"long value equality", items.where("name", "==", longPrefix + "7")},
-            {"array-contains, ordered",
-             items.where("tags", "array-contains", 3).orderBy("score").limit(20)},
-            {"array-contains-any",
-             items.where("tags", "array-contains-any", Array{1, 8}).limit(50)},
-            {"in, ordered", items.where("team", "in", Array{"b", "c"}).orderBy("name").limit(33)},
-            {"not-in", items.where("team", "not-in", Array{"a"}).limit(40)},
-            {"!=", items.where("score", "!=", 5).limit(40)},
-            {"or", items.where(Filter::orOf({Filter::where("team", "==", "c"),
-                                             Filter::where("score", "==", 3)}))
-                           .limit(60)},
-            {"equality and range", items.where("team", "==", "b").where("score", ">=", 30)},
-            {"no order, limit", items.limit(17)},
-            {"everything", items},
+        {"common equality, ordered, limit",
+         items.where("team", "==", "a").orderBy("score", true).limit(7)},
+        {"rare equality, ordered, limit", items.where("team", "==", "c").orderBy("score").limit(7)},
+        {"two orderBy fields, limit in a tie",
+         items.orderBy("score").orderBy("name", true).limit(25)},
+        {"order desc, limit", items.orderBy("name", true).limit(40)},
+        {"range, ordered, limit",
+         items.where("score", ">", 10).where("score", "<=", 20.5).limit(30)},
+        {"range on nested field", items.where("m.x", ">=", 12.5).orderBy("m.x").limit(15)},
+        {"long values, prefix range",
+         items.where("name", ">=", longPrefix + "1").where("name", "<", longPrefix + "2")},
+        {"long value equality", items.where("name", "==", longPrefix + "7")},
+        {"array-contains, ordered",
+         items.where("tags", "array-contains", 3).orderBy("score").limit(20)},
+        {"array-contains-any", items.where("tags", "array-contains-any", Array{1, 8}).limit(50)},
+        {"in, ordered", items.where("team", "in", Array{"b", "c"}).orderBy("name").limit(33)},
+        {"not-in", items.where("team", "not-in", Array{"a"}).limit(40)},
+        {"!=", items.where("score", "!=", 5).limit(40)},
+        {"or", items
+                   .where(Filter::orOf(
+                       {Filter::where("team", "==", "c"), Filter::where("score", "==", 3)}))
+                   .limit(60)},
+        {"equality and range", items.where("team", "==", "b").where("score", ">=", 30)},
+        {"no order, limit", items.limit(17)},
+        {"everything", items},
     };
     for (const Case &c : cases) {
         const QList<DocumentSnapshot> expected = QueryEvaluator::apply(c.query.definition(), s_all);

@@ -223,9 +223,9 @@ TEST_F(StoreFileTest, FilesThatAreNotStoresAreRefusedAndLeftAlone)
     QByteArray headerThenJunk("SQLite format 3\0", 16);
     headerThenJunk += QByteArray(4080, '\x5a');
     const QList<QPair<const char *, QByteArray>> cases = {
-            {"text", QByteArray("name,score\nada,10\n").repeated(200)},
-            {"short", QByteArray("SQL")},
-            {"header then junk", headerThenJunk},
+        {"text", QByteArray("name,score\nada,10\n").repeated(200)},
+        {"short", QByteArray("SQL")},
+        {"header then junk", headerThenJunk},
     };
     for (const auto &[name, bytes] : cases) {
         const QString file = path(QString::fromLatin1(name).replace(' ', '_') + ".db");
@@ -309,8 +309,8 @@ TEST_F(StoreFileTest, UnreadableDocumentIsAnErrorForReadersAndListeners)
     QStringList errors;
     int snapshots = 0;
     ListenerRegistration listener = db.collection("c").addSnapshotListener(
-            &context, [&](const QuerySnapshot &) { ++snapshots; },
-            [&](const FirestoreException &e) { errors << e.code(); });
+        &context, [&](const QuerySnapshot &) { ++snapshots; },
+        [&](const FirestoreException &e) { errors << e.code(); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, 5000));
     EXPECT_EQ(errors, QStringList{"internal"});
     EXPECT_EQ(snapshots, 0);
@@ -328,8 +328,10 @@ TEST_F(StoreFileTest, UnreadableDocumentIsAnErrorForReadersAndListeners)
     EXPECT_EQ(awaitTask(db.doc("c/bad").get()).get("n"), Value(3));
     // A marker's delivery to a listener of its own comes after every earlier commit's.
     bool marked = false;
-    ListenerRegistration markerListener = db.doc("markers/m").addSnapshotListener(
-            &context, [&marked](const DocumentSnapshot &s) { marked = marked || s.exists(); });
+    ListenerRegistration markerListener
+        = db.doc("markers/m").addSnapshotListener(&context, [&marked](const DocumentSnapshot &s) {
+              marked = marked || s.exists();
+          });
     awaitTask(db.doc("markers/m").set({{"n", 1}}));
     ASSERT_TRUE(QTest::qWaitFor([&marked] { return marked; }, 5000));
     EXPECT_EQ(errors.size(), 1);
@@ -349,8 +351,11 @@ TEST_F(StoreFileTest, LargeDocumentsReadInFullAndDamagedOnesAreErrors)
         Array questions;
         for (int q = 0; q < 40; ++q)
             questions << Map{{"text", text + QString::number(q)}, {"options", Array{1, 2.5}}};
-        return Map{{"rank", rank}, {"status", "open"}, {"title", "Başlık \"" + text + "\""},
-                   {"questions", questions}, {"nested", Map{{"x", rank}}}};
+        return Map{{"rank", rank},
+                   {"status", "open"},
+                   {"title", "Başlık \"" + text + "\""},
+                   {"questions", questions},
+                   {"nested", Map{{"x", rank}}}};
     };
     const QList<Map> stored{written(2, "ikinci"), written(1, "birinci"), written(3, "üçüncü")};
     for (int i = 0; i < stored.size(); ++i)
@@ -373,8 +378,9 @@ TEST_F(StoreFileTest, LargeDocumentsReadInFullAndDamagedOnesAreErrors)
     // A listener follows a large document out of its result and back with new content.
     QObject context;
     QList<QuerySnapshot> deliveries;
-    ListenerRegistration listener = open.addSnapshotListener(
-            &context, [&](const QuerySnapshot &s) { deliveries << s; });
+    ListenerRegistration listener = open.addSnapshotListener(&context, [&](const QuerySnapshot &s) {
+        deliveries << s;
+    });
     ASSERT_TRUE(QTest::qWaitFor([&] { return deliveries.size() == 1; }, 5000));
     awaitTask(db.doc("c/big1").update({{"status", "closed"}}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return deliveries.size() == 2; }, 5000));
@@ -412,9 +418,9 @@ TEST_F(StoreFileTest, OtherProgramsDatabasesAndReadOnlyFilesAreRefusedAndLeftAlo
     QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
 
     const QList<QPair<QString, const char *>> cases = {
-            {foreign, "failed-precondition"},
-            {marked, "failed-precondition"},
-            {readOnly, "permission-denied"},
+        {foreign, "failed-precondition"},
+        {marked, "failed-precondition"},
+        {readOnly, "permission-denied"},
     };
     for (const auto &[file, code] : cases) {
         const QByteArray before = fileHash(file);
@@ -637,26 +643,28 @@ TEST_F(StoreFileTest, ACommitReadsOnlyTheDocumentsItWrote)
     Seen firstTwo;
     const auto follow = [&context](const Query &query, Seen &seen) {
         return query.addSnapshotListener(
-                &context,
-                [&seen](const QuerySnapshot &s) {
-                    QStringList docs;
-                    for (const DocumentSnapshot &d : s.docs())
-                        docs << d.id() + QLatin1Char('=') + QString::number(d.get("n").toInt());
-                    seen.snapshots << docs;
-                },
-                [&seen](const FirestoreException &e) { seen.errors << e.code(); });
+            &context,
+            [&seen](const QuerySnapshot &s) {
+                QStringList docs;
+                for (const DocumentSnapshot &d : s.docs())
+                    docs << d.id() + QLatin1Char('=') + QString::number(d.get("n").toInt());
+                seen.snapshots << docs;
+            },
+            [&seen](const FirestoreException &e) { seen.errors << e.code(); });
     };
     ListenerRegistration a = follow(db.collection("c"), all);
     ListenerRegistration b = follow(db.collection("c").orderBy("n").limit(2), firstTwo);
-    ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !all.snapshots.isEmpty() && !firstTwo.snapshots.isEmpty(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !all.snapshots.isEmpty() && !firstTwo.snapshots.isEmpty(); },
+                        5000));
 
     // A document the commits do not touch becomes unreadable: running the listeners'
     // queries again would read it, bringing them the error.
     runSql(file, "UPDATE documents SET data = 'not a document' WHERE path = 'c/d4'");
     awaitTask(db.doc("c/d2").update({{"n", -2}}));
-    ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return all.snapshots.size() == 2 && firstTwo.snapshots.size() == 2; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return all.snapshots.size() == 2 && firstTwo.snapshots.size() == 2; },
+                        5000));
     EXPECT_EQ(all.snapshots.last().join(','), "d0=0,d1=1,d2=-2,d3=3,d4=4");
     EXPECT_EQ(firstTwo.snapshots.last().join(','), "d2=-2,d0=0");
     // Leaving the window pulls in the next one (a query bounded by the limit).
@@ -684,9 +692,8 @@ TEST_F(StoreFileTest, CollectionCountsStayExactAcrossProgramsAndUpgrades)
             for (const QString &c : {QStringLiteral("c"), QStringLiteral("c/d0/sub")}) {
                 const qint64 listed = awaitTask(db->collection(c).get()).size();
                 EXPECT_EQ(awaitTask(db->collection(c).count()), listed) << step;
-                EXPECT_EQ(awaitTask(db->collection(c).limit(1).count()),
-                          std::min<qint64>(listed, 1))
-                        << step;
+                EXPECT_EQ(awaitTask(db->collection(c).limit(1).count()), std::min<qint64>(listed, 1))
+                    << step;
             }
         }
     };
@@ -730,9 +737,7 @@ TEST_F(StoreFileTest, OlderStoreIsMigratedToTheCompactIndex)
     EXPECT_EQ(sqlNumber(file, "SELECT COUNT(*) FROM sqlite_master "
                               "WHERE name = 'field_index_by_doc'"),
               0);
-    EXPECT_EQ(
-            sqlNumber(file, "SELECT COUNT(*) FROM field_index WHERE typeof(doc) != 'integer'"),
-            0);
+    EXPECT_EQ(sqlNumber(file, "SELECT COUNT(*) FROM field_index WHERE typeof(doc) != 'integer'"), 0);
     EXPECT_GT(sqlNumber(file, "SELECT COUNT(*) FROM field_index"), 40 * 5);
     EXPECT_EQ(sqlNumber(file, "PRAGMA freelist_count"), 0) << "the old index's pages stay";
 

@@ -22,8 +22,10 @@ void FakeFirestoreService::record(grpc::ServerContext *context)
 {
     Call call;
     for (const auto &[key, value] : context->client_metadata())
-        call.metadata.emplace(std::string(key.data(), key.size()), std::string(value.data(), value.size()));
-    call.hasDeadline = context->deadline() < std::chrono::system_clock::now() + std::chrono::hours(1);
+        call.metadata.emplace(std::string(key.data(), key.size()),
+                              std::string(value.data(), value.size()));
+    call.hasDeadline = context->deadline()
+                       < std::chrono::system_clock::now() + std::chrono::hours(1);
     std::lock_guard lock(m_mutex);
     m_calls.append(call);
 }

@@ -55,9 +55,9 @@ public:
                         v1::CommitResponse *response) override;
     grpc::Status RunQuery(grpc::ServerContext *context, const v1::RunQueryRequest *request,
                           grpc::ServerWriter<v1::RunQueryResponse> *writer) override;
-    grpc::Status Listen(grpc::ServerContext *context,
-                        grpc::ServerReaderWriter<v1::ListenResponse, v1::ListenRequest> *stream)
-        override;
+    grpc::Status Listen(
+        grpc::ServerContext *context,
+        grpc::ServerReaderWriter<v1::ListenResponse, v1::ListenRequest> *stream) override;
 
 private:
     void record(grpc::ServerContext *context);

@@ -86,9 +86,8 @@ protected:
     /// The initial state of a target: two documents, current, consistent.
     void becomeCurrent()
     {
-        feed({targetChange(v1::TargetChange::ADD, {1}), document("a", 1, {1}),
-              document("b", 1, {1}), targetChange(v1::TargetChange::CURRENT, {1}, "token-1"),
-              global("token-2")});
+        feed({targetChange(v1::TargetChange::ADD, {1}), document("a", 1, {1}), document("b", 1, {1}),
+              targetChange(v1::TargetChange::CURRENT, {1}, "token-1"), global("token-2")});
     }
 
     std::unique_ptr<ListenStream> m_stream;
@@ -119,11 +118,13 @@ TEST_F(ListenProtocol, SnapshotsOnlyAtConsistentPointsAfterCurrent)
     EXPECT_TRUE(m_snapshots.isEmpty()) << "current, but no consistent point yet";
     feed({global()});
     ASSERT_EQ(m_snapshots.size(), 1);
-    EXPECT_EQ(m_snapshots.last(), QStringList({QStringLiteral("tasks/a"), QStringLiteral("tasks/b")}));
+    EXPECT_EQ(m_snapshots.last(),
+              QStringList({QStringLiteral("tasks/a"), QStringLiteral("tasks/b")}));
 
     feed({document("c", 1, {1}), deleted("a"), global()});
     ASSERT_EQ(m_snapshots.size(), 2);
-    EXPECT_EQ(m_snapshots.last(), QStringList({QStringLiteral("tasks/b"), QStringLiteral("tasks/c")}));
+    EXPECT_EQ(m_snapshots.last(),
+              QStringList({QStringLiteral("tasks/b"), QStringLiteral("tasks/c")}));
 
     feed({document("b", 1, {}, {1}), global()});
     ASSERT_EQ(m_snapshots.size(), 3);
@@ -181,12 +182,15 @@ TEST_F(ListenProtocol, FatalErrorsAreReportedOnceAndEndTheStream)
     } cases[] = {
         {[] {
              auto r = targetChange(v1::TargetChange::REMOVE, {1});
-             r.mutable_target_change()->mutable_cause()->set_code(int(grpc::StatusCode::PERMISSION_DENIED));
-             r.mutable_target_change()->mutable_cause()->set_message("Missing or insufficient permissions.");
+             r.mutable_target_change()->mutable_cause()->set_code(
+                 int(grpc::StatusCode::PERMISSION_DENIED));
+             r.mutable_target_change()->mutable_cause()->set_message(
+                 "Missing or insufficient permissions.");
              return r;
          }(),
          grpc::Status::OK, "permission-denied"},
-        {global(), grpc::Status(grpc::StatusCode::FAILED_PRECONDITION, "The query requires an index"),
+        {global(),
+         grpc::Status(grpc::StatusCode::FAILED_PRECONDITION, "The query requires an index"),
          "failed-precondition"},
         {global(), grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "bad"), "invalid-argument"},
     };

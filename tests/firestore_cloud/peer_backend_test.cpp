@@ -14,8 +14,8 @@
 #include <algorithm>
 
 using namespace veltora::firestore;
-using veltora::testing::TestPeers;
 using veltora::testing::blockingWait;
+using veltora::testing::TestPeers;
 
 namespace {
 
@@ -31,12 +31,14 @@ protected:
         config.endpoint = QStringLiteral("127.0.0.1:%1").arg(port);
         config.callTimeoutMs = 10000;
         config.reconnectInitialMs = 100;
-        m_backend = std::make_unique<CloudFirestoreBackend>(
-            config, [this](bool force) -> QCoro::Task<QString> {
-                m_tokenRequests.append(force);
-                co_return QStringLiteral("id-token");
-            });
-        m_collection = QStringLiteral("tasks_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        m_backend
+            = std::make_unique<CloudFirestoreBackend>(config,
+                                                      [this](bool force) -> QCoro::Task<QString> {
+                                                          m_tokenRequests.append(force);
+                                                          co_return QStringLiteral("id-token");
+                                                      });
+        m_collection = QStringLiteral("tasks_")
+                       + QUuid::createUuid().toString(QUuid::Id128).left(8);
     }
 
     QString docPath(const QString &id) const { return m_collection + QLatin1Char('/') + id; }
@@ -112,12 +114,14 @@ TEST_F(CloudPeer, ListenersFollowChangesAndSurviveABrokenStream)
         allTasks(), [&](const QuerySnapshot &s) { querySnapshots.append(s); },
         [&](const FirestoreException &e) { errors.append(e.code()); });
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !docSnapshots.isEmpty() && !querySnapshots.isEmpty(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !docSnapshots.isEmpty() && !querySnapshots.isEmpty(); }));
     EXPECT_FALSE(docSnapshots.last().exists());
     EXPECT_TRUE(querySnapshots.last().empty());
 
     set(QStringLiteral("t1"), {{QStringLiteral("n"), Value(1)}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return docSnapshots.size() == 2 && querySnapshots.size() == 2; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return docSnapshots.size() == 2 && querySnapshots.size() == 2; }));
     EXPECT_EQ(docSnapshots.last().data().value(QStringLiteral("n")), Value(1));
 
     // The peer breaks both streams; they come back without presenting the unchanged
@@ -178,12 +182,14 @@ TEST_F(CloudPeer, ListenersFollowChangesAndSurviveABrokenStream)
 TEST_F(CloudPeer, ListenerSnapshotsFollowTheQueryOrder)
 {
     for (int i = 0; i < 4; ++i)
-        set(QStringLiteral("d%1").arg(i), {{QStringLiteral("rank"), Value(qint64(i % 2 ? 10 - i : i))}});
+        set(QStringLiteral("d%1").arg(i),
+            {{QStringLiteral("rank"), Value(qint64(i % 2 ? 10 - i : i))}});
     QueryDefinition byRank = allTasks();
     byRank.orderBy = {{QStringLiteral("rank"), true}};
     QList<QuerySnapshot> snapshots;
-    m_backend->listenQuery(byRank, [&](const QuerySnapshot &s) { snapshots.append(s); },
-                           [](const FirestoreException &) {});
+    m_backend->listenQuery(
+        byRank, [&](const QuerySnapshot &s) { snapshots.append(s); },
+        [](const FirestoreException &) {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !snapshots.isEmpty(); }));
     QList<qint64> ranks;
     for (const DocumentSnapshot &doc : snapshots.last().docs())

@@ -19,11 +19,13 @@ ConformanceBackend peerBackend()
                                       .arg(veltora::testing::TestPeers::firestorePeerPort());
                 config.callTimeoutMs = 10000;
                 config.reconnectInitialMs = 100;
-                return std::unique_ptr<FirestoreBackend>(std::make_unique<CloudFirestoreBackend>(
-                    config, [](bool) -> QCoro::Task<QString> { co_return QString(); }));
+                return std::unique_ptr<FirestoreBackend>(
+                    std::make_unique<CloudFirestoreBackend>(config,
+                                                            [](bool) -> QCoro::Task<QString> {
+                                                                co_return QString();
+                                                            }));
             },
-            {Capability::FieldDelete, Capability::CollectionGroups,
-             Capability::SeveralTransforms}};
+            {Capability::FieldDelete, Capability::CollectionGroups, Capability::SeveralTransforms}};
 }
 
 VELTORA_FIRESTORE_CONFORMANCE(Peer, peerBackend());

@@ -21,8 +21,8 @@ std::set<std::string> maskOf(const v1::Write &write)
     return {write.update_mask().field_paths().begin(), write.update_mask().field_paths().end()};
 }
 
-std::map<std::string, const v1::DocumentTransform::FieldTransform *>
-transformsOf(const v1::Write &write)
+std::map<std::string, const v1::DocumentTransform::FieldTransform *> transformsOf(
+    const v1::Write &write)
 {
     std::map<std::string, const v1::DocumentTransform::FieldTransform *> out;
     for (const auto &t : write.update_transforms())
@@ -113,8 +113,8 @@ TEST(ProtoCodec, MergeMasksLeavesAndDeletes)
     };
     const v1::Write w = codec.encodeWrite(makeWrite(Write::Kind::Set, data, true));
 
-    EXPECT_EQ(maskOf(w), (std::set<std::string>{"profile.city", "profile.old", "tags", "empty",
-                                                 "`a.b`"}));
+    EXPECT_EQ(maskOf(w),
+              (std::set<std::string>{"profile.city", "profile.old", "tags", "empty", "`a.b`"}));
     const auto &fields = w.update().fields();
     EXPECT_EQ(fields.at("profile").map_value().fields().size(), 1u);
     EXPECT_TRUE(fields.at("empty").map_value().fields().empty());
@@ -143,7 +143,7 @@ TEST(ProtoCodec, UpdateTakesDottedPathsSeveralTransformsAndNeedsTheDocument)
 
     // A map value replaces the whole map: its key is a leaf of the mask.
     EXPECT_EQ(maskOf(w), (std::set<std::string>{"gamificationData.xp", "permissions",
-                                                 "needs2faVerification"}));
+                                                "needs2faVerification"}));
     const auto &fields = w.update().fields();
     EXPECT_EQ(fields.at("gamificationData").map_value().fields().at("xp").integer_value(), 10);
     EXPECT_TRUE(fields.at("permissions").map_value().fields().at("Testler").boolean_value());
@@ -235,9 +235,9 @@ TEST(ProtoCodec, MisplacedSentinelsAreRefused)
               }),
               QStringLiteral("invalid-argument"));
     EXPECT_EQ(errorCodeOf([] {
-                  codec.encodeWrite(makeWrite(
-                      Write::Kind::Set,
-                      {{QStringLiteral("x"), Value(Array{FieldValue::serverTimestamp()})}}));
+                  codec.encodeWrite(
+                      makeWrite(Write::Kind::Set, {{QStringLiteral("x"),
+                                                    Value(Array{FieldValue::serverTimestamp()})}}));
               }),
               QStringLiteral("invalid-argument"));
 }
@@ -266,14 +266,13 @@ TEST(ProtoCodec, QueriesWithEveryFilterForm)
     query.parentPath = QStringLiteral("users/u1");
     query.collectionId = QStringLiteral("pomodoroSessions");
     query.filter = Filter::orOf({
-        Filter::andOf({Filter::where(QStringLiteral("gamificationData.xp"), QStringLiteral(">="),
-                                     Value(100)),
-                       Filter::where(QStringLiteral("role"), QStringLiteral("in"),
-                                     Value(Array{Value(QStringLiteral("admin"))}))}),
+        Filter::andOf(
+            {Filter::where(QStringLiteral("gamificationData.xp"), QStringLiteral(">="), Value(100)),
+             Filter::where(QStringLiteral("role"), QStringLiteral("in"),
+                           Value(Array{Value(QStringLiteral("admin"))}))}),
         Filter::where(QStringLiteral("deletedAt"), QStringLiteral("=="), Value()),
         Filter::where(QStringLiteral("score"), QStringLiteral("!="), Value(std::nan(""))),
-        Filter::where(QStringLiteral("__name__"), QStringLiteral("=="),
-                      Value(QStringLiteral("s1"))),
+        Filter::where(QStringLiteral("__name__"), QStringLiteral("=="), Value(QStringLiteral("s1"))),
     });
     query.orderBy = {{QStringLiteral("gamificationData.xp"), true}, {QStringLiteral("name"), false}};
     query.limit = 20;
@@ -316,10 +315,16 @@ TEST(ProtoCodec, OperatorsMapOneToOne)
         const char *op;
         F::Operator expected;
     } cases[] = {
-        {"==", F::EQUAL}, {"!=", F::NOT_EQUAL}, {"<", F::LESS_THAN},
-        {"<=", F::LESS_THAN_OR_EQUAL}, {">", F::GREATER_THAN},
-        {">=", F::GREATER_THAN_OR_EQUAL}, {"in", F::IN}, {"not-in", F::NOT_IN},
-        {"array-contains", F::ARRAY_CONTAINS}, {"array-contains-any", F::ARRAY_CONTAINS_ANY},
+        {"==", F::EQUAL},
+        {"!=", F::NOT_EQUAL},
+        {"<", F::LESS_THAN},
+        {"<=", F::LESS_THAN_OR_EQUAL},
+        {">", F::GREATER_THAN},
+        {">=", F::GREATER_THAN_OR_EQUAL},
+        {"in", F::IN},
+        {"not-in", F::NOT_IN},
+        {"array-contains", F::ARRAY_CONTAINS},
+        {"array-contains-any", F::ARRAY_CONTAINS_ANY},
     };
     for (const auto &c : cases) {
         QueryDefinition query;
@@ -347,9 +352,9 @@ TEST(ProtoCodec, CollectionGroupsAndCounts)
 
 TEST(ProtoCodec, ErrorsKeepTheServerText)
 {
-    const std::string missingIndex
-        = "The query requires an index. You can create it here: "
-          "https://console.firebase.google.com/v1/r/project/demo-veltora/firestore/indexes?create_composite=Cl";
+    const std::string missingIndex = "The query requires an index. You can create it here: "
+                                     "https://console.firebase.google.com/v1/r/project/"
+                                     "demo-veltora/firestore/indexes?create_composite=Cl";
     const FirestoreException error = FirestoreProtoCodec::errorFromStatus(
         grpc::Status(grpc::StatusCode::FAILED_PRECONDITION, missingIndex));
     EXPECT_EQ(error.code(), QStringLiteral("failed-precondition"));
@@ -370,7 +375,8 @@ TEST(ProtoCodec, ErrorsKeepTheServerText)
         {grpc::StatusCode::UNIMPLEMENTED, "unknown"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(FirestoreProtoCodec::errorFromStatus(grpc::Status(c.status, "x")).code()
+        EXPECT_EQ(FirestoreProtoCodec::errorFromStatus(grpc::Status(c.status, "x"))
+                      .code()
                       .toStdString(),
                   c.code);
     }

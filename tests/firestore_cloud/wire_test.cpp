@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 using namespace veltora::firestore;
-using veltora::testing::FakeFirestoreService;
 using veltora::testing::blockingWait;
+using veltora::testing::FakeFirestoreService;
 
 namespace {
 
@@ -26,11 +26,12 @@ protected:
         config.projectId = QStringLiteral("demo-veltora");
         config.endpoint = QStringLiteral("127.0.0.1:%1").arg(service.port());
         config.reconnectInitialMs = 50;
-        return std::make_unique<CloudFirestoreBackend>(
-            config, [this](bool force) -> QCoro::Task<QString> {
-                m_forced.append(force);
-                co_return QStringLiteral("token-%1").arg(m_forced.size());
-            });
+        return std::make_unique<CloudFirestoreBackend>(config,
+                                                       [this](bool force) -> QCoro::Task<QString> {
+                                                           m_forced.append(force);
+                                                           co_return QStringLiteral("token-%1")
+                                                               .arg(m_forced.size());
+                                                       });
     }
 
     QList<bool> m_forced;
@@ -48,12 +49,12 @@ TEST_F(Wire, CallsCarryTheIdTokenAndTheDatabase)
     second.path = QStringLiteral("tasks/b");
     // The call runs on gRPC's threads; the caller resumes on its own.
     QThread *resumedOn = nullptr;
-    blockingWait([](CloudFirestoreBackend *db, QList<Write> writes,
-                    QThread **thread) -> QCoro::Task<void> {
-        auto commit = db->commit(writes);
-        co_await std::move(commit);
-        *thread = QThread::currentThread();
-    }(db.get(), {first, second}, &resumedOn));
+    blockingWait(
+        [](CloudFirestoreBackend *db, QList<Write> writes, QThread **thread) -> QCoro::Task<void> {
+            auto commit = db->commit(writes);
+            co_await std::move(commit);
+            *thread = QThread::currentThread();
+        }(db.get(), {first, second}, &resumedOn));
     EXPECT_EQ(resumedOn, QCoreApplication::instance()->thread());
 
     ASSERT_EQ(service.calls().size(), 1);
@@ -147,8 +148,7 @@ TEST_F(Wire, ABrokenListenResumesWithItsTokenAndFreshCredentials)
     EXPECT_EQ(m_forced.mid(0, 3), QList<bool>({false, true, true}));
     // The missing document was raised once only: by the time the marked document
     // arrives on the last stream, nothing else was raised.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !snapshots.isEmpty() && snapshots.last(); },
-                                10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !snapshots.isEmpty() && snapshots.last(); }, 10000));
     EXPECT_EQ(snapshots, QList<bool>({false, true}));
     EXPECT_TRUE(onUiThread);
     EXPECT_TRUE(errors.isEmpty());
@@ -161,9 +161,11 @@ TEST_F(Wire, SeveralListenersHaveAStreamEach)
     QueryDefinition query;
     query.collectionId = QStringLiteral("tasks");
     query.limit = 5;
-    db->listenQuery(query, [](const QuerySnapshot &) {}, [](const FirestoreException &) {});
-    db->listenDocument(QStringLiteral("users/u1"), [](const DocumentSnapshot &) {},
-                       [](const FirestoreException &) {});
+    db->listenQuery(
+        query, [](const QuerySnapshot &) {}, [](const FirestoreException &) {});
+    db->listenDocument(
+        QStringLiteral("users/u1"), [](const DocumentSnapshot &) {},
+        [](const FirestoreException &) {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.listens().size() == 2; }, 10000));
     int queries = 0;
     for (const auto &listen : service.listens()) {

@@ -55,9 +55,9 @@ TEST(DocumentCodec, RoundTripsEveryTypeExactly)
         ASSERT_TRUE(back.contains(it.key())) << qPrintable(it.key());
         const Value &got = back.value(it.key());
         EXPECT_EQ(got.type(), it.value().type()) << qPrintable(it.key());
-        EXPECT_TRUE(got == it.value()) << qPrintable(it.key()) << ": "
-                                       << qPrintable(got.debugString()) << " != "
-                                       << qPrintable(it.value().debugString());
+        EXPECT_TRUE(got == it.value())
+            << qPrintable(it.key()) << ": " << qPrintable(got.debugString())
+            << " != " << qPrintable(it.value().debugString());
     }
     EXPECT_TRUE(std::signbit(back.value("negZero").toDouble()));
 }
@@ -75,8 +75,8 @@ TEST(DocumentCodec, RoundTripsSingleValues)
 
 TEST(DocumentCodec, BadTextRaisesInternal)
 {
-    const QByteArray cases[] = {"", "{", "[]", "{\"a\": 1}", "{\"a\": {\"what\": 1}}",
-                                "{\"a\": {\"int\": \"x\"}}"};
+    const QByteArray cases[]
+        = {"", "{", "[]", "{\"a\": 1}", "{\"a\": {\"what\": 1}}", "{\"a\": {\"int\": \"x\"}}"};
     for (const QByteArray &text : cases) {
         try {
             DocumentCodec::decode(text);
@@ -213,9 +213,15 @@ TEST(DocumentCodec, DeferredFieldsReadLikeDecodedOnes)
 
 TEST(DocumentCodec, DeferringRefusesBrokenTextAndLeavesOutUnreadableValues)
 {
-    const QByteArray broken[] = {"", "{", "[]", "not a document", "{\"a\":{\"str\":\"x\"}",
-                                 "{\"a\":[{\"str\":\"x\"}}", "{\"a\":{\"int\":\"1\"}} tail",
-                                 "{\"a\" {\"int\":\"1\"}}", "{\"a\":{\"str\":\"x}}",
+    const QByteArray broken[] = {"",
+                                 "{",
+                                 "[]",
+                                 "not a document",
+                                 "{\"a\":{\"str\":\"x\"}",
+                                 "{\"a\":[{\"str\":\"x\"}}",
+                                 "{\"a\":{\"int\":\"1\"}} tail",
+                                 "{\"a\" {\"int\":\"1\"}}",
+                                 "{\"a\":{\"str\":\"x}}",
                                  "{\"a\":{\"int\":\"1\"}\"b\":{\"int\":\"2\"}}",
                                  "{\"a\":[{\"str\":\"x\"]},\"b\":{\"int\":\"1\"}}"};
     for (const QByteArray &text : broken) {
@@ -227,10 +233,10 @@ TEST(DocumentCodec, DeferringRefusesBrokenTextAndLeavesOutUnreadableValues)
         }
     }
     // Well-formed, but no value: the field is missing, the others are read.
-    const DocumentSnapshot snapshot(
-        "items/c",
-        DocumentCodec::decodeDeferring("{\"a\":{\"what\":1},\"b\":{\"int\":\"2\"}}", {}), {},
-        {});
+    const DocumentSnapshot
+        snapshot("items/c",
+                 DocumentCodec::decodeDeferring("{\"a\":{\"what\":1},\"b\":{\"int\":\"2\"}}", {}),
+                 {}, {});
     EXPECT_FALSE(snapshot.field("a").has_value());
     EXPECT_TRUE(snapshot.field("b") == std::optional<Value>(Value(2)));
     EXPECT_EQ(snapshot.data().keys(), QStringList({"b"}));

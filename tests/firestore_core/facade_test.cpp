@@ -85,18 +85,10 @@ TEST(FirestorePaths, DocumentAndCollectionPaths)
         bool collection;
     };
     const Case cases[] = {
-        {"c/d", true, false},
-        {"c/d/e/f", true, false},
-        {"c", false, true},
-        {"c/d/e", false, true},
-        {"", false, false},
-        {"c//d", false, false},
-        {"/c/d", false, false},
-        {"c/d/", false, false},
-        {"c/.", false, false},
-        {"c/..", false, false},
-        {"./d", false, false},
-        {"c/d/..", false, false},
+        {"c/d", true, false},   {"c/d/e/f", true, false}, {"c", false, true},
+        {"c/d/e", false, true}, {"", false, false},       {"c//d", false, false},
+        {"/c/d", false, false}, {"c/d/", false, false},   {"c/.", false, false},
+        {"c/..", false, false}, {"./d", false, false},    {"c/d/..", false, false},
     };
     for (const Case &c : cases) {
         bool docOk = true, colOk = true;
@@ -177,9 +169,13 @@ TEST_F(FacadeTest, AddGeneratesAnId)
 TEST_F(FacadeTest, OversizedDataIsRefusedBeforeTheBackend)
 {
     const QString big(1'048'576, QLatin1Char('x'));
-    EXPECT_EQ(errorCode([&] { wait(db->doc("c/d").set({{"s", Value(big)}})); }),
+    EXPECT_EQ(errorCode([&] {
+                  wait(db->doc("c/d").set({{"s", Value(big)}}));
+              }),
               "invalid-argument");
-    EXPECT_EQ(errorCode([&] { wait(db->doc("c/d").update({{"a.b", Value(big)}})); }),
+    EXPECT_EQ(errorCode([&] {
+                  wait(db->doc("c/d").update({{"a.b", Value(big)}}));
+              }),
               "invalid-argument");
     EXPECT_EQ(mem->commits, 0);
 }
@@ -253,7 +249,9 @@ TEST_F(FacadeTest, RunTransactionGivesUpAfterMaxAttempts)
 {
     mem->writeDirectly("c/counter", {{"n", Value(0)}});
     int attempts = 0;
-    mem->beforeCommit = [&] { mem->writeDirectly("c/counter", {{"n", Value(-1)}}); };
+    mem->beforeCommit = [&] {
+        mem->writeDirectly("c/counter", {{"n", Value(-1)}});
+    };
     const QString code = errorCode([&] {
         wait(db->runTransaction(
             [&](Transaction &tx) -> QCoro::Task<void> {
@@ -270,7 +268,9 @@ TEST_F(FacadeTest, RunTransactionGivesUpAfterMaxAttempts)
 TEST_F(FacadeTest, RunTransactionWaitsLongerBeforeEachRetry)
 {
     mem->writeDirectly("c/counter", {{"n", Value(0)}});
-    mem->beforeCommit = [&] { mem->writeDirectly("c/counter", {{"n", Value(-1)}}); };
+    mem->beforeCommit = [&] {
+        mem->writeDirectly("c/counter", {{"n", Value(-1)}});
+    };
     QList<qint64> startedAt;
     QElapsedTimer clock;
     clock.start();
@@ -285,7 +285,7 @@ TEST_F(FacadeTest, RunTransactionWaitsLongerBeforeEachRetry)
     for (int retry = 1; retry < startedAt.size(); ++retry) {
         const qint64 leastMs = (qint64(Firestore::retryInitialDelayMs) << (retry - 1)) / 2;
         EXPECT_GE((startedAt[retry] - startedAt[retry - 1]) / 1000000, leastMs)
-                << "before attempt " << retry + 1;
+            << "before attempt " << retry + 1;
     }
 }
 
@@ -331,8 +331,10 @@ TEST_F(FacadeTest, ListenerStopsWithItsContext)
 {
     auto context = std::make_unique<QObject>();
     int calls = 0;
-    ListenerRegistration reg = db->doc("c/d").addSnapshotListener(
-        context.get(), [&](const DocumentSnapshot &) { ++calls; });
+    ListenerRegistration reg = db->doc("c/d").addSnapshotListener(context.get(),
+                                                                  [&](const DocumentSnapshot &) {
+                                                                      ++calls;
+                                                                  });
     EXPECT_TRUE(reg.isActive());
     EXPECT_EQ(calls, 1); // the current state
     wait(db->doc("c/d").set({{"a", Value(1)}}));
@@ -348,8 +350,9 @@ TEST_F(FacadeTest, ListenerStopsWithItsRegistration)
     QObject context;
     int calls = 0;
     {
-        ListenerRegistration reg = db->collection("c").addSnapshotListener(
-            &context, [&](const QuerySnapshot &) { ++calls; });
+        ListenerRegistration reg
+            = db->collection("c").addSnapshotListener(&context,
+                                                      [&](const QuerySnapshot &) { ++calls; });
         ListenerRegistration moved = std::move(reg);
         EXPECT_FALSE(reg.isActive());
         EXPECT_TRUE(moved.isActive());
@@ -382,17 +385,50 @@ TEST_F(FacadeTest, HandlesOutlivingTheirDatabaseRaiseCancelled)
     EXPECT_EQ(ref.firestore(), nullptr);
     EXPECT_EQ(query.firestore(), nullptr);
     const std::pair<const char *, std::function<void()>> operations[] = {
-        {"get", [&] { wait(ref.get()); }},
-        {"set", [&] { wait(ref.set({{"a", Value(1)}})); }},
-        {"update", [&] { wait(ref.update({{"a", Value(1)}})); }},
-        {"remove", [&] { wait(ref.remove()); }},
-        {"listen to a document", [&] { ref.addSnapshotListener(nullptr, {}); }},
-        {"add", [&] { wait(collection.add({{"a", Value(1)}})); }},
-        {"query", [&] { wait(query.get()); }},
-        {"count", [&] { wait(query.count()); }},
-        {"listen to a query", [&] { query.addSnapshotListener(nullptr, {}); }},
-        {"batch", [&] { wait(batch.commit()); }},
-        {"transaction read", [&] { wait(tx.get(ref)); }},
+        {"get",
+         [&] {
+             wait(ref.get());
+         }},
+        {"set",
+         [&] {
+             wait(ref.set({{"a", Value(1)}}));
+         }},
+        {"update",
+         [&] {
+             wait(ref.update({{"a", Value(1)}}));
+         }},
+        {"remove",
+         [&] {
+             wait(ref.remove());
+         }},
+        {"listen to a document",
+         [&] {
+             ref.addSnapshotListener(nullptr, {});
+         }},
+        {"add",
+         [&] {
+             wait(collection.add({{"a", Value(1)}}));
+         }},
+        {"query",
+         [&] {
+             wait(query.get());
+         }},
+        {"count",
+         [&] {
+             wait(query.count());
+         }},
+        {"listen to a query",
+         [&] {
+             query.addSnapshotListener(nullptr, {});
+         }},
+        {"batch",
+         [&] {
+             wait(batch.commit());
+         }},
+        {"transaction read",
+         [&] {
+             wait(tx.get(ref));
+         }},
     };
     for (const auto &[name, operation] : operations)
         EXPECT_EQ(errorCode(operation), "cancelled") << name;

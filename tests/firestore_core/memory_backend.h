@@ -84,8 +84,10 @@ public:
                     throw FirestoreException("failed-precondition",
                                              "Document " + w.path + " changed.");
             }
-            const std::optional<Map> result = WriteApplier::apply(
-                exists ? std::optional<Map>(it->data) : std::nullopt, w, now);
+            const std::optional<Map> result = WriteApplier::apply(exists
+                                                                      ? std::optional<Map>(it->data)
+                                                                      : std::nullopt,
+                                                                  w, now);
             if (!result) {
                 next.remove(w.path);
             } else {

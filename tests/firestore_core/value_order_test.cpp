@@ -145,9 +145,8 @@ TEST(ValueOrder, CompareAndSortKeyAgreeOnEveryPair)
             const int expected = ga < gb ? -1 : (ga > gb ? 1 : 0);
             EXPECT_EQ(sign(Value::compare(a, b)), expected)
                 << qPrintable(a.debugString()) << " vs " << qPrintable(b.debugString());
-            EXPECT_EQ(keyOrder(ka, kb), expected)
-                << "sort keys of " << qPrintable(a.debugString()) << " vs "
-                << qPrintable(b.debugString());
+            EXPECT_EQ(keyOrder(ka, kb), expected) << "sort keys of " << qPrintable(a.debugString())
+                                                  << " vs " << qPrintable(b.debugString());
         }
     }
 }
@@ -190,16 +189,9 @@ TEST(ValueOrder, NumbersAcrossIntAndDouble)
 TEST(ValueOrder, TypeOrder)
 {
     const QList<Value> ascending = {
-        Value(),
-        Value(true),
-        Value(-1e300),
-        Value(Timestamp{0, 0}),
-        Value(""),
-        Value::bytes(""),
-        Value::reference("a/b"),
-        Value(GeoPoint{-90, -180}),
-        Value(Array{}),
-        Value(Map{}),
+        Value(),        Value(true),      Value(-1e300),           Value(Timestamp{0, 0}),
+        Value(""),      Value::bytes(""), Value::reference("a/b"), Value(GeoPoint{-90, -180}),
+        Value(Array{}), Value(Map{}),
     };
     for (int i = 0; i + 1 < ascending.size(); ++i)
         EXPECT_LT(Value::compare(ascending[i], ascending[i + 1]), 0) << i;

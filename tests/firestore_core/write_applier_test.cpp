@@ -277,10 +277,8 @@ TEST(WriteApplier, Errors)
     Write exists = setWrite({{"x", Value(1)}});
     exists.precondition = Write::Precondition::Exists;
     const QList<Case> cases = {
-        {"update of a missing document", std::nullopt, updateWrite({{"a", Value(2)}}),
-         "not-found"},
-        {"empty field path segment", current, updateWrite({{"a..b", Value(2)}}),
-         "invalid-argument"},
+        {"update of a missing document", std::nullopt, updateWrite({{"a", Value(2)}}), "not-found"},
+        {"empty field path segment", current, updateWrite({{"a..b", Value(2)}}), "invalid-argument"},
         {"trailing dot", current, updateWrite({{"a.", Value(2)}}), "invalid-argument"},
         {"conflicting paths", current, updateWrite({{"a", Value(2)}, {"a.b", Value(3)}}),
          "invalid-argument"},
@@ -291,8 +289,7 @@ TEST(WriteApplier, Errors)
         {"transform inside an array", current,
          setWrite({{"a", Value(Array{FieldValue::serverTimestamp()})}}), "invalid-argument"},
         {"empty field name", current, setWrite({{"", Value(1)}}), "invalid-argument"},
-        {"too deep", current,
-         setWrite([] {
+        {"too deep", current, setWrite([] {
              Value v(1);
              for (int i = 0; i < 21; ++i)
                  v = Value(Map{{"n", v}});

@@ -38,7 +38,8 @@ TEST(HostEntryTest, ArgumentsAfterTheProgramNameBecomeUtf8Texts)
         {"none", {"veltora_admin"}, {}},
         {"two in order", {"veltora_admin", "--a", turkish.constData()}, {"--a", turkish}},
         {"invalid UTF-8 keeps its place as empty text",
-         {"veltora_admin", "x", "\xff\xfe", "y"}, {"x", "", "y"}},
+         {"veltora_admin", "x", "\xff\xfe", "y"},
+         {"x", "", "y"}},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(HostEntry::collectArguments(int(c.argv.size()), c.argv.data()), c.expected)

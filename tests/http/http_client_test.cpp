@@ -39,8 +39,7 @@ QCoro::Task<Outcome> postAndCatch(QUrl url, QByteArray body, int timeoutMs)
     co_return outcome;
 }
 
-QCoro::Task<Outcome> postFormAndCatch(QUrl url, QByteArray value, int timeoutMs,
-                                      qint64 maxBodyBytes)
+QCoro::Task<Outcome> postFormAndCatch(QUrl url, QByteArray value, int timeoutMs, qint64 maxBodyBytes)
 {
     Outcome outcome;
     auto parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
@@ -50,8 +49,9 @@ QCoro::Task<Outcome> postFormAndCatch(QUrl url, QByteArray value, int timeoutMs,
     field.setBody(value);
     parts->append(field);
     try {
-        QCoro::Task<http::HttpResponse> exchange
-            = http::HttpClient::postMultipart(url, parts, timeoutMs, maxBodyBytes);
+        QCoro::Task<http::HttpResponse> exchange = http::HttpClient::postMultipart(url, parts,
+                                                                                   timeoutMs,
+                                                                                   maxBodyBytes);
         outcome.response = co_await exchange;
     } catch (const http::HttpException &e) {
         outcome.error = e.message();
@@ -93,12 +93,13 @@ TEST(HttpClient, PostsAMultipartFormWithinItsLimits)
     if (boundary.startsWith('"'))
         boundary = boundary.mid(1, boundary.size() - 2);
     EXPECT_TRUE(request.body.startsWith("--" + boundary + "\r\n"));
-    EXPECT_TRUE(request.body.contains("name=\"image\"\r\n\r\n" + value + "\r\n--" + boundary
-                                      + "--"));
+    EXPECT_TRUE(
+        request.body.contains("name=\"image\"\r\n\r\n" + value + "\r\n--" + boundary + "--"));
 
     const Outcome endless = QCoro::waitFor(
         postFormAndCatch(stub.baseUrl().resolved(QUrl("/endless")), value, 20000, 64 * 1024));
-    EXPECT_TRUE(endless.error.contains(QStringLiteral("larger than"))) << endless.error.toStdString();
+    EXPECT_TRUE(endless.error.contains(QStringLiteral("larger than")))
+        << endless.error.toStdString();
     const Outcome silent = QCoro::waitFor(
         postFormAndCatch(stub.baseUrl().resolved(QUrl("/silent")), value, 300, -1));
     EXPECT_TRUE(silent.error.contains(QStringLiteral("no answer within 300 ms")))
@@ -116,8 +117,8 @@ TEST(HttpClient, AnswersEveryStatusWithItsBodyAndSendsHeaders)
         return HttpStub::Reply{200, "caf\xe9", "text/plain; charset=ISO-8859-1"};
     });
 
-    const Outcome created = QCoro::waitFor(postAndCatch(stub.baseUrl().resolved(QUrl("/created")),
-                                                        "payload", 5000));
+    const Outcome created = QCoro::waitFor(
+        postAndCatch(stub.baseUrl().resolved(QUrl("/created")), "payload", 5000));
     EXPECT_TRUE(created.error.isEmpty());
     EXPECT_EQ(created.response.status(), 201);
     EXPECT_EQ(created.response.body(), "{\"ok\":1}");
@@ -126,8 +127,8 @@ TEST(HttpClient, AnswersEveryStatusWithItsBodyAndSendsHeaders)
     EXPECT_EQ(stub.requests()[0].body, "payload");
     EXPECT_EQ(stub.requests()[0].headers.value("x-test"), "1");
 
-    const Outcome latin1 = QCoro::waitFor(postAndCatch(stub.baseUrl().resolved(QUrl("/latin1")),
-                                                       {}, 5000));
+    const Outcome latin1 = QCoro::waitFor(
+        postAndCatch(stub.baseUrl().resolved(QUrl("/latin1")), {}, 5000));
     EXPECT_EQ(latin1.response.text(), QStringLiteral("caf\u00e9"));
 }
 
@@ -195,13 +196,13 @@ TEST(HttpClient, CutsOffAnAnswerLargerThanItsCap)
         return reply;
     });
 
-    const Outcome big = QCoro::waitFor(getAndCatch(stub.baseUrl().resolved(QUrl("/big")), 5000,
-                                                   1024 * 1024));
+    const Outcome big = QCoro::waitFor(
+        getAndCatch(stub.baseUrl().resolved(QUrl("/big")), 5000, 1024 * 1024));
     EXPECT_TRUE(big.error.contains(QStringLiteral("larger than 1048576 bytes")))
         << big.error.toStdString();
 
-    const Outcome exact = QCoro::waitFor(getAndCatch(stub.baseUrl().resolved(QUrl("/exact")),
-                                                     5000, 1024));
+    const Outcome exact = QCoro::waitFor(
+        getAndCatch(stub.baseUrl().resolved(QUrl("/exact")), 5000, 1024));
     EXPECT_TRUE(exact.error.isEmpty()) << exact.error.toStdString();
     EXPECT_EQ(exact.response.body().size(), 1024);
 
@@ -210,7 +211,8 @@ TEST(HttpClient, CutsOffAnAnswerLargerThanItsCap)
     timer.start();
     const Outcome endless = QCoro::waitFor(
         getAndCatch(stub.baseUrl().resolved(QUrl("/endless")), 20000, 64 * 1024));
-    EXPECT_TRUE(endless.error.contains(QStringLiteral("larger than"))) << endless.error.toStdString();
+    EXPECT_TRUE(endless.error.contains(QStringLiteral("larger than")))
+        << endless.error.toStdString();
     EXPECT_LT(timer.elapsed(), 10000);
 }
 

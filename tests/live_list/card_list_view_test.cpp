@@ -6,12 +6,12 @@
 
 #include "embedded_backend.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
@@ -76,8 +76,8 @@ protected:
     void listen(const firestore::Query &query)
     {
         model->setQuery(query);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return model->state() != LiveListModel::State::Loading; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->state() != LiveListModel::State::Loading; },
+                                    kWaitMs));
         QCoreApplication::processEvents();
     }
 
@@ -231,8 +231,8 @@ TEST_F(CardListViewTest, StatesOfTheList)
 
     damage("a");
     update("b", {{"touched", true}}); // the listener reads again
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return model->state() == LiveListModel::State::Error; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return model->state() == LiveListModel::State::Error; }, kWaitMs));
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->errorLine()->isVisible());
     EXPECT_TRUE(view->errorLine()->text().contains(model->errorText()));
@@ -241,8 +241,8 @@ TEST_F(CardListViewTest, StatesOfTheList)
     EXPECT_EQ(view->cards().size(), 2); // the last good rows stay
 
     put({{"a", {{"rank", 1}}}});
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return model->state() == LiveListModel::State::Ready; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return model->state() == LiveListModel::State::Ready; }, kWaitMs));
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->errorLine()->isVisible());
     EXPECT_EQ(view->cards().size(), 2);
@@ -269,11 +269,12 @@ TEST_F(CardListViewTest, AQueryThatFailsFromTheStartShowsTheScreensOwnWords)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.emptyOnError);
         auto failing = new LiveListModel(&page);
-        CardListView list(failing, {.create = [](QWidget *parent) { return new LineCard(parent); },
-                                    .bind =
-                                        [](QWidget *card, const DocumentSnapshot &doc) {
-                                            static_cast<LineCard *>(card)->show(doc);
-                                        }},
+        CardListView list(failing,
+                          {.create = [](QWidget *parent) { return new LineCard(parent); },
+                           .bind =
+                               [](QWidget *card, const DocumentSnapshot &doc) {
+                                   static_cast<LineCard *>(card)->show(doc);
+                               }},
                           &page);
         list.setEmptyText(QStringLiteral("Henüz kayıt yok."));
         list.setErrorPrefix(QStringLiteral("Raporlar yüklenirken hata oluştu: "));
@@ -281,8 +282,8 @@ TEST_F(CardListViewTest, AQueryThatFailsFromTheStartShowsTheScreensOwnWords)
         list.setGeometry(0, 0, 400, 600);
         list.show();
         failing->setQuery(byRank());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return failing->state() == LiveListModel::State::Error; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return failing->state() == LiveListModel::State::Error; },
+                                    kWaitMs));
         QCoreApplication::processEvents();
         EXPECT_EQ(list.errorLine()->isVisible(), c.lineShown);
         if (c.lineShown) {
@@ -437,8 +438,7 @@ QList<QList<LineCard *>> gridRows(CardListView *view, LiveListModel *model, int 
         if (line.size() == columns) // a full row reaches the right edge, but for rounding
             EXPECT_NEAR(line.last()->geometry().right(), viewWidth - 1, columns);
         if (i > 0) {
-            EXPECT_EQ(line.first()->y(),
-                      rows.at(i - 1).first()->geometry().bottom() + 1 + kSpacing);
+            EXPECT_EQ(line.first()->y(), rows.at(i - 1).first()->geometry().bottom() + 1 + kSpacing);
         }
     }
     return rows;

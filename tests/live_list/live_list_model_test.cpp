@@ -50,8 +50,7 @@ public:
                                  rows[row] = read(row);
                              changed += to.row() - from.row() + 1;
                          });
-        QObject::connect(model, &QAbstractItemModel::modelReset, &m_context,
-                         [this] { ++resets; });
+        QObject::connect(model, &QAbstractItemModel::modelReset, &m_context, [this] { ++resets; });
         QObject::connect(model, &QAbstractItemModel::layoutChanged, &m_context,
                          [this] { ++resets; });
     }
@@ -68,8 +67,8 @@ public:
 private:
     QPair<QString, Map> read(int row) const
     {
-        const auto doc = m_model->index(row).data(LiveListModel::SnapshotRole)
-                             .value<DocumentSnapshot>();
+        const auto doc
+            = m_model->index(row).data(LiveListModel::SnapshotRole).value<DocumentSnapshot>();
         return {doc.id(), doc.data()};
     }
 
@@ -115,7 +114,7 @@ protected:
                        const firestore::Query &query, const char *step)
     {
         const auto expected = contentOf(fresh(query));
-        (void)QTest::qWaitFor([&] { return contentOf(model) == expected; }, kWaitMs);
+        (void) QTest::qWaitFor([&] { return contentOf(model) == expected; }, kWaitMs);
         EXPECT_EQ(contentOf(model), expected) << step;
         EXPECT_EQ(mirror.rows, expected) << step;
         EXPECT_EQ(mirror.resets, 0) << step;
@@ -124,7 +123,10 @@ protected:
 
 TEST_F(LiveListModelTest, ScriptedChangesArriveAsRowSignals)
 {
-    put({{"a", ranked(10)}, {"b", ranked(20)}, {"c", ranked(30)}, {"d", ranked(40)},
+    put({{"a", ranked(10)},
+         {"b", ranked(20)},
+         {"c", ranked(30)},
+         {"d", ranked(40)},
          {"e", ranked(50)}});
     LiveListModel model;
     EXPECT_EQ(model.state(), LiveListModel::State::Loading);
@@ -146,17 +148,38 @@ TEST_F(LiveListModelTest, ScriptedChangesArriveAsRowSignals)
     };
     const QList<Step> steps{
         {"insert at the top, middle and end",
-         [&] { put({{"top", ranked(1)}, {"mid", ranked(25)}, {"end", ranked(99)}}); }, 3, 0,
-         0, 0},
+         [&] {
+             put({{"top", ranked(1)}, {"mid", ranked(25)}, {"end", ranked(99)}});
+         },
+         3, 0, 0, 0},
         {"change a field that does not order",
-         [&] { update("c", {{"state", "done"}}); }, 0, 0, 0, 1},
-        {"move one row to the end", [&] { update("a", {{"rank", 100}}); }, 0, 0, 1, 1},
-        {"move one row to the top", [&] { update("e", {{"rank", 0}}); }, 0, 0, 1, 1},
-        {"delete two rows", [&] { remove({"b", "mid"}); }, 0, 2, 0, 0},
+         [&] {
+             update("c", {{"state", "done"}});
+         },
+         0, 0, 0, 1},
+        {"move one row to the end",
+         [&] {
+             update("a", {{"rank", 100}});
+         },
+         0, 0, 1, 1},
+        {"move one row to the top",
+         [&] {
+             update("e", {{"rank", 0}});
+         },
+         0, 0, 1, 1},
+        {"delete two rows",
+         [&] {
+             remove({"b", "mid"});
+         },
+         0, 2, 0, 0},
         {"reverse the order",
          [&] {
-             put({{"e", ranked(9)}, {"top", ranked(8)}, {"c", ranked(7)}, {"d", ranked(6)},
-                  {"end", ranked(5)}, {"a", ranked(4)}});
+             put({{"e", ranked(9)},
+                  {"top", ranked(8)},
+                  {"c", ranked(7)},
+                  {"d", ranked(6)},
+                  {"end", ranked(5)},
+                  {"a", ranked(4)}});
          },
          0, 0, -1, 6},
         {"insert, delete, change and move at once",
@@ -169,10 +192,16 @@ TEST_F(LiveListModelTest, ScriptedChangesArriveAsRowSignals)
              await(batch.commit());
          },
          1, 1, 1, 2},
-        {"delete everything", [&] { remove({"a", "d", "e", "top", "end", "new"}); }, 0, 6, 0,
-         0},
-        {"insert into an empty list", [&] { put({{"x", ranked(1)}, {"y", ranked(2)}}); }, 2,
-         0, 0, 0},
+        {"delete everything",
+         [&] {
+             remove({"a", "d", "e", "top", "end", "new"});
+         },
+         0, 6, 0, 0},
+        {"insert into an empty list",
+         [&] {
+             put({{"x", ranked(1)}, {"y", ranked(2)}});
+         },
+         2, 0, 0, 0},
     };
     for (const Step &step : steps) {
         mirror.clearCounts();
@@ -291,8 +320,8 @@ TEST_F(LiveListModelTest, EmptyCollectionIsReadyWithoutRows)
 {
     LiveListModel model;
     model.setQuery(byRank());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.state() == LiveListModel::State::Ready; },
-                                kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return model.state() == LiveListModel::State::Ready; }, kWaitMs));
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_FALSE(model.canLoadMore());
 }

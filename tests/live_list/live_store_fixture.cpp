@@ -84,15 +84,15 @@ QList<DocumentSnapshot> LiveStoreFixture::fresh(const firestore::Query &query)
 {
     QList<DocumentSnapshot> docs;
     QString error;
-    QCoro::waitFor([](firestore::Query q, QList<DocumentSnapshot> &out,
-                      QString &e) -> QCoro::Task<> {
-        try {
-            const firestore::QuerySnapshot snapshot = co_await q.get();
-            out = snapshot.docs();
-        } catch (const std::exception &ex) {
-            e = QString::fromUtf8(ex.what());
-        }
-    }(query, docs, error));
+    QCoro::waitFor(
+        [](firestore::Query q, QList<DocumentSnapshot> &out, QString &e) -> QCoro::Task<> {
+            try {
+                const firestore::QuerySnapshot snapshot = co_await q.get();
+                out = snapshot.docs();
+            } catch (const std::exception &ex) {
+                e = QString::fromUtf8(ex.what());
+            }
+        }(query, docs, error));
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     return docs;
 }
@@ -100,8 +100,7 @@ QList<DocumentSnapshot> LiveStoreFixture::fresh(const firestore::Query &query)
 void LiveStoreFixture::damage(const QString &id)
 {
     sqlite3 *handle = nullptr;
-    ASSERT_EQ(sqlite3_open(dir.filePath(QStringLiteral("store.db")).toUtf8().constData(),
-                           &handle),
+    ASSERT_EQ(sqlite3_open(dir.filePath(QStringLiteral("store.db")).toUtf8().constData(), &handle),
               SQLITE_OK);
     sqlite3_busy_timeout(handle, 5000);
     // Spoilt as another program's faulty write would leave it: the data and a change-log
@@ -109,7 +108,8 @@ void LiveStoreFixture::damage(const QString &id)
     const QByteArray path = "items/" + id.toUtf8();
     const QByteArray sql = "UPDATE documents SET data = 'not a document' WHERE path = '" + path
                            + "'; INSERT INTO changes (collection, collection_id, path) VALUES "
-                             "('items', 'items', '" + path + "')";
+                             "('items', 'items', '"
+                           + path + "')";
     char *error = nullptr;
     const int rc = sqlite3_exec(handle, sql.constData(), nullptr, nullptr, &error);
     EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");

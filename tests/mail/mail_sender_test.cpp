@@ -29,8 +29,7 @@ mail::MailMessage sampleMessage(const QString &to)
     message.text = QStringLiteral("Düz metin gövdesi\nikinci satır");
     message.html = QStringLiteral(
         "<html><body><img src=\"cid:app_logo\"><b>Şifre</b></body></html>");
-    message.inlineFiles.append({QStringLiteral("logo.png"), "image/png",
-                                QStringLiteral("app_logo"),
+    message.inlineFiles.append({QStringLiteral("logo.png"), "image/png", QStringLiteral("app_logo"),
                                 QByteArray("\x89PNG\r\n\x1a\n-logo", 13)});
     return message;
 }
@@ -72,9 +71,9 @@ void expectSampleTree(const QJsonObject &record)
     EXPECT_EQ(logo.value("content_id").toString(), QStringLiteral("<app_logo>"));
     EXPECT_EQ(logo.value("disposition").toString(), QStringLiteral("inline"));
     EXPECT_EQ(logo.value("sha256").toString(),
-              QString::fromLatin1(QCryptographicHash::hash(sample.inlineFiles[0].data,
-                                                           QCryptographicHash::Sha256)
-                                      .toHex()));
+              QString::fromLatin1(
+                  QCryptographicHash::hash(sample.inlineFiles[0].data, QCryptographicHash::Sha256)
+                      .toHex()));
 }
 
 class MailSenderTest : public ::testing::Test
@@ -129,10 +128,12 @@ TEST_F(MailSenderTest, MailThatCannotBeHandedOverRaises)
     const QList<Case> cases{
         {"recipient refused", "refused@example.test", {}, {}, "550"},
         {"wrong password", "staff@example.test", "mail/password", "wrong", "Login denied"},
-        {"certificate not trusted", "staff@example.test", "mail/caFile", "/nonexistent/ca.pem",
-         ""},
+        {"certificate not trusted", "staff@example.test", "mail/caFile", "/nonexistent/ca.pem", ""},
         {"nobody listening", "staff@example.test", "mail/smtpPort", "1", ""},
-        {"header injection in the address", "a@example.test>\r\nBcc: <x@example.test", {}, {},
+        {"header injection in the address",
+         "a@example.test>\r\nBcc: <x@example.test",
+         {},
+         {},
          "characters"},
     };
     for (const Case &c : cases) {

@@ -8,8 +8,7 @@ using namespace firestore;
 
 FaultyBackend::FaultyBackend(const QString &storePath)
     : m_store(std::make_unique<EmbeddedBackend>(storePath))
-{
-}
+{}
 
 QCoro::Task<DocumentSnapshot> FaultyBackend::getDocument(QString path)
 {

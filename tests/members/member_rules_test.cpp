@@ -114,8 +114,10 @@ TEST(MemberSnapshotTest, PomodorosNewestFirstWithUndatedAsNow)
     const auto at = [](const QDateTime &t) {
         return Map{{QStringLiteral("timestamp"), Value(Timestamp::fromDateTime(t))}};
     };
-    const QList<Map> data = {at(now.addDays(-2)), {{QStringLiteral("minutes"), Value(50)}},
-                             at(now.addDays(1)), at(now.addSecs(-1))};
+    const QList<Map> data = {at(now.addDays(-2)),
+                             {{QStringLiteral("minutes"), Value(50)}},
+                             at(now.addDays(1)),
+                             at(now.addSecs(-1))};
     QList<PomodoroRecord> records;
     for (const Map &d : data)
         records.append(PomodoroRecord::fromData(d));
@@ -134,9 +136,9 @@ TEST(MemberRewardsTest, ManualPointsNeedANonZeroInteger)
     {
         const char *text;
         std::optional<qint64> amount;
-    } cases[] = {{"100", 100}, {" 25 ", 25}, {"-30", -30}, {"0", std::nullopt},
-                 {"", std::nullopt}, {"abc", std::nullopt}, {"1.5", std::nullopt},
-                 {"12x", std::nullopt}};
+    } cases[] = {{"100", 100},          {" 25 ", 25},         {"-30", -30},
+                 {"0", std::nullopt},   {"", std::nullopt},   {"abc", std::nullopt},
+                 {"1.5", std::nullopt}, {"12x", std::nullopt}};
     for (const auto &c : cases)
         EXPECT_EQ(MemberRewards::manualAmount(QString::fromUtf8(c.text)), c.amount) << c.text;
     EXPECT_EQ(MemberRewards::pointsUpdate(-250),
@@ -151,14 +153,12 @@ TEST(MemberRewardsTest, ExperienceAndLevelFallBackToZeroAndOne)
         const char *level;
         qint64 wantXp;
         qint64 wantLevel;
-    } cases[] = {{"1200", "5", 1200, 5}, {"", "", 0, 1}, {"x", "lvl", 0, 1},
-                 {"-50", "0", -50, 0}};
+    } cases[] = {{"1200", "5", 1200, 5}, {"", "", 0, 1}, {"x", "lvl", 0, 1}, {"-50", "0", -50, 0}};
     for (const auto &c : cases) {
         const Map update = MemberRewards::gamificationUpdate(QString::fromUtf8(c.xp),
                                                              QString::fromUtf8(c.level));
-        EXPECT_EQ(update,
-                  (Map{{QStringLiteral("gamificationData.xp"), Value(c.wantXp)},
-                       {QStringLiteral("gamificationData.level"), Value(c.wantLevel)}}))
+        EXPECT_EQ(update, (Map{{QStringLiteral("gamificationData.xp"), Value(c.wantXp)},
+                               {QStringLiteral("gamificationData.level"), Value(c.wantLevel)}}))
             << c.xp << "/" << c.level;
     }
 }

@@ -18,8 +18,8 @@
 #include "user_management_view.h"
 
 #include <QComboBox>
-#include <QProgressBar>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -46,22 +46,24 @@ protected:
         };
         set("users/m1", member("Şule Çelik", "sule@veltora.test", 100));
         set("users/m2", member("Sude Kaya", "sude@veltora.test", 200));
-        set("users/t1", {{"displayName", "Şule Hoca"}, {"email", "hoca@veltora.test"},
-                         {"role", "ogretmen"}, {"lastUpdated", Timestamp{300, 0}}});
+        set("users/t1", {{"displayName", "Şule Hoca"},
+                         {"email", "hoca@veltora.test"},
+                         {"role", "ogretmen"},
+                         {"lastUpdated", Timestamp{300, 0}}});
         Map rich = member("Ümit Işık", "umit@veltora.test", 50);
         rich.insert("veltoraPoints", 120);
         rich.insert("gamificationData", Map{{"xp", 800}, {"level", 4}, {"badges", Array{"b1"}}});
         rich.insert("completedLessons", Map{{"kpss-tarih", true}, {"kpss-cografya", true}});
         rich.insert("premiumTier", 2);
-        rich.insert("premiumUntil", Timestamp::fromDateTime(
-                                        QDateTime(QDate(2030, 6, 1), QTime(12, 0))));
+        rich.insert("premiumUntil",
+                    Timestamp::fromDateTime(QDateTime(QDate(2030, 6, 1), QTime(12, 0))));
         rich.insert("currentTitle", "Tarih Kurdu");
         rich.insert("currentFrame", "frame_gold");
         rich.insert("inventory", Array{"frame_gold"});
         set("users/m3", rich);
-        set("users/m3/pomodoroSessions/a", {{"minutes", 50},
-                                            {"timestamp", Timestamp::fromDateTime(QDateTime(
-                                                              QDate(2026, 1, 2), QTime(9, 0)))}});
+        set("users/m3/pomodoroSessions/a",
+            {{"minutes", 50},
+             {"timestamp", Timestamp::fromDateTime(QDateTime(QDate(2026, 1, 2), QTime(9, 0)))}});
         set("users/m3/pomodoroSessions/b", {{"minutes", "otuz"}});
     }
 
@@ -74,18 +76,14 @@ protected:
 
     UserManagementView *open(const QString &role, const QString &uid)
     {
-        view = std::make_unique<UserManagementView>(role,
-                                                    StaffContext{uid, {}, {}, role});
+        view = std::make_unique<UserManagementView>(role, StaffContext{uid, {}, {}, role});
         view->resize(1280, 720);
         view->show();
         EXPECT_TRUE(waitFor([this] { return settled(); }));
         return view.get();
     }
 
-    bool settled() const
-    {
-        return view->model()->state() == LiveListModel::State::Ready;
-    }
+    bool settled() const { return view->model()->state() == LiveListModel::State::Ready; }
 
     /// Types a search and waits for the list that follows it.
     QStringList search(const QString &text)
@@ -158,10 +156,7 @@ protected:
         EXPECT_TRUE(waitFor([&] { return !guard || !guard->errorText().isEmpty(); }));
     }
 
-    Value field(const QString &path, const QString &name) const
-    {
-        return get(path).get(name);
-    }
+    Value field(const QString &path, const QString &name) const { return get(path).get(name); }
 
     std::unique_ptr<UserManagementView> view;
 };
@@ -176,9 +171,9 @@ TEST_F(MemberScreensTest, SearchFindsMembersByNamePrefixAndAddressOnly)
         const char *text;
         const char *names;
     } cases[] = {
-        {"Şu", "Şule Çelik"},  // the teacher "Şule Hoca" matches but is not listed
+        {"Şu", "Şule Çelik"},     // the teacher "Şule Hoca" matches but is not listed
         {"  Ümit ", "Ümit Işık"}, // trimmed
-        {"şu", ""},            // case-sensitive
+        {"şu", ""},               // case-sensitive
         {"S", "Sude Kaya"},
         {"sude@veltora.test", "Sude Kaya"},
         {"sude@veltora", ""},
@@ -201,8 +196,10 @@ TEST_F(MemberScreensTest, SearchFindsMembersByNamePrefixAndAddressOnly)
 
 TEST_F(MemberScreensTest, RowsShowBanAndRole)
 {
-    set("users/m1", {{"displayName", "Şule Çelik"}, {"email", "sule@veltora.test"},
-                     {"isBanned", true}, {"lastUpdated", Timestamp{100, 0}}});
+    set("users/m1", {{"displayName", "Şule Çelik"},
+                     {"email", "sule@veltora.test"},
+                     {"isBanned", true},
+                     {"lastUpdated", Timestamp{100, 0}}});
     open("admin", staff);
     MemberCard *row = card("m1");
     ASSERT_NE(row, nullptr);
@@ -253,8 +250,9 @@ TEST_F(MemberScreensTest, BanAndUnban)
         // The list follows the stored flag.
         ASSERT_TRUE(waitFor([&] {
             MemberCard *row = card("m1");
-            return row && (row->nameLabel()->palette().color(QPalette::WindowText)
-                           == (banned ? QColor(0xEF, 0x44, 0x44) : QColor(Qt::white)));
+            return row
+                   && (row->nameLabel()->palette().color(QPalette::WindowText)
+                       == (banned ? QColor(0xEF, 0x44, 0x44) : QColor(Qt::white)));
         }));
     }
 }

@@ -1,7 +1,6 @@
 #include "member_store_fixture.h"
 #include "wait_for.h"
 
-
 #include <QCoroTask>
 #include <QTest>
 

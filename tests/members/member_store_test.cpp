@@ -69,7 +69,7 @@ TEST_F(MemberStoreTest, SearchTextChoosesTheQuery)
         const char *expected;
     } cases[] = {
         {"", "m4,m2,m3,m1,m5,m6"}, // newest first; no lastUpdated, not listed
-        {"Şu", "m1"}, // "Şü" is not "Şu": a prefix by code, case-sensitive
+        {"Şu", "m1"},              // "Şü" is not "Şu": a prefix by code, case-sensitive
         {"şu", "m4"},
         {"Ş", "m6,m7,m1,m2"},
         {"İl", "m5"},
@@ -136,16 +136,16 @@ TEST_F(MemberStoreTest, WritesChangeOnlyTheirFields)
     QCoro::waitFor(MemberStore::setBanned(m1, true));
     QCoro::waitFor(MemberStore::addPoints(m1, -50));
     QCoro::waitFor(MemberStore::setGamification(m1, QStringLiteral("900"), QStringLiteral("x")));
-    QCoro::waitFor(MemberStore::setCosmetics(m1, QStringLiteral("Tarih Kurdu"),
-                                             QStringLiteral("frame_gold")));
+    QCoro::waitFor(
+        MemberStore::setCosmetics(m1, QStringLiteral("Tarih Kurdu"), QStringLiteral("frame_gold")));
     QCoro::waitFor(MemberStore::setPremium(m1, 2, 0));
 
     Map expected = before;
     expected[QStringLiteral("isBanned")] = true;
     expected[QStringLiteral("veltoraPoints")] = -20;
-    expected[QStringLiteral("gamificationData")]
-        = Map{{QStringLiteral("xp"), 900}, {QStringLiteral("level"), 1},
-              {QStringLiteral("badges"), Array{1}}};
+    expected[QStringLiteral("gamificationData")] = Map{{QStringLiteral("xp"), 900},
+                                                       {QStringLiteral("level"), 1},
+                                                       {QStringLiteral("badges"), Array{1}}};
     expected[QStringLiteral("currentTitle")] = QStringLiteral("Tarih Kurdu");
     expected[QStringLiteral("currentFrame")] = QStringLiteral("frame_gold");
     expected[QStringLiteral("premiumTier")] = 2;
@@ -180,8 +180,7 @@ TEST_F(MemberStoreTest, StaffRolesOnlyWhileTheViewerIsAHeadManager)
                       .toStdString(),
                   c.error)
             << c.role;
-        EXPECT_EQ(get(QStringLiteral("users/m1")).get(QStringLiteral("role")).toString()
-                      .toStdString(),
+        EXPECT_EQ(get(QStringLiteral("users/m1")).get(QStringLiteral("role")).toString().toStdString(),
                   c.stored)
             << c.role;
     }
@@ -218,12 +217,8 @@ TEST_F(MemberStoreTest, RankingFiltersAndOrder)
         const char *package;
         const char *expected;
     } cases[] = {
-        {"all", "all", "b,f,d,g,a"},
-        {"kpss_lisans", "all", "d,a"},
-        {"all", "0", "a"},
-        {"all", "1", "b,d"},
-        {"yks_tyt", "3", "f"},
-        {"kpss_onlisans", "all", ""},
+        {"all", "all", "b,f,d,g,a"}, {"kpss_lisans", "all", "d,a"}, {"all", "0", "a"},
+        {"all", "1", "b,d"},         {"yks_tyt", "3", "f"},         {"kpss_onlisans", "all", ""},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(idsOf(RankingStore::rankingQuery(QString::fromLatin1(c.exam),

@@ -46,10 +46,10 @@ protected:
     void SetUp() override
     {
         test::MemberStoreFixture::SetUp();
-        const QStringList names = {"Şule Çelik", "Ümit Işık", "İlker Öz", "Ayşe Kaya",
+        const QStringList names = {"Şule Çelik",  "Ümit Işık",   "İlker Öz",   "Ayşe Kaya",
                                    "Çağla Şahin", "Oğuz Yıldız", "Işıl Güneş", "Büşra Ak"};
-        const QStringList exams = {"kpss_lisans", "kpss_onlisans", "yks_tyt", "yks_tyt_ayt",
-                                   "", "bilinmeyen"};
+        const QStringList exams = {"kpss_lisans", "kpss_onlisans", "yks_tyt", "yks_tyt_ayt", "",
+                                   "bilinmeyen"};
         const QStringList roles = {"user", "user", "user", "ogretmen", "user", "admin"};
         QList<QPair<QString, Map>> docs;
         // A fixed pattern with ties, missing fields and every role.
@@ -192,19 +192,18 @@ TEST_F(RankingScreenTest, SearchNarrowsAndPlacesRenumber)
         const char *typed;
         QString needle;
     } cases[] = {
-        {"ŞULE", "şule"},      // Turkish casing rule: Ş -> ş
-        {"Işık", "işık"},      // I -> i; the dotless ı stays
+        {"ŞULE", "şule"}, // Turkish casing rule: Ş -> ş
+        {"Işık", "işık"}, // I -> i; the dotless ı stays
         {"İLKER", "ilker"},
-        {"uye1", "uye1"},       // e-mail address
-        {"çelik ", "çelik "},   // a trailing space is kept
+        {"uye1", "uye1"},     // e-mail address
+        {"çelik ", "çelik "}, // a trailing space is kept
         {"yok-böyle-biri", "yok-böyle-biri"},
     };
     for (const auto &c : cases) {
         view->searchField()->setText(QString::fromUtf8(c.typed));
         EXPECT_EQ(view->searchText(), c.needle) << c.typed;
         const QStringList expected = reference("all", "all", c.needle);
-        EXPECT_EQ(shownIds().join(',').toStdString(), expected.join(',').toStdString())
-            << c.typed;
+        EXPECT_EQ(shownIds().join(',').toStdString(), expected.join(',').toStdString()) << c.typed;
         if (expected.isEmpty()) {
             view->list()->layoutCards();
             EXPECT_EQ(view->list()->shownEmptyText().toStdString(),
@@ -220,8 +219,10 @@ TEST_F(RankingScreenTest, SearchNarrowsAndPlacesRenumber)
 
 TEST_F(RankingScreenTest, RowFiguresBadgesAndTheEmptyBoard)
 {
-    set("public_profiles/top", {{"displayName", "Zirve"}, {"role", "user"},
-                                {"premiumTier", 4}, {"examType", "yks_tyt_ayt"},
+    set("public_profiles/top", {{"displayName", "Zirve"},
+                                {"role", "user"},
+                                {"premiumTier", 4},
+                                {"examType", "yks_tyt_ayt"},
                                 {"gamificationData", Map{{"xp", 100000}}}});
     open();
     QList<RankingCard *> shown = cards();
@@ -247,9 +248,10 @@ TEST_F(RankingScreenTest, AMissingIndexShowsItsViewAndCopiesTheAddress)
     const QString address = "https://console.firebase.google.com/v1/r/project/demo/firestore/"
                             "indexes?create_composite=ClZwcm9q";
     backend->failing = {"public_profiles"};
-    backend->error = firestore::FirestoreException(
-        "failed-precondition", "The query requires an index. You can create it here: "
-                               + address + " (then retry)");
+    backend->error
+        = firestore::FirestoreException("failed-precondition",
+                                        "The query requires an index. You can create it here: "
+                                            + address + " (then retry)");
     view = std::make_unique<RankingView>();
     view->resize(1280, 720);
     view->show();

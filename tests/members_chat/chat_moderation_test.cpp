@@ -55,8 +55,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<firestore::Firestore>(std::make_unique<firestore::EmbeddedBackend>(
-            dir.filePath(QStringLiteral("store.db"))));
+        db = std::make_unique<firestore::Firestore>(
+            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
         firestore::Firestore::setInstance(db.get());
 
         ASSERT_TRUE(startPushStub(pushStub, keys, settings));
@@ -88,8 +88,8 @@ protected:
                              const QString &role = QStringLiteral("user"))
     {
         Map data{{"text", text},
-                 {"createdAt", firestore::Timestamp::fromMillisecondsSinceEpoch(
-                                   1'700'000'000'000 + seconds * 1000)}};
+                 {"createdAt", firestore::Timestamp::fromMillisecondsSinceEpoch(1'700'000'000'000
+                                                                                + seconds * 1000)}};
         if (!name.isNull())
             data.insert("displayName", name);
         if (!role.isNull())
@@ -229,9 +229,8 @@ TEST_F(ChatModerationTest, ClearDeletesTheNewestFiftyOnly)
         view->clearButton()->click();
         ASSERT_TRUE(waitFor([&] { return barText() == QStringLiteral("Sohbet temizlendi."); }))
             << c.stored;
-        const firestore::QuerySnapshot left = run(db->collection(QStringLiteral("public_chat"))
-                                                      .orderBy(QStringLiteral("createdAt"))
-                                                      .get());
+        const firestore::QuerySnapshot left = run(
+            db->collection(QStringLiteral("public_chat")).orderBy(QStringLiteral("createdAt")).get());
         ASSERT_EQ(left.size(), c.left) << c.stored;
         for (int i = 0; i < c.left; ++i)
             EXPECT_EQ(left.docs()[i].get("text").toString(), QStringLiteral("mesaj %1").arg(i));
@@ -270,8 +269,12 @@ TEST_F(ChatModerationTest, StaffMessageIsStoredAndPushedToTheRoom)
               QStringLiteral("chat_message"));
     EXPECT_EQ(push.value("data").toObject().value("click_action").toString(),
               QStringLiteral("OPEN_APP"));
-    EXPECT_EQ(push.value("android").toObject().value("notification").toObject()
-                  .value("channel_id").toString(),
+    EXPECT_EQ(push.value("android")
+                  .toObject()
+                  .value("notification")
+                  .toObject()
+                  .value("channel_id")
+                  .toString(),
               QStringLiteral("chat_channel_v4"));
 }
 

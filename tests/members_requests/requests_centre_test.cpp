@@ -2,6 +2,7 @@
 // operations of a request card and the push stub's view of the member pushes.
 #include "requests_fixture.h"
 
+#include "admin_request.h"
 #include "card_list_view.h"
 #include "collaboration_card.h"
 #include "collaboration_store.h"
@@ -14,7 +15,6 @@
 #include "member_state_lines.h"
 #include "quick_action_button.h"
 #include "report_card.h"
-#include "admin_request.h"
 #include "reports_management_view.h"
 #include "request_card.h"
 #include "request_tab_button.h"
@@ -656,9 +656,9 @@ protected:
     {
         auto backend = std::make_unique<FaultyBackend>(dir.filePath(QStringLiteral("faulty.db")));
         faulty = backend.get();
-        faulty->error = firestore::FirestoreException(
-            QStringLiteral("permission-denied"),
-            QStringLiteral("Missing or insufficient permissions."));
+        faulty->error = firestore::FirestoreException(QStringLiteral("permission-denied"),
+                                                      QStringLiteral(
+                                                          "Missing or insufficient permissions."));
         faultyDb = std::make_unique<firestore::Firestore>(std::move(backend));
         firestore::Firestore::setInstance(faultyDb.get());
     }

@@ -46,11 +46,10 @@ using veltora::test::waitFor;
 QByteArray answerWith(const QString &text)
 {
     const QJsonObject part{{QStringLiteral("text"), text}};
-    const QJsonObject candidate{
-        {QStringLiteral("content"),
-         QJsonObject{{QStringLiteral("role"), QStringLiteral("model")},
-                     {QStringLiteral("parts"), QJsonArray{part}}}},
-        {QStringLiteral("finishReason"), QStringLiteral("STOP")}};
+    const QJsonObject candidate{{QStringLiteral("content"),
+                                 QJsonObject{{QStringLiteral("role"), QStringLiteral("model")},
+                                             {QStringLiteral("parts"), QJsonArray{part}}}},
+                                {QStringLiteral("finishReason"), QStringLiteral("STOP")}};
     return QJsonDocument(QJsonObject{{QStringLiteral("candidates"), QJsonArray{candidate}}})
         .toJson(QJsonDocument::Compact);
 }
@@ -63,8 +62,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<firestore::Firestore>(std::make_unique<firestore::EmbeddedBackend>(
-            dir.filePath(QStringLiteral("store.db"))));
+        db = std::make_unique<firestore::Firestore>(
+            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
         firestore::Firestore::setInstance(db.get());
         ASSERT_TRUE(ai.listen());
         ai.route(kPath, [this](const HttpStub::Request &) { return reply; });
@@ -78,15 +77,9 @@ protected:
         firestore::Firestore::setInstance(nullptr);
     }
 
-    void put(const QString &path, const Map &fields)
-    {
-        QCoro::waitFor(db->doc(path).set(fields));
-    }
+    void put(const QString &path, const Map &fields) { QCoro::waitFor(db->doc(path).set(fields)); }
 
-    Map stored(const QString &path) const
-    {
-        return QCoro::waitFor(db->doc(path).get()).data();
-    }
+    Map stored(const QString &path) const { return QCoro::waitFor(db->doc(path).get()).data(); }
 
     /// Opens the screen and waits for its first counts and their analysis.
     SummaryView *open(const StaffContext &staff = {QStringLiteral("staff-1"),
@@ -182,19 +175,33 @@ TEST_F(SummaryScreenTest, CountsMatchTheStoreAndTilesOpenTheirModules)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().headers.value("x-goog-api-key"), kKey.toUtf8());
     const QJsonObject body = QJsonDocument::fromJson(asked.first().body).object();
-    EXPECT_EQ(body.value("contents").toArray().first().toObject().value("parts").toArray()
-                  .first().toObject().value("text").toString(),
+    EXPECT_EQ(body.value("contents")
+                  .toArray()
+                  .first()
+                  .toObject()
+                  .value("parts")
+                  .toArray()
+                  .first()
+                  .toObject()
+                  .value("text")
+                  .toString(),
               SummaryRules::analysisPrompt(7, 3));
-    EXPECT_EQ(body.value("systemInstruction").toObject().value("parts").toArray().first()
-                  .toObject().value("text").toString(),
+    EXPECT_EQ(body.value("systemInstruction")
+                  .toObject()
+                  .value("parts")
+                  .toArray()
+                  .first()
+                  .toObject()
+                  .value("text")
+                  .toString(),
               SummaryView::kSystemInstruction);
 
     for (AdminStatCard *tile : view->tiles())
         QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
     view->seeAllButton()->click();
-    EXPECT_EQ(selected, QStringList({"Kullanıcı Yönetimi", "Duyuru Yönetimi",
-                                     "Raporlar ve Şikayetler", "Raporlar ve Şikayetler",
-                                     "Raporlar ve Şikayetler"}));
+    EXPECT_EQ(selected,
+              QStringList({"Kullanıcı Yönetimi", "Duyuru Yönetimi", "Raporlar ve Şikayetler",
+                           "Raporlar ve Şikayetler", "Raporlar ve Şikayetler"}));
 }
 
 TEST_F(SummaryScreenTest, FewPendingRequestsKeepTheBoxBlueWithItsFixedSentence)
@@ -226,20 +233,32 @@ TEST_F(SummaryScreenTest, AssistantAndAnalysisEndInTheirTextsForEveryAnswer)
         "Bağlantı hatası oluştu. Lütfen API anahtarını veya internet bağlantınızı kontrol edin.");
     const QString failedInsight = QStringLiteral("Analiz sırasında bağlantı hatası oluştu.");
     const QList<Case> cases = {
-        {"answer", {.body = answerWith(QStringLiteral("  Rehber bölümüne bakın.\n"))},
-         QStringLiteral("  Rehber bölümüne bakın.\n"), QStringLiteral("Rehber bölümüne bakın.")},
-        {"no text", {.body = R"({"candidates":[{"content":{"parts":[]},"finishReason":"STOP"}]})"},
-         noTextAnswer, QStringLiteral("Analiz yapılamadı.")},
+        {"answer",
+         {.body = answerWith(QStringLiteral("  Rehber bölümüne bakın.\n"))},
+         QStringLiteral("  Rehber bölümüne bakın.\n"),
+         QStringLiteral("Rehber bölümüne bakın.")},
+        {"no text",
+         {.body = R"({"candidates":[{"content":{"parts":[]},"finishReason":"STOP"}]})"},
+         noTextAnswer,
+         QStringLiteral("Analiz yapılamadı.")},
         {"no candidates", {.body = "{}"}, noTextAnswer, QStringLiteral("Analiz yapılamadı.")},
-        {"blocked", {.body = R"({"promptFeedback":{"blockReason":"SAFETY"}})"}, failedAnswer,
+        {"blocked",
+         {.body = R"({"promptFeedback":{"blockReason":"SAFETY"}})"},
+         failedAnswer,
          failedInsight},
-        {"blocked answer", {.body = R"({"candidates":[{"finishReason":"SAFETY"}]})"},
-         failedAnswer, failedInsight},
-        {"refused key", {.status = 400, .body = R"({"error":{"code":400}})"}, failedAnswer,
+        {"blocked answer",
+         {.body = R"({"candidates":[{"finishReason":"SAFETY"}]})"},
+         failedAnswer,
+         failedInsight},
+        {"refused key",
+         {.status = 400, .body = R"({"error":{"code":400}})"},
+         failedAnswer,
          failedInsight},
         {"429", {.status = 429, .body = "{}"}, failedAnswer, failedInsight},
         {"500", {.status = 500, .body = "{}"}, failedAnswer, failedInsight},
-        {"html", {.body = "<html>hata</html>", .contentType = "text/html"}, failedAnswer,
+        {"html",
+         {.body = "<html>hata</html>", .contentType = "text/html"},
+         failedAnswer,
          failedInsight},
     };
     open();
@@ -255,8 +274,14 @@ TEST_F(SummaryScreenTest, AssistantAndAnalysisEndInTheirTextsForEveryAnswer)
         const QJsonObject body = QJsonDocument::fromJson(ai.requests(kPath).last().body).object();
         const QJsonArray contents = body.value("contents").toArray();
         ASSERT_EQ(contents.size(), 1);
-        EXPECT_EQ(contents.first().toObject().value("parts").toArray().first().toObject()
-                      .value("text").toString(),
+        EXPECT_EQ(contents.first()
+                      .toObject()
+                      .value("parts")
+                      .toArray()
+                      .first()
+                      .toObject()
+                      .value("text")
+                      .toString(),
                   QStringLiteral("Duyuru nasıl onaylanır?"));
 
         QSignalSpy shown(view, &SummaryView::insightShown);
@@ -358,9 +383,9 @@ TEST(SummaryRulesTest, FiguresAndAges)
     {
         qint64 secondsAgo;
         const char *text;
-    } ages[] = {{0, "0 dk önce"},         {59 * 60 + 59, "59 dk önce"}, {3600, "1 sa önce"},
-                {24 * 3600 - 1, "23 sa önce"}, {24 * 3600, "1 gün önce"},
-                {-120, "0 dk önce"}};
+    } ages[] = {{0, "0 dk önce"},          {59 * 60 + 59, "59 dk önce"},
+                {3600, "1 sa önce"},       {24 * 3600 - 1, "23 sa önce"},
+                {24 * 3600, "1 gün önce"}, {-120, "0 dk önce"}};
     for (const auto &age : ages) {
         EXPECT_EQ(SummaryRules::formatTimeAgo({now.seconds - age.secondsAgo, 0}, now),
                   QString::fromUtf8(age.text))
@@ -381,13 +406,21 @@ TEST(SummaryRulesTest, RequestsReadByTheirType)
         const char *detail;
     } cases[] = {
         {{{"type", "ban_user"}, {"targetEmail", "a@b.c"}, {"reason", "küfür"}},
-         "Yasaklama Talebi", "a@b.c için küfür", "Kullanıcı Yasaklama Talebi"},
-        {{{"type", "report_msg"}, {"reporterName", "Işıl"}}, "Mesaj Şikayeti",
-         "Işıl bir mesajı raporladı.", "Mesaj Şikayeti Raporu"},
-        {{{"type", "suggestion_complaint"}}, "Geri Bildirim", "Yeni bir öneri/şikayet var.",
+         "Yasaklama Talebi",
+         "a@b.c için küfür",
+         "Kullanıcı Yasaklama Talebi"},
+        {{{"type", "report_msg"}, {"reporterName", "Işıl"}},
+         "Mesaj Şikayeti",
+         "Işıl bir mesajı raporladı.",
+         "Mesaj Şikayeti Raporu"},
+        {{{"type", "suggestion_complaint"}},
+         "Geri Bildirim",
+         "Yeni bir öneri/şikayet var.",
          "Geri Bildirim / Öneri"},
-        {{{"type", "suggestion_complaint"}, {"message", "Karanlık tema"}}, "Geri Bildirim",
-         "Karanlık tema", "Geri Bildirim / Öneri"},
+        {{{"type", "suggestion_complaint"}, {"message", "Karanlık tema"}},
+         "Geri Bildirim",
+         "Karanlık tema",
+         "Geri Bildirim / Öneri"},
         {{{"type", 7}}, "Bilinmeyen Talep", "İçerik yüklenemedi.", "Talep Detayı"},
         {{}, "Bilinmeyen Talep", "İçerik yüklenemedi.", "Talep Detayı"},
     };

@@ -80,8 +80,7 @@ TEST(ServiceAccountTokenCache, ReusedOnlyWhileMoreThan300SecondsRemain)
     }
     EXPECT_EQ(fake.calls, 2);
     // Other scopes have a token of their own.
-    EXPECT_EQ(QCoro::waitFor(ask(cache, {QStringLiteral("other")})).token,
-              QStringLiteral("tok-3"));
+    EXPECT_EQ(QCoro::waitFor(ask(cache, {QStringLiteral("other")})).token, QStringLiteral("tok-3"));
 }
 
 TEST(ServiceAccountTokenCache, ConcurrentCallersShareOneGrant)

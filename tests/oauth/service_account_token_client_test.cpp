@@ -92,9 +92,9 @@ TEST_F(TokenClientTest, SendsASignedJwtBearerGrantAndAnswersTokenAndExpiry)
 
     QByteArray header;
     QByteArray claims;
-    ASSERT_TRUE(keys.verifyJwt(
-        form.queryItemValue(QStringLiteral("assertion"), QUrl::FullyDecoded).toLatin1(), &header,
-        &claims));
+    ASSERT_TRUE(keys.verifyJwt(form.queryItemValue(QStringLiteral("assertion"), QUrl::FullyDecoded)
+                                   .toLatin1(),
+                               &header, &claims));
     const QJsonObject h = QJsonDocument::fromJson(header).object();
     EXPECT_EQ(h.value("alg").toString(), QStringLiteral("RS256"));
     EXPECT_EQ(h.value("typ").toString(), QStringLiteral("JWT"));
@@ -127,8 +127,8 @@ TEST_F(TokenClientTest, AJwtSignedWithAnotherKeyDoesNotVerify)
 
 TEST_F(TokenClientTest, FailuresRaiseWithoutRevealingKeyOrAssertion)
 {
-    const QByteArray goodKey = keys.serviceAccountJson(
-        QStringLiteral("p"), QStringLiteral("robot@p.test"), kAudience);
+    const QByteArray goodKey = keys.serviceAccountJson(QStringLiteral("p"),
+                                                       QStringLiteral("robot@p.test"), kAudience);
     QJsonObject notServiceAccount = QJsonDocument::fromJson(goodKey).object();
     notServiceAccount[QStringLiteral("type")] = QStringLiteral("authorized_user");
     QJsonObject noEmail = QJsonDocument::fromJson(goodKey).object();
@@ -149,7 +149,8 @@ TEST_F(TokenClientTest, FailuresRaiseWithoutRevealingKeyOrAssertion)
         {"wrong type", QJsonDocument(notServiceAccount).toJson(), {}, "service_account"},
         {"no client email", QJsonDocument(noEmail).toJson(), {}, "client_email"},
         {"unusable private key", QJsonDocument(badPem).toJson(), {}, "not an RSA key"},
-        {"grant refused", goodKey,
+        {"grant refused",
+         goodKey,
          {400, R"({"error":"invalid_grant","error_description":"Invalid JWT Signature."})"},
          "invalid_grant"},
         {"answer without token", goodKey, {200, R"({"token_type":"Bearer"})"}, "no access token"},
@@ -183,8 +184,8 @@ TEST_F(TokenClientTest, NoKeyConfiguredOrNoTokenServiceRaises)
     EXPECT_TRUE(QCoro::waitFor(fetch({QStringLiteral("s")}, {}))
                     .error.contains(QStringLiteral("no service-account key")));
 
-    writeKey(keys.serviceAccountJson(QStringLiteral("p"), QStringLiteral("robot@p.test"),
-                                     kAudience));
+    writeKey(
+        keys.serviceAccountJson(QStringLiteral("p"), QStringLiteral("robot@p.test"), kAudience));
     settings.set(QStringLiteral("oauth/tokenUri"), QStringLiteral("http://127.0.0.1:1/token"));
     EXPECT_TRUE(QCoro::waitFor(fetch({QStringLiteral("s")}, {}))
                     .error.startsWith(QStringLiteral("token request failed")));

@@ -12,8 +12,8 @@ namespace veltora::testing {
 namespace detail {
 
 template<typename T>
-QCoro::Task<void> driveTask(QCoro::Task<T> task, std::optional<std::conditional_t<
-                                                     std::is_void_v<T>, bool, T>> &result,
+QCoro::Task<void> driveTask(QCoro::Task<T> task,
+                            std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> &result,
                             std::exception_ptr &error, bool &done, QEventLoop &loop)
 {
     try {

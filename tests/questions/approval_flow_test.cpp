@@ -183,13 +183,12 @@ TEST_F(ApprovalFlowTest, AdminSubmitsManagerSendsBackAndApproves)
     EXPECT_EQ(data.value("questionCount").toInt(), 2);
     const Array questions = data.value("questions").toArray();
     ASSERT_EQ(questions.size(), 2);
-    EXPECT_EQ(questions[0],
-              Value(Map{{"questionText", "İlk Türk devleti hangisidir?"},
-                        {"solutionText", ""},
-                        {"type", "multiple_choice"},
-                        {"options",
-                         Array{"Hunlar", "Göktürkler", "Uygurlar", "Avarlar", "Hazarlar"}},
-                        {"correctOptionIndex", 0}}));
+    EXPECT_EQ(questions[0], Value(Map{{"questionText", "İlk Türk devleti hangisidir?"},
+                                      {"solutionText", ""},
+                                      {"type", "multiple_choice"},
+                                      {"options", Array{"Hunlar", "Göktürkler", "Uygurlar",
+                                                        "Avarlar", "Hazarlar"}},
+                                      {"correctOptionIndex", 0}}));
     EXPECT_EQ(questions[1], Value(Map{{"questionText", "Bir yıl kaç haftadır (yaklaşık)?"},
                                       {"solutionText", "365 / 7"},
                                       {"type", "numeric"},
@@ -248,8 +247,8 @@ TEST_F(ApprovalFlowTest, AdminSubmitsManagerSendsBackAndApproves)
     const QList<Map> approvals = notifications("admin_notifications", "test_approved");
     ASSERT_EQ(approvals.size(), 1);
     EXPECT_EQ(approvals[0].value("targetUid").toString(), admin.uid);
-    EXPECT_EQ(pushTargets(), QStringList({"topic:manager_alerts", "token:device-ayse",
-                                          "token:device-ayse"}));
+    EXPECT_EQ(pushTargets(),
+              QStringList({"topic:manager_alerts", "token:device-ayse", "token:device-ayse"}));
     ASSERT_TRUE(waitFor([&] {
         TestApprovalCard *published = cardTitled(list, "YKS Fizik - Hareket");
         return published && published->badge() == "Yayında (Onaylandı)"
@@ -315,9 +314,8 @@ TEST_F(ApprovalFlowTest, TestWithoutStatusOrAuthorIsDecidedWithoutNotification)
     ASSERT_NE(old->rejectButton(), nullptr);
 
     old->approveButton()->click();
-    ASSERT_TRUE(waitFor([&] {
-        return message(view.get()) == "Test başarıyla onaylandı ve yayına alındı! ✅";
-    }));
+    ASSERT_TRUE(waitFor(
+        [&] { return message(view.get()) == "Test başarıyla onaylandı ve yayına alındı! ✅"; }));
     EXPECT_EQ(get("practice_tests/" + bare).data().value("status").toString(), "approved");
 
     cardTitled(list, "Sahipsiz Test")->rejectButton()->click();
@@ -345,8 +343,9 @@ TEST_F(ApprovalFlowTest, StaleCardRefreshesInsteadOfFlippingADecidedTest)
     TestListView *list = listOf(view.get());
     list->handleApproveTest(id, shown);
     ASSERT_TRUE(waitFor([&] {
-        return message(view.get()) == "Bu test bu arada karara bağlanmış; güncel durumu "
-                                      "gösteriliyor.";
+        return message(view.get())
+               == "Bu test bu arada karara bağlanmış; güncel durumu "
+                  "gösteriliyor.";
     }));
     const Map current = get("practice_tests/" + id).data();
     EXPECT_EQ(current.value("status").toString(), "rejected");
@@ -367,9 +366,8 @@ TEST_F(ApprovalFlowTest, TwoManagersApprovingAtOnceSendOneNotification)
     TestListView *secondList = listOf(second.get());
     firstList->handleApproveTest(id, shown);
     secondList->handleApproveTest(id, shown);
-    ASSERT_TRUE(waitFor([&] {
-        return !message(first.get()).isEmpty() && !message(second.get()).isEmpty();
-    }));
+    ASSERT_TRUE(waitFor(
+        [&] { return !message(first.get()).isEmpty() && !message(second.get()).isEmpty(); }));
     // Both decisions have told their outcome: every notification is written by now.
     EXPECT_EQ(notifications("admin_notifications", "test_approved").size(), 1);
     EXPECT_EQ(get("practice_tests/" + id).data().value("status").toString(), "approved");
@@ -393,8 +391,7 @@ TEST_F(ApprovalFlowTest, ASecondPressWhileDecidingDoesNothing)
     ASSERT_TRUE(veltora::test::markerDelivered(firestore::Firestore::instance()));
     ASSERT_TRUE(veltora::test::markerDelivered(firestore::Firestore::instance()));
     QCoreApplication::processEvents();
-    EXPECT_EQ(told,
-              QStringList{QStringLiteral("Test başarıyla onaylandı ve yayına alındı! ✅")});
+    EXPECT_EQ(told, QStringList{QStringLiteral("Test başarıyla onaylandı ve yayına alındı! ✅")});
 }
 
 TEST(TestListRules, AViewerWhoIsNotSignedInSeesEveryTest)
@@ -477,8 +474,7 @@ TEST_F(ApprovalFlowTest, HeadManagerDeletesEveryTest)
     }));
     EXPECT_TRUE(all("practice_tests").isEmpty());
     EXPECT_FALSE(view->isSaving()->value());
-    EXPECT_TRUE(
-        waitFor([&] { return list->emptyText() == "Bu filtreye uygun test bulunamadı."; }));
+    EXPECT_TRUE(waitFor([&] { return list->emptyText() == "Bu filtreye uygun test bulunamadı."; }));
 }
 
 TEST_F(ApprovalFlowTest, DeleteAllGoesBeyondOneBatch)
@@ -504,8 +500,8 @@ TEST_F(ApprovalFlowTest, ReviewShowsTheTestAndFollowsItsDocument)
     EXPECT_EQ(review->shownBadge(), "Onay Bekliyor");
     EXPECT_EQ(review->shownInfo(),
               "Ders: Fizik • Zorluk: Zor • Toplam: 1 Soru • Yükleyen: Ayşe Yılmaz");
-    QCoro::waitFor(db->doc("practice_tests/" + id).update({{"status", "approved"},
-                                                            {"isApproved", true}}));
+    QCoro::waitFor(
+        db->doc("practice_tests/" + id).update({{"status", "approved"}, {"isApproved", true}}));
     EXPECT_TRUE(waitFor([&] { return review->shownBadge() == "Yayında"; }));
     clickDialogButton(view.get(), "Kapat");
     EXPECT_TRUE(waitFor([&] { return ModalSheet::openSheets(view.get()).isEmpty(); }));

@@ -13,18 +13,17 @@ struct SubjectCase
     QStringList subjects;
 };
 
-const QStringList kAllSubjects{"turkce", "matematik", "tarih", "cografya", "vatandaslik",
-                               "guncel_bilgiler", "edebiyat", "fizik", "kimya", "biyoloji",
-                               "felsefe", "din", "fen"};
-const QStringList kKpssSubjects{"turkce", "matematik", "tarih", "cografya", "vatandaslik",
-                                "guncel_bilgiler"};
-const QStringList kYksSubjects{"turkce", "matematik", "edebiyat", "tarih", "cografya",
-                               "felsefe", "din", "fizik", "kimya", "biyoloji", "fen"};
+const QStringList kAllSubjects{"turkce",          "matematik", "tarih", "cografya", "vatandaslik",
+                               "guncel_bilgiler", "edebiyat",  "fizik", "kimya",    "biyoloji",
+                               "felsefe",         "din",       "fen"};
+const QStringList kKpssSubjects{"turkce",   "matematik",   "tarih",
+                                "cografya", "vatandaslik", "guncel_bilgiler"};
+const QStringList kYksSubjects{"turkce", "matematik", "edebiyat", "tarih",    "cografya", "felsefe",
+                               "din",    "fizik",     "kimya",    "biyoloji", "fen"};
 const QStringList kCommonSubjects{"turkce", "matematik", "tarih", "cografya"};
 
 class SubjectRuleTest : public ::testing::TestWithParam<SubjectCase>
-{
-};
+{};
 
 TEST_P(SubjectRuleTest, OffersTheSubjectsOfTheChosenGroups)
 {
@@ -36,8 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SubjectCase{"none", {}, kAllSubjects},
         SubjectCase{"kpssOnlisans", {"kpss_onlisans"}, kKpssSubjects},
-        SubjectCase{"allKpss", {"kpss_lisans", "kpss_onlisans", "kpss_ortaogretim"},
-                    kKpssSubjects},
+        SubjectCase{"allKpss", {"kpss_lisans", "kpss_onlisans", "kpss_ortaogretim"}, kKpssSubjects},
         SubjectCase{"yksSayisal", {"yks_sayisal"}, kYksSubjects},
         SubjectCase{"bothGroups", {"kpss_lisans", "yks_sozel"}, kCommonSubjects},
         SubjectCase{"neitherGroup", {"genel"}, kCommonSubjects},

@@ -8,9 +8,9 @@
 #include "panel_module.h"
 #include "question_bank_fixture.h"
 #include "question_modules.h"
+#include "question_reports_view.h"
 #include "question_tab_button.h"
 #include "question_tab_selector.h"
-#include "question_reports_view.h"
 #include "question_upload_view.h"
 #include "search_field.h"
 #include "session_state.h"
@@ -101,8 +101,8 @@ TEST_F(DashboardModuleTest, SoruBankasiOpensTheQuestionBankWithTheViewersRole)
 // the chosen list filter stay, and the same screen now acts for the new role.
 TEST_F(DashboardModuleTest, ARoleChangeKeepsTheQuestionBankAndItsInputs)
 {
-    for (const auto &[title, author] : {std::pair{"Ayşe'nin Testi", admin.uid},
-                                        std::pair{"Mehmet'in Testi", manager.uid}}) {
+    for (const auto &[title, author] :
+         {std::pair{"Ayşe'nin Testi", admin.uid}, std::pair{"Mehmet'in Testi", manager.uid}}) {
         addTest({{"title", title}, {"status", "pending_approval"}, {"authorUid", author}});
     }
     AdminDashboard *dashboard = showDashboard({1400, 900}, {PanelModule::kQuestions});
@@ -133,10 +133,9 @@ TEST_F(DashboardModuleTest, ARoleChangeKeepsTheQuestionBankAndItsInputs)
     };
     ASSERT_TRUE(waitFor([&] { return titles() == QStringList{"Ayşe'nin Testi"}; }));
 
-    set("users/" + admin.uid,
-        {{"role", "yonetici"},
-         {"displayName", "Ayşe Yılmaz"},
-         {"permissions", firestore::Map{{PanelModule::kQuestions, true}}}});
+    set("users/" + admin.uid, {{"role", "yonetici"},
+                               {"displayName", "Ayşe Yılmaz"},
+                               {"permissions", firestore::Map{{PanelModule::kQuestions, true}}}});
     ASSERT_TRUE(waitFor([&] { return dashboard->role() == QLatin1String("yonetici"); }));
     ASSERT_EQ(dashboard->contentScreen(), screen.data());
     EXPECT_EQ(screen->viewerRole(), "yonetici");
@@ -152,8 +151,9 @@ TEST_F(DashboardModuleTest, ARoleChangeKeepsTheQuestionBankAndItsInputs)
     EXPECT_EQ(screen->selectedTab(), 2);
     EXPECT_TRUE(list->QWidget::isVisible());
     EXPECT_NE(list->wipeButton(), nullptr);
-    ASSERT_TRUE(waitFor(
-        [&] { return titles() == QStringList{"Ayşe'nin Testi", "Mehmet'in Testi"}; }));
+    ASSERT_TRUE(waitFor([&] {
+        return titles() == QStringList{"Ayşe'nin Testi", "Mehmet'in Testi"};
+    }));
     for (questions::TestApprovalCard *card : list->cards())
         EXPECT_NE(card->approveButton(), nullptr) << card->test().displayTitle().toStdString();
 

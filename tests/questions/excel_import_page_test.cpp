@@ -110,9 +110,9 @@ TEST_F(ExcelImportPageTest, TemplateRoundTripGivesThreeQuestions)
     EXPECT_EQ(page->parsedQuestions().at(2).question.correctAnswer, "42");
     EXPECT_EQ(page->questionsHeading()->text(), "AYRIŞTIRILAN SORULAR (3 ADET)");
     EXPECT_EQ(page->uploadButton()->text(), "YÖNETİCİ ONAYINA GÖNDER (3 SORU)");
-    EXPECT_EQ(page->pickArea()->titleText(),
-              "Seçilen Dosya: sablon.xlsx ("
-                  + ExcelPickArea::kilobytes(QFile(path).size()) + " KB)");
+    EXPECT_EQ(page->pickArea()->titleText(), "Seçilen Dosya: sablon.xlsx ("
+                                                 + ExcelPickArea::kilobytes(QFile(path).size())
+                                                 + " KB)");
     EXPECT_TRUE(page->previewList()->isVisible());
     EXPECT_EQ(page->previewList()->count(), 3);
 }
@@ -184,14 +184,13 @@ TEST_F(ExcelImportPageTest, AdminUploadWaitsForApprovalAndNotifies)
     const Map first = questions.at(0).toMap();
     QStringList keys = first.keys();
     keys.sort();
-    EXPECT_EQ(keys, QStringList({"correctOptionIndex", "options", "questionText", "solutionText",
-                                 "type"}));
+    EXPECT_EQ(keys, QStringList(
+                        {"correctOptionIndex", "options", "questionText", "solutionText", "type"}));
     EXPECT_EQ(first.value("correctOptionIndex").toInt(), 3);
     EXPECT_EQ(questions.at(2).toMap().value("correctAnswer").toString(), "42");
 
     ASSERT_TRUE(waitFor([this] { return notifications().size() == 1; }));
-    EXPECT_EQ(notifications().first().value("examType").toString(),
-              "kpss_lisans, kpss_onlisans");
+    EXPECT_EQ(notifications().first().value("examType").toString(), "kpss_lisans, kpss_onlisans");
     EXPECT_EQ(message(), "🚀   Tarih Denemesi 1  (3 soru) yönetici onayına sunuldu!");
 
     // The page starts over but keeps the shared settings.
@@ -257,10 +256,9 @@ TEST_F(ExcelImportPageTest, FailedWriteKeepsEverything)
     // Two questions of 600 KB each: the test is larger than one document may be.
     const QString big(600 * 1024, QChar(u'x'));
     const QByteArray rows = XlsxFixture::questionRow(1, {"Sıra No"})
-                            + XlsxFixture::questionRow(2, {"1", big, "", "a", "b", "", "", "",
-                                                           "A"})
-                            + XlsxFixture::questionRow(3, {"2", big, "sayi", "", "", "", "", "",
-                                                           "7"});
+                            + XlsxFixture::questionRow(2, {"1", big, "", "a", "b", "", "", "", "A"})
+                            + XlsxFixture::questionRow(3,
+                                                       {"2", big, "sayi", "", "", "", "", "", "7"});
     // Stored, not deflated: text this repetitive would pass for a compression bomb.
     pick(writeFile("buyuk.xlsx", XlsxFixture::zip(XlsxFixture::package({{"S", rows}}), true)));
     ASSERT_EQ(page->parsedQuestions().size(), 2);

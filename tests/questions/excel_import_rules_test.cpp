@@ -41,14 +41,13 @@ struct RowCase
 };
 
 class RowRuleTest : public ::testing::TestWithParam<RowCase>
-{
-};
+{};
 
 TEST_P(RowRuleTest, ReadsOneRow)
 {
     const RowCase &c = GetParam();
-    const ExcelQuestionImport::Result result
-        = ExcelQuestionImport::examineSheet(sheetWithRow(c.columns));
+    const ExcelQuestionImport::Result result = ExcelQuestionImport::examineSheet(
+        sheetWithRow(c.columns));
     EXPECT_EQ(result.warnings, c.warning.isEmpty() ? QStringList() : QStringList{c.warning});
     ASSERT_EQ(result.questions.size(), c.question ? 1 : 0);
     if (!c.question)
@@ -74,21 +73,41 @@ INSTANTIATE_TEST_SUITE_P(
                 {"1", "", "", "A şıkkı"},
                 "Satır 2: Soru metni boş bırakılamaz."},
         RowCase{"upperCaseSayiIsNumeric",
-                {"1", "Soru", "SAYI", "", "", "", "", "", "42"}, "", true, kNum, {}, 0, "42"},
+                {"1", "Soru", "SAYI", "", "", "", "", "", "42"},
+                "",
+                true,
+                kNum,
+                {},
+                0,
+                "42"},
         RowCase{"dotlessSayisalIsMultipleChoice",
-                {"1", "Soru", "Sayısal", "x", "y", "", "", "", "B"}, "", true, kMc,
-                {"x", "y"}, 1},
+                {"1", "Soru", "Sayısal", "x", "y", "", "", "", "B"},
+                "",
+                true,
+                kMc,
+                {"x", "y"},
+                1},
         RowCase{"numericWithoutAnswer",
                 {"1", "Soru", "numeric"},
                 "Satır 2: Sayısal soru için 'Doğru Cevap' girilmelidir."},
         RowCase{"numericIgnoresOptionsAndUpperCases",
-                {"1", "Soru", "sayisal", "a", "b", "", "", "", "2e5"}, "", true, kNum, {}, 0,
+                {"1", "Soru", "sayisal", "a", "b", "", "", "", "2e5"},
+                "",
+                true,
+                kNum,
+                {},
+                0,
                 "2E5"},
         RowCase{"oneOption",
                 {"1", "Soru", "", "yalnız", "", "", "", "", "A"},
                 "Satır 2: Çoktan seçmeli soru için en az 2 şık (A, B...) girilmelidir."},
         RowCase{"answerNamesItsColumnPastAGap",
-                {"1", "Soru", "", "a", "", "c", "", "", "C"}, "", true, kMc, {"a", "c"}, 1},
+                {"1", "Soru", "", "a", "", "c", "", "", "C"},
+                "",
+                true,
+                kMc,
+                {"a", "c"},
+                1},
         RowCase{"answerOnAnEmptyColumn",
                 {"1", "Soru", "", "a", "", "c", "", "", "B"},
                 "Satır 2: Doğru cevap boş bir şıkkı (B) gösteriyor."},
@@ -96,10 +115,19 @@ INSTANTIATE_TEST_SUITE_P(
                 {"1", "Soru", "", "a", "b", "", "", "", "5"},
                 "Satır 2: Doğru cevap boş bir şıkkı (E) gösteriyor."},
         RowCase{"lowerCaseLetter",
-                {"1", "Soru", "coktan_secmeli", "a", "b", "", "", "", "a"}, "", true, kMc,
-                {"a", "b"}, 0},
-        RowCase{"numberAnswer", {"1", "Soru", "", "a", "b", "c", "d", "e", "4"}, "", true, kMc,
-                {"a", "b", "c", "d", "e"}, 3},
+                {"1", "Soru", "coktan_secmeli", "a", "b", "", "", "", "a"},
+                "",
+                true,
+                kMc,
+                {"a", "b"},
+                0},
+        RowCase{"numberAnswer",
+                {"1", "Soru", "", "a", "b", "c", "d", "e", "4"},
+                "",
+                true,
+                kMc,
+                {"a", "b", "c", "d", "e"},
+                3},
         RowCase{"letterWithParenthesis",
                 {"1", "Soru", "", "a", "b", "", "", "", "A)"},
                 "Satır 2: Geçersiz doğru cevap ('A)'). Girilen şıklar (A, B, C...) arasında "
@@ -109,14 +137,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "Satır 2: Geçersiz doğru cevap (''). Girilen şıklar (A, B, C...) arasında "
                 "olmalıdır."},
         RowCase{"cellsAreTrimmed",
-                {"1", "  Soru  ", " ", "  a ", " b ", "", "", "", " b "}, "", true, kMc,
-                {"a", "b"}, 1}),
+                {"1", "  Soru  ", " ", "  a ", " b ", "", "", "", " b "},
+                "",
+                true,
+                kMc,
+                {"a", "b"},
+                1}),
     [](const ::testing::TestParamInfo<RowCase> &info) { return info.param.name; });
 
 TEST(ExcelQuestionImport, KeepsSolutionPictureAndRowNumbers)
 {
-    xlsx::XlsxSheet sheet = sheetWithRow({"1", "Soru", "", "a", "b", "", "", "", "A", " Çözüm ",
-                                          " https://img.example/q.png "});
+    xlsx::XlsxSheet sheet = sheetWithRow(
+        {"1", "Soru", "", "a", "b", "", "", "", "A", " Çözüm ", " https://img.example/q.png "});
     sheet.rows.append({7, {{1, "İkinci"}, {2, "SAYI"}, {8, "3,5"}}});
     const ExcelQuestionImport::Result result = ExcelQuestionImport::examineSheet(sheet);
     ASSERT_EQ(result.questions.size(), 2);
@@ -129,8 +161,8 @@ TEST(ExcelQuestionImport, KeepsSolutionPictureAndRowNumbers)
 
 TEST(ExcelQuestionImport, SheetWithoutQuestionRows)
 {
-    const QString onlyHeader
-        = QStringLiteral("Excel dosyasında başlık satırı dışında soru satırı bulunamadı.");
+    const QString onlyHeader = QStringLiteral(
+        "Excel dosyasında başlık satırı dışında soru satırı bulunamadı.");
     xlsx::XlsxSheet header;
     header.rows.append({1, {{0, "Sıra No"}}});
     EXPECT_EQ(ExcelQuestionImport::examineSheet(header).warnings, QStringList{onlyHeader});
@@ -152,10 +184,8 @@ TEST(ExcelQuestionImport, ReadsWorkbooksOfOtherWriters)
     const QByteArray rows
         = XlsxFixture::row(1, {XlsxFixture::sharedCell("A1", 0)})
           + XlsxFixture::row(2, {XlsxFixture::numberCell("A2", "1"),
-                                 XlsxFixture::sharedCell("B2", 1),
-                                 "<c r=\"C2\" t=\"inlineStr\"/>",
-                                 XlsxFixture::sharedCell("D2", 3),
-                                 XlsxFixture::sharedCell("E2", 2),
+                                 XlsxFixture::sharedCell("B2", 1), "<c r=\"C2\" t=\"inlineStr\"/>",
+                                 XlsxFixture::sharedCell("D2", 3), XlsxFixture::sharedCell("E2", 2),
                                  XlsxFixture::numberCell("I2", "2.0"),
                                  "<c r=\"J2\" t=\"inlineStr\"><is><r><rPr/></r></is></c>"})
           + XlsxFixture::row(4, {XlsxFixture::inlineCell("B4", "Kaç?"),
@@ -185,8 +215,7 @@ TEST(ExcelQuestionImport, EveryBrokenFileGivesOneWarning)
         const ExcelQuestionImport::Result result = ExcelQuestionImport::examine(input.bytes);
         EXPECT_TRUE(result.questions.isEmpty());
         ASSERT_EQ(result.warnings.size(), 1);
-        EXPECT_TRUE(result.warnings.first().startsWith(
-            "Excel ayrıştırma sırasında hata oluştu: "));
+        EXPECT_TRUE(result.warnings.first().startsWith("Excel ayrıştırma sırasında hata oluştu: "));
         EXPECT_TRUE(result.warnings.first().contains(input.reason))
             << result.warnings.first().toStdString();
     }

@@ -38,8 +38,7 @@ struct NumericCase
 };
 
 class NumericAnswerTest : public ::testing::TestWithParam<NumericCase>
-{
-};
+{};
 
 TEST_P(NumericAnswerTest, AcceptsDecimalsWithCommaOrPoint)
 {
@@ -179,8 +178,8 @@ TEST_F(ManualFormTest, AnswerRadiosAreDrawnVisiblyOnTheCard)
     auto indicator = [&](QRadioButton *radio) {
         QStyleOptionButton option;
         option.initFrom(radio);
-        const QRect rect = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator,
-                                                           &option, radio);
+        const QRect rect = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option,
+                                                          radio);
         return QRect(radio->mapTo(view.get(), rect.topLeft()), rect.size());
     };
     const QRect plain = indicator(form->correctOptionButton(0));
@@ -274,8 +273,8 @@ TEST_F(ManualFormTest, HeadManagerPublishesAtOnceWithoutNotification)
     typeMultipleChoice("Soru", 4);
     form->addButton()->click();
     form->saveButton()->click();
-    ASSERT_TRUE(waitFor(
-        [&] { return message() == "Test başarıyla kaydedildi ve yayına alındı! ✅"; }));
+    ASSERT_TRUE(
+        waitFor([&] { return message() == "Test başarıyla kaydedildi ve yayına alındı! ✅"; }));
 
     const QList<firestore::DocumentSnapshot> tests = all("practice_tests");
     ASSERT_EQ(tests.size(), 1);
@@ -314,8 +313,8 @@ TEST_F(ManualFormTest, DoubleClickOnSaveSavesOnceAndKeepsTheSuccessMessage)
     form->addButton()->click();
 
     QTest::mouseClick(form->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor(
-        [&] { return message() == "Test başarıyla kaydedildi ve yayına alındı! ✅"; }));
+    ASSERT_TRUE(
+        waitFor([&] { return message() == "Test başarıyla kaydedildi ve yayına alındı! ✅"; }));
     ASSERT_TRUE(form->saveButton()->isEnabled());
     // The system delivers the second press of a double click as its own event.
     QTest::mouseDClick(form->saveButton(), Qt::LeftButton);

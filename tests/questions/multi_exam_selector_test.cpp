@@ -20,8 +20,7 @@ struct QuickCase
 };
 
 class QuickButtonTest : public ::testing::TestWithParam<QuickCase>
-{
-};
+{};
 
 TEST_P(QuickButtonTest, ReadsAndActsOnTheGivenList)
 {
@@ -45,30 +44,44 @@ TEST_P(QuickButtonTest, ReadsAndActsOnTheGivenList)
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, QuickButtonTest,
-    ::testing::Values(
-        QuickCase{"kpssRemovesAllThree",
-                  {"kpss_lisans", "kpss_onlisans", "kpss_ortaogretim", "yks_sozel"},
-                  Button::Kpss, "Tüm KPSS Seçili", {"yks_sozel"}},
-        QuickCase{"kpssAppendsTheMissingInOrder", {"yks_sozel", "kpss_onlisans"}, Button::Kpss,
-                  "+ Tüm KPSS Düzeyleri",
-                  {"yks_sozel", "kpss_onlisans", "kpss_lisans", "kpss_ortaogretim"}},
-        QuickCase{"kpssOnEmpty", {}, Button::Kpss, "+ Tüm KPSS Düzeyleri",
-                  {"kpss_lisans", "kpss_onlisans", "kpss_ortaogretim"}},
-        QuickCase{"yksRemovesAllThree",
-                  {"yks_sozel", "kpss_lisans", "yks_sayisal", "yks_esit_agirlik"}, Button::Yks,
-                  "Tüm YKS Seçili", {"kpss_lisans"}},
-        QuickCase{"yksAppends", {"kpss_lisans"}, Button::Yks, "+ Tüm YKS Alanları",
-                  {"kpss_lisans", "yks_sayisal", "yks_esit_agirlik", "yks_sozel"}},
-        QuickCase{"allFromFive",
-                  {"kpss_ortaogretim", "kpss_lisans", "yks_sozel", "yks_sayisal",
-                   "yks_esit_agirlik"},
-                  Button::All, "Tümünü Seç",
-                  {"yks_sayisal", "yks_esit_agirlik", "yks_sozel", "kpss_lisans",
-                   "kpss_onlisans", "kpss_ortaogretim"}},
-        QuickCase{"clearFromSix",
-                  {"kpss_lisans", "kpss_onlisans", "kpss_ortaogretim", "yks_sayisal",
-                   "yks_esit_agirlik", "yks_sozel"},
-                  Button::All, "Seçimi Temizle", {}}),
+    ::testing::Values(QuickCase{"kpssRemovesAllThree",
+                                {"kpss_lisans", "kpss_onlisans", "kpss_ortaogretim", "yks_sozel"},
+                                Button::Kpss,
+                                "Tüm KPSS Seçili",
+                                {"yks_sozel"}},
+                      QuickCase{"kpssAppendsTheMissingInOrder",
+                                {"yks_sozel", "kpss_onlisans"},
+                                Button::Kpss,
+                                "+ Tüm KPSS Düzeyleri",
+                                {"yks_sozel", "kpss_onlisans", "kpss_lisans", "kpss_ortaogretim"}},
+                      QuickCase{"kpssOnEmpty",
+                                {},
+                                Button::Kpss,
+                                "+ Tüm KPSS Düzeyleri",
+                                {"kpss_lisans", "kpss_onlisans", "kpss_ortaogretim"}},
+                      QuickCase{"yksRemovesAllThree",
+                                {"yks_sozel", "kpss_lisans", "yks_sayisal", "yks_esit_agirlik"},
+                                Button::Yks,
+                                "Tüm YKS Seçili",
+                                {"kpss_lisans"}},
+                      QuickCase{"yksAppends",
+                                {"kpss_lisans"},
+                                Button::Yks,
+                                "+ Tüm YKS Alanları",
+                                {"kpss_lisans", "yks_sayisal", "yks_esit_agirlik", "yks_sozel"}},
+                      QuickCase{"allFromFive",
+                                {"kpss_ortaogretim", "kpss_lisans", "yks_sozel", "yks_sayisal",
+                                 "yks_esit_agirlik"},
+                                Button::All,
+                                "Tümünü Seç",
+                                {"yks_sayisal", "yks_esit_agirlik", "yks_sozel", "kpss_lisans",
+                                 "kpss_onlisans", "kpss_ortaogretim"}},
+                      QuickCase{"clearFromSix",
+                                {"kpss_lisans", "kpss_onlisans", "kpss_ortaogretim", "yks_sayisal",
+                                 "yks_esit_agirlik", "yks_sozel"},
+                                Button::All,
+                                "Seçimi Temizle",
+                                {}}),
     [](const ::testing::TestParamInfo<QuickCase> &info) { return info.param.name; });
 
 TEST(MultiExamSelectorTest, ChipsAppendAndRemoveTheirKeyAndTheBadgeCounts)

@@ -7,8 +7,8 @@
 #include "practice_exam_card.h"
 #include "practice_exam_editor.h"
 #include "practice_exam_list_view.h"
-#include "question_empty_state.h"
 #include "question_bank_fixture.h"
+#include "question_empty_state.h"
 #include "transient_message_bar.h"
 #include "write_marker.h"
 
@@ -158,8 +158,7 @@ TEST_F(PracticeExamsTest, AFailedListQueryShowsTheEmptyText)
     PracticeExamListView failing(&window);
     failing.resize(window.size());
     failing.show();
-    ASSERT_TRUE(
-        waitFor([&] { return failing.model()->state() == LiveListModel::State::Error; }));
+    ASSERT_TRUE(waitFor([&] { return failing.model()->state() == LiveListModel::State::Error; }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(failing.cardList()->errorLine()->isVisible());
     EXPECT_TRUE(failing.cardList()->isEmptyShown());
@@ -262,9 +261,8 @@ TEST_F(PracticeExamsTest, EmptySettingsAreReportedInRed)
         EXPECT_GT(message->palette().color(QPalette::WindowText).red(), 200);
         // The text's pixels, as the window shows them, are red: the one that stands out
         // most from the background beside the text.
-        const QImage image = editor->grab(QRect(message->mapTo(editor, QPoint(0, 0)),
-                                                message->size()))
-                                 .toImage();
+        const QImage image
+            = editor->grab(QRect(message->mapTo(editor, QPoint(0, 0)), message->size())).toImage();
         const QColor background = image.pixelColor(image.width() - 1, image.height() / 2);
         const auto distance = [&background](const QColor &c) {
             return qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())

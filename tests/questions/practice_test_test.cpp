@@ -25,8 +25,7 @@ struct StatusCase
 };
 
 class DerivedStatusTest : public ::testing::TestWithParam<StatusCase>
-{
-};
+{};
 
 TEST_P(DerivedStatusTest, LabelsAndCountsByTheReadingRules)
 {
@@ -50,18 +49,43 @@ TEST_P(DerivedStatusTest, LabelsAndCountsByTheReadingRules)
 INSTANTIATE_TEST_SUITE_P(
     Documents, DerivedStatusTest,
     ::testing::Values(
-        StatusCase{"pending", {{"status", "pending_approval"}, {"isApproved", false}},
-                   "pending_approval", "Onay Bekliyor", true, false, false},
-        StatusCase{"approved", {{"status", "approved"}, {"isApproved", true}}, "approved",
-                   "Yayında (Onaylandı)", false, true, false},
-        StatusCase{"rejected", {{"status", "rejected"}, {"isApproved", false}}, "rejected",
-                   "Revize İstendi", false, false, true},
-        StatusCase{"flagOnly", {{"isApproved", true}}, "approved", "Yayında (Onaylandı)",
-                   false, true, false},
+        StatusCase{"pending",
+                   {{"status", "pending_approval"}, {"isApproved", false}},
+                   "pending_approval",
+                   "Onay Bekliyor",
+                   true,
+                   false,
+                   false},
+        StatusCase{"approved",
+                   {{"status", "approved"}, {"isApproved", true}},
+                   "approved",
+                   "Yayında (Onaylandı)",
+                   false,
+                   true,
+                   false},
+        StatusCase{"rejected",
+                   {{"status", "rejected"}, {"isApproved", false}},
+                   "rejected",
+                   "Revize İstendi",
+                   false,
+                   false,
+                   true},
+        StatusCase{"flagOnly",
+                   {{"isApproved", true}},
+                   "approved",
+                   "Yayında (Onaylandı)",
+                   false,
+                   true,
+                   false},
         StatusCase{"nothing", {}, "pending_approval", "Onay Bekliyor", false, false, false},
         // A stored status wins over the flag for the label, the flag still publishes.
-        StatusCase{"pendingButFlagged", {{"status", "pending_approval"}, {"isApproved", true}},
-                   "pending_approval", "Yayında (Onaylandı)", true, true, false}),
+        StatusCase{"pendingButFlagged",
+                   {{"status", "pending_approval"}, {"isApproved", true}},
+                   "pending_approval",
+                   "Yayında (Onaylandı)",
+                   true,
+                   true,
+                   false}),
     [](const ::testing::TestParamInfo<StatusCase> &info) { return info.param.name; });
 
 TEST(PracticeTestTest, ReadsMissingFieldsWithTheirDefaults)
@@ -78,8 +102,9 @@ TEST(PracticeTestTest, ReadsMissingFieldsWithTheirDefaults)
 
     const PracticeTest single = PracticeTest::fromData("t2", {{"examType", "yks_sayisal"}});
     EXPECT_EQ(single.examTypes, QStringList{"yks_sayisal"});
-    const PracticeTest both = PracticeTest::fromData(
-        "t3", {{"examType", "yks_sayisal"}, {"examTypes", Array{"kpss_lisans", "kpss_onlisans"}}});
+    const PracticeTest both = PracticeTest::fromData("t3", {{"examType", "yks_sayisal"},
+                                                            {"examTypes", Array{"kpss_lisans",
+                                                                                "kpss_onlisans"}}});
     EXPECT_EQ(both.examTypes, QStringList({"kpss_lisans", "kpss_onlisans"}));
     // A stored empty list is the test's own choice of no exam: no chip, not "GENEL".
     const PracticeTest none = PracticeTest::fromData("t4", {{"examTypes", Array{}}});
@@ -108,8 +133,7 @@ struct RoleCase
 };
 
 class CreationByRoleTest : public ::testing::TestWithParam<RoleCase>
-{
-};
+{};
 
 TEST_P(CreationByRoleTest, OnlyTheExactHeadManagerRolePublishesAtOnce)
 {
@@ -140,9 +164,8 @@ TEST(PracticeTestTest, WritesEachQuestionWithTheKeysOfItsType)
     numeric.questionText = "Kaç?";
     numeric.type = QuestionType::numeric;
     numeric.correctAnswer = "57,5";
-    EXPECT_EQ(choice.toCreationMap().keys(),
-              QStringList({"correctOptionIndex", "options", "questionText", "solutionText",
-                           "type"}));
+    EXPECT_EQ(choice.toCreationMap().keys(), QStringList({"correctOptionIndex", "options",
+                                                          "questionText", "solutionText", "type"}));
     EXPECT_EQ(numeric.toCreationMap().keys(),
               QStringList({"correctAnswer", "questionText", "solutionText", "type"}));
     EXPECT_EQ(numeric.toCreationMap().value("correctAnswer").toString(), "57,5");

@@ -29,8 +29,8 @@ void QuestionBankFixture::SetUp()
     auth::EmbeddedAccountAdmin accounts(storePath);
     admin = QCoro::waitFor(accounts.createUser(QStringLiteral("ayse@veltora.test"), kPassword,
                                                QStringLiteral("Ayşe Yılmaz")));
-    manager = QCoro::waitFor(accounts.createUser(QStringLiteral("mehmet@veltora.test"),
-                                                 kPassword, QStringLiteral("Mehmet Demir")));
+    manager = QCoro::waitFor(accounts.createUser(QStringLiteral("mehmet@veltora.test"), kPassword,
+                                                 QStringLiteral("Mehmet Demir")));
     authClient = std::make_unique<auth::Auth>(
         std::make_unique<auth::EmbeddedAuthBackend>(storePath));
     auth::Auth::setInstance(authClient.get());
@@ -91,8 +91,8 @@ void QuestionBankFixture::damage(const QString &path) const
     // The data and a change-log entry, so that listeners read the document again.
     sqlite3_stmt *update = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(handle,
-                                 "UPDATE documents SET data = 'not a document' WHERE path = ?",
-                                 -1, &update, nullptr),
+                                 "UPDATE documents SET data = 'not a document' WHERE path = ?", -1,
+                                 &update, nullptr),
               SQLITE_OK);
     const QByteArray key = path.toUtf8();
     sqlite3_bind_text(update, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);

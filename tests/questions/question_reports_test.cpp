@@ -158,8 +158,8 @@ TEST_F(QuestionReportsTest, AnIndexThatNowHoldsAnotherQuestionIsNotOverwritten)
     ASSERT_NE(dialog, nullptr);
     dialog->questionField()->setText("Düzeltme");
     dialog->submit();
-    ASSERT_TRUE(waitFor(
-        [&] { return !dialog || dialog->errorText() == ReportReviewDialog::changedText; }));
+    ASSERT_TRUE(
+        waitFor([&] { return !dialog || dialog->errorText() == ReportReviewDialog::changedText; }));
     ASSERT_TRUE(dialog) << "wrote over the question now at the index";
     EXPECT_TRUE(dialog->isOpen());
     EXPECT_EQ(dialog->questionField()->text(), "Düzeltme");
@@ -180,8 +180,8 @@ TEST_F(QuestionReportsTest, AQuestionChangedWhileTheDialogIsOpenIsNotOverwritten
     questions[2] = theirs;
     QCoro::waitFor(db->doc("practice_tests/" + testId).update({{"questions", questions}}));
     dialog->submit();
-    ASSERT_TRUE(waitFor(
-        [&] { return !dialog || dialog->errorText() == ReportReviewDialog::changedText; }));
+    ASSERT_TRUE(
+        waitFor([&] { return !dialog || dialog->errorText() == ReportReviewDialog::changedText; }));
     ASSERT_TRUE(dialog) << "wrote over the question changed meanwhile";
     EXPECT_EQ(get("practice_tests/" + testId).data().value("questions"), Value(questions));
 }
@@ -361,8 +361,7 @@ TEST_F(QuestionReportsTest, AFailedListQueryShowsItsErrorInRed)
 {
     damage("admin_requests/" + report({{"testTitle", "Bozuk Kayıt"}}));
     auto view = open();
-    ASSERT_TRUE(
-        waitFor([&] { return view->model()->state() == LiveListModel::State::Error; }));
+    ASSERT_TRUE(waitFor([&] { return view->model()->state() == LiveListModel::State::Error; }));
     QCoreApplication::processEvents();
     const QLabel *line = view->cardList()->errorLine();
     EXPECT_TRUE(line->isVisible());

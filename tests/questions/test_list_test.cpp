@@ -1,10 +1,10 @@
 #include "card_list_view.h"
+#include "filter_chip.h"
 #include "live_list_model.h"
 #include "question_bank_fixture.h"
 #include "question_tab_button.h"
 #include "question_tab_selector.h"
 #include "question_upload_view.h"
-#include "filter_chip.h"
 #include "test_approval_card.h"
 #include "test_list_view.h"
 
@@ -66,8 +66,8 @@ TEST_F(TestListTest, WholeCollectionIsListedWithCardsOnlyInView)
     TestApprovalCard *top = list->cards().first();
     const QString id = top->test().id;
     EXPECT_EQ(top->test().displayTitle(), "Test 1197");
-    QCoro::waitFor(db->doc("practice_tests/" + id).update({{"status", "approved"},
-                                                             {"isApproved", true}}));
+    QCoro::waitFor(
+        db->doc("practice_tests/" + id).update({{"status", "approved"}, {"isApproved", true}}));
     ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == 399; }));
     EXPECT_EQ(list->filterChips()[1]->text(), "⏳ Onay Bekleyenler (399)");
     EXPECT_EQ(list->cards().first()->test().displayTitle(), "Test 1194");
@@ -93,20 +93,21 @@ TEST_F(TestListTest, ChipsCountTestsThatAreDeletedOrAddedMeanwhile)
 
     QCoro::waitFor(db->doc("practice_tests/" + idOf("Test 0")).remove());
     ASSERT_TRUE(waitFor([&] { return list.model()->rowCount() == 5; }));
-    EXPECT_EQ(chips(), QStringList({"Tümü (5)", "⏳ Onay Bekleyenler (1)",
-                                    "✅ Yayında / Onaylananlar (4)"}));
+    EXPECT_EQ(chips(),
+              QStringList({"Tümü (5)", "⏳ Onay Bekleyenler (1)", "✅ Yayında / Onaylananlar (4)"}));
 
     // One delivery takes a waiting test away and brings a published one.
     firestore::WriteBatch batch = db->batch();
     batch.remove(db->doc("practice_tests/" + idOf("Test 3")));
-    batch.set(db->collection("practice_tests").doc(),
-              {{"title", "Yeni"}, {"createdAt", Timestamp{1800000000, 0}},
-               {"status", "approved"}, {"isApproved", true}});
+    batch.set(db->collection("practice_tests").doc(), {{"title", "Yeni"},
+                                                       {"createdAt", Timestamp{1800000000, 0}},
+                                                       {"status", "approved"},
+                                                       {"isApproved", true}});
     QCoro::waitFor(batch.commit());
     ASSERT_TRUE(waitFor([&] { return !idOf("Yeni").isEmpty(); }));
     EXPECT_EQ(list.model()->rowCount(), 5);
-    EXPECT_EQ(chips(), QStringList({"Tümü (5)", "⏳ Onay Bekleyenler (0)",
-                                    "✅ Yayında / Onaylananlar (5)"}));
+    EXPECT_EQ(chips(),
+              QStringList({"Tümü (5)", "⏳ Onay Bekleyenler (0)", "✅ Yayında / Onaylananlar (5)"}));
 }
 
 } // namespace

@@ -419,8 +419,7 @@ TEST_F(TestReviewEditTest, EditDialogNeverDropsAChangeSavedMeanwhile)
     QCoro::waitFor(db->doc("practice_tests/" + id).update({{"title", "Başkasının Başlığı"}}));
     const Map theirs = get("practice_tests/" + id).data();
     edit->submit();
-    ASSERT_TRUE(
-        waitFor([&] { return !edit || edit->errorText() == EditTestDialog::conflictText; }));
+    ASSERT_TRUE(waitFor([&] { return !edit || edit->errorText() == EditTestDialog::conflictText; }));
     ASSERT_TRUE(edit) << "saved over the change made meanwhile";
     EXPECT_EQ(get("practice_tests/" + id).data(), theirs);
     // The stored test is loaded for the edit to be redone.

@@ -48,8 +48,7 @@ QWidget *dashboardPage(ScreenContext &)
 
 ChatManagementView *chatOf(QWidget *page)
 {
-    return qobject_cast<ChatManagementView *>(
-        static_cast<AdminDashboard *>(page)->contentScreen());
+    return qobject_cast<ChatManagementView *>(static_cast<AdminDashboard *>(page)->contentScreen());
 }
 
 } // namespace
@@ -60,16 +59,17 @@ QList<ScreenEntry> chatScreens()
         {.name = "chat/moderation",
          .seed = seedChat,
          .page = dashboardPage,
-         .prepare = [](ScreenContext &context, QWidget *page) {
-             auto dashboard = static_cast<AdminDashboard *>(page);
-             if (!context.dashboardShown(dashboard))
-                 return false;
-             dashboard->selectModule(kModule);
-             return context.waitFor([&] {
-                 return chatOf(page) && chatOf(page)->messages()->rowCount() == 4
-                        && chatOf(page)->slowModeShown();
-             });
-         }},
+         .prepare =
+             [](ScreenContext &context, QWidget *page) {
+                 auto dashboard = static_cast<AdminDashboard *>(page);
+                 if (!context.dashboardShown(dashboard))
+                     return false;
+                 dashboard->selectModule(kModule);
+                 return context.waitFor([&] {
+                     return chatOf(page) && chatOf(page)->messages()->rowCount() == 4
+                            && chatOf(page)->slowModeShown();
+                 });
+             }},
     };
 }
 

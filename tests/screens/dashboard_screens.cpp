@@ -39,12 +39,11 @@ void seedNotifications(ScreenContext &context)
                  {"targetUid", context.staffUid()},
                  {"status", "pending"},
                  {"createdAt", firestore::FieldValue::serverTimestamp()}});
-    context.add("admin_notifications",
-                {{"type", "test_approval_request"},
-                 {"authorName", "Şükrü Öztürk"},
-                 {"testTitle", "YKS Fizik - Işık ve Optik"},
-                 {"read", false},
-                 {"timestamp", firestore::FieldValue::serverTimestamp()}});
+    context.add("admin_notifications", {{"type", "test_approval_request"},
+                                        {"authorName", "Şükrü Öztürk"},
+                                        {"testTitle", "YKS Fizik - Işık ve Optik"},
+                                        {"read", false},
+                                        {"timestamp", firestore::FieldValue::serverTimestamp()}});
     context.add("admin_notifications", {{"type", "task_completed"},
                                         {"adminName", "Gülşen İnce"},
                                         {"taskTitle", "Ünite özetlerini yükle"},
@@ -57,9 +56,9 @@ QList<DocumentSnapshot> all(ScreenContext &context, const QString &collection)
     return QCoro::waitFor(context.db()->collection(collection).get()).docs();
 }
 
-ScreenEntry dashboardDialog(
-    const QString &name, std::function<ModalSheet *(ScreenContext &, AdminDashboard *)> open,
-    std::function<void(ScreenContext &)> seed = {})
+ScreenEntry dashboardDialog(const QString &name,
+                            std::function<ModalSheet *(ScreenContext &, AdminDashboard *)> open,
+                            std::function<void(ScreenContext &)> seed = {})
 {
     return {.name = name,
             .seed = seed,
@@ -134,8 +133,7 @@ QList<ScreenEntry> dashboardScreens()
                         }),
         dashboardDialog("dashboard/quick-search",
                         [](ScreenContext &, AdminDashboard *dashboard) -> ModalSheet * {
-                            return QuickSearchDialog::open(dashboard,
-                                                           dashboard->visibleModules());
+                            return QuickSearchDialog::open(dashboard, dashboard->visibleModules());
                         }),
         dashboardDialog("dashboard/release-notes",
                         [](ScreenContext &, AdminDashboard *dashboard) -> ModalSheet * {

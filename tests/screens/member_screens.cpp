@@ -41,8 +41,8 @@ void seedMembers(ScreenContext &context)
         const Map g{{"xp", 98765 - i * 1000}, {"level", 42 - i}};
         context.set("users/" + uid,
                     {{"displayName", names[i]},
-                     {"email", QStringLiteral("uzun.bir.eposta.adresi.%1@veltora-sinav.test")
-                                   .arg(i)},
+                     {"email",
+                      QStringLiteral("uzun.bir.eposta.adresi.%1@veltora-sinav.test").arg(i)},
                      {"role", "user"},
                      {"isBanned", i == 2},
                      {"veltoraPoints", 123456},
@@ -55,9 +55,11 @@ void seedMembers(ScreenContext &context)
                       Map{{"kpss-tarih-osmanli-kurulus-donemi-ve-ilk-fetihler", true},
                           {"yks-matematik-turev-ve-integral-uygulamalari", true}}},
                      {"lastUpdated", Timestamp{1760000000 - i, 0}}});
-        context.set("public_profiles/" + uid,
-                    {{"displayName", names[i]}, {"role", "user"}, {"examType", "kpss_ortaogretim"},
-                     {"premiumTier", i}, {"gamificationData", g}});
+        context.set("public_profiles/" + uid, {{"displayName", names[i]},
+                                               {"role", "user"},
+                                               {"examType", "kpss_ortaogretim"},
+                                               {"premiumTier", i},
+                                               {"gamificationData", g}});
     }
     for (int s = 0; s < 12; ++s)
         context.set(QStringLiteral("users/%1/pomodoroSessions/s%2").arg(kMember).arg(s),
@@ -121,8 +123,7 @@ QList<ScreenEntry> memberScreens()
         memberDialog("members/member-dialog",
                      [](ScreenContext &context, UserManagementView *view) -> ModalSheet * {
                          view->showUserManageDialog(kMember);
-                         context.waitFor(
-                             [view] { return ModalSheet::topmost<MemberDialog>(view); });
+                         context.waitFor([view] { return ModalSheet::topmost<MemberDialog>(view); });
                          return ModalSheet::topmost<MemberDialog>(view);
                      }),
         memberDialog("members/points",
@@ -159,8 +160,9 @@ QList<ScreenEntry> memberScreens()
          .page = dashboardPage,
          .prepare = moduleShown<RankingView>(kRanking),
          .dialog = [](ScreenContext &, QWidget *page) -> ModalSheet * {
-             auto dialog = new members::RankingActionsDialog(
-                 screenOf<RankingView>(page), "Şükriye Gülçiçek Çağlayan-Öztürkoğlu");
+             auto dialog
+                 = new members::RankingActionsDialog(screenOf<RankingView>(page),
+                                                     "Şükriye Gülçiçek Çağlayan-Öztürkoğlu");
              dialog->open();
              return dialog;
          }},

@@ -78,8 +78,7 @@ QWidget *dashboardPage(ScreenContext &)
 
 QuestionUploadView *bankOf(QWidget *page)
 {
-    return qobject_cast<QuestionUploadView *>(
-        static_cast<AdminDashboard *>(page)->contentScreen());
+    return qobject_cast<QuestionUploadView *>(static_cast<AdminDashboard *>(page)->contentScreen());
 }
 
 TestListView *listOf(QWidget *page)
@@ -104,8 +103,7 @@ std::function<bool(ScreenContext &, QWidget *)> bankOnTab(int tab)
         // The list makes cards only for the rows in view; the chip counts all three tests.
         return context.waitFor([&] {
             TestListView *list = listOf(page);
-            return !list->isLoading() && !list->cards().isEmpty()
-                   && list->filterChips().value(0)
+            return !list->isLoading() && !list->cards().isEmpty() && list->filterChips().value(0)
                    && list->filterChips().value(0)->text() == QStringLiteral("Tümü (3)");
         });
     };
@@ -117,8 +115,8 @@ QByteArray importWorkbook()
 {
     xlsx::XlsxWriter writer;
     writer.addSheet("Sorular");
-    writer.appendRow({"Sıra No", "Soru Metni", "Soru Tipi", "A", "B", "C", "D", "E", "Cevap",
-                      "Çözüm"});
+    writer.appendRow(
+        {"Sıra No", "Soru Metni", "Soru Tipi", "A", "B", "C", "D", "E", "Cevap", "Çözüm"});
     writer.appendRow({1, "Işığın kırılma indisi en büyük olan ortam aşağıdakilerden hangisidir?",
                       "coktan_secmeli", "Hava", "Su", "Cam", "Elmas", "Boşluk", "D",
                       "Kırılma indisi büyüdükçe ışık yavaşlar; İçerikte en yoğun ortam "
@@ -149,12 +147,13 @@ std::function<bool(ScreenContext &, QWidget *)> bankWithImport()
 /// The pending test as stored.
 PracticeTest pendingTest(ScreenContext &context)
 {
-    const QList<firestore::DocumentSnapshot> docs
-        = QCoro::waitFor(context.db()
-                             ->collection(PracticeTest::collection)
-                             .where("status", "==", "pending_approval")
-                             .get())
-              .docs();
+    const QList<firestore::DocumentSnapshot> docs = QCoro::waitFor(
+                                                        context.db()
+                                                            ->collection(PracticeTest::collection)
+                                                            .where("status",
+                                                                   "==", "pending_approval")
+                                                            .get())
+                                                        .docs();
     return docs.isEmpty() ? PracticeTest() : PracticeTest::fromData(docs[0].id(), docs[0].data());
 }
 
@@ -341,8 +340,10 @@ QList<ScreenEntry> questionScreens()
                         test.data.insert("title", "YKS Fizik - Işık ve Optik: Kırılma, Yansıma, "
                                                   "Mercekler, Aynalar, Renkler ve Görüntü "
                                                   "Oluşumu Üzerine Uzun Bir Deneme");
-                        return new questions::TestReviewDialog(
-                            page, PracticeTest::fromData(test.id, test.data), true);
+                        return new questions::TestReviewDialog(page,
+                                                               PracticeTest::fromData(test.id,
+                                                                                      test.data),
+                                                               true);
                     }),
         plainDialog("questions/quick-edit",
                     [](ScreenContext &context, QWidget *page) -> ModalSheet * {

@@ -4,11 +4,11 @@
 
 #include "admin_dashboard.h"
 #include "auth.h"
+#include "bool_notifier.h"
 #include "dark_theme.h"
 #include "embedded_account_admin.h"
 #include "embedded_test_app.h"
 #include "int_notifier.h"
-#include "bool_notifier.h"
 #include "modal_sheet.h"
 #include "session_state.h"
 #include "wait_for.h"
@@ -68,8 +68,8 @@ public:
         app::SessionState::sessionTimeNotifier().setValue(app::SessionState::kIdleLimitSeconds);
         const QString email = QStringLiteral("ilker@veltora.test");
         auth::EmbeddedAccountAdmin accounts(m_store.storePath());
-        m_uid = QCoro::waitFor(accounts.createUser(email, kPassword,
-                                                   QStringLiteral("İlker Şahin Güçlü")))
+        m_uid = QCoro::waitFor(
+                    accounts.createUser(email, kPassword, QStringLiteral("İlker Şahin Güçlü")))
                     .uid;
         set(QStringLiteral("users/") + m_uid,
             {{QStringLiteral("role"), staffRole()},
@@ -195,8 +195,7 @@ TEST_P(RenderedScreens, FitTheWindowAtItsFirstShow)
     const QString pictures = qEnvironmentVariable("VELTORA_SCREEN_PICTURES");
     if (!pictures.isEmpty()) {
         QDir().mkpath(pictures);
-        window->grab().save(pictures + QLatin1Char('/') + c.fileName()
-                            + QStringLiteral(".png"));
+        window->grab().save(pictures + QLatin1Char('/') + c.fileName() + QStringLiteral(".png"));
     }
     if (knownScreenFailures().contains(c.key())) {
         for (const QString &problem : problems)

@@ -67,8 +67,7 @@ QString sizeText(const QSize &size)
 ScreenChecks::ScreenChecks(QWidget *window, QWidget *area)
     : m_window(window)
     , m_area(area)
-{
-}
+{}
 
 QString ScreenChecks::describe(const QWidget *widget)
 {
@@ -275,8 +274,8 @@ QStringList ScreenChecks::missingCapitalMarks() const
                 continue;
             const int drawn = markRows(widget, text, marked, bare, false);
             if (drawn == 0) {
-                problems.append(QStringLiteral("mark of ") + marked
-                                + QStringLiteral(" not drawn: ") + describe(widget));
+                problems.append(QStringLiteral("mark of ") + marked + QStringLiteral(" not drawn: ")
+                                + describe(widget));
                 continue;
             }
             // A button draws its caption in its whole rectangle; a label in the rectangle

@@ -53,8 +53,7 @@ TEST(ScreenChecksTest, EachCheckFindsItsFault)
         Check check;
     };
     const Row rows[] = {
-        {"label beyond the window",
-         [](QWidget *w) { labelAt(w, "Sağda", QRect(380, 10, 60, 20)); },
+        {"label beyond the window", [](QWidget *w) { labelAt(w, "Sağda", QRect(380, 10, 60, 20)); },
          &ScreenChecks::outsideOrCut},
         {"button cut by its parent",
          [](QWidget *w) {

@@ -55,8 +55,7 @@ QWidget *dashboardPage(ScreenContext &)
 
 AdminManagementView *staffOf(QWidget *page)
 {
-    return qobject_cast<AdminManagementView *>(
-        static_cast<AdminDashboard *>(page)->contentScreen());
+    return qobject_cast<AdminManagementView *>(static_cast<AdminDashboard *>(page)->contentScreen());
 }
 
 /// The staff screen in the dashboard's content card with its three accounts, the
@@ -84,7 +83,9 @@ ScreenEntry staffDialog(const QString &name,
             .seed = seed,
             .page = dashboardPage,
             .prepare = staffShown,
-            .dialog = [open](ScreenContext &, QWidget *page) { return open(staffOf(page)); }};
+            .dialog = [open](ScreenContext &, QWidget *page) {
+                return open(staffOf(page));
+            }};
 }
 
 } // namespace
@@ -107,37 +108,40 @@ QList<ScreenEntry> staffScreens()
         staffDialog("staff/credentials",
                     [](AdminManagementView *view) -> ModalSheet * {
                         return new staff::CredentialsDialog(
-                            view, {"Gülşen İnce Işıklıoğlu",
-                                   "gulsen.ince.isiklioglu@veltora-egitim.test", "Vt!4821#Qm",
-                                   "yonetici", "604219"});
+                            view,
+                            {"Gülşen İnce Işıklıoğlu", "gulsen.ince.isiklioglu@veltora-egitim.test",
+                             "Vt!4821#Qm", "yonetici", "604219"});
                     }),
         staffDialog("staff/permission-editor",
                     [](AdminManagementView *view) -> ModalSheet * {
-                        return new staff::PermissionEditorDialog(
-                            view, "staff-admin", "Gülşen İnce Işıklıoğlu",
-                            {{"Soru Bankası", true}, {"Görevlerim", true}});
+                        return new staff::PermissionEditorDialog(view, "staff-admin",
+                                                                 "Gülşen İnce Işıklıoğlu",
+                                                                 {{"Soru Bankası", true},
+                                                                  {"Görevlerim", true}});
                     }),
-        staffDialog("staff/audit-log",
-                    [](AdminManagementView *view) -> ModalSheet * {
-                        return new staff::AuditLogDialog(view);
-                    },
-                    seedAuditLog),
+        staffDialog(
+            "staff/audit-log",
+            [](AdminManagementView *view) -> ModalSheet * {
+                return new staff::AuditLogDialog(view);
+            },
+            seedAuditLog),
         staffDialog("staff/audit-log-fallback",
                     [](AdminManagementView *view) -> ModalSheet * {
                         return new staff::AuditLogDialog(view);
                     }),
         {.name = "staff/guide",
          .page = dashboardPage,
-         .prepare = [](ScreenContext &context, QWidget *page) {
-             auto dashboard = static_cast<AdminDashboard *>(page);
-             if (!context.dashboardShown(dashboard))
-                 return false;
-             dashboard->selectModule(PanelModule::kGuide);
-             return context.waitFor([&] {
-                 return qobject_cast<staff::AdminGuideView *>(dashboard->contentScreen())
-                        != nullptr;
-             });
-         }},
+         .prepare =
+             [](ScreenContext &context, QWidget *page) {
+                 auto dashboard = static_cast<AdminDashboard *>(page);
+                 if (!context.dashboardShown(dashboard))
+                     return false;
+                 dashboard->selectModule(PanelModule::kGuide);
+                 return context.waitFor([&] {
+                     return qobject_cast<staff::AdminGuideView *>(dashboard->contentScreen())
+                            != nullptr;
+                 });
+             }},
     };
 }
 

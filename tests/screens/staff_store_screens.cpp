@@ -21,13 +21,13 @@ const QString kFeatureModule = QStringLiteral("Özellik & Modül Kontrolü");
 void seedFeatures(ScreenContext &context)
 {
     context.set(QStringLiteral("system_config/features"),
-                {{"chat", firestore::Map{{"status", "maintenance"},
-                                         {"customNote",
-                                          QStringLiteral("Teknik bir aksaklık nedeniyle bu "
-                                                         "modülde kısa süreli bir bakım "
-                                                         "çalışması yapıyoruz. Ekiplerimiz "
-                                                         "düzeltme üzerinde çalışıyor.")},
-                                         {"supportCount", 1234}}},
+                {{"chat",
+                  firestore::Map{{"status", "maintenance"},
+                                 {"customNote", QStringLiteral("Teknik bir aksaklık nedeniyle bu "
+                                                               "modülde kısa süreli bir bakım "
+                                                               "çalışması yapıyoruz. Ekiplerimiz "
+                                                               "düzeltme üzerinde çalışıyor.")},
+                                 {"supportCount", 1234}}},
                  {"podcast", firestore::Map{{"status", "coming_soon"},
                                             {"customNote", "Stüdyo kayıtları sürüyor."}}}});
 }

@@ -73,7 +73,9 @@ bool showSummary(ScreenContext &context, QWidget *page)
 QList<ScreenEntry> summaryScreens()
 {
     return {
-        {.name = "summary/overview", .seed = seedSummary, .page = dashboardPage,
+        {.name = "summary/overview",
+         .seed = seedSummary,
+         .page = dashboardPage,
          .prepare = showSummary},
         {.name = "summary/request-detail",
          .seed = seedSummary,

@@ -32,8 +32,8 @@ void seedVideos(ScreenContext &context)
     } videos[] = {
         {"kpssTarih01", "KPSS Tarih - İslamiyet Öncesi Türk Tarihi ve Kültür Medeniyet Özeti",
          "kpss", "Tarih", true},
-        {"yksMatemat1", "TYT Matematik - Problemler Kampı: Yaş, İşçi, Havuz ve Hız Soruları",
-         "yks", "Matematik", false},
+        {"yksMatemat1", "TYT Matematik - Problemler Kampı: Yaş, İşçi, Havuz ve Hız Soruları", "yks",
+         "Matematik", false},
         {"allTurkce01", "Paragrafta Anlam ve Yorum Teknikleri", "all", "Türkçe", true},
         {"kpssEgitim1", "ÖABT Eğitim Bilimleri - Öğrenme Psikolojisi", "kpss", "Eğitim Bilimleri",
          false},
@@ -65,8 +65,7 @@ QWidget *dashboardPage(ScreenContext &)
 
 VideoManagementView *libraryOf(QWidget *page)
 {
-    return qobject_cast<VideoManagementView *>(
-        static_cast<AdminDashboard *>(page)->contentScreen());
+    return qobject_cast<VideoManagementView *>(static_cast<AdminDashboard *>(page)->contentScreen());
 }
 
 /// The library in the dashboard's content card with its four videos.
@@ -94,7 +93,9 @@ ScreenEntry libraryDialog(const QString &name,
             .seed = seedVideos,
             .page = dashboardPage,
             .prepare = libraryShown(false),
-            .dialog = [open](ScreenContext &, QWidget *page) { return open(libraryOf(page)); }};
+            .dialog = [open](ScreenContext &, QWidget *page) {
+                return open(libraryOf(page));
+            }};
 }
 
 } // namespace

@@ -133,8 +133,7 @@ TEST_F(SeedProgramTest, FirstRunCreatesTheHeadManagerAndShowsThePasswordOnce)
     const QString password = printedPassword(run.out);
     ASSERT_GE(password.size(), 16) << run.out.toStdString();
     for (const char *pattern : {"[A-Z]", "[a-z]", "[0-9]", "[^A-Za-z0-9]"}) {
-        EXPECT_TRUE(password.contains(QRegularExpression(QString::fromLatin1(pattern))))
-            << pattern;
+        EXPECT_TRUE(password.contains(QRegularExpression(QString::fromLatin1(pattern)))) << pattern;
     }
     EXPECT_EQ(run.out.count(password), 1);
     EXPECT_FALSE(run.err.contains(password));
@@ -165,8 +164,8 @@ TEST_F(SeedProgramTest, SecondRunChangesNothing)
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     const QString password = printedPassword(first.out);
 
-    const ProgramRun second = runSeed({QStringLiteral("--email"),
-                                       QStringLiteral("baska@veltora.local")});
+    const ProgramRun second = runSeed(
+        {QStringLiteral("--email"), QStringLiteral("baska@veltora.local")});
     EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
     EXPECT_TRUE(second.out.contains(QStringLiteral("zaten var"))) << second.out.toStdString();
     EXPECT_TRUE(printedPassword(second.out).isEmpty());
@@ -177,8 +176,8 @@ TEST_F(SeedProgramTest, SecondRunChangesNothing)
     EXPECT_EQ(uid.size(), 28) << uid.toStdString();
     EXPECT_EQ(QCoro::waitFor(headManagers(storePath())).keys(), QStringList{uid});
     auth::EmbeddedAccountAdmin admin(storePath());
-    EXPECT_FALSE(QCoro::waitFor(admin.lookupByEmail(QStringLiteral("baska@veltora.local")))
-                     .has_value());
+    EXPECT_FALSE(
+        QCoro::waitFor(admin.lookupByEmail(QStringLiteral("baska@veltora.local"))).has_value());
 }
 
 TEST_F(SeedProgramTest, OptionsNameTheAccount)
@@ -192,9 +191,15 @@ TEST_F(SeedProgramTest, OptionsNameTheAccount)
         const char *displayName;
     };
     const Case cases[] = {
-        {"address and name", {"--email", "mudur@okul.test", "--name", "Deniz Kaya"}, 0,
-         "mudur@okul.test", "Deniz Kaya"},
-        {"blank name", {"--email", "mudur@okul.test", "--name", "  "}, 0, "mudur@okul.test",
+        {"address and name",
+         {"--email", "mudur@okul.test", "--name", "Deniz Kaya"},
+         0,
+         "mudur@okul.test",
+         "Deniz Kaya"},
+        {"blank name",
+         {"--email", "mudur@okul.test", "--name", "  "},
+         0,
+         "mudur@okul.test",
          "Yönetici"},
         {"malformed address", {"--email", "mudur.okul.test"}, 1, nullptr, nullptr},
     };
@@ -214,8 +219,8 @@ TEST_F(SeedProgramTest, OptionsNameTheAccount)
         EXPECT_EQ(profile.value(QStringLiteral("email")), firestore::Value(c.email));
         EXPECT_EQ(profile.value(QStringLiteral("displayName")),
                   firestore::Value(QString::fromUtf8(c.displayName)));
-        EXPECT_EQ(QCoro::waitFor(signIn(storePath(), QString::fromUtf8(c.email),
-                                        printedPassword(run.out))),
+        EXPECT_EQ(QCoro::waitFor(
+                      signIn(storePath(), QString::fromUtf8(c.email), printedPassword(run.out))),
                   managers.firstKey());
     }
 }
@@ -224,8 +229,9 @@ TEST_F(SeedProgramTest, AnAccountWithoutProfileBecomesTheHeadManager)
 {
     // As an interrupted earlier run leaves it.
     auth::EmbeddedAccountAdmin admin(storePath());
-    const AuthUser account = QCoro::waitFor(admin.createUser(
-        QStringLiteral("yonetici@veltora.local"), QStringLiteral("Eski-Parola-1"), QString()));
+    const AuthUser account = QCoro::waitFor(
+        admin.createUser(QStringLiteral("yonetici@veltora.local"), QStringLiteral("Eski-Parola-1"),
+                         QString()));
 
     const ProgramRun run = runSeed();
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -294,8 +300,7 @@ TEST_F(SeedProgramTest, StaffModulesOutsideTheTableAreRefused)
         EXPECT_TRUE(printedPassword(run.out).isEmpty());
         auth::EmbeddedAccountAdmin admin(storePath());
         for (const char *email : {"personel@veltora.local", "yonetici@veltora.local"}) {
-            EXPECT_FALSE(QCoro::waitFor(admin.lookupByEmail(QString::fromLatin1(email)))
-                             .has_value())
+            EXPECT_FALSE(QCoro::waitFor(admin.lookupByEmail(QString::fromLatin1(email))).has_value())
                 << email;
         }
     }

@@ -92,12 +92,12 @@ TEST_F(AdminAuthServiceTest, FailuresRaiseTheTextsCallersShow)
         {"update refused", "weak-password", "{\"error\":\"WEAK_PASSWORD\"}", "update",
          "ayse@example.test",
          "Exception: Kullanıcı şifresi güncellenemedi: {\"error\":\"WEAK_PASSWORD\"}"},
-        {"lookup refused, then sign-up refused with its message", "invalid-email",
-         "INVALID_EMAIL", "", "not an address", "Exception: INVALID_EMAIL"},
-        {"sign-up refused without a message", "internal-error", "", "create",
-         "new@example.test", "Exception: Admin hesabı oluşturulamadı."},
-        {"lookup answer unreadable: no sign-up", "internal-error", "unreadable answer",
-         "lookup", "new@example.test", "Exception: unreadable answer"},
+        {"lookup refused, then sign-up refused with its message", "invalid-email", "INVALID_EMAIL",
+         "", "not an address", "Exception: INVALID_EMAIL"},
+        {"sign-up refused without a message", "internal-error", "", "create", "new@example.test",
+         "Exception: Admin hesabı oluşturulamadı."},
+        {"lookup answer unreadable: no sign-up", "internal-error", "unreadable answer", "lookup",
+         "new@example.test", "Exception: unreadable answer"},
         {"update of the found account not sent", "network-request-failed", "Connection refused",
          "update", "ayse@example.test", "Exception: Connection refused"},
     };
@@ -106,8 +106,7 @@ TEST_F(AdminAuthServiceTest, FailuresRaiseTheTextsCallersShow)
         admin.failCode = c.failCode;
         admin.failMessage = c.failMessage;
         admin.failOnly = c.failOnly;
-        EXPECT_EQ(QCoro::waitFor(createOrUpdate(QStringLiteral("X"), c.email,
-                                                QStringLiteral("pw"))),
+        EXPECT_EQ(QCoro::waitFor(createOrUpdate(QStringLiteral("X"), c.email, QStringLiteral("pw"))),
                   QStringLiteral("raised: ") + c.expected);
     }
     admin.failCode.clear();
@@ -120,26 +119,30 @@ TEST_F(AdminAuthServiceTest, FailuresRaiseTheTextsCallersShow)
 TEST_F(AdminAuthServiceTest, DirectPasswordUpdateAnswersWhetherItWasAccepted)
 {
     test::LogCapture log;
-    EXPECT_TRUE(QCoro::waitFor(AdminAuthService::updateUserPasswordDirectly(
-        QStringLiteral("Yeni-Sifre-1"), QStringLiteral("uid-old"))));
+    EXPECT_TRUE(
+        QCoro::waitFor(AdminAuthService::updateUserPasswordDirectly(QStringLiteral("Yeni-Sifre-1"),
+                                                                    QStringLiteral("uid-old"))));
     EXPECT_EQ(admin.accounts[QStringLiteral("uid-old")].password, QStringLiteral("Yeni-Sifre-1"));
     EXPECT_TRUE(log.contains(QStringLiteral(
         "✅ AdminAuthService: Kullanıcı şifresi doğrudan başarıyla güncellendi! UID: uid-old")));
 
-    EXPECT_FALSE(QCoro::waitFor(AdminAuthService::updateUserPasswordDirectly(
-        QStringLiteral("x"), QStringLiteral("uid-missing"))));
+    EXPECT_FALSE(QCoro::waitFor(
+        AdminAuthService::updateUserPasswordDirectly(QStringLiteral("x"),
+                                                     QStringLiteral("uid-missing"))));
     EXPECT_TRUE(log.contains(QStringLiteral("AdminAuthService direct update failed: ")));
 
     admin.failCode = QStringLiteral("network-request-failed");
     admin.failMessage = QStringLiteral("Connection refused");
-    EXPECT_FALSE(QCoro::waitFor(AdminAuthService::updateUserPasswordDirectly(
-        QStringLiteral("x"), QStringLiteral("uid-old"))));
+    EXPECT_FALSE(
+        QCoro::waitFor(AdminAuthService::updateUserPasswordDirectly(QStringLiteral("x"),
+                                                                    QStringLiteral("uid-old"))));
     EXPECT_TRUE(log.contains(
         QStringLiteral("AdminAuthService direct update exception: Connection refused")));
 
     admin.failCode = QStringLiteral("invalid-credential");
-    EXPECT_FALSE(QCoro::waitFor(AdminAuthService::updateUserPasswordDirectly(
-        QStringLiteral("x"), QStringLiteral("uid-old"))));
+    EXPECT_FALSE(
+        QCoro::waitFor(AdminAuthService::updateUserPasswordDirectly(QStringLiteral("x"),
+                                                                    QStringLiteral("uid-old"))));
     EXPECT_TRUE(log.contains(QStringLiteral("AdminAuthService Access Token Hatası: ")));
     EXPECT_FALSE(log.contains(QStringLiteral("Yeni-Sifre-1")));
 }

@@ -1,6 +1,6 @@
 #include "email_otp_service.h"
-#include "panel_assets.h"
 #include "log_capture.h"
+#include "panel_assets.h"
 #include "qt_printers.h"
 #include "smtp_sink.h"
 #include "test_database.h"
@@ -35,8 +35,7 @@ protected:
         sink.configure(settings);
         settings.set(QStringLiteral("web/downloadPageUrl"),
                      QStringLiteral("https://site.example.test/admin-indir"));
-        settings.set(QStringLiteral("web/supportUrl"),
-                     QStringLiteral("https://site.example.test"));
+        settings.set(QStringLiteral("web/supportUrl"), QStringLiteral("https://site.example.test"));
 
         const QString work = settings.path(QStringLiteral("work"));
         QDir().mkpath(work + QStringLiteral("/assets"));
@@ -72,8 +71,8 @@ QJsonArray children(const QJsonObject &node)
 TEST_F(EmailOtpServiceTest, SignInCodeMailStoresAHashedRequestAndAMaskedRecord)
 {
     test::LogCapture log;
-    ASSERT_TRUE(QCoro::waitFor(EmailOtpService::sendLoginOtp(kCode, kEmail,
-                                                             QStringLiteral("uid-1"))));
+    ASSERT_TRUE(
+        QCoro::waitFor(EmailOtpService::sendLoginOtp(kCode, kEmail, QStringLiteral("uid-1"))));
 
     const QJsonObject mail = sink.mail(1);
     EXPECT_EQ(mail.value("subject").toString(),
@@ -97,8 +96,8 @@ TEST_F(EmailOtpServiceTest, SignInCodeMailStoresAHashedRequestAndAMaskedRecord)
     EXPECT_EQ(logo.value("disposition").toString(), QStringLiteral("inline"));
     EXPECT_EQ(logo.value("size").toInt(), logoBytes.size());
 
-    const firestore::DocumentSnapshot request
-        = database.get(QStringLiteral("admin_login_requests/uid-1"));
+    const firestore::DocumentSnapshot request = database.get(
+        QStringLiteral("admin_login_requests/uid-1"));
     EXPECT_EQ(request.get(QStringLiteral("uid")).toString(), QStringLiteral("uid-1"));
     EXPECT_EQ(request.get(QStringLiteral("email")).toString(), kEmail);
     EXPECT_EQ(request.get(QStringLiteral("status")).toString(), QStringLiteral("pending"));
@@ -113,10 +112,9 @@ TEST_F(EmailOtpServiceTest, SignInCodeMailStoresAHashedRequestAndAMaskedRecord)
     // 900,000 codes cannot be tried within the code's five minutes.
     const QRegularExpression argon2id(
         QStringLiteral(R"(^\$argon2id\$v=19\$m=(\d+),t=(\d+),p=\d+\$[^$]+\$[^$]+$)"));
-    const QRegularExpressionMatch hash
-        = argon2id.match(request.get(QStringLiteral("codeHash")).toString());
-    ASSERT_TRUE(hash.hasMatch())
-        << request.get(QStringLiteral("codeHash")).toString().toStdString();
+    const QRegularExpressionMatch hash = argon2id.match(
+        request.get(QStringLiteral("codeHash")).toString());
+    ASSERT_TRUE(hash.hasMatch()) << request.get(QStringLiteral("codeHash")).toString().toStdString();
     EXPECT_GE(hash.captured(1).toLongLong(), 65536);
     EXPECT_GE(hash.captured(2).toInt(), 2);
     EXPECT_TRUE(EmailOtpService::verifyLoginCode(request.data(), kCode));
@@ -135,8 +133,7 @@ TEST_F(EmailOtpServiceTest, SignInCodeMailStoresAHashedRequestAndAMaskedRecord)
                              "Bu kod 5 dakika geçerlidir."));
     EXPECT_EQ(message.value(QStringLiteral("html")).toString(),
               QString(html).replace(kCode, QStringLiteral("******")));
-    EXPECT_TRUE(
-        log.contains(QStringLiteral("✅ 2FA Kodu (******) e-postaya ve sisteme iletildi!")));
+    EXPECT_TRUE(log.contains(QStringLiteral("✅ 2FA Kodu (******) e-postaya ve sisteme iletildi!")));
     EXPECT_FALSE(log.contains(kCode));
 }
 
@@ -145,17 +142,19 @@ TEST_F(EmailOtpServiceTest, TheCodeReadsAsPlainTextInTheOutboxFile)
     const QString outbox = settings.path(QStringLiteral("outbox"));
     settings.set(QStringLiteral("mail/smtpHost"), QString());
     settings.set(QStringLiteral("mail/outboxDir"), outbox);
-    ASSERT_TRUE(QCoro::waitFor(EmailOtpService::sendLoginOtp(kCode, kEmail,
-                                                             QStringLiteral("uid-1"))));
+    ASSERT_TRUE(
+        QCoro::waitFor(EmailOtpService::sendLoginOtp(kCode, kEmail, QStringLiteral("uid-1"))));
 
     const QStringList files = QDir(outbox).entryList({QStringLiteral("*.eml")}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
     QFile file(outbox + QLatin1Char('/') + files.first());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    const QRegularExpressionMatch line = QRegularExpression(
-        QStringLiteral("^Veltora Yönetici Paneli giriş güvenlik kodunuz: (\\d{6})\r$"),
-        QRegularExpression::MultilineOption).match(text);
+    const QRegularExpressionMatch line
+        = QRegularExpression(QStringLiteral(
+                                 "^Veltora Yönetici Paneli giriş güvenlik kodunuz: (\\d{6})\r$"),
+                             QRegularExpression::MultilineOption)
+              .match(text);
     ASSERT_TRUE(line.hasMatch()) << text.toStdString();
     EXPECT_EQ(line.captured(1), kCode);
     // Both alternatives still read back as sent.
@@ -170,10 +169,10 @@ TEST_F(EmailOtpServiceTest, TheCodeReadsAsPlainTextInTheOutboxFile)
 
 TEST_F(EmailOtpServiceTest, ANewerCodeReplacesTheRequest)
 {
-    ASSERT_TRUE(QCoro::waitFor(EmailOtpService::sendLoginOtp(kCode, kEmail,
-                                                             QStringLiteral("uid-1"))));
-    ASSERT_TRUE(QCoro::waitFor(EmailOtpService::sendLoginOtp(QStringLiteral("111222"), kEmail,
-                                                             QStringLiteral("uid-1"))));
+    ASSERT_TRUE(
+        QCoro::waitFor(EmailOtpService::sendLoginOtp(kCode, kEmail, QStringLiteral("uid-1"))));
+    ASSERT_TRUE(QCoro::waitFor(
+        EmailOtpService::sendLoginOtp(QStringLiteral("111222"), kEmail, QStringLiteral("uid-1"))));
     const Map request = database.get(QStringLiteral("admin_login_requests/uid-1")).data();
     EXPECT_FALSE(EmailOtpService::verifyLoginCode(request, kCode));
     EXPECT_TRUE(EmailOtpService::verifyLoginCode(request, QStringLiteral("111222")));
@@ -182,8 +181,9 @@ TEST_F(EmailOtpServiceTest, ANewerCodeReplacesTheRequest)
 TEST_F(EmailOtpServiceTest, ARefusedMailIsRecordedAsFailedAndAnsweredFalse)
 {
     test::LogCapture log;
-    EXPECT_FALSE(QCoro::waitFor(EmailOtpService::sendLoginOtp(
-        kCode, QStringLiteral("refused@example.test"), QStringLiteral("uid-2"))));
+    EXPECT_FALSE(
+        QCoro::waitFor(EmailOtpService::sendLoginOtp(kCode, QStringLiteral("refused@example.test"),
+                                                     QStringLiteral("uid-2"))));
     EXPECT_TRUE(database.get(QStringLiteral("admin_login_requests/uid-2")).exists());
     EXPECT_EQ(onlyMailRecord().value(QStringLiteral("status")).toString(),
               QStringLiteral("failed"));
@@ -197,8 +197,8 @@ TEST_F(EmailOtpServiceTest, TheMailCarriesTheLogoTheBuildShips)
     services::PanelAssets::setFolder({});
     const QString shipped = services::PanelAssets::logoFile();
     ASSERT_TRUE(shipped.endsWith(services::PanelAssets::kLogoKey)) << shipped.toStdString();
-    ASSERT_TRUE(QCoro::waitFor(EmailOtpService::sendLoginOtp(kCode, kEmail,
-                                                             QStringLiteral("uid-1"))));
+    ASSERT_TRUE(
+        QCoro::waitFor(EmailOtpService::sendLoginOtp(kCode, kEmail, QStringLiteral("uid-1"))));
     const QJsonObject related = children(sink.mail(1).value("tree").toObject())[1].toObject();
     const QJsonObject logo = children(related)[1].toObject();
     EXPECT_EQ(logo.value("content_id").toString(), QStringLiteral("<app_logo>"));
@@ -208,8 +208,8 @@ TEST_F(EmailOtpServiceTest, TheMailCarriesTheLogoTheBuildShips)
 TEST_F(EmailOtpServiceTest, WithoutALogoTheMailHasNoRelatedPart)
 {
     QFile::remove(services::PanelAssets::path(services::PanelAssets::kFallbackLogoKey));
-    ASSERT_TRUE(QCoro::waitFor(EmailOtpService::sendLoginOtp(kCode, kEmail,
-                                                             QStringLiteral("uid-1"))));
+    ASSERT_TRUE(
+        QCoro::waitFor(EmailOtpService::sendLoginOtp(kCode, kEmail, QStringLiteral("uid-1"))));
     const QJsonObject root = sink.mail(1).value("tree").toObject();
     ASSERT_EQ(children(root).size(), 2);
     EXPECT_EQ(children(root)[1].toObject().value("type").toString(), QStringLiteral("text/html"));
@@ -219,11 +219,12 @@ TEST_F(EmailOtpServiceTest, WithoutTheDatabaseNothingIsMailed)
 {
     firestore::Firestore::setInstance(nullptr);
     test::LogCapture log;
-    EXPECT_FALSE(QCoro::waitFor(EmailOtpService::sendLoginOtp(kCode, kEmail,
-                                                              QStringLiteral("uid-1"))));
-    EXPECT_FALSE(QCoro::waitFor(EmailOtpService::sendAdminInvitationEmail(
-        QStringLiteral("654321"), kEmail, QStringLiteral("Ayşe"), QStringLiteral("admin"),
-        QStringLiteral("Gecici-Sifre-1"))));
+    EXPECT_FALSE(
+        QCoro::waitFor(EmailOtpService::sendLoginOtp(kCode, kEmail, QStringLiteral("uid-1"))));
+    EXPECT_FALSE(QCoro::waitFor(
+        EmailOtpService::sendAdminInvitationEmail(QStringLiteral("654321"), kEmail,
+                                                  QStringLiteral("Ayşe"), QStringLiteral("admin"),
+                                                  QStringLiteral("Gecici-Sifre-1"))));
     EXPECT_TRUE(log.contains(QStringLiteral("❌ E-Posta / 2FA Gönderim Hatası: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("❌ Davet e-postası gönderme hatası: ")));
     EXPECT_EQ(sink.mailCount(), 0);
@@ -236,9 +237,11 @@ TEST_F(EmailOtpServiceTest, InvitationRewritesTheDownloadPermissionAndMasksTheRe
                         {QStringLiteral("isUsed"), true},
                         {QStringLiteral("lastDownloadIp"), QStringLiteral("10.0.0.1")}});
     const QDateTime before = QDateTime::currentDateTimeUtc();
-    ASSERT_TRUE(QCoro::waitFor(EmailOtpService::sendAdminInvitationEmail(
-        QStringLiteral("654321"), kEmail, QStringLiteral("Ayşe <b>Yılmaz</b>"),
-        QStringLiteral("admin"), QStringLiteral("Gecici-Sifre-1"))));
+    ASSERT_TRUE(QCoro::waitFor(
+        EmailOtpService::sendAdminInvitationEmail(QStringLiteral("654321"), kEmail,
+                                                  QStringLiteral("Ayşe <b>Yılmaz</b>"),
+                                                  QStringLiteral("admin"),
+                                                  QStringLiteral("Gecici-Sifre-1"))));
 
     const firestore::DocumentSnapshot token = database.get(path);
     EXPECT_EQ(token.get(QStringLiteral("email")).toString(), kEmail);
@@ -272,21 +275,23 @@ TEST_F(EmailOtpServiceTest, InvitationRewritesTheDownloadPermissionAndMasksTheRe
     EXPECT_EQ(lines[10],
               QStringLiteral("💻 İndirme Sayfası: https://site.example.test/admin-indir"));
     EXPECT_TRUE(lines[16].isEmpty()); // the footer ends with a line break
-    const QString html = children(children(root)[1].toObject())[0].toObject().value("text")
-                             .toString();
+    const QString html
+        = children(children(root)[1].toObject())[0].toObject().value("text").toString();
     // Stored text is escaped in the HTML body, never taken as markup.
     EXPECT_TRUE(html.contains(QStringLiteral("Ayşe &lt;b&gt;Yılmaz&lt;/b&gt;")));
     EXPECT_TRUE(html.contains(QStringLiteral("href=\"https://site.example.test/admin-indir\"")));
 
     const Map message = onlyMailRecord().value(QStringLiteral("message")).toMap();
-    for (const QString &key : {QStringLiteral("subject"), QStringLiteral("text"),
-                               QStringLiteral("html")}) {
+    for (const QString &key :
+         {QStringLiteral("subject"), QStringLiteral("text"), QStringLiteral("html")}) {
         const QString stored = message.value(key).toString();
         EXPECT_FALSE(stored.contains(QStringLiteral("Gecici-Sifre-1"))) << key.toStdString();
         EXPECT_FALSE(stored.contains(QStringLiteral("654321"))) << key.toStdString();
     }
-    EXPECT_TRUE(message.value(QStringLiteral("text")).toString().contains(
-        QStringLiteral("- Tek Kullanımlık Şifre: **************\n")));
-    EXPECT_TRUE(message.value(QStringLiteral("text")).toString().contains(
-        QStringLiteral("Yetki Kodunuz: ******\n")));
+    EXPECT_TRUE(message.value(QStringLiteral("text"))
+                    .toString()
+                    .contains(QStringLiteral("- Tek Kullanımlık Şifre: **************\n")));
+    EXPECT_TRUE(message.value(QStringLiteral("text"))
+                    .toString()
+                    .contains(QStringLiteral("Yetki Kodunuz: ******\n")));
 }

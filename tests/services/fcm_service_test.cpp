@@ -19,8 +19,9 @@ const char kMessagingScope[] = "https://www.googleapis.com/auth/firebase.messagi
 bool sendToTopic(const QString &topic, const PushData &data,
                  const QString &channel = QStringLiteral("announcements_channel"))
 {
-    return QCoro::waitFor(FcmService::sendNotificationToTopic(
-        topic, QStringLiteral("📝 Başlık"), QStringLiteral("Gövde"), data, channel));
+    return QCoro::waitFor(FcmService::sendNotificationToTopic(topic, QStringLiteral("📝 Başlık"),
+                                                              QStringLiteral("Gövde"), data,
+                                                              channel));
 }
 
 class FcmServiceTest : public test::PushFixture
@@ -70,8 +71,7 @@ TEST_F(FcmServiceTest, TopicSendPostsTheMessageBodyByteForByte)
     for (int i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         test::LogCapture log;
-        EXPECT_TRUE(sendToTopic(QStringLiteral("manager_alerts"), cases[i].data,
-                                cases[i].channel));
+        EXPECT_TRUE(sendToTopic(QStringLiteral("manager_alerts"), cases[i].data, cases[i].channel));
         ASSERT_EQ(sends().size(), i + 1);
         const test::HttpStub::Request request = sends().last();
         EXPECT_EQ(request.body, cases[i].expected);
@@ -106,9 +106,9 @@ TEST_F(FcmServiceTest, ConcurrentSendsShareOneGrant)
 {
     std::vector<QCoro::Task<bool>> running;
     for (int i = 0; i < 3; ++i) {
-        running.push_back(FcmService::sendNotificationToTopic(
-            QStringLiteral("manager_alerts"), QStringLiteral("Başlık"), QStringLiteral("Gövde"),
-            {}));
+        running.push_back(FcmService::sendNotificationToTopic(QStringLiteral("manager_alerts"),
+                                                              QStringLiteral("Başlık"),
+                                                              QStringLiteral("Gövde"), {}));
     }
     for (QCoro::Task<bool> &send : running)
         EXPECT_TRUE(QCoro::waitFor(std::move(send)));
@@ -126,8 +126,8 @@ TEST_F(FcmServiceTest, FailuresAnswerFalseWithTheirDebugLine)
         sendAnswer = R"({"error":"odd"})";
         test::LogCapture log;
         EXPECT_FALSE(sendToTopic(QStringLiteral("public_chat"), {}));
-        EXPECT_TRUE(log.contains(
-            QStringLiteral("❌ Topic Bildirim Hatası (201): {\"error\":\"odd\"}")))
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("❌ Topic Bildirim Hatası (201): {\"error\":\"odd\"}")))
             << log.all().toStdString();
     }
     {
@@ -162,13 +162,14 @@ TEST_F(FcmServiceTest, DeviceSendPostsTheMessageBodyByteForByte)
          {QStringLiteral("click_action"), QStringLiteral("OPEN")}})));
     ASSERT_EQ(sends().size(), 1);
     EXPECT_EQ(sends()[0].body,
-              QByteArray(R"({"message":{"token":"device-token-1","notification":{)"
-                         R"("title":"⚠️ Başlık","body":"Gövde"},"data":{"title":"⚠️ Başlık",)"
-                         R"("body":"Gövde","click_action":"OPEN","type":"system_notification"},)"
-                         R"("android":{"priority":"HIGH","notification":{)"
-                         R"("channel_id":"announcements_channel","default_sound":true,)"
-                         R"("default_vibrate_timings":true,"visibility":"PUBLIC",)"
-                         R"("notification_priority":"PRIORITY_HIGH","color":"#3B82F6"}}}})"));
+              QByteArray(
+                  R"({"message":{"token":"device-token-1","notification":{)"
+                  R"("title":"⚠️ Başlık","body":"Gövde"},"data":{"title":"⚠️ Başlık",)"
+                  R"("body":"Gövde","click_action":"OPEN","type":"system_notification"},)"
+                  R"("android":{"priority":"HIGH","notification":{)"
+                  R"("channel_id":"announcements_channel","default_sound":true,)"
+                  R"("default_vibrate_timings":true,"visibility":"PUBLIC",)"
+                  R"("notification_priority":"PRIORITY_HIGH","color":"#3B82F6"}}}})"));
     EXPECT_EQ(sends()[0].headers.value("authorization"), "Bearer tok-1");
 }
 
@@ -189,8 +190,8 @@ TEST_F(FcmServiceTest, DeviceSendWithoutATokenAsksNoService)
     for (const auto &[uid, line] : cases) {
         SCOPED_TRACE(uid.toStdString());
         test::LogCapture log;
-        EXPECT_FALSE(QCoro::waitFor(FcmService::sendNotificationToUser(
-            uid, QStringLiteral("T"), QStringLiteral("B"), {})));
+        EXPECT_FALSE(QCoro::waitFor(
+            FcmService::sendNotificationToUser(uid, QStringLiteral("T"), QStringLiteral("B"), {})));
         EXPECT_TRUE(log.contains(line)) << log.all().toStdString();
     }
     EXPECT_EQ(tokenRequests(), 0);

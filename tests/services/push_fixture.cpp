@@ -30,8 +30,7 @@ void PushFixture::SetUp()
         QByteArray claims;
         if (keys.verifyJwt(form.queryItemValue(QStringLiteral("assertion")).toLatin1(), &header,
                            &claims))
-            grantedScopes.append(
-                QJsonDocument::fromJson(claims).object().value("scope").toString());
+            grantedScopes.append(QJsonDocument::fromJson(claims).object().value("scope").toString());
         if (tokenStatus != 200)
             return HttpStub::Reply{tokenStatus, R"({"error":"invalid_grant"})"};
         return HttpStub::Reply{200, QByteArray(R"({"access_token":"tok-)")

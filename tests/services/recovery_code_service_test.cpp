@@ -75,8 +75,7 @@ RecoveryCheckResult verify(const QString &input)
 QCoro::Task<QList<RecoveryCode>> saveCatching()
 {
     try {
-        QCoro::Task<QList<RecoveryCode>> saving = RecoveryCodeService::generateAndSaveNewCodes(
-            kUid);
+        QCoro::Task<QList<RecoveryCode>> saving = RecoveryCodeService::generateAndSaveNewCodes(kUid);
         const QList<RecoveryCode> set = co_await saving;
         co_return set;
     } catch (const std::exception &) {
@@ -86,7 +85,8 @@ QCoro::Task<QList<RecoveryCode>> saveCatching()
 
 Value entry(const QString &code, bool used, bool withNormalized = true)
 {
-    Map map{{QStringLiteral("code"), code}, {QStringLiteral("isUsed"), used},
+    Map map{{QStringLiteral("code"), code},
+            {QStringLiteral("isUsed"), used},
             {QStringLiteral("usedAt"), nullptr}};
     if (withNormalized)
         map.insert(QStringLiteral("normalized"), RecoveryCodeService::normalize(code));
@@ -111,8 +111,7 @@ TEST_F(RecoveryCodeStoreTest, NewSetIsStoredWholeAndReplacesTheOldOne)
 
     const firestore::DocumentSnapshot profile = database.get(kProfile);
     EXPECT_EQ(profile.get(QStringLiteral("role")).toString(), QStringLiteral("admin"));
-    EXPECT_EQ(profile.get(QStringLiteral("recoveryCodesCreatedAt")).type(),
-              Value::Type::Timestamp);
+    EXPECT_EQ(profile.get(QStringLiteral("recoveryCodesCreatedAt")).type(), Value::Type::Timestamp);
     const firestore::Array stored = profile.get(QStringLiteral("recoveryCodes")).toArray();
     ASSERT_EQ(stored.size(), 6);
     for (int i = 0; i < 6; ++i)
@@ -141,11 +140,11 @@ TEST_F(RecoveryCodeStoreTest, CodesMatchBlindToCaseAndPunctuationAndPassOnce)
     };
     const QList<Case> cases{
         {QStringLiteral("abcd efgh "), QStringLiteral("success"), QStringLiteral("ABCD-EFGH"), 2},
-        {QStringLiteral("ABCD-EFGH"), QStringLiteral("already_used"),
-         QStringLiteral("ABCD-EFGH"), 0},
+        {QStringLiteral("ABCD-EFGH"), QStringLiteral("already_used"), QStringLiteral("ABCD-EFGH"),
+         0},
         {QStringLiteral("jklmnpqr"), QStringLiteral("success"), QStringLiteral("JKLM-NPQR"), 1},
-        {QStringLiteral("STUV-WXYZ"), QStringLiteral("already_used"),
-         QStringLiteral("STUV-WXYZ"), 0},
+        {QStringLiteral("STUV-WXYZ"), QStringLiteral("already_used"), QStringLiteral("STUV-WXYZ"),
+         0},
         {QStringLiteral("2345-678"), QStringLiteral("not_found"), {}, 0},
         {QStringLiteral(" - . "), QStringLiteral("not_found"), {}, 0},
     };
@@ -168,18 +167,17 @@ TEST_F(RecoveryCodeStoreTest, CodesMatchBlindToCaseAndPunctuationAndPassOnce)
     // The entry without "normalized" is written back as it was read, now used.
     EXPECT_FALSE(stored[1].toMap().contains(QStringLiteral("normalized")));
     EXPECT_EQ(stored[3], entry(QStringLiteral("2345-6789"), false));
-    EXPECT_EQ(profile.get(QStringLiteral("lastRecoveryCodeUsedAt")).type(),
-              Value::Type::Timestamp);
+    EXPECT_EQ(profile.get(QStringLiteral("lastRecoveryCodeUsedAt")).type(), Value::Type::Timestamp);
 }
 
 TEST_F(RecoveryCodeStoreTest, AnEntryWithANullNormalizedFormIsFoundThroughItsCode)
 {
-    database.set(kProfile, {{QStringLiteral("recoveryCodes"),
-                             firestore::Array{Map{{QStringLiteral("code"),
-                                                   QStringLiteral("ABCD-EFGH")},
-                                                  {QStringLiteral("normalized"), nullptr},
-                                                  {QStringLiteral("isUsed"), false},
-                                                  {QStringLiteral("usedAt"), nullptr}}}}});
+    database.set(kProfile,
+                 {{QStringLiteral("recoveryCodes"),
+                   firestore::Array{Map{{QStringLiteral("code"), QStringLiteral("ABCD-EFGH")},
+                                        {QStringLiteral("normalized"), nullptr},
+                                        {QStringLiteral("isUsed"), false},
+                                        {QStringLiteral("usedAt"), nullptr}}}}});
     const RecoveryCheckResult result = verify(QStringLiteral("abcd-efgh"));
     EXPECT_EQ(result.reason, QStringLiteral("success"));
     EXPECT_EQ(result.code, QStringLiteral("ABCD-EFGH"));

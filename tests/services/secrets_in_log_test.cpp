@@ -21,8 +21,8 @@ namespace {
 QCoro::Task<QString> createAccount(QString name, QString email, QString password)
 {
     try {
-        QCoro::Task<QString> call = services::AdminAuthService::createOrUpdateAdminAuthUser(
-            name, email, password);
+        QCoro::Task<QString> call
+            = services::AdminAuthService::createOrUpdateAdminAuthUser(name, email, password);
         const QString uid = co_await call;
         co_return uid;
     } catch (const std::exception &) {
@@ -72,34 +72,43 @@ TEST_F(SecretsInLogTest, NoKeyTokenPasswordOrCodeReachesTheDebugLog)
 
     {
         test::LogCapture log;
-        EXPECT_TRUE(QCoro::waitFor(services::FcmService::sendNotificationToTopic(
-            QStringLiteral("announcements"), QStringLiteral("Duyuru"), QStringLiteral("Metin"),
-            {})));
-        EXPECT_TRUE(QCoro::waitFor(services::FcmService::sendNotificationToUser(
-            QStringLiteral("staff-1"), QStringLiteral("Görev"), QStringLiteral("Metin"), {})));
-        EXPECT_TRUE(QCoro::waitFor(services::EmailOtpService::sendLoginOtp(
-            signInCode, QStringLiteral("staff@example.test"), QStringLiteral("staff-1"))));
-        EXPECT_TRUE(QCoro::waitFor(services::EmailOtpService::sendAdminInvitationEmail(
-            downloadCode, QStringLiteral("new@example.test"), QStringLiteral("Yeni"),
-            QStringLiteral("admin"), tempPassword)));
-        const QString uid = QCoro::waitFor(createAccount(
-            QStringLiteral("Yeni"), QStringLiteral("new@example.test"), tempPassword));
+        EXPECT_TRUE(QCoro::waitFor(
+            services::FcmService::sendNotificationToTopic(QStringLiteral("announcements"),
+                                                          QStringLiteral("Duyuru"),
+                                                          QStringLiteral("Metin"), {})));
+        EXPECT_TRUE(QCoro::waitFor(
+            services::FcmService::sendNotificationToUser(QStringLiteral("staff-1"),
+                                                         QStringLiteral("Görev"),
+                                                         QStringLiteral("Metin"), {})));
+        EXPECT_TRUE(QCoro::waitFor(
+            services::EmailOtpService::sendLoginOtp(signInCode, QStringLiteral("staff@example.test"),
+                                                    QStringLiteral("staff-1"))));
+        EXPECT_TRUE(QCoro::waitFor(
+            services::EmailOtpService::sendAdminInvitationEmail(downloadCode,
+                                                                QStringLiteral("new@example.test"),
+                                                                QStringLiteral("Yeni"),
+                                                                QStringLiteral("admin"),
+                                                                tempPassword)));
+        const QString uid = QCoro::waitFor(
+            createAccount(QStringLiteral("Yeni"), QStringLiteral("new@example.test"), tempPassword));
         ASSERT_FALSE(uid.isEmpty());
         EXPECT_TRUE(QCoro::waitFor(
             services::AdminAuthService::updateUserPasswordDirectly(newPassword, uid)));
         // A refused grant logs the refusal, still without the key.
         services::FcmService::resetTokenCache();
         tokenStatus = 400;
-        EXPECT_FALSE(QCoro::waitFor(services::FcmService::sendNotificationToTopic(
-            QStringLiteral("announcements"), QStringLiteral("Duyuru"), QStringLiteral("Metin"),
-            {})));
+        EXPECT_FALSE(QCoro::waitFor(
+            services::FcmService::sendNotificationToTopic(QStringLiteral("announcements"),
+                                                          QStringLiteral("Duyuru"),
+                                                          QStringLiteral("Metin"), {})));
 
         // An unreadable key file is reported without its location.
         const QString keyFile = Settings::value(QStringLiteral("firebase/serviceAccountKeyFile"));
         settings.set(QStringLiteral("firebase/serviceAccountKeyFile"), keyFile + ".missing");
-        EXPECT_FALSE(QCoro::waitFor(services::FcmService::sendNotificationToTopic(
-            QStringLiteral("announcements"), QStringLiteral("Duyuru"), QStringLiteral("Metin"),
-            {})));
+        EXPECT_FALSE(QCoro::waitFor(
+            services::FcmService::sendNotificationToTopic(QStringLiteral("announcements"),
+                                                          QStringLiteral("Duyuru"),
+                                                          QStringLiteral("Metin"), {})));
         EXPECT_TRUE(log.contains(QStringLiteral("FCM Access Token Hatası: ")));
 
         // The generative-AI key, refused by a service that quotes it back.
@@ -107,22 +116,25 @@ TEST_F(SecretsInLogTest, NoKeyTokenPasswordOrCodeReachesTheDebugLog)
         settings.set(QStringLiteral("ai/apiKey"), aiKey);
         settings.set(QStringLiteral("ai/baseUrl"), stub.baseUrl().toString());
         stub.route("/v1beta/", [aiKey](const test::HttpStub::Request &) {
-            return test::HttpStub::Reply{
-                .status = 400,
-                .body = "{\"error\":{\"message\":\"API key not valid: " + aiKey.toUtf8()
-                        + "\"}}"};
+            return test::HttpStub::Reply{.status = 400,
+                                         .body = "{\"error\":{\"message\":\"API key not valid: "
+                                                 + aiKey.toUtf8() + "\"}}"};
         });
         const QString failure = QCoro::waitFor(
             failureOf(services::GenerativeModel(QStringLiteral("model"), QStringLiteral("rol"))));
         EXPECT_NE(failure, QStringLiteral("no failure"));
         EXPECT_FALSE(failure.contains(aiKey));
         ASSERT_EQ(stub.requests("/v1beta/").size(), 1);
-        EXPECT_EQ(stub.requests("/v1beta/").first().headers.value("x-goog-api-key"),
-                  aiKey.toUtf8());
+        EXPECT_EQ(stub.requests("/v1beta/").first().headers.value("x-goog-api-key"), aiKey.toUtf8());
 
-        QStringList secrets{signInCode,   downloadCode, tempPassword, newPassword,
-                            QStringLiteral("tok-1"), QStringLiteral("device-token-5f2c9a"),
-                            QString::fromLatin1(test::SmtpSink::kPassword), keyFile,
+        QStringList secrets{signInCode,
+                            downloadCode,
+                            tempPassword,
+                            newPassword,
+                            QStringLiteral("tok-1"),
+                            QStringLiteral("device-token-5f2c9a"),
+                            QString::fromLatin1(test::SmtpSink::kPassword),
+                            keyFile,
                             QStringLiteral("AIzaTest-0123456789abcdefghijklmnopqrstu")};
         // Every line of the private key's body, and each grant's signed assertion.
         for (const QByteArray &line : keys.privateKeyPem().split('\n')) {

@@ -36,8 +36,8 @@ QCoro::Task<bool> catchingVoid(QCoro::Task<void> step)
 } // namespace
 
 TestDatabase::TestDatabase()
-    : m_db(std::make_unique<firestore::Firestore>(std::make_unique<firestore::EmbeddedBackend>(
-          m_dir.filePath(QStringLiteral("store.db")))))
+    : m_db(std::make_unique<firestore::Firestore>(
+        std::make_unique<firestore::EmbeddedBackend>(m_dir.filePath(QStringLiteral("store.db")))))
 {
     firestore::Firestore::setInstance(m_db.get());
 }

@@ -36,8 +36,7 @@ class LoginScreenTest : public SignInFixture
 protected:
     bool reachesDashboard()
     {
-        return QTest::qWaitFor([this] { return m_root->currentRule() == Rule::Dashboard; },
-                               5000);
+        return QTest::qWaitFor([this] { return m_root->currentRule() == Rule::Dashboard; }, 5000);
     }
 
     /// The account's audit record with this action; empty when there is none.
@@ -54,8 +53,7 @@ protected:
     void signOutOfPanel()
     {
         QCoro::waitFor(app::SignOut::run());
-        ASSERT_TRUE(QTest::qWaitFor([this] { return screen() && screen()->qrSessionId(); },
-                                    3000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return screen() && screen()->qrSessionId(); }, 3000));
     }
 };
 
@@ -109,8 +107,8 @@ TEST_F(LoginScreenTest, SeededHeadManagerSignsInWithPasswordAndMailedCode)
               firestore::Value::Type::Timestamp);
 
     ASSERT_TRUE(QTest::qWaitFor([this] { return auditRecords().size() == 2; }, 3000));
-    for (const QString &action : {QStringLiteral("password_credentials_verified"),
-                                  QStringLiteral("2fa_login_success")}) {
+    for (const QString &action :
+         {QStringLiteral("password_credentials_verified"), QStringLiteral("2fa_login_success")}) {
         const QList<Map> records = auditRecords(action);
         ASSERT_EQ(records.size(), 1) << action.toStdString();
         const Map &record = records.first();
@@ -160,8 +158,8 @@ TEST_F(LoginScreenTest, RefusedCodesShowTheirMessageAndRecord)
          [this](const QString &, const QString &mailed) {
              timer(QStringLiteral("resendTimer"))->fire(LoginScreen::kResendSeconds);
              QTest::mouseClick(part<QPushButton>("resendButton"), Qt::LeftButton);
-             EXPECT_TRUE(showsMessage(
-                 QStringLiteral("Yeni doğrulama kodu e-postanıza gönderildi! 📩")));
+             EXPECT_TRUE(
+                 showsMessage(QStringLiteral("Yeni doğrulama kodu e-postanıza gönderildi! 📩")));
              EXPECT_EQ(newMailedCodes().size(), 1);
              return mailed;
          }},
@@ -234,7 +232,9 @@ TEST_F(LoginScreenTest, RecoveryCodeOrLegacyPinPassesOnceOnly)
                  .code;
          },
          // Small letters, a blank for the dash.
-         [](const QString &code) { return code.toLower().replace(u'-', u' '); }, {}, 5},
+         [](const QString &code) { return code.toLower().replace(u'-', u' '); },
+         {},
+         5},
         {"legacy PIN",
          [this](const QString &uid) {
              updateProfile(uid, {{QStringLiteral("securityPin"), qint64(482913)}});
@@ -263,8 +263,10 @@ TEST_F(LoginScreenTest, RecoveryCodeOrLegacyPinPassesOnceOnly)
         EXPECT_FALSE(loginRequest(uid).exists()) << "the mailed code is withdrawn too";
         Map success;
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !(success = recordOf(QStringLiteral("recovery_code_login_success"),
-                                              uid)).isEmpty(); },
+            [&] {
+                return !(success = recordOf(QStringLiteral("recovery_code_login_success"), uid))
+                            .isEmpty();
+            },
             3000));
         EXPECT_EQ(success.value(QStringLiteral("description")).toString(),
                   QStringLiteral("Tek kullanımlık kurtarma kodu (") + masked
@@ -287,8 +289,10 @@ TEST_F(LoginScreenTest, RecoveryCodeOrLegacyPinPassesOnceOnly)
         EXPECT_FALSE(profile(uid).contains(QStringLiteral("lastFailedLogin")));
         Map reuse;
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !(reuse = recordOf(QStringLiteral("recovery_code_reuse_rejected"),
-                                            uid)).isEmpty(); },
+            [&] {
+                return !(reuse = recordOf(QStringLiteral("recovery_code_reuse_rejected"), uid))
+                            .isEmpty();
+            },
             3000));
         EXPECT_EQ(reuse.value(QStringLiteral("description")).toString(),
                   QStringLiteral("Daha önce kullanılmış tek kullanımlık kurtarma kodu (") + masked
@@ -381,8 +385,8 @@ TEST_F(LoginScreenTest, AFailedRecoveryCheckIsAConnectionErrorAndNoTry)
         SCOPED_TRACE(attempt);
         submitCode(QStringLiteral("ABCD-2345"));
         ASSERT_TRUE(settles());
-        EXPECT_TRUE(message().startsWith(
-            QStringLiteral("Doğrulama sırasında bağlantı hatası oluştu: ")))
+        EXPECT_TRUE(
+            message().startsWith(QStringLiteral("Doğrulama sırasında bağlantı hatası oluştu: ")))
             << message().toStdString();
     }
     EXPECT_TRUE(auditRecords(QStringLiteral("login_failed")).isEmpty());
@@ -398,8 +402,8 @@ TEST_F(LoginScreenTest, EntriesOfTheWrongLengthAreRefusedBeforeAnythingIsRead)
     const QString uid = createStaff(QStringLiteral("uzunluk@veltora.test"), {{"role", "admin"}});
     openPanel();
     ASSERT_FALSE(reachSecondStep(QStringLiteral("uzunluk@veltora.test")).isEmpty());
-    for (const QString &entry : {QStringLiteral("12345"), QStringLiteral("1234567"),
-                                 QStringLiteral("ABCD-234")}) {
+    for (const QString &entry :
+         {QStringLiteral("12345"), QStringLiteral("1234567"), QStringLiteral("ABCD-234")}) {
         submitCode(entry);
         EXPECT_EQ(message(), QStringLiteral("Lütfen 6 haneli kodu veya PIN'i eksiksiz giriniz."));
         EXPECT_FALSE(screen()->isLoading());
@@ -494,8 +498,7 @@ TEST_F(LoginScreenTest, ResendWaitsSixtySecondsAfterEachMail)
     // No record and no profile change for a resend; the newest code passes.
     EXPECT_EQ(auditRecords().size(), 1);
     submitCode(resent.first());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return m_root->currentRule() == Rule::Dashboard; },
-                                5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_root->currentRule() == Rule::Dashboard; }, 5000));
     EXPECT_FALSE(loginRequest(uid).exists());
 }
 
@@ -585,6 +588,5 @@ TEST_F(LoginScreenTest, TwoColumnsFrom820PixelsOneBelow)
     m_root->resize(1600, 720);
     ASSERT_TRUE(QTest::qWaitFor([this] { return screen()->isWideLayout(); }, 2000));
     EXPECT_TRUE(QTest::qWaitFor(
-        [this] { return part<QFrame>("loginCard")->width() == LoginScreen::kCardMaxWidth; },
-        2000));
+        [this] { return part<QFrame>("loginCard")->width() == LoginScreen::kCardMaxWidth; }, 2000));
 }

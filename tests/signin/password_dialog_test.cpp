@@ -80,8 +80,7 @@ protected:
         return waitForDialog<PasswordSetupDialog>();
     }
 
-    static void type(PasswordSetupDialog *dialog, const QString &password,
-                     const QString &repetition)
+    static void type(PasswordSetupDialog *dialog, const QString &password, const QString &repetition)
     {
         dialog->passwordField()->setText(password);
         dialog->repetitionField()->setText(repetition);
@@ -185,8 +184,7 @@ TEST_F(PasswordDialogTest, TemporaryPasswordGoesThroughRulesCodesAndIntoTheDashb
     EXPECT_EQ(lines.first(), QStringLiteral("--- VELTORA ACİL DURUM KURTARMA KODLARI ---"));
     EXPECT_EQ(lines.last(), QStringLiteral("(Her kod tek kullanımlıktır.)"));
     EXPECT_EQ(lines.mid(1, 6), QStringList({shown.at(0).code, shown.at(1).code, shown.at(2).code,
-                                            shown.at(3).code, shown.at(4).code,
-                                            shown.at(5).code}));
+                                            shown.at(3).code, shown.at(4).code, shown.at(5).code}));
     EXPECT_EQ(TransientMessageBar::current(codesWindow)->text(),
               QStringLiteral("Tüm kurtarma kodları panoya kopyalandı! ✅"));
     QTest::keyClick(codesWindow, Qt::Key_Escape);
@@ -195,8 +193,7 @@ TEST_F(PasswordDialogTest, TemporaryPasswordGoesThroughRulesCodesAndIntoTheDashb
     QTest::mouseClick(codesWindow->findChild<AdminPrimaryButton *>(QStringLiteral("finish")),
                       Qt::LeftButton);
     EXPECT_TRUE(app::SessionState::isSession2faVerified().value());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return m_root->currentRule() == Rule::Dashboard; },
-                                5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_root->currentRule() == Rule::Dashboard; }, 5000));
 }
 
 namespace {
@@ -229,16 +226,14 @@ double luminance(const QColor &c)
     auto channel = [](double v) {
         return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
     };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF())
-           + 0.0722 * channel(c.blueF());
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 
 /// Whether `widget` lies wholly inside the visible surface of `sheet`.
 bool insideSheet(ModalSheet *sheet, QWidget *widget)
 {
     QWidget *window = sheet->window();
-    const QRect surface(sheet->surface()->mapTo(window, QPoint(0, 0)),
-                        sheet->surface()->size());
+    const QRect surface(sheet->surface()->mapTo(window, QPoint(0, 0)), sheet->surface()->size());
     const QRect rect(widget->mapTo(window, QPoint(0, 0)), widget->size());
     return widget->isVisible() && window->rect().contains(surface) && surface.contains(rect);
 }
@@ -257,8 +252,8 @@ TEST_F(PasswordDialogTest, DialogsAreDrawnInsideTheWindowAndKeepTheirButtonsInVi
     m_root->resize(1024, 640);
     EXPECT_FALSE(dialog->isWindow());
     EXPECT_EQ(dialog->window(), m_root.get());
-    ASSERT_TRUE(QTest::qWaitFor([dialog] { return insideSheet(dialog, dialog->saveButton()); },
-                                3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([dialog] { return insideSheet(dialog, dialog->saveButton()); }, 3000));
 
     type(dialog, QStringLiteral("abc"), QStringLiteral("abd"));
     auto *length = dialog->findChild<QLabel *>(QStringLiteral("rule0"));
@@ -291,8 +286,7 @@ TEST_F(PasswordDialogTest, DialogsAreDrawnInsideTheWindowAndKeepTheirButtonsInVi
     auto *finish = codes->findChild<AdminPrimaryButton *>(QStringLiteral("finish"));
     EXPECT_TRUE(QTest::qWaitFor([codes, finish] { return insideSheet(codes, finish); }, 3000));
     QTest::mouseClick(finish, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return m_root->currentRule() == Rule::Dashboard; },
-                                5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_root->currentRule() == Rule::Dashboard; }, 5000));
 }
 
 TEST_F(PasswordDialogTest, LeavingTheFirstSignInDialogReturnsToTheFirstStep)
@@ -365,8 +359,8 @@ TEST_F(PasswordDialogTest, DashboardForcesAChangeOnlyForTrueMarks)
         dashboard.resize(900, 600);
         dashboard.show();
         int leaves = 0;
-        QCoro::waitFor(PasswordSetupDialog::checkMustChangePassword(&dashboard,
-                                                                    [&leaves] { ++leaves; }));
+        QCoro::waitFor(
+            PasswordSetupDialog::checkMustChangePassword(&dashboard, [&leaves] { ++leaves; }));
         PasswordSetupDialog *dialog = shownDialog<PasswordSetupDialog>();
         ASSERT_EQ(dialog != nullptr, c.opens);
         if (!dialog)
@@ -382,8 +376,7 @@ TEST_F(PasswordDialogTest, DashboardForcesAChangeOnlyForTrueMarks)
         const firestore::DocumentSnapshot stored = profile(uid);
         EXPECT_EQ(stored.get(QStringLiteral("mustChangePassword")), firestore::Value(false));
         EXPECT_EQ(stored.get(QStringLiteral("isFirstLogin")), firestore::Value(false));
-        EXPECT_EQ(stored.get(QStringLiteral("updatedAt")).type(),
-                  firestore::Value::Type::Timestamp);
+        EXPECT_EQ(stored.get(QStringLiteral("updatedAt")).type(), firestore::Value::Type::Timestamp);
         EXPECT_EQ(TransientMessageBar::current(&dashboard)->text(),
                   QStringLiteral("Kalıcı şifreniz başarıyla kaydedildi! 🎉"));
         EXPECT_EQ(leaves, 0);

@@ -31,8 +31,7 @@ protected:
         Map data = fields;
         data.insert(QStringLiteral("qrCodeData"), *screen()->qrSessionId());
         data.insert(QStringLiteral("status"), status);
-        return QCoro::waitFor(db()->collection(QStringLiteral("qr_login_requests")).add(data))
-            .id();
+        return QCoro::waitFor(db()->collection(QStringLiteral("qr_login_requests")).add(data)).id();
     }
 
     bool requestExists(const QString &id)
@@ -46,8 +45,7 @@ protected:
         return QTest::qWaitFor([this, &id] { return !requestExists(id); }, 3000);
     }
 
-    Map approvalBy(const QString &uid, const QString &email,
-                   const QString &secret = password())
+    Map approvalBy(const QString &uid, const QString &email, const QString &secret = password())
     {
         return {{QStringLiteral("requesterUid"), uid},
                 {QStringLiteral("requesterEmail"), email},
@@ -86,8 +84,9 @@ TEST_F(QrSignInTest, ApprovalFromTheMobileApplicationAdmitsTheDesktop)
     EXPECT_EQ(m_root->currentRule(), Rule::NotVerified);
     EXPECT_TRUE(requestExists(request));
 
-    QCoro::waitFor(db()->collection(QStringLiteral("qr_login_requests")).doc(request).update(
-        {{QStringLiteral("status"), QStringLiteral("approved")}}));
+    QCoro::waitFor(db()->collection(QStringLiteral("qr_login_requests"))
+                       .doc(request)
+                       .update({{QStringLiteral("status"), QStringLiteral("approved")}}));
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_root->currentRule() == Rule::Dashboard; }, 5000))
         << message().toStdString();
     EXPECT_TRUE(app::SessionState::isSession2faVerified().value());
@@ -131,14 +130,14 @@ TEST_F(QrSignInTest, PasswordAfterAnApprovalWithoutPasswordStillNeedsTheSecondSt
     const QString other = createStaff(QStringLiteral("ikinci@veltora.test"),
                                       {{"role", "admin"}, {"needs2faVerification", false}});
     openPanel();
-    const QString request = addRequest(
-        QStringLiteral("approved"),
-        {{QStringLiteral("requesterUid"), approver},
-         {QStringLiteral("requesterEmail"), QStringLiteral("sifresiz@veltora.test")}});
+    const QString request = addRequest(QStringLiteral("approved"),
+                                       {{QStringLiteral("requesterUid"), approver},
+                                        {QStringLiteral("requesterEmail"),
+                                         QStringLiteral("sifresiz@veltora.test")}});
     ASSERT_TRUE(requestGone(request));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_root->currentRule() == Rule::NoAccount
-                                                && screen(); },
-                                3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return m_root->currentRule() == Rule::NoAccount && screen(); },
+                        3000));
     ASSERT_TRUE(app::SessionState::isSession2faVerified().value());
 
     // Any dashboard that the root view puts up, however briefly, is seen here.
@@ -146,7 +145,9 @@ TEST_F(QrSignInTest, PasswordAfterAnApprovalWithoutPasswordStillNeedsTheSecondSt
     struct Watch : QObject
     {
         bool *seen;
-        explicit Watch(bool *s) : seen(s) {}
+        explicit Watch(bool *s)
+            : seen(s)
+        {}
         bool eventFilter(QObject *, QEvent *event) override
         {
             if (event->type() == QEvent::ChildAdded
@@ -159,8 +160,7 @@ TEST_F(QrSignInTest, PasswordAfterAnApprovalWithoutPasswordStillNeedsTheSecondSt
     m_root->installEventFilter(&watch);
 
     submitPassword(QStringLiteral("ikinci@veltora.test"), password());
-    QTest::qWaitFor([this] { return m_root->currentRule() == Rule::NotVerified && screen(); },
-                    3000);
+    QTest::qWaitFor([this] { return m_root->currentRule() == Rule::NotVerified && screen(); }, 3000);
     EXPECT_FALSE(dashboardShown) << "the password alone opened the dashboard";
     ASSERT_EQ(m_root->currentRule(), Rule::NotVerified);
     ASSERT_NE(screen(), nullptr);
@@ -227,11 +227,11 @@ TEST_F(QrSignInTest, SessionCountsDownAndEndsSixtyOneSecondsAfterItStarted)
     EXPECT_EQ(message(), QStringLiteral("QR kodunun süresi doldu. Lütfen yenileyin."));
 
     // An approval of the ended session is never seen.
-    const QString late = QCoro::waitFor(db()->collection(QStringLiteral("qr_login_requests"))
-                                            .add({{QStringLiteral("qrCodeData"), session},
-                                                  {QStringLiteral("status"),
-                                                   QStringLiteral("approved")},
-                                                  {QStringLiteral("requesterUid"), uid}}))
+    const QString late = QCoro::waitFor(
+                             db()->collection(QStringLiteral("qr_login_requests"))
+                                 .add({{QStringLiteral("qrCodeData"), session},
+                                       {QStringLiteral("status"), QStringLiteral("approved")},
+                                       {QStringLiteral("requesterUid"), uid}}))
                              .id();
     ASSERT_TRUE(veltora::test::markerDelivered(db()));
     EXPECT_EQ(m_root->currentRule(), Rule::NotVerified);
@@ -247,27 +247,34 @@ TEST_F(QrSignInTest, SessionCountsDownAndEndsSixtyOneSecondsAfterItStarted)
 
 TEST_F(QrSignInTest, RefusedAndFailedApprovalsLeaveNothingBehind)
 {
-    const QString staff = createStaff(QStringLiteral("personel@veltora.test"),
-                                      {{"role", "admin"}});
+    const QString staff = createStaff(QStringLiteral("personel@veltora.test"), {{"role", "admin"}});
     const QString member = createStaff(QStringLiteral("uye@veltora.test"), {{"role", "user"}});
     struct Case
     {
         const char *name;
         Map request;
-        QString message; ///< empty: the screen that would show it has been replaced
+        QString message;    ///< empty: the screen that would show it has been replaced
         QString profileUid; ///< whose `needs2faVerification` is checked; empty: none
         firestore::Value needs2fa;
     };
     const Case cases[] = {
-        {"no requester", {{QStringLiteral("requesterEmail"), QStringLiteral("uye@veltora.test")}},
-         QStringLiteral("Kullanıcı bilgisi alınamadı."), {}, {}},
+        {"no requester",
+         {{QStringLiteral("requesterEmail"), QStringLiteral("uye@veltora.test")}},
+         QStringLiteral("Kullanıcı bilgisi alınamadı."),
+         {},
+         {}},
         {"member", approvalBy(member, QStringLiteral("uye@veltora.test")),
          QStringLiteral("Bu panele erişim yetkiniz yok."), member, firestore::Value()},
         {"wrong password",
          approvalBy(staff, QStringLiteral("personel@veltora.test"), QStringLiteral("yanlis")),
-         {}, staff, firestore::Value(true)},
-        {"address of another account", approvalBy(staff, QStringLiteral("uye@veltora.test")),
-         {}, staff, firestore::Value(true)},
+         {},
+         staff,
+         firestore::Value(true)},
+        {"address of another account",
+         approvalBy(staff, QStringLiteral("uye@veltora.test")),
+         {},
+         staff,
+         firestore::Value(true)},
     };
     openPanel();
     for (const Case &c : cases) {
@@ -280,17 +287,18 @@ TEST_F(QrSignInTest, RefusedAndFailedApprovalsLeaveNothingBehind)
             ASSERT_TRUE(QTest::qWaitFor([&] { return message() == c.message; }, 5000))
                 << message().toStdString();
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen() && screen()->qrSessionId()
-                                                 && *screen()->qrSessionId() != before; },
-                                    3000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return screen() && screen()->qrSessionId() && *screen()->qrSessionId() != before;
+            },
+            3000));
         EXPECT_TRUE(requestGone(request));
         EXPECT_TRUE(QTest::qWaitFor([&] { return screen() && screen()->isWatchingQr(); }, 3000));
         EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
         EXPECT_EQ(m_root->currentRule(), Rule::NotVerified);
         EXPECT_FALSE(auth()->currentUser().has_value());
         if (!c.profileUid.isEmpty()) {
-            EXPECT_EQ(profile(c.profileUid).get(QStringLiteral("needs2faVerification")),
-                      c.needs2fa);
+            EXPECT_EQ(profile(c.profileUid).get(QStringLiteral("needs2faVerification")), c.needs2fa);
         }
         const Map cleared{{QStringLiteral("needs2faVerification"), firestore::Value()}};
         QCoro::waitFor(db()->doc(QStringLiteral("users/") + staff).update(cleared));
@@ -309,7 +317,9 @@ TEST_F(QrSignInTest, TheCodesArrivalMovesNothingAndAnEndedCodeGivesItsCountdowns
     auto *refresh = shown.findChild<QPushButton *>(QStringLiteral("qrRefreshButton"));
     ASSERT_NE(instruction, nullptr);
     ASSERT_NE(refresh, nullptr);
-    const auto place = [&shown](QWidget *part) { return part->mapTo(&shown, QPoint()); };
+    const auto place = [&shown](QWidget *part) {
+        return part->mapTo(&shown, QPoint());
+    };
     const QPoint instructionBefore = place(instruction);
     const QPoint refreshBefore = place(refresh);
 

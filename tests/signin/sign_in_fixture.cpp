@@ -82,10 +82,8 @@ QString SignInFixture::reachSecondStep(const QString &email, const QString &secr
 {
     newMailedCodes();
     submitPassword(email, secret.isEmpty() ? password() : secret);
-    if (!QTest::qWaitFor([this] { return screen() && screen()->is2FaStep(); }, 5000)
-        || !settles()) {
-        ADD_FAILURE() << "the second step was not reached; message: "
-                      << message().toStdString();
+    if (!QTest::qWaitFor([this] { return screen() && screen()->is2FaStep(); }, 5000) || !settles()) {
+        ADD_FAILURE() << "the second step was not reached; message: " << message().toStdString();
         return {};
     }
     const QStringList codes = newMailedCodes();
@@ -121,8 +119,7 @@ bool SignInFixture::showsMessage(const QString &text, int timeoutMs) const
 QStringList SignInFixture::newMailedCodes()
 {
     QDir outbox(m_store->path() + QStringLiteral("/outbox"));
-    const QStringList files = outbox.entryList({QStringLiteral("*.eml")}, QDir::Files,
-                                               QDir::Name);
+    const QStringList files = outbox.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
     static const QRegularExpression codePattern(QStringLiteral("kodunuz: (\\d{6})"));
     QStringList codes;
     for (const QString &name : files) {
@@ -156,8 +153,7 @@ QList<firestore::Map> SignInFixture::auditRecords(const QString &action)
 
 firestore::DocumentSnapshot SignInFixture::loginRequest(const QString &uid)
 {
-    return QCoro::waitFor(
-        db()->collection(QStringLiteral("admin_login_requests")).doc(uid).get());
+    return QCoro::waitFor(db()->collection(QStringLiteral("admin_login_requests")).doc(uid).get());
 }
 
 app::test::ManualTimer *SignInFixture::timer(const QString &name) const

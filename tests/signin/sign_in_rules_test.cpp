@@ -58,8 +58,7 @@ TEST(PasswordRulesTest, SaveAnswersTheFirstRuleNotMet)
         {"padding hides no rule", "  Sifrem12!  ", "Sifrem12!", {}},
         {"repetition differs", "Sifrem12!", "Sifrem12?", kMatch},
         {"repetition differs only in blanks", "Sifrem12!", " Sifrem12! ", {}},
-        {"length counts UTF-16 code units", QStringLiteral("Ab1!😀😀"), QStringLiteral("Ab1!😀😀"),
-         {}},
+        {"length counts UTF-16 code units", QStringLiteral("Ab1!😀😀"), QStringLiteral("Ab1!😀😀"), {}},
     };
     for (const Case &c : cases) {
         const std::optional<QString> error = PasswordRules::saveError(c.password, c.repetition);
@@ -113,12 +112,12 @@ TEST(UpdateCheckTest, VersionComparison)
         bool higher;
     };
     const Case cases[] = {
-        {"1.0.6", true},      {"v1.0.6", true},         {"1.1", true},
-        {"2", true},          {"1.0.5+6", true},        {"1.0.10", true},
-        {"1.0.5", false},     {"1.0.5-beta", false},    {"1.0.5.9", false},
-        {"1.0.4", false},     {"0.9.9", false},         {"yeni sürüm", false},
-        {"", false},          {"1..6", true},          {"1.0.99999999999999999999", false},
-        {"01.00.06", true},   {"1.0.6.0.0", true},      {"...", false},
+        {"1.0.6", true},    {"v1.0.6", true},      {"1.1", true},
+        {"2", true},        {"1.0.5+6", true},     {"1.0.10", true},
+        {"1.0.5", false},   {"1.0.5-beta", false}, {"1.0.5.9", false},
+        {"1.0.4", false},   {"0.9.9", false},      {"yeni sürüm", false},
+        {"", false},        {"1..6", true},        {"1.0.99999999999999999999", false},
+        {"01.00.06", true}, {"1.0.6.0.0", true},   {"...", false},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(UpdateCheck::isVersionHigher(QString::fromUtf8(c.offered)), c.higher)
@@ -167,10 +166,9 @@ TEST(LoginScreenRulesTest, SecondStepEntriesWorthChecking)
         bool checked;
     };
     const Case cases[] = {
-        {"123456", true},      {"12345", false},      {"1234567", false},
-        {"ABCD-2345", true},   {"abcd2345", true},    {"ABCD 2345", true},
-        {"AB.CD-23_45", true}, {"ABCD-234", false},   {"ABCD-23456", false},
-        {"ÇĞIÖŞÜ", true},      {"ÇĞIÖŞÜ12", false},   {"", false},
+        {"123456", true},      {"12345", false},    {"1234567", false},    {"ABCD-2345", true},
+        {"abcd2345", true},    {"ABCD 2345", true}, {"AB.CD-23_45", true}, {"ABCD-234", false},
+        {"ABCD-23456", false}, {"ÇĞIÖŞÜ", true},    {"ÇĞIÖŞÜ12", false},   {"", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(LoginScreen::isCheckableEntry(QString::fromUtf8(c.entry)), c.checked) << c.entry;
@@ -206,10 +204,8 @@ TEST(LoginScreenRulesTest, MailedCodeMatchesOnlyTheStoredCodeWithinFiveMinutes)
          "482913", false},
         {"other code", request("482913", at(10)), "482914", false},
         {"no creation time", request("482913", firestore::Value()), "482913", false},
-        {"unreadable creation time", request("482913", firestore::Value("dün")), "482913",
-         false},
-        {"creation time as number", request("482913", firestore::Value(qint64(5))), "482913",
-         false},
+        {"unreadable creation time", request("482913", firestore::Value("dün")), "482913", false},
+        {"creation time as number", request("482913", firestore::Value(qint64(5))), "482913", false},
         {"no hash", firestore::Map{{QStringLiteral("createdAt"), at(10)}}, "482913", false},
     };
     for (const Case &c : cases)
@@ -219,8 +215,8 @@ TEST(LoginScreenRulesTest, MailedCodeMatchesOnlyTheStoredCodeWithinFiveMinutes)
 TEST(LoginScreenRulesTest, DrawnCodesAndSessionIdsHaveTheirShape)
 {
     const QRegularExpression code(QStringLiteral("^[1-9][0-9]{5}$"));
-    const QRegularExpression uuid(QStringLiteral(
-        "^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    const QRegularExpression uuid(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
     QSet<QString> ids;
     for (int i = 0; i < 500; ++i) {
         const QString drawn = LoginScreen::drawSignInCode();

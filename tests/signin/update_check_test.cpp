@@ -57,8 +57,7 @@ TEST_F(UpdateCheckOnLoginTest, MissingSettingsAreSeededWithoutADialog)
     qputenv("VELTORA_WEB_DOWNLOADPAGEURL", "https://indir.veltora.test/admin-indir");
     std::unique_ptr<LoginScreen> screen;
     EXPECT_EQ(openScreen(screen), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return QCoro::waitFor(settings().get()).exists(); },
-                                3000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QCoro::waitFor(settings().get()).exists(); }, 3000));
     const Map seeded = QCoro::waitFor(settings().get()).data();
     EXPECT_EQ(seeded, (Map{{"admin_latest_version", "1.0.5"},
                            {"admin_update_url", "https://indir.veltora.test/admin-indir"},
@@ -80,19 +79,31 @@ TEST_F(UpdateCheckOnLoginTest, DialogFollowsTheOfferedVersion)
     };
     const Case cases[] = {
         {"same version", {{"admin_latest_version", "1.0.5"}}, false},
-        {"newer", {{"admin_latest_version", "1.0.6"}, {"force_update", false}}, true, false,
+        {"newer", {{"admin_latest_version", "1.0.6"}, {"force_update", false}}, true, false, "1.0.6"},
+        {"newer and forced",
+         {{"admin_latest_version", "1.0.6"}, {"force_update", true}},
+         true,
+         true,
          "1.0.6"},
-        {"newer and forced", {{"admin_latest_version", "1.0.6"}, {"force_update", true}}, true,
-         true, "1.0.6"},
-        {"forced as text", {{"admin_latest_version", "1.0.6"}, {"force_update", "true"}}, true,
-         false, "1.0.6"},
+        {"forced as text",
+         {{"admin_latest_version", "1.0.6"}, {"force_update", "true"}},
+         true,
+         false,
+         "1.0.6"},
         {"only the second key", {{"min_admin_version", "1.1.0"}}, true, false, "1.1.0"},
         {"no version at all", {{"force_update", true}}, false},
         {"stored with a v", {{"admin_latest_version", "v1.0.6"}}, true, false, "v1.0.6"},
-        {"empty notes", {{"admin_latest_version", "2"}, {"admin_release_notes", ""}}, true,
-         false, "2"},
-        {"notes", {{"admin_latest_version", "2"}, {"admin_release_notes", "Yeni modüller"}},
-         true, false, "2", "Yeni modüller"},
+        {"empty notes",
+         {{"admin_latest_version", "2"}, {"admin_release_notes", ""}},
+         true,
+         false,
+         "2"},
+        {"notes",
+         {{"admin_latest_version", "2"}, {"admin_release_notes", "Yeni modüller"}},
+         true,
+         false,
+         "2",
+         "Yeni modüller"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,13 +151,15 @@ TEST_F(UpdateCheckOnLoginTest, DownloadButtonOpensOnlyWebAddresses)
         QString opened; ///< empty: nothing
     };
     const Case cases[] = {
-        {"own address", {{"admin_latest_version", "1.0.6"},
-                         {"admin_update_url", "https://cdn.veltora.test/Veltora-1.0.6.exe"}},
+        {"own address",
+         {{"admin_latest_version", "1.0.6"},
+          {"admin_update_url", "https://cdn.veltora.test/Veltora-1.0.6.exe"}},
          "https://cdn.veltora.test/Veltora-1.0.6.exe"},
-        {"download page setting", {{"admin_latest_version", "1.0.6"}},
+        {"download page setting",
+         {{"admin_latest_version", "1.0.6"}},
          "https://indir.veltora.test/admin-indir"},
-        {"not a web address", {{"admin_latest_version", "1.0.6"},
-                               {"admin_update_url", "file:///etc/passwd"}},
+        {"not a web address",
+         {{"admin_latest_version", "1.0.6"}, {"admin_update_url", "file:///etc/passwd"}},
          {}},
         {"empty address", {{"admin_latest_version", "1.0.6"}, {"admin_update_url", ""}}, {}},
     };
@@ -175,7 +188,9 @@ TEST_F(UpdateCheckOnLoginTest, DashboardCheckUsesItsOwnWording)
     QWidget dashboard;
     dashboard.resize(1000, 700);
     dashboard.show();
-    const auto shown = [&dashboard] { return dashboard.findChild<UpdateDialog *>(); };
+    const auto shown = [&dashboard] {
+        return dashboard.findChild<UpdateDialog *>();
+    };
 
     QCoro::waitFor(UpdateDialog::checkVersionOnDashboard(&dashboard));
     EXPECT_EQ(shown(), nullptr);

@@ -29,12 +29,14 @@ QStringList shown(const AdminGuideView &view)
 
 TEST(AdminGuide, ShowsTheCardsOfTheModulesOneMayOpen)
 {
-    const QMap<QString, bool> catalogueAll{
-        {"Hap Bilgi Yönetimi", true}, {"Genel Özet", true}, {"Yönetici Sohbeti", true},
-        {"Yönetici Kılavuzu", true}, {"Soru Bankası", true}, {"Ders Programı", true},
-        {"Güncel Bilgi Radarı", true}, {"Makale ve Blog", true}, {"Duyuru Yönetimi", true},
-        {"Anket Yönetimi", true}, {"Promosyon Kodları", true}, {"Kullanıcı Yönetimi", true},
-        {"Canlı Sohbet Denetimi", true}, {"Raporlar ve Şikayetler", true}};
+    const QMap<QString, bool>
+        catalogueAll{{"Hap Bilgi Yönetimi", true},    {"Genel Özet", true},
+                     {"Yönetici Sohbeti", true},      {"Yönetici Kılavuzu", true},
+                     {"Soru Bankası", true},          {"Ders Programı", true},
+                     {"Güncel Bilgi Radarı", true},   {"Makale ve Blog", true},
+                     {"Duyuru Yönetimi", true},       {"Anket Yönetimi", true},
+                     {"Promosyon Kodları", true},     {"Kullanıcı Yönetimi", true},
+                     {"Canlı Sohbet Denetimi", true}, {"Raporlar ve Şikayetler", true}};
     struct Case
     {
         const char *name;
@@ -43,24 +45,33 @@ TEST(AdminGuide, ShowsTheCardsOfTheModulesOneMayOpen)
         QStringList expected;
     };
     const QList<Case> cases{
-        {"head manager with no map sees all fourteen", "yonetici", {},
+        {"head manager with no map sees all fourteen",
+         "yonetici",
+         {},
          {"🛰️ SİSTEM VE YÖNETİM", "  ADMIN KADROSU", "  GÖREV TAKIBI", "  LIDERLIK TABLOSU",
           "📚 İÇERİK OPERASYONLARI", "  SORU YÖNETIMI", "  MÜFREDAT PLANLAMA", "  HAP BILGILER",
-          "  REHBERLIK YAZILARI", "📢 İLETİŞİM VE ETKİLEŞİM", "  YAYIN MERKEZI",
-          "  KAMUOYU ÖLÇÜMÜ", "  HEDIYE SISTEMI", "🛡️ DENETİM VE GÜVENLİK", "  ÜYE DENETIMI",
+          "  REHBERLIK YAZILARI", "📢 İLETİŞİM VE ETKİLEŞİM", "  YAYIN MERKEZI", "  KAMUOYU ÖLÇÜMÜ",
+          "  HEDIYE SISTEMI", "🛡️ DENETİM VE GÜVENLİK", "  ÜYE DENETIMI",
           "  SOHBET MODARASYONU", "  HATA AYIKLAMA", "  PIYASA YÖNETIMI"}},
         {"admin without permissions sees no section", "admin", {}, {}},
-        {"only promotion codes", "admin", {{"Promosyon Kodları", true}},
+        {"only promotion codes",
+         "admin",
+         {{"Promosyon Kodları", true}},
          {"📢 İLETİŞİM VE ETKİLEŞİM", "  HEDIYE SISTEMI"}},
-        {"the old catalogue gives nine cards", "admin", catalogueAll,
+        {"the old catalogue gives nine cards",
+         "admin",
+         catalogueAll,
          {"📚 İÇERİK OPERASYONLARI", "  SORU YÖNETIMI", "  MÜFREDAT PLANLAMA", "  HAP BILGILER",
-          "  REHBERLIK YAZILARI", "📢 İLETİŞİM VE ETKİLEŞİM", "  YAYIN MERKEZI",
-          "  KAMUOYU ÖLÇÜMÜ", "  HEDIYE SISTEMI", "🛡️ DENETİM VE GÜVENLİK", "  ÜYE DENETIMI",
+          "  REHBERLIK YAZILARI", "📢 İLETİŞİM VE ETKİLEŞİM", "  YAYIN MERKEZI", "  KAMUOYU ÖLÇÜMÜ",
+          "  HEDIYE SISTEMI", "🛡️ DENETİM VE GÜVENLİK", "  ÜYE DENETIMI",
           "  SOHBET MODARASYONU"}},
-        {"false hides a card; a stored reserved title shows its card", "admin",
+        {"false hides a card; a stored reserved title shows its card",
+         "admin",
          {{"Sıralama", false}, {"Admin Yönetimi", true}},
          {"🛰️ SİSTEM VE YÖNETİM", "  ADMIN KADROSU"}},
-        {"granted tasks and leaderboard", "admin", {{"Görevlerim", true}, {"Sıralama", true}},
+        {"granted tasks and leaderboard",
+         "admin",
+         {{"Görevlerim", true}, {"Sıralama", true}},
          {"🛰️ SİSTEM VE YÖNETİM", "  GÖREV TAKIBI", "  LIDERLIK TABLOSU"}},
     };
     for (const Case &c : cases) {

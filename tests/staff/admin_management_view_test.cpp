@@ -7,7 +7,6 @@
 #include "admin_management_view.h"
 #include "admin_stat_card.h"
 #include "audit_log_dialog.h"
-#include "staff_login_row.h"
 #include "card_list_view.h"
 #include "confirm_sheet.h"
 #include "dark_theme.h"
@@ -16,6 +15,7 @@
 #include "permission_editor_dialog.h"
 #include "session_state.h"
 #include "staff_card.h"
+#include "staff_login_row.h"
 #include "staff_modules.h"
 #include "staff_store.h"
 
@@ -36,8 +36,7 @@ protected:
     void SetUp() override
     {
         StaffFixture::SetUp();
-        managerUid = addStaff("mehmet@veltora.test", "yonetici",
-                              {{"displayName", "Mehmet Demir"}});
+        managerUid = addStaff("mehmet@veltora.test", "yonetici", {{"displayName", "Mehmet Demir"}});
     }
 
     void TearDown() override
@@ -51,8 +50,8 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(1280, 720);
         auto layout = new QVBoxLayout(window.get());
-        view = new AdminManagementView(role, {managerUid, "mehmet@veltora.test",
-                                              "Mehmet Demir", role});
+        view = new AdminManagementView(role,
+                                       {managerUid, "mehmet@veltora.test", "Mehmet Demir", role});
         layout->addWidget(view);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -111,8 +110,8 @@ TEST_F(AdminManagementViewTest, CardsShowTheAccountsAsStored)
     const QList<Case> cases{
         {managerUid, "Mehmet Demir", "mehmet@veltora.test • Tam Yetkili", amber, "BAŞ YÖNETİCİ",
          amber},
-        {plain, "ayse", "ayse@veltora.test • 1 Aktif Yetki", DarkTheme::blue(),
-         "YETKİLİ ADMİN", DarkTheme::green()},
+        {plain, "ayse", "ayse@veltora.test • 1 Aktif Yetki", DarkTheme::blue(), "YETKİLİ ADMİN",
+         DarkTheme::green()},
         {"bare", "İsimsiz", "E-posta yok • 0 Aktif Yetki", DarkTheme::blue(), "YETKİLİ ADMİN",
          DarkTheme::green()},
     };

@@ -59,13 +59,18 @@ TEST(PermissionCatalogue, WorkingCopyAndCountReadOnlyTheBooleanTrue)
         {"missing map", firestore::Value(), 0, {}},
         {"not a map", firestore::Value(QStringLiteral("Soru Bankası")), 0, {}},
         {"key outside the catalogue counts and stays",
-         stored({{"Görevlerim", true}, {"Eski Modül", true}, {"Soru Bankası", false}}), 2,
+         stored({{"Görevlerim", true}, {"Eski Modül", true}, {"Soru Bankası", false}}),
+         2,
          {{"Görevlerim", true}, {"Eski Modül", true}, {"Soru Bankası", false}}},
         {"text, number and null are not true",
-         stored({{"Genel Özet", "true"}, {"Anket Yönetimi", 1}, {"Sıralama", nullptr},
+         stored({{"Genel Özet", "true"},
+                 {"Anket Yönetimi", 1},
+                 {"Sıralama", nullptr},
                  {"Duyuru Yönetimi", true}}),
          1,
-         {{"Genel Özet", false}, {"Anket Yönetimi", false}, {"Sıralama", false},
+         {{"Genel Özet", false},
+          {"Anket Yönetimi", false},
+          {"Sıralama", false},
           {"Duyuru Yönetimi", true}}},
     };
     for (const Case &c : cases) {
@@ -94,10 +99,10 @@ TEST(PermissionCatalogue, SelectAllLooksAtTheValuesHeld)
          PermissionCatalogue::invitationDefaults(), every(false)},
         {"empty map counts as all true", {}, every(false)},
         {"cleared map ticks every title", every(false), every(true)},
-        {"one false ticks every title", {{"Genel Özet", true}, {"Sıralama", false}},
-         every(true)},
+        {"one false ticks every title", {{"Genel Özet", true}, {"Sıralama", false}}, every(true)},
         {"a false key outside the catalogue stays false",
-         {{"Eski Modül", false}, {"Genel Özet", true}}, every(true, {{"Eski Modül", false}})},
+         {{"Eski Modül", false}, {"Genel Özet", true}},
+         every(true, {{"Eski Modül", false}})},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -47,10 +47,10 @@ TEST_F(StaffSecretsInLogTest, TemporaryPasswordsAndDownloadCodesStayOutOfTheDebu
     test::click(credentials->copyButton());
 
     // A reset, a second invitation of the same address, and a reset that fails.
-    handedOver << blockingWait(StaffInvitation::resetPassword("Zeynep Ak", "zeynep@veltora.test",
-                                                              "admin"));
-    handedOver << blockingWait(StaffInvitation::invite(
-        {"Zeynep Ak", "zeynep@veltora.test", "yonetici", {}}));
+    handedOver << blockingWait(
+        StaffInvitation::resetPassword("Zeynep Ak", "zeynep@veltora.test", "admin"));
+    handedOver << blockingWait(
+        StaffInvitation::invite({"Zeynep Ak", "zeynep@veltora.test", "yonetici", {}}));
     try {
         blockingWait(StaffInvitation::resetPassword("İsimsiz", "E-posta yok", "admin"));
     } catch (const std::exception &) {
@@ -60,8 +60,7 @@ TEST_F(StaffSecretsInLogTest, TemporaryPasswordsAndDownloadCodesStayOutOfTheDebu
     ASSERT_TRUE(logged.contains("zeynep@veltora.test")) << "the roads log their steps";
     for (const StaffCredentials &c : handedOver) {
         EXPECT_FALSE(logged.contains(c.password)) << "logged: " << c.password.toStdString();
-        EXPECT_FALSE(logged.contains(c.downloadCode))
-            << "logged: " << c.downloadCode.toStdString();
+        EXPECT_FALSE(logged.contains(c.downloadCode)) << "logged: " << c.downloadCode.toStdString();
     }
     // The mails carry them, so the scan looks at the right values.
     EXPECT_TRUE(mailText(1).contains(handedOver.first().password));

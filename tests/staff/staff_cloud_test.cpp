@@ -81,7 +81,9 @@ TEST_F(StaffCloudEmulator, InvitationAndResetGiveWorkingTemporaryPasswords)
 {
     const QString email = uniqueEmail();
     const StaffCredentials invited = blockingWait(
-        StaffInvitation::invite({QStringLiteral("Deniz Kara"), email, QStringLiteral("admin"),
+        StaffInvitation::invite({QStringLiteral("Deniz Kara"),
+                                 email,
+                                 QStringLiteral("admin"),
                                  {{QStringLiteral("Genel Özet"), true}}}));
     const QString uid = cloudSignIn(email, invited.password);
     ASSERT_FALSE(uid.isEmpty());
@@ -101,8 +103,8 @@ TEST_F(StaffCloudEmulator, AnExistingAccountIsTakenOverAndABadAddressRefused)
     const QString email = uniqueEmail();
     const auth::AuthUser member = blockingWait(
         cloudAdmin->createUser(email, QStringLiteral("uye-sifresi-1"), QString()));
-    const StaffCredentials invited = blockingWait(StaffInvitation::invite(
-        {QString(), email, QStringLiteral("yonetici"), {}}));
+    const StaffCredentials invited = blockingWait(
+        StaffInvitation::invite({QString(), email, QStringLiteral("yonetici"), {}}));
     EXPECT_EQ(cloudSignIn(email, invited.password), member.uid);
     EXPECT_TRUE(cloudSignIn(email, QStringLiteral("uye-sifresi-1")).isEmpty());
     const auth::AuthUser found = *blockingWait(cloudAdmin->lookupByEmail(email));

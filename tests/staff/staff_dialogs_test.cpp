@@ -124,8 +124,8 @@ TEST_F(StaffDialogsTest, InvitationCreatesTheAdminAndHandsOverTheCredentials)
     EXPECT_FALSE(dialog->cancelButton()->isEnabled());
     EXPECT_EQ(dialog->submitButton()->text(), InvitationDialog::kCreating);
 
-    ASSERT_TRUE(waitFor([&] { return ModalSheet::topmost<CredentialsDialog>(window.get()); },
-                        15000));
+    ASSERT_TRUE(
+        waitFor([&] { return ModalSheet::topmost<CredentialsDialog>(window.get()); }, 15000));
     EXPECT_FALSE(ModalSheet::topmost<InvitationDialog>(window.get()));
     CredentialsDialog *credentials = ModalSheet::topmost<CredentialsDialog>(window.get());
     const StaffCredentials c = credentials->credentials();
@@ -183,9 +183,9 @@ TEST_F(StaffDialogsTest, AFailedInvitationKeepsTheDialogAndItsEntries)
 
 TEST_F(StaffDialogsTest, PermissionEditorWritesTheWholeWorkingCopy)
 {
-    const QString uid = addStaff(
-        "ayse@veltora.test", "admin",
-        {{"permissions", firestore::Map{{"Eski Modül", true}, {"Genel Özet", "true"}}}});
+    const QString uid = addStaff("ayse@veltora.test", "admin",
+                                 {{"permissions",
+                                   firestore::Map{{"Eski Modül", true}, {"Genel Özet", "true"}}}});
     const firestore::Value stored = get("users/" + uid).get("permissions");
     auto dialog = new PermissionEditorDialog(window.get(), uid, "Ayşe",
                                              PermissionCatalogue::workingCopy(stored));
@@ -193,11 +193,11 @@ TEST_F(StaffDialogsTest, PermissionEditorWritesTheWholeWorkingCopy)
     EXPECT_TRUE(ticked(dialog->checklist()).isEmpty());
     tick(dialog->checklist()->box("Görevlerim"));
     click(dialog->saveButton());
-    ASSERT_TRUE(
-        waitFor([&] { return !ModalSheet::topmost<PermissionEditorDialog>(window.get()); }));
+    ASSERT_TRUE(waitFor([&] { return !ModalSheet::topmost<PermissionEditorDialog>(window.get()); }));
     EXPECT_EQ(get("users/" + uid).get("permissions"),
-              firestore::Value(firestore::Map{
-                  {"Eski Modül", true}, {"Genel Özet", false}, {"Görevlerim", true}}));
+              firestore::Value(firestore::Map{{"Eski Modül", true},
+                                              {"Genel Özet", false},
+                                              {"Görevlerim", true}}));
     EXPECT_EQ(barText(window.get()), PermissionEditorDialog::kSaved);
     EXPECT_TRUE(test::near(barColor(window.get()), DarkTheme::green()));
 

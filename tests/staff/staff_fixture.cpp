@@ -30,8 +30,7 @@ void StaffFixture::startMailSink()
     Settings::setValue(QStringLiteral("mail/smtpHost"), QStringLiteral("127.0.0.1"));
     Settings::setValue(QStringLiteral("mail/smtpPort"), QString::number(sink->port()));
     Settings::setValue(QStringLiteral("mail/username"), QString::fromLatin1(SmtpSink::kUser));
-    Settings::setValue(QStringLiteral("mail/password"),
-                       QString::fromLatin1(SmtpSink::kPassword));
+    Settings::setValue(QStringLiteral("mail/password"), QString::fromLatin1(SmtpSink::kPassword));
     Settings::setValue(QStringLiteral("mail/caFile"), sink->caFile());
 }
 

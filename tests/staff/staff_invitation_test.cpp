@@ -1,5 +1,5 @@
-#include "staff_fixture.h"
 #include "blocking_wait.h"
+#include "staff_fixture.h"
 #include "staff_invitation.h"
 
 #include "admin_auth_service.h"
@@ -96,8 +96,8 @@ TEST_F(StaffInvitationTest, ResetGivesANewPasswordAndAsksForAPermanentOne)
     startMailSink();
     const QString uid = addStaff("mehmet@veltora.test", "yonetici",
                                  {{"mustChangePassword", false}, {"isFirstLogin", false}});
-    const StaffCredentials c = veltora::testing::blockingWait(StaffInvitation::resetPassword(
-        "Mehmet Demir", "mehmet@veltora.test", "yonetici"));
+    const StaffCredentials c = veltora::testing::blockingWait(
+        StaffInvitation::resetPassword("Mehmet Demir", "mehmet@veltora.test", "yonetici"));
     EXPECT_EQ(c.role, "yonetici");
     EXPECT_EQ(c.name, "Mehmet Demir");
     EXPECT_FALSE(signsIn("mehmet@veltora.test", kPassword));
@@ -115,14 +115,13 @@ TEST_F(StaffInvitationTest, ResetGivesANewPasswordAndAsksForAPermanentOne)
 TEST_F(StaffInvitationTest, AFailedAccountCallWritesNothing)
 {
     // A card without an address resets with the text it shows, which no account takes.
-    const QString reset = errorOf(StaffInvitation::resetPassword("İsimsiz", "E-posta yok",
-                                                                 "admin"));
+    const QString reset = errorOf(StaffInvitation::resetPassword("İsimsiz", "E-posta yok", "admin"));
     EXPECT_TRUE(reset.startsWith("Exception: ")) << reset.toStdString();
     EXPECT_FALSE(get("admin_download_tokens/E-posta yok").exists());
 
     services::AdminAuthService::setAccountAdmin(nullptr);
-    const QString invited = errorOf(StaffInvitation::invite(
-        {"Can", "can@veltora.test", "admin", {{"Genel Özet", true}}}));
+    const QString invited = errorOf(
+        StaffInvitation::invite({"Can", "can@veltora.test", "admin", {{"Genel Özet", true}}}));
     EXPECT_EQ(invited, "Exception: Hizmet hesabı yetkilendirme jetonu temin edilemedi.");
     EXPECT_TRUE(veltora::testing::blockingWait(db()->collection("users").get()).empty());
     EXPECT_TRUE(veltora::testing::blockingWait(db()->collection("public_profiles").get()).empty());

@@ -1,5 +1,5 @@
-#include "staff_fixture.h"
 #include "blocking_wait.h"
+#include "staff_fixture.h"
 #include "staff_store.h"
 
 #include "firestore_exception.h"
@@ -21,16 +21,17 @@ std::optional<QString> demote(const QString &uid, const QString &viewer)
 
 TEST_F(StaffStoreTest, PermissionsAreReplacedAsAWholeMap)
 {
-    const QString uid = addStaff(
-        "ayse@veltora.test", "admin",
-        {{"permissions", firestore::Map{{"Görevlerim", true}, {"Soru Bankası", true}}},
-         {"fcmToken", "device-1"}});
-    veltora::testing::blockingWait(StaffStore::updatePermissions(
-        uid, {{"Görevlerim", true}, {"Soru Bankası", false}, {"Genel Özet", true}}));
+    const QString uid = addStaff("ayse@veltora.test", "admin",
+                                 {{"permissions",
+                                   firestore::Map{{"Görevlerim", true}, {"Soru Bankası", true}}},
+                                  {"fcmToken", "device-1"}});
+    veltora::testing::blockingWait(StaffStore::updatePermissions(uid, {{"Görevlerim", true},
+                                                                       {"Soru Bankası", false},
+                                                                       {"Genel Özet", true}}));
     const firestore::DocumentSnapshot profile = get("users/" + uid);
-    EXPECT_EQ(profile.get("permissions"),
-              firestore::Value(firestore::Map{
-                  {"Görevlerim", true}, {"Soru Bankası", false}, {"Genel Özet", true}}));
+    EXPECT_EQ(profile.get("permissions"), firestore::Value(firestore::Map{{"Görevlerim", true},
+                                                                          {"Soru Bankası", false},
+                                                                          {"Genel Özet", true}}));
     EXPECT_EQ(profile.get("fcmToken").toString(), "device-1");
 
     // A profile that is gone is not made anew by a permission write.
@@ -47,9 +48,9 @@ TEST_F(StaffStoreTest, PermissionsAreReplacedAsAWholeMap)
 TEST_F(StaffStoreTest, DemotionMakesAnOrdinaryMemberAndKeepsTheRest)
 {
     const QString manager = addStaff("mehmet@veltora.test", "yonetici");
-    const QString admin = addStaff(
-        "ayse@veltora.test", "admin",
-        {{"permissions", firestore::Map{{"Genel Özet", true}}}, {"xp", 1200}});
+    const QString admin = addStaff("ayse@veltora.test", "admin",
+                                   {{"permissions", firestore::Map{{"Genel Özet", true}}},
+                                    {"xp", 1200}});
     set("public_profiles/" + admin, {{"role", "admin"}, {"displayName", "Ayşe"}, {"xp", 1200}});
 
     EXPECT_EQ(demote(admin, manager), std::nullopt);
@@ -69,7 +70,9 @@ TEST_F(StaffStoreTest, NobodyDemotesHimselfOrTheLastHeadManager)
 {
     const QString first = addStaff("mehmet@veltora.test", "yonetici");
     const QString admin = addStaff("ayse@veltora.test", "admin");
-    auto role = [&](const QString &uid) { return get("users/" + uid).get("role").toString(); };
+    auto role = [&](const QString &uid) {
+        return get("users/" + uid).get("role").toString();
+    };
 
     // The last head manager, asked for by an admin's view or by himself.
     EXPECT_EQ(demote(first, admin), StaffStore::kLastHeadManager);

@@ -45,8 +45,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<firestore::Firestore>(std::make_unique<firestore::EmbeddedBackend>(
-            dir.filePath(QStringLiteral("store.db"))));
+        db = std::make_unique<firestore::Firestore>(
+            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
         firestore::Firestore::setInstance(db.get());
     }
 
@@ -112,8 +112,8 @@ TEST_F(FeatureSwitchScreensTest, WithoutADocumentTheCatalogueDefaultsShow)
 TEST_F(FeatureSwitchScreensTest, StoredEntriesOverlayTheCatalogue)
 {
     QCoro::waitFor(db->doc(kDocument).set(
-        {{"chat", Map{{"status", "maintenance"}, {"customNote", "Sohbet bakımda"},
-                      {"supportCount", 12.9}}},
+        {{"chat",
+          Map{{"status", "maintenance"}, {"customNote", "Sohbet bakımda"}, {"supportCount", 12.9}}},
          {"ranking", Map{{"status", "paused"}, {"title", 42}}},
          {"unknown_feature", Map{{"status", "maintenance"}}}}));
     open();
@@ -194,8 +194,8 @@ TEST_F(FeatureSwitchScreensTest, SavingMergesOneEntryAndKeepsEverythingElse)
     EXPECT_EQ(entry.value("allowAdSupport").type(), firestore::Value::Type::Boolean);
     EXPECT_FALSE(entry.value("allowAdSupport").toBool(true));
     EXPECT_EQ(entry.value("updatedBy").toString(), QStringLiteral("mudur@veltora.test"));
-    EXPECT_TRUE(QDateTime::fromString(entry.value("updatedAt").toString(), Qt::ISODateWithMs)
-                    .isValid());
+    EXPECT_TRUE(
+        QDateTime::fromString(entry.value("updatedAt").toString(), Qt::ISODateWithMs).isValid());
     EXPECT_TRUE(entry.value("updatedAt").toString().contains(QLatin1Char('.')));
     EXPECT_EQ(entry.value("supportCount").toInt(), 5);
     EXPECT_EQ(entry.value("extra").toString(), QStringLiteral("kalsın"));
@@ -203,9 +203,8 @@ TEST_F(FeatureSwitchScreensTest, SavingMergesOneEntryAndKeepsEverythingElse)
               QStringLiteral("Yakında"));
     EXPECT_TRUE(document.value("legacyFlag").toBool());
     EXPECT_EQ(document.value("_lastUpdated").type(), firestore::Value::Type::Timestamp);
-    ASSERT_TRUE(waitFor([chat] {
-        return chat->noteLine()->text().startsWith(QStringLiteral("nnnn"));
-    }));
+    ASSERT_TRUE(
+        waitFor([chat] { return chat->noteLine()->text().startsWith(QStringLiteral("nnnn")); }));
 }
 
 TEST_F(FeatureSwitchScreensTest, AFirstSaveWritesTheCatalogueValuesAndTheAccountIdWithoutEmail)
@@ -234,8 +233,7 @@ TEST_F(FeatureSwitchScreensTest, AnUnreadableDocumentSaysSoAboveTheDefaults)
     QCoro::waitFor(db->doc(kDocument).set({{"chat", Map{{"status", "maintenance"}}}}));
     // Spoil the stored bytes of the document so that reading it fails.
     sqlite3 *handle = nullptr;
-    ASSERT_EQ(sqlite3_open(dir.filePath(QStringLiteral("store.db")).toUtf8().constData(),
-                           &handle),
+    ASSERT_EQ(sqlite3_open(dir.filePath(QStringLiteral("store.db")).toUtf8().constData(), &handle),
               SQLITE_OK);
     sqlite3_busy_timeout(handle, 5000);
     ASSERT_EQ(sqlite3_exec(handle,

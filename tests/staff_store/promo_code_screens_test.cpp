@@ -41,8 +41,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<firestore::Firestore>(std::make_unique<firestore::EmbeddedBackend>(
-            dir.filePath(QStringLiteral("store.db"))));
+        db = std::make_unique<firestore::Firestore>(
+            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
         firestore::Firestore::setInstance(db.get());
         window = std::make_unique<QWidget>();
         window->resize(1280, 720);
@@ -138,8 +138,8 @@ TEST_F(PromoCodeScreensTest, CodeIsCreatedListedRefusedAgainAndDeleted)
     EXPECT_EQ(card->detailText(), QStringLiteral("Tür: points • Değer: 50 • Kullanım: 0/100"));
 
     // Members have redeemed it meanwhile: a second creation must not reset the uses.
-    QCoro::waitFor(db->doc(QStringLiteral("promo_codes/YAZ2026"))
-                       .update({{QStringLiteral("currentUses"), 7}}));
+    QCoro::waitFor(
+        db->doc(QStringLiteral("promo_codes/YAZ2026")).update({{QStringLiteral("currentUses"), 7}}));
     CreatePromoDialog *again = create(QStringLiteral("Yaz2026"), QStringLiteral("title"),
                                       QStringLiteral("Şampiyon"));
     ASSERT_NE(again, nullptr);
@@ -168,7 +168,7 @@ TEST_F(PromoCodeScreensTest, TypedCodesAndValuesAreStoredOrRefused)
         QString code;
         QString type;
         QString value;
-        QString id;               ///< empty: nothing may be written, the dialog stays
+        QString id; ///< empty: nothing may be written, the dialog stays
         firestore::Value stored;
     } cases[] = {
         {"hediye", "title", "Şampiyon", "HEDIYE", QStringLiteral("Şampiyon")},
@@ -219,8 +219,8 @@ TEST_F(PromoCodeScreensTest, CodesAreListedNewestFirst)
                                  {QStringLiteral("maxUses"), 100},
                                  {QStringLiteral("currentUses"), 0},
                                  {QStringLiteral("createdAt"),
-                                  firestore::Timestamp::fromMillisecondsSinceEpoch(
-                                      1700000000000 + i * 1000)}}));
+                                  firestore::Timestamp::fromMillisecondsSinceEpoch(1700000000000
+                                                                                   + i * 1000)}}));
     }
     ASSERT_TRUE(waitFor([this] { return view->model()->rowCount() == 3; }));
     EXPECT_EQ(view->model()->idAt(0), QStringLiteral("UCUNCU"));

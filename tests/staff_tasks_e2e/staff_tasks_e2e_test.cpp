@@ -202,7 +202,9 @@ TEST_F(StaffTasksEndToEnd, AManagerAndAnAdminWorkThroughATaskAndChatInTwoProcess
             [&] {
                 const int rows = chat->messages()->rowCount();
                 return rows > 0
-                       && chat->messages()->snapshotAt(rows - 1).get(QStringLiteral("text"))
+                       && chat->messages()
+                                  ->snapshotAt(rows - 1)
+                                  .get(QStringLiteral("text"))
                                   .toString()
                               == QStringLiteral("Admin yanıtı %1").arg(answer);
             },

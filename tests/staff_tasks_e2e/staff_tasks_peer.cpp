@@ -127,10 +127,14 @@ int main(int argc, char **argv)
     while (sent < answers) {
         // The newest message is a new one of the head manager: answer it.
         // The newest message is the lowest row.
-        const auto newestRow = [&] { return chat->messages()->rowCount() - 1; };
+        const auto newestRow = [&] {
+            return chat->messages()->rowCount() - 1;
+        };
         if (!waitFor([&] {
                 return newestRow() >= 0 && chat->messages()->idAt(newestRow()) != answered
-                       && chat->messages()->snapshotAt(newestRow()).get(QStringLiteral("role"))
+                       && chat->messages()
+                                  ->snapshotAt(newestRow())
+                                  .get(QStringLiteral("role"))
                                   .toString()
                               == QLatin1String("yonetici");
             }))

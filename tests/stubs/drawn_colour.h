@@ -11,8 +11,7 @@ namespace veltora::test {
 /// `tolerance` of `color` in each channel inside `area` (all of it when empty). A label
 /// that draws no background covers only its letters, whose pixels keep the colour of the
 /// text with less opacity at their edges: this tells the colour the text is drawn in.
-inline bool drawsColour(QWidget *widget, const QColor &color, QRect area = {},
-                        int tolerance = 8)
+inline bool drawsColour(QWidget *widget, const QColor &color, QRect area = {}, int tolerance = 8)
 {
     const QImage image = widget->grab().toImage();
     if (area.isEmpty())

@@ -85,12 +85,14 @@ void HttpStub::onReadyRead(QTcpSocket *socket)
         if (reply.never)
             continue;
         if (reply.endless) {
-            socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " Stub\r\n"
-                          "Content-Type: " + reply.contentType + "\r\n"
-                          "Transfer-Encoding: chunked\r\n\r\n");
+            socket->write("HTTP/1.1 " + QByteArray::number(reply.status)
+                          + " Stub\r\n"
+                            "Content-Type: "
+                          + reply.contentType
+                          + "\r\n"
+                            "Transfer-Encoding: chunked\r\n\r\n");
             const QByteArray piece = reply.body.isEmpty() ? QByteArray("x") : reply.body;
-            const QByteArray chunk = QByteArray::number(piece.size(), 16) + "\r\n" + piece
-                                     + "\r\n";
+            const QByteArray chunk = QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
             auto *timer = new QTimer(socket);
             connect(timer, &QTimer::timeout, socket, [socket, chunk] { socket->write(chunk); });
             timer->start(20);

@@ -22,7 +22,7 @@ public:
     struct Request
     {
         QByteArray method;
-        QByteArray target;                 ///< path and query
+        QByteArray target;                     ///< path and query
         QHash<QByteArray, QByteArray> headers; ///< names in lower case
         QByteArray body;
     };

@@ -60,8 +60,8 @@ bool TestKeyPair::verifyJwt(const QByteArray &jwt, QByteArray *header, QByteArra
     const QByteArray signature = decode(parts[2]);
 
     EVP_MD_CTX *ctx = EVP_MD_CTX_new();
-    const bool ok = EVP_DigestVerifyInit(ctx, nullptr, EVP_sha256(), nullptr,
-                                                 m_publicKey.get()) == 1
+    const bool ok = EVP_DigestVerifyInit(ctx, nullptr, EVP_sha256(), nullptr, m_publicKey.get())
+                        == 1
                     && EVP_DigestVerify(ctx,
                                         reinterpret_cast<const unsigned char *>(signature.data()),
                                         size_t(signature.size()),

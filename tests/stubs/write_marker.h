@@ -18,14 +18,15 @@ inline bool markerDelivered(firestore::Firestore *db, int timeoutMs = 5000)
     if (!db)
         return false;
     const firestore::DocumentReference marker = db->collection(QStringLiteral("test_markers"))
-                                                     .doc(QUuid::createUuid().toString(
-                                                         QUuid::WithoutBraces));
+                                                    .doc(QUuid::createUuid().toString(
+                                                        QUuid::WithoutBraces));
     QObject context;
     bool delivered = false;
-    firestore::ListenerRegistration listener = marker.addSnapshotListener(
-        &context, [&delivered](const firestore::DocumentSnapshot &snapshot) {
-            delivered = delivered || snapshot.exists();
-        });
+    firestore::ListenerRegistration listener
+        = marker.addSnapshotListener(&context,
+                                     [&delivered](const firestore::DocumentSnapshot &snapshot) {
+                                         delivered = delivered || snapshot.exists();
+                                     });
     QCoro::waitFor(marker.set({{QStringLiteral("at"), firestore::Timestamp::now()}}));
     return QTest::qWaitFor([&delivered] { return delivered; }, timeoutMs);
 }

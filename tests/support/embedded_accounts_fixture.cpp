@@ -45,14 +45,12 @@ firestore::DocumentSnapshot EmbeddedAccountsFixture::get(const QString &path) co
     return blockingWait(db()->doc(path).get());
 }
 
-void EmbeddedAccountsFixture::set(const QString &path, const firestore::Map &data,
-                                  bool merge) const
+void EmbeddedAccountsFixture::set(const QString &path, const firestore::Map &data, bool merge) const
 {
     blockingWait(db()->doc(path).set(data, merge));
 }
 
-QList<firestore::DocumentSnapshot> EmbeddedAccountsFixture::documents(
-    const QString &collection) const
+QList<firestore::DocumentSnapshot> EmbeddedAccountsFixture::documents(const QString &collection) const
 {
     return blockingWait(db()->collection(collection).get()).docs();
 }

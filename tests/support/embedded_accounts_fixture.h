@@ -19,8 +19,7 @@ protected:
 
     /// An account with the password kPassword and a profile of the given role (its e-mail
     /// and, from the address, its name, then `extra`); answers its id.
-    QString addAccount(const QString &email, const QString &role,
-                       const firestore::Map &extra = {});
+    QString addAccount(const QString &email, const QString &role, const firestore::Map &extra = {});
 
     firestore::DocumentSnapshot get(const QString &path) const;
     void set(const QString &path, const firestore::Map &data, bool merge = false) const;

@@ -32,8 +32,7 @@ using veltora::test::colorNear;
 namespace {
 
 class BuildingBlocks : public veltora::test::WidgetFixture
-{
-};
+{};
 
 QColor surfaceWith(const QColor &over)
 {
@@ -59,9 +58,10 @@ bool anyPixelNear(const QImage &image, const QRect &area, const QColor &color)
 TEST_F(BuildingBlocks, TabBarReportsTapsWithoutChangingItsSelection)
 {
     std::vector<int> taps;
-    auto bar = new AdminTabBar({.tabs = {"Testler", "Onay", "Raporlar"},
-                                .selectedIndex = 1,
-                                .onChanged = [&](int index) { taps.push_back(index); }});
+    auto bar = new AdminTabBar(
+        {.tabs = {"Testler", "Onay", "Raporlar"}, .selectedIndex = 1, .onChanged = [&](int index) {
+             taps.push_back(index);
+         }});
     addToPage(bar);
 
     for (int index : {0, 2, 1})
@@ -101,7 +101,9 @@ TEST_F(BuildingBlocks, TabBarSelectionOutsideTheListOrEmptyTabsShowsNoSelection)
     for (const Row &row : rows) {
         int taps = 0;
         auto bar = new AdminTabBar(
-            {.tabs = row.tabs, .selectedIndex = row.selected, .onChanged = [&](int) { ++taps; }});
+            {.tabs = row.tabs, .selectedIndex = row.selected, .onChanged = [&](int) {
+                 ++taps;
+             }});
         addToPage(bar);
         EXPECT_EQ(bar->selectedIndex(), -1);
         for (int i = 0; i < row.tabs.size(); ++i) {
@@ -124,8 +126,7 @@ TEST_F(BuildingBlocks, TabBarMovesItsSelectionWhenTheCallerSetsIt)
     const QColor selected = surfaceWith(DarkTheme::withOpacity(DarkTheme::blue(), 0.15));
     EXPECT_TRUE(colorNear(pixel(bar, {bar->cellRect(0).left() + 4, bar->height() / 2}),
                           DarkTheme::surface()));
-    EXPECT_TRUE(colorNear(pixel(bar, {bar->cellRect(1).left() + 4, bar->height() / 2}),
-                          selected));
+    EXPECT_TRUE(colorNear(pixel(bar, {bar->cellRect(1).left() + 4, bar->height() / 2}), selected));
 }
 
 TEST_F(BuildingBlocks, TabBarCallbackMayReplaceTheBar)
@@ -217,10 +218,8 @@ TEST_F(BuildingBlocks, TextFieldInnerSpacingDependsOnIconAndLines)
         bool multiLine;
     };
     const Row rows[] = {
-        {1, false, {16, 14, 16, 14}, false},
-        {1, true, {12, 14, 12, 14}, false},
-        {3, false, {16, 16, 16, 16}, true},
-        {3, true, {12, 16, 12, 16}, true},
+        {1, false, {16, 14, 16, 14}, false}, {1, true, {12, 14, 12, 14}, false},
+        {3, false, {16, 16, 16, 16}, true},  {3, true, {12, 16, 12, 16}, true},
         {0, false, {16, 14, 16, 14}, true},
     };
     for (const Row &row : rows) {
@@ -245,17 +244,18 @@ TEST_F(BuildingBlocks, TextFieldBorderTurnsCyanWhileFocused)
     auto box = field->findChild<QWidget *>(QStringLiteral("fieldBox"));
     ASSERT_NE(box, nullptr);
     const QPoint border(box->width() / 2, 0);
-    EXPECT_TRUE(colorNear(pixel(box, border), blend(DarkTheme::background(),
-                                                    DarkTheme::hairline()), 6));
+    EXPECT_TRUE(
+        colorNear(pixel(box, border), blend(DarkTheme::background(), DarkTheme::hairline()), 6));
     field->lineEdit()->setFocus();
     QApplication::processEvents();
-    EXPECT_TRUE(colorNear(
-        pixel(box, border),
-        blend(DarkTheme::background(), DarkTheme::withOpacity(DarkTheme::cyan(), 0.5)), 12));
+    EXPECT_TRUE(
+        colorNear(pixel(box, border),
+                  blend(DarkTheme::background(), DarkTheme::withOpacity(DarkTheme::cyan(), 0.5)),
+                  12));
     other->lineEdit()->setFocus();
     QApplication::processEvents();
-    EXPECT_TRUE(colorNear(pixel(box, border), blend(DarkTheme::background(),
-                                                    DarkTheme::hairline()), 6));
+    EXPECT_TRUE(
+        colorNear(pixel(box, border), blend(DarkTheme::background(), DarkTheme::hairline()), 6));
 }
 
 // --- AdminDropdown -----------------------------------------------------------------
@@ -264,11 +264,12 @@ TEST_F(BuildingBlocks, DropdownReportsTheChosenValueAndShowsOnlyWhatTheCallerSet
 {
     std::vector<QString> chosen;
     AdminDropdown *dropdown = nullptr;
-    dropdown = new AdminDropdown(
-        {.label = "Sınav",
-         .value = QStringLiteral("yks"),
-         .items = {{"kpss", "KPSS"}, {"yks", "YKS"}, {"ales", "ALES"}},
-         .onChanged = [&](const QString &value) { chosen.push_back(value); }});
+    dropdown = new AdminDropdown({.label = "Sınav",
+                                  .value = QStringLiteral("yks"),
+                                  .items = {{"kpss", "KPSS"}, {"yks", "YKS"}, {"ales", "ALES"}},
+                                  .onChanged = [&](const QString &value) {
+                                      chosen.push_back(value);
+                                  }});
     addToPage(dropdown);
     QComboBox *combo = dropdown->comboBox();
     EXPECT_EQ(combo->currentText(), QStringLiteral("YKS"));
@@ -321,9 +322,9 @@ TEST_F(BuildingBlocks, ColorPickerReportsTheTappedKeyAndWrapsSwatches)
                                                    {"violet", QColor("#8B5CF6")}};
     std::vector<QString> taps;
     auto picker = new AdminColorPicker(
-        {.selectedKey = "green",
-         .colors = colors,
-         .onChanged = [&](const QString &key) { taps.push_back(key); }});
+        {.selectedKey = "green", .colors = colors, .onChanged = [&](const QString &key) {
+             taps.push_back(key);
+         }});
     addToPage(picker);
 
     for (int index : {3, 1})
@@ -363,8 +364,7 @@ TEST_F(BuildingBlocks, ColorPickerMarksOnlyTheSelectedSwatch)
             EXPECT_FALSE(colorNear(ring, red, 40));
         // The check mark is drawn in the swatch's colour at its centre region.
         const QImage image = grabPage();
-        const QRect centre(picker->mapTo(page.get(), redBox.center() - QPoint(8, 8)),
-                           QSize(16, 16));
+        const QRect centre(picker->mapTo(page.get(), redBox.center() - QPoint(8, 8)), QSize(16, 16));
         EXPECT_EQ(anyPixelNear(image, centre, red), redSelected);
         delete picker;
     }
@@ -385,7 +385,9 @@ TEST_F(BuildingBlocks, PrimaryButtonPressesOnlyWhenNotLoadingAndGivenAnAction)
         int presses = 0;
         std::function<void()> action;
         if (row.withAction)
-            action = [&] { ++presses; };
+            action = [&] {
+                ++presses;
+            };
         auto button = new AdminPrimaryButton(
             {.label = "KAYDET", .icon = "save", .onPressed = action, .isLoading = row.loading});
         addToPage(button);
@@ -401,8 +403,8 @@ TEST_F(BuildingBlocks, PrimaryButtonPressesOnlyWhenNotLoadingAndGivenAnAction)
 TEST_F(BuildingBlocks, PrimaryButtonFillsTheWidthAndHalvesItsColourWhenDisabled)
 {
     const QColor green("#10B981");
-    auto enabled =
-        new AdminPrimaryButton({.label = "GÖNDER", .icon = "send", .onPressed = [] {}});
+    auto enabled = new AdminPrimaryButton({.label = "GÖNDER", .icon = "send", .onPressed = [] {
+                                           }});
     auto coloured = new AdminPrimaryButton(
         {.label = "GÖNDER", .icon = "send", .onPressed = [] {}, .color = green});
     auto disabled = new AdminPrimaryButton({.label = "GÖNDER", .icon = "send"});
@@ -415,9 +417,9 @@ TEST_F(BuildingBlocks, PrimaryButtonFillsTheWidthAndHalvesItsColourWhenDisabled)
     const QPoint edge(6, 26);
     EXPECT_TRUE(colorNear(pixel(enabled, edge), DarkTheme::blue()));
     EXPECT_TRUE(colorNear(pixel(coloured, edge), green));
-    EXPECT_TRUE(colorNear(pixel(disabled, edge),
-                          blend(DarkTheme::background(),
-                                DarkTheme::withOpacity(DarkTheme::blue(), 0.5))));
+    EXPECT_TRUE(
+        colorNear(pixel(disabled, edge),
+                  blend(DarkTheme::background(), DarkTheme::withOpacity(DarkTheme::blue(), 0.5))));
     // Rounded corners: the very corner shows the page.
     EXPECT_TRUE(colorNear(pixel(enabled, {0, 0}), DarkTheme::background(), 8));
 
@@ -495,8 +497,7 @@ TEST_F(BuildingBlocks, PanelShowsTheActionOnlyWithATitle)
     const QMargins insets(20, 16, 20, 16);
     auto lonelyAction = new QLabel(QStringLiteral("eylem"));
     auto lonelyChild = new QLabel(QStringLiteral("içerik"));
-    auto untitled =
-        new AdminPanel({.action = lonelyAction, .child = lonelyChild, .insets = insets});
+    auto untitled = new AdminPanel({.action = lonelyAction, .child = lonelyChild, .insets = insets});
     auto action = new QLabel(QStringLiteral("eylem"));
     auto child = new QLabel(QStringLiteral("içerik"));
     auto titled = new AdminPanel(
@@ -564,23 +565,22 @@ TEST_F(BuildingBlocks, TextStylesFollowTheTheme)
 TEST_F(BuildingBlocks, StatCardAndEmptyStateDrawTheirTiles)
 {
     const QColor amber("#F59E0B");
-    auto card = new AdminStatCard({.label = "BEKLEYEN", .value = "12", .icon = "pending",
-                                   .color = amber});
+    auto card = new AdminStatCard(
+        {.label = "BEKLEYEN", .value = "12", .icon = "pending", .color = amber});
     auto empty = new AdminEmptyState({.icon = "inbox", .title = "Boş", .subtitle = "Yok"});
     addToPage(card);
     addToPage(empty);
 
     // Card: surface fill; tile: the colour at 12 % with the glyph in the colour.
-    EXPECT_TRUE(colorNear(pixel(card, {card->width() - 10, card->height() / 2}),
-                          DarkTheme::surface()));
+    EXPECT_TRUE(
+        colorNear(pixel(card, {card->width() - 10, card->height() / 2}), DarkTheme::surface()));
     auto tile = card->findChild<QWidget *>(QStringLiteral("statIconTile"));
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->size(), QSize(44, 44));
-    EXPECT_TRUE(colorNear(pixel(tile, {3, 22}),
-                          surfaceWith(DarkTheme::withOpacity(amber, 0.12))));
+    EXPECT_TRUE(colorNear(pixel(tile, {3, 22}), surfaceWith(DarkTheme::withOpacity(amber, 0.12))));
     const QImage image = grabPage();
-    EXPECT_TRUE(anyPixelNear(image, QRect(tile->mapTo(page.get(), QPoint(12, 12)), QSize(20, 20)),
-                             amber));
+    EXPECT_TRUE(
+        anyPixelNear(image, QRect(tile->mapTo(page.get(), QPoint(12, 12)), QSize(20, 20)), amber));
 
     auto circle = empty->findChild<QWidget *>(QStringLiteral("emptyIconCircle"));
     ASSERT_NE(circle, nullptr);

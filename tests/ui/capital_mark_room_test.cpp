@@ -11,8 +11,7 @@ using namespace veltora;
 namespace {
 
 class CapitalMarkRoomTest : public veltora::test::WidgetFixture
-{
-};
+{};
 
 /// The rows in which two pictures of the same size differ.
 int differingRows(const QImage &a, const QImage &b)
@@ -65,8 +64,7 @@ TEST_F(CapitalMarkRoomTest, LabelsDrawTheWholeMarksOfTurkishCapitals)
          "GORUNTULENEN AD VE SOYAD"},
         {"label font, cedilla", DarkTheme::labelFont(), "ŞİFRE", "SİFRE"},
         {"small black", DarkTheme::bodyFont(9, QFont::Black), "KART RENGİ", "KART RENGI"},
-        {"heading", DarkTheme::headingFont(17, QFont::ExtraBold), "REVİZE İSTE",
-         "REVIZE ISTE"},
+        {"heading", DarkTheme::headingFont(17, QFont::ExtraBold), "REVİZE İSTE", "REVIZE ISTE"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -30,8 +30,7 @@ protected:
 
     bool answers(bool expected)
     {
-        return QTest::qWaitFor([this] { return answer.has_value(); }, 2000)
-               && *answer == expected;
+        return QTest::qWaitFor([this] { return answer.has_value(); }, 2000) && *answer == expected;
     }
 
     std::optional<bool> answer;

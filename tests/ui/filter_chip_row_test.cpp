@@ -21,7 +21,8 @@ protected:
     void SetUp() override
     {
         WidgetFixture::SetUp();
-        row = new FilterChipRow({{"all", "Tümü"}, {"pending", "⏳ Onay Bekleyenler"},
+        row = new FilterChipRow({{"all", "Tümü"},
+                                 {"pending", "⏳ Onay Bekleyenler"},
                                  {"rejected", "⚠️ Revize İstendi"}});
         addToPage(row);
     }
@@ -152,8 +153,8 @@ TEST_F(FilterChipRowTest, ScrollingRowKeepsTheChipsOnOneLine)
         int width;
         bool scrolls;
     };
-    for (const Case &c : {Case{"narrow", chipsWidth / 2 + 170, true},
-                          Case{"wide", chipsWidth + 400, false}}) {
+    for (const Case &c :
+         {Case{"narrow", chipsWidth / 2 + 170, true}, Case{"wide", chipsWidth + 400, false}}) {
         SCOPED_TRACE(c.name);
         page->resize(c.width, page->height());
         grabPage();

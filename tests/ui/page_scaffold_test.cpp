@@ -18,8 +18,8 @@ class PageScaffoldTest : public veltora::test::WidgetFixture
 protected:
     PageScaffold *makeScaffold(const QStringList &tabs)
     {
-        auto scaffold = new PageScaffold({.title = "Üyeler", .subtitle = "Tüm kayıtlı üyeler",
-                                          .icon = "group", .tabs = tabs});
+        auto scaffold = new PageScaffold(
+            {.title = "Üyeler", .subtitle = "Tüm kayıtlı üyeler", .icon = "group", .tabs = tabs});
         for (int i = 0; i < 3; ++i)
             scaffold->addPage(new QLabel(QStringLiteral("Sayfa %1").arg(i)));
         addToPage(scaffold);

@@ -12,8 +12,7 @@ using namespace veltora;
 namespace {
 
 class SearchFieldTest : public veltora::test::WidgetFixture
-{
-};
+{};
 
 } // namespace
 

@@ -15,8 +15,7 @@ using Kind = veltora::TransientMessageBar::Kind;
 namespace {
 
 class MessageBar : public veltora::test::WidgetFixture
-{
-};
+{};
 
 } // namespace
 
@@ -73,10 +72,12 @@ TEST_F(MessageBar, OneBarAtATimeAndItHidesItself)
     ASSERT_NE(TransientMessageBar::current(page.get()), nullptr);
     EXPECT_EQ(TransientMessageBar::current(page.get())->text(), QStringLiteral("ikinci"));
 
-    EXPECT_TRUE(QTest::qWaitFor(
-        [this] { return TransientMessageBar::current(page.get()) == nullptr; }, 2000));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [this] { return page->findChildren<TransientMessageBar *>().isEmpty(); }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return TransientMessageBar::current(page.get()) == nullptr; },
+                        2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return page->findChildren<TransientMessageBar *>().isEmpty(); },
+                        2000));
 }
 
 TEST_F(MessageBar, WithoutAWidgetNothingIsShown)
@@ -93,8 +94,7 @@ TEST_F(MessageBar, AFailedWriteShowsTheErrorTextOnRed)
     };
     const Row rows[] = {
         {[this] {
-             return TransientMessageBar::showWriteFailed(page.get(),
-                                                         "[unavailable] bağlantı yok");
+             return TransientMessageBar::showWriteFailed(page.get(), "[unavailable] bağlantı yok");
          },
          "Hata: [unavailable] bağlantı yok"},
         {[this] {

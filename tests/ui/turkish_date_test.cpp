@@ -55,7 +55,8 @@ TEST_F(TurkishDateTest, RelativeTimeByAge)
         {QDateTime(QDate(2023, 12, 31), QTime(8, 0)), "31.12.2023"},
     };
     for (const Row &row : rows)
-        EXPECT_EQ(TurkishDate::relative(row.time, kNow), row.expected) << row.time.toString().toStdString();
+        EXPECT_EQ(TurkishDate::relative(row.time, kNow), row.expected)
+            << row.time.toString().toStdString();
 }
 
 TEST_F(TurkishDateTest, RelativeTimeCountsInLocalTimeWhateverTheZoneOfTheMoment)

@@ -113,9 +113,18 @@ TEST_F(WebFonts, UnreachableOrBadHostFallsBackWithoutCaching)
         std::function<QString(FontHostStub &)> setUp;
     };
     const Row rows[] = {
-        {"nothing listens", [](FontHostStub &) { return FontHostStub::closedBaseUrl(); }},
-        {"no font host set", [](FontHostStub &) { return QString(); }},
-        {"files missing", [](FontHostStub &stub) { return stub.baseUrl() + "/elsewhere"; }},
+        {"nothing listens",
+         [](FontHostStub &) {
+             return FontHostStub::closedBaseUrl();
+         }},
+        {"no font host set",
+         [](FontHostStub &) {
+             return QString();
+         }},
+        {"files missing",
+         [](FontHostStub &stub) {
+             return stub.baseUrl() + "/elsewhere";
+         }},
         {"not a font",
          [](FontHostStub &stub) {
              stub.serve(kFiles.at(0), "<html>not a font</html>");

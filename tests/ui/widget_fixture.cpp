@@ -70,9 +70,8 @@ QColor blend(const QColor &under, const QColor &over)
         && qAbs(actual.blue() - expected.blue()) <= tolerance) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure()
-           << "colour " << actual.name().toStdString() << " is not near "
-           << expected.name().toStdString();
+    return ::testing::AssertionFailure() << "colour " << actual.name().toStdString()
+                                         << " is not near " << expected.name().toStdString();
 }
 
 } // namespace veltora::test

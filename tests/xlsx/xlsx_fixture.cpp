@@ -24,8 +24,8 @@ QByteArray XlsxFixture::zip(const QList<Member> &members, bool stored)
         kept.push_back(member.contents);
         zip_source_t *source = zip_source_buffer(archive, kept.back().constData(),
                                                  zip_uint64_t(kept.back().size()), 0);
-        const zip_int64_t index = zip_file_add(archive, member.name.toUtf8().constData(),
-                                               source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        const zip_int64_t index = zip_file_add(archive, member.name.toUtf8().constData(), source,
+                                               ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         zip_set_file_compression(archive, zip_uint64_t(index),
                                  stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 9);
     }
@@ -67,9 +67,10 @@ QList<XlsxFixture::Member> XlsxFixture::package(const QList<Sheet> &sheets,
         const QByteArray n = QByteArray::number(i + 1);
         workbook += "<sheet name=\"" + escaped(sheets.at(i).name) + "\" sheetId=\"" + n
                     + "\" r:id=\"rId" + n + "\"/>";
-        rels += "<Relationship Id=\"rId" + n + "\" Type=\"http://schemas.openxmlformats.org/"
-                "officeDocument/2006/relationships/worksheet\" Target=\"" + prefix
-                + "worksheets/sheet" + n + ".xml\"/>";
+        rels += "<Relationship Id=\"rId" + n
+                + "\" Type=\"http://schemas.openxmlformats.org/"
+                  "officeDocument/2006/relationships/worksheet\" Target=\""
+                + prefix + "worksheets/sheet" + n + ".xml\"/>";
         members.append({QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1),
                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"http://"
                         "schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
@@ -78,8 +79,8 @@ QList<XlsxFixture::Member> XlsxFixture::package(const QList<Sheet> &sheets,
     workbook += "</sheets></workbook>";
     if (!sharedItems.isEmpty()) {
         rels += "<Relationship Id=\"rIdS\" Type=\"http://schemas.openxmlformats.org/"
-                "officeDocument/2006/relationships/sharedStrings\" Target=\"" + prefix
-                + "sharedStrings.xml\"/>";
+                "officeDocument/2006/relationships/sharedStrings\" Target=\""
+                + prefix + "sharedStrings.xml\"/>";
         members.append({QStringLiteral("xl/sharedStrings.xml"),
                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"http://"
                         "schemas.openxmlformats.org/spreadsheetml/2006/main\">"
@@ -128,8 +129,8 @@ QByteArray XlsxFixture::questionRow(int number, const QStringList &columns)
     QList<QByteArray> cells;
     for (int c = 0; c < columns.size(); ++c) {
         if (!columns.at(c).isEmpty())
-            cells.append(inlineCell(QString(QChar(u'A' + c)) + QString::number(number),
-                                    columns.at(c)));
+            cells.append(
+                inlineCell(QString(QChar(u'A' + c)) + QString::number(number), columns.at(c)));
     }
     return row(number, cells);
 }
@@ -142,8 +143,8 @@ namespace {
 
 QByteArray withSheet(const QByteArray &sheetXml)
 {
-    QList<XlsxFixture::Member> members
-        = XlsxFixture::package({{"Sayfa1", XlsxFixture::questionRow(1, {"x"})}});
+    QList<XlsxFixture::Member> members = XlsxFixture::package(
+        {{"Sayfa1", XlsxFixture::questionRow(1, {"x"})}});
     for (XlsxFixture::Member &member : members) {
         if (member.name == "xl/worksheets/sheet1.xml")
             member.contents = sheetXml;
@@ -183,8 +184,7 @@ QList<XlsxFixture::BadInput> XlsxFixture::badInputs()
     const QByteArray farRow = "<worksheet xmlns=\"http://schemas.openxmlformats.org/"
                               "spreadsheetml/2006/main\"><sheetData>"
                               + questionRow(1, {"Sıra No"})
-                              + questionRow(1048576, {"1", "Soru", "", "A", "B", "", "", "",
-                                                      "A"})
+                              + questionRow(1048576, {"1", "Soru", "", "A", "B", "", "", "", "A"})
                               + "</sheetData></worksheet>";
     QList<Member> empty = package({});
     QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0", 29);

@@ -19,8 +19,7 @@ const QByteArray kShared = "<si><t>Düz metin</t></si>"
 
 QByteArray mixedRows()
 {
-    return XlsxFixture::row(1, {XlsxFixture::sharedCell("A1", 0),
-                                XlsxFixture::sharedCell("B1", 1),
+    return XlsxFixture::row(1, {XlsxFixture::sharedCell("A1", 0), XlsxFixture::sharedCell("B1", 1),
                                 XlsxFixture::sharedCell("C1", 2)})
            + XlsxFixture::row(2, {XlsxFixture::numberCell("A2", "1"),
                                   XlsxFixture::numberCell("B2", "42.0"),
@@ -31,8 +30,7 @@ QByteArray mixedRows()
                                   "<c r=\"G2\" t=\"inlineStr\"><is><t>satır içi</t></is></c>",
                                   "<c r=\"H2\" t=\"inlineStr\"><is><r><t>a</t></r>"
                                   "<r><t>b</t></r></is></c>",
-                                  "<c r=\"I2\" t=\"inlineStr\"></c>",
-                                  "<c r=\"J2\" s=\"3\"/>"});
+                                  "<c r=\"I2\" t=\"inlineStr\"></c>", "<c r=\"J2\" s=\"3\"/>"});
 }
 
 TEST(XlsxReader, ReadsCellKindsOfForeignWriters)
@@ -70,13 +68,12 @@ TEST(XlsxReader, ReadsCellKindsOfForeignWriters)
 TEST(XlsxReader, PlacesRowsAndCellsByReference)
 {
     // Rows out of order with a gap, cells out of order, cells and a row without `r`.
-    const QByteArray rows
-        = XlsxFixture::row(5, {XlsxFixture::inlineCell("C5", "c5"),
-                               XlsxFixture::inlineCell("A5", "a5")})
-          + XlsxFixture::row(2, {XlsxFixture::inlineCell("B2", "b2"),
-                                 "<c t=\"inlineStr\"><is><t>c2</t></is></c>"})
-          + XlsxFixture::row(0, {"<c t=\"inlineStr\"><is><t>a3</t></is></c>"})
-          + XlsxFixture::row(7, {});
+    const QByteArray rows = XlsxFixture::row(5, {XlsxFixture::inlineCell("C5", "c5"),
+                                                 XlsxFixture::inlineCell("A5", "a5")})
+                            + XlsxFixture::row(2, {XlsxFixture::inlineCell("B2", "b2"),
+                                                   "<c t=\"inlineStr\"><is><t>c2</t></is></c>"})
+                            + XlsxFixture::row(0, {"<c t=\"inlineStr\"><is><t>a3</t></is></c>"})
+                            + XlsxFixture::row(7, {});
     const XlsxWorkbook book = XlsxReader::read(XlsxFixture::workbook({{"S", rows}}));
     const XlsxSheet &sheet = book.sheets.first();
     ASSERT_EQ(sheet.rows.size(), 3);

@@ -77,8 +77,8 @@ TEST(XlsxRepair, RewritesOnlyTheNamedMembersAndKeepsTheirOrder)
     EXPECT_EQ(archive.names(), names);
     EXPECT_EQ(archive.read("xl/media/image1.png"), QByteArray("\x89PNG-data", 9));
     EXPECT_EQ(archive.read("docs/readme.txt"), "Target=\"/xl/ stays");
-    EXPECT_TRUE(archive.read("xl/_rels/workbook.xml.rels")
-                    .contains("Target=\"worksheets/sheet1.xml\""));
+    EXPECT_TRUE(
+        archive.read("xl/_rels/workbook.xml.rels").contains("Target=\"worksheets/sheet1.xml\""));
     const QByteArray sheet = archive.read("xl/worksheets/sheet1.xml");
     EXPECT_TRUE(sheet.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet"))
         << sheet.constData();

@@ -78,23 +78,24 @@ QWidget *buildPage()
     formColumn->addWidget(new AdminTextField({.label = QStringLiteral("Açıklama"),
                                               .hint = QStringLiteral("Kısa bir açıklama"),
                                               .maxLines = 3}));
-    formColumn->addWidget(new AdminDropdown(
-        {.label = QStringLiteral("Sınav türü"),
-         .value = QStringLiteral("kpss_lisans"),
-         .items = {{QStringLiteral("kpss_lisans"), QStringLiteral("KPSS Lisans")},
-                   {QStringLiteral("yks_tyt"), QStringLiteral("YKS TYT")}},
-         .onChanged = [](const QString &) {}}));
-    formColumn->addWidget(new AdminColorPicker(
-        {.selectedKey = QStringLiteral("blue"),
-         .colors = {{QStringLiteral("blue"), QColor(0x3B, 0x82, 0xF6)},
-                    {QStringLiteral("cyan"), QColor(0x22, 0xD3, 0xEE)},
-                    {QStringLiteral("green"), QColor(0x10, 0xB9, 0x81)},
-                    {QStringLiteral("amber"), QColor(0xF5, 0x9E, 0x0B)},
-                    {QStringLiteral("red"), QColor(0xEF, 0x44, 0x44)},
-                    {QStringLiteral("violet"), QColor(0x8B, 0x5C, 0xF6)}}}));
-    formColumn->addWidget(new AdminPrimaryButton({.label = QStringLiteral("ONAYA GÖNDER"),
-                                                  .icon = QStringLiteral("send"),
-                                                  .onPressed = [] {}}));
+    formColumn->addWidget(
+        new AdminDropdown({.label = QStringLiteral("Sınav türü"),
+                           .value = QStringLiteral("kpss_lisans"),
+                           .items = {{QStringLiteral("kpss_lisans"), QStringLiteral("KPSS Lisans")},
+                                     {QStringLiteral("yks_tyt"), QStringLiteral("YKS TYT")}},
+                           .onChanged = [](const QString &) {
+                           }}));
+    formColumn->addWidget(
+        new AdminColorPicker({.selectedKey = QStringLiteral("blue"),
+                              .colors = {{QStringLiteral("blue"), QColor(0x3B, 0x82, 0xF6)},
+                                         {QStringLiteral("cyan"), QColor(0x22, 0xD3, 0xEE)},
+                                         {QStringLiteral("green"), QColor(0x10, 0xB9, 0x81)},
+                                         {QStringLiteral("amber"), QColor(0xF5, 0x9E, 0x0B)},
+                                         {QStringLiteral("red"), QColor(0xEF, 0x44, 0x44)},
+                                         {QStringLiteral("violet"), QColor(0x8B, 0x5C, 0xF6)}}}));
+    formColumn->addWidget(new AdminPrimaryButton(
+        {.label = QStringLiteral("ONAYA GÖNDER"), .icon = QStringLiteral("send"), .onPressed = [] {
+         }}));
     formColumn->addWidget(new AdminPrimaryButton({.label = QStringLiteral("KAYDEDİLİYOR"),
                                                   .icon = QStringLiteral("save"),
                                                   .onPressed = [] {},

@@ -147,12 +147,10 @@ int main(int argc, char **argv)
     ScreenshotKit::settle(200);
 
     // An author's menu, with its red last entry.
-    if (auto card = qobject_cast<content::BlogAuthorCard *>(
-            view->authorsTab()->list()->cardAt(0))) {
+    if (auto card = qobject_cast<content::BlogAuthorCard *>(view->authorsTab()->list()->cardAt(0))) {
         card->menu()->popup(card->menuButton()->mapToGlobal(QPoint(0, 0)));
         ScreenshotKit::settle(300);
-        ok = ScreenshotKit::grab(card->menu(), QDir(folder).filePath("blog_author_menu.png"))
-             && ok;
+        ok = ScreenshotKit::grab(card->menu(), QDir(folder).filePath("blog_author_menu.png")) && ok;
         card->menu()->close();
     } else {
         ok = false;

@@ -53,9 +53,9 @@ int main(int argc, char **argv)
     };
     qint64 created = 1760000000000;
     for (const auto &sample : samples) {
-        firestore::Map message{
-            {"text", QString::fromUtf8(sample.text)},
-            {"createdAt", firestore::Timestamp::fromMillisecondsSinceEpoch(created)}};
+        firestore::Map message{{"text", QString::fromUtf8(sample.text)},
+                               {"createdAt",
+                                firestore::Timestamp::fromMillisecondsSinceEpoch(created)}};
         if (sample.name)
             message.insert("displayName", QString::fromUtf8(sample.name));
         if (sample.role)
@@ -74,8 +74,9 @@ int main(int argc, char **argv)
     layout->addWidget(view);
     window.resize(1280, 720);
     window.show();
-    if (!ScreenshotKit::waitFor([&] { return view->messages()->rowCount() == int(std::size(samples))
-                              && view->slowModeShown(); })) {
+    if (!ScreenshotKit::waitFor([&] {
+            return view->messages()->rowCount() == int(std::size(samples)) && view->slowModeShown();
+        })) {
         std::fprintf(stderr, "the messages did not arrive\n");
         return 1;
     }
@@ -83,7 +84,8 @@ int main(int argc, char **argv)
     bool ok = ScreenshotKit::grab(&window, folder + QStringLiteral("/chat_moderation.png"));
     window.resize(1024, 640);
     ScreenshotKit::settle(300);
-    ok = ScreenshotKit::grab(&window, folder + QStringLiteral("/chat_moderation_1024x640.png")) && ok;
+    ok = ScreenshotKit::grab(&window, folder + QStringLiteral("/chat_moderation_1024x640.png"))
+         && ok;
     firestore::Firestore::setInstance(nullptr);
     return ok ? 0 : 1;
 }

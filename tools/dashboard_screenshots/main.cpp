@@ -5,16 +5,16 @@
 
 #include "admin_dashboard.h"
 #include "admin_sidebar.h"
+#include "dark_theme.h"
 #include "dashboard_header.h"
 #include "modal_sheet.h"
 #include "notification_bell.h"
-#include "dark_theme.h"
 
 #include "auth.h"
 #include "default_app.h"
 #include "embedded_account_admin.h"
-#include "member_modules.h"
 #include "firestore.h"
+#include "member_modules.h"
 #include "project_options.h"
 #include "session_state.h"
 
@@ -46,33 +46,36 @@ void addSamples(firestore::Firestore *db, const QString &uid)
           {QStringLiteral("status"), QStringLiteral("pending")},
           {QStringLiteral("title"), QStringLiteral("Duyuruları gözden geçir")}}},
         {QStringLiteral("manager_notifications"),
-         {{QStringLiteral("managerUid"), uid}, {QStringLiteral("read"), false},
+         {{QStringLiteral("managerUid"), uid},
+          {QStringLiteral("read"), false},
           {QStringLiteral("type"), QStringLiteral("task_completed")},
           {QStringLiteral("adminName"), QStringLiteral("Ayşe Kaya")},
           {QStringLiteral("taskTitle"), QStringLiteral("Soru kontrolü")},
-          {QStringLiteral("timestamp"), firestore::Timestamp::fromDateTime(
-                                            QDateTime::currentDateTime().addSecs(-3 * 3600))}}},
+          {QStringLiteral("timestamp"),
+           firestore::Timestamp::fromDateTime(QDateTime::currentDateTime().addSecs(-3 * 3600))}}},
         // Addressed to every head manager, as the staff notification service writes it.
         {QStringLiteral("manager_notifications"),
          {{QStringLiteral("read"), false},
           {QStringLiteral("type"), QStringLiteral("test_approval_request")},
           {QStringLiteral("authorName"), QStringLiteral("Mehmet Öz")},
           {QStringLiteral("testTitle"), QStringLiteral("TYT Fizik Deneme 3")},
-          {QStringLiteral("timestamp"), firestore::Timestamp::fromDateTime(
-                                            QDateTime::currentDateTime().addSecs(-12 * 60))}}},
+          {QStringLiteral("timestamp"),
+           firestore::Timestamp::fromDateTime(QDateTime::currentDateTime().addSecs(-12 * 60))}}},
         {QStringLiteral("admin_notifications"),
-         {{QStringLiteral("targetUid"), uid}, {QStringLiteral("read"), false},
+         {{QStringLiteral("targetUid"), uid},
+          {QStringLiteral("read"), false},
           {QStringLiteral("type"), QStringLiteral("test_approved")},
           {QStringLiteral("title"), QStringLiteral("Testiniz onaylandı")},
           {QStringLiteral("body"), QStringLiteral("'AYT Kimya 1' yayına alındı.")},
-          {QStringLiteral("createdAt"), firestore::Timestamp::fromDateTime(
-                                            QDateTime::currentDateTime().addDays(-1))}}},
+          {QStringLiteral("createdAt"),
+           firestore::Timestamp::fromDateTime(QDateTime::currentDateTime().addDays(-1))}}},
     };
     for (const auto &[collection, data] : docs)
         QCoro::waitFor(db->collection(collection).doc().set(data));
     for (int i = 0; i < 41; ++i) {
-        QCoro::waitFor(db->collection(QStringLiteral("users")).doc().set(
-            {{QStringLiteral("role"), QStringLiteral("user")}}));
+        QCoro::waitFor(db->collection(QStringLiteral("users"))
+                           .doc()
+                           .set({{QStringLiteral("role"), QStringLiteral("user")}}));
     }
 }
 
@@ -96,8 +99,8 @@ int main(int argc, char **argv)
     const QString email = QStringLiteral("ilker@veltora.test");
     const QString password = QUuid::createUuid().toString(QUuid::WithoutBraces);
     auth::EmbeddedAccountAdmin admin(dir.filePath(QStringLiteral("store.db")));
-    const QString uid =
-        QCoro::waitFor(admin.createUser(email, password, QStringLiteral("İlker Demir"))).uid;
+    const QString uid
+        = QCoro::waitFor(admin.createUser(email, password, QStringLiteral("İlker Demir"))).uid;
     firestore::Firestore *db = firestore::Firestore::instance();
     QCoro::waitFor(db->doc(QStringLiteral("users/") + uid)
                        .set({{QStringLiteral("role"), QStringLiteral("yonetici")},
@@ -138,8 +141,8 @@ int main(int argc, char **argv)
                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
                          expanded ? QStringLiteral("expanded") : QStringLiteral("collapsed")));
             const bool saved = window.grab().save(file);
-            std::fprintf(saved ? stdout : stderr, "%s %s\n",
-                         saved ? "wrote" : "could not write", qPrintable(file));
+            std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "could not write",
+                         qPrintable(file));
             failures += saved ? 0 : 1;
         }
     }

@@ -47,17 +47,26 @@ void seed(firestore::Firestore &db)
     for (const auto &[name, email, exam, xp, tier, banned] : people) {
         const QString uid = QStringLiteral("member%1").arg(i);
         const Map g{{"xp", xp}, {"level", xp / 1000 + 1}};
-        QCoro::waitFor(db.doc("users/" + uid).set(
-            {{"displayName", QString::fromUtf8(name)}, {"email", QString::fromUtf8(email)},
-             {"role", "user"}, {"isBanned", banned}, {"veltoraPoints", 250 + i * 40},
-             {"premiumTier", tier}, {"gamificationData", g},
-             {"lastUpdated", Timestamp{1760000000 - i * 3600, 0}},
-             {"completedLessons", Map{{"kpss-tarih-osmanli", true}, {"kpss-cografya-iklim", true},
-                                      {"yks-matematik-turev", true}}},
-             {"currentTitle", "Tarih Kurdu"}, {"currentFrame", "frame_neon"},
-             {"premiumUntil", Timestamp{1790000000, 0}}}));
-        Map profile{{"displayName", QString::fromUtf8(name)}, {"email", QString::fromUtf8(email)},
-                    {"role", "user"}, {"premiumTier", tier}, {"gamificationData", g}};
+        QCoro::waitFor(db.doc("users/" + uid)
+                           .set({{"displayName", QString::fromUtf8(name)},
+                                 {"email", QString::fromUtf8(email)},
+                                 {"role", "user"},
+                                 {"isBanned", banned},
+                                 {"veltoraPoints", 250 + i * 40},
+                                 {"premiumTier", tier},
+                                 {"gamificationData", g},
+                                 {"lastUpdated", Timestamp{1760000000 - i * 3600, 0}},
+                                 {"completedLessons", Map{{"kpss-tarih-osmanli", true},
+                                                          {"kpss-cografya-iklim", true},
+                                                          {"yks-matematik-turev", true}}},
+                                 {"currentTitle", "Tarih Kurdu"},
+                                 {"currentFrame", "frame_neon"},
+                                 {"premiumUntil", Timestamp{1790000000, 0}}}));
+        Map profile{{"displayName", QString::fromUtf8(name)},
+                    {"email", QString::fromUtf8(email)},
+                    {"role", "user"},
+                    {"premiumTier", tier},
+                    {"gamificationData", g}};
         if (*exam)
             profile.insert("examType", QString::fromUtf8(exam));
         QCoro::waitFor(db.doc("public_profiles/" + uid).set(profile));
@@ -90,28 +99,37 @@ int main(int argc, char **argv)
     {
         QWidget window;
         window.resize(1280, 720);
-        auto view = new members::UserManagementView(
-            QStringLiteral("yonetici"),
-            {QStringLiteral("staff"), {}, {}, QStringLiteral("yonetici")}, &window);
+        auto view = new members::UserManagementView(QStringLiteral("yonetici"),
+                                                    {QStringLiteral("staff"),
+                                                     {},
+                                                     {},
+                                                     QStringLiteral("yonetici")},
+                                                    &window);
         view->resize(window.size());
         window.show();
         ScreenshotKit::waitFor([&] { return view->model()->rowCount() == 7; });
         ScreenshotKit::settle(300);
-        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("members_list.png"))) && ok;
+        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("members_list.png")))
+             && ok;
 
         view->showUserManageDialog(QStringLiteral("member0"));
-        ScreenshotKit::waitFor([&] { return ModalSheet::topmost<members::MemberDialog>(view) != nullptr; });
+        ScreenshotKit::waitFor(
+            [&] { return ModalSheet::topmost<members::MemberDialog>(view) != nullptr; });
         ScreenshotKit::settle(300);
-        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("members_dialog.png"))) && ok;
+        ok = ScreenshotKit::grab(&window,
+                                 QDir(folder).filePath(QStringLiteral("members_dialog.png")))
+             && ok;
         ModalSheet::topmost<members::MemberDialog>(view)->dismiss();
         ScreenshotKit::settle(100);
 
         view->showAction(members::MemberDialog::Action::Cosmetics,
-                         members::MemberSnapshot::fromData(
-                             QStringLiteral("member0"),
-                             {{"currentTitle", "Tarih Kurdu"}, {"currentFrame", "frame_neon"}}));
+                         members::MemberSnapshot::fromData(QStringLiteral("member0"),
+                                                           {{"currentTitle", "Tarih Kurdu"},
+                                                            {"currentFrame", "frame_neon"}}));
         ScreenshotKit::settle(300);
-        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("members_rewards.png"))) && ok;
+        ok = ScreenshotKit::grab(&window,
+                                 QDir(folder).filePath(QStringLiteral("members_rewards.png")))
+             && ok;
     }
     {
         QWidget window;
@@ -121,7 +139,8 @@ int main(int argc, char **argv)
         window.show();
         ScreenshotKit::waitFor([&] { return view->model()->rowCount() == 7; });
         ScreenshotKit::settle(300);
-        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("members_leaderboard.png")))
+        ok = ScreenshotKit::grab(&window,
+                                 QDir(folder).filePath(QStringLiteral("members_leaderboard.png")))
              && ok;
     }
     firestore::Firestore::setInstance(nullptr);

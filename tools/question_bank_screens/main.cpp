@@ -94,20 +94,20 @@ QByteArray sampleWorkbook()
 {
     xlsx::XlsxWriter writer;
     writer.addSheet(QStringLiteral("Sorular"));
-    writer.appendRow({"Sıra No", "Soru Metni", "Soru Tipi", "A", "B", "C", "D", "E", "Cevap",
-                      "Çözüm"});
+    writer.appendRow(
+        {"Sıra No", "Soru Metni", "Soru Tipi", "A", "B", "C", "D", "E", "Cevap", "Çözüm"});
     writer.appendRow({1, "Osmanlı Devleti'nin kurucusu kimdir?", "coktan_secmeli", "Osman Bey",
                       "Orhan Bey", "Ertuğrul Gazi", "I. Murat", "Yıldırım Bayezid", "A",
                       "Devlet, Osman Bey tarafından 1299'da kurulmuştur."});
-    writer.appendRow({2, "Bursa hangi yıl fethedilmiştir?", "sayisal", "", "", "", "", "",
-                      "1326", "Orhan Bey döneminde fethedilmiştir."});
+    writer.appendRow({2, "Bursa hangi yıl fethedilmiştir?", "sayisal", "", "", "", "", "", "1326",
+                      "Orhan Bey döneminde fethedilmiştir."});
     writer.appendRow({3, "", "coktan_secmeli", "Söğüt", "Bilecik", "", "", "", "A", ""});
     writer.appendRow({4, "İlk Osmanlı parası hangi padişah döneminde basılmıştır?",
                       "coktan_secmeli", "Osman Bey", "", "Orhan Bey", "", "", "B", ""});
     writer.appendRow({5, "Kosova Savaşı hangi padişah döneminde yapılmıştır?", "coktan_secmeli",
                       "I. Murat", "Orhan Bey", "", "", "", "F", ""});
-    writer.appendRow({6, "Yeniçeri Ocağı hangi padişah döneminde kurulmuştur?",
-                      "coktan_secmeli", "Orhan Bey", "I. Murat", "Osman Bey", "", "", "B",
+    writer.appendRow({6, "Yeniçeri Ocağı hangi padişah döneminde kurulmuştur?", "coktan_secmeli",
+                      "Orhan Bey", "I. Murat", "Osman Bey", "", "", "B",
                       "Pençik sistemiyle I. Murat döneminde kurulmuştur."});
     return writer.toBytes().value_or(QByteArray());
 }
@@ -132,16 +132,16 @@ int main(int argc, char **argv)
     const QString password = QString::number(QRandomGenerator::system()->generate64(), 36)
                              + QStringLiteral("-Aa1!");
     auth::EmbeddedAccountAdmin accounts(storePath);
-    const auth::AuthUser manager = QCoro::waitFor(accounts.createUser(
-        QStringLiteral("mehmet@veltora.test"), password, QStringLiteral("Mehmet Demir")));
+    const auth::AuthUser manager = QCoro::waitFor(
+        accounts.createUser(QStringLiteral("mehmet@veltora.test"), password,
+                            QStringLiteral("Mehmet Demir")));
     auth::Auth authClient(std::make_unique<auth::EmbeddedAuthBackend>(storePath));
     auth::Auth::setInstance(&authClient);
     QCoro::waitFor(authClient.signInWithEmailAndPassword(manager.email, password));
 
     const QList<Map> samples{
-        sampleTest("KPSS Tarih - İlk Türk Devletleri", "kpss_lisans", "tarih", "orta",
-                   "Ayşe Yılmaz", "uid-ayse",
-                   {{"status", "pending_approval"}, {"isApproved", false}}),
+        sampleTest("KPSS Tarih - İlk Türk Devletleri", "kpss_lisans", "tarih", "orta", "Ayşe Yılmaz",
+                   "uid-ayse", {{"status", "pending_approval"}, {"isApproved", false}}),
         sampleTest("YKS Fizik - Hareket ve Kuvvet", "yks_sayisal", "fizik", "zor", "Can Kaya",
                    "uid-can", {{"status", "approved"}, {"isApproved", true}}),
         sampleTest("KPSS Coğrafya - İklim", "kpss_onlisans", "cografya", "kolay", "Ayşe Yılmaz",
@@ -173,13 +173,15 @@ int main(int argc, char **argv)
     form->setQuestionType(QStringLiteral("numeric"));
     form->numericAnswerField()->setText(QStringLiteral("1326"));
     ScreenshotKit::settle(300);
-    bool ok = ScreenshotKit::grab(&view, QDir(folder).filePath(QStringLiteral("questions_manual_form.png")));
+    bool ok = ScreenshotKit::grab(&view, QDir(folder).filePath(
+                                             QStringLiteral("questions_manual_form.png")));
 
     view.resize(1200, 900);
     view.tabSelector()->tab(2)->click();
     ScreenshotKit::waitFor([&] { return !view.testList()->isLoading(); });
     ScreenshotKit::settle(300);
-    ok = ScreenshotKit::grab(&view, QDir(folder).filePath(QStringLiteral("questions_test_list_manager.png")))
+    ok = ScreenshotKit::grab(&view, QDir(folder).filePath(
+                                        QStringLiteral("questions_test_list_manager.png")))
          && ok;
 
     view.tabSelector()->tab(1)->click();

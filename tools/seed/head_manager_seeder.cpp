@@ -95,8 +95,8 @@ QCoro::Task<int> HeadManagerSeeder::run(Options options, QTextStream *out, QText
         const QString password = generatePassword();
         auto lookupTask = admin.lookupByEmail(options.email);
         const std::optional<auth::AuthUser> found = co_await lookupTask;
-        auto accountTask = HeadManagerSeeder::createOrRepairAccount(
-            admin, found, options.email, password, options.displayName);
+        auto accountTask = HeadManagerSeeder::createOrRepairAccount(admin, found, options.email,
+                                                                    password, options.displayName);
         const auth::AuthUser account = co_await accountTask;
 
         const Map profile{
@@ -119,8 +119,7 @@ QCoro::Task<int> HeadManagerSeeder::run(Options options, QTextStream *out, QText
         *out << "Bu şifre yalnızca şimdi gösterilir ve hiçbir yerde açık olarak saklanmaz; "
                 "güvenli bir yere not edin."
              << Qt::endl;
-        *out << "Giriş doğrulama kodları e-posta yerine bu klasöre yazılır: " << outbox
-             << Qt::endl;
+        *out << "Giriş doğrulama kodları e-posta yerine bu klasöre yazılır: " << outbox << Qt::endl;
         co_return 0;
     } catch (const FirestoreException &e) {
         *err << "Baş yönetici profili yazılamadı: " << e.text() << Qt::endl;

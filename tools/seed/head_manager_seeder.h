@@ -35,9 +35,10 @@ public:
 
     /// Gives the account of `email` the password and name: `found` (an account left without
     /// a profile, e.g. by an interrupted earlier run) is updated, else a new one is made.
-    static QCoro::Task<auth::AuthUser> createOrRepairAccount(
-        auth::EmbeddedAccountAdmin &admin, std::optional<auth::AuthUser> found, QString email,
-        QString password, QString displayName);
+    static QCoro::Task<auth::AuthUser> createOrRepairAccount(auth::EmbeddedAccountAdmin &admin,
+                                                             std::optional<auth::AuthUser> found,
+                                                             QString email, QString password,
+                                                             QString displayName);
 };
 
 } // namespace veltora::seed

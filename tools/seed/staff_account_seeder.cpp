@@ -64,8 +64,8 @@ QCoro::Task<int> StaffAccountSeeder::run(Options options, QTextStream *out, QTex
         }
 
         const QString password = HeadManagerSeeder::generatePassword();
-        auto accountTask = HeadManagerSeeder::createOrRepairAccount(
-            admin, found, options.email, password, options.displayName);
+        auto accountTask = HeadManagerSeeder::createOrRepairAccount(admin, found, options.email,
+                                                                    password, options.displayName);
         const auth::AuthUser account = co_await accountTask;
 
         const Map profile{
@@ -92,14 +92,12 @@ QCoro::Task<int> StaffAccountSeeder::run(Options options, QTextStream *out, QTex
         *out << "Bu şifre yalnızca şimdi gösterilir ve hiçbir yerde açık olarak saklanmaz; "
                 "güvenli bir yere not edin."
              << Qt::endl;
-        *out << "Giriş doğrulama kodları e-posta yerine bu klasöre yazılır: " << outbox
-             << Qt::endl;
+        *out << "Giriş doğrulama kodları e-posta yerine bu klasöre yazılır: " << outbox << Qt::endl;
         co_return 0;
     } catch (const FirestoreException &e) {
         *err << "Personel profili yazılamadı: " << e.text() << Qt::endl;
     } catch (const auth::AuthException &e) {
-        *err << "Personel hesabı oluşturulamadı: " << e.code() << ": " << e.message()
-             << Qt::endl;
+        *err << "Personel hesabı oluşturulamadı: " << e.code() << ": " << e.message() << Qt::endl;
     }
     co_return 1;
 }

@@ -72,8 +72,7 @@ int main(int argc, char **argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const QSize size = argc > 3 ? QSize(QByteArray(argv[2]).toInt(), QByteArray(argv[3]).toInt())
                                 : QSize(1280, 720);
-    const QString suffix = argc > 3 ? QStringLiteral("_%1x%2").arg(size.width()).arg(
-                                          size.height())
+    const QString suffix = argc > 3 ? QStringLiteral("_%1x%2").arg(size.width()).arg(size.height())
                                     : QString();
     QDir().mkpath(folder);
 
@@ -89,24 +88,30 @@ int main(int argc, char **argv)
     // A password for this run only; the store is thrown away at the end.
     const QString password = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString uid = QCoro::waitFor(accounts.createUser(QStringLiteral("ilker@veltora.test"),
-                                                           password,
-                                                           QStringLiteral("İlker Demir")))
+                                                           password, QStringLiteral("İlker Demir")))
                             .uid;
-    const Timestamp lastWeek = Timestamp::fromDateTime(
-        QDateTime::currentDateTime().addDays(-6));
+    const Timestamp lastWeek = Timestamp::fromDateTime(QDateTime::currentDateTime().addDays(-6));
     QCoro::waitFor(db->doc(QStringLiteral("users/") + uid)
                        .set({{"role", "yonetici"},
                              {"displayName", "İlker Demir"},
                              {"email", "ilker@veltora.test"},
                              {"lastSuccessfulLogin", Timestamp::now()}}));
     const QList<Map> staffSamples{
-        {{"role", "admin"}, {"displayName", "Ayşe Yılmaz"}, {"email", "ayse@veltora.test"},
-         {"permissions", Map{{"Soru Bankası", true}, {"Genel Özet", true},
-                             {"Duyuru Yönetimi", true}, {"Görevlerim", true}}},
+        {{"role", "admin"},
+         {"displayName", "Ayşe Yılmaz"},
+         {"email", "ayse@veltora.test"},
+         {"permissions", Map{{"Soru Bankası", true},
+                             {"Genel Özet", true},
+                             {"Duyuru Yönetimi", true},
+                             {"Görevlerim", true}}},
          {"lastSuccessfulLogin", lastWeek}},
-        {{"role", "admin"}, {"displayName", "Can Kaya"}, {"email", "can@veltora.test"},
+        {{"role", "admin"},
+         {"displayName", "Can Kaya"},
+         {"email", "can@veltora.test"},
          {"permissions", Map{{"Kullanıcı Yönetimi", true}}}},
-        {{"role", "yonetici"}, {"displayName", "Elif Şahin"}, {"email", "elif@veltora.test"},
+        {{"role", "yonetici"},
+         {"displayName", "Elif Şahin"},
+         {"email", "elif@veltora.test"},
          {"lastSuccessfulLogin", lastWeek}},
     };
     QStringList sampleIds;
@@ -123,20 +128,21 @@ int main(int argc, char **argv)
         {"recovery_code_reuse_rejected", "Kullanılmış kurtarma kodu reddedildi."},
     };
     for (int i = 0; i < records.size(); ++i) {
-        QCoro::waitFor(db->collection(QStringLiteral("admin_audit_logs"))
-                           .add({{"uid", sampleIds.first()},
-                                 {"email", "ayse@veltora.test"},
-                                 {"adminName", "Ayşe Yılmaz"},
-                                 {"role", "admin"},
-                                 {"action", records.at(i).first},
-                                 {"description", records.at(i).second},
-                                 {"device", "Windows Desktop"},
-                                 {"timestamp", Timestamp::fromDateTime(
-                                                   QDateTime::currentDateTime().addSecs(
-                                                       -600 * (records.size() - i)))}}));
+        QCoro::waitFor(
+            db->collection(QStringLiteral("admin_audit_logs"))
+                .add({{"uid", sampleIds.first()},
+                      {"email", "ayse@veltora.test"},
+                      {"adminName", "Ayşe Yılmaz"},
+                      {"role", "admin"},
+                      {"action", records.at(i).first},
+                      {"description", records.at(i).second},
+                      {"device", "Windows Desktop"},
+                      {"timestamp", Timestamp::fromDateTime(QDateTime::currentDateTime().addSecs(
+                                        -600 * (records.size() - i)))}}));
     }
-    QCoro::waitFor(auth::Auth::instance()->signInWithEmailAndPassword(
-        QStringLiteral("ilker@veltora.test"), password));
+    QCoro::waitFor(
+        auth::Auth::instance()->signInWithEmailAndPassword(QStringLiteral("ilker@veltora.test"),
+                                                           password));
     app::SessionState::isSession2faVerified().setValue(true);
 
     QWidget window;
@@ -176,10 +182,10 @@ int main(int argc, char **argv)
     failures += save(&window, folder, "staff_credentials" + suffix + ".png") ? 0 : 1;
     closeSheets(&window);
 
-    new staff::PermissionEditorDialog(
-        screen, sampleIds.first(), QStringLiteral("Ayşe Yılmaz"),
-        staff::PermissionCatalogue::workingCopy(firestore::Value(staffSamples.first().value(
-            QStringLiteral("permissions")))));
+    new staff::PermissionEditorDialog(screen, sampleIds.first(), QStringLiteral("Ayşe Yılmaz"),
+                                      staff::PermissionCatalogue::workingCopy(
+                                          firestore::Value(staffSamples.first().value(
+                                              QStringLiteral("permissions")))));
     failures += save(&window, folder, "staff_permissions" + suffix + ".png") ? 0 : 1;
     closeSheets(&window);
 

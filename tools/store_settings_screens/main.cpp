@@ -5,8 +5,8 @@
 //                          features_edit.png into FOLDER
 
 #include "dark_theme.h"
-#include "firestore.h"
 #include "feature_management_view.h"
+#include "firestore.h"
 #include "live_list_model.h"
 #include "promo_code_management_view.h"
 
@@ -51,8 +51,8 @@ void seedCodes(firestore::Firestore &db)
                          {"status", "active"},
                          {"createdAt", firestore::Timestamp::fromMillisecondsSinceEpoch(created)}};
         created -= 3600000;
-        QCoro::waitFor(db.doc(QStringLiteral("promo_codes/") + QString::fromUtf8(code.code))
-                           .set(fields));
+        QCoro::waitFor(
+            db.doc(QStringLiteral("promo_codes/") + QString::fromUtf8(code.code)).set(fields));
     }
 }
 
@@ -84,46 +84,58 @@ int main(int argc, char **argv)
         window.show();
         ScreenshotKit::waitFor([&] { return view->model()->rowCount() == 4; });
         ScreenshotKit::settle(500);
-        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("promo_codes.png"))) && ok;
+        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("promo_codes.png")))
+             && ok;
         window.resize(1024, 640);
         ScreenshotKit::settle(500);
-        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("promo_codes_1024x640.png")))
+        ok = ScreenshotKit::grab(&window,
+                                 QDir(folder).filePath(QStringLiteral("promo_codes_1024x640.png")))
              && ok;
         window.resize(1280, 720);
         ScreenshotKit::settle(300);
         view->showCreatePromoDialog();
         ScreenshotKit::settle(600);
-        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("promo_codes_create.png"))) && ok;
+        ok = ScreenshotKit::grab(&window,
+                                 QDir(folder).filePath(QStringLiteral("promo_codes_create.png")))
+             && ok;
     }
 
-    QCoro::waitFor(db.doc(QStringLiteral("system_config/features"))
-                       .set({{"chat", Map{{"status", "maintenance"},
-                                          {"customNote", QStringLiteral(
-                                               "Sunucu altyapımızı güncelliyoruz. Çok yakında "
+    QCoro::waitFor(
+        db.doc(QStringLiteral("system_config/features"))
+            .set({{"chat", Map{{"status", "maintenance"},
+                               {"customNote",
+                                QStringLiteral("Sunucu altyapımızı güncelliyoruz. Çok yakında "
                                                "daha hızlı şekilde geri dönecektir!")},
-                                          {"estimatedTime", "Bu akşam 22:00"},
-                                          {"supportCount", 148}}},
-                             {"ranking", Map{{"status", "coming_soon"}}}}));
+                               {"estimatedTime", "Bu akşam 22:00"},
+                               {"supportCount", 148}}},
+                  {"ranking", Map{{"status", "coming_soon"}}}}));
     {
         QWidget window;
         auto layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto view = new staff::FeatureManagementView(
-            {.uid = "uid", .email = "mudur@veltora.test", .role = "yonetici"}, &window);
+        auto view = new staff::FeatureManagementView({.uid = "uid",
+                                                      .email = "mudur@veltora.test",
+                                                      .role = "yonetici"},
+                                                     &window);
         layout->addWidget(view);
         window.resize(1280, 720);
         window.show();
         ScreenshotKit::waitFor([&] { return view->hasAnswer(); });
         ScreenshotKit::settle(500);
-        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("features.png"))) && ok;
+        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("features.png")))
+             && ok;
         window.resize(1024, 640);
         ScreenshotKit::settle(500);
-        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("features_1024x640.png"))) && ok;
+        ok = ScreenshotKit::grab(&window,
+                                 QDir(folder).filePath(QStringLiteral("features_1024x640.png")))
+             && ok;
         window.resize(1280, 720);
         ScreenshotKit::settle(300);
         view->openEditDialog(QStringLiteral("chat"));
         ScreenshotKit::settle(600);
-        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("features_edit.png"))) && ok;
+        ok = ScreenshotKit::grab(&window,
+                                 QDir(folder).filePath(QStringLiteral("features_edit.png")))
+             && ok;
     }
 
     firestore::Firestore::setInstance(nullptr);

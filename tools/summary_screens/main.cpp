@@ -70,17 +70,15 @@ int main(int argc, char **argv)
     QWidget window;
     auto layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto view = new members::SummaryView(
-        [](const QString &) {},
-        {QStringLiteral("staff"), QString(), QStringLiteral("İlker Şahin"),
-         QStringLiteral("yonetici")},
-        &window);
+    auto view = new members::SummaryView([](const QString &) {},
+                                         {QStringLiteral("staff"), QString(),
+                                          QStringLiteral("İlker Şahin"), QStringLiteral("yonetici")},
+                                         &window);
     layout->addWidget(view);
     window.resize(1280, 720);
     window.show();
-    if (!ScreenshotKit::waitFor([&] {
-            return !view->isLoadingStats() && view->requestRows().size() == 4;
-        })) {
+    if (!ScreenshotKit::waitFor(
+            [&] { return !view->isLoadingStats() && view->requestRows().size() == 4; })) {
         std::fprintf(stderr, "the figures did not arrive\n");
         return 1;
     }

@@ -82,16 +82,16 @@ int main(int argc, char **argv)
         int price;
         QColor color;
     } samples[] = {
-        {"kpssTarih01", "KPSS Tarih - İslamiyet Öncesi Türk Tarihi", "Ayşe Yılmaz", "Tarih",
-         "kpss", "48:12", 15400, true, 0, QColor(0x1e, 0x3a, 0x8a)},
-        {"yksMatemat1", "TYT Matematik - Problemler Kampı 1. Ders", "Mert Kaya", "Matematik",
-         "yks", "1:02:03", 2345678, false, 40, QColor(0x6d, 0x28, 0xd9)},
-        {"allTurkce01", "Paragrafta Anlam ve Yorum Teknikleri", "Veltora Eğitmeni", "Türkçe",
-         "all", "24:15", 999, true, 0, QColor(0x0f, 0x76, 0x6e)},
+        {"kpssTarih01", "KPSS Tarih - İslamiyet Öncesi Türk Tarihi", "Ayşe Yılmaz", "Tarih", "kpss",
+         "48:12", 15400, true, 0, QColor(0x1e, 0x3a, 0x8a)},
+        {"yksMatemat1", "TYT Matematik - Problemler Kampı 1. Ders", "Mert Kaya", "Matematik", "yks",
+         "1:02:03", 2345678, false, 40, QColor(0x6d, 0x28, 0xd9)},
+        {"allTurkce01", "Paragrafta Anlam ve Yorum Teknikleri", "Veltora Eğitmeni", "Türkçe", "all",
+         "24:15", 999, true, 0, QColor(0x0f, 0x76, 0x6e)},
         {"kpssCograf1", "Türkiye'nin İklimi ve Bitki Örtüsü", "Deniz Ak", "Coğrafya", "kpss",
          "35:40", 48210, false, 25, QColor(0x9a, 0x34, 0x12)},
-        {"kpssVatand1", "Anayasa Hukukuna Giriş", "Selin Öz", "Vatandaşlık", "kpss", "29:05",
-         7300, true, 0, QColor(0x1f, 0x29, 0x37)},
+        {"kpssVatand1", "Anayasa Hukukuna Giriş", "Selin Öz", "Vatandaşlık", "kpss", "29:05", 7300,
+         true, 0, QColor(0x1f, 0x29, 0x37)},
         {"allGuncel01", "Ekim Ayı Güncel Bilgiler Özeti", "Veltora Eğitmeni", "Güncel Bilgiler",
          "all", "18:30", 126000, true, 0, QColor(0xb4, 0x53, 0x09)},
     };
@@ -110,8 +110,8 @@ int main(int argc, char **argv)
                         {"durationText", QString::fromLatin1(sample.duration)},
                         {"viewsCount", sample.views},
                         {"description", QStringLiteral("Konu anlatımı ve soru çözümü.")},
-                        {"takeaways", Array{QStringLiteral("Konu özeti"),
-                                            QStringLiteral("Çıkmış sorular")}},
+                        {"takeaways",
+                         Array{QStringLiteral("Konu özeti"), QStringLiteral("Çıkmış sorular")}},
                         {"isFree", sample.isFree},
                         {"price", sample.price},
                         {"coverUrl", cover},
@@ -130,17 +130,21 @@ int main(int argc, char **argv)
     window.show();
     ScreenshotKit::waitFor([&] { return view->model()->rowCount() == int(std::size(samples)); });
     ScreenshotKit::settle(600);
-    bool ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("videos_library.png")));
+    bool ok = ScreenshotKit::grab(&window,
+                                  QDir(folder).filePath(QStringLiteral("videos_library.png")));
 
     window.resize(1024, 640);
     ScreenshotKit::settle(600);
-    ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("videos_library_1024x640.png"))) && ok;
+    ok = ScreenshotKit::grab(&window,
+                             QDir(folder).filePath(QStringLiteral("videos_library_1024x640.png")))
+         && ok;
 
     window.resize(1280, 720);
     ScreenshotKit::settle(300);
     view->openAddVideoDialog(QStringLiteral("yksMatemat1"));
     ScreenshotKit::settle(800);
-    ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("videos_editor.png"))) && ok;
+    ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("videos_editor.png")))
+         && ok;
 
     firestore::Firestore::setInstance(nullptr);
     return ok ? 0 : 1;

@@ -20,8 +20,9 @@ namespace {
 
 json parseObject(const QByteArray &body)
 {
-    return IdentityToolkitJson::parseObject(
-        body, QStringLiteral("The Identity Toolkit sent an unreadable answer"));
+    return IdentityToolkitJson::parseObject(body,
+                                            QStringLiteral(
+                                                "The Identity Toolkit sent an unreadable answer"));
 }
 
 using IdentityToolkitJson::text;
@@ -48,7 +49,9 @@ QCoro::Task<std::optional<QString>> serviceAccountToken(QStringList scopes)
 
 AccessTokenSource CloudAccountAdmin::serviceAccountTokens()
 {
-    return [](QStringList scopes) { return serviceAccountToken(std::move(scopes)); };
+    return [](QStringList scopes) {
+        return serviceAccountToken(std::move(scopes));
+    };
 }
 
 CloudAccountAdmin::CloudAccountAdmin(CloudAuthConfig config, AccessTokenSource tokenSource,
@@ -152,8 +155,8 @@ QCoro::Task<AuthUser> CloudAccountAdmin::createUser(QString email, QString passw
             const json naming = {{"localId", user.uid.toStdString()},
                                  {"displayName", name.toStdString()}};
             auto namingExchange = m_http->postJson(projectAccounts(QStringLiteral("update")),
-                                                    QByteArray::fromStdString(naming.dump()),
-                                                    token.toUtf8());
+                                                   QByteArray::fromStdString(naming.dump()),
+                                                   token.toUtf8());
             const HttpAnswer named = co_await std::move(namingExchange);
             if (named.status == 200)
                 user.displayName = name;

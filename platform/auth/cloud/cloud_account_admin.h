@@ -52,8 +52,7 @@ public:
     /// Raises with the service's error code mapped ("email-already-in-use",
     /// "weak-password", ...) and, as message, the service's own error text (empty when
     /// the answer holds none).
-    QCoro::Task<AuthUser> createUser(QString email, QString password,
-                                     QString displayName) override;
+    QCoro::Task<AuthUser> createUser(QString email, QString password, QString displayName) override;
     /// Raises, when the service refuses, with the answer body as the message.
     QCoro::Task<void> updateUser(QString uid, std::optional<QString> password,
                                  std::optional<QString> displayName) override;

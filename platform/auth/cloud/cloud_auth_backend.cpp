@@ -119,8 +119,7 @@ QCoro::Task<QByteArray> CloudAuthBackend::passwordSignIn(QString email, QString 
     co_return body;
 }
 
-QCoro::Task<AuthUser> CloudAuthBackend::signInWithEmailAndPassword(QString email,
-                                                                   QString password)
+QCoro::Task<AuthUser> CloudAuthBackend::signInWithEmailAndPassword(QString email, QString password)
 {
     auto call = passwordSignIn(email, password);
     const QByteArray body = co_await std::move(call);
@@ -156,7 +155,8 @@ void CloudAuthBackend::endSession()
 CloudAuthBackend::Session &CloudAuthBackend::requireSession()
 {
     if (!m_session)
-        throw AuthException(QStringLiteral("no-current-user"), QStringLiteral("Nobody is signed in"));
+        throw AuthException(QStringLiteral("no-current-user"),
+                            QStringLiteral("Nobody is signed in"));
     return *m_session;
 }
 
@@ -270,7 +270,8 @@ QCoro::Task<QString> CloudAuthBackend::idToken(bool forceRefresh)
         // faults pass.
         const QString code = error.code();
         if (answer.status >= 400 && answer.status < 500
-            && code != QLatin1String("too-many-requests") && code != QLatin1String("internal-error")) {
+            && code != QLatin1String("too-many-requests")
+            && code != QLatin1String("internal-error")) {
             endSession();
         }
         throw error;

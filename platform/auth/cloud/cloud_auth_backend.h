@@ -45,8 +45,7 @@ public:
 
     /// ID tokens of whoever is signed in on `backend`, for the cloud database: empty
     /// while nobody is (or once the backend is gone).
-    static std::function<QCoro::Task<QString>(bool forceRefresh)> idTokenSource(
-        AuthBackend *backend);
+    static std::function<QCoro::Task<QString>(bool forceRefresh)> idTokenSource(AuthBackend *backend);
 
     /// How long before its expiry a token is renewed; 5 minutes unless set.
     void setRefreshMargin(int seconds) { m_refreshMarginSecs = seconds; }

@@ -12,8 +12,9 @@ CloudAuthConfig CloudAuthConfig::fromSettings()
     config.identityToolkitUrl = QUrl(
         Settings::value(QStringLiteral("firebase/identityToolkitUrl"),
                         QStringLiteral("https://identitytoolkit.googleapis.com")));
-    config.secureTokenUrl = QUrl(Settings::value(QStringLiteral("firebase/secureTokenUrl"),
-                                                 QStringLiteral("https://securetoken.googleapis.com")));
+    config.secureTokenUrl = QUrl(
+        Settings::value(QStringLiteral("firebase/secureTokenUrl"),
+                        QStringLiteral("https://securetoken.googleapis.com")));
     return config;
 }
 

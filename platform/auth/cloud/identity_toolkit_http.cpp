@@ -24,8 +24,7 @@ void IdentityToolkitHttp::checkTransport(const QUrl &url)
     if (http::NetworkAccess::isAllowedTransport(url))
         return;
     throw AuthException(QStringLiteral("network-request-failed"),
-                        QStringLiteral("Refusing an unencrypted connection to %1")
-                            .arg(url.host()));
+                        QStringLiteral("Refusing an unencrypted connection to %1").arg(url.host()));
 }
 
 QCoro::Task<HttpAnswer> IdentityToolkitHttp::postJson(QUrl url, QByteArray jsonBody,
@@ -33,8 +32,8 @@ QCoro::Task<HttpAnswer> IdentityToolkitHttp::postJson(QUrl url, QByteArray jsonB
 {
     // Calls are made before co_await: GCC 12 destroys temporaries of a co_await
     // expression twice.
-    auto exchange = send(std::move(url), QByteArrayLiteral("application/json"),
-                         std::move(jsonBody), std::move(bearerToken));
+    auto exchange = send(std::move(url), QByteArrayLiteral("application/json"), std::move(jsonBody),
+                         std::move(bearerToken));
     HttpAnswer answer = co_await std::move(exchange);
     co_return answer;
 }
@@ -47,8 +46,8 @@ QCoro::Task<HttpAnswer> IdentityToolkitHttp::postForm(QUrl url, QUrlQuery form)
     co_return answer;
 }
 
-QCoro::Task<HttpAnswer> IdentityToolkitHttp::send(QUrl url, QByteArray contentType,
-                                                  QByteArray body, QByteArray bearerToken)
+QCoro::Task<HttpAnswer> IdentityToolkitHttp::send(QUrl url, QByteArray contentType, QByteArray body,
+                                                  QByteArray bearerToken)
 {
     checkTransport(url);
     QNetworkRequest request = http::NetworkAccess::request(url);
@@ -56,8 +55,10 @@ QCoro::Task<HttpAnswer> IdentityToolkitHttp::send(QUrl url, QByteArray contentTy
     if (!bearerToken.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + bearerToken);
 
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        m_network->post(request, body), [](QNetworkReply *r) { r->deleteLater(); });
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(m_network->post(request, body),
+                                                                    [](QNetworkReply *r) {
+                                                                        r->deleteLater();
+                                                                    });
     // A named task: GCC 12 destroys temporaries of a co_await expression twice.
     QCoro::Task<bool> waiting = http::NetworkAccess::finishWithin(reply.get(), m_timeoutMs);
     const bool timedOut = !co_await waiting;

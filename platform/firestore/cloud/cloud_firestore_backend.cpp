@@ -52,8 +52,8 @@ void throwIfFailed(const RpcResult<Response> &result)
 
 } // namespace
 
-CloudFirestoreBackend::CloudFirestoreBackend(CloudFirestoreConfig config,
-                                             IdTokenSource tokenSource, QObject *parent)
+CloudFirestoreBackend::CloudFirestoreBackend(CloudFirestoreConfig config, IdTokenSource tokenSource,
+                                             QObject *parent)
     : FirestoreBackend(parent)
     , m_config(std::move(config))
     , m_tokenSource(std::move(tokenSource))
@@ -68,8 +68,8 @@ CloudFirestoreBackend::~CloudFirestoreBackend()
         delete stream.data();
 }
 
-QCoro::Task<std::unique_ptr<grpc::ClientContext>>
-CloudFirestoreBackend::newContext(bool forceTokenRefresh, bool withDeadline)
+QCoro::Task<std::unique_ptr<grpc::ClientContext>> CloudFirestoreBackend::newContext(
+    bool forceTokenRefresh, bool withDeadline)
 {
     QPointer<CloudFirestoreBackend> self(this);
     QString token;
@@ -125,10 +125,11 @@ QCoro::Task<DocumentSnapshot> CloudFirestoreBackend::getDocument(QString path)
     request.set_database(m_codec.databaseName().toStdString());
     request.add_documents(m_codec.documentName(path).toStdString());
     auto stub = m_stub;
-    auto call = callRpc<ReadAllCall, v1::BatchGetDocumentsRequest, v1::BatchGetDocumentsResponse>(
-        std::move(request), [stub](auto *c, auto *r, auto *reactor) {
-            stub->async()->BatchGetDocuments(c, r, reactor);
-        });
+    auto call = callRpc<ReadAllCall, v1::BatchGetDocumentsRequest,
+                        v1::BatchGetDocumentsResponse>(std::move(request), [stub](auto *c, auto *r,
+                                                                                  auto *reactor) {
+        stub->async()->BatchGetDocuments(c, r, reactor);
+    });
     const auto result = co_await call;
     for (const auto &response : result.responses) {
         if (response.has_found())
@@ -146,9 +147,11 @@ QCoro::Task<QuerySnapshot> CloudFirestoreBackend::runQuery(QueryDefinition query
     request.set_parent(m_codec.queryParent(query).toStdString());
     *request.mutable_structured_query() = m_codec.encodeQuery(query);
     auto stub = m_stub;
-    auto call = callRpc<ReadAllCall, v1::RunQueryRequest, v1::RunQueryResponse>(
-        std::move(request),
-        [stub](auto *c, auto *r, auto *reactor) { stub->async()->RunQuery(c, r, reactor); });
+    auto call = callRpc<ReadAllCall, v1::RunQueryRequest,
+                        v1::RunQueryResponse>(std::move(request),
+                                              [stub](auto *c, auto *r, auto *reactor) {
+                                                  stub->async()->RunQuery(c, r, reactor);
+                                              });
     const auto result = co_await call;
     QList<DocumentSnapshot> documents;
     for (const auto &response : result.responses) {
@@ -165,10 +168,10 @@ QCoro::Task<qint64> CloudFirestoreBackend::runCount(QueryDefinition query)
     *request.mutable_structured_aggregation_query() = m_codec.encodeCount(query);
     auto stub = m_stub;
     auto call = callRpc<ReadAllCall, v1::RunAggregationQueryRequest,
-                        v1::RunAggregationQueryResponse>(
-        std::move(request), [stub](auto *c, auto *r, auto *reactor) {
-            stub->async()->RunAggregationQuery(c, r, reactor);
-        });
+                        v1::RunAggregationQueryResponse>(std::move(request), [stub](auto *c, auto *r,
+                                                                                    auto *reactor) {
+        stub->async()->RunAggregationQuery(c, r, reactor);
+    });
     const auto result = co_await call;
     for (const auto &response : result.responses) {
         if (!response.has_result())
@@ -189,10 +192,11 @@ QCoro::Task<void> CloudFirestoreBackend::commit(QList<Write> writes)
     for (const Write &write : writes)
         *request.add_writes() = m_codec.encodeWrite(write);
     auto stub = m_stub;
-    auto call = callRpc<UnaryCall, v1::CommitRequest, v1::CommitResponse>(
-        std::move(request), [stub](auto *c, auto *r, auto *response, auto done) {
-            stub->async()->Commit(c, r, response, std::move(done));
-        });
+    auto call = callRpc<UnaryCall, v1::CommitRequest,
+                        v1::CommitResponse>(std::move(request), [stub](auto *c, auto *r,
+                                                                       auto *response, auto done) {
+        stub->async()->Commit(c, r, response, std::move(done));
+    });
     co_await call;
 }
 
@@ -201,7 +205,9 @@ int CloudFirestoreBackend::addListener(
     ErrorCallback onError)
 {
     const int id = m_nextListenerId++;
-    auto factory = [this](bool forceRefresh) { return newContext(forceRefresh, false); };
+    auto factory = [this](bool forceRefresh) {
+        return newContext(forceRefresh, false);
+    };
     auto *stream = new ListenStream(m_stub, m_codec, std::move(target), factory,
                                     m_config.reconnectInitialMs, m_config.reconnectMaxMs,
                                     std::move(onSnapshot), std::move(onError), this);

@@ -39,9 +39,9 @@ public:
     QCoro::Task<qint64> runCount(QueryDefinition query) override;
     QCoro::Task<void> commit(QList<Write> writes) override;
 
-    int listenDocument(const QString &path, DocumentCallback onNext,
-                       ErrorCallback onError) override;
-    int listenQuery(const QueryDefinition &query, QueryCallback onNext, ErrorCallback onError) override;
+    int listenDocument(const QString &path, DocumentCallback onNext, ErrorCallback onError) override;
+    int listenQuery(const QueryDefinition &query, QueryCallback onNext,
+                    ErrorCallback onError) override;
     void removeListener(int id) override;
 
     const FirestoreProtoCodec &codec() const { return m_codec; }
@@ -49,7 +49,7 @@ public:
 
 private:
     QCoro::Task<std::unique_ptr<grpc::ClientContext>> newContext(bool forceTokenRefresh,
-                                                                bool withDeadline);
+                                                                 bool withDeadline);
     /// Starts one call of \a Call on a fresh context and answers what it answered; raises
     /// when the call failed or this client was closed meanwhile.
     template<template<typename, typename> class Call, typename Request, typename Response>

@@ -78,16 +78,26 @@ v1::StructuredQuery::FieldFilter::Operator fieldOperator(Filter::Op op)
 {
     using F = v1::StructuredQuery::FieldFilter;
     switch (op) {
-    case Filter::Op::Equal: return F::EQUAL;
-    case Filter::Op::NotEqual: return F::NOT_EQUAL;
-    case Filter::Op::Less: return F::LESS_THAN;
-    case Filter::Op::LessOrEqual: return F::LESS_THAN_OR_EQUAL;
-    case Filter::Op::Greater: return F::GREATER_THAN;
-    case Filter::Op::GreaterOrEqual: return F::GREATER_THAN_OR_EQUAL;
-    case Filter::Op::In: return F::IN;
-    case Filter::Op::NotIn: return F::NOT_IN;
-    case Filter::Op::ArrayContains: return F::ARRAY_CONTAINS;
-    case Filter::Op::ArrayContainsAny: return F::ARRAY_CONTAINS_ANY;
+    case Filter::Op::Equal:
+        return F::EQUAL;
+    case Filter::Op::NotEqual:
+        return F::NOT_EQUAL;
+    case Filter::Op::Less:
+        return F::LESS_THAN;
+    case Filter::Op::LessOrEqual:
+        return F::LESS_THAN_OR_EQUAL;
+    case Filter::Op::Greater:
+        return F::GREATER_THAN;
+    case Filter::Op::GreaterOrEqual:
+        return F::GREATER_THAN_OR_EQUAL;
+    case Filter::Op::In:
+        return F::IN;
+    case Filter::Op::NotIn:
+        return F::NOT_IN;
+    case Filter::Op::ArrayContains:
+        return F::ARRAY_CONTAINS;
+    case Filter::Op::ArrayContainsAny:
+        return F::ARRAY_CONTAINS_ANY;
     case Filter::Op::And:
     case Filter::Op::Or:
         break;
@@ -211,8 +221,8 @@ Value FirestoreProtoCodec::decodeValue(const v1::Value &value) const
     case v1::Value::kDoubleValue:
         return Value(value.double_value());
     case v1::Value::kTimestampValue:
-        return Value(Timestamp{value.timestamp_value().seconds(),
-                               qint32(value.timestamp_value().nanos())});
+        return Value(
+            Timestamp{value.timestamp_value().seconds(), qint32(value.timestamp_value().nanos())});
     case v1::Value::kStringValue:
         return Value(qstr(value.string_value()));
     case v1::Value::kBytesValue:
@@ -220,8 +230,8 @@ Value FirestoreProtoCodec::decodeValue(const v1::Value &value) const
     case v1::Value::kReferenceValue:
         return Value::reference(documentPath(qstr(value.reference_value())));
     case v1::Value::kGeoPointValue:
-        return Value(GeoPoint{value.geo_point_value().latitude(),
-                              value.geo_point_value().longitude()});
+        return Value(
+            GeoPoint{value.geo_point_value().latitude(), value.geo_point_value().longitude()});
     case v1::Value::kArrayValue: {
         Array array;
         array.reserve(value.array_value().values_size());
@@ -304,14 +314,16 @@ v1::Write FirestoreProtoCodec::encodeWrite(const Write &write) const
             transform->set_field_path(fieldPath);
             switch (fv.kind) {
             case FieldValue::Kind::ServerTimestamp:
-                transform->set_set_to_server_value(v1::DocumentTransform::FieldTransform::REQUEST_TIME);
+                transform->set_set_to_server_value(
+                    v1::DocumentTransform::FieldTransform::REQUEST_TIME);
                 break;
             case FieldValue::Kind::Increment:
                 *transform->mutable_increment() = encodeValue(fv.operand ? *fv.operand : Value(0));
                 break;
             case FieldValue::Kind::ArrayUnion:
                 for (const Value &element : fv.elements ? *fv.elements : Array())
-                    *transform->mutable_append_missing_elements()->add_values() = encodeValue(element);
+                    *transform->mutable_append_missing_elements()->add_values() = encodeValue(
+                        element);
                 transform->mutable_append_missing_elements();
                 break;
             case FieldValue::Kind::ArrayRemove:
@@ -345,7 +357,8 @@ v1::Write FirestoreProtoCodec::encodeWrite(const Write &write) const
         if (write.updateTime == Timestamp()) {
             out.mutable_current_document()->set_exists(false);
         } else {
-            out.mutable_current_document()->mutable_update_time()->set_seconds(write.updateTime.seconds);
+            out.mutable_current_document()->mutable_update_time()->set_seconds(
+                write.updateTime.seconds);
             out.mutable_current_document()->mutable_update_time()->set_nanos(
                 write.updateTime.nanoseconds);
         }
@@ -451,22 +464,36 @@ v1::StructuredAggregationQuery FirestoreProtoCodec::encodeCount(const QueryDefin
 QString FirestoreProtoCodec::codeName(grpc::StatusCode code)
 {
     switch (code) {
-    case grpc::StatusCode::OK: return QStringLiteral("ok");
-    case grpc::StatusCode::CANCELLED: return QStringLiteral("cancelled");
+    case grpc::StatusCode::OK:
+        return QStringLiteral("ok");
+    case grpc::StatusCode::CANCELLED:
+        return QStringLiteral("cancelled");
     case grpc::StatusCode::INVALID_ARGUMENT:
-    case grpc::StatusCode::OUT_OF_RANGE: return QStringLiteral("invalid-argument");
-    case grpc::StatusCode::DEADLINE_EXCEEDED: return QStringLiteral("deadline-exceeded");
-    case grpc::StatusCode::NOT_FOUND: return QStringLiteral("not-found");
-    case grpc::StatusCode::ALREADY_EXISTS: return QStringLiteral("already-exists");
-    case grpc::StatusCode::PERMISSION_DENIED: return QStringLiteral("permission-denied");
-    case grpc::StatusCode::RESOURCE_EXHAUSTED: return QStringLiteral("resource-exhausted");
-    case grpc::StatusCode::FAILED_PRECONDITION: return QStringLiteral("failed-precondition");
-    case grpc::StatusCode::ABORTED: return QStringLiteral("aborted");
+    case grpc::StatusCode::OUT_OF_RANGE:
+        return QStringLiteral("invalid-argument");
+    case grpc::StatusCode::DEADLINE_EXCEEDED:
+        return QStringLiteral("deadline-exceeded");
+    case grpc::StatusCode::NOT_FOUND:
+        return QStringLiteral("not-found");
+    case grpc::StatusCode::ALREADY_EXISTS:
+        return QStringLiteral("already-exists");
+    case grpc::StatusCode::PERMISSION_DENIED:
+        return QStringLiteral("permission-denied");
+    case grpc::StatusCode::RESOURCE_EXHAUSTED:
+        return QStringLiteral("resource-exhausted");
+    case grpc::StatusCode::FAILED_PRECONDITION:
+        return QStringLiteral("failed-precondition");
+    case grpc::StatusCode::ABORTED:
+        return QStringLiteral("aborted");
     case grpc::StatusCode::INTERNAL:
-    case grpc::StatusCode::DATA_LOSS: return QStringLiteral("internal");
-    case grpc::StatusCode::UNAVAILABLE: return QStringLiteral("unavailable");
-    case grpc::StatusCode::UNAUTHENTICATED: return QStringLiteral("unauthenticated");
-    default: return QStringLiteral("unknown");
+    case grpc::StatusCode::DATA_LOSS:
+        return QStringLiteral("internal");
+    case grpc::StatusCode::UNAVAILABLE:
+        return QStringLiteral("unavailable");
+    case grpc::StatusCode::UNAUTHENTICATED:
+        return QStringLiteral("unauthenticated");
+    default:
+        return QStringLiteral("unknown");
     }
 }
 

@@ -55,7 +55,8 @@ public:
 
 private:
     void encodeMap(const Map &map, google::protobuf::Map<std::string, v1::Value> *out) const;
-    void encodeFilter(const QueryDefinition &query, const Filter &filter, v1::StructuredQuery::Filter *out) const;
+    void encodeFilter(const QueryDefinition &query, const Filter &filter,
+                      v1::StructuredQuery::Filter *out) const;
     Value nameValue(const QueryDefinition &query, const Value &value) const;
 
     QString m_database;

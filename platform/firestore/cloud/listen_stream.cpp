@@ -113,9 +113,9 @@ bool retryable(grpc::StatusCode code)
 } // namespace
 
 ListenStream::ListenStream(std::shared_ptr<v1::Firestore::Stub> stub, FirestoreProtoCodec codec,
-                           v1::Target target, ContextFactory contextFactory,
-                           int reconnectInitialMs, int reconnectMaxMs,
-                           SnapshotCallback onSnapshot, ErrorCallback onError, QObject *parent)
+                           v1::Target target, ContextFactory contextFactory, int reconnectInitialMs,
+                           int reconnectMaxMs, SnapshotCallback onSnapshot, ErrorCallback onError,
+                           QObject *parent)
     : QObject(parent)
     , m_stub(std::move(stub))
     , m_codec(std::move(codec))
@@ -243,9 +243,10 @@ void ListenStream::handleResponse(const v1::ListenResponse &response)
         case v1::TargetChange::REMOVE: {
             const grpc::Status cause(grpc::StatusCode(change.cause().code()),
                                      change.cause().message());
-            fail(cause.ok() ? FirestoreException(QStringLiteral("internal"),
-                                                 QStringLiteral("The server removed the listen target"))
-                            : FirestoreProtoCodec::errorFromStatus(cause));
+            fail(cause.ok()
+                     ? FirestoreException(QStringLiteral("internal"),
+                                          QStringLiteral("The server removed the listen target"))
+                     : FirestoreProtoCodec::errorFromStatus(cause));
             break;
         }
         case v1::TargetChange::CURRENT:
@@ -273,13 +274,13 @@ void ListenStream::handleResponse(const v1::ListenResponse &response)
         break;
     }
     case v1::ListenResponse::kDocumentDelete:
-        m_documents.remove(m_codec.documentPath(QString::fromStdString(
-            response.document_delete().document())));
+        m_documents.remove(
+            m_codec.documentPath(QString::fromStdString(response.document_delete().document())));
         break;
     case v1::ListenResponse::kDocumentRemove:
         if (concernsUs(response.document_remove().removed_target_ids())) {
-            m_documents.remove(m_codec.documentPath(QString::fromStdString(
-                response.document_remove().document())));
+            m_documents.remove(m_codec.documentPath(
+                QString::fromStdString(response.document_remove().document())));
         }
         break;
     case v1::ListenResponse::kFilter:

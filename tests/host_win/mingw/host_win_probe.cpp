@@ -89,8 +89,7 @@ protected:
         Win32Window::OnWindowDestroyed();
     }
 
-    LRESULT HandleWindowMessage(HWND window, UINT message, WPARAM wparam,
-                                LPARAM lparam) override
+    LRESULT HandleWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override
     {
         if (message == WM_DESTROY)
             events.push_back("wm-destroy " + std::to_string(numberOf(window)));
@@ -129,21 +128,18 @@ HRESULT WINAPI recordSetAttribute(HWND window, DWORD attribute, LPCVOID data, DW
     return systemSetAttribute ? systemSetAttribute(window, attribute, data, size) : S_OK;
 }
 
-bool redirectImport(const char *library, const char *function, void *replacement,
-                    void **original)
+bool redirectImport(const char *library, const char *function, void *replacement, void **original)
 {
     auto *base = reinterpret_cast<BYTE *>(GetModuleHandleW(nullptr));
     const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
     const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY &imports
-        = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    auto *descriptor = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(base
-                                                                   + imports.VirtualAddress);
+    const IMAGE_DATA_DIRECTORY &imports = nt->OptionalHeader
+                                              .DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    auto *descriptor = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress);
     for (; descriptor->Name; ++descriptor) {
         if (_stricmp(reinterpret_cast<const char *>(base + descriptor->Name), library) != 0)
             continue;
-        auto *names = reinterpret_cast<IMAGE_THUNK_DATA *>(base
-                                                           + descriptor->OriginalFirstThunk);
+        auto *names = reinterpret_cast<IMAGE_THUNK_DATA *>(base + descriptor->OriginalFirstThunk);
         auto *slots = reinterpret_cast<IMAGE_THUNK_DATA *>(base + descriptor->FirstThunk);
         for (; names->u1.AddressOfData; ++names, ++slots) {
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
@@ -157,8 +153,7 @@ bool redirectImport(const char *library, const char *function, void *replacement
                            &protection);
             *original = reinterpret_cast<void *>(slots->u1.Function);
             slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
-            VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), protection,
-                           &protection);
+            VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), protection, &protection);
             return true;
         }
     }
@@ -184,8 +179,7 @@ void setThemeValue(const std::string &state)
         return;
     if (state == "text") {
         const wchar_t text[] = L"0";
-        RegSetKeyValueW(HKEY_CURRENT_USER, kThemeKey, kLightThemeValue, REG_SZ, text,
-                        sizeof(text));
+        RegSetKeyValueW(HKEY_CURRENT_USER, kThemeKey, kLightThemeValue, REG_SZ, text, sizeof(text));
         return;
     }
     const DWORD value = std::stoul(state);
@@ -197,8 +191,8 @@ void printAttributeCalls(const char *phase, HWND window)
 {
     std::printf("%s calls=%zu\n", phase, attributeCalls.size());
     for (const AttributeCall &call : attributeCalls) {
-        std::printf("%s attribute=%lu value=%ld size=%lu own-window=%d\n", phase,
-                    call.attribute, call.value, call.size, call.window == window ? 1 : 0);
+        std::printf("%s attribute=%lu value=%ld size=%lu own-window=%d\n", phase, call.attribute,
+                    call.value, call.size, call.window == window ? 1 : 0);
     }
     attributeCalls.clear();
 }
@@ -215,8 +209,7 @@ int geometryCase(int argc, char **argv)
     const Win32Window::Size size{static_cast<unsigned>(std::stoul(argv[4])),
                                  static_cast<unsigned>(std::stoul(argv[5]))};
     const bool opened = window.OpenTopLevel(L"probe", origin, size);
-    std::printf("opened %d visible %d\n", opened ? 1 : 0,
-                IsWindowVisible(window.handle()) ? 1 : 0);
+    std::printf("opened %d visible %d\n", opened ? 1 : 0, IsWindowVisible(window.handle()) ? 1 : 0);
     printRect("rect", window.handle());
     return 0;
 }
@@ -325,8 +318,7 @@ int consoleCase()
     std::printf("printf-after\n");
     std::cout << "cout-after" << std::endl;
     std::fprintf(stderr, "stderr-after\n");
-    const std::string line = std::string("console-window ")
-                             + (GetConsoleWindow() ? "1" : "0");
+    const std::string line = std::string("console-window ") + (GetConsoleWindow() ? "1" : "0");
     StandInLog(line.c_str());
     return 0;
 }
@@ -359,8 +351,8 @@ int spawnCase(int argc, char **argv)
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &process)) {
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
         std::printf("error cannot start %lu\n", GetLastError());
         return 2;
     }
@@ -425,8 +417,7 @@ int resourcesCase(int argc, char **argv)
             const BYTE *entry = data + 6 + i * 14;
             const WORD id = *reinterpret_cast<const WORD *>(entry + 12);
             HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(id), RT_ICON);
-            const auto *bytes = static_cast<const BYTE *>(
-                LockResource(LoadResource(module, image)));
+            const auto *bytes = static_cast<const BYTE *>(LockResource(LoadResource(module, image)));
             const bool png = bytes && std::memcmp(bytes, "\x89PNG", 4) == 0;
             unsigned width = 0;
             unsigned height = 0;
@@ -446,8 +437,7 @@ int resourcesCase(int argc, char **argv)
 
     HRSRC manifest = FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST);
     if (manifest) {
-        const auto *text = static_cast<const char *>(
-            LockResource(LoadResource(module, manifest)));
+        const auto *text = static_cast<const char *>(LockResource(LoadResource(module, manifest)));
         std::printf("manifest %s\n",
                     hex(std::string(text, SizeofResource(module, manifest))).c_str());
     } else {
@@ -465,11 +455,11 @@ int resourcesCase(int argc, char **argv)
     VS_FIXEDFILEINFO *fixed = nullptr;
     UINT length = 0;
     if (VerQueryValueW(block.data(), L"\\", reinterpret_cast<void **>(&fixed), &length)) {
-        std::printf("fixed file=%u.%u.%u.%u product=%u.%u.%u.%u\n",
-                    HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
-                    HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS),
-                    HIWORD(fixed->dwProductVersionMS), LOWORD(fixed->dwProductVersionMS),
-                    HIWORD(fixed->dwProductVersionLS), LOWORD(fixed->dwProductVersionLS));
+        std::printf("fixed file=%u.%u.%u.%u product=%u.%u.%u.%u\n", HIWORD(fixed->dwFileVersionMS),
+                    LOWORD(fixed->dwFileVersionMS), HIWORD(fixed->dwFileVersionLS),
+                    LOWORD(fixed->dwFileVersionLS), HIWORD(fixed->dwProductVersionMS),
+                    LOWORD(fixed->dwProductVersionMS), HIWORD(fixed->dwProductVersionLS),
+                    LOWORD(fixed->dwProductVersionLS));
     }
     struct Translation
     {
@@ -482,8 +472,8 @@ int resourcesCase(int argc, char **argv)
         std::printf("translation missing\n");
         return 0;
     }
-    const wchar_t *names[] = {L"CompanyName", L"FileDescription", L"FileVersion",
-                              L"InternalName", L"OriginalFilename", L"ProductName",
+    const wchar_t *names[] = {L"CompanyName",   L"FileDescription",  L"FileVersion",
+                              L"InternalName",  L"OriginalFilename", L"ProductName",
                               L"ProductVersion"};
     for (const wchar_t *name : names) {
         wchar_t query[128];

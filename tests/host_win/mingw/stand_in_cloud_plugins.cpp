@@ -10,9 +10,9 @@ namespace {
 
 void record(const char *plugin, VeltoraPluginRegistrarRef registrar)
 {
-    StandInLog((std::string("plugin-entry ") + plugin + " registrar="
-                + StandInRegistrarName(registrar))
-                   .c_str());
+    StandInLog(
+        (std::string("plugin-entry ") + plugin + " registrar=" + StandInRegistrarName(registrar))
+            .c_str());
 }
 
 } // namespace

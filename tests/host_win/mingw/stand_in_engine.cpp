@@ -110,8 +110,8 @@ void drawFrame(VeltoraViewControllerState *controller)
     TextOutW(dc, 16, 16, label.c_str(), static_cast<int>(label.size()));
     ReleaseDC(view, dc);
 
-    logLine("frame " + std::to_string(controller->frames) + " root-visible="
-            + std::to_string(IsWindowVisible(root) ? 1 : 0));
+    logLine("frame " + std::to_string(controller->frames)
+            + " root-visible=" + std::to_string(IsWindowVisible(root) ? 1 : 0));
 
     VeltoraEngineState *engine = controller->engine;
     if (!engine->nextFrameCallback)
@@ -127,8 +127,8 @@ void drawFrame(VeltoraViewControllerState *controller)
     wchar_t title[256] = {};
     GetWindowTextW(root, title, 256);
     const bool visible = IsWindowVisible(root);
-    logLine("callback-ran root-visible=" + std::to_string(visible ? 1 : 0) + " rect="
-            + std::to_string(frame.left) + "," + std::to_string(frame.top) + ","
+    logLine("callback-ran root-visible=" + std::to_string(visible ? 1 : 0)
+            + " rect=" + std::to_string(frame.left) + "," + std::to_string(frame.top) + ","
             + std::to_string(frame.right - frame.left) + ","
             + std::to_string(frame.bottom - frame.top) + " title=" + wideHex(title)
             + " view-parent-is-root=" + std::to_string(GetParent(view) == root ? 1 : 0));
@@ -241,8 +241,7 @@ VeltoraPluginRegistrarRef VeltoraEngineGetRegistrarForPlugin(VeltoraEngineRef en
     return engine->registrars.back().get();
 }
 
-VeltoraViewControllerRef VeltoraViewControllerCreate(int width, int height,
-                                                     VeltoraEngineRef engine)
+VeltoraViewControllerRef VeltoraViewControllerCreate(int width, int height, VeltoraEngineRef engine)
 {
     if (enabled("VELTORA_STANDIN_REFUSE_VIEW")) {
         logLine("controller-refused");
@@ -253,8 +252,7 @@ VeltoraViewControllerRef VeltoraViewControllerCreate(int width, int height,
     controller->engine = engine;
     // The view starts in a hidden window of its own until the host adopts it.
     controller->parking = CreateWindowExW(0, kViewClass, L"", WS_POPUP, 0, 0, width, height,
-                                          nullptr, nullptr, GetModuleHandleW(nullptr),
-                                          nullptr);
+                                          nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     controller->view.window = CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE, 0, 0,
                                               width, height, controller->parking, nullptr,
                                               GetModuleHandleW(nullptr), nullptr);

@@ -7,7 +7,7 @@
 
 extern "C" void UrlLauncherPluginRegisterWithRegistrar(VeltoraPluginRegistrarRef registrar)
 {
-    StandInLog((std::string("plugin-entry UrlLauncherPlugin registrar=")
-                + StandInRegistrarName(registrar))
-                   .c_str());
+    StandInLog(
+        (std::string("plugin-entry UrlLauncherPlugin registrar=") + StandInRegistrarName(registrar))
+            .c_str());
 }

@@ -45,10 +45,10 @@ protected:
 
     void TearDown() override
     {
-        for (const QString &title : {PanelModule::kAdmins, PanelModule::kGuide,
-                                     PanelModule::kPromoCodes, PanelModule::kFeatures,
-                                     PanelModule::kTasks, PanelModule::kStaffChat,
-                                     PanelModule::kStorefront})
+        for (const QString &title :
+             {PanelModule::kAdmins, PanelModule::kGuide, PanelModule::kPromoCodes,
+              PanelModule::kFeatures, PanelModule::kTasks, PanelModule::kStaffChat,
+              PanelModule::kStorefront})
             AdminDashboard::unregisterScreen(title);
         DashboardFixture::TearDown();
     }
@@ -75,9 +75,11 @@ protected:
 
     QString addTask(const QString &target, const QString &title)
     {
-        return QCoro::waitFor(staff::StaffTaskStore::add(
-            {.targetUid = target, .senderUid = QStringLiteral("boss"),
-             .senderName = QStringLiteral("Mehmet"), .title = title, .description = {}}));
+        return QCoro::waitFor(staff::StaffTaskStore::add({.targetUid = target,
+                                                          .senderUid = QStringLiteral("boss"),
+                                                          .senderName = QStringLiteral("Mehmet"),
+                                                          .title = title,
+                                                          .description = {}}));
     }
 
     QString uid;
@@ -107,8 +109,8 @@ TEST_F(StaffRoleChangeTest, TasksFollowThePromotionOnTheSameScreen)
     ASSERT_EQ(dashboard->contentScreen(), kept.data());
     EXPECT_EQ(view->header()->title(), QStringLiteral("Görev Takibi"));
     ASSERT_TRUE(waitFor([&] { return view->tasks()->rowCount() == 2; }));
-    EXPECT_EQ(taskTitles(view), QStringList({QStringLiteral("Başkasının görevi"),
-                                             QStringLiteral("Kendi görevim")}));
+    EXPECT_EQ(taskTitles(view),
+              QStringList({QStringLiteral("Başkasının görevi"), QStringLiteral("Kendi görevim")}));
 
     changeProfile({{QStringLiteral("role"), QStringLiteral("admin")}}, QStringLiteral("admin"));
     ASSERT_EQ(dashboard->contentScreen(), kept.data());
@@ -171,8 +173,7 @@ TEST_F(StaffRoleChangeTest, TheChatKeepsTheTypedAnswerAndFollowsTheRole)
     EXPECT_TRUE(noticeShown);
     view->sendAdminMessage();
     ASSERT_TRUE(markerDelivered(db()));
-    EXPECT_EQ(QCoro::waitFor(db()->collection(staff::StaffChatStore::kCollection).get()).size(),
-              2);
+    EXPECT_EQ(QCoro::waitFor(db()->collection(staff::StaffChatStore::kCollection).get()).size(), 2);
     EXPECT_EQ(view->messageField()->text(), QStringLiteral("ikinci cevap"));
 }
 

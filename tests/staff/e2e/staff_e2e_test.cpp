@@ -77,8 +77,8 @@ protected:
         managerWindow = std::make_unique<QWidget>();
         managerWindow->resize(1280, 720);
         auto layout = new QVBoxLayout(managerWindow.get());
-        staffScreen = new AdminManagementView(
-            "yonetici", {managerUid, "mehmet@veltora.test", "Mehmet Demir", "yonetici"});
+        staffScreen = new AdminManagementView("yonetici", {managerUid, "mehmet@veltora.test",
+                                                           "Mehmet Demir", "yonetici"});
         layout->addWidget(staffScreen);
         managerWindow->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(managerWindow.get()));
@@ -191,8 +191,7 @@ TEST_F(StaffEndToEnd, InviteSignInEditResetAndDemote)
 
     // An admin never reaches the staff screen's content.
     adminDashboard()->selectModule(PanelModule::kAdmins);
-    EXPECT_NE(PanelModule::all().at(adminDashboard()->selectedIndex()).title,
-              PanelModule::kAdmins);
+    EXPECT_NE(PanelModule::all().at(adminDashboard()->selectedIndex()).title, PanelModule::kAdmins);
     EXPECT_FALSE(qobject_cast<AdminManagementView *>(adminDashboard()->contentScreen()));
 
     // The head manager grants the summary; the admin's sidebar follows.
@@ -208,8 +207,8 @@ TEST_F(StaffEndToEnd, InviteSignInEditResetAndDemote)
     EXPECT_TRUE(waitFor([&] {
         return adminDashboard()
                && adminDashboard()->visibleModules()
-                      == QStringList({PanelModule::kSummary, PanelModule::kQuestions,
-                                      "Duyuru Yönetimi"});
+                      == QStringList(
+                          {PanelModule::kSummary, PanelModule::kQuestions, "Duyuru Yönetimi"});
     }));
     EXPECT_TRUE(waitFor([&] {
         StaffCard *shown = staffScreen->cardOf(uid);
@@ -237,8 +236,7 @@ TEST_F(StaffEndToEnd, InviteSignInEditResetAndDemote)
     EXPECT_TRUE(waitFor([&] { return m_root->currentRule() != Rule::Dashboard; }));
     EXPECT_TRUE(waitFor([&] { return staffScreen->staffModel()->rowOf(uid) < 0; }));
     // The write's answer may come after the listener has dropped the row.
-    EXPECT_TRUE(waitFor(
-        [&] { return test::barText(staffScreen) == AdminManagementView::kDemoted; }))
+    EXPECT_TRUE(waitFor([&] { return test::barText(staffScreen) == AdminManagementView::kDemoted; }))
         << test::barText(staffScreen).toStdString();
     EXPECT_EQ(profile(uid).get("role").toString(), "user");
 }
@@ -259,8 +257,7 @@ TEST_F(StaffEndToEnd, AuditLogShowsRealSignInsInTheirColours)
     auto *viewer = ModalSheet::topmost<AuditLogDialog>(staffScreen);
     ASSERT_TRUE(viewer);
     ASSERT_TRUE(waitFor([&] {
-        return viewer->page() == AuditLogDialog::Page::Log
-               && viewer->logModel()->rowCount() >= 3;
+        return viewer->page() == AuditLogDialog::Page::Log && viewer->logModel()->rowCount() >= 3;
     }));
     viewer->logList()->layoutCards();
     const QColor red(0xEF, 0x44, 0x44);
