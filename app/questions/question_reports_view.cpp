@@ -264,10 +264,10 @@ void QuestionReportsView::deleteReport(const QString &id)
         this, QStringLiteral("Raporu Sil"),
         QStringLiteral("Bu soru raporunu kalıcı olarak silmek istediğinizden emin misiniz?"),
         QStringLiteral("Vazgeç"), QStringLiteral("Sil"), DarkTheme::red());
-    QPointer<QuestionReportsView> self(this);
-    connect(sheet, &ConfirmSheet::answered, this, [self, id](bool yes) -> QCoro::Task<void> {
-        if (!yes)
-            co_return;
+    // The sheet and this connection are gone before the removal answers: the coroutine
+    // takes what it needs as its own parameters, never from the lambda's captures.
+    static const auto removeReport = [](QPointer<QuestionReportsView> self,
+                                        QString id) -> QCoro::Task<void> {
         try {
             co_await QuestionReportStore::remove(id);
             if (self) {
@@ -279,6 +279,11 @@ void QuestionReportsView::deleteReport(const QString &id)
             if (self)
                 TransientMessageBar::showWriteFailed(self, e);
         }
+    };
+    QPointer<QuestionReportsView> self(this);
+    connect(sheet, &ConfirmSheet::answered, this, [self, id](bool yes) {
+        if (yes)
+            removeReport(self, id);
     });
     sheet->open();
 }
