@@ -1,4 +1,6 @@
 #include "announcement_view.h"
+#include "dropdown_steps.h"
+#include "run_task.h"
 #include "broadcast_entry_card.h"
 #include "broadcast_notice_tile.h"
 #include "broadcast_template.h"
@@ -45,23 +47,8 @@ namespace {
 
 using veltora::test::waitFor;
 
-template<typename T>
-T run(QCoro::Task<T> task)
-{
-    return QCoro::waitFor(std::move(task));
-}
-
-void choose(AdminDropdown *dropdown, const QString &value)
-{
-    const QList<AdminDropdown::Item> items = dropdown->items();
-    for (int i = 0; i < items.size(); ++i) {
-        if (items[i].value == value) {
-            emit dropdown->comboBox()->activated(i);
-            return;
-        }
-    }
-    FAIL() << "no entry " << value.toStdString();
-}
+using veltora::test::choose;
+using veltora::test::run;
 
 bool near(const QColor &a, const QColor &b)
 {

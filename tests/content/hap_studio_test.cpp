@@ -1,4 +1,6 @@
 #include "hap_bilgi_yonetim_screen.h"
+#include "dropdown_steps.h"
+#include "run_task.h"
 #include "hap_card_sheet.h"
 #include "hap_deck_grid.h"
 #include "hap_deck_sheet.h"
@@ -53,23 +55,8 @@ namespace {
 
 using veltora::test::waitFor;
 
-template<typename T>
-T run(QCoro::Task<T> task)
-{
-    return QCoro::waitFor(std::move(task));
-}
-
-void choose(AdminDropdown *dropdown, const QString &value)
-{
-    const QList<AdminDropdown::Item> items = dropdown->items();
-    for (int i = 0; i < items.size(); ++i) {
-        if (items[i].value == value) {
-            emit dropdown->comboBox()->activated(i);
-            return;
-        }
-    }
-    FAIL() << "no entry " << value.toStdString();
-}
+using veltora::test::choose;
+using veltora::test::run;
 
 Array cardArray(int count, const QString &prefix = QStringLiteral("Soru"), int answerLength = 0)
 {

@@ -1,4 +1,5 @@
 #include "chat_management_view.h"
+#include "run_task.h"
 #include "chat_message_row.h"
 
 #include "card_list_view.h"
@@ -41,11 +42,7 @@ namespace {
 
 using veltora::test::waitFor;
 
-template<typename T>
-T run(QCoro::Task<T> task)
-{
-    return QCoro::waitFor(std::move(task));
-}
+using veltora::test::run;
 
 /// The moderation screen in a window on a temporary embedded store, with push going to a
 /// local stub that accepts every send.
