@@ -3,7 +3,7 @@
 #include "progress_view.h"
 #include "startup_error_view.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "web_font_loader.h"
 
 #include "admin_auth_service.h"
@@ -48,7 +48,7 @@ QWidget *AppMain::run(QWidget *view, const RootViews &views)
     // for its own texts (pickers, standard tooltips); the panel's texts are Turkish.
     Settings::ensureIdentity();
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        DarkTheme::apply(*application);
+        Theme::apply(*application);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     auto *fonts = new WebFontLoader(view);
     fonts->start();

@@ -9,7 +9,7 @@
 #include "user_profile.h"
 
 #include "admin_dashboard.h"
-#include "dark_theme.h"
+#include "theme.h"
 
 #include "auth.h"
 #include "firestore.h"
@@ -30,7 +30,7 @@ MyApp::MyApp(const RootViews &views, const PeriodicTimerFactory &timers, QWidget
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, DarkTheme::background());
+    pal.setColor(QPalette::Window, Theme::background());
     setPalette(pal);
 
     if (!m_views.loginScreen) {

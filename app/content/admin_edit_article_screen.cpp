@@ -7,7 +7,7 @@
 #include "blog_article.h"
 #include "blog_article_store.h"
 #include "blog_style.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "error_text.h"
 #include "material_icon.h"
 #include "progress_ring.h"
@@ -56,13 +56,13 @@ AdminEditArticleScreen::AdminEditArticleScreen(const QString &articleId, const Q
 
     auto bar = new QHBoxLayout;
     bar->setSpacing(12);
-    m_back = BlogStyle::iconButton(QStringLiteral("arrow_back"), DarkTheme::text(),
+    m_back = BlogStyle::iconButton(QStringLiteral("arrow_back"), Theme::text(),
                                    QStringLiteral("Geri"), this);
     m_back->setIconSize(QSize(24, 24));
     m_pageTitle = QuestionFormStyle::label(articleId.isEmpty()
                                                ? QStringLiteral("Yeni Makale Oluştur")
                                                : QStringLiteral("Makaleyi Düzenle"),
-                                           DarkTheme::text(), 22, QFont::ExtraBold, this);
+                                           Theme::text(), 22, QFont::ExtraBold, this);
     m_save = new AdminPrimaryButton({.label = QStringLiteral("KAYDET"),
                                      .icon = QStringLiteral("save"),
                                      .onPressed = [this] { saveArticle(); },
@@ -74,7 +74,7 @@ AdminEditArticleScreen::AdminEditArticleScreen(const QString &articleId, const Q
     bar->addWidget(m_save);
     column->addLayout(bar);
 
-    m_error = QuestionFormStyle::label(QString(), DarkTheme::red(), 13, QFont::Bold, this);
+    m_error = QuestionFormStyle::label(QString(), Theme::red(), 13, QFont::Bold, this);
     m_error->setObjectName(QStringLiteral("articleLoadError"));
     m_error->setWordWrap(true);
     m_error->hide();

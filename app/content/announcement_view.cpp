@@ -10,7 +10,7 @@
 #include "broadcast_store.h"
 #include "broadcast_template.h"
 #include "card_list_view.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "error_text.h"
 #include "fcm_service.h"
 #include "live_list_model.h"
@@ -45,13 +45,13 @@ QWidget *infoTile(const QString &caption, const QString &text, const QColor &acc
     tile->setAttribute(Qt::WA_StyledBackground);
     tile->setStyleSheet(QStringLiteral("#broadcastInfoTile { background: %1; border: 1px solid %2;"
                                        " border-radius: 18px; }")
-                            .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(accent, 0.08)),
-                                 QuestionFormStyle::rgba(DarkTheme::withOpacity(accent, 0.4))));
+                            .arg(Theme::css(Theme::withOpacity(accent, 0.08)),
+                                 Theme::css(Theme::withOpacity(accent, 0.4))));
     auto column = new QVBoxLayout(tile);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(6);
     column->addWidget(QuestionFormStyle::label(caption, accent, 12, QFont::ExtraBold, tile));
-    column->addWidget(QuestionFormStyle::label(text, DarkTheme::text(), 18, QFont::Bold, tile));
+    column->addWidget(QuestionFormStyle::label(text, Theme::text(), 18, QFont::Bold, tile));
     return tile;
 }
 
@@ -129,10 +129,10 @@ QWidget *AnnouncementView::buildHeaderRow()
     m_headerGrid->setSpacing(16);
     m_notice = new BroadcastNoticeTile(holder);
     m_headerTiles = {infoTile(QStringLiteral("KULLANICI YÖNETİMİ"),
-                              QStringLiteral("1,240 Aktif Üye"), DarkTheme::blue(), holder),
+                              QStringLiteral("1,240 Aktif Üye"), Theme::blue(), holder),
                      m_notice,
                      infoTile(QStringLiteral("ADMİN YÖNETİMİ"),
-                              QStringLiteral("4 Yetkili Çevrimiçi"), AdminPalette::purple(),
+                              QStringLiteral("4 Yetkili Çevrimiçi"), Theme::purple(),
                               holder)};
     return holder;
 }
@@ -144,19 +144,19 @@ QWidget *AnnouncementView::buildForm()
     card->setAttribute(Qt::WA_StyledBackground);
     card->setStyleSheet(
         QStringLiteral("#broadcastFormCard { background: %1; border-radius: 24px; }")
-            .arg(QuestionFormStyle::rgba(DarkTheme::surface())));
+            .arg(Theme::css(Theme::surface())));
     auto column = new QVBoxLayout(card);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
     column->addWidget(QuestionFormStyle::label(QStringLiteral("YENİ YAYIN OLUŞTUR"),
-                                               DarkTheme::text(), 16, QFont::ExtraBold, card));
+                                               Theme::text(), 16, QFont::ExtraBold, card));
 
     auto templates = new QWidget(card);
     auto templateColumn = new QVBoxLayout(templates);
     templateColumn->setContentsMargins(0, 0, 0, 0);
     templateColumn->setSpacing(8);
     templateColumn->addWidget(QuestionFormStyle::label(QStringLiteral("HIZLI BİLDİRİM ŞABLONLARI"),
-                                                       DarkTheme::textTertiary(), 11,
+                                                       Theme::textTertiary(), 11,
                                                        QFont::ExtraBold, templates));
     auto chips = new QGridLayout;
     chips->setSpacing(8);
@@ -286,25 +286,25 @@ QWidget *AnnouncementView::buildLiveSection()
     m_liveSection->setAttribute(Qt::WA_StyledBackground);
     m_liveSection->setStyleSheet(
         QStringLiteral("#broadcastLiveSection { background: %1; border-radius: 24px; }")
-            .arg(QuestionFormStyle::rgba(DarkTheme::surface())));
+            .arg(Theme::css(Theme::surface())));
     m_liveSection->setMinimumHeight(600);
     auto column = new QVBoxLayout(m_liveSection);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
     column->addWidget(QuestionFormStyle::label(QStringLiteral("YAYINDAKİ CANLI İÇERİKLER"),
-                                               DarkTheme::text(), 16, QFont::ExtraBold,
+                                               Theme::text(), 16, QFont::ExtraBold,
                                                m_liveSection));
     m_urgentList = buildLiveList(m_urgentModel, BroadcastStore::kUrgentAlerts,
-                                 QStringLiteral("bolt"), DarkTheme::red(), false);
+                                 QStringLiteral("bolt"), Theme::red(), false);
     m_announcementList = buildLiveList(m_announcementModel, BroadcastStore::kAnnouncements,
-                                       QStringLiteral("campaign"), DarkTheme::blue(), true);
+                                       QStringLiteral("campaign"), Theme::blue(), true);
     const QList<QPair<QString, CardListView *>> lists{{QStringLiteral("Flaş Uyarılar"),
                                                        m_urgentList},
                                                       {QStringLiteral("Ana Sayfa Duyuruları"),
                                                        m_announcementList}};
     for (const auto &[name, list] : lists) {
         column->addWidget(QuestionFormStyle::label(TurkishText::toUpper(name),
-                                                   DarkTheme::textTertiary(), 11, QFont::ExtraBold,
+                                                   Theme::textTertiary(), 11, QFont::ExtraBold,
                                                    m_liveSection));
         column->addWidget(list, 1);
     }
@@ -336,7 +336,7 @@ void AnnouncementView::updateKindRow()
     m_colorMenu->setVisible(m_kind == BroadcastForm::kUrgent);
     m_expiryMenu->setVisible(m_kind == BroadcastForm::kHome);
     m_linkRow->setVisible(m_kind != BroadcastForm::kChat);
-    m_send->setColor(m_kind == BroadcastForm::kUrgent ? DarkTheme::red() : DarkTheme::blue());
+    m_send->setColor(m_kind == BroadcastForm::kUrgent ? Theme::red() : Theme::blue());
 }
 
 void AnnouncementView::setSending(bool sending)

@@ -3,7 +3,7 @@
 #include "admin_text_field.h"
 #include "blog_password.h"
 #include "blog_style.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "error_text.h"
 #include "question_form_style.h"
 #include "transient_message_bar.h"
@@ -39,7 +39,7 @@ BlogAddAuthorDialog::BlogAddAuthorDialog(QWidget *anchor)
     auto intro = QuestionFormStyle::label(
         QStringLiteral("Yazarın e-posta adresini girin. Otomatik belirlenen geçici şifre ile yazar "
                        "ilk girişinde kendi kalıcı şifresini belirlemek zorunda olacaktır."),
-        DarkTheme::textSecondary(), 13, QFont::Normal, host);
+        Theme::textSecondary(), 13, QFont::Normal, host);
     intro->setWordWrap(true);
     content()->addWidget(intro);
 
@@ -83,7 +83,7 @@ BlogAddAuthorDialog::BlogAddAuthorDialog(QWidget *anchor)
         QStringLiteral("Yazar blog sitesine bu şifreyle ilk kez girdiğinde ekranda zorunlu şifre "
                        "değiştirme penceresi açılacak ve yeni şifresini belirlemeden devam "
                        "edemeyecektir."),
-        DarkTheme::textTertiary(), 12, QFont::Normal, host);
+        Theme::textTertiary(), 12, QFont::Normal, host);
     notice->setWordWrap(true);
     content()->addWidget(notice);
 

@@ -5,7 +5,7 @@
 #include "blog_article.h"
 #include "blog_article_store.h"
 #include "blog_style.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "live_list_model.h"
 #include "progress_ring.h"
 #include "question_form_style.h"
@@ -133,7 +133,7 @@ void BlogAnalyticsTab::update()
         line->addWidget(QuestionFormStyle::label(number, BlogStyle::amber(), 20, QFont::Black, row));
         auto texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto titleLabel = QuestionFormStyle::label(title, DarkTheme::text(), 14, QFont::Bold, row);
+        auto titleLabel = QuestionFormStyle::label(title, Theme::text(), 14, QFont::Bold, row);
         titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         texts->addWidget(titleLabel);
         texts->addWidget(

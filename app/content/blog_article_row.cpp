@@ -2,7 +2,7 @@
 
 #include "blog_article.h"
 #include "blog_style.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "question_form_style.h"
 
 #include <QHBoxLayout>
@@ -22,7 +22,7 @@ BlogArticleRow::BlogArticleRow(QWidget *parent)
     row->setSpacing(12);
     auto column = new QVBoxLayout;
     column->setSpacing(8);
-    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 15, QFont::Bold, this);
+    m_title = QuestionFormStyle::label(QString(), Theme::text(), 15, QFont::Bold, this);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(m_title);
     auto badges = new QHBoxLayout;

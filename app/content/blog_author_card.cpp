@@ -1,7 +1,7 @@
 #include "blog_author_card.h"
 
 #include "blog_style.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "question_form_style.h"
 #include "tinted_menu.h"
 #include "turkish_date.h"
@@ -27,25 +27,25 @@ BlogAuthorCard::BlogAuthorCard(QWidget *parent)
     m_initials->setAlignment(Qt::AlignCenter);
     m_initials->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; border-radius: 23px; }")
-            .arg(QuestionFormStyle::rgba(BlogStyle::amber()),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(BlogStyle::amber(), 0.15))));
+            .arg(Theme::css(BlogStyle::amber()),
+                 Theme::css(Theme::withOpacity(BlogStyle::amber(), 0.15))));
     row->addWidget(m_initials, 0, Qt::AlignTop);
 
     auto column = new QVBoxLayout;
     column->setSpacing(6);
     auto nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
-    m_name = QuestionFormStyle::label(QString(), DarkTheme::text(), 16, QFont::Bold, this);
+    m_name = QuestionFormStyle::label(QString(), Theme::text(), 16, QFont::Bold, this);
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_status = QuestionFormStyle::chip(QString(), BlogStyle::green(), this);
     nameRow->addWidget(m_name, 1);
     nameRow->addWidget(m_status, 0);
     column->addLayout(nameRow);
 
-    m_email = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13, QFont::Normal,
+    m_email = QuestionFormStyle::label(QString(), Theme::textSecondary(), 13, QFont::Normal,
                                        this);
     m_email->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_title = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Normal,
+    m_title = QuestionFormStyle::label(QString(), Theme::textTertiary(), 12, QFont::Normal,
                                        this);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(m_email);
@@ -54,9 +54,9 @@ BlogAuthorCard::BlogAuthorCard(QWidget *parent)
     auto facts = new QHBoxLayout;
     facts->setSpacing(12);
     m_password = QuestionFormStyle::chip(QString(), BlogStyle::amber(), this);
-    m_articles = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12, QFont::Bold,
+    m_articles = QuestionFormStyle::label(QString(), Theme::textSecondary(), 12, QFont::Bold,
                                           this);
-    m_created = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Normal,
+    m_created = QuestionFormStyle::label(QString(), Theme::textTertiary(), 12, QFont::Normal,
                                          this);
     facts->addWidget(m_password);
     facts->addWidget(m_articles);
@@ -65,7 +65,7 @@ BlogAuthorCard::BlogAuthorCard(QWidget *parent)
     column->addLayout(facts);
     row->addLayout(column, 1);
 
-    m_menuButton = BlogStyle::iconButton(QStringLiteral("more_vert"), DarkTheme::textSecondary(),
+    m_menuButton = BlogStyle::iconButton(QStringLiteral("more_vert"), Theme::textSecondary(),
                                          QStringLiteral("İşlemler"), this);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menu = new TintedMenu(m_menuButton);
@@ -96,7 +96,7 @@ void BlogAuthorCard::show(const firestore::DocumentSnapshot &doc)
     if (m_author.mustChangePassword)
         setBorderColor(BlogStyle::amber(), 1.5);
     else
-        setBorderColor(DarkTheme::hairline(), 1);
+        setBorderColor(Theme::hairline(), 1);
     buildMenu();
 }
 

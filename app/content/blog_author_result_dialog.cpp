@@ -2,7 +2,7 @@
 
 #include "blog_invitation.h"
 #include "blog_style.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "question_form_style.h"
 
 #include <QHBoxLayout>
@@ -24,11 +24,11 @@ void BlogAuthorResultDialog::addInfoRow(const QString &label, const QString &val
 {
     auto row = new QHBoxLayout;
     row->setSpacing(10);
-    auto name = QuestionFormStyle::label(label, DarkTheme::textTertiary(), 13, QFont::Bold,
+    auto name = QuestionFormStyle::label(label, Theme::textTertiary(), 13, QFont::Bold,
                                          surface());
     name->setMinimumWidth(150);
     auto shown = QuestionFormStyle::label(value,
-                                          isHighlight ? BlogStyle::amber() : DarkTheme::text(),
+                                          isHighlight ? BlogStyle::amber() : Theme::text(),
                                           isHighlight ? 15 : 13,
                                           isHighlight ? QFont::Black : QFont::Normal, surface());
     shown->setWordWrap(true);
@@ -48,7 +48,7 @@ BlogAuthorResultDialog *BlogAuthorResultDialog::created(QWidget *anchor, const Q
     dialog->addText(QStringLiteral("Aşağıdaki giriş bilgilerini yazara iletebilirsiniz. Yazar "
                                    "siteye ilk girdiğinde güvenliği için kendi şifresini "
                                    "belirleyecektir."),
-                    DarkTheme::textSecondary());
+                    Theme::textSecondary());
     dialog->addInfoRow(QStringLiteral("Giriş Adresi:"), BlogInvitation::blogUrl());
     dialog->addInfoRow(QStringLiteral("E-Posta:"), email);
     dialog->addInfoRow(QStringLiteral("Geçici Şifre:"), password, true);
@@ -70,7 +70,7 @@ BlogAuthorResultDialog *BlogAuthorResultDialog::existing(QWidget *anchor, const 
                         + QStringLiteral("' e-posta adresi sistemde zaten kayıtlı bir kullanıcıya "
                                          "aittir. Bu hesap blog yazarlığı kadrosuna dahil "
                                          "edildi."),
-                    DarkTheme::textSecondary());
+                    Theme::textSecondary());
     dialog->addInfoRow(QStringLiteral("Giriş Adresi:"), BlogInvitation::blogUrl());
     dialog->addInfoRow(QStringLiteral("E-Posta:"), email);
     dialog->addInfoRow(QStringLiteral("Şifre Durumu:"),

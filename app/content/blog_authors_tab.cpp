@@ -12,7 +12,7 @@
 #include "blog_style.h"
 #include "card_list_view.h"
 #include "confirm_sheet.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "error_text.h"
 #include "live_list_model.h"
 #include "question_form_style.h"
@@ -182,7 +182,7 @@ QCoro::Task<void> BlogAuthorsTab::resetAuthorTempPassword(BlogAuthor author)
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto note = QuestionFormStyle::label(QStringLiteral("Yazarın bir sonraki girişinde tekrar "
                                                         "şifresini değiştirmesi istenecektir."),
-                                         DarkTheme::textTertiary(), 12, QFont::Normal,
+                                         Theme::textTertiary(), 12, QFont::Normal,
                                          sheet->surface());
     note->setWordWrap(true);
     sheet->body()->insertWidget(2, shown);

@@ -1,7 +1,7 @@
 #include "blog_comment_card.h"
 
 #include "blog_style.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "question_form_style.h"
 #include "turkish_date.h"
 #include "turkish_text.h"
@@ -26,20 +26,20 @@ BlogCommentCard::BlogCommentCard(QWidget *parent)
     m_badge->setAlignment(Qt::AlignCenter);
     m_badge->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; border-radius: 19px; }")
-            .arg(QuestionFormStyle::rgba(BlogStyle::violet()),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(BlogStyle::violet(), 0.15))));
+            .arg(Theme::css(BlogStyle::violet()),
+                 Theme::css(Theme::withOpacity(BlogStyle::violet(), 0.15))));
     row->addWidget(m_badge, 0, Qt::AlignTop);
     auto column = new QVBoxLayout;
     column->setSpacing(4);
     auto head = new QHBoxLayout;
     head->setSpacing(10);
-    m_author = QuestionFormStyle::label(QString(), DarkTheme::text(), 14, QFont::Bold, this);
-    m_time = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Normal, this);
+    m_author = QuestionFormStyle::label(QString(), Theme::text(), 14, QFont::Bold, this);
+    m_time = QuestionFormStyle::label(QString(), Theme::textTertiary(), 12, QFont::Normal, this);
     head->addWidget(m_author);
     head->addWidget(m_time);
     head->addStretch(1);
     column->addLayout(head);
-    m_text = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13, QFont::Normal,
+    m_text = QuestionFormStyle::label(QString(), Theme::textSecondary(), 13, QFont::Normal,
                                       this);
     m_text->setWordWrap(true);
     column->addWidget(m_text);

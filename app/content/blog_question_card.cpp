@@ -1,7 +1,7 @@
 #include "blog_question_card.h"
 
 #include "blog_style.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "question_form_style.h"
 
 #include <QHBoxLayout>
@@ -28,7 +28,7 @@ BlogQuestionCard::BlogQuestionCard(QWidget *parent)
     head->addStretch(1);
     head->addWidget(m_delete);
     column->addLayout(head);
-    m_question = QuestionFormStyle::label(QString(), DarkTheme::text(), 13, QFont::Normal, this);
+    m_question = QuestionFormStyle::label(QString(), Theme::text(), 13, QFont::Normal, this);
     m_question->setWordWrap(true);
     column->addWidget(m_question);
     m_write = BlogStyle::outlinedButton(QStringLiteral("Bu Konuda Makale Yaz"),

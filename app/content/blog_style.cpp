@@ -1,6 +1,6 @@
 #include "blog_style.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "question_form_style.h"
 
@@ -17,9 +17,9 @@ void BlogStyle::setChipColor(QLabel *chip, const QColor &color)
     chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
                                        " border: 1px solid %3; border-radius: 8px;"
                                        " padding: 3px 8px; }")
-                            .arg(QuestionFormStyle::rgba(color),
-                                 QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.15)),
-                                 QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.3))));
+                            .arg(Theme::css(color),
+                                 Theme::css(Theme::withOpacity(color, 0.15)),
+                                 Theme::css(Theme::withOpacity(color, 0.3))));
 }
 
 QToolButton *BlogStyle::iconButton(const QString &icon, const QColor &color, const QString &toolTip,
@@ -44,9 +44,9 @@ QPushButton *BlogStyle::outlinedButton(const QString &text, const QString &icon,
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 10px; padding: 7px 12px; font-weight: 700; }")
-            .arg(QuestionFormStyle::rgba(color),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.10)),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.45))));
+            .arg(Theme::css(color),
+                 Theme::css(Theme::withOpacity(color, 0.10)),
+                 Theme::css(Theme::withOpacity(color, 0.45))));
     return button;
 }
 

@@ -1,7 +1,7 @@
 #include "blog_subscriber_row.h"
 
 #include "blog_style.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "question_form_style.h"
 
@@ -22,9 +22,9 @@ BlogSubscriberRow::BlogSubscriberRow(QWidget *parent)
     auto icon = new QLabel(this);
     icon->setPixmap(
         MaterialIcon::icon(QStringLiteral("mail"), BlogStyle::cyan(), 16).pixmap(16, 16));
-    m_label = QuestionFormStyle::label(QString(), DarkTheme::text(), 13, QFont::Normal, this);
+    m_label = QuestionFormStyle::label(QString(), Theme::text(), 13, QFont::Normal, this);
     m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_copy = BlogStyle::iconButton(QStringLiteral("content_copy"), DarkTheme::textSecondary(),
+    m_copy = BlogStyle::iconButton(QStringLiteral("content_copy"), Theme::textSecondary(),
                                    QStringLiteral("E-postayı Kopyala"), this);
     row->addWidget(icon);
     row->addWidget(m_label, 1);

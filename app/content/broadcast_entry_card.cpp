@@ -1,6 +1,6 @@
 #include "broadcast_entry_card.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "question_form_style.h"
 
@@ -26,19 +26,19 @@ BroadcastEntryCard::BroadcastEntryCard(const QString &icon, const QColor &accent
     row->setSpacing(12);
     auto glyph = new QLabel(MaterialIcon::glyph(icon), this);
     glyph->setFont(MaterialIcon::font(22));
-    glyph->setStyleSheet(QStringLiteral("color: %1;").arg(QuestionFormStyle::rgba(accent)));
+    glyph->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(accent)));
     row->addWidget(glyph, 0, Qt::AlignTop);
 
     auto column = new QVBoxLayout;
     column->setSpacing(4);
     auto heading = new QHBoxLayout;
-    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 14, QFont::Bold, this);
+    m_title = QuestionFormStyle::label(QString(), Theme::text(), 14, QFont::Bold, this);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_time = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Bold, this);
+    m_time = QuestionFormStyle::label(QString(), Theme::textTertiary(), 12, QFont::Bold, this);
     heading->addWidget(m_title, 1);
     heading->addWidget(m_time);
     column->addLayout(heading);
-    m_text = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13, QFont::Normal,
+    m_text = QuestionFormStyle::label(QString(), Theme::textSecondary(), 13, QFont::Normal,
                                       this);
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -54,13 +54,13 @@ BroadcastEntryCard::BroadcastEntryCard(const QString &icon, const QColor &accent
         m_extend->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
                            " border-radius: 8px; padding: 4px 10px; font-weight: 700; }")
-                .arg(QuestionFormStyle::rgba(accent),
-                     QuestionFormStyle::rgba(DarkTheme::withOpacity(accent, 0.12))));
+                .arg(Theme::css(accent),
+                     Theme::css(Theme::withOpacity(accent, 0.12))));
         actions->addWidget(m_extend);
         connect(m_extend, &QPushButton::clicked, this, [this] { emit extendRequested(m_id); });
     }
     m_delete = new QToolButton(this);
-    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete_outline"), DarkTheme::red(), 18));
+    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete_outline"), Theme::red(), 18));
     m_delete->setAutoRaise(true);
     m_delete->setToolTip(QStringLiteral("Yayını Kaldır"));
     m_delete->setCursor(Qt::PointingHandCursor);
@@ -141,8 +141,8 @@ void BroadcastEntryCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(DarkTheme::withOpacity(m_accent, 0.35), 1));
-    painter.setBrush(DarkTheme::withOpacity(m_accent, 0.06));
+    painter.setPen(QPen(Theme::withOpacity(m_accent, 0.35), 1));
+    painter.setBrush(Theme::withOpacity(m_accent, 0.06));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }
 

@@ -3,7 +3,7 @@
 #include "capital_mark_room.h"
 
 #include "broadcast_entry_card.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "question_form_style.h"
 
@@ -20,7 +20,7 @@ using questions::QuestionFormStyle;
 
 BroadcastNoticeTile::BroadcastNoticeTile(QWidget *parent)
     : QWidget(parent)
-    , m_accent(QuestionFormStyle::amber())
+    , m_accent(Theme::amber())
 {
     setObjectName(QStringLiteral("broadcastNoticeTile"));
     setCursor(Qt::PointingHandCursor);
@@ -28,14 +28,14 @@ BroadcastNoticeTile::BroadcastNoticeTile(QWidget *parent)
     column->setContentsMargins(20, 16, 16, 16);
     column->setSpacing(6);
     auto heading = new QHBoxLayout;
-    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 13, QFont::ExtraBold, this);
+    m_title = QuestionFormStyle::label(QString(), Theme::text(), 13, QFont::ExtraBold, this);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     heading->addWidget(m_title, 1);
     m_unfold = new QLabel(MaterialIcon::glyph(QStringLiteral("unfold_more")), this);
     m_unfold->setFont(MaterialIcon::font(18));
     heading->addWidget(m_unfold);
     column->addLayout(heading);
-    m_text = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13, QFont::Normal,
+    m_text = QuestionFormStyle::label(QString(), Theme::textSecondary(), 13, QFont::Normal,
                                       this);
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -60,16 +60,16 @@ void BroadcastNoticeTile::showAnnouncement(
     if (!announcement) {
         m_fullTitle = QStringLiteral("ADMİN PANELİ");
         m_fullText = QStringLiteral("Şu an için yeni bir ekip duyurusu bulunmuyor.");
-        m_accent = QuestionFormStyle::amber();
+        m_accent = Theme::amber();
     } else {
         m_fullTitle = announcement->get(QStringLiteral("title"))
                           .toString(QStringLiteral("EKİP DUYURUSU"));
         m_fullText = announcement->get(QStringLiteral("text")).toString();
         m_accent = announcement->get(QStringLiteral("color")).toString() == QLatin1String("red")
-                       ? DarkTheme::red()
-                       : QuestionFormStyle::amber();
+                       ? Theme::red()
+                       : Theme::amber();
     }
-    m_unfold->setStyleSheet(QStringLiteral("color: %1;").arg(QuestionFormStyle::rgba(m_accent)));
+    m_unfold->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(m_accent)));
     m_title->setText(m_fullTitle);
     m_text->setText(m_fullText);
     fitTexts();
@@ -148,8 +148,8 @@ void BroadcastNoticeTile::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(DarkTheme::withOpacity(m_accent, 0.5), 1));
-    painter.setBrush(DarkTheme::withOpacity(m_accent, 0.08));
+    painter.setPen(QPen(Theme::withOpacity(m_accent, 0.5), 1));
+    painter.setBrush(Theme::withOpacity(m_accent, 0.08));
     painter.drawRoundedRect(box, 18, 18);
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_accent);

@@ -1,6 +1,6 @@
 #include "bulk_video_import_dialog.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "error_text.h"
 #include "material_icon.h"
 #include "network_image.h"
@@ -33,7 +33,7 @@ EditDialog::Params dialogParams()
     params.submitLabel = QStringLiteral("Tümünü Ekle");
     params.busyLabel = QStringLiteral("Kaydediliyor...");
     params.cancelLabel = QStringLiteral("Kapat");
-    params.submitColor = DarkTheme::green();
+    params.submitColor = Theme::green();
     params.width = 750;
     return params;
 }
@@ -50,7 +50,7 @@ BulkVideoImportDialog::BulkVideoImportDialog(QWidget *anchor)
 
     content()->addWidget(
         QuestionFormStyle::label(QStringLiteral("Her satıra bir YouTube linki yapıştırın:"),
-                                 DarkTheme::textSecondary(), 13, QFont::Bold, surface()));
+                                 Theme::textSecondary(), 13, QFont::Bold, surface()));
     m_links = new QPlainTextEdit(surface());
     m_links->setObjectName(QStringLiteral("bulkLinks"));
     m_links->setPlaceholderText(QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ\n"
@@ -68,19 +68,19 @@ BulkVideoImportDialog::BulkVideoImportDialog(QWidget *anchor)
                                           " border: none; border-radius: 12px;"
                                           " padding: 12px 18px; font-weight: 800; }"
                                           " QPushButton:disabled { background: %2; }")
-                               .arg(QuestionFormStyle::rgba(kRed),
-                                    QuestionFormStyle::rgba(DarkTheme::withOpacity(kRed, 0.45))));
+                               .arg(Theme::css(kRed),
+                                    Theme::css(Theme::withOpacity(kRed, 0.45))));
     connect(m_fetch, &QPushButton::clicked, this, [this] { fetchBulkVideos(); });
     content()->addWidget(m_fetch);
 
-    m_status = QuestionFormStyle::label(QString(), QuestionFormStyle::amber(), 13, QFont::Bold,
+    m_status = QuestionFormStyle::label(QString(), Theme::amber(), 13, QFont::Bold,
                                         surface());
     m_status->setObjectName(QStringLiteral("bulkStatus"));
     m_status->setWordWrap(true);
     m_status->hide();
     content()->addWidget(m_status);
 
-    m_heading = QuestionFormStyle::label(QString(), DarkTheme::text(), 14, QFont::ExtraBold,
+    m_heading = QuestionFormStyle::label(QString(), Theme::text(), 14, QFont::ExtraBold,
                                          surface());
     m_heading->setObjectName(QStringLiteral("resolvedHeading"));
     m_heading->hide();
@@ -205,7 +205,7 @@ void BulkVideoImportDialog::showResolved()
         layout->addWidget(cover);
         auto texts = new QVBoxLayout;
         texts->setSpacing(2);
-        QLabel *title = QuestionFormStyle::label(video.title, DarkTheme::text(), 13, QFont::Bold,
+        QLabel *title = QuestionFormStyle::label(video.title, Theme::text(), 13, QFont::Bold,
                                                  row);
         title->setMinimumWidth(1);
         title->setText(title->fontMetrics().elidedText(video.title, Qt::ElideRight, 520));
@@ -214,14 +214,14 @@ void BulkVideoImportDialog::showResolved()
         texts->addWidget(
             QuestionFormStyle::label(QStringList{video.instructor, video.subject, video.durationText}
                                          .join(QStringLiteral(" • ")),
-                                     DarkTheme::textSecondary(), 12, QFont::Normal, row));
+                                     Theme::textSecondary(), 12, QFont::Normal, row));
         layout->addLayout(texts, 1);
         auto remove = new QPushButton(row);
         remove->setObjectName(QStringLiteral("removeResolved"));
         remove->setCursor(Qt::PointingHandCursor);
         remove->setFlat(true);
         remove->setToolTip(QStringLiteral("Kaldır"));
-        remove->setIcon(MaterialIcon::icon(QStringLiteral("close"), DarkTheme::red(), 18));
+        remove->setIcon(MaterialIcon::icon(QStringLiteral("close"), Theme::red(), 18));
         connect(remove, &QPushButton::clicked, this, [this, i] {
             if (i < m_resolved.size()) {
                 m_resolved.removeAt(i);

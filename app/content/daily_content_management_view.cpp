@@ -18,7 +18,7 @@
 #include "daily_published_share_tile.h"
 #include "daily_share_dialog.h"
 #include "daily_share_preview_box.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "error_text.h"
 #include "filter_chip_row.h"
 #include "live_list_model.h"
@@ -57,7 +57,7 @@ constexpr int kListSpacing = 12;
 
 QLabel *heading(const QString &text, QWidget *parent)
 {
-    return QuestionFormStyle::label(text, DarkTheme::text(), 15, QFont::ExtraBold, parent);
+    return QuestionFormStyle::label(text, Theme::text(), 15, QFont::ExtraBold, parent);
 }
 
 QWidget *column(QWidget *parent, int spacing)
@@ -139,15 +139,15 @@ QWidget *DailyContentManagementView::buildHeader()
     badge->setAttribute(Qt::WA_StyledBackground);
     badge->setStyleSheet(QStringLiteral("#liveBadge { background: %1; border: 1px solid %2;"
                                         " border-radius: 14px; }")
-                             .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(kLiveGreen, 0.12)),
-                                  QuestionFormStyle::rgba(DarkTheme::withOpacity(kLiveGreen, 0.4))));
+                             .arg(Theme::css(Theme::withOpacity(kLiveGreen, 0.12)),
+                                  Theme::css(Theme::withOpacity(kLiveGreen, 0.4))));
     auto row = new QHBoxLayout(badge);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(8);
     auto dot = new QLabel(badge);
     dot->setFixedSize(8, 8);
     dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
-                           .arg(QuestionFormStyle::rgba(kLiveGreen)));
+                           .arg(Theme::css(kLiveGreen)));
     row->addWidget(dot);
     row->addWidget(
         QuestionFormStyle::label(QStringLiteral("CANLI"), kLiveGreen, 12, QFont::ExtraBold, badge));
@@ -356,7 +356,7 @@ QWidget *DailyContentManagementView::buildShareTab()
                        "aşağıdaki formatta metin oluşturulur. Admin olarak bu metni "
                        "önizleyebilir, kopyalayabilir veya sosyal medyada manuel "
                        "paylaşabilirsiniz."),
-        DarkTheme::textSecondary(), 14, QFont::Normal, howBox);
+        Theme::textSecondary(), 14, QFont::Normal, howBox);
     explanation->setWordWrap(true);
     columnOf(howBox)->addWidget(explanation);
 
@@ -388,14 +388,14 @@ QWidget *DailyContentManagementView::buildShareTab()
             MaterialIcon::icon(QString::fromLatin1(channel.icon), channel.color, 20).pixmap(20, 20));
         icon->setStyleSheet(
             QStringLiteral("background: %1; border-radius: 12px;")
-                .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(channel.color, 0.15))));
+                .arg(Theme::css(Theme::withOpacity(channel.color, 0.15))));
         line->addWidget(icon, 0, Qt::AlignTop);
         auto texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(QuestionFormStyle::label(QString::fromUtf8(channel.name),
-                                                  DarkTheme::text(), 14, QFont::Bold, row));
+                                                  Theme::text(), 14, QFont::Bold, row));
         QLabel *hint = QuestionFormStyle::label(QString::fromUtf8(channel.hint),
-                                                DarkTheme::textTertiary(), 12, QFont::Normal, row);
+                                                Theme::textTertiary(), 12, QFont::Normal, row);
         hint->setWordWrap(true);
         texts->addWidget(hint);
         line->addLayout(texts, 1);
@@ -418,7 +418,7 @@ QWidget *DailyContentManagementView::buildShareTab()
     m_goToForm->setIcon(MaterialIcon::icon(QStringLiteral("edit"), kAccent, 18));
     m_goToForm->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 700;"
                                              " padding: 6px 0; text-align: left; }")
-                                  .arg(QuestionFormStyle::rgba(kAccent)));
+                                  .arg(Theme::css(kAccent)));
     connect(m_goToForm, &QPushButton::clicked, this, [this] { selectTab(CreateTab); });
     m_liveColumn->addWidget(m_goToForm, 0, Qt::AlignLeft);
     m_liveColumn->addStretch(1);
@@ -508,7 +508,7 @@ QWidget *DailyContentManagementView::buildPublishedTab()
     chipScroll->setFixedHeight(m_chips->sizeHint().height() + 14);
     columnOf(box)->addWidget(chipScroll);
 
-    m_publishedError = QuestionFormStyle::label(QString(), DarkTheme::red(), 13, QFont::Bold, box);
+    m_publishedError = QuestionFormStyle::label(QString(), Theme::red(), 13, QFont::Bold, box);
     m_publishedError->setObjectName(QStringLiteral("publishedError"));
     m_publishedError->setWordWrap(true);
     m_publishedError->hide();
@@ -742,7 +742,7 @@ void DailyContentManagementView::showSnack(const QString &text, bool isError)
 {
     TransientMessageBar::Style style;
     style.background = isError ? TransientMessageBar::color(TransientMessageBar::Kind::Error)
-                               : DarkTheme::surface();
+                               : Theme::surface();
     TransientMessageBar::show(this, text, style);
 }
 
@@ -812,7 +812,7 @@ QCoro::Task<void> DailyContentManagementView::runDelete(QString id, QString stor
         QStringLiteral("\"") + storedTitle
             + QStringLiteral("\" kartını silmek istediğinize emin misiniz? Mobil uygulamadan da "
                              "kaldırılır."),
-        QStringLiteral("İPTAL"), QStringLiteral("SİL"), DarkTheme::red());
+        QStringLiteral("İPTAL"), QStringLiteral("SİL"), Theme::red());
     const bool yes = co_await question;
     if (!self || !yes)
         co_return;

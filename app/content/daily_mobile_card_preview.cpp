@@ -1,6 +1,6 @@
 #include "daily_mobile_card_preview.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "question_form_style.h"
 #include "turkish_text.h"
@@ -22,7 +22,7 @@ const QColor kAmber(0xF5, 0x9E, 0x0B);
 /// An icon and a short label in one colour at 70 %.
 QWidget *miniAction(const QString &icon, const QString &label, const QColor &color, QWidget *parent)
 {
-    const QColor faded = DarkTheme::withOpacity(color, 0.7);
+    const QColor faded = Theme::withOpacity(color, 0.7);
     auto box = new QWidget(parent);
     auto row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
@@ -52,18 +52,18 @@ DailyMobileCardPreview::DailyMobileCardPreview(QWidget *parent)
     top->addWidget(m_iconTile);
     auto labels = new QVBoxLayout;
     labels->setSpacing(2);
-    m_category = QuestionFormStyle::label(QString(), DarkTheme::cyan(), 11, QFont::ExtraBold, this);
-    m_tag = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12, QFont::Normal, this);
+    m_category = QuestionFormStyle::label(QString(), Theme::cyan(), 11, QFont::ExtraBold, this);
+    m_tag = QuestionFormStyle::label(QString(), Theme::textSecondary(), 12, QFont::Normal, this);
     labels->addWidget(m_category, 0, Qt::AlignLeft);
     labels->addWidget(m_tag);
     top->addLayout(labels, 1);
     column->addLayout(top);
 
-    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 17, QFont::ExtraBold, this);
+    m_title = QuestionFormStyle::label(QString(), Theme::text(), 17, QFont::ExtraBold, this);
     m_title->setObjectName(QStringLiteral("previewTitle"));
     m_title->setWordWrap(true);
     column->addWidget(m_title);
-    m_body = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13, QFont::Normal,
+    m_body = QuestionFormStyle::label(QString(), Theme::textSecondary(), 13, QFont::Normal,
                                       this);
     m_body->setObjectName(QStringLiteral("previewBody"));
     m_body->setWordWrap(true);
@@ -76,8 +76,8 @@ DailyMobileCardPreview::DailyMobileCardPreview(QWidget *parent)
     m_tipBox->setAttribute(Qt::WA_StyledBackground);
     m_tipBox->setStyleSheet(QStringLiteral("#tipBox { background: %1; border: 1px solid %2;"
                                            " border-radius: 12px; }")
-                                .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(kAmber, 0.10)),
-                                     QuestionFormStyle::rgba(DarkTheme::withOpacity(kAmber, 0.35))));
+                                .arg(Theme::css(Theme::withOpacity(kAmber, 0.10)),
+                                     Theme::css(Theme::withOpacity(kAmber, 0.35))));
     auto tipRow = new QHBoxLayout(m_tipBox);
     tipRow->setContentsMargins(12, 10, 12, 10);
     tipRow->setSpacing(8);
@@ -93,7 +93,7 @@ DailyMobileCardPreview::DailyMobileCardPreview(QWidget *parent)
     auto actions = new QHBoxLayout;
     actions->setSpacing(16);
     actions->addWidget(
-        miniAction(QStringLiteral("favorite"), QStringLiteral("0"), DarkTheme::red(), this));
+        miniAction(QStringLiteral("favorite"), QStringLiteral("0"), Theme::red(), this));
     actions->addWidget(miniAction(QStringLiteral("bookmark"), QStringLiteral("İşaretle"),
                                   QColor(0x22, 0xC5, 0x5E), this));
     actions->addStretch(1);
@@ -109,13 +109,13 @@ void DailyMobileCardPreview::setCard(const Card &card)
     m_iconTile->setPixmap(MaterialIcon::icon(card.icon, card.color, 22).pixmap(22, 22));
     m_iconTile->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 12px;")
-            .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(card.color, 0.15))));
+            .arg(Theme::css(Theme::withOpacity(card.color, 0.15))));
     m_category->setText(TurkishText::toUpper(card.category));
     m_category->setStyleSheet(
         QStringLiteral("color: %1; background: %2; border-radius: 6px;"
                        " padding: 2px 8px;")
-            .arg(QuestionFormStyle::rgba(card.color),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(card.color, 0.15))));
+            .arg(Theme::css(card.color),
+                 Theme::css(Theme::withOpacity(card.color, 0.15))));
     m_tag->setText(card.tag);
     m_title->setText(card.title);
     m_body->setText(card.text);
@@ -123,8 +123,8 @@ void DailyMobileCardPreview::setCard(const Card &card)
     m_shareChip->setStyleSheet(
         QStringLiteral("color: %1; background: %2; border-radius: 10px;"
                        " padding: 4px 12px; font-weight: 700;")
-            .arg(QuestionFormStyle::rgba(card.color),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(card.color, 0.15))));
+            .arg(Theme::css(card.color),
+                 Theme::css(Theme::withOpacity(card.color, 0.15))));
     update();
 }
 
@@ -151,7 +151,7 @@ void DailyMobileCardPreview::paintEvent(QPaintEvent *)
     path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 20, 20);
     painter.fillPath(path, QColor(0x0F, 0x17, 0x2A));
     painter.setPen(
-        QPen(DarkTheme::withOpacity(m_card.color.isValid() ? m_card.color : DarkTheme::cyan(), 0.45),
+        QPen(Theme::withOpacity(m_card.color.isValid() ? m_card.color : Theme::cyan(), 0.45),
              1.5));
     painter.drawPath(path);
 }

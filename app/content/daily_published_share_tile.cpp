@@ -2,7 +2,7 @@
 
 #include "admin_copy_button.h"
 #include "daily_share_preview_box.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "question_form_style.h"
 
@@ -28,7 +28,7 @@ DailyPublishedShareTile::DailyPublishedShareTile(const Params &params, QWidget *
     auto top = new QHBoxLayout;
     top->setSpacing(10);
     top->addWidget(QuestionFormStyle::chip(params.category, params.color, this));
-    QLabel *tag = QuestionFormStyle::label(params.tag, DarkTheme::textSecondary(), 12,
+    QLabel *tag = QuestionFormStyle::label(params.tag, Theme::textSecondary(), 12,
                                            QFont::Normal, this);
     top->addWidget(tag);
     top->addStretch(1);
@@ -40,12 +40,12 @@ DailyPublishedShareTile::DailyPublishedShareTile(const Params &params, QWidget *
     m_delete->setCursor(Qt::PointingHandCursor);
     m_delete->setToolTip(QStringLiteral("Sil"));
     m_delete->setFlat(true);
-    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete"), DarkTheme::red(), 20));
+    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete"), Theme::red(), 20));
     m_delete->setFixedSize(36, 36);
     connect(m_delete, &QPushButton::clicked, this, &DailyPublishedShareTile::deleteRequested);
     top->addWidget(m_delete);
     column->addLayout(top);
-    QLabel *title = QuestionFormStyle::label(params.title, DarkTheme::text(), 15, QFont::Bold, this);
+    QLabel *title = QuestionFormStyle::label(params.title, Theme::text(), 15, QFont::Bold, this);
     title->setWordWrap(true);
     column->addWidget(title);
     auto box = new DailySharePreviewBox(params.shareText, this);
@@ -59,8 +59,8 @@ void DailyPublishedShareTile::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter.fillPath(path, DarkTheme::withOpacity(Qt::white, 0.03));
-    painter.setPen(QPen(DarkTheme::withOpacity(m_params.color, 0.35), 1));
+    painter.fillPath(path, Theme::withOpacity(Qt::white, 0.03));
+    painter.setPen(QPen(Theme::withOpacity(m_params.color, 0.35), 1));
     painter.drawPath(path);
 }
 

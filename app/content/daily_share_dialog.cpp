@@ -2,7 +2,7 @@
 
 #include "admin_copy_button.h"
 #include "daily_share_preview_box.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "question_form_style.h"
 
@@ -17,7 +17,7 @@ namespace veltora::content {
 using questions::QuestionFormStyle;
 
 DailyShareDialog::DailyShareDialog(QWidget *anchor, const QString &shareText)
-    : ModalSheet(anchor, DarkTheme::surface())
+    : ModalSheet(anchor, Theme::surface())
 {
     setObjectName(QStringLiteral("DailyShareDialog"));
     setSurfaceWidth(528);
@@ -27,10 +27,10 @@ DailyShareDialog::DailyShareDialog(QWidget *anchor, const QString &shareText)
     titleRow->setSpacing(10);
     auto icon = new QLabel(surface());
     icon->setPixmap(
-        MaterialIcon::icon(QStringLiteral("share"), DarkTheme::cyan(), 22).pixmap(22, 22));
+        MaterialIcon::icon(QStringLiteral("share"), Theme::cyan(), 22).pixmap(22, 22));
     titleRow->addWidget(icon);
     titleRow->addWidget(QuestionFormStyle::label(QStringLiteral("Paylaşım Metni"),
-                                                 DarkTheme::text(), 18, QFont::ExtraBold, surface()),
+                                                 Theme::text(), 18, QFont::ExtraBold, surface()),
                         1);
     body()->addLayout(titleRow);
 
@@ -54,7 +54,7 @@ DailyShareDialog::DailyShareDialog(QWidget *anchor, const QString &shareText)
     m_close->setFlat(true);
     m_close->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 800;"
                                           " padding: 8px 14px; }")
-                               .arg(QuestionFormStyle::rgba(DarkTheme::textSecondary())));
+                               .arg(Theme::css(Theme::textSecondary())));
     connect(m_close, &QPushButton::clicked, this, &ModalSheet::dismiss);
     actions->addWidget(m_close);
     m_copy = new AdminCopyButton({shareText, QStringLiteral("Panoya kopyalandı! 📋")}, surface());

@@ -4,7 +4,7 @@
 #include "admin_header.h"
 #include "card_list_view.h"
 #include "confirm_sheet.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "error_text.h"
 #include "hap_deck_grid.h"
 #include "hap_deck_sheet.h"
@@ -67,8 +67,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(DarkTheme::hairline(), 1));
-        painter.setBrush(DarkTheme::surface());
+        painter.setPen(QPen(Theme::hairline(), 1));
+        painter.setBrush(Theme::surface());
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
     }
 
@@ -80,7 +80,7 @@ private:
 QPushButton *backArrow(QWidget *parent)
 {
     auto button = new QPushButton(parent);
-    button->setIcon(MaterialIcon::icon(QStringLiteral("arrow_back"), DarkTheme::text(), 22));
+    button->setIcon(MaterialIcon::icon(QStringLiteral("arrow_back"), Theme::text(), 22));
     button->setToolTip(QStringLiteral("Geri"));
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(44, 44);
@@ -93,7 +93,7 @@ QLabel *glyphLabel(const QString &glyph, const QColor &color, int size, QWidget 
 {
     auto label = new QLabel(MaterialIcon::glyph(glyph), parent);
     label->setFont(MaterialIcon::font(size));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(QuestionFormStyle::rgba(color)));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(color)));
     return label;
 }
 
@@ -116,7 +116,7 @@ HapBilgiYonetimScreen::HapBilgiYonetimScreen(QWidget *parent)
                                    .subtitle = QStringLiteral("Bilgi kartı desteleri ve hata "
                                                               "bildirimleri"),
                                    .icon = QStringLiteral("lightbulb"),
-                                   .accentColor = QuestionFormStyle::amber(),
+                                   .accentColor = Theme::amber(),
                                    .tabs = {QStringLiteral("DESTELER"),
                                             QStringLiteral("HATA BİLDİRİMLERİ")}},
                                   studio);
@@ -137,7 +137,7 @@ QWidget *HapBilgiYonetimScreen::buildDeckTab()
     auto column = new QVBoxLayout(tab);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(8);
-    m_unreadable = QuestionFormStyle::label(QString(), DarkTheme::red(), 13, QFont::Bold, tab);
+    m_unreadable = QuestionFormStyle::label(QString(), Theme::red(), 13, QFont::Bold, tab);
     m_unreadable->setObjectName(QStringLiteral("hapUnreadableLine"));
     m_unreadable->hide();
     column->addWidget(m_unreadable);
@@ -180,18 +180,18 @@ QWidget *HapBilgiYonetimScreen::buildExamGroupLevel()
     for (const auto &group : groups) {
         const QString key = group.key;
         auto tile = new StudioTile([this, key] { chooseExamGroup(key); }, page);
-        auto symbol = QuestionFormStyle::label(group.symbol, DarkTheme::text(), 30, QFont::Normal,
+        auto symbol = QuestionFormStyle::label(group.symbol, Theme::text(), 30, QFont::Normal,
                                                tile);
         tile->row()->addWidget(symbol);
         auto texts = new QVBoxLayout;
         texts->setSpacing(4);
         texts->addWidget(
-            QuestionFormStyle::label(group.title, DarkTheme::text(), 18, QFont::ExtraBold, tile));
-        texts->addWidget(QuestionFormStyle::label(group.subtitle, DarkTheme::textSecondary(), 13,
+            QuestionFormStyle::label(group.title, Theme::text(), 18, QFont::ExtraBold, tile));
+        texts->addWidget(QuestionFormStyle::label(group.subtitle, Theme::textSecondary(), 13,
                                                   QFont::Normal, tile));
         tile->row()->addLayout(texts, 1);
         tile->row()->addWidget(
-            glyphLabel(QStringLiteral("arrow_forward_ios"), DarkTheme::textTertiary(), 18, tile));
+            glyphLabel(QStringLiteral("arrow_forward_ios"), Theme::textTertiary(), 18, tile));
         column->addWidget(tile);
         m_groupTiles.append({key, tile});
     }
@@ -255,13 +255,13 @@ QWidget *HapBilgiYonetimScreen::buildDeckLevel()
     m_newDeck->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
                                             " border: none; border-radius: 12px;"
                                             " padding: 12px 18px; font-weight: 800; }")
-                                 .arg(QuestionFormStyle::rgba(DarkTheme::blue())));
+                                 .arg(Theme::css(Theme::blue())));
     connect(m_newDeck, &QPushButton::clicked, this, [this] { openDeckBottomSheet(); });
     tools->addWidget(m_newDeck, 0, Qt::AlignBottom);
     column->addLayout(tools);
 
     m_gridStack = new QStackedWidget(level);
-    m_gridStack->addWidget(new ProgressRing(Qt::transparent, DarkTheme::blue(), m_gridStack));
+    m_gridStack->addWidget(new ProgressRing(Qt::transparent, Theme::blue(), m_gridStack));
     m_grid = new HapDeckGrid(m_gridStack);
     m_gridStack->addWidget(m_grid);
     // In a scroll area: the notice must not set the page's least height.
@@ -422,14 +422,14 @@ void HapBilgiYonetimScreen::rebuildLessons()
             }));
         auto row = new StudioTile([this, lesson] { chooseLesson(lesson); }, list);
         row->row()->addWidget(glyphLabel(style.glyph, style.color, 28, row));
-        auto name = QuestionFormStyle::label(lesson, DarkTheme::text(), 16, QFont::Bold, row);
+        auto name = QuestionFormStyle::label(lesson, Theme::text(), 16, QFont::Bold, row);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->row()->addWidget(name, 1);
         row->row()->addWidget(
             QuestionFormStyle::chip(QString::number(count) + QStringLiteral(" Deste"), style.color,
                                     row));
         row->row()->addWidget(
-            glyphLabel(QStringLiteral("arrow_forward_ios"), DarkTheme::textTertiary(), 18, row));
+            glyphLabel(QStringLiteral("arrow_forward_ios"), Theme::textTertiary(), 18, row));
         m_lessonColumn->insertWidget(m_lessonColumn->count() - 1, row);
         m_lessonRows.append({lesson, row});
     }
@@ -521,7 +521,7 @@ void HapBilgiYonetimScreen::deleteDeck(const HapDeck &deck)
                                     + QString::number(deck.cards.size())
                                     + QStringLiteral(
                                         " kart kalıcı olarak silinecek. Onaylıyor musun?"),
-                                QStringLiteral("İptal"), QStringLiteral("Sil"), DarkTheme::red());
+                                QStringLiteral("İptal"), QStringLiteral("Sil"), Theme::red());
         const bool yes = co_await question;
         if (!yes || !self)
             co_return;

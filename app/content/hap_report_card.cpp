@@ -1,6 +1,6 @@
 #include "hap_report_card.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "question_form_style.h"
 
@@ -24,8 +24,8 @@ QPushButton *actionButton(const QString &text, const QColor &color, QWidget *par
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
                                          " border-radius: 10px; padding: 8px 14px;"
                                          " font-weight: 800; }")
-                              .arg(QuestionFormStyle::rgba(color),
-                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.14))));
+                              .arg(Theme::css(color),
+                                   Theme::css(Theme::withOpacity(color, 0.14))));
     return button;
 }
 
@@ -52,8 +52,8 @@ HapReportCard::HapReportCard(DeckLookup lookup, QWidget *parent)
     missingColumn->setContentsMargins(0, 0, 0, 0);
     missingColumn->setSpacing(8);
     m_missingTitle = wrapped(
-        QuestionFormStyle::label(QString(), DarkTheme::text(), 15, QFont::Bold, missing));
-    m_missingText = wrapped(QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13,
+        QuestionFormStyle::label(QString(), Theme::text(), 15, QFont::Bold, missing));
+    m_missingText = wrapped(QuestionFormStyle::label(QString(), Theme::textSecondary(), 13,
                                                      QFont::Normal, missing));
     missingColumn->addWidget(m_missingTitle);
     missingColumn->addWidget(m_missingText);
@@ -66,14 +66,14 @@ HapReportCard::HapReportCard(DeckLookup lookup, QWidget *parent)
     auto heading = new QHBoxLayout;
     auto glyph = new QLabel(MaterialIcon::glyph(QStringLiteral("error_outline")), found);
     glyph->setFont(MaterialIcon::font(20));
-    glyph->setStyleSheet(QStringLiteral("color: %1;").arg(DarkTheme::red().name()));
+    glyph->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::red().name()));
     heading->addWidget(glyph);
     m_type = wrapped(
-        QuestionFormStyle::label(QString(), DarkTheme::red(), 14, QFont::ExtraBold, found));
+        QuestionFormStyle::label(QString(), Theme::red(), 14, QFont::ExtraBold, found));
     heading->addWidget(m_type, 1);
     column->addLayout(heading);
     m_explanation = wrapped(
-        QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13, QFont::Normal, found));
+        QuestionFormStyle::label(QString(), Theme::textSecondary(), 13, QFont::Normal, found));
     QFont italic = m_explanation->font();
     italic.setItalic(true);
     m_explanation->setFont(italic);
@@ -83,16 +83,16 @@ HapReportCard::HapReportCard(DeckLookup lookup, QWidget *parent)
     divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,20);"));
     column->addWidget(divider);
     m_question = wrapped(
-        QuestionFormStyle::label(QString(), DarkTheme::text(), 13, QFont::Normal, found));
+        QuestionFormStyle::label(QString(), Theme::text(), 13, QFont::Normal, found));
     m_answer = wrapped(
-        QuestionFormStyle::label(QString(), DarkTheme::text(), 13, QFont::Normal, found));
+        QuestionFormStyle::label(QString(), Theme::text(), 13, QFont::Normal, found));
     column->addWidget(m_question);
     column->addWidget(m_answer);
     auto actions = new QHBoxLayout;
     actions->addStretch(1);
-    m_reject = actionButton(QStringLiteral("Reddet"), QuestionFormStyle::amber(), found);
-    m_edit = actionButton(QStringLiteral("Düzenle"), DarkTheme::blue(), found);
-    m_resolve = actionButton(QStringLiteral("Çözüldü"), DarkTheme::green(), found);
+    m_reject = actionButton(QStringLiteral("Reddet"), Theme::amber(), found);
+    m_edit = actionButton(QStringLiteral("Düzenle"), Theme::blue(), found);
+    m_resolve = actionButton(QStringLiteral("Çözüldü"), Theme::green(), found);
     for (QPushButton *button : {m_reject, m_edit, m_resolve})
         actions->addWidget(button);
     column->addLayout(actions);
@@ -145,8 +145,8 @@ void HapReportCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(DarkTheme::hairline(), 1));
-    painter.setBrush(DarkTheme::surface());
+    painter.setPen(QPen(Theme::hairline(), 1));
+    painter.setBrush(Theme::surface());
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
 }
 

@@ -1,6 +1,6 @@
 #include "kart_yonetim_screen.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "error_text.h"
 #include "hap_card_sheet.h"
 #include "hap_deck_store.h"
@@ -90,14 +90,14 @@ public:
         painter->setRenderHint(QPainter::Antialiasing);
         if (index.row() == *m_swipe.row && *m_swipe.offset < 0) {
             painter->setPen(Qt::NoPen);
-            painter->setBrush(DarkTheme::red());
+            painter->setBrush(Theme::red());
             painter->drawRoundedRect(tile, 20, 20);
             MaterialIcon::paint(painter, QRectF(tile.right() - 64, tile.top(), 48, tile.height()),
                                 QStringLiteral("delete"), Qt::white, 28);
             tile.translate(*m_swipe.offset, 0);
         }
-        painter->setPen(QPen(DarkTheme::withOpacity(m_accent, 0.3), 1));
-        painter->setBrush(DarkTheme::surface());
+        painter->setPen(QPen(Theme::withOpacity(m_accent, 0.3), 1));
+        painter->setBrush(Theme::surface());
         painter->drawRoundedRect(QRectF(tile).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
 
         const QRect inner = tile.adjusted(20, 16, -20, -16);
@@ -105,10 +105,10 @@ public:
         const QRect front(inner.left(), inner.top(), inner.width(), half);
         const QRect back(inner.left(), inner.top() + half + 17, inner.width(), half);
         drawSide(painter, front, QStringLiteral("SORU"), card.question, m_accent);
-        painter->setPen(QPen(DarkTheme::hairline(), 1));
+        painter->setPen(QPen(Theme::hairline(), 1));
         painter->drawLine(inner.left(), inner.top() + half + 8, inner.right(),
                           inner.top() + half + 8);
-        drawSide(painter, back, QStringLiteral("CEVAP"), card.answer, DarkTheme::green());
+        drawSide(painter, back, QStringLiteral("CEVAP"), card.answer, Theme::green());
         painter->restore();
     }
 
@@ -121,12 +121,12 @@ private:
     static void drawSide(QPainter *painter, const QRect &area, const QString &tag,
                          const QString &text, const QColor &color)
     {
-        painter->setFont(DarkTheme::bodyFont(11, QFont::ExtraBold, 1));
+        painter->setFont(Theme::bodyFont(11, QFont::ExtraBold, 1));
         painter->setPen(color);
         painter->drawText(QRect(area.left(), area.top(), area.width(), 16),
                           Qt::AlignLeft | Qt::AlignVCenter, tag);
-        painter->setFont(DarkTheme::bodyFont(14, QFont::Medium));
-        painter->setPen(DarkTheme::text());
+        painter->setFont(Theme::bodyFont(14, QFont::Medium));
+        painter->setPen(Theme::text());
         const QRect body = area.adjusted(0, 20, 0, 0);
         const QFontMetrics metrics = painter->fontMetrics();
         const int lines = qMax(1, body.height() / metrics.lineSpacing());
@@ -164,7 +164,7 @@ QPushButton *filledButton(const QString &text, const QString &icon, const QColor
     button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
                                          " border-radius: 16px; padding: 12px 20px;"
                                          " font-weight: 800; }")
-                              .arg(QuestionFormStyle::rgba(color)));
+                              .arg(Theme::css(color)));
     return button;
 }
 
@@ -185,12 +185,12 @@ KartYonetimScreen::KartYonetimScreen(const HapDeck &deck, std::optional<int> ini
 
     auto bar = new QHBoxLayout;
     m_back = new QPushButton(this);
-    m_back->setIcon(MaterialIcon::icon(QStringLiteral("arrow_back"), DarkTheme::text(), 22));
+    m_back->setIcon(MaterialIcon::icon(QStringLiteral("arrow_back"), Theme::text(), 22));
     m_back->setFlat(true);
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setFixedSize(40, 40);
     m_back->setToolTip(QStringLiteral("Geri"));
-    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 18, QFont::ExtraBold, this);
+    m_title = QuestionFormStyle::label(QString(), Theme::text(), 18, QFont::ExtraBold, this);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(m_back);
@@ -206,10 +206,10 @@ KartYonetimScreen::KartYonetimScreen(const HapDeck &deck, std::optional<int> ini
     glyph->setFont(MaterialIcon::font(64));
     glyph->setAlignment(Qt::AlignCenter);
     glyph->setStyleSheet(
-        QStringLiteral("color: %1;").arg(QuestionFormStyle::rgba(DarkTheme::textFaint())));
+        QStringLiteral("color: %1;").arg(Theme::css(Theme::textFaint())));
     emptyColumn->addWidget(glyph);
     auto emptyText = QuestionFormStyle::label(QStringLiteral("Henüz kart eklenmemiş."),
-                                              DarkTheme::textSecondary(), 16, QFont::Bold, empty);
+                                              Theme::textSecondary(), 16, QFont::Bold, empty);
     emptyText->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyText);
     m_firstCard = filledButton(QStringLiteral("İlk Kartı Ekle"), QStringLiteral("add"), accent,

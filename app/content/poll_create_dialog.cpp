@@ -2,7 +2,7 @@
 
 #include "admin_dropdown.h"
 #include "admin_text_field.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "poll_record.h"
 #include "poll_store.h"
 #include "question_form_style.h"
@@ -54,7 +54,7 @@ PollCreateDialog::PollCreateDialog(QWidget *anchor, std::shared_ptr<QStringList>
     m_addOption->setFlat(true);
     m_addOption->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 700;"
                                               " text-align: left; padding: 6px 0; }")
-                                   .arg(QuestionFormStyle::rgba(DarkTheme::cyan())));
+                                   .arg(Theme::css(Theme::cyan())));
     connect(m_addOption, &QPushButton::clicked, this, &PollCreateDialog::addOption);
     content()->addWidget(m_addOption, 0, Qt::AlignLeft);
 

@@ -2,7 +2,7 @@
 
 #include "admin_header.h"
 #include "card_list_view.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "error_text.h"
 #include "live_list_model.h"
 #include "poll_create_dialog.h"
@@ -57,7 +57,7 @@ PollManagementView::PollManagementView(QWidget *parent)
     m_create->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
                                            " border: none; border-radius: 12px;"
                                            " font-weight: 800; }")
-                                .arg(QuestionFormStyle::rgba(DarkTheme::blue())));
+                                .arg(Theme::css(Theme::blue())));
     connect(m_create, &QPushButton::clicked, this, [this] { showCreatePollDialog(); });
     column->addWidget(m_create);
 

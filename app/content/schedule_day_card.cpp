@@ -1,6 +1,6 @@
 #include "schedule_day_card.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "question_form_style.h"
 
@@ -36,13 +36,13 @@ QPushButton *iconButton(const QString &name, const QString &tip, QWidget *parent
 QIcon closeIcon()
 {
     static const QIcon icon = MaterialIcon::icon(QStringLiteral("close"),
-                                                 DarkTheme::textSecondary(), 14);
+                                                 Theme::textSecondary(), 14);
     return icon;
 }
 
 QIcon deleteIcon()
 {
-    static const QIcon icon = MaterialIcon::icon(QStringLiteral("delete"), DarkTheme::red(), 18);
+    static const QIcon icon = MaterialIcon::icon(QStringLiteral("delete"), Theme::red(), 18);
     return icon;
 }
 
@@ -106,8 +106,8 @@ QString ScheduleDayCard::styleSheet()
     const QString field = QStringLiteral("background: %1; color: white; border: 1px solid %2;"
                                          " border-radius: 12px; padding: 0 12px;"
                                          " font-size: 14px;")
-                              .arg(QuestionFormStyle::rgba(DarkTheme::inputFill()),
-                                   QuestionFormStyle::rgba(DarkTheme::hairline()));
+                              .arg(Theme::css(Theme::inputFill()),
+                                   Theme::css(Theme::hairline()));
     return QStringLiteral("QLabel#dayNumber { color: white; background: %1; border-radius: 10px;"
                           " font-weight: 800; }"
                           " QLineEdit#subjectField { %2 }"
@@ -117,10 +117,10 @@ QString ScheduleDayCard::styleSheet()
                           " font-size: 18px; }"
                           " QPushButton#removeDayButton { background: %5; border: none;"
                           " border-radius: 10px; }")
-        .arg(QuestionFormStyle::rgba(DarkTheme::blue()), field,
-             QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::cyan(), 0.5)),
-             QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::blue(), 0.12)),
-             QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::red(), 0.12)));
+        .arg(Theme::css(Theme::blue()), field,
+             Theme::css(Theme::withOpacity(Theme::cyan(), 0.5)),
+             Theme::css(Theme::withOpacity(Theme::blue(), 0.12)),
+             Theme::css(Theme::withOpacity(Theme::red(), 0.12)));
 }
 
 QString ScheduleDayCard::numberText() const
@@ -179,8 +179,8 @@ void ScheduleDayCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter.fillPath(path, DarkTheme::surface());
-    painter.setPen(QPen(DarkTheme::hairline(), 1));
+    painter.fillPath(path, Theme::surface());
+    painter.setPen(QPen(Theme::hairline(), 1));
     painter.drawPath(path);
 }
 

@@ -3,7 +3,7 @@
 #include "admin_dropdown.h"
 #include "admin_header.h"
 #include "confirm_sheet.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "error_text.h"
 #include "progress_ring.h"
 #include "question_form_style.h"
@@ -34,8 +34,8 @@ void paintButton(QPushButton *button, const QColor &color)
                                          " border: none; border-radius: 12px;"
                                          " padding: 0 18px; font-weight: 800; }"
                                          " QPushButton:disabled { background: %2; }")
-                              .arg(QuestionFormStyle::rgba(color),
-                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.4))));
+                              .arg(Theme::css(color),
+                                   Theme::css(Theme::withOpacity(color, 0.4))));
 }
 
 QPushButton *actionButton(const QString &text, const QColor &color, QWidget *parent)
@@ -62,7 +62,7 @@ ScheduleManagementView::ScheduleManagementView(QWidget *parent)
     header.title = QStringLiteral("Ders Programı Yönetimi");
     header.subtitle = QStringLiteral("Sınav türlerine göre haftalık/günlük planları düzenleyin.");
     header.icon = QStringLiteral("calendar_month");
-    header.accentColor = DarkTheme::blue();
+    header.accentColor = Theme::blue();
     column->addWidget(new AdminHeader(header, this));
 
     auto toolbar = new QHBoxLayout;
@@ -79,7 +79,7 @@ ScheduleManagementView::ScheduleManagementView(QWidget *parent)
     m_chooser->setObjectName(QStringLiteral("programmeChooser"));
     m_chooser->setMinimumWidth(240);
     toolbar->addWidget(m_chooser, 0, Qt::AlignBottom);
-    m_modeButton = actionButton(QStringLiteral("EXCEL / METİN MODU"), DarkTheme::blue(), this);
+    m_modeButton = actionButton(QStringLiteral("EXCEL / METİN MODU"), Theme::blue(), this);
     m_modeButton->setObjectName(QStringLiteral("modeButton"));
     connect(m_modeButton, &QPushButton::clicked, this, [this] {
         if (m_textMode)
@@ -89,14 +89,14 @@ ScheduleManagementView::ScheduleManagementView(QWidget *parent)
     });
     toolbar->addWidget(m_modeButton, 0, Qt::AlignBottom);
     toolbar->addStretch(1);
-    m_saveButton = actionButton(QStringLiteral("TÜMÜNÜ KAYDET"), DarkTheme::green(), this);
+    m_saveButton = actionButton(QStringLiteral("TÜMÜNÜ KAYDET"), Theme::green(), this);
     m_saveButton->setObjectName(QStringLiteral("saveAllButton"));
     connect(m_saveButton, &QPushButton::clicked, this, &ScheduleManagementView::saveSchedule);
     toolbar->addWidget(m_saveButton, 0, Qt::AlignBottom);
     column->addLayout(toolbar);
 
     m_body = new QStackedWidget(this);
-    m_progress = new ProgressRing(Qt::transparent, DarkTheme::blue(), m_body);
+    m_progress = new ProgressRing(Qt::transparent, Theme::blue(), m_body);
     m_textArea = new QPlainTextEdit(m_body);
     m_textArea->setObjectName(QStringLiteral("scheduleText"));
     QFont mono(QStringLiteral("monospace"));
@@ -127,7 +127,7 @@ ScheduleManagementView::ScheduleManagementView(QWidget *parent)
     m_body->addWidget(m_listArea);
     column->addWidget(m_body, 1);
 
-    m_addDayButton = actionButton(QStringLiteral("YENİ GÜN EKLE"), DarkTheme::blue(), this);
+    m_addDayButton = actionButton(QStringLiteral("YENİ GÜN EKLE"), Theme::blue(), this);
     m_addDayButton->setObjectName(QStringLiteral("addDayButton"));
     connect(m_addDayButton, &QPushButton::clicked, this, &ScheduleManagementView::addDay);
     column->addWidget(m_addDayButton);
@@ -205,7 +205,7 @@ QCoro::Task<void> ScheduleManagementView::runSave()
                 this, QStringLiteral("Boş program kaydedilsin mi?"),
                 QStringLiteral("Metinden hiç gün çıkmadı. Kaydederseniz bu programın tüm günleri "
                                "silinir."),
-                QStringLiteral("İPTAL"), QStringLiteral("BOŞ KAYDET"), DarkTheme::red());
+                QStringLiteral("İPTAL"), QStringLiteral("BOŞ KAYDET"), Theme::red());
             const bool yes = co_await question;
             if (!self)
                 co_return;
@@ -319,7 +319,7 @@ void ScheduleManagementView::updateState()
         m_body->setCurrentWidget(m_textMode ? static_cast<QWidget *>(m_textArea) : m_listArea);
     m_modeButton->setText(m_textMode ? QStringLiteral("LİSTEYE AKTAR")
                                      : QStringLiteral("EXCEL / METİN MODU"));
-    paintButton(m_modeButton, m_textMode ? kAmber : DarkTheme::blue());
+    paintButton(m_modeButton, m_textMode ? kAmber : Theme::blue());
     m_addDayButton->setVisible(!m_textMode);
     // A plan is saved only under the programme it was loaded for.
     m_saveButton->setEnabled(!m_loading && !m_saving);

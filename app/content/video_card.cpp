@@ -1,6 +1,6 @@
 #include "video_card.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "network_image.h"
 #include "question_form_style.h"
@@ -30,9 +30,9 @@ QPushButton *actionButton(const QString &text, const QString &icon, const QColor
                                          " border-radius: 10px; padding: 8px 10px;"
                                          " font-weight: 700; }"
                                          " QPushButton:hover { background: %3; }")
-                              .arg(QuestionFormStyle::rgba(color),
-                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.12)),
-                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.22))));
+                              .arg(Theme::css(color),
+                                   Theme::css(Theme::withOpacity(color, 0.12)),
+                                   Theme::css(Theme::withOpacity(color, 0.22))));
     return button;
 }
 
@@ -94,12 +94,12 @@ VideoCard::VideoCard(QWidget *parent)
     subjectRow->addStretch(1);
     details->addLayout(subjectRow);
 
-    m_instructor = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12,
+    m_instructor = QuestionFormStyle::label(QString(), Theme::textSecondary(), 12,
                                             QFont::DemiBold, this);
     m_instructor->setObjectName(QStringLiteral("instructor"));
     details->addWidget(m_instructor);
 
-    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 15, QFont::Bold, this);
+    m_title = QuestionFormStyle::label(QString(), Theme::text(), 15, QFont::Bold, this);
     m_title->setObjectName(QStringLiteral("title"));
     m_title->setWordWrap(true);
     const int lineHeight = m_title->fontMetrics().lineSpacing();
@@ -109,12 +109,12 @@ VideoCard::VideoCard(QWidget *parent)
     details->addStretch(1);
 
     auto viewsRow = new QHBoxLayout;
-    m_views = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::DemiBold,
+    m_views = QuestionFormStyle::label(QString(), Theme::textTertiary(), 12, QFont::DemiBold,
                                        this);
     m_views->setObjectName(QStringLiteral("views"));
     viewsRow->addWidget(m_views);
     viewsRow->addStretch(1);
-    m_open = iconButton(QStringLiteral("open_in_new"), DarkTheme::textSecondary(), 18, this);
+    m_open = iconButton(QStringLiteral("open_in_new"), Theme::textSecondary(), 18, this);
     m_open->setObjectName(QStringLiteral("openButton"));
     m_open->setToolTip(QStringLiteral("YouTube'da Aç"));
     connect(m_open, &QPushButton::clicked, this, [this] { emit openRequested(m_video.videoId); });
@@ -123,11 +123,11 @@ VideoCard::VideoCard(QWidget *parent)
 
     auto actions = new QHBoxLayout;
     actions->setSpacing(8);
-    m_edit = actionButton(QStringLiteral("Düzenle"), QStringLiteral("edit"), DarkTheme::blue(),
+    m_edit = actionButton(QStringLiteral("Düzenle"), QStringLiteral("edit"), Theme::blue(),
                           this);
     m_edit->setObjectName(QStringLiteral("editButton"));
     connect(m_edit, &QPushButton::clicked, this, [this] { emit editRequested(m_video.documentId); });
-    m_delete = actionButton(QStringLiteral("Sil"), QStringLiteral("delete"), DarkTheme::red(), this);
+    m_delete = actionButton(QStringLiteral("Sil"), QStringLiteral("delete"), Theme::red(), this);
     m_delete->setObjectName(QStringLiteral("deleteButton"));
     connect(m_delete, &QPushButton::clicked, this, [this] {
         emit deleteRequested(m_video.documentId, m_video.storedTitle.isEmpty()
@@ -146,14 +146,14 @@ void VideoCard::bind(const AcademyVideo &video)
     if (cover != m_cover->url())
         m_cover->setUrl(cover);
     m_duration->setVisible(!video.durationText.isEmpty());
-    VideoBadge::set(m_duration, video.durationText, DarkTheme::withOpacity(Qt::black, 0.75));
+    VideoBadge::set(m_duration, video.durationText, Theme::withOpacity(Qt::black, 0.75));
     VideoBadge::set(m_exam, TurkishText::toUpper(video.examType),
                     VideoBadge::examColor(video.examType));
     VideoBadge::set(m_price,
                     VideoBadge::priceText(video.isFree, video.price, QStringLiteral(" VP")),
-                    video.isFree ? DarkTheme::green() : VideoBadge::amber());
-    VideoBadge::set(m_subject, video.subject, DarkTheme::withOpacity(DarkTheme::cyan(), 0.16),
-                    DarkTheme::cyan());
+                    video.isFree ? Theme::green() : VideoBadge::amber());
+    VideoBadge::set(m_subject, video.subject, Theme::withOpacity(Theme::cyan(), 0.16),
+                    Theme::cyan());
     m_instructor->setText(QStringLiteral("👤 ") + video.instructor);
     m_title->setText(video.title);
     m_views->setText(AcademyVideo::formatViews(video.viewsCount) + QStringLiteral(" izlenme"));
@@ -177,8 +177,8 @@ void VideoCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
-    painter.fillPath(card, DarkTheme::surface());
-    painter.setPen(DarkTheme::hairline());
+    painter.fillPath(card, Theme::surface());
+    painter.setPen(Theme::hairline());
     painter.drawPath(card);
 }
 

@@ -3,7 +3,7 @@
 #include "admin_dropdown.h"
 #include "admin_text_field.h"
 #include "confirm_sheet.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "error_text.h"
 #include "exam_group.h"
 #include "material_icon.h"
@@ -124,19 +124,19 @@ void VideoEditorDialog::buildForm()
     // The link box.
     auto linkHead = new QHBoxLayout;
     linkHead->addWidget(QuestionFormStyle::label(QStringLiteral("YOUTUBE VİDEO BAĞLANTISI VEYA ID"),
-                                                 DarkTheme::textSecondary(), 12, QFont::Bold, form));
+                                                 Theme::textSecondary(), 12, QFont::Bold, form));
     linkHead->addStretch(1);
     if (m_existing) {
         m_refresh = new QPushButton(QStringLiteral("YouTube'dan Verileri Yenile"), form);
         m_refresh->setObjectName(QStringLiteral("refreshButton"));
         m_refresh->setCursor(Qt::PointingHandCursor);
         m_refresh->setFlat(true);
-        m_refresh->setIcon(MaterialIcon::icon(QStringLiteral("refresh"), DarkTheme::cyan(), 16));
+        m_refresh->setIcon(MaterialIcon::icon(QStringLiteral("refresh"), Theme::cyan(), 16));
         m_refresh->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none;"
                                                 " font-weight: 700; }"
                                                 " QPushButton:disabled { color: %2; }")
-                                     .arg(QuestionFormStyle::rgba(DarkTheme::cyan()),
-                                          QuestionFormStyle::rgba(DarkTheme::textFaint())));
+                                     .arg(Theme::css(Theme::cyan()),
+                                          Theme::css(Theme::textFaint())));
         connect(m_refresh, &QPushButton::clicked, this, [this] { fetchDataFromUrl(); });
         linkHead->addWidget(m_refresh);
     }
@@ -159,13 +159,13 @@ void VideoEditorDialog::buildForm()
                                           " border: none; border-radius: 12px;"
                                           " padding: 12px 18px; font-weight: 800; }"
                                           " QPushButton:disabled { background: %2; }")
-                               .arg(QuestionFormStyle::rgba(kRed),
-                                    QuestionFormStyle::rgba(DarkTheme::withOpacity(kRed, 0.45))));
+                               .arg(Theme::css(kRed),
+                                    Theme::css(Theme::withOpacity(kRed, 0.45))));
     connect(m_fetch, &QPushButton::clicked, this, [this] { fetchDataFromUrl(); });
     linkRow->addWidget(m_fetch, 0, Qt::AlignBottom);
     column->addLayout(linkRow);
 
-    m_status = QuestionFormStyle::label(QString(), QuestionFormStyle::amber(), 13, QFont::Bold,
+    m_status = QuestionFormStyle::label(QString(), Theme::amber(), 13, QFont::Bold,
                                         form);
     m_status->setObjectName(QStringLiteral("fetchStatus"));
     m_status->setWordWrap(true);
@@ -187,13 +187,13 @@ void VideoEditorDialog::buildForm()
     previewRow->addWidget(m_previewCover);
     auto previewText = new QVBoxLayout;
     previewText->setSpacing(4);
-    m_previewId = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Bold,
+    m_previewId = QuestionFormStyle::label(QString(), Theme::textTertiary(), 12, QFont::Bold,
                                            m_preview);
-    m_previewDuration = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13,
+    m_previewDuration = QuestionFormStyle::label(QString(), Theme::textSecondary(), 13,
                                                  QFont::DemiBold, m_preview);
-    m_previewViews = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13,
+    m_previewViews = QuestionFormStyle::label(QString(), Theme::textSecondary(), 13,
                                               QFont::DemiBold, m_preview);
-    m_previewTitle = QuestionFormStyle::label(QString(), DarkTheme::text(), 15, QFont::Bold,
+    m_previewTitle = QuestionFormStyle::label(QString(), Theme::text(), 15, QFont::Bold,
                                               m_preview);
     m_previewTitle->setWordWrap(true);
     m_previewTitle->setMaximumHeight(m_previewTitle->fontMetrics().lineSpacing() * 2 + 2);
@@ -272,13 +272,13 @@ void VideoEditorDialog::buildForm()
         m_delete = new QPushButton(QStringLiteral("Videoyu Sil"), form);
         m_delete->setObjectName(QStringLiteral("deleteVideoButton"));
         m_delete->setCursor(Qt::PointingHandCursor);
-        m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete"), DarkTheme::red(), 18));
+        m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete"), Theme::red(), 18));
         m_delete->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; background: %2;"
                            " border: none; border-radius: 10px;"
                            " padding: 10px 14px; font-weight: 800; }")
-                .arg(QuestionFormStyle::rgba(DarkTheme::red()),
-                     QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::red(), 0.12))));
+                .arg(Theme::css(Theme::red()),
+                     Theme::css(Theme::withOpacity(Theme::red(), 0.12))));
         connect(m_delete, &QPushButton::clicked, this, [this] { deleteCurrentVideo(); });
         column->addWidget(m_delete, 0, Qt::AlignLeft);
     }
@@ -334,11 +334,11 @@ QColor VideoEditorDialog::statusColor() const
 
 void VideoEditorDialog::setStatus(const QString &text)
 {
-    QColor color = QuestionFormStyle::amber();
+    QColor color = Theme::amber();
     if (text.contains(QStringLiteral("✅")))
-        color = DarkTheme::green();
+        color = Theme::green();
     else if (text.contains(QLatin1String("hata")))
-        color = DarkTheme::red();
+        color = Theme::red();
     QPalette palette = m_status->palette();
     palette.setColor(QPalette::WindowText, color);
     m_status->setPalette(palette);
@@ -393,12 +393,12 @@ void VideoEditorDialog::updateFreeSwitch()
     const bool free = m_free->isChecked();
     m_free->setText(free ? QStringLiteral("Ücretsiz İçerik (Tüm Öğrenciler İzleyebilir)")
                          : QStringLiteral("Veltora Puanı ile Satışta (Ücretli İçerik)"));
-    const QColor color = free ? DarkTheme::green() : QuestionFormStyle::amber();
+    const QColor color = free ? Theme::green() : Theme::amber();
     QPalette palette = m_free->palette();
     palette.setColor(QPalette::WindowText, color);
     m_free->setPalette(palette);
     m_free->setStyleSheet(QStringLiteral("QCheckBox { color: %1; font-weight: 700; }")
-                              .arg(QuestionFormStyle::rgba(color)));
+                              .arg(Theme::css(color)));
     m_price->setVisible(!free);
 }
 
@@ -551,7 +551,7 @@ QCoro::Task<void> VideoEditorDialog::deleteCurrentVideo()
                             QStringLiteral(
                                 "Bu videoyu veritabanından kalıcı olarak silmek istediğinize emin "
                                 "misiniz?"),
-                            QStringLiteral("Vazgeç"), QStringLiteral("Sil"), DarkTheme::red());
+                            QStringLiteral("Vazgeç"), QStringLiteral("Sil"), Theme::red());
     const bool yes = co_await question;
     if (!self || !yes)
         co_return;

@@ -7,7 +7,7 @@
 #include "admin_tab_bar.h"
 #include "bulk_video_import_dialog.h"
 #include "confirm_sheet.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "error_text.h"
 #include "exam_group.h"
 #include "live_list_model.h"
@@ -53,12 +53,12 @@ QPushButton *headerButton(const QString &text, const QString &icon, const QColor
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: %3;"
                        " border-radius: 12px; padding: 10px 16px; font-weight: 800; }")
-            .arg(filled ? QStringLiteral("white") : QuestionFormStyle::rgba(color),
-                 filled ? QuestionFormStyle::rgba(color)
-                        : QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.10)),
+            .arg(filled ? QStringLiteral("white") : Theme::css(color),
+                 filled ? Theme::css(color)
+                        : Theme::css(Theme::withOpacity(color, 0.10)),
                  filled ? QStringLiteral("none")
                         : QStringLiteral("1px solid ")
-                              + QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.45))));
+                              + Theme::css(Theme::withOpacity(color, 0.45))));
     return button;
 }
 
@@ -92,7 +92,7 @@ VideoManagementView::VideoManagementView(QWidget *parent)
     m_page->addBlock(buildStats());
     m_page->addBlock(buildFilters());
 
-    m_errorLine = QuestionFormStyle::label(QString(), DarkTheme::red(), 13, QFont::Bold, page);
+    m_errorLine = QuestionFormStyle::label(QString(), Theme::red(), 13, QFont::Bold, page);
     m_errorLine->setObjectName(QStringLiteral("videoErrorLine"));
     m_errorLine->setWordWrap(true);
     m_errorLine->hide();
@@ -197,7 +197,7 @@ QWidget *VideoManagementView::buildStats()
         {"TOPLAM VİDEO", "video_library", kRed},
         {"KPSS DERSLERİ", "school", QColor(0x02, 0x84, 0xC7)},
         {"YKS DERSLERİ", "auto_stories", QColor(0x7C, 0x3A, 0xED)},
-        {"TOPLAM İZLENME", "visibility", DarkTheme::green()},
+        {"TOPLAM İZLENME", "visibility", Theme::green()},
     };
     for (const auto &card : cards) {
         m_stats.append(new AdminStatCard({QString::fromUtf8(card.label), QStringLiteral("0"),
@@ -313,14 +313,14 @@ QWidget *VideoManagementView::buildEmptyState(bool noVideos)
     auto icon = new QLabel(box);
     icon->setPixmap(MaterialIcon::icon(noVideos ? QStringLiteral("video_library")
                                                 : QStringLiteral("search_off"),
-                                       DarkTheme::textTertiary(), 56)
+                                       Theme::textTertiary(), 56)
                         .pixmap(56, 56));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     QLabel *title = QuestionFormStyle::label(noVideos ? QStringLiteral("Henüz Video Eklenmemiş")
                                                       : QStringLiteral("Aramaya Uygun Video "
                                                                        "Bulunamadı"),
-                                             DarkTheme::text(), 20, QFont::ExtraBold, box);
+                                             Theme::text(), 20, QFont::ExtraBold, box);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     QLabel *line = QuestionFormStyle::label(
@@ -328,7 +328,7 @@ QWidget *VideoManagementView::buildEmptyState(bool noVideos)
                                   "yeterli; başka bir otomasyon servisine gerek yok.")
                  : QStringLiteral("Farklı arama anahtar kelimeleri veya filtreler "
                                   "deneyebilirsiniz."),
-        DarkTheme::textSecondary(), 14, QFont::Normal, box);
+        Theme::textSecondary(), 14, QFont::Normal, box);
     line->setAlignment(Qt::AlignCenter);
     line->setWordWrap(true);
     column->addWidget(line);
@@ -478,7 +478,7 @@ QCoro::Task<void> VideoManagementView::runDelete(QString documentId, QString tit
                                                  "olarak silmek istediğinize emin misiniz? "
                                                  "Bu işlem geri alınamaz."),
                             QStringLiteral("Vazgeç"), QStringLiteral("Evet, Kalıcı Olarak Sil"),
-                            DarkTheme::red());
+                            Theme::red());
     const bool yes = co_await question;
     if (!self || !yes)
         co_return;

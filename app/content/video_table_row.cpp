@@ -1,6 +1,6 @@
 #include "video_table_row.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "network_image.h"
 #include "question_form_style.h"
@@ -53,8 +53,8 @@ QPushButton *smallButton(const QString &text, const QColor &color, QWidget *pare
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
                                          " border-radius: 8px; padding: 6px 10px;"
                                          " font-weight: 700; }")
-                              .arg(QuestionFormStyle::rgba(color),
-                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.12))));
+                              .arg(Theme::css(color),
+                                   Theme::css(Theme::withOpacity(color, 0.12))));
     return button;
 }
 
@@ -79,7 +79,7 @@ QWidget *VideoTableRow::header(QWidget *parent)
     QHBoxLayout *layout = columns(row);
     for (int i = 0; i < columnTitles().size(); ++i) {
         addCell(layout, i,
-                QuestionFormStyle::label(columnTitles()[i], DarkTheme::textTertiary(), 11,
+                QuestionFormStyle::label(columnTitles()[i], Theme::textTertiary(), 11,
                                          QFont::ExtraBold, row));
     }
     return row;
@@ -102,24 +102,24 @@ VideoTableRow::VideoTableRow(const QString &thumbnailBaseUrl, QWidget *parent)
     m_cover->setFixedSize(picture.size);
     addCell(layout, 0, m_cover);
 
-    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 13, QFont::Bold, this);
+    m_title = QuestionFormStyle::label(QString(), Theme::text(), 13, QFont::Bold, this);
     m_title->setWordWrap(true);
     m_title->setMaximumHeight(m_title->fontMetrics().lineSpacing() * 2 + 2);
     addCell(layout, 1, m_title);
-    m_instructor = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12,
+    m_instructor = QuestionFormStyle::label(QString(), Theme::textSecondary(), 12,
                                             QFont::Normal, this);
     addCell(layout, 2, m_instructor);
     m_subject = VideoBadge::make(this);
     addCell(layout, 3, badgeCell(m_subject, this));
-    m_exam = QuestionFormStyle::label(QString(), DarkTheme::text(), 12, QFont::ExtraBold, this);
+    m_exam = QuestionFormStyle::label(QString(), Theme::text(), 12, QFont::ExtraBold, this);
     addCell(layout, 4, m_exam);
-    m_duration = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12,
+    m_duration = QuestionFormStyle::label(QString(), Theme::textSecondary(), 12,
                                           QFont::DemiBold, this);
     addCell(layout, 5, m_duration);
-    m_views = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12, QFont::DemiBold,
+    m_views = QuestionFormStyle::label(QString(), Theme::textSecondary(), 12, QFont::DemiBold,
                                        this);
     addCell(layout, 6, m_views);
-    m_price = QuestionFormStyle::label(QString(), DarkTheme::text(), 12, QFont::Bold, this);
+    m_price = QuestionFormStyle::label(QString(), Theme::text(), 12, QFont::Bold, this);
     addCell(layout, 7, m_price);
 
     auto actions = new QWidget(this);
@@ -132,12 +132,12 @@ VideoTableRow::VideoTableRow(const QString &thumbnailBaseUrl, QWidget *parent)
     m_open->setFlat(true);
     m_open->setToolTip(QStringLiteral("YouTube'da Aç"));
     m_open->setIcon(
-        MaterialIcon::icon(QStringLiteral("open_in_new"), DarkTheme::textSecondary(), 18));
+        MaterialIcon::icon(QStringLiteral("open_in_new"), Theme::textSecondary(), 18));
     connect(m_open, &QPushButton::clicked, this, [this] { emit openRequested(m_video.videoId); });
-    m_edit = smallButton(QStringLiteral("Düzenle"), DarkTheme::blue(), actions);
+    m_edit = smallButton(QStringLiteral("Düzenle"), Theme::blue(), actions);
     m_edit->setObjectName(QStringLiteral("editButton"));
     connect(m_edit, &QPushButton::clicked, this, [this] { emit editRequested(m_video.documentId); });
-    m_delete = smallButton(QStringLiteral("Sil"), DarkTheme::red(), actions);
+    m_delete = smallButton(QStringLiteral("Sil"), Theme::red(), actions);
     m_delete->setObjectName(QStringLiteral("deleteButton"));
     connect(m_delete, &QPushButton::clicked, this,
             [this] { emit deleteRequested(m_video.documentId, m_video.title); });
@@ -159,15 +159,15 @@ void VideoTableRow::bind(const AcademyVideo &video)
         m_cover->setUrl(cover);
     m_title->setText(video.title);
     m_instructor->setText(video.instructor);
-    VideoBadge::set(m_subject, video.subject, DarkTheme::withOpacity(DarkTheme::cyan(), 0.16),
-                    DarkTheme::cyan());
+    VideoBadge::set(m_subject, video.subject, Theme::withOpacity(Theme::cyan(), 0.16),
+                    Theme::cyan());
     m_exam->setText(TurkishText::toUpper(video.examType));
     m_duration->setText(video.durationText.isEmpty() ? QStringLiteral("-") : video.durationText);
     m_views->setText(AcademyVideo::formatViews(video.viewsCount));
     m_price->setText(
         VideoBadge::priceText(video.isFree, video.price, QStringLiteral(" Veltora Puanı")));
     QPalette palette = m_price->palette();
-    palette.setColor(QPalette::WindowText, video.isFree ? DarkTheme::green() : VideoBadge::amber());
+    palette.setColor(QPalette::WindowText, video.isFree ? Theme::green() : VideoBadge::amber());
     m_price->setPalette(palette);
 }
 
@@ -180,7 +180,7 @@ QStringList VideoTableRow::shownTexts() const
 void VideoTableRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setPen(DarkTheme::hairline());
+    painter.setPen(Theme::hairline());
     painter.drawLine(0, height() - 1, width(), height() - 1);
 }
 

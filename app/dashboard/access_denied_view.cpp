@@ -1,6 +1,6 @@
 #include "access_denied_view.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 
 #include <QHBoxLayout>
@@ -26,13 +26,13 @@ AccessDeniedView::AccessDeniedView(const QString &moduleName, const AdminPalette
 
     auto *shield = new QLabel(MaterialIcon::glyph(QStringLiteral("gpp_bad")));
     shield->setFont(MaterialIcon::font(72));
-    shield->setStyleSheet(QStringLiteral("color: %1;").arg(DarkTheme::red().name()));
+    shield->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::red().name()));
     shield->setAlignment(Qt::AlignCenter);
 
     auto *heading = new QLabel(QStringLiteral("YETKİSİZ ERİŞİM"));
     heading->setObjectName(QStringLiteral("accessDeniedHeading"));
-    heading->setFont(DarkTheme::headingFont(24, QFont::Black, 1.5));
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textPrimary)));
+    heading->setFont(Theme::headingFont(24, QFont::Black, 1.5));
+    heading->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(palette.textPrimary)));
     heading->setAlignment(Qt::AlignCenter);
 
     auto *text = new QLabel(message(moduleName));
@@ -42,19 +42,19 @@ AccessDeniedView::AccessDeniedView(const QString &moduleName, const AdminPalette
     text->setMaximumWidth(480);
     text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     text->setAlignment(Qt::AlignCenter);
-    text->setFont(DarkTheme::bodyFont(14));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textSecondary)));
+    text->setFont(Theme::bodyFont(14));
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(palette.textSecondary)));
 
     auto *button = new QPushButton(QStringLiteral("OTURUMU KAPAT VE YENİDEN DENE"));
     button->setObjectName(QStringLiteral("accessDeniedSignOut"));
-    button->setIcon(MaterialIcon::icon(QStringLiteral("logout"), DarkTheme::red(), 18));
+    button->setIcon(MaterialIcon::icon(QStringLiteral("logout"), Theme::red(), 18));
     button->setCursor(Qt::PointingHandCursor);
-    button->setFont(DarkTheme::bodyFont(13, QFont::Bold));
+    button->setFont(Theme::bodyFont(13, QFont::Bold));
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1;"
                        " border-radius: 12px; padding: 12px 24px; }"
                        "QPushButton:hover { background: rgba(239, 68, 68, 26); }")
-            .arg(DarkTheme::red().name()));
+            .arg(Theme::red().name()));
     connect(button, &QPushButton::clicked, this, [onSignOut] {
         if (onSignOut)
             onSignOut();

@@ -5,7 +5,7 @@
 
 #include "access_denied_view.h"
 #include "admin_sidebar.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "dashboard_counts.h"
 #include "dashboard_header.h"
 #include "guncelleme_dialog.h"
@@ -122,7 +122,7 @@ AdminDashboard::AdminDashboard(QWidget *parent)
     setObjectName(QStringLiteral("AdminDashboard"));
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
-    m_progress = new ProgressRing(adminPalette().windowBackground, AdminPalette::indigo());
+    m_progress = new ProgressRing(adminPalette().windowBackground, Theme::indigo());
     m_stack->addWidget(m_progress);
 
     const std::optional<auth::AuthUser> user = services::Backends::currentUser();
@@ -252,8 +252,8 @@ void AdminDashboard::rebuild()
                        "#dashboardMain { background: %2; }"
                        "#dashboardContentCard { background: %3; border: 1px solid %4;"
                        " border-radius: 24px; }")
-            .arg(AdminPalette::css(pal.windowBackground), AdminPalette::css(pal.mainColumn),
-                 AdminPalette::css(pal.cardBackground), AdminPalette::css(pal.border)));
+            .arg(Theme::css(pal.windowBackground), Theme::css(pal.mainColumn),
+                 Theme::css(pal.cardBackground), Theme::css(pal.border)));
 
     AdminSidebar::Params side;
     for (const QString &title : visible) {
@@ -450,7 +450,7 @@ QWidget *AdminDashboard::buildBody(const QString &role, int position)
     missing->setObjectName(QStringLiteral("missingScreen"));
     missing->setTextFormat(Qt::PlainText);
     missing->setAlignment(Qt::AlignCenter);
-    missing->setFont(DarkTheme::bodyFont(15, QFont::DemiBold));
+    missing->setFont(Theme::bodyFont(15, QFont::DemiBold));
     styleMissingScreen(missing);
     return missing;
 }
@@ -458,7 +458,7 @@ QWidget *AdminDashboard::buildBody(const QString &role, int position)
 void AdminDashboard::styleMissingScreen(QWidget *label) const
 {
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(AdminPalette::css(adminPalette().textSecondary)));
+                             .arg(Theme::css(adminPalette().textSecondary)));
 }
 
 void AdminDashboard::crossFade(QWidget *previous, QWidget *next)

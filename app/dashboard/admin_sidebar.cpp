@@ -2,7 +2,7 @@
 
 #include "panel_assets.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "sidebar_entry_button.h"
 
@@ -64,7 +64,7 @@ QLabel *logo(int size)
                                             " background: qlineargradient(x1:0, y1:0, x2:1,"
                                             " y2:1, stop:0 %2, stop:1 %3);")
                                  .arg(size / 2)
-                                 .arg(AdminPalette::indigo().name(), AdminPalette::purple().name()));
+                                 .arg(Theme::indigo().name(), Theme::purple().name()));
     }
     return label;
 }
@@ -214,7 +214,7 @@ void AdminSidebar::rebuild()
                        " { height: 0; border: none; background: none; }"
                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
                        " { background: none; }")
-            .arg(AdminPalette::css(palette.textFaint)));
+            .arg(Theme::css(palette.textFaint)));
     column->addWidget(scroll, 1);
     m_list = scroll;
     // A rebuilt list (expanded or collapsed, other entries) starts at the top: the selected
@@ -242,12 +242,12 @@ QWidget *AdminSidebar::buildHead()
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
     auto *product = new QLabel(QStringLiteral("VELTORA"));
-    product->setFont(DarkTheme::headingFont(18, QFont::Black, 1.2));
+    product->setFont(Theme::headingFont(18, QFont::Black, 1.2));
     product->setStyleSheet(
-        QStringLiteral("color: %1;").arg(AdminPalette::css(m_params.palette.textPrimary)));
+        QStringLiteral("color: %1;").arg(Theme::css(m_params.palette.textPrimary)));
     auto *tag = new QLabel(QStringLiteral("YÖNETİCİ PANELİ"));
-    tag->setFont(DarkTheme::bodyFont(9, QFont::Bold, 1.5));
-    tag->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::indigo().name()));
+    tag->setFont(Theme::bodyFont(9, QFont::Bold, 1.5));
+    tag->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::indigo().name()));
     names->addWidget(product);
     names->addWidget(tag);
     row->addLayout(names, 1);
@@ -261,7 +261,7 @@ QWidget *AdminSidebar::buildFooter()
     auto *column = new QVBoxLayout(footer);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(6);
-    auto *logout = iconButton(QStringLiteral("logout"), DarkTheme::red(),
+    auto *logout = iconButton(QStringLiteral("logout"), Theme::red(),
                               QStringLiteral("Çıkış Yap"));
     logout->setObjectName(QStringLiteral("sidebarLogout"));
     connect(logout, &QToolButton::clicked, this, [this] {
@@ -277,17 +277,17 @@ QWidget *AdminSidebar::buildFooter()
     auto *name = new QLabel(m_params.displayName);
     name->setObjectName(QStringLiteral("sidebarDisplayName"));
     name->setTextFormat(Qt::PlainText);
-    name->setFont(DarkTheme::bodyFont(11, QFont::DemiBold));
-    name->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textSecondary)));
+    name->setFont(Theme::bodyFont(11, QFont::DemiBold));
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(palette.textSecondary)));
     name->setMinimumWidth(0);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(name, 1);
     row->addWidget(logout);
     column->addLayout(row);
     auto *maker = new QLabel(QStringLiteral("ARVEN STUDIO"));
-    maker->setFont(DarkTheme::bodyFont(9, QFont::Black, 2));
+    maker->setFont(Theme::bodyFont(9, QFont::Black, 2));
     maker->setAlignment(Qt::AlignCenter);
-    maker->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textFaint)));
+    maker->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(palette.textFaint)));
     column->addWidget(maker);
     return footer;
 }

@@ -1,6 +1,6 @@
 #include "dashboard_header.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "elided_label.h"
 #include "material_icon.h"
 #include "notification_bell.h"
@@ -31,7 +31,7 @@ QLabel *iconLabel(const QString &icon, const QColor &color, int size)
     auto *label = new QLabel(MaterialIcon::glyph(icon));
     label->setFont(MaterialIcon::font(size));
     label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(color)));
+        QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -42,7 +42,7 @@ QLabel *textLabel(const QString &text, const QFont &font, const QColor &color)
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(color)));
+        QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -160,13 +160,13 @@ void DashboardHeader::rebuild()
     crumbRow->addWidget(iconLabel(QStringLiteral("home"), palette.textTertiary, 14));
     // The breadcrumb repeats the title: where the header is narrow it is cut, the title not.
     auto *crumb = new ElidedLabel(breadcrumb(m_params.pageTitle), 80);
-    crumb->setFont(DarkTheme::bodyFont(11, QFont::Bold, 1.2));
+    crumb->setFont(Theme::bodyFont(11, QFont::Bold, 1.2));
     crumb->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(AdminPalette::css(palette.textTertiary)));
+                             .arg(Theme::css(palette.textTertiary)));
     crumb->setAttribute(Qt::WA_TransparentForMouseEvents);
     crumb->setObjectName(QStringLiteral("headerBreadcrumb"));
     crumbRow->addWidget(crumb, 1);
-    auto *title = textLabel(m_params.pageTitle, DarkTheme::headingFont(22, QFont::ExtraBold),
+    auto *title = textLabel(m_params.pageTitle, Theme::headingFont(22, QFont::ExtraBold),
                             palette.textPrimary);
     title->setObjectName(QStringLiteral("headerTitle"));
     titles->addLayout(crumbRow);
@@ -206,7 +206,7 @@ QToolButton *DashboardHeader::headerIconButton(const QString &name, const QStrin
                                                bool highlight)
 {
     const AdminPalette &palette = m_params.palette;
-    const QColor accent = AdminPalette::indigo();
+    const QColor accent = Theme::indigo();
     const QColor fg = highlight ? accent : palette.textTertiary;
     auto *button = new QToolButton;
     button->setObjectName(name);
@@ -215,15 +215,15 @@ QToolButton *DashboardHeader::headerIconButton(const QString &name, const QStrin
     button->setToolTip(tooltip);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(40, 40);
-    const QColor fill = highlight ? DarkTheme::withOpacity(accent, 0.12)
-                                  : (palette.isDark ? DarkTheme::withOpacity(Qt::white, 0.04)
+    const QColor fill = highlight ? Theme::withOpacity(accent, 0.12)
+                                  : (palette.isDark ? Theme::withOpacity(Qt::white, 0.04)
                                                     : QColor(0xF1, 0xF5, 0xF9));
-    const QColor border = highlight ? DarkTheme::withOpacity(accent, 0.30) : palette.border;
+    const QColor border = highlight ? Theme::withOpacity(accent, 0.30) : palette.border;
     button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid %2;"
                                          " border-radius: 12px; }"
                                          "QToolButton:hover { background: %3; }")
-                              .arg(AdminPalette::css(fill), AdminPalette::css(border),
-                                   AdminPalette::css(DarkTheme::withOpacity(accent, 0.18))));
+                              .arg(Theme::css(fill), Theme::css(border),
+                                   Theme::css(Theme::withOpacity(accent, 0.18))));
     connect(button, &QToolButton::clicked, this, [action] {
         if (action)
             action();
@@ -243,19 +243,19 @@ QPushButton *DashboardHeader::headerChangelogBadge()
     badge->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px;"
                        " padding: 0 10px; } QPushButton:hover { background: %3; }")
-            .arg(AdminPalette::css(DarkTheme::withOpacity(AdminPalette::purple(), 0.10)),
-                 AdminPalette::css(DarkTheme::withOpacity(AdminPalette::purple(), 0.30)),
-                 AdminPalette::css(DarkTheme::withOpacity(AdminPalette::purple(), 0.18))));
+            .arg(Theme::css(Theme::withOpacity(Theme::purple(), 0.10)),
+                 Theme::css(Theme::withOpacity(Theme::purple(), 0.30)),
+                 Theme::css(Theme::withOpacity(Theme::purple(), 0.18))));
     auto *row = new QHBoxLayout(badge);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(4);
-    row->addWidget(iconLabel(QStringLiteral("auto_awesome"), AdminPalette::purple(), 16));
+    row->addWidget(iconLabel(QStringLiteral("auto_awesome"), Theme::purple(), 16));
     row->addWidget(textLabel(QStringLiteral("v") + m_params.version,
-                             DarkTheme::bodyFont(12, QFont::Bold), palette.textPrimary));
-    auto *tag = textLabel(QStringLiteral("YENİ"), DarkTheme::bodyFont(9, QFont::Black), Qt::white);
+                             Theme::bodyFont(12, QFont::Bold), palette.textPrimary));
+    auto *tag = textLabel(QStringLiteral("YENİ"), Theme::bodyFont(9, QFont::Black), Qt::white);
     tag->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 6px;"
                                       " padding: 1px 5px;")
-                           .arg(DarkTheme::green().name()));
+                           .arg(Theme::green().name()));
     tag->setFixedHeight(18);
     row->addWidget(tag, 0, Qt::AlignVCenter);
     badge->setMinimumWidth(row->sizeHint().width());
@@ -293,26 +293,26 @@ void DashboardHeader::showSessionTime(int seconds)
     if (!m_sessionTime)
         return;
     const bool low = seconds < lowTimeSeconds;
-    const QColor fg = low ? DarkTheme::red() : m_params.palette.textSecondary;
-    const QColor border = low ? DarkTheme::withOpacity(DarkTheme::red(), 0.5)
-                              : DarkTheme::withOpacity(DarkTheme::blue(), 0.25);
-    const QColor fill = low ? DarkTheme::withOpacity(DarkTheme::red(), 0.12) : Qt::transparent;
+    const QColor fg = low ? Theme::red() : m_params.palette.textSecondary;
+    const QColor border = low ? Theme::withOpacity(Theme::red(), 0.5)
+                              : Theme::withOpacity(Theme::blue(), 0.25);
+    const QColor fill = low ? Theme::withOpacity(Theme::red(), 0.12) : Qt::transparent;
     m_sessionTime->setText(formatSessionTime(seconds));
     m_sessionTime->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(fg)));
+        QStringLiteral("color: %1; background: transparent;").arg(Theme::css(fg)));
     m_sessionIcon->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(fg)));
+        QStringLiteral("color: %1; background: transparent;").arg(Theme::css(fg)));
     m_sessionBox->setStyleSheet(
         QStringLiteral("#headerSessionTimer { background: %1; border: 1px solid %2;"
                        " border-radius: 12px; }")
-            .arg(AdminPalette::css(fill), AdminPalette::css(border)));
+            .arg(Theme::css(fill), Theme::css(border)));
 }
 
 QPushButton *DashboardHeader::buildAccountButton()
 {
     const AdminPalette &palette = m_params.palette;
-    const QColor accent = app::UserRole::isHeadManager(m_params.role) ? AdminPalette::amber()
-                                                                      : AdminPalette::indigo();
+    const QColor accent = app::UserRole::isHeadManager(m_params.role) ? Theme::amber()
+                                                                      : Theme::indigo();
     auto *button = new QPushButton;
     button->setObjectName(QStringLiteral("headerAccount"));
     button->setCursor(Qt::PointingHandCursor);
@@ -321,35 +321,35 @@ QPushButton *DashboardHeader::buildAccountButton()
     button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none;"
                                          " border-radius: 12px; }"
                                          "QPushButton:hover { background: %1; }")
-                              .arg(AdminPalette::css(DarkTheme::withOpacity(accent, 0.08))));
+                              .arg(Theme::css(Theme::withOpacity(accent, 0.08))));
     auto *row = new QHBoxLayout(button);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(6);
     auto *avatar = textLabel(avatarLetter(m_params.displayName, m_params.role),
-                             DarkTheme::bodyFont(14, QFont::Black), accent);
+                             Theme::bodyFont(14, QFont::Black), accent);
     avatar->setObjectName(QStringLiteral("headerAvatar"));
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setFixedSize(34, 34);
     avatar->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3;"
                                          " border-radius: 17px;")
                               .arg(accent.name(),
-                                   AdminPalette::css(DarkTheme::withOpacity(accent, 0.15)),
-                                   AdminPalette::css(DarkTheme::withOpacity(accent, 0.4))));
+                                   Theme::css(Theme::withOpacity(accent, 0.15)),
+                                   Theme::css(Theme::withOpacity(accent, 0.4))));
     row->addWidget(avatar);
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
     // One line, cut with an ellipsis: at most 130 wide, less where the header is narrow.
     auto *name = new ElidedLabel(m_params.displayName, 40);
-    name->setFont(DarkTheme::bodyFont(13, QFont::Bold));
+    name->setFont(Theme::bodyFont(13, QFont::Bold));
     name->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                            .arg(AdminPalette::css(palette.textPrimary)));
+                            .arg(Theme::css(palette.textPrimary)));
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     name->setObjectName(QStringLiteral("headerDisplayName"));
     name->setMaximumWidth(130);
     auto *role = new ElidedLabel(TurkishText::toUpper(m_params.role), 40);
-    role->setFont(DarkTheme::bodyFont(9, QFont::Black, 1.2));
+    role->setFont(Theme::bodyFont(9, QFont::Black, 1.2));
     role->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(accent)));
+        QStringLiteral("color: %1; background: transparent;").arg(Theme::css(accent)));
     role->setAttribute(Qt::WA_TransparentForMouseEvents);
     role->setObjectName(QStringLiteral("headerRole"));
     names->addWidget(name);
@@ -376,9 +376,9 @@ QMenu *DashboardHeader::buildAccountMenu()
                        "QMenu::item { padding: 10px 18px; border-radius: 8px;"
                        " color: %3; }"
                        "QMenu::item:selected { background: %4; }")
-            .arg(AdminPalette::css(palette.surface), AdminPalette::css(palette.border),
-                 AdminPalette::css(palette.textPrimary),
-                 AdminPalette::css(DarkTheme::withOpacity(AdminPalette::indigo(), 0.15))));
+            .arg(Theme::css(palette.surface), Theme::css(palette.border),
+                 Theme::css(palette.textPrimary),
+                 Theme::css(Theme::withOpacity(Theme::indigo(), 0.15))));
     QAction *profile = menu->addAction(MaterialIcon::icon(QStringLiteral("manage_accounts"),
                                                           palette.textSecondary, 18),
                                        QStringLiteral("Profil Ayarları"));
@@ -387,15 +387,15 @@ QMenu *DashboardHeader::buildAccountMenu()
     auto *logout = new QWidgetAction(menu);
     auto *logoutButton = new QPushButton(QStringLiteral("Güvenli Çıkış"));
     logoutButton->setObjectName(QStringLiteral("accountMenuLogout"));
-    logoutButton->setIcon(MaterialIcon::icon(QStringLiteral("logout"), DarkTheme::red(), 18));
+    logoutButton->setIcon(MaterialIcon::icon(QStringLiteral("logout"), Theme::red(), 18));
     logoutButton->setCursor(Qt::PointingHandCursor);
     logoutButton->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; padding: 10px 18px;"
                        " border: none; border-radius: 8px;"
                        " text-align: left; background: transparent; }"
                        "QPushButton:hover { background: %2; }")
-            .arg(DarkTheme::red().name(),
-                 AdminPalette::css(DarkTheme::withOpacity(DarkTheme::red(), 0.12))));
+            .arg(Theme::red().name(),
+                 Theme::css(Theme::withOpacity(Theme::red(), 0.12))));
     logout->setDefaultWidget(logoutButton);
     connect(logoutButton, &QPushButton::clicked, logout, [logout, menu] {
         menu->close();

@@ -1,7 +1,7 @@
 #include "guncelleme_dialog.h"
 
 #include "admin_palette.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 
 #include "app_identity.h"
@@ -28,7 +28,7 @@ QLabel *label(const QString &text, const QFont &font, const QColor &color)
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
     l->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(color)));
+        QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
     return l;
 }
 
@@ -37,7 +37,7 @@ QLabel *icon(const QString &name, const QColor &color, int size)
     auto *l = new QLabel(MaterialIcon::glyph(name));
     l->setFont(MaterialIcon::font(size));
     l->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(color)));
+        QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
     return l;
 }
 
@@ -53,11 +53,11 @@ TypeLook lookOf(GuncellemeDialog::ChangeType type)
     using T = GuncellemeDialog::ChangeType;
     switch (type) {
     case T::Yenilik:
-        return {QStringLiteral("YENİ"), QStringLiteral("add_circle_outline"), DarkTheme::green()};
+        return {QStringLiteral("YENİ"), QStringLiteral("add_circle_outline"), Theme::green()};
     case T::Guvenlik:
-        return {QStringLiteral("GÜVENLİK"), QStringLiteral("shield"), AdminPalette::indigo()};
+        return {QStringLiteral("GÜVENLİK"), QStringLiteral("shield"), Theme::indigo()};
     case T::Hiz:
-        return {QStringLiteral("PERFORMANS"), QStringLiteral("bolt"), AdminPalette::amber()};
+        return {QStringLiteral("PERFORMANS"), QStringLiteral("bolt"), Theme::amber()};
     case T::Iyilestirme:
         return {QStringLiteral("İYİLEŞTİRME"), QStringLiteral("auto_fix_high"),
                 QColor(0x38, 0xBD, 0xF8)};
@@ -135,13 +135,13 @@ QWidget *GuncellemeDialog::buildHeader()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(icon(QStringLiteral("auto_awesome"), AdminPalette::purple(), 28));
+    row->addWidget(icon(QStringLiteral("auto_awesome"), Theme::purple(), 28));
     auto *texts = new QVBoxLayout;
     auto *nameRow = new QHBoxLayout;
     nameRow->addWidget(
-        label(QStringLiteral("Veltora"), DarkTheme::headingFont(22, QFont::Black), Qt::white));
-    auto *tag = label(QStringLiteral("Sürüm Notları"), DarkTheme::bodyFont(10, QFont::Bold),
-                      AdminPalette::indigo());
+        label(QStringLiteral("Veltora"), Theme::headingFont(22, QFont::Black), Qt::white));
+    auto *tag = label(QStringLiteral("Sürüm Notları"), Theme::bodyFont(10, QFont::Bold),
+                      Theme::indigo());
     tag->setStyleSheet(QStringLiteral("color: #A5B4FC; background: rgba(99, 102, 241, 40);"
                                       " border-radius: 6px; padding: 2px 8px;"));
     nameRow->addWidget(tag);
@@ -149,13 +149,13 @@ QWidget *GuncellemeDialog::buildHeader()
     texts->addLayout(nameRow);
     auto *line = label(QStringLiteral("Yönetici panelindeki son yenilikler, iyileştirmeler ve "
                                       "hata onarımları"),
-                       DarkTheme::bodyFont(12), DarkTheme::textTertiary());
+                       Theme::bodyFont(12), Theme::textTertiary());
     line->setWordWrap(true);
     texts->addWidget(line);
     row->addLayout(texts, 1);
     auto *close = new QToolButton;
     close->setObjectName(QStringLiteral("changelogClose"));
-    close->setIcon(MaterialIcon::icon(QStringLiteral("close"), DarkTheme::textSecondary(), 20));
+    close->setIcon(MaterialIcon::icon(QStringLiteral("close"), Theme::textSecondary(), 20));
     close->setToolTip(QStringLiteral("Kapat"));
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
@@ -166,24 +166,24 @@ QWidget *GuncellemeDialog::buildHeader()
 
 QWidget *GuncellemeDialog::buildVersionCard(const VersionBlock &block)
 {
-    const QColor accent = AdminPalette::indigo();
+    const QColor accent = Theme::indigo();
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("versionCard"));
     card->setStyleSheet(
         QStringLiteral("#versionCard { background: %1; border: 1px solid %2;"
                        " border-radius: 18px; }")
-            .arg(AdminPalette::css(block.current ? DarkTheme::withOpacity(accent, 0.08)
-                                                 : DarkTheme::withOpacity(Qt::white, 0.02)),
-                 AdminPalette::css(block.current ? DarkTheme::withOpacity(accent, 0.55)
-                                                 : DarkTheme::hairline())));
+            .arg(Theme::css(block.current ? Theme::withOpacity(accent, 0.08)
+                                                 : Theme::withOpacity(Qt::white, 0.02)),
+                 Theme::css(block.current ? Theme::withOpacity(accent, 0.55)
+                                                 : Theme::hairline())));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(10);
     auto *top = new QHBoxLayout;
-    top->addWidget(label(block.version, DarkTheme::headingFont(18, QFont::Black),
-                         block.current ? Qt::white : DarkTheme::textSecondary()));
+    top->addWidget(label(block.version, Theme::headingFont(18, QFont::Black),
+                         block.current ? Qt::white : Theme::textSecondary()));
     if (block.current) {
-        auto *tag = label(QStringLiteral("GÜNCEL SÜRÜM"), DarkTheme::bodyFont(9, QFont::Black),
+        auto *tag = label(QStringLiteral("GÜNCEL SÜRÜM"), Theme::bodyFont(9, QFont::Black),
                           Qt::white);
         tag->setObjectName(QStringLiteral("currentVersionTag"));
         tag->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 6px;"
@@ -192,12 +192,12 @@ QWidget *GuncellemeDialog::buildVersionCard(const VersionBlock &block)
         top->addWidget(tag);
     }
     top->addStretch(1);
-    top->addWidget(icon(QStringLiteral("calendar_today"), DarkTheme::textTertiary(), 14));
+    top->addWidget(icon(QStringLiteral("calendar_today"), Theme::textTertiary(), 14));
     top->addWidget(
-        label(block.date, DarkTheme::bodyFont(11, QFont::DemiBold), DarkTheme::textTertiary()));
+        label(block.date, Theme::bodyFont(11, QFont::DemiBold), Theme::textTertiary()));
     column->addLayout(top);
-    auto *headline = label(block.headline, DarkTheme::bodyFont(14, QFont::Bold),
-                           block.current ? QColor(0x81, 0x8C, 0xF8) : DarkTheme::textSecondary());
+    auto *headline = label(block.headline, Theme::bodyFont(14, QFont::Bold),
+                           block.current ? QColor(0x81, 0x8C, 0xF8) : Theme::textSecondary());
     headline->setWordWrap(true);
     column->addWidget(headline);
     auto *divider = new QFrame;
@@ -218,11 +218,11 @@ QWidget *GuncellemeDialog::buildItemRow(const ChangeItem &item, bool current)
     row->addWidget(buildBadge(item.type), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto *title = label(item.title, DarkTheme::bodyFont(13, QFont::Bold),
-                        current ? Qt::white : DarkTheme::textSecondary());
+    auto *title = label(item.title, Theme::bodyFont(13, QFont::Bold),
+                        current ? Qt::white : Theme::textSecondary());
     title->setWordWrap(true);
-    auto *description = label(item.description, DarkTheme::bodyFont(12),
-                              current ? DarkTheme::textSecondary() : DarkTheme::textTertiary());
+    auto *description = label(item.description, Theme::bodyFont(12),
+                              current ? Theme::textSecondary() : Theme::textTertiary());
     description->setWordWrap(true);
     texts->addWidget(title);
     texts->addWidget(description);
@@ -239,13 +239,13 @@ QWidget *GuncellemeDialog::buildBadge(ChangeType type)
     badge->setFixedWidth(118);
     badge->setStyleSheet(QStringLiteral("#changeBadge { background: %1; border: 1px solid %2;"
                                         " border-radius: 8px; }")
-                             .arg(AdminPalette::css(DarkTheme::withOpacity(look.color, 0.12)),
-                                  AdminPalette::css(DarkTheme::withOpacity(look.color, 0.4))));
+                             .arg(Theme::css(Theme::withOpacity(look.color, 0.12)),
+                                  Theme::css(Theme::withOpacity(look.color, 0.4))));
     auto *row = new QHBoxLayout(badge);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(4);
     row->addWidget(icon(look.icon, look.color, 13));
-    row->addWidget(label(look.text, DarkTheme::bodyFont(9, QFont::Black, 0.5), look.color), 1);
+    row->addWidget(label(look.text, Theme::bodyFont(9, QFont::Black, 0.5), look.color), 1);
     return badge;
 }
 
@@ -254,10 +254,10 @@ QWidget *GuncellemeDialog::buildFooter()
     auto *footer = new QWidget;
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 6, 0, 0);
-    row->addWidget(icon(QStringLiteral("check_circle"), DarkTheme::green(), 18));
+    row->addWidget(icon(QStringLiteral("check_circle"), Theme::green(), 18));
     row->addWidget(label(QStringLiteral("Mevcut Sürüm: ") + QString::fromLatin1(kPanelVersion)
                              + QStringLiteral(" • Windows x64"),
-                         DarkTheme::bodyFont(12, QFont::DemiBold), DarkTheme::textSecondary()));
+                         Theme::bodyFont(12, QFont::DemiBold), Theme::textSecondary()));
     row->addStretch(1);
     auto *ok = new QPushButton(QStringLiteral("Harika, Anladım"));
     ok->setObjectName(QStringLiteral("changelogOk"));
@@ -265,7 +265,7 @@ QWidget *GuncellemeDialog::buildFooter()
     ok->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
                                      " border-radius: 12px; padding: 10px 22px;"
                                      " font-weight: bold; }")
-                          .arg(AdminPalette::indigo().name()));
+                          .arg(Theme::indigo().name()));
     connect(ok, &QPushButton::clicked, this, &ModalSheet::dismiss);
     row->addWidget(ok);
     return footer;

@@ -1,6 +1,6 @@
 #include "notification_bell.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 
 #include <QPainter>
@@ -55,9 +55,9 @@ void NotificationBell::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool ringing = m_count > 0;
-    const QColor amber = AdminPalette::amber();
+    const QColor amber = Theme::amber();
     const int iconSize = qRound(24 * m_scale);
-    const QColor faint = m_palette.isDark ? DarkTheme::withOpacity(Qt::white, 0.24)
+    const QColor faint = m_palette.isDark ? Theme::withOpacity(Qt::white, 0.24)
                                           : m_palette.textTertiary;
     MaterialIcon::paint(&p, QRectF(rect()),
                         ringing ? QStringLiteral("notifications_active")
@@ -66,12 +66,12 @@ void NotificationBell::paintEvent(QPaintEvent *)
     if (!ringing)
         return;
     const QString text = badgeText(m_count);
-    QFont font = DarkTheme::bodyFont(9, QFont::Bold);
+    QFont font = Theme::bodyFont(9, QFont::Bold);
     p.setFont(font);
     const int w = qMax(18, p.fontMetrics().horizontalAdvance(text) + 8);
     const QRectF badge(width() - w - 1, 1, w, 18);
     p.setPen(Qt::NoPen);
-    p.setBrush(DarkTheme::red());
+    p.setBrush(Theme::red());
     p.drawRoundedRect(badge, 9, 9);
     p.setPen(Qt::white);
     p.drawText(badge, Qt::AlignCenter, text);

@@ -5,7 +5,7 @@
 
 #include "admin_dashboard.h"
 #include "confirm_sheet.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "transient_message_bar.h"
 
@@ -40,7 +40,7 @@ QLabel *text(const QString &t, const QFont &font, const QColor &color)
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
     l->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(color)));
+        QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
     return l;
 }
 
@@ -78,7 +78,7 @@ QPushButton *button(const QString &label, const QColor &color, bool filled)
                             : QStringLiteral("QPushButton { color: %1; background: transparent;"
                                              " border: 1px solid %1; border-radius: 10px;"
                                              " font-weight: bold; padding: 8px 14px; }")
-                                  .arg(AdminPalette::css(color)));
+                                  .arg(Theme::css(color)));
     return b;
 }
 
@@ -173,9 +173,9 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
     setSurfaceWidth(640);
     setMaximumSurfaceHeight(820);
     body()->addWidget(text(QStringLiteral("PROFİL VE GÜVENLİK AYARLARI"),
-                           DarkTheme::headingFont(18, QFont::Black, 1.2), Qt::white));
+                           Theme::headingFont(18, QFont::Black, 1.2), Qt::white));
     body()->addWidget(text(QStringLiteral("Yönetici Bilgileri & Acil Durum Kurtarma Kodları"),
-                           DarkTheme::bodyFont(12), DarkTheme::textTertiary()));
+                           Theme::bodyFont(12), Theme::textTertiary()));
 
     auto *account = new QWidget;
     account->setObjectName(QStringLiteral("profileAccountBox"));
@@ -186,26 +186,26 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
     accountRow->setContentsMargins(16, 12, 16, 12);
     auto *mail = new QVBoxLayout;
     mail->addWidget(
-        text(QStringLiteral("GİRİŞ E-POSTASI"), DarkTheme::labelFont(), DarkTheme::textTertiary()));
+        text(QStringLiteral("GİRİŞ E-POSTASI"), Theme::labelFont(), Theme::textTertiary()));
     auto *mailText = text(email.isEmpty() ? QStringLiteral("-") : email,
-                          DarkTheme::bodyFont(14, QFont::Bold), Qt::white);
+                          Theme::bodyFont(14, QFont::Bold), Qt::white);
     mailText->setObjectName(QStringLiteral("profileEmail"));
     mail->addWidget(mailText);
     accountRow->addLayout(mail, 1);
-    const QColor badgeColor = role == QLatin1String("YONETICI") ? AdminPalette::amber()
-                                                                : AdminPalette::indigo();
-    auto *badge = text(role, DarkTheme::bodyFont(10, QFont::Black, 1), badgeColor);
+    const QColor badgeColor = role == QLatin1String("YONETICI") ? Theme::amber()
+                                                                : Theme::indigo();
+    auto *badge = text(role, Theme::bodyFont(10, QFont::Black, 1), badgeColor);
     badge->setObjectName(QStringLiteral("profileRoleBadge"));
     badge->setProperty("badgeColor", badgeColor);
     badge->setStyleSheet(
         QStringLiteral("color: %1; background: %2; border: 1px solid %1;"
                        " border-radius: 8px; padding: 4px 10px;")
-            .arg(badgeColor.name(), AdminPalette::css(DarkTheme::withOpacity(badgeColor, 0.12))));
+            .arg(badgeColor.name(), Theme::css(Theme::withOpacity(badgeColor, 0.12))));
     accountRow->addWidget(badge);
     body()->addWidget(account);
 
-    body()->addWidget(text(QStringLiteral("GÖRÜNTÜLENEN AD VE SOYAD"), DarkTheme::labelFont(),
-                           DarkTheme::textTertiary()));
+    body()->addWidget(text(QStringLiteral("GÖRÜNTÜLENEN AD VE SOYAD"), Theme::labelFont(),
+                           Theme::textTertiary()));
     m_name = new QLineEdit(name);
     m_name->setObjectName(QStringLiteral("profileNameInput"));
     m_name->setPlaceholderText(QStringLiteral("Adınızı ve soyadınızı girin..."));
@@ -216,9 +216,9 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
 
     auto *codesHead = new QHBoxLayout;
     codesHead->addWidget(text(QStringLiteral("ACİL DURUM KURTARMA KODLARI (6 ADET)"),
-                              DarkTheme::bodyFont(12, QFont::Black, 0.5), Qt::white));
+                              Theme::bodyFont(12, QFont::Black, 0.5), Qt::white));
     codesHead->addStretch(1);
-    m_counter = text(QString(), DarkTheme::bodyFont(12, QFont::Bold), DarkTheme::green());
+    m_counter = text(QString(), Theme::bodyFont(12, QFont::Bold), Theme::green());
     m_counter->setObjectName(QStringLiteral("profileCodeCounter"));
     codesHead->addWidget(m_counter);
     body()->addLayout(codesHead);
@@ -226,7 +226,7 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
                                             "giriş için kullanılır. Her kurtarma kodu TEK "
                                             "KULLANIMLIKTIR (kullanıldığında otomatik geçersiz "
                                             "olur)."),
-                             DarkTheme::bodyFont(11), DarkTheme::textSecondary());
+                             Theme::bodyFont(11), Theme::textSecondary());
     explanation->setWordWrap(true);
     body()->addWidget(explanation);
 
@@ -243,7 +243,7 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
                                          " background: transparent; border: none;"
                                          " font-weight: bold; padding: 8px 16px; }"));
     connect(cancel, &QPushButton::clicked, this, &ModalSheet::dismiss);
-    auto *saveButton = button(QStringLiteral("DEĞİŞİKLİKLERİ KAYDET"), AdminPalette::indigo(), true);
+    auto *saveButton = button(QStringLiteral("DEĞİŞİKLİKLERİ KAYDET"), Theme::indigo(), true);
     saveButton->setObjectName(QStringLiteral("profileSave"));
     connect(saveButton, &QPushButton::clicked, this, &ProfileSettingsDialog::save);
     actions->addWidget(cancel);
@@ -266,7 +266,7 @@ void ProfileSettingsDialog::showCodes()
     const int remaining = remainingCodes(m_codes);
     m_counter->setVisible(total > 0);
     m_counter->setText(QStringLiteral("Kalan: %1 / %2").arg(remaining).arg(total));
-    const QColor counterColor = remaining == 0 ? DarkTheme::red() : DarkTheme::green();
+    const QColor counterColor = remaining == 0 ? Theme::red() : Theme::green();
     m_counter->setProperty("counterColor", counterColor);
     m_counter->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(counterColor.name()));
@@ -281,10 +281,10 @@ void ProfileSettingsDialog::showCodes()
         column->setContentsMargins(16, 14, 16, 14);
         auto *none = text(QStringLiteral("Hesabınızda henüz 6 adet acil durum kurtarma kodu "
                                          "tanımlanmamış."),
-                          DarkTheme::bodyFont(12), DarkTheme::textSecondary());
+                          Theme::bodyFont(12), Theme::textSecondary());
         none->setWordWrap(true);
         column->addWidget(none);
-        auto *create = button(QStringLiteral("6 ADET KURTARMA KODU OLUŞTUR"), AdminPalette::amber(),
+        auto *create = button(QStringLiteral("6 ADET KURTARMA KODU OLUŞTUR"), Theme::amber(),
                               true);
         create->setObjectName(QStringLiteral("profileCreateCodes"));
         connect(create, &QPushButton::clicked, this, [this] { createCodes(false); });
@@ -308,12 +308,12 @@ void ProfileSettingsDialog::showCodes()
         auto *tile = new QWidget;
         tile->setObjectName(used ? QStringLiteral("codeTileUsed") : QStringLiteral("codeTile"));
         tile->setAttribute(Qt::WA_StyledBackground);
-        const QColor tint = used ? DarkTheme::red() : DarkTheme::green();
+        const QColor tint = used ? Theme::red() : Theme::green();
         tile->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3;"
                                            " border-radius: 10px; }")
                                 .arg(tile->objectName(),
-                                     AdminPalette::css(DarkTheme::withOpacity(tint, 0.08)),
-                                     AdminPalette::css(DarkTheme::withOpacity(tint, 0.35))));
+                                     Theme::css(Theme::withOpacity(tint, 0.08)),
+                                     Theme::css(Theme::withOpacity(tint, 0.35))));
         auto *row = new QHBoxLayout(tile);
         row->setContentsMargins(10, 6, 6, 6);
         auto *mark = new QLabel(
@@ -331,13 +331,13 @@ void ProfileSettingsDialog::showCodes()
                                       : QStringLiteral("color: white;"));
         row->addWidget(codeLabel, 1);
         if (used) {
-            row->addWidget(text(QStringLiteral("KULLANILDI"), DarkTheme::bodyFont(9, QFont::Black),
-                                DarkTheme::red()));
+            row->addWidget(text(QStringLiteral("KULLANILDI"), Theme::bodyFont(9, QFont::Black),
+                                Theme::red()));
         } else {
             auto *copy = new QToolButton;
             copy->setObjectName(QStringLiteral("codeCopy"));
             copy->setIcon(
-                MaterialIcon::icon(QStringLiteral("content_copy"), DarkTheme::textSecondary(), 16));
+                MaterialIcon::icon(QStringLiteral("content_copy"), Theme::textSecondary(), 16));
             copy->setToolTip(QStringLiteral("Kodu Kopyala"));
             copy->setAutoRaise(true);
             connect(copy, &QToolButton::clicked, this, [this, code] {
@@ -351,10 +351,10 @@ void ProfileSettingsDialog::showCodes()
     layout->addWidget(tiles);
 
     auto *buttons = new QHBoxLayout;
-    auto *copyAllButton = button(QStringLiteral("TÜM KODLARI KOPYALA"), DarkTheme::cyan(), false);
+    auto *copyAllButton = button(QStringLiteral("TÜM KODLARI KOPYALA"), Theme::cyan(), false);
     copyAllButton->setObjectName(QStringLiteral("profileCopyAll"));
     connect(copyAllButton, &QPushButton::clicked, this, &ProfileSettingsDialog::copyAll);
-    auto *renew = button(QStringLiteral("YENİ 6 KOD SETİ ÜRET"), AdminPalette::amber(), false);
+    auto *renew = button(QStringLiteral("YENİ 6 KOD SETİ ÜRET"), Theme::amber(), false);
     renew->setObjectName(QStringLiteral("profileRenewCodes"));
     connect(renew, &QPushButton::clicked, this, [this] { createCodes(true); });
     buttons->addWidget(copyAllButton);
@@ -391,7 +391,7 @@ void ProfileSettingsDialog::createCodes(bool ask)
                                         "kurtarma kodlarınız ANINDA GEÇERSİZ olacaktır.\n\n"
                                         "Onaylıyor musunuz?"),
                                     QString::fromUtf8("İPTAL"),
-                                    QString::fromUtf8("YENİ KODLARI ÜRET"), AdminPalette::amber());
+                                    QString::fromUtf8("YENİ KODLARI ÜRET"), Theme::amber());
             const bool yes = co_await question;
             if (!yes || !self)
                 co_return;

@@ -5,7 +5,7 @@
 #include "user_profile_store.h"
 
 #include "admin_dashboard.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "transient_message_bar.h"
 
 #include "firestore.h"
@@ -73,25 +73,25 @@ QuickNotesDialog::QuickNotesDialog(AdminDashboard *dashboard, const QString &uid
     setSurfaceWidth(560);
     const AdminPalette palette = dashboard->adminPalette();
     auto *title = new QLabel(QStringLiteral("ÇALIŞMA NOTLARIM"));
-    title->setFont(DarkTheme::headingFont(18, QFont::Black, 1.2));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textPrimary)));
+    title->setFont(Theme::headingFont(18, QFont::Black, 1.2));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(palette.textPrimary)));
     body()->addWidget(title);
     auto *line = new QLabel(QStringLiteral("İş akışınız ve programınızla ilgili hatırlatıcıları "
                                            "buraya not alabilirsiniz."));
     line->setWordWrap(true);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textSecondary)));
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(palette.textSecondary)));
     body()->addWidget(line);
 
     m_editor = new QPlainTextEdit;
     m_editor->setObjectName(QStringLiteral("quickNotesEditor"));
     m_editor->setPlainText(notes);
     m_editor->setPlaceholderText(QStringLiteral("Notlarınızı yazmaya başlayın..."));
-    m_editor->setFont(DarkTheme::bodyFont(14));
+    m_editor->setFont(Theme::bodyFont(14));
     m_editor->setStyleSheet(
         QStringLiteral("QPlainTextEdit { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 12px; padding: 8px; }")
-            .arg(AdminPalette::css(palette.textPrimary), AdminPalette::css(palette.inputFill),
-                 AdminPalette::css(palette.border)));
+            .arg(Theme::css(palette.textPrimary), Theme::css(palette.inputFill),
+                 Theme::css(palette.border)));
     connect(m_editor, &QPlainTextEdit::textChanged, this, &QuickNotesDialog::fitEditor);
     body()->addWidget(m_editor);
 
@@ -101,14 +101,14 @@ QuickNotesDialog::QuickNotesDialog(AdminDashboard *dashboard, const QString &uid
     cancel->setObjectName(QStringLiteral("quickNotesCancel"));
     cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                          " border: none; font-weight: bold; padding: 8px 16px; }")
-                              .arg(AdminPalette::css(palette.textTertiary)));
+                              .arg(Theme::css(palette.textTertiary)));
     connect(cancel, &QPushButton::clicked, this, &ModalSheet::dismiss);
     m_save = new QPushButton(QStringLiteral("KAYDET"));
     m_save->setObjectName(QStringLiteral("quickNotesSave"));
     m_save->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
                                          " border: none; border-radius: 10px;"
                                          " font-weight: bold; padding: 8px 20px; }")
-                              .arg(AdminPalette::indigo().name()));
+                              .arg(Theme::indigo().name()));
     connect(m_save, &QPushButton::clicked, this, &QuickNotesDialog::save);
     actions->addWidget(cancel);
     actions->addWidget(m_save);

@@ -1,7 +1,7 @@
 #include "quick_search_dialog.h"
 
 #include "admin_dashboard.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "turkish_text.h"
 
@@ -48,28 +48,28 @@ QuickSearchDialog::QuickSearchDialog(AdminDashboard *dashboard, const QStringLis
     m_input->setPlaceholderText(QStringLiteral("Bir modül ara (ör. Duyuru, Anket...)"));
     m_input->addAction(MaterialIcon::icon(QStringLiteral("search"), palette.textTertiary, 18),
                        QLineEdit::LeadingPosition);
-    m_input->setFont(DarkTheme::bodyFont(14));
+    m_input->setFont(Theme::bodyFont(14));
     QPalette inputPalette = m_input->palette();
     inputPalette.setColor(QPalette::PlaceholderText, palette.textTertiary);
     m_input->setPalette(inputPalette);
     m_input->setStyleSheet(
         QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 12px; padding: 10px; }")
-            .arg(AdminPalette::css(palette.textPrimary), AdminPalette::css(palette.inputFill),
-                 AdminPalette::css(palette.border)));
+            .arg(Theme::css(palette.textPrimary), Theme::css(palette.inputFill),
+                 Theme::css(palette.border)));
     body()->addWidget(m_input);
 
     m_list = new QListWidget;
     m_list->setObjectName(QStringLiteral("quickSearchResults"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMaximumHeight(kListMaxHeight);
-    m_list->setFont(DarkTheme::bodyFont(13, QFont::DemiBold));
+    m_list->setFont(Theme::bodyFont(13, QFont::DemiBold));
     m_list->setStyleSheet(
         QStringLiteral("QListWidget { background: transparent; color: %1; }"
                        "QListWidget::item { padding: 8px; border-radius: 8px; }"
                        "QListWidget::item:hover { background: %2; }")
-            .arg(AdminPalette::css(palette.textPrimary),
-                 AdminPalette::css(DarkTheme::withOpacity(AdminPalette::indigo(), 0.15))));
+            .arg(Theme::css(palette.textPrimary),
+                 Theme::css(Theme::withOpacity(Theme::indigo(), 0.15))));
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { choose(item->data(Qt::UserRole).toString()); });
     body()->addWidget(m_list);
@@ -78,7 +78,7 @@ QuickSearchDialog::QuickSearchDialog(AdminDashboard *dashboard, const QStringLis
     m_empty->setObjectName(QStringLiteral("quickSearchEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setStyleSheet(
-        QStringLiteral("color: %1; padding: 16px;").arg(AdminPalette::css(palette.textTertiary)));
+        QStringLiteral("color: %1; padding: 16px;").arg(Theme::css(palette.textTertiary)));
     body()->addWidget(m_empty);
 
     connect(m_input, &QLineEdit::textChanged, this, &QuickSearchDialog::refresh);

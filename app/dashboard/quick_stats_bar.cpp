@@ -1,6 +1,6 @@
 #include "quick_stats_bar.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "stat_chip.h"
 
 #include <QHBoxLayout>
@@ -36,7 +36,7 @@ void QuickStatsBar::update(const Params &params)
                                        QStringLiteral("Toplam Kullanıcı"),
                                        params.userCount ? QString::number(*params.userCount)
                                                         : QStringLiteral("—"),
-                                       AdminPalette::indigo(),
+                                       Theme::indigo(),
                                        params.palette,
                                        params.onUsers};
         }
@@ -44,20 +44,20 @@ void QuickStatsBar::update(const Params &params)
         wanted << StatChip::Params{QStringLiteral("pending_actions"),
                                    QStringLiteral("Bekleyen Görev"),
                                    QString::number(tasks),
-                                   tasks > 0 ? DarkTheme::orange() : DarkTheme::green(),
+                                   tasks > 0 ? Theme::orange() : Theme::green(),
                                    params.palette,
                                    params.onTasks};
         const int unread = params.unreadManagerNotifications;
         wanted << StatChip::Params{QStringLiteral("mark_email_unread"),
                                    QStringLiteral("Okunmamış Bildirim"),
                                    QString::number(unread),
-                                   unread > 0 ? DarkTheme::red() : DarkTheme::green(),
+                                   unread > 0 ? Theme::red() : Theme::green(),
                                    params.palette,
                                    unread > 0 ? params.onNotifications : std::function<void()>()};
         wanted << StatChip::Params{QStringLiteral("verified"),
                                    QStringLiteral("Panel Sürümü"),
                                    QStringLiteral("v") + params.version,
-                                   DarkTheme::blue(),
+                                   Theme::blue(),
                                    params.palette,
                                    {}};
     }

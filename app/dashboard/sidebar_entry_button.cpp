@@ -1,6 +1,6 @@
 #include "sidebar_entry_button.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 
 #include <QPainter>
@@ -19,7 +19,7 @@ SidebarEntryButton::SidebarEntryButton(const QString &label, const QString &icon
     setText(label);
     setCursor(Qt::PointingHandCursor);
     setToolTip(expanded ? QString() : label);
-    setFont(DarkTheme::bodyFont(expanded ? 13 : 9, selected ? QFont::Bold : QFont::Medium));
+    setFont(Theme::bodyFont(expanded ? 13 : 9, selected ? QFont::Bold : QFont::Medium));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -28,7 +28,7 @@ void SidebarEntryButton::setSelectedEntry(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
-    setFont(DarkTheme::bodyFont(m_expanded ? 13 : 9, selected ? QFont::Bold : QFont::Medium));
+    setFont(Theme::bodyFont(m_expanded ? 13 : 9, selected ? QFont::Bold : QFont::Medium));
     update();
 }
 
@@ -56,13 +56,13 @@ void SidebarEntryButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-    const QColor accent = AdminPalette::indigo();
+    const QColor accent = Theme::indigo();
     if (m_selected || m_hovered) {
         QPainterPath path;
         path.addRoundedRect(box, 12, 12);
-        p.fillPath(path, DarkTheme::withOpacity(accent, m_selected ? 0.16 : 0.07));
+        p.fillPath(path, Theme::withOpacity(accent, m_selected ? 0.16 : 0.07));
         if (m_selected) {
-            p.setPen(QPen(DarkTheme::withOpacity(accent, 0.35), 1));
+            p.setPen(QPen(Theme::withOpacity(accent, 0.35), 1));
             p.drawPath(path);
         }
     }

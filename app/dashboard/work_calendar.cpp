@@ -1,7 +1,7 @@
 #include "work_calendar.h"
 
 #include "admin_palette.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 
 #include <QPainter>
@@ -51,7 +51,7 @@ WorkCalendar::WorkCalendar(const AdminPalette &palette, QWidget *parent)
                        "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }"
                        "QCalendarWidget QAbstractItemView { background: %1; color: %2;"
                        " selection-background-color: transparent; outline: 0; }")
-            .arg(AdminPalette::css(palette.surface), AdminPalette::css(palette.textPrimary)));
+            .arg(Theme::css(palette.surface), Theme::css(palette.textPrimary)));
 }
 
 QString WorkCalendar::dayKey(const QDate &date)
@@ -82,7 +82,7 @@ void WorkCalendar::paintCell(QPainter *painter, const QRect &rect, QDate date) c
     painter->fillRect(rect, m_palette.surface);
     const int d = qMin(rect.width(), rect.height()) - 6;
     const QRectF circle(rect.center().x() - d / 2.0 + 0.5, rect.center().y() - d / 2.0 + 0.5, d, d);
-    const QColor accent = AdminPalette::indigo();
+    const QColor accent = Theme::indigo();
     const bool selected = date == selectedDate();
     const bool inMonth = date.month() == monthShown() && date.year() == yearShown();
     const bool enabled = date >= minimumDate() && date <= maximumDate();
@@ -92,11 +92,11 @@ void WorkCalendar::paintCell(QPainter *painter, const QRect &rect, QDate date) c
         painter->drawEllipse(circle);
     } else if (date == QDate::currentDate()) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(DarkTheme::withOpacity(accent, 0.25));
+        painter->setBrush(Theme::withOpacity(accent, 0.25));
         painter->drawEllipse(circle);
     }
     if (isMarked(date)) {
-        painter->setPen(QPen(selected ? Qt::white : AdminPalette::purple(), 1.5));
+        painter->setPen(QPen(selected ? Qt::white : Theme::purple(), 1.5));
         painter->setBrush(Qt::NoBrush);
         painter->drawEllipse(circle.adjusted(1, 1, -1, -1));
     }

@@ -3,7 +3,7 @@
 #include "backends.h"
 
 #include "admin_dashboard.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "progress_ring.h"
 #include "transient_message_bar.h"
@@ -48,8 +48,8 @@ WorkCalendarDialog::WorkCalendarDialog(AdminDashboard *dashboard, const QString 
     setObjectName(QStringLiteral("WorkCalendarDialog"));
     setSurfaceWidth(760);
     auto *title = new QLabel(QStringLiteral("ÇALIŞMA TAKVİMİ"));
-    title->setFont(DarkTheme::headingFont(18, QFont::Black, 1.2));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(m_palette.textPrimary)));
+    title->setFont(Theme::headingFont(18, QFont::Black, 1.2));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(m_palette.textPrimary)));
     body()->addWidget(title);
 
     auto *columns = new QHBoxLayout;
@@ -65,9 +65,9 @@ WorkCalendarDialog::WorkCalendarDialog(AdminDashboard *dashboard, const QString 
     right->setSpacing(10);
     m_dayLabel = new QLabel;
     m_dayLabel->setObjectName(QStringLiteral("workCalendarDay"));
-    m_dayLabel->setFont(DarkTheme::headingFont(16, QFont::ExtraBold));
+    m_dayLabel->setFont(Theme::headingFont(16, QFont::ExtraBold));
     m_dayLabel->setStyleSheet(
-        QStringLiteral("color: %1;").arg(AdminPalette::css(m_palette.textPrimary)));
+        QStringLiteral("color: %1;").arg(Theme::css(m_palette.textPrimary)));
     right->addWidget(m_dayLabel);
     m_listHolder = new QWidget;
     m_listLayout = new QVBoxLayout(m_listHolder);
@@ -87,8 +87,8 @@ WorkCalendarDialog::WorkCalendarDialog(AdminDashboard *dashboard, const QString 
     m_input->setStyleSheet(
         QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 10px; padding: 8px; }")
-            .arg(AdminPalette::css(m_palette.textPrimary), AdminPalette::css(m_palette.inputFill),
-                 AdminPalette::css(m_palette.border)));
+            .arg(Theme::css(m_palette.textPrimary), Theme::css(m_palette.inputFill),
+                 Theme::css(m_palette.border)));
     connect(m_input, &QLineEdit::returnPressed, this, &WorkCalendarDialog::addTask);
     right->addWidget(m_input);
     columns->addLayout(right, 1);
@@ -155,7 +155,7 @@ void WorkCalendarDialog::showTasks()
         delete item;
     }
     if (m_state == DayState::Loading) {
-        auto *ring = new ProgressRing(m_palette.surface, AdminPalette::indigo());
+        auto *ring = new ProgressRing(m_palette.surface, Theme::indigo());
         ring->setMinimumHeight(80);
         m_listLayout->addWidget(ring);
     } else if (m_state == DayState::Empty) {
@@ -163,7 +163,7 @@ void WorkCalendarDialog::showTasks()
         empty->setObjectName(QStringLiteral("workCalendarEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setStyleSheet(QStringLiteral("color: %1; padding: 24px;")
-                                 .arg(AdminPalette::css(m_palette.textTertiary)));
+                                 .arg(Theme::css(m_palette.textTertiary)));
         m_listLayout->addWidget(empty);
     } else {
         for (const QString &task : std::as_const(m_tasks)) {
@@ -173,19 +173,19 @@ void WorkCalendarDialog::showTasks()
             row->setStyleSheet(
                 QStringLiteral("#workCalendarTask { background: %1;"
                                " border-radius: 10px; }")
-                    .arg(AdminPalette::css(DarkTheme::withOpacity(AdminPalette::indigo(), 0.10))));
+                    .arg(Theme::css(Theme::withOpacity(Theme::indigo(), 0.10))));
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(12, 6, 6, 6);
             auto *text = new QLabel(task);
             text->setTextFormat(Qt::PlainText);
             text->setWordWrap(true);
             text->setStyleSheet(
-                QStringLiteral("color: %1;").arg(AdminPalette::css(m_palette.textPrimary)));
+                QStringLiteral("color: %1;").arg(Theme::css(m_palette.textPrimary)));
             line->addWidget(text, 1);
             auto *remove = new QToolButton;
             remove->setObjectName(QStringLiteral("workCalendarRemove"));
             remove->setIcon(
-                MaterialIcon::icon(QStringLiteral("delete_outline"), DarkTheme::red(), 18));
+                MaterialIcon::icon(QStringLiteral("delete_outline"), Theme::red(), 18));
             remove->setAutoRaise(true);
             connect(remove, &QToolButton::clicked, this, [this, task] { removeTask(task); });
             line->addWidget(remove);

@@ -1,6 +1,6 @@
 #include "admin_request.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 
 namespace veltora::members {
 
@@ -117,7 +117,7 @@ QString AdminRequest::statusLine() const
 
 QColor AdminRequest::statusColor() const
 {
-    return isPending() ? DarkTheme::orange() : DarkTheme::green();
+    return isPending() ? Theme::orange() : Theme::green();
 }
 
 QString AdminRequest::suspectLine() const

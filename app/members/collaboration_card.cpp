@@ -1,6 +1,6 @@
 #include "collaboration_card.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 
 #include <QHBoxLayout>
@@ -42,7 +42,7 @@ CollaborationCard::CollaborationCard(QWidget *parent)
     row->setSpacing(12);
     auto icon = new QLabel(this);
     icon->setPixmap(
-        MaterialIcon::icon(QStringLiteral("school"), DarkTheme::cyan(), 26).pixmap(26, 26));
+        MaterialIcon::icon(QStringLiteral("school"), Theme::cyan(), 26).pixmap(26, 26));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto column = new QVBoxLayout;
     column->setSpacing(4);
@@ -56,9 +56,9 @@ CollaborationCard::CollaborationCard(QWidget *parent)
     m_title->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     m_detail->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.65);"));
     row->addLayout(column, 1);
-    m_approve = roundButton(QStringLiteral("check_circle"), DarkTheme::green(),
+    m_approve = roundButton(QStringLiteral("check_circle"), Theme::green(),
                             QStringLiteral("Onayla"), this);
-    m_reject = roundButton(QStringLiteral("cancel"), DarkTheme::red(), QStringLiteral("Reddet"),
+    m_reject = roundButton(QStringLiteral("cancel"), Theme::red(), QStringLiteral("Reddet"),
                            this);
     row->addWidget(m_approve, 0, Qt::AlignVCenter);
     row->addWidget(m_reject, 0, Qt::AlignVCenter);

@@ -2,7 +2,7 @@
 
 #include "admin_palette.h"
 #include "cosmetics_catalogue.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "member_store.h"
 #include "member_style.h"
 
@@ -24,8 +24,8 @@ QString chipStyle(const QColor &colour)
                           " font-size: 12px; }"
                           " QPushButton:checked { color: white; background: %3;"
                           " border: 2px solid %1; }")
-        .arg(AdminPalette::css(colour), AdminPalette::css(DarkTheme::withOpacity(colour, 0.4)),
-             AdminPalette::css(DarkTheme::withOpacity(colour, 0.35)));
+        .arg(Theme::css(colour), Theme::css(Theme::withOpacity(colour, 0.4)),
+             Theme::css(Theme::withOpacity(colour, 0.35)));
 }
 
 } // namespace

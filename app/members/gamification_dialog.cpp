@@ -1,7 +1,7 @@
 #include "gamification_dialog.h"
 
 #include "admin_text_field.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "member_store.h"
 #include "member_style.h"
 
@@ -28,7 +28,7 @@ GamificationDialog::GamificationDialog(QWidget *anchor, const QString &uid, qint
                        "kullanın."),
         surface()));
     content()->addWidget(MemberStyle::label(QStringLiteral("Şu anki XP: %1").arg(xp),
-                                            DarkTheme::textSecondary(), 13, QFont::DemiBold,
+                                            Theme::textSecondary(), 13, QFont::DemiBold,
                                             surface()));
     auto fields = new QHBoxLayout;
     fields->setSpacing(12);

@@ -1,6 +1,6 @@
 #include "manual_mute_dialog.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "sanction_store.h"
 
 #include <QDateTime>
@@ -12,13 +12,13 @@
 namespace veltora::members {
 
 ManualMuteDialog::ManualMuteDialog(QWidget *anchor)
-    : ModalSheet(anchor, DarkTheme::surface())
+    : ModalSheet(anchor, Theme::surface())
 {
     setSurfaceWidth(420);
     body()->setContentsMargins(24, 20, 24, 20);
     body()->setSpacing(14);
     auto title = new QLabel(QStringLiteral("Manuel Süre Ver (Dakika)"), surface());
-    title->setFont(DarkTheme::headingFont(17, QFont::Bold));
+    title->setFont(Theme::headingFont(17, QFont::Bold));
     body()->addWidget(title);
     m_field = new QLineEdit(surface());
     m_field->setPlaceholderText(QStringLiteral("Örn: 120"));

@@ -1,7 +1,7 @@
 #include "member_avatar.h"
 
 #include "admin_palette.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "network_image.h"
 
@@ -32,7 +32,7 @@ MemberAvatar::MemberAvatar(int size, QWidget *parent)
         if (state == NetworkImage::State::Failed || state == NetworkImage::State::Empty)
             showPlaceholder();
     });
-    setPhoto({}, DarkTheme::blue());
+    setPhoto({}, Theme::blue());
 }
 
 void MemberAvatar::setPhoto(const QString &url, const QColor &tint)
@@ -40,7 +40,7 @@ void MemberAvatar::setPhoto(const QString &url, const QColor &tint)
     m_tint = tint;
     m_placeholder->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px; }")
-            .arg(AdminPalette::css(tint), AdminPalette::css(DarkTheme::withOpacity(tint, 0.15)))
+            .arg(Theme::css(tint), Theme::css(Theme::withOpacity(tint, 0.15)))
             .arg(m_size / 2));
     if (url.isEmpty()) {
         m_image->setUrl(QUrl());

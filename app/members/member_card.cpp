@@ -1,6 +1,6 @@
 #include "member_card.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "member_avatar.h"
 #include "member_style.h"
@@ -40,8 +40,8 @@ MemberCard::MemberCard(QWidget *parent)
     row->addWidget(m_avatar);
     auto column = new QVBoxLayout;
     column->setSpacing(4);
-    m_name = MemberStyle::label({}, DarkTheme::text(), 15, QFont::Bold, this);
-    m_detail = MemberStyle::label({}, DarkTheme::textTertiary(), 12, QFont::Normal, this);
+    m_name = MemberStyle::label({}, Theme::text(), 15, QFont::Bold, this);
+    m_detail = MemberStyle::label({}, Theme::textTertiary(), 12, QFont::Normal, this);
     for (QLabel *label : {m_name, m_detail}) {
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         column->addWidget(label);
@@ -57,10 +57,10 @@ void MemberCard::bind(const firestore::DocumentSnapshot &doc)
 {
     m_uid = doc.id();
     const bool banned = doc.get(QStringLiteral("isBanned")) == Value(true);
-    const QColor tint = banned ? DarkTheme::red() : DarkTheme::blue();
+    const QColor tint = banned ? Theme::red() : Theme::blue();
     m_avatar->setPhoto(textField(doc, "photoURL"), tint);
     m_name->setText(textField(doc, "displayName", QStringLiteral("İsimsiz")));
-    MemberStyle::setTextColour(m_name, banned ? DarkTheme::red() : DarkTheme::text());
+    MemberStyle::setTextColour(m_name, banned ? Theme::red() : Theme::text());
     m_detail->setText(textField(doc, "email") + QStringLiteral(" • ")
                       + TurkishText::toUpper(textField(doc, "role", QStringLiteral("user"))));
 }
@@ -88,8 +88,8 @@ void MemberCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-    painter.fillPath(path, DarkTheme::surface());
-    painter.setPen(DarkTheme::hairline());
+    painter.fillPath(path, Theme::surface());
+    painter.setPen(Theme::hairline());
     painter.drawPath(path);
 }
 

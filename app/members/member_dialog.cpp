@@ -3,7 +3,7 @@
 #include "admin_palette.h"
 #include "admin_stat_card.h"
 #include "admin_tab_bar.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "member_avatar.h"
 #include "member_store.h"
@@ -37,7 +37,7 @@ QStringList textsOf(const QList<QLabel *> &labels)
 } // namespace
 
 MemberDialog::MemberDialog(QWidget *anchor, const MemberSnapshot &member, bool headManager)
-    : ModalSheet(anchor, DarkTheme::surface())
+    : ModalSheet(anchor, Theme::surface())
     , m_member(member)
 {
     setSurfaceWidth(640);
@@ -59,12 +59,12 @@ MemberDialog::MemberDialog(QWidget *anchor, const MemberSnapshot &member, bool h
     m_pages->addWidget(buildPomodoros());
     m_pages->addWidget(scrolled(buildLessons()));
     body()->addWidget(m_pages, 1);
-    m_error = MemberStyle::label({}, DarkTheme::red(), 13, QFont::DemiBold, surface());
+    m_error = MemberStyle::label({}, Theme::red(), 13, QFont::DemiBold, surface());
     m_error->setObjectName(QStringLiteral("memberDialogError"));
     m_error->setWordWrap(true);
     m_error->hide();
     body()->addWidget(m_error);
-    auto close = MemberStyle::button(QStringLiteral("KAPAT"), DarkTheme::textSecondary(), false,
+    auto close = MemberStyle::button(QStringLiteral("KAPAT"), Theme::textSecondary(), false,
                                      surface());
     connect(close, &QPushButton::clicked, this, &ModalSheet::dismiss);
     body()->addWidget(close, 0, Qt::AlignRight);
@@ -108,17 +108,17 @@ QWidget *MemberDialog::buildSummary(bool headManager)
     auto identity = new QHBoxLayout;
     identity->setSpacing(16);
     auto avatar = new MemberAvatar(64, page);
-    avatar->setPhoto(m_member.photoUrl, DarkTheme::blue());
+    avatar->setPhoto(m_member.photoUrl, Theme::blue());
     identity->addWidget(avatar, 0, Qt::AlignTop);
     auto names = new QVBoxLayout;
     names->setSpacing(3);
     m_identity = {
-        MemberStyle::label(m_member.displayName, DarkTheme::text(), 19, QFont::ExtraBold, page),
-        MemberStyle::label(TurkishText::toUpper(m_member.currentTitle), DarkTheme::cyan(), 12,
+        MemberStyle::label(m_member.displayName, Theme::text(), 19, QFont::ExtraBold, page),
+        MemberStyle::label(TurkishText::toUpper(m_member.currentTitle), Theme::cyan(), 12,
                            QFont::Bold, page),
         MemberStyle::label(QStringLiteral("Çerçeve: ") + m_member.currentFrame,
-                           DarkTheme::textSecondary(), 12, QFont::Normal, page),
-        MemberStyle::label(m_member.email, DarkTheme::textTertiary(), 12, QFont::Normal, page),
+                           Theme::textSecondary(), 12, QFont::Normal, page),
+        MemberStyle::label(m_member.email, Theme::textTertiary(), 12, QFont::Normal, page),
     };
     for (QLabel *label : m_identity) {
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -137,9 +137,9 @@ QWidget *MemberDialog::buildSummary(bool headManager)
         const char *icon;
         QColor colour;
     } tiles[] = {
-        {QStringLiteral("SEVİYE / XP"), m_member.levelText(), "military_tech", DarkTheme::blue()},
-        {QStringLiteral("DERS İLERLEME"), m_member.lessonsText(), "school", DarkTheme::green()},
-        {QStringLiteral("POMODORO"), m_member.pomodoroText(), "timer", DarkTheme::orange()},
+        {QStringLiteral("SEVİYE / XP"), m_member.levelText(), "military_tech", Theme::blue()},
+        {QStringLiteral("DERS İLERLEME"), m_member.lessonsText(), "school", Theme::green()},
+        {QStringLiteral("POMODORO"), m_member.pomodoroText(), "timer", Theme::orange()},
         {QStringLiteral("VELTORA PUANI"), m_member.pointsText(), "paid", QColor(0xFFC107)},
     };
     int i = 0;
@@ -158,11 +158,11 @@ QWidget *MemberDialog::buildSummary(bool headManager)
     // Premium banner.
     auto banner = new QFrame(page);
     banner->setObjectName(QStringLiteral("premiumBanner"));
-    const QColor bannerColour = m_member.isPremiumShown() ? DarkTheme::green() : QColor(0x9E9E9E);
+    const QColor bannerColour = m_member.isPremiumShown() ? Theme::green() : QColor(0x9E9E9E);
     banner->setStyleSheet(QStringLiteral("QFrame#premiumBanner { background: %1;"
                                          " border-radius: 12px; }")
-                              .arg(m_member.isPremiumShown() ? AdminPalette::css(
-                                       DarkTheme::withOpacity(bannerColour, 0.12))
+                              .arg(m_member.isPremiumShown() ? Theme::css(
+                                       Theme::withOpacity(bannerColour, 0.12))
                                                              : QStringLiteral("transparent")));
     auto bannerColumn = new QVBoxLayout(banner);
     bannerColumn->setContentsMargins(14, 10, 14, 10);
@@ -186,18 +186,18 @@ QWidget *MemberDialog::buildSummary(bool headManager)
         };
     };
     addAction(grid, QStringLiteral("VP Yükle"), QColor(0xFFC107), choose(Action::Points));
-    addAction(grid, QStringLiteral("XP/LVL Düzenle"), DarkTheme::blue(),
+    addAction(grid, QStringLiteral("XP/LVL Düzenle"), Theme::blue(),
               choose(Action::Gamification));
-    addAction(grid, QStringLiteral("Unvan/Çerçeve"), AdminPalette::purple(),
+    addAction(grid, QStringLiteral("Unvan/Çerçeve"), Theme::purple(),
               choose(Action::Cosmetics));
     if (headManager)
         addAction(grid, QStringLiteral("Premium Ver"), QColor(0x7C4DFF), choose(Action::Premium));
     const QString banLabel = m_member.isBanned ? QStringLiteral("Yasağı Kaldır")
                                                : QStringLiteral("Banla");
-    addAction(grid, banLabel, m_member.isBanned ? DarkTheme::green() : DarkTheme::red(),
+    addAction(grid, banLabel, m_member.isBanned ? Theme::green() : Theme::red(),
               [this] { toggleBan(); });
     m_ban = m_actions.value(banLabel);
-    addAction(grid, QStringLiteral("Rol Değiştir"), DarkTheme::cyan(), choose(Action::Role));
+    addAction(grid, QStringLiteral("Rol Değiştir"), Theme::cyan(), choose(Action::Role));
     column->addLayout(grid);
     column->addStretch(1);
     return page;
@@ -220,7 +220,7 @@ QWidget *MemberDialog::buildPomodoros()
         auto column = new QVBoxLayout(page);
         column->setContentsMargins(0, 0, 8, 0);
         m_pomodoros << QStringLiteral("Henüz oturum yapılmamış.");
-        column->addWidget(MemberStyle::label(m_pomodoros.first(), DarkTheme::textTertiary(), 13,
+        column->addWidget(MemberStyle::label(m_pomodoros.first(), Theme::textTertiary(), 13,
                                              QFont::Normal, page),
                           0, Qt::AlignHCenter);
         column->addStretch(1);
@@ -238,7 +238,7 @@ QWidget *MemberDialog::buildPomodoros()
                                        " font-size: 13px; }"
                                        " QListWidget::item { padding: 8px 4px;"
                                        " border-bottom: 1px solid rgba(255,255,255,20); }"));
-    const QIcon check = MaterialIcon::icon(QStringLiteral("check"), DarkTheme::green(), 18);
+    const QIcon check = MaterialIcon::icon(QStringLiteral("check"), Theme::green(), 18);
     const QList<PomodoroRecord> records = PomodoroRecord::newestFirst(m_member.pomodoros,
                                                                       QDateTime::currentDateTime());
     for (const PomodoroRecord &record : records) {
@@ -259,12 +259,12 @@ QWidget *MemberDialog::buildLessons()
     column->setSpacing(8);
     if (m_member.completedLessons.isEmpty()) {
         QLabel *none = MemberStyle::label(QStringLiteral("Tamamlanan ders bulunmuyor."),
-                                          DarkTheme::textTertiary(), 13, QFont::Normal, page);
+                                          Theme::textTertiary(), 13, QFont::Normal, page);
         m_lessons.append(none);
         column->addWidget(none, 0, Qt::AlignHCenter);
     }
     for (const QString &key : m_member.completedLessons) {
-        QLabel *line = MemberStyle::label(MemberSnapshot::lessonLine(key), DarkTheme::text(), 13,
+        QLabel *line = MemberStyle::label(MemberSnapshot::lessonLine(key), Theme::text(), 13,
                                           QFont::Medium, page);
         line->setWordWrap(true);
         m_lessons.append(line);

@@ -1,7 +1,7 @@
 #include "points_dialog.h"
 
 #include "admin_text_field.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "member_rewards.h"
 #include "member_store.h"
 #include "member_style.h"
@@ -20,7 +20,7 @@ PointsDialog::PointsDialog(QWidget *anchor, const QString &uid, qint64 points)
                   .submitLabel = QStringLiteral("Ekle"),
                   .busyLabel = QStringLiteral("Kaydediliyor..."),
                   .cancelLabel = QStringLiteral("İptal"),
-                  .submitColor = DarkTheme::green(),
+                  .submitColor = Theme::green(),
                   .width = 480},
                  [this]() -> QCoro::Task<void> { return MemberStore::addPoints(m_uid, m_pending); })
     , m_uid(uid)
@@ -35,7 +35,7 @@ PointsDialog::PointsDialog(QWidget *anchor, const QString &uid, qint64 points)
     content()->addWidget(MemberStyle::heading(QStringLiteral("HIZLI EKLE"), surface()));
     auto quick = new QHBoxLayout;
     quick->setSpacing(8);
-    const QList<QColor> colours = {DarkTheme::blue(), QColor(0x3F, 0x51, 0xB5),
+    const QList<QColor> colours = {Theme::blue(), QColor(0x3F, 0x51, 0xB5),
                                    QColor(0x9C, 0x27, 0xB0), QColor(0xFF, 0xC1, 0x07)};
     for (int i = 0; i < MemberRewards::quickAmounts().size(); ++i) {
         const int amount = MemberRewards::quickAmounts().at(i);
@@ -56,7 +56,7 @@ PointsDialog::PointsDialog(QWidget *anchor, const QString &uid, qint64 points)
     disconnect(submitButton(), &QPushButton::clicked, this, &EditDialog::submit);
     connect(submitButton(), &QPushButton::clicked, this, [this] { applyManual(false); });
     m_subtract = RewardDialogFrame::addButtonBeforeSubmit(this, QStringLiteral("Çıkar"),
-                                                          DarkTheme::red());
+                                                          Theme::red());
     connect(m_subtract, &QPushButton::clicked, this, [this] { applyManual(true); });
     connect(this, &EditDialog::busyChanged, this, [this](bool busy) {
         m_subtract->setEnabled(!busy);

@@ -1,6 +1,6 @@
 #include "ranking_actions_dialog.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "member_style.h"
 #include "transient_message_bar.h"
 
@@ -11,13 +11,13 @@
 namespace veltora::members {
 
 RankingActionsDialog::RankingActionsDialog(QWidget *anchor, const QString &displayName)
-    : ModalSheet(anchor, DarkTheme::surface())
+    : ModalSheet(anchor, Theme::surface())
     , m_title(displayName + QStringLiteral(" için İşlemler"))
     , m_anchor(anchor)
 {
     setSurfaceWidth(420);
     body()->setSpacing(10);
-    QLabel *title = MemberStyle::label(m_title, DarkTheme::text(), 17, QFont::ExtraBold, surface());
+    QLabel *title = MemberStyle::label(m_title, Theme::text(), 17, QFont::ExtraBold, surface());
     title->setWordWrap(true);
     body()->addWidget(title);
     const struct
@@ -26,9 +26,9 @@ RankingActionsDialog::RankingActionsDialog(QWidget *anchor, const QString &displ
         const char *message;
         QColor colour;
     } entries[] = {
-        {"Kullanıcıyı Yasakla", " yasaklandı (Simülasyon)", DarkTheme::red()},
-        {"Kullanıcıyı Sustur", " susturuldu (Simülasyon)", DarkTheme::orange()},
-        {"Kullanıcıyı Düzenle", " düzenleniyor (Simülasyon)", DarkTheme::blue()},
+        {"Kullanıcıyı Yasakla", " yasaklandı (Simülasyon)", Theme::red()},
+        {"Kullanıcıyı Sustur", " susturuldu (Simülasyon)", Theme::orange()},
+        {"Kullanıcıyı Düzenle", " düzenleniyor (Simülasyon)", Theme::blue()},
     };
     for (const auto &e : entries) {
         QPushButton *button = MemberStyle::button(QString::fromUtf8(e.label), e.colour, false,
@@ -41,7 +41,7 @@ RankingActionsDialog::RankingActionsDialog(QWidget *anchor, const QString &displ
         body()->addWidget(button);
         m_entries.append(button);
     }
-    QPushButton *close = MemberStyle::button(QStringLiteral("KAPAT"), DarkTheme::textSecondary(),
+    QPushButton *close = MemberStyle::button(QStringLiteral("KAPAT"), Theme::textSecondary(),
                                              false, surface());
     connect(close, &QPushButton::clicked, this, &ModalSheet::dismiss);
     body()->addWidget(close, 0, Qt::AlignRight);

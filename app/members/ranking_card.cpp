@@ -1,7 +1,7 @@
 #include "ranking_card.h"
 
 #include "admin_palette.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "member_style.h"
 #include "network_image.h"
@@ -55,7 +55,7 @@ RankingCard::RankingCard(QWidget *parent)
     nameRow->setSpacing(6);
     m_name = new QLabel(this);
     m_name->setTextFormat(Qt::PlainText);
-    m_name->setFont(DarkTheme::headingFont(15, QFont::Bold));
+    m_name->setFont(Theme::headingFont(15, QFont::Bold));
     m_name->setStyleSheet(QStringLiteral("color: white;"));
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     nameRow->addWidget(m_name, 1);
@@ -66,7 +66,7 @@ RankingCard::RankingCard(QWidget *parent)
 
     auto figures = new QHBoxLayout;
     figures->setSpacing(14);
-    const QColor colours[] = {DarkTheme::textSecondary(), QColor(0x44, 0x8A, 0xFF),
+    const QColor colours[] = {Theme::textSecondary(), QColor(0x44, 0x8A, 0xFF),
                               QColor(0xFF, 0xC1, 0x07)};
     for (const QColor &colour : colours) {
         QLabel *figure = MemberStyle::label({}, colour, 12, QFont::DemiBold, this);
@@ -78,7 +78,7 @@ RankingCard::RankingCard(QWidget *parent)
     row->addLayout(column, 1);
 
     m_menu = new QToolButton(this);
-    m_menu->setIcon(MaterialIcon::icon(QStringLiteral("more_vert"), DarkTheme::textSecondary(), 20));
+    m_menu->setIcon(MaterialIcon::icon(QStringLiteral("more_vert"), Theme::textSecondary(), 20));
     m_menu->setAutoRaise(true);
     m_menu->setCursor(Qt::PointingHandCursor);
     connect(m_menu, &QToolButton::clicked, this, [this] { emit menuRequested(m_doc); });
@@ -99,7 +99,7 @@ void RankingCard::bind(const firestore::DocumentSnapshot &doc)
     if (tierNumber > 0) {
         const RankingRules::Badge badge = RankingRules::premiumBadge(tierNumber);
         m_badge->setToolTip(badge.label);
-        m_badge->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(badge.colour)));
+        m_badge->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(badge.colour)));
     } else {
         m_badge->setToolTip({});
     }
@@ -123,7 +123,7 @@ void RankingCard::setPlace(int place)
         return;
     m_place = place;
     m_mark->setText(RankingRules::placeMark(place));
-    m_mark->setFont(DarkTheme::bodyFont(place <= 3 ? 24 : 15, QFont::Bold));
+    m_mark->setFont(Theme::bodyFont(place <= 3 ? 24 : 15, QFont::Bold));
     const QColor colour = RankingRules::placeColour(place);
     if (colour.isValid()) {
         auto shadow = qobject_cast<QGraphicsDropShadowEffect *>(graphicsEffect());
@@ -133,7 +133,7 @@ void RankingCard::setPlace(int place)
             shadow->setOffset(0, 4);
             setGraphicsEffect(shadow);
         }
-        shadow->setColor(DarkTheme::withOpacity(colour, 0.35));
+        shadow->setColor(Theme::withOpacity(colour, 0.35));
     } else {
         setGraphicsEffect(nullptr);
     }
@@ -181,16 +181,16 @@ void RankingCard::paintEvent(QPaintEvent *)
     path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
     const QColor colour = RankingRules::placeColour(m_place);
     if (!colour.isValid()) {
-        painter.fillPath(path, DarkTheme::surface());
-        painter.setPen(DarkTheme::hairline());
+        painter.fillPath(path, Theme::surface());
+        painter.setPen(Theme::hairline());
         painter.drawPath(path);
         return;
     }
     QLinearGradient gradient(rect().topLeft(), rect().topRight());
-    gradient.setColorAt(0, DarkTheme::withOpacity(colour, 0.22));
-    gradient.setColorAt(1, DarkTheme::surface());
+    gradient.setColorAt(0, Theme::withOpacity(colour, 0.22));
+    gradient.setColorAt(1, Theme::surface());
     painter.fillPath(path, gradient);
-    painter.setPen(QPen(DarkTheme::withOpacity(colour, 0.7), 2));
+    painter.setPen(QPen(Theme::withOpacity(colour, 0.7), 2));
     painter.drawPath(path);
 }
 

@@ -1,7 +1,7 @@
 #include "report_card.h"
 
 #include "admin_palette.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "member_state_lines.h"
 #include "quick_action_button.h"
@@ -55,7 +55,7 @@ ReportCard::ReportCard(QWidget *parent)
     auto column = new QVBoxLayout;
     column->setSpacing(4);
     m_title = plainLabel(this);
-    m_title->setFont(DarkTheme::headingFont(14, QFont::Bold, 0.5));
+    m_title->setFont(Theme::headingFont(14, QFont::Bold, 0.5));
     column->addWidget(m_title);
     m_suspect = plainLabel(this, QStringLiteral("color: white; font-weight: bold;"));
     column->addWidget(m_suspect);
@@ -79,12 +79,12 @@ ReportCard::ReportCard(QWidget *parent)
     area->addWidget(heading);
     auto first = new QHBoxLayout;
     first->setSpacing(6);
-    m_clearMute = new QuickActionButton(DarkTheme::green(), QStringLiteral("CEZAYI KALDIR"),
+    m_clearMute = new QuickActionButton(Theme::green(), QStringLiteral("CEZAYI KALDIR"),
                                         m_operations, QStringLiteral("volume_up"));
-    m_history = new QuickActionButton(AdminPalette::amber(), QStringLiteral("GEÇMİŞİ DÖK"),
+    m_history = new QuickActionButton(Theme::amber(), QStringLiteral("GEÇMİŞİ DÖK"),
                                       m_operations, QStringLiteral("history"));
     m_counter = new ViolationCounter(m_operations);
-    m_deleteMessage = new QuickActionButton(DarkTheme::red(), QStringLiteral("MESAJI SİL"),
+    m_deleteMessage = new QuickActionButton(Theme::red(), QStringLiteral("MESAJI SİL"),
                                             m_operations, QStringLiteral("delete"));
     first->addWidget(m_clearMute);
     first->addWidget(m_history);
@@ -96,7 +96,7 @@ ReportCard::ReportCard(QWidget *parent)
     second->setSpacing(6);
     const QList<SanctionStore::Step> steps = SanctionStore::ladder();
     for (int i = 0; i < steps.size(); ++i) {
-        auto button = new QuickActionButton(steps[i].ban ? DarkTheme::red() : DarkTheme::orange(),
+        auto button = new QuickActionButton(steps[i].ban ? Theme::red() : Theme::orange(),
                                             steps[i].label, m_operations);
         button->setToolTip(steps[i].ban ? QStringLiteral("Kalıcı yasak")
                                         : QStringLiteral("Sustur: ") + steps[i].durationText);
@@ -104,7 +104,7 @@ ReportCard::ReportCard(QWidget *parent)
         second->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, i] { request(Operation::Mute, i); });
     }
-    m_manualMute = new QuickActionButton(DarkTheme::blue(), QStringLiteral("ELLE SÜRE VER"),
+    m_manualMute = new QuickActionButton(Theme::blue(), QStringLiteral("ELLE SÜRE VER"),
                                          m_operations, QStringLiteral("timer"));
     second->addWidget(m_manualMute);
     second->addStretch(1);
@@ -132,9 +132,9 @@ ReportCard::ReportCard(QWidget *parent)
 
     auto actions = new QVBoxLayout;
     actions->setSpacing(4);
-    m_resolve = roundButton(QStringLiteral("check_circle"), DarkTheme::green(),
+    m_resolve = roundButton(QStringLiteral("check_circle"), Theme::green(),
                             QStringLiteral("Çözüldü İşaretle"), this);
-    m_delete = roundButton(QStringLiteral("delete"), DarkTheme::red(), QStringLiteral("Raporu Sil"),
+    m_delete = roundButton(QStringLiteral("delete"), Theme::red(), QStringLiteral("Raporu Sil"),
                            this);
     actions->addWidget(m_resolve);
     actions->addWidget(m_delete);

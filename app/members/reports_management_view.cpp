@@ -3,7 +3,7 @@
 #include "card_list_view.h"
 #include "collaboration_card.h"
 #include "collaboration_store.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "error_text.h"
 #include "exam_change_card.h"
 #include "live_list_model.h"
@@ -75,7 +75,7 @@ ReportsManagementView::ReportsManagementView(QWidget *parent)
                                        "Kullanıcı şikayetlerini ve sistem raporlarını buradan "
                                        "inceleyin."),
                                    .icon = QStringLiteral("report_problem"),
-                                   .accentColor = DarkTheme::red()},
+                                   .accentColor = Theme::red()},
                                   this);
     column->addWidget(m_scaffold);
 

@@ -1,7 +1,7 @@
 #include "request_card.h"
 
 #include "admin_palette.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "exam_change_card.h"
 #include "report_card.h"
 
@@ -34,7 +34,7 @@ void RequestCard::bind(const firestore::DocumentSnapshot &doc, bool busy)
     else
         m_report->bind(request, busy);
     const bool amber = examChange && request.isPending();
-    setBorderColor(amber ? AdminPalette::amber() : DarkTheme::hairline(), amber ? 1.5 : 1);
+    setBorderColor(amber ? Theme::amber() : Theme::hairline(), amber ? 1.5 : 1);
 }
 
 void RequestCard::setBusy(bool busy)

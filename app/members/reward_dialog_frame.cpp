@@ -1,7 +1,7 @@
 #include "reward_dialog_frame.h"
 
 #include "admin_palette.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "edit_dialog.h"
 #include "transient_message_bar.h"
 
@@ -37,8 +37,8 @@ QPushButton *RewardDialogFrame::addButtonBeforeSubmit(EditDialog *dialog, const 
                                          " border: none; border-radius: 10px;"
                                          " padding: 10px 18px; font-weight: 800; }"
                                          " QPushButton:disabled { background: %2; }")
-                              .arg(AdminPalette::css(colour),
-                                   AdminPalette::css(DarkTheme::withOpacity(colour, 0.45))));
+                              .arg(Theme::css(colour),
+                                   Theme::css(Theme::withOpacity(colour, 0.45))));
     if (QBoxLayout *row = rowOf(dialog->body(), dialog->submitButton()))
         row->insertWidget(row->indexOf(dialog->submitButton()), button);
     else
@@ -49,7 +49,7 @@ QPushButton *RewardDialogFrame::addButtonBeforeSubmit(EditDialog *dialog, const 
 void RewardDialogFrame::showToast(QWidget *anchor, const QString &text)
 {
     TransientMessageBar::show(anchor, QStringLiteral("💰 ") + text,
-                              TransientMessageBar::Style{.background = DarkTheme::surface()});
+                              TransientMessageBar::Style{.background = Theme::surface()});
 }
 
 } // namespace veltora::members

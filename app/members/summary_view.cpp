@@ -7,7 +7,7 @@
 #include "admin_palette.h"
 #include "admin_stat_card.h"
 #include "card_frame.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "document_snapshot.h"
 #include "error_text.h"
 #include "live_list_model.h"
@@ -53,9 +53,9 @@ QLabel *badge(const QString &text, const QColor &colour, QWidget *parent)
     QLabel *label = MemberStyle::label(text, colour, 11, QFont::ExtraBold, parent);
     label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3;"
                                         " border-radius: 8px; padding: 4px 8px; }")
-                             .arg(AdminPalette::css(colour),
-                                  AdminPalette::css(DarkTheme::withOpacity(colour, 0.12)),
-                                  AdminPalette::css(DarkTheme::withOpacity(colour, 0.4))));
+                             .arg(Theme::css(colour),
+                                  Theme::css(Theme::withOpacity(colour, 0.12)),
+                                  Theme::css(Theme::withOpacity(colour, 0.4))));
     return label;
 }
 
@@ -69,7 +69,7 @@ QPushButton *iconButton(const QString &icon, const QColor &colour, const QString
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1px"
                                          " solid %1; border-radius: 10px; padding: 6px; }")
-                              .arg(AdminPalette::css(DarkTheme::hairline())));
+                              .arg(Theme::css(Theme::hairline())));
     return button;
 }
 
@@ -203,7 +203,7 @@ QWidget *SummaryView::buildAssistant()
     icon->setPixmap(MaterialIcon::icon(QStringLiteral("smart_toy"), kCyan, 22).pixmap(22, 22));
     title->addWidget(icon);
     title->addWidget(MemberStyle::label(QStringLiteral("VELTORA YÖNETİCİ ASİSTANI"),
-                                        DarkTheme::text(), 14, QFont::ExtraBold, frame),
+                                        Theme::text(), 14, QFont::ExtraBold, frame),
                      1);
     column->addLayout(title);
 
@@ -213,7 +213,7 @@ QWidget *SummaryView::buildAssistant()
     answerScroll->setMinimumHeight(90);
     answerScroll->setMaximumHeight(220);
     answerScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_answer = MemberStyle::label(QString(), DarkTheme::textSecondary(), 13, QFont::Normal,
+    m_answer = MemberStyle::label(QString(), Theme::textSecondary(), 13, QFont::Normal,
                                   answerScroll);
     m_answer->setWordWrap(true);
     m_answer->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -222,7 +222,7 @@ QWidget *SummaryView::buildAssistant()
     answerScroll->setWidget(m_answer);
     answerScroll->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border-radius:"
                                                " 12px; }")
-                                    .arg(AdminPalette::css(DarkTheme::inputFill())));
+                                    .arg(Theme::css(Theme::inputFill())));
     column->addWidget(answerScroll);
 
     auto ask = new QHBoxLayout;
@@ -252,7 +252,7 @@ QWidget *SummaryView::buildRequests()
     column->setSpacing(10);
     auto header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(MemberStyle::label(QStringLiteral("KRİTİK GÖREVLER"), DarkTheme::text(), 14,
+    header->addWidget(MemberStyle::label(QStringLiteral("KRİTİK GÖREVLER"), Theme::text(), 14,
                                          QFont::ExtraBold, frame));
     m_badge = badge(QString(), QColor(0xEF, 0x44, 0x44), frame);
     header->addWidget(m_badge);
@@ -263,7 +263,7 @@ QWidget *SummaryView::buildRequests()
     column->addLayout(header);
     m_emptyRequests = MemberStyle::label(QStringLiteral(
                                              "Şu an için bekleyen bir görev bulunmuyor. ✅"),
-                                         DarkTheme::textTertiary(), 13, QFont::Medium, frame);
+                                         Theme::textTertiary(), 13, QFont::Medium, frame);
     m_emptyRequests->setAlignment(Qt::AlignCenter);
     m_emptyRequests->setMinimumHeight(60);
     column->addWidget(m_emptyRequests);
@@ -280,14 +280,14 @@ QWidget *SummaryView::buildQuickLook()
     auto column = new QVBoxLayout(frame);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(12);
-    column->addWidget(MemberStyle::label(QStringLiteral("HIZLI BAKIŞ"), DarkTheme::text(), 14,
+    column->addWidget(MemberStyle::label(QStringLiteral("HIZLI BAKIŞ"), Theme::text(), 14,
                                          QFont::ExtraBold, frame));
     const auto figure = [frame, column](const QString &name, const QString &value) {
         auto row = new QHBoxLayout;
-        row->addWidget(MemberStyle::label(name, DarkTheme::textSecondary(), 13, QFont::Medium,
+        row->addWidget(MemberStyle::label(name, Theme::textSecondary(), 13, QFont::Medium,
                                           frame),
                        1);
-        QLabel *label = MemberStyle::label(value, DarkTheme::text(), 13, QFont::Bold, frame);
+        QLabel *label = MemberStyle::label(value, Theme::text(), 13, QFont::Bold, frame);
         row->addWidget(label);
         column->addLayout(row);
         return label;
@@ -300,7 +300,7 @@ QWidget *SummaryView::buildQuickLook()
     m_insightBox->setObjectName(QStringLiteral("summaryInsight"));
     auto box = new QVBoxLayout(m_insightBox);
     box->setContentsMargins(14, 12, 14, 12);
-    m_insight = MemberStyle::label(QString(), DarkTheme::text(), 13, QFont::Medium, m_insightBox);
+    m_insight = MemberStyle::label(QString(), Theme::text(), 13, QFont::Medium, m_insightBox);
     m_insight->setWordWrap(true);
     m_insight->setGraphicsEffect(new QGraphicsOpacityEffect(m_insight));
     box->addWidget(m_insight);
@@ -382,8 +382,8 @@ void SummaryView::showInsight()
     const QColor colour = insightColour();
     m_insightBox->setStyleSheet(QStringLiteral("#summaryInsight { background: %1; border: 1px"
                                                " solid %2; border-radius: 14px; }")
-                                    .arg(AdminPalette::css(DarkTheme::withOpacity(colour, 0.12)),
-                                         AdminPalette::css(colour)));
+                                    .arg(Theme::css(Theme::withOpacity(colour, 0.12)),
+                                         Theme::css(colour)));
     QPalette palette = m_insightBox->palette();
     palette.setColor(QPalette::Window, colour);
     m_insightBox->setPalette(palette);
@@ -400,7 +400,7 @@ void SummaryView::showInsight()
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
     m_analyse->setIcon(MaterialIcon::icon(QStringLiteral("auto_awesome"),
-                                          m_isAnalyzing ? kBlue : DarkTheme::textTertiary(), 18));
+                                          m_isAnalyzing ? kBlue : Theme::textTertiary(), 18));
 }
 
 void SummaryView::showAnswer()
@@ -439,8 +439,8 @@ void SummaryView::showRequests()
             QStringLiteral("#pendingRequest { background: transparent; border: none;"
                            " border-top: 1px solid %1; text-align: left; }"
                            " #pendingRequest:hover { background: %2; }")
-                .arg(AdminPalette::css(i == 0 ? QColor(Qt::transparent) : DarkTheme::hairline()),
-                     AdminPalette::css(DarkTheme::hairline())));
+                .arg(Theme::css(i == 0 ? QColor(Qt::transparent) : Theme::hairline()),
+                     Theme::css(Theme::hairline())));
         auto layout = new QHBoxLayout(row);
         layout->setContentsMargins(6, 8, 6, 8);
         layout->setSpacing(12);
@@ -450,7 +450,7 @@ void SummaryView::showRequests()
         auto texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(MemberStyle::label(look.title, look.accent, 13, QFont::Bold, row));
-        QLabel *line = MemberStyle::label(QString(), DarkTheme::textSecondary(), 12, QFont::Normal,
+        QLabel *line = MemberStyle::label(QString(), Theme::textSecondary(), 12, QFont::Normal,
                                           row);
         line->setObjectName(QStringLiteral("requestLine"));
         line->setProperty(kFullLineProperty, look.line);
@@ -463,7 +463,7 @@ void SummaryView::showRequests()
         layout->addWidget(badge(QStringLiteral("İncele"), kCyan, row), 0, Qt::AlignVCenter);
         layout->addWidget(
             MemberStyle::label(SummaryRules::ageOf(request, now).value_or(QStringLiteral("...")),
-                               DarkTheme::textTertiary(), 11, QFont::Medium, row));
+                               Theme::textTertiary(), 11, QFont::Medium, row));
         for (QLabel *label : row->findChildren<QLabel *>())
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(row, &QPushButton::clicked, this,
@@ -570,12 +570,12 @@ void SummaryView::showRequestDetailDialog(const firestore::DocumentSnapshot &req
     dialog->addText(QStringLiteral("Oluşturulma: ")
                         + SummaryRules::ageOf(request, firestore::Timestamp::now())
                               .value_or(QStringLiteral("Tarih yok")),
-                    DarkTheme::textTertiary());
+                    Theme::textTertiary());
     const auto field = [dialog](const QString &name, const QString &value) {
         auto row = new QHBoxLayout;
         row->setSpacing(8);
-        row->addWidget(MemberStyle::label(name, DarkTheme::textTertiary(), 13, QFont::Bold, dialog));
-        QLabel *text = MemberStyle::label(value, DarkTheme::text(), 13, QFont::Medium, dialog);
+        row->addWidget(MemberStyle::label(name, Theme::textTertiary(), 13, QFont::Bold, dialog));
+        QLabel *text = MemberStyle::label(value, Theme::text(), 13, QFont::Medium, dialog);
         text->setWordWrap(true);
         row->addWidget(text, 1);
         dialog->content()->addLayout(row);
@@ -585,16 +585,16 @@ void SummaryView::showRequestDetailDialog(const firestore::DocumentSnapshot &req
     if (!target.isEmpty())
         field(QStringLiteral("Hedef Kullanıcı:"), target);
     dialog->content()->addWidget(MemberStyle::label(QStringLiteral("Açıklama / Mesaj İçeriği:"),
-                                                    DarkTheme::textTertiary(), 13, QFont::Bold,
+                                                    Theme::textTertiary(), 13, QFont::Bold,
                                                     dialog));
-    QLabel *description = MemberStyle::label(SummaryRules::description(request), DarkTheme::text(),
+    QLabel *description = MemberStyle::label(SummaryRules::description(request), Theme::text(),
                                              13, QFont::Normal, dialog);
     description->setWordWrap(true);
     description->setObjectName(QStringLiteral("requestDescription"));
     description->setStyleSheet(description->styleSheet()
                                + QStringLiteral(" QLabel { background: %1; border-radius: 10px;"
                                                 " padding: 10px; }")
-                                     .arg(AdminPalette::css(DarkTheme::inputFill())));
+                                     .arg(Theme::css(Theme::inputFill())));
     dialog->content()->addWidget(description);
 
     dialog->addButton(QStringLiteral("Kapat"), false);

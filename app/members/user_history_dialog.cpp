@@ -1,7 +1,7 @@
 #include "user_history_dialog.h"
 
 #include "card_list_view.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "error_text.h"
 #include "history_row.h"
 #include "live_list_model.h"
@@ -30,7 +30,7 @@ qint64 sortTime(const DocumentSnapshot &doc, qint64 now)
 } // namespace
 
 UserHistoryDialog::UserHistoryDialog(QWidget *anchor, const QString &uid, const QString &displayName)
-    : ModalSheet(anchor, DarkTheme::surface())
+    : ModalSheet(anchor, Theme::surface())
     , m_title(displayName + QStringLiteral(" - Tüm Vukuatları"))
 {
     setSurfaceWidth(548);
@@ -43,7 +43,7 @@ UserHistoryDialog::UserHistoryDialog(QWidget *anchor, const QString &uid, const 
     auto title = new QLabel(m_title, surface());
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
-    title->setFont(DarkTheme::headingFont(17, QFont::Bold));
+    title->setFont(Theme::headingFont(17, QFont::Bold));
     titleRow->addWidget(icon);
     titleRow->addWidget(title, 1);
     body()->addLayout(titleRow);

@@ -4,7 +4,7 @@
 #include "admin_text_field.h"
 #include "card_list_view.h"
 #include "cosmetics_dialog.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "gamification_dialog.h"
 #include "live_list_model.h"
 #include "member_card.h"
@@ -109,10 +109,10 @@ QCoro::Task<void> UserManagementView::showUserManageDialog(QString uid)
     if (m_progress)
         co_return;
     QPointer<UserManagementView> self(this);
-    auto progress = new ModalSheet(this, DarkTheme::surface());
+    auto progress = new ModalSheet(this, Theme::surface());
     progress->setDismissible(false);
     progress->setSurfaceWidth(120);
-    auto ring = new ProgressRing(DarkTheme::surface(), DarkTheme::blue(), progress->surface());
+    auto ring = new ProgressRing(Theme::surface(), Theme::blue(), progress->surface());
     ring->setFixedSize(64, 64);
     progress->body()->addWidget(ring, 0, Qt::AlignCenter);
     progress->open();

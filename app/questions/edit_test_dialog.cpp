@@ -1,7 +1,7 @@
 #include "edit_test_dialog.h"
 
 #include "card_frame.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "labeled_field.h"
 #include "material_icon.h"
 #include "multi_exam_selector.h"
@@ -63,7 +63,7 @@ EditTestDialog::EditTestDialog(QWidget *anchor, const PracticeTest &test, const 
                  {.title = QStringLiteral("TESTİ VE SORULARI DÜZENLE"),
                   .submitLabel = QStringLiteral("TÜM DEĞİŞİKLİKLERİ KAYDET"),
                   .cancelLabel = QStringLiteral("Vazgeç"),
-                  .submitColor = DarkTheme::green(),
+                  .submitColor = Theme::green(),
                   .width = 820},
                  [this] { return save(); })
     , m_testId(test.id)
@@ -118,13 +118,13 @@ EditTestDialog::EditTestDialog(QWidget *anchor, const PracticeTest &test, const 
     auto add = new QPushButton(QStringLiteral("Yeni Soru Ekle"), inner);
     add->setObjectName(QStringLiteral("addQuestion"));
     add->setCursor(Qt::PointingHandCursor);
-    add->setIcon(MaterialIcon::icon(QStringLiteral("add"), DarkTheme::cyan(), 18));
+    add->setIcon(MaterialIcon::icon(QStringLiteral("add"), Theme::cyan(), 18));
     add->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: transparent;"
                        " border: 1px solid %2; border-radius: 10px;"
                        " padding: 6px 12px; font-weight: 700; }")
-            .arg(QuestionFormStyle::rgba(DarkTheme::cyan()),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::cyan(), 0.4))));
+            .arg(Theme::css(Theme::cyan()),
+                 Theme::css(Theme::withOpacity(Theme::cyan(), 0.4))));
     connect(add, &QPushButton::clicked, this, &EditTestDialog::addEmptyQuestion);
     heading->addWidget(add);
     column->addLayout(heading);
@@ -253,13 +253,13 @@ void EditTestDialog::showQuestions()
         column->setSpacing(8);
         auto head = new QHBoxLayout;
         head->addWidget(QuestionFormStyle::label(QStringLiteral("Soru #") + QString::number(i + 1),
-                                                 DarkTheme::cyan(), 13, QFont::Bold, card),
+                                                 Theme::cyan(), 13, QFont::Bold, card),
                         1);
         auto remove = new QToolButton(card);
         remove->setObjectName(QStringLiteral("removeQuestion"));
         remove->setAutoRaise(true);
         remove->setCursor(Qt::PointingHandCursor);
-        remove->setIcon(MaterialIcon::icon(QStringLiteral("delete"), DarkTheme::red(), 20));
+        remove->setIcon(MaterialIcon::icon(QStringLiteral("delete"), Theme::red(), 20));
         connect(remove, &QToolButton::clicked, this, [this, i] { removeQuestion(i); });
         head->addWidget(remove);
         column->addLayout(head);
@@ -270,11 +270,11 @@ void EditTestDialog::showQuestions()
                 [this, i, editor] { setQuestionText(i, editor->toPlainText()); });
         column->addWidget(field);
         m_questionFields.append(field);
-        column->addWidget(QuestionFormStyle::label(answerLine(entry), DarkTheme::green(), 13,
+        column->addWidget(QuestionFormStyle::label(answerLine(entry), Theme::green(), 13,
                                                    QFont::DemiBold, card));
         for (const QString &note : TestQuestion::problems(entry))
             column->addWidget(
-                QuestionFormStyle::label(note, DarkTheme::orange(), 12, QFont::DemiBold, card));
+                QuestionFormStyle::label(note, Theme::orange(), 12, QFont::DemiBold, card));
         m_questionColumn->addWidget(card);
     }
 }

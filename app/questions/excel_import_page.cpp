@@ -2,7 +2,7 @@
 
 #include "admin_notification_service.h"
 #include "admin_primary_button.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "error_text.h"
 #include "excel_pick_area.h"
 #include "import_preview_list.h"
@@ -87,12 +87,12 @@ ExcelImportPage::ExcelImportPage(const QString &viewerRole, const StaffContext &
     auto progress = new QHBoxLayout(m_progress);
     progress->setContentsMargins(0, 4, 0, 4);
     progress->setSpacing(12);
-    auto ring = new ProgressRing(DarkTheme::hairline(), DarkTheme::cyan(), m_progress);
+    auto ring = new ProgressRing(Theme::hairline(), Theme::cyan(), m_progress);
     ring->setFixedSize(22, 22);
     progress->addWidget(ring);
     progress->addWidget(
         QuestionFormStyle::label(QStringLiteral("Excel satırları inceleniyor ve doğrulanıyor..."),
-                                 DarkTheme::textSecondary(), 13, QFont::Normal, m_progress));
+                                 Theme::textSecondary(), 13, QFont::Normal, m_progress));
     progress->addStretch(1);
     column->addWidget(m_progress);
 
@@ -102,8 +102,8 @@ ExcelImportPage::ExcelImportPage(const QString &viewerRole, const StaffContext &
     m_warningsPanel->setStyleSheet(
         QStringLiteral("#excelWarnings { background: %1; border: 1px solid %2;"
                        " border-radius: 16px; }")
-            .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::red(), 0.10)),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::red(), 0.45))));
+            .arg(Theme::css(Theme::withOpacity(Theme::red(), 0.10)),
+                 Theme::css(Theme::withOpacity(Theme::red(), 0.45))));
     m_warningLines = new QVBoxLayout(m_warningsPanel);
     m_warningLines->setContentsMargins(18, 14, 18, 14);
     m_warningLines->setSpacing(6);
@@ -117,7 +117,7 @@ ExcelImportPage::ExcelImportPage(const QString &viewerRole, const StaffContext &
     m_questionsHeading = QuestionFormStyle::sectionTitle(QString(), m_questionsSection);
     heading->addWidget(m_questionsHeading, 1);
     heading->addWidget(QuestionFormStyle::chip(QStringLiteral("Spark Plan Kotası: 1 Yazma İşlemi"),
-                                               DarkTheme::green(), m_questionsSection));
+                                               Theme::green(), m_questionsSection));
     questions->addLayout(heading);
     m_preview = new ImportPreviewList(m_questionsSection);
     connect(m_preview, &ImportPreviewList::removeRequested, this, &ExcelImportPage::removeQuestion);
@@ -125,7 +125,7 @@ ExcelImportPage::ExcelImportPage(const QString &viewerRole, const StaffContext &
     m_uploadButton = new AdminPrimaryButton({.label = uploadLabel(),
                                              .icon = QStringLiteral("cloud_upload"),
                                              .onPressed = [this] { uploadExcelTestToFirestore(); },
-                                             .color = DarkTheme::green()},
+                                             .color = Theme::green()},
                                             m_questionsSection);
     m_uploadButton->setObjectName(QStringLiteral("uploadExcelTest"));
     questions->addWidget(m_uploadButton);
@@ -171,33 +171,33 @@ QWidget *ExcelImportPage::buildIntro()
     intro->setAttribute(Qt::WA_StyledBackground);
     intro->setStyleSheet(QStringLiteral("#excelIntro { background: %1; border: 1px solid %2;"
                                         " border-radius: 20px; }")
-                             .arg(QuestionFormStyle::rgba(DarkTheme::surface()),
-                                  QuestionFormStyle::rgba(DarkTheme::hairline())));
+                             .arg(Theme::css(Theme::surface()),
+                                  Theme::css(Theme::hairline())));
     auto row = new QHBoxLayout(intro);
     row->setContentsMargins(20, 18, 20, 18);
     row->setSpacing(16);
     auto icon = new QLabel(intro);
     icon->setPixmap(
-        MaterialIcon::icon(QStringLiteral("table_chart"), DarkTheme::green(), 36).pixmap(36, 36));
+        MaterialIcon::icon(QStringLiteral("table_chart"), Theme::green(), 36).pixmap(36, 36));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto texts = new QVBoxLayout;
     texts->setSpacing(6);
     texts->addWidget(
         QuestionFormStyle::label(QStringLiteral("Excel (.xlsx) ile Toplu Soru Yükleme Sistemi"),
-                                 DarkTheme::text(), 16, QFont::ExtraBold, intro));
+                                 Theme::text(), 16, QFont::ExtraBold, intro));
     auto body = QuestionFormStyle::label(
         QStringLiteral("Onlarca soruyu tek tek girmek yerine Excel dosyanızdan tek seferde "
                        "sisteme aktarabilirsiniz. Sorularınız tek bir Firestore dökümanında "
                        "birleştirilerek kaydedilir ve Firebase Spark plan kotanızı asla "
                        "tüketmez."),
-        DarkTheme::textSecondary(), 13, QFont::Normal, intro);
+        Theme::textSecondary(), 13, QFont::Normal, intro);
     body->setWordWrap(true);
     texts->addWidget(body);
     m_templateButton
         = new AdminPrimaryButton({.label = QStringLiteral("ÖRNEK ŞABLONU İNDİR (.XLSX)"),
                                   .icon = QStringLiteral("download"),
                                   .onPressed = [this] { generateAndDownloadTemplateExcel(); },
-                                  .color = DarkTheme::green()},
+                                  .color = Theme::green()},
                                  intro);
     m_templateButton->setObjectName(QStringLiteral("downloadTemplate"));
     texts->addWidget(m_templateButton);
@@ -234,15 +234,15 @@ void ExcelImportPage::showResult()
         heading->setContentsMargins(0, 0, 0, 0);
         heading->setSpacing(8);
         auto icon = new QLabel(headingRow);
-        icon->setPixmap(MaterialIcon::icon(QStringLiteral("warning_amber"), DarkTheme::red(), 20)
+        icon->setPixmap(MaterialIcon::icon(QStringLiteral("warning_amber"), Theme::red(), 20)
                             .pixmap(20, 20));
         heading->addWidget(icon);
-        heading->addWidget(QuestionFormStyle::label(lines.first(), DarkTheme::red(), 14,
+        heading->addWidget(QuestionFormStyle::label(lines.first(), Theme::red(), 14,
                                                     QFont::Bold, headingRow),
                            1);
         m_warningLines->addWidget(headingRow);
         for (int i = 1; i < lines.size(); ++i) {
-            auto line = QuestionFormStyle::label(lines.at(i), DarkTheme::textSecondary(), 13,
+            auto line = QuestionFormStyle::label(lines.at(i), Theme::textSecondary(), 13,
                                                  QFont::Normal, m_warningsPanel);
             line->setWordWrap(true);
             m_warningLines->addWidget(line);

@@ -6,7 +6,7 @@
 #include "admin_primary_button.h"
 #include "auth.h"
 #include "bool_notifier.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "error_text.h"
 #include "labeled_field.h"
 #include "practice_test.h"
@@ -45,7 +45,7 @@ QString radioStyle()
                "QRadioButton::indicator:checked { border-color: %1; background:"
                " qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5,"
                " stop: 0 %1, stop: 0.55 %1, stop: 0.6 transparent, stop: 1 transparent); }")
-        .arg(DarkTheme::green().name());
+        .arg(Theme::green().name());
 }
 
 } // namespace
@@ -90,7 +90,7 @@ ManualTestForm::ManualTestForm(const QString &viewerRole, app::BoolNotifier *isS
     m_saveButton = new AdminPrimaryButton({.label = saveLabel(),
                                            .icon = QStringLiteral("cloud_upload"),
                                            .onPressed = [this] { saveTestToFirestore(); },
-                                           .color = DarkTheme::green()},
+                                           .color = Theme::green()},
                                           content);
     m_saveButton->setObjectName(QStringLiteral("saveTest"));
     column->addWidget(m_saveButton);

@@ -1,6 +1,6 @@
 #include "multi_exam_selector.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "question_catalog.h"
 #include "question_form_style.h"
 
@@ -19,10 +19,10 @@ namespace {
 QColor groupColor(const QString &key)
 {
     if (QuestionCatalog::isKpss(key))
-        return QuestionFormStyle::amber();
+        return Theme::amber();
     if (QuestionCatalog::isYks(key))
-        return DarkTheme::cyan();
-    return DarkTheme::blue();
+        return Theme::cyan();
+    return Theme::blue();
 }
 
 bool containsAll(const QStringList &keys, const QStringList &group)
@@ -56,10 +56,10 @@ QString quickButtonStyle(const QColor &color)
                           " border-radius: 10px; padding: 7px 12px; font-weight: 700;"
                           " font-size: 12px; }"
                           " QPushButton:hover { background: %4; }")
-        .arg(QuestionFormStyle::rgba(color),
-             QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.10)),
-             QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.35)),
-             QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.20)));
+        .arg(Theme::css(color),
+             Theme::css(Theme::withOpacity(color, 0.10)),
+             Theme::css(Theme::withOpacity(color, 0.35)),
+             Theme::css(Theme::withOpacity(color, 0.20)));
 }
 
 QString chipStyle(const QColor &color)
@@ -69,9 +69,9 @@ QString chipStyle(const QColor &color)
                           " font-size: 13px; }"
                           " QPushButton:checked { color: %3; background: %4;"
                           " border: 1px solid %3; font-weight: 700; }")
-        .arg(QuestionFormStyle::rgba(DarkTheme::inputFill()),
-             QuestionFormStyle::rgba(DarkTheme::hairline()), QuestionFormStyle::rgba(color),
-             QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.15)));
+        .arg(Theme::css(Theme::inputFill()),
+             Theme::css(Theme::hairline()), Theme::css(color),
+             Theme::css(Theme::withOpacity(color, 0.15)));
 }
 
 } // namespace
@@ -89,7 +89,7 @@ MultiExamSelector::MultiExamSelector(const Params &params, QWidget *parent)
     headingRow->addWidget(
         QuestionFormStyle::sectionTitle(QStringLiteral("HEDEF SINAV TÜRLERİ (ÇOKLU SEÇİM)"), this));
     headingRow->addStretch(1);
-    m_badge = QuestionFormStyle::label(QString(), DarkTheme::text(), 11, QFont::Bold, this);
+    m_badge = QuestionFormStyle::label(QString(), Theme::text(), 11, QFont::Bold, this);
     m_badge->setObjectName(QStringLiteral("examBadge"));
     headingRow->addWidget(m_badge);
     column->addLayout(headingRow);
@@ -97,20 +97,20 @@ MultiExamSelector::MultiExamSelector(const Params &params, QWidget *parent)
     auto hint = QuestionFormStyle::label(
         QStringLiteral("Ortak konuları tek seferde yükleyin; seçtiğiniz tüm sınav türlerindeki "
                        "öğrenciler bu teste erişebilir."),
-        DarkTheme::textTertiary(), 12, QFont::Normal, this);
+        Theme::textTertiary(), 12, QFont::Normal, this);
     hint->setWordWrap(true);
     column->addWidget(hint);
 
     auto quickRow = new QHBoxLayout;
     quickRow->setSpacing(8);
     m_kpss = new QPushButton(this);
-    m_kpss->setStyleSheet(quickButtonStyle(QuestionFormStyle::amber()));
+    m_kpss->setStyleSheet(quickButtonStyle(Theme::amber()));
     connect(m_kpss, &QPushButton::clicked, this, [this] { emitChange(kpssAction(m_keys).result); });
     m_yks = new QPushButton(this);
-    m_yks->setStyleSheet(quickButtonStyle(DarkTheme::cyan()));
+    m_yks->setStyleSheet(quickButtonStyle(Theme::cyan()));
     connect(m_yks, &QPushButton::clicked, this, [this] { emitChange(yksAction(m_keys).result); });
     m_all = new QPushButton(this);
-    m_all->setStyleSheet(quickButtonStyle(DarkTheme::textSecondary()));
+    m_all->setStyleSheet(quickButtonStyle(Theme::textSecondary()));
     connect(m_all, &QPushButton::clicked, this, [this] { emitChange(allAction(m_keys).result); });
     quickRow->addWidget(m_kpss);
     quickRow->addWidget(m_yks);
@@ -196,23 +196,23 @@ void MultiExamSelector::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor border = m_keys.isEmpty() ? DarkTheme::withOpacity(DarkTheme::red(), 0.6)
-                                           : DarkTheme::hairline();
+    const QColor border = m_keys.isEmpty() ? Theme::withOpacity(Theme::red(), 0.6)
+                                           : Theme::hairline();
     painter.setPen(QPen(border, 1));
-    painter.setBrush(DarkTheme::withOpacity(Qt::black, 0.15));
+    painter.setBrush(Theme::withOpacity(Qt::black, 0.15));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }
 
 void MultiExamSelector::refresh()
 {
     const QString badge = badgeText(m_keys);
-    const QColor badgeColor = m_keys.isEmpty() ? DarkTheme::red() : DarkTheme::green();
+    const QColor badgeColor = m_keys.isEmpty() ? Theme::red() : Theme::green();
     m_badge->setText(badge);
-    const QColor badgeFill = DarkTheme::withOpacity(badgeColor, 0.15);
+    const QColor badgeFill = Theme::withOpacity(badgeColor, 0.15);
     m_badge->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2;"
                        " border-radius: 8px; padding: 3px 8px; }")
-            .arg(QuestionFormStyle::rgba(badgeColor), QuestionFormStyle::rgba(badgeFill)));
+            .arg(Theme::css(badgeColor), Theme::css(badgeFill)));
     m_kpss->setText(kpssAction(m_keys).label);
     m_yks->setText(yksAction(m_keys).label);
     m_all->setText(allAction(m_keys).label);

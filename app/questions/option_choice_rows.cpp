@@ -1,6 +1,6 @@
 #include "option_choice_rows.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "question_form_style.h"
 
@@ -38,7 +38,7 @@ OptionChoiceRows::OptionChoiceRows(const Params &params, QWidget *parent)
         line->addWidget(marker);
         line->addWidget(
             QuestionFormStyle::label(params.letterWithParen ? letter + QLatin1Char(')') : letter,
-                                     DarkTheme::text(), 14, QFont::Bold, row));
+                                     Theme::text(), 14, QFont::Bold, row));
         auto field = new QLineEdit(row);
         field->setPlaceholderText(params.hint.arg(letter));
         field->setFrame(false);
@@ -79,23 +79,23 @@ void OptionChoiceRows::setCorrectIndex(int index)
 
 QColor OptionChoiceRows::rowColor(int index) const
 {
-    return index == m_correct ? DarkTheme::withOpacity(DarkTheme::green(), 0.15)
-                              : DarkTheme::inputFill();
+    return index == m_correct ? Theme::withOpacity(Theme::green(), 0.15)
+                              : Theme::inputFill();
 }
 
 void OptionChoiceRows::showCorrect()
 {
     for (int i = 0; i < TestQuestion::kManualOptionCount; ++i) {
         const bool correct = i == m_correct;
-        const QColor border = correct ? DarkTheme::green() : DarkTheme::hairline();
+        const QColor border = correct ? Theme::green() : Theme::hairline();
         m_rows[i]->setStyleSheet(
             QStringLiteral("#optionRow { background: %1; border: 1px solid"
                            " %2; border-radius: 12px; }")
-                .arg(QuestionFormStyle::rgba(rowColor(i)), QuestionFormStyle::rgba(border)));
+                .arg(Theme::css(rowColor(i)), Theme::css(border)));
         m_markers[i]->setIcon(
             MaterialIcon::icon(correct ? QStringLiteral("check_circle")
                                        : QStringLiteral("radio_button_unchecked"),
-                               correct ? DarkTheme::green() : DarkTheme::textTertiary(), 22));
+                               correct ? Theme::green() : Theme::textTertiary(), 22));
     }
 }
 

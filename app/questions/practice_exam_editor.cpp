@@ -1,6 +1,6 @@
 #include "practice_exam_editor.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "error_text.h"
 #include "labeled_field.h"
 #include "material_icon.h"
@@ -49,10 +49,10 @@ QString chipStyle()
                           " font-weight: 700; }"
                           " QPushButton:checked { color: %3; background: %4;"
                           " border: 1px solid %3; }")
-        .arg(QuestionFormStyle::rgba(DarkTheme::inputFill()),
-             QuestionFormStyle::rgba(DarkTheme::hairline()),
-             QuestionFormStyle::rgba(DarkTheme::cyan()),
-             QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::cyan(), 0.15)));
+        .arg(Theme::css(Theme::inputFill()),
+             Theme::css(Theme::hairline()),
+             Theme::css(Theme::cyan()),
+             Theme::css(Theme::withOpacity(Theme::cyan(), 0.15)));
 }
 
 } // namespace
@@ -72,19 +72,19 @@ PracticeExamEditor::PracticeExamEditor(QWidget *anchor, const std::optional<QStr
     bar->setObjectName(QStringLiteral("editorBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(QStringLiteral("#editorBar { background: %1; border-bottom: 1px solid %2; }")
-                           .arg(QuestionFormStyle::rgba(DarkTheme::surface()),
-                                QuestionFormStyle::rgba(DarkTheme::hairline())));
+                           .arg(Theme::css(Theme::surface()),
+                                Theme::css(Theme::hairline())));
     auto barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(12, 8, 16, 8);
     m_back = new QToolButton(bar);
     m_back->setAutoRaise(true);
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setToolTip(QStringLiteral("Geri"));
-    m_back->setIcon(MaterialIcon::icon(QStringLiteral("arrow_back"), DarkTheme::text(), 24));
+    m_back->setIcon(MaterialIcon::icon(QStringLiteral("arrow_back"), Theme::text(), 24));
     m_back->setIconSize(QSize(24, 24));
     connect(m_back, &QToolButton::clicked, this, &PracticeExamEditor::leave);
     barRow->addWidget(m_back);
-    m_heading = QuestionFormStyle::label(pageTitle(), DarkTheme::text(), 18, QFont::ExtraBold, bar);
+    m_heading = QuestionFormStyle::label(pageTitle(), Theme::text(), 18, QFont::ExtraBold, bar);
     barRow->addWidget(m_heading, 1);
     m_save = new QToolButton(bar);
     m_save->setObjectName(QStringLiteral("saveExam"));
@@ -110,7 +110,7 @@ PracticeExamEditor::PracticeExamEditor(QWidget *anchor, const std::optional<QStr
     auto column = new QVBoxLayout(form);
     column->setContentsMargins(32, 20, 32, 32);
     column->setSpacing(16);
-    m_error = QuestionFormStyle::label(QString(), DarkTheme::red(), 14, QFont::Bold, form);
+    m_error = QuestionFormStyle::label(QString(), Theme::red(), 14, QFont::Bold, form);
     m_error->setObjectName(QStringLiteral("loadError"));
     m_error->setWordWrap(true);
     m_error->hide();
@@ -121,7 +121,7 @@ PracticeExamEditor::PracticeExamEditor(QWidget *anchor, const std::optional<QStr
     column->addWidget(m_description);
 
     column->addWidget(QuestionFormStyle::label(QStringLiteral("Hedef Sınav Türü"),
-                                               DarkTheme::textSecondary(), 12, QFont::DemiBold,
+                                               Theme::textSecondary(), 12, QFont::DemiBold,
                                                form));
     auto chips = new QHBoxLayout;
     chips->setSpacing(8);
@@ -138,7 +138,7 @@ PracticeExamEditor::PracticeExamEditor(QWidget *anchor, const std::optional<QStr
     }
     chips->addStretch(1);
     column->addLayout(chips);
-    m_examNote = QuestionFormStyle::label(QString(), DarkTheme::orange(), 12, QFont::DemiBold, form);
+    m_examNote = QuestionFormStyle::label(QString(), Theme::orange(), 12, QFont::DemiBold, form);
     m_examNote->hide();
     column->addWidget(m_examNote);
 
@@ -147,32 +147,32 @@ PracticeExamEditor::PracticeExamEditor(QWidget *anchor, const std::optional<QStr
     column->addWidget(m_duration);
 
     column->addWidget(QuestionFormStyle::label(QStringLiteral("Yayın Tarihi ve Saati"),
-                                               DarkTheme::textSecondary(), 12, QFont::DemiBold,
+                                               Theme::textSecondary(), 12, QFont::DemiBold,
                                                form));
     m_releaseButton = new QPushButton(form);
     m_releaseButton->setObjectName(QStringLiteral("releaseTime"));
     m_releaseButton->setCursor(Qt::PointingHandCursor);
-    m_releaseButton->setIcon(MaterialIcon::icon(QStringLiteral("event"), DarkTheme::cyan(), 20));
+    m_releaseButton->setIcon(MaterialIcon::icon(QStringLiteral("event"), Theme::cyan(), 20));
     m_releaseButton->setStyleSheet(
         QStringLiteral("QPushButton { color: white; background: %1; border: 1px solid %2;"
                        " border-radius: 12px; padding: 10px 14px; text-align: left;"
                        " font-size: 14px; }")
-            .arg(QuestionFormStyle::rgba(DarkTheme::inputFill()),
-                 QuestionFormStyle::rgba(DarkTheme::hairline())));
+            .arg(Theme::css(Theme::inputFill()),
+                 Theme::css(Theme::hairline())));
     connect(m_releaseButton, &QPushButton::clicked, this, &PracticeExamEditor::chooseReleaseTime);
     column->addWidget(m_releaseButton);
-    m_releaseNote = QuestionFormStyle::label(QString(), DarkTheme::orange(), 12, QFont::DemiBold,
+    m_releaseNote = QuestionFormStyle::label(QString(), Theme::orange(), 12, QFont::DemiBold,
                                              form);
     m_releaseNote->hide();
     column->addWidget(m_releaseNote);
 
-    auto heading = QuestionFormStyle::label(QStringLiteral("Sorular"), DarkTheme::text(), 17,
+    auto heading = QuestionFormStyle::label(QStringLiteral("Sorular"), Theme::text(), 17,
                                             QFont::ExtraBold, form);
     column->addWidget(heading);
     auto divider = new QFrame(form);
     divider->setFrameShape(QFrame::HLine);
     divider->setStyleSheet(
-        QStringLiteral("color: %1;").arg(QuestionFormStyle::rgba(DarkTheme::hairline())));
+        QStringLiteral("color: %1;").arg(Theme::css(Theme::hairline())));
     column->addWidget(divider);
     m_questionColumn = new QVBoxLayout;
     m_questionColumn->setSpacing(14);
@@ -180,11 +180,11 @@ PracticeExamEditor::PracticeExamEditor(QWidget *anchor, const std::optional<QStr
     auto add = new QPushButton(QStringLiteral("Yeni Soru Ekle"), form);
     add->setObjectName(QStringLiteral("addExamQuestion"));
     add->setCursor(Qt::PointingHandCursor);
-    add->setIcon(MaterialIcon::icon(QStringLiteral("add"), DarkTheme::cyan(), 20));
+    add->setIcon(MaterialIcon::icon(QStringLiteral("add"), Theme::cyan(), 20));
     add->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                       " border: 1px dashed %1; border-radius: 12px;"
                                       " padding: 12px; font-weight: 800; }")
-                           .arg(QuestionFormStyle::rgba(DarkTheme::cyan())));
+                           .arg(Theme::css(Theme::cyan())));
     connect(add, &QPushButton::clicked, this, &PracticeExamEditor::addQuestion);
     column->addWidget(add);
     column->addStretch(1);
@@ -238,7 +238,7 @@ bool PracticeExamEditor::eventFilter(QObject *watched, QEvent *event)
 void PracticeExamEditor::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), DarkTheme::background());
+    painter.fillRect(rect(), Theme::background());
 }
 
 QCoro::Task<void> PracticeExamEditor::loadExamData(QString id)
@@ -355,7 +355,7 @@ void PracticeExamEditor::chooseReleaseTime()
     const QDateTime start = m_release.value_or(QDateTime::currentDateTime());
     auto dayDialog = new ModalDialog(this, {.title = QStringLiteral("Yayın Günü"),
                                             .icon = QStringLiteral("event"),
-                                            .iconColor = DarkTheme::cyan(),
+                                            .iconColor = Theme::cyan(),
                                             .width = 420});
     dayDialog->setObjectName(QStringLiteral("releaseDayDialog"));
     auto calendar = new QCalendarWidget(dayDialog->surface());
@@ -371,7 +371,7 @@ void PracticeExamEditor::chooseReleaseTime()
         const QDate day = calendar->selectedDate();
         auto timeDialog = new ModalDialog(this, {.title = QStringLiteral("Yayın Saati"),
                                                  .icon = QStringLiteral("schedule"),
-                                                 .iconColor = DarkTheme::cyan(),
+                                                 .iconColor = Theme::cyan(),
                                                  .width = 320});
         timeDialog->setObjectName(QStringLiteral("releaseTimeDialog"));
         auto time = new QTimeEdit(QTime(start.time().hour(), start.time().minute()),
@@ -435,21 +435,21 @@ void PracticeExamEditor::showQuestions()
         card.card->setAttribute(Qt::WA_StyledBackground);
         card.card->setStyleSheet(QStringLiteral("#examQuestionCard { background: %1;"
                                                 " border: 1px solid %2; border-radius: 16px; }")
-                                     .arg(QuestionFormStyle::rgba(DarkTheme::surface()),
-                                          QuestionFormStyle::rgba(DarkTheme::hairline())));
+                                     .arg(Theme::css(Theme::surface()),
+                                          Theme::css(Theme::hairline())));
         auto column = new QVBoxLayout(card.card);
         column->setContentsMargins(18, 14, 18, 16);
         column->setSpacing(10);
         auto head = new QHBoxLayout;
         head->addWidget(QuestionFormStyle::label(QStringLiteral("Soru ") + QString::number(i + 1),
-                                                 DarkTheme::cyan(), 15, QFont::ExtraBold, card.card),
+                                                 Theme::cyan(), 15, QFont::ExtraBold, card.card),
                         1);
         if (m_questions.size() > 1) {
             card.remove = new QToolButton(card.card);
             card.remove->setAutoRaise(true);
             card.remove->setCursor(Qt::PointingHandCursor);
             card.remove->setToolTip(QStringLiteral("Soruyu Sil"));
-            card.remove->setIcon(MaterialIcon::icon(QStringLiteral("delete"), DarkTheme::red(), 22));
+            card.remove->setIcon(MaterialIcon::icon(QStringLiteral("delete"), Theme::red(), 22));
             connect(card.remove, &QToolButton::clicked, this, [this, i] { removeQuestion(i); });
             head->addWidget(card.remove);
         }
@@ -458,7 +458,7 @@ void PracticeExamEditor::showQuestions()
         card.question->setText(question.question);
         column->addWidget(card.question);
         column->addWidget(QuestionFormStyle::label(QStringLiteral("Seçenekler ve Doğru Cevap"),
-                                                   DarkTheme::textSecondary(), 12, QFont::DemiBold,
+                                                   Theme::textSecondary(), 12, QFont::DemiBold,
                                                    card.card));
         card.options = new OptionChoiceRows({.hint = QStringLiteral("%1 Seçeneği"),
                                              .markerTip = QStringLiteral("Doğru cevap"),
@@ -484,7 +484,7 @@ void PracticeExamEditor::setSaving(bool saving)
 {
     m_saving = saving;
     m_save->setEnabled(canSave() && !saving);
-    const QColor color = canSave() && !saving ? DarkTheme::cyan() : DarkTheme::textFaint();
+    const QColor color = canSave() && !saving ? Theme::cyan() : Theme::textFaint();
     m_save->setIcon(
         MaterialIcon::icon(saving ? QStringLiteral("hourglass_top") : QStringLiteral("save"), color,
                            26));

@@ -2,7 +2,7 @@
 
 #include "card_list_view.h"
 #include "confirm_sheet.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "error_text.h"
 #include "live_list_model.h"
 #include "material_icon.h"
@@ -29,7 +29,7 @@ QToolButton *makeAddButton()
     add->setCursor(Qt::PointingHandCursor);
     add->setToolTip(QStringLiteral("Yeni Sınav Ekle"));
     add->setAutoRaise(true);
-    add->setIcon(MaterialIcon::icon(QStringLiteral("add_circle"), DarkTheme::cyan(), 32));
+    add->setIcon(MaterialIcon::icon(QStringLiteral("add_circle"), Theme::cyan(), 32));
     add->setIconSize(QSize(32, 32));
     return add;
 }
@@ -107,7 +107,7 @@ void PracticeExamListView::deleteExam(const QString &id, const std::optional<QSt
 {
     auto sheet = new ConfirmSheet(this, QStringLiteral("Sınavı Sil"), deleteQuestion(title),
                                   QStringLiteral("İPTAL"), QStringLiteral("EVET, SİL"),
-                                  DarkTheme::red());
+                                  Theme::red());
     connect(sheet, &ConfirmSheet::answered, this, [this, id](bool yes) {
         if (yes)
             removeExam(id);

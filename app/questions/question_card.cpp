@@ -1,6 +1,6 @@
 #include "question_card.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "question_form_style.h"
 #include "question_type.h"
@@ -23,11 +23,11 @@ QuestionCard::QuestionCard(const TestQuestion &question, int index, std::functio
     auto header = new QHBoxLayout;
     const QString number = QStringLiteral("Soru ") + QString::number(index + 1);
     header->addWidget(
-        QuestionFormStyle::label(number, DarkTheme::cyan(), 13, QFont::ExtraBold, this));
+        QuestionFormStyle::label(number, Theme::cyan(), 13, QFont::ExtraBold, this));
     header->addStretch(1);
     m_remove = new QToolButton(this);
     m_remove->setObjectName(QStringLiteral("removeQuestion"));
-    m_remove->setIcon(MaterialIcon::icon(QStringLiteral("delete_outline"), DarkTheme::red(), 20));
+    m_remove->setIcon(MaterialIcon::icon(QStringLiteral("delete_outline"), Theme::red(), 20));
     m_remove->setAutoRaise(true);
     m_remove->setCursor(Qt::PointingHandCursor);
     connect(m_remove, &QToolButton::clicked, this, [onRemove] {
@@ -37,12 +37,12 @@ QuestionCard::QuestionCard(const TestQuestion &question, int index, std::functio
     header->addWidget(m_remove);
     column->addLayout(header);
 
-    auto text = QuestionFormStyle::label(question.questionText, DarkTheme::text(), 14,
+    auto text = QuestionFormStyle::label(question.questionText, Theme::text(), 14,
                                          QFont::Normal, this);
     text->setWordWrap(true);
     column->addWidget(text);
 
-    auto answer = QuestionFormStyle::label(answerLine(question), DarkTheme::green(), 13,
+    auto answer = QuestionFormStyle::label(answerLine(question), Theme::green(), 13,
                                            QFont::Bold, this);
     answer->setObjectName(QStringLiteral("answerLine"));
     answer->setWordWrap(true);
@@ -50,7 +50,7 @@ QuestionCard::QuestionCard(const TestQuestion &question, int index, std::functio
 
     if (!question.solutionText.isEmpty()) {
         auto solution = QuestionFormStyle::label(QStringLiteral("Çözüm: ") + question.solutionText,
-                                                 DarkTheme::textTertiary(), 12, QFont::Normal,
+                                                 Theme::textTertiary(), 12, QFont::Normal,
                                                  this);
         solution->setWordWrap(true);
         column->addWidget(solution);

@@ -1,6 +1,6 @@
 #include "question_empty_state.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "question_form_style.h"
 
@@ -19,11 +19,11 @@ QuestionEmptyState::QuestionEmptyState(const QString &text, QWidget *parent)
     auto icon = new QLabel(MaterialIcon::glyph(QStringLiteral("inbox")), this);
     icon->setFont(MaterialIcon::font(48));
     QPalette palette = icon->palette();
-    palette.setColor(QPalette::WindowText, DarkTheme::textFaint());
+    palette.setColor(QPalette::WindowText, Theme::textFaint());
     icon->setPalette(palette);
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto label = QuestionFormStyle::label(text, DarkTheme::textTertiary(), 14, QFont::Normal, this);
+    auto label = QuestionFormStyle::label(text, Theme::textTertiary(), 14, QFont::Normal, this);
     label->setObjectName(QStringLiteral("emptyText"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);

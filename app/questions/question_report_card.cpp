@@ -1,6 +1,6 @@
 #include "question_report_card.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "question_form_style.h"
 #include "turkish_text.h"
@@ -26,9 +26,9 @@ void paintChip(QLabel *chip, const QColor &color)
     chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
                                        " border: 1px solid %3; border-radius: 8px;"
                                        " padding: 3px 8px; }")
-                            .arg(QuestionFormStyle::rgba(color),
-                                 QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.15)),
-                                 QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.3))));
+                            .arg(Theme::css(color),
+                                 Theme::css(Theme::withOpacity(color, 0.15)),
+                                 Theme::css(Theme::withOpacity(color, 0.3))));
 }
 
 QToolButton *iconButton(const QString &icon, const QColor &color, const QString &tip,
@@ -65,37 +65,37 @@ QuestionReportCard::QuestionReportCard(QWidget *parent)
     auto badges = new QHBoxLayout;
     badges->setSpacing(8);
     m_shake = QuestionFormStyle::chip(QStringLiteral("📳 SALLA-BİLDİR"), violet(), this);
-    m_reason = QuestionFormStyle::chip(QString(), DarkTheme::red(), this);
-    m_status = QuestionFormStyle::chip(QString(), DarkTheme::orange(), this);
+    m_reason = QuestionFormStyle::chip(QString(), Theme::red(), this);
+    m_status = QuestionFormStyle::chip(QString(), Theme::orange(), this);
     badges->addWidget(m_shake);
     badges->addWidget(m_reason);
     badges->addWidget(m_status);
     badges->addStretch(1);
-    m_time = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Normal, this);
+    m_time = QuestionFormStyle::label(QString(), Theme::textTertiary(), 12, QFont::Normal, this);
     badges->addWidget(m_time);
     column->addLayout(badges);
 
     auto titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 15, QFont::Bold, this);
+    m_title = QuestionFormStyle::label(QString(), Theme::text(), 15, QFont::Bold, this);
     m_title->setWordWrap(true);
     titleRow->addWidget(m_title, 1);
-    m_index = QuestionFormStyle::chip(QString(), DarkTheme::cyan(), this);
+    m_index = QuestionFormStyle::chip(QString(), Theme::cyan(), this);
     titleRow->addWidget(m_index, 0, Qt::AlignTop);
     column->addLayout(titleRow);
 
-    m_question = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13, QFont::Normal,
+    m_question = QuestionFormStyle::label(QString(), Theme::textSecondary(), 13, QFont::Normal,
                                           this);
     m_question->setWordWrap(true);
     column->addWidget(m_question);
-    m_comment = QuestionFormStyle::label(QString(), QuestionFormStyle::amber(), 13, QFont::Normal,
+    m_comment = QuestionFormStyle::label(QString(), Theme::amber(), 13, QFont::Normal,
                                          this);
     m_comment->setWordWrap(true);
     column->addWidget(m_comment);
 
     auto bottom = new QHBoxLayout;
     bottom->setSpacing(6);
-    m_reporter = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Normal,
+    m_reporter = QuestionFormStyle::label(QString(), Theme::textTertiary(), 12, QFont::Normal,
                                           this);
     bottom->addWidget(m_reporter, 1);
     m_review = new QPushButton(QStringLiteral("SORUYU KONTROL ET && DÜZENLE"), this);
@@ -105,21 +105,21 @@ QuestionReportCard::QuestionReportCard(QWidget *parent)
             m_actions.onReview();
     });
     bottom->addWidget(m_review);
-    m_resolve = iconButton(QStringLiteral("check_circle"), DarkTheme::green(),
+    m_resolve = iconButton(QStringLiteral("check_circle"), Theme::green(),
                            QStringLiteral("Çözüldü Olarak İşaretle"), this);
     connect(m_resolve, &QToolButton::clicked, this, [this] {
         if (m_actions.onResolve)
             m_actions.onResolve();
     });
     bottom->addWidget(m_resolve);
-    m_ignore = iconButton(QStringLiteral("visibility_off"), DarkTheme::textSecondary(),
+    m_ignore = iconButton(QStringLiteral("visibility_off"), Theme::textSecondary(),
                           QStringLiteral("Yoksay"), this);
     connect(m_ignore, &QToolButton::clicked, this, [this] {
         if (m_actions.onIgnore)
             m_actions.onIgnore();
     });
     bottom->addWidget(m_ignore);
-    m_delete = iconButton(QStringLiteral("delete"), DarkTheme::red(), QStringLiteral("Raporu Sil"),
+    m_delete = iconButton(QStringLiteral("delete"), Theme::red(), QStringLiteral("Raporu Sil"),
                           this);
     connect(m_delete, &QToolButton::clicked, this, [this] {
         if (m_actions.onDelete)
@@ -147,9 +147,9 @@ void QuestionReportCard::setReport(const QuestionReport &report, const Actions &
     m_shake->setVisible(shake);
     m_reason->setText(TurkishText::toUpper(report.reason()));
     m_status->setText(statusBadge(status));
-    paintChip(m_status, status == QuestionReport::resolved  ? DarkTheme::green()
-                        : status == QuestionReport::ignored ? DarkTheme::textTertiary()
-                                                            : DarkTheme::orange());
+    paintChip(m_status, status == QuestionReport::resolved  ? Theme::green()
+                        : status == QuestionReport::ignored ? Theme::textTertiary()
+                                                            : Theme::orange());
     m_time->setText(report.createdText());
     m_title->setText(report.testTitle());
     const std::optional<QString> index = report.indexBadge();
@@ -165,20 +165,20 @@ void QuestionReportCard::setReport(const QuestionReport &report, const Actions &
     m_reporter->setText(QStringLiteral("Bildiren: ") + report.reporter());
     m_resolve->setVisible(status != QuestionReport::resolved);
     m_ignore->setVisible(status != QuestionReport::ignored);
-    const QColor accent = shake ? violet() : DarkTheme::blue();
+    const QColor accent = shake ? violet() : Theme::blue();
     m_review->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
                                            " border: none; border-radius: 10px;"
                                            " padding: 8px 14px; font-weight: 800;"
                                            " font-size: 12px; }")
-                                .arg(QuestionFormStyle::rgba(accent)));
+                                .arg(Theme::css(accent)));
     // A shake report glows violet; every card keeps the glow's room so that they line up.
     setGlow(shake ? violet() : QColor(), kGlowRoom);
     if (shake)
         setBorderColor(violet(), 2);
     else if (status == QuestionReport::resolved)
-        setBorderColor(DarkTheme::green(), 1.5);
+        setBorderColor(Theme::green(), 1.5);
     else
-        setBorderColor(DarkTheme::hairline(), 1);
+        setBorderColor(Theme::hairline(), 1);
 }
 
 QStringList QuestionReportCard::texts() const

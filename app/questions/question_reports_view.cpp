@@ -4,7 +4,7 @@
 
 #include "card_list_view.h"
 #include "confirm_sheet.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "error_text.h"
 #include "filter_chip.h"
 #include "filter_chip_row.h"
@@ -37,10 +37,10 @@ struct ChipLook
 
 QList<ChipLook> chipLooks()
 {
-    return {{QuestionReport::pending, QStringLiteral("⏳ Bekleyenler"), DarkTheme::orange()},
+    return {{QuestionReport::pending, QStringLiteral("⏳ Bekleyenler"), Theme::orange()},
             {QuestionReport::shakeOnly, QStringLiteral("📳 Salla-Bildir"), QColor(0x8B, 0x5C, 0xF6)},
-            {QuestionReport::resolved, QStringLiteral("✅ Çözülenler"), DarkTheme::green()},
-            {QuestionReport::all, QStringLiteral("Tümü"), DarkTheme::blue()},
+            {QuestionReport::resolved, QStringLiteral("✅ Çözülenler"), Theme::green()},
+            {QuestionReport::all, QStringLiteral("Tümü"), Theme::blue()},
             {QuestionReport::ignored, QStringLiteral("Yoksayılanlar"), QColor(0x94, 0xA3, 0xB8)}};
 }
 
@@ -51,7 +51,7 @@ QuestionReportsView::QuestionReportsView(const StaffContext &staff, QWidget *par
                     .subtitle = QStringLiteral("Öğrencilerin mobil uygulamadan veya telefonu "
                                                "sallayarak ilettikleri hatalı soru bildirimleri."),
                     .icon = QStringLiteral("report_problem"),
-                    .accentColor = DarkTheme::orange()},
+                    .accentColor = Theme::orange()},
                    parent)
     , m_staff(staff)
 {
@@ -71,8 +71,8 @@ QuestionReportsView::QuestionReportsView(const StaffContext &staff, QWidget *par
                            " padding: 7px 9px; font-size: 12px; font-weight: 700; }"
                            " QPushButton:checked { color: %1; background: %2;"
                            " border: 1px solid %1; }")
-                .arg(QuestionFormStyle::rgba(look.color),
-                     QuestionFormStyle::rgba(DarkTheme::withOpacity(look.color, 0.15))));
+                .arg(Theme::css(look.color),
+                     Theme::css(Theme::withOpacity(look.color, 0.15))));
     }
     m_chips->setCurrent(m_filter);
     connect(m_chips, &FilterChipRow::currentChanged, this, &QuestionReportsView::setFilter);
@@ -89,7 +89,7 @@ QuestionReportsView::QuestionReportsView(const StaffContext &staff, QWidget *par
     m_clear->setAutoRaise(true);
     m_clear->setCursor(Qt::PointingHandCursor);
     m_clear->setToolTip(QStringLiteral("Aramayı temizle"));
-    m_clear->setIcon(MaterialIcon::icon(QStringLiteral("close"), DarkTheme::textSecondary(), 20));
+    m_clear->setIcon(MaterialIcon::icon(QStringLiteral("close"), Theme::textSecondary(), 20));
     m_clear->hide();
     connect(m_clear, &QToolButton::clicked, this, [this] {
         m_searchField->setText(QString());
@@ -263,7 +263,7 @@ void QuestionReportsView::deleteReport(const QString &id)
     auto sheet = new ConfirmSheet(
         this, QStringLiteral("Raporu Sil"),
         QStringLiteral("Bu soru raporunu kalıcı olarak silmek istediğinizden emin misiniz?"),
-        QStringLiteral("Vazgeç"), QStringLiteral("Sil"), DarkTheme::red());
+        QStringLiteral("Vazgeç"), QStringLiteral("Sil"), Theme::red());
     // The sheet and this connection are gone before the removal answers: the coroutine
     // takes what it needs as its own parameters, never from the lambda's captures.
     static const auto removeReport = [](QPointer<QuestionReportsView> self,

@@ -1,6 +1,6 @@
 #include "question_tab_button.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 
 #include <QFontMetrics>
@@ -14,12 +14,12 @@ constexpr int kIconSize = 18;
 
 QFont labelFont()
 {
-    return DarkTheme::bodyFont(12, QFont::ExtraBold, 0.5);
+    return Theme::bodyFont(12, QFont::ExtraBold, 0.5);
 }
 
 QFont badgeFont()
 {
-    return DarkTheme::bodyFont(11, QFont::Black);
+    return Theme::bodyFont(11, QFont::Black);
 }
 
 } // namespace
@@ -56,13 +56,13 @@ void QuestionTabButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor accent = DarkTheme::blue();
+    const QColor accent = Theme::blue();
     if (m_selected) {
-        painter.setPen(QPen(DarkTheme::withOpacity(accent, 0.30), 1));
-        painter.setBrush(DarkTheme::withOpacity(accent, 0.15));
+        painter.setPen(QPen(Theme::withOpacity(accent, 0.30), 1));
+        painter.setBrush(Theme::withOpacity(accent, 0.15));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
-    const QColor color = m_selected ? accent : DarkTheme::textTertiary();
+    const QColor color = m_selected ? accent : Theme::textTertiary();
     const QString badge = m_badgeCount > 0 ? QString::number(m_badgeCount) : QString();
     const QFontMetrics labelMetrics(labelFont());
     const QFontMetrics badgeMetrics(badgeFont());
@@ -80,7 +80,7 @@ void QuestionTabButton::paintEvent(QPaintEvent *)
     if (!badge.isEmpty()) {
         const QRectF pill(x, (height() - 20) / 2.0, badgeWidth, 20);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(DarkTheme::red());
+        painter.setBrush(Theme::red());
         painter.drawRoundedRect(pill, 10, 10);
         painter.setPen(Qt::white);
         painter.setFont(badgeFont());

@@ -3,7 +3,7 @@
 #include "backends.h"
 #include "practice_test_store.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "firestore.h"
 #include "practice_test.h"
 #include "question_tab_button.h"
@@ -79,8 +79,8 @@ void QuestionTabSelector::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(DarkTheme::hairline(), 1));
-    painter.setBrush(DarkTheme::surface());
+    painter.setPen(QPen(Theme::hairline(), 1));
+    painter.setBrush(Theme::surface());
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }
 

@@ -6,7 +6,7 @@
 #include "question_form_style.h"
 #include "transient_message_bar.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -54,7 +54,7 @@ QuickEditDialog::QuickEditDialog(QWidget *anchor, const QString &testId, int pos
     } else {
         content()->addWidget(QuestionFormStyle::label(
             QStringLiteral("Şıklar & Doğru Cevap (Radyo butona basarak doğruyu seçin)"),
-            DarkTheme::textSecondary(), 12, QFont::DemiBold, surface()));
+            Theme::textSecondary(), 12, QFont::DemiBold, surface()));
         m_options = new OptionChoiceRows({.hint = QStringLiteral("%1 şıkkı"),
                                           .markerTip = QStringLiteral("Doğru şık")},
                                          surface());

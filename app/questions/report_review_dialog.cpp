@@ -1,6 +1,6 @@
 #include "report_review_dialog.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "labeled_field.h"
 #include "option_choice_rows.h"
 #include "question_form_style.h"
@@ -50,7 +50,7 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
                  {.title = QStringLiteral("SORUYU DÜZELT & RAPORU ÇÖZÜMLE"),
                   .submitLabel = QStringLiteral("TESTTEKİ SORUYU DÜZELT && RAPORU KAPAT"),
                   .cancelLabel = QStringLiteral("Vazgeç"),
-                  .submitColor = DarkTheme::green(),
+                  .submitColor = Theme::green(),
                   .width = 760},
                  [this] { return fixAndClose(); })
     , m_report(report)
@@ -72,7 +72,7 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
     m_headLine = QStringLiteral("Test: ") + title + QLatin1Char(' ');
     if (const std::optional<int> position = location.shownPosition(report))
         m_headLine += QStringLiteral("• Soru #") + QString::number(*position + 1);
-    auto head = QuestionFormStyle::label(m_headLine.trimmed(), DarkTheme::textSecondary(), 13,
+    auto head = QuestionFormStyle::label(m_headLine.trimmed(), Theme::textSecondary(), 13,
                                          QFont::DemiBold, surface());
     head->setObjectName(QStringLiteral("reportHeadLine"));
     head->setWordWrap(true);
@@ -84,24 +84,24 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
     complaint->setStyleSheet(
         QStringLiteral("#complaintBox { background: %1; border: 1px solid"
                        " %2; border-radius: 12px; }")
-            .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::orange(), 0.10)),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::orange(), 0.35))));
+            .arg(Theme::css(Theme::withOpacity(Theme::orange(), 0.10)),
+                 Theme::css(Theme::withOpacity(Theme::orange(), 0.35))));
     auto complaintColumn = new QVBoxLayout(complaint);
     complaintColumn->setContentsMargins(14, 10, 14, 10);
     auto reason = QuestionFormStyle::label(QStringLiteral("Öğrencinin Şikayeti: ") + report.reason(),
-                                           DarkTheme::orange(), 13, QFont::Bold, complaint);
+                                           Theme::orange(), 13, QFont::Bold, complaint);
     reason->setWordWrap(true);
     complaintColumn->addWidget(reason);
     const QString note = report.text(QStringLiteral("note"));
     if (!note.trimmed().isEmpty()) {
         auto detail = QuestionFormStyle::label(QStringLiteral("Detay: \"") + note + QLatin1Char('"'),
-                                               DarkTheme::text(), 13, QFont::Normal, complaint);
+                                               Theme::text(), 13, QFont::Normal, complaint);
         detail->setWordWrap(true);
         complaintColumn->addWidget(detail);
     }
     content()->addWidget(complaint);
     if (!location.note().isEmpty()) {
-        auto marker = QuestionFormStyle::label(location.note(), DarkTheme::orange(), 12,
+        auto marker = QuestionFormStyle::label(location.note(), Theme::orange(), 12,
                                                QFont::DemiBold, surface());
         marker->setObjectName(QStringLiteral("locationNote"));
         marker->setWordWrap(true);
@@ -158,8 +158,8 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
                                                 " padding: 9px 14px; font-weight: 700; }"
                                                 " QPushButton:disabled { color: %2;"
                                                 " border-color: %2; }")
-                                     .arg(QuestionFormStyle::rgba(DarkTheme::green()),
-                                          QuestionFormStyle::rgba(DarkTheme::textFaint())));
+                                     .arg(Theme::css(Theme::green()),
+                                          Theme::css(Theme::textFaint())));
     if (QHBoxLayout *row = buttonRowOf(body(), submitButton()))
         row->insertWidget(row->indexOf(submitButton()), m_resolveOnly);
     connect(this, &EditDialog::busyChanged, m_resolveOnly, &QWidget::setDisabled);

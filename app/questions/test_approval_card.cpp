@@ -1,6 +1,6 @@
 #include "test_approval_card.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "question_catalog.h"
 #include "question_form_style.h"
@@ -22,8 +22,8 @@ QPushButton *actionButton(const QString &text, const QColor &color, bool filled,
 {
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    const QString fill = filled ? QuestionFormStyle::rgba(color) : QStringLiteral("transparent");
-    const QString textColor = filled ? QStringLiteral("white") : QuestionFormStyle::rgba(color);
+    const QString fill = filled ? Theme::css(color) : QStringLiteral("transparent");
+    const QString textColor = filled ? QStringLiteral("white") : Theme::css(color);
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2;"
                        " border: 1px solid %3; border-radius: 10px;"
@@ -31,7 +31,7 @@ QPushButton *actionButton(const QString &text, const QColor &color, bool filled,
                        " font-size: 12px; }"
                        " QPushButton:disabled { color: rgba(255,255,255,90);"
                        " background: rgba(255,255,255,15); }")
-            .arg(textColor, fill, QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.5))));
+            .arg(textColor, fill, Theme::css(Theme::withOpacity(color, 0.5))));
     QObject::connect(button, &QPushButton::clicked, parent, [action] {
         if (action)
             action();
@@ -42,10 +42,10 @@ QPushButton *actionButton(const QString &text, const QColor &color, bool filled,
 QColor statusColor(const PracticeTest &test)
 {
     if (test.isPublished())
-        return DarkTheme::green();
+        return Theme::green();
     if (test.derivedStatus() == TestStatus::rejected)
-        return DarkTheme::red();
-    return DarkTheme::orange();
+        return Theme::red();
+    return Theme::orange();
 }
 
 } // namespace
@@ -93,7 +93,7 @@ void TestApprovalCard::setTest(const PracticeTest &test, bool headManager, const
 
     const bool pending = test.derivedStatus() == TestStatus::pendingApproval;
     if (pending)
-        setBorderColor(DarkTheme::withOpacity(DarkTheme::orange(), 0.6), 1.5);
+        setBorderColor(Theme::withOpacity(Theme::orange(), 0.6), 1.5);
     else
         setBorderColor(m_plainBorder);
 
@@ -106,21 +106,21 @@ void TestApprovalCard::setTest(const PracticeTest &test, bool headManager, const
     chips->addWidget(QuestionFormStyle::chip(badgeText(test), statusColor(test), card));
     if (test.subject && !test.subject->isEmpty()) {
         chips->addWidget(QuestionFormStyle::chip(QuestionCatalog::subjectLabel(*test.subject),
-                                                 DarkTheme::blue(), card));
+                                                 Theme::blue(), card));
     }
     chips->addWidget(QuestionFormStyle::chip(QuestionCatalog::difficultyLabel(test.difficulty),
-                                             DarkTheme::textSecondary(), card));
+                                             Theme::textSecondary(), card));
     chips->addStretch(1);
     for (const QString &key : test.cardExamKeys()) {
         const QString label = QuestionCatalog::examTypeLabel(key);
-        const QColor color = QuestionCatalog::isKpss(key) ? QuestionFormStyle::amber()
-                                                          : DarkTheme::cyan();
+        const QColor color = QuestionCatalog::isKpss(key) ? Theme::amber()
+                                                          : Theme::cyan();
         chips->addWidget(
             QuestionFormStyle::chip(label == key ? TurkishText::toUpper(key) : label, color, card));
     }
     column->addLayout(chips);
 
-    auto title = QuestionFormStyle::label(test.displayTitle(), DarkTheme::text(), 16,
+    auto title = QuestionFormStyle::label(test.displayTitle(), Theme::text(), 16,
                                           QFont::ExtraBold, card);
     title->setObjectName(QStringLiteral("testTitle"));
     title->setWordWrap(true);
@@ -128,11 +128,11 @@ void TestApprovalCard::setTest(const PracticeTest &test, bool headManager, const
 
     auto info = new QHBoxLayout;
     info->addWidget(QuestionFormStyle::label(QStringLiteral("Yükleyen: ") + test.createdBy,
-                                             DarkTheme::textTertiary(), 12, QFont::Normal, card));
+                                             Theme::textTertiary(), 12, QFont::Normal, card));
     info->addSpacing(16);
     info->addWidget(
         QuestionFormStyle::label(QString::number(test.questions.size()) + QStringLiteral(" Soru"),
-                                 DarkTheme::textTertiary(), 12, QFont::Bold, card));
+                                 Theme::textTertiary(), 12, QFont::Bold, card));
     info->addStretch(1);
     column->addLayout(info);
 
@@ -145,28 +145,28 @@ void TestApprovalCard::setTest(const PracticeTest &test, bool headManager, const
         note->setStyleSheet(
             QStringLiteral("QLabel { background: %1; border-radius: 10px;"
                            " padding: 8px 10px; }")
-                .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::red(), 0.12))));
+                .arg(Theme::css(Theme::withOpacity(Theme::red(), 0.12))));
         column->addWidget(note);
     }
 
     auto buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    m_review = actionButton(QStringLiteral("TESTİ VE SORULARI İNCELE"), DarkTheme::cyan(), false,
+    m_review = actionButton(QStringLiteral("TESTİ VE SORULARI İNCELE"), Theme::cyan(), false,
                             actions.onReview, card);
-    m_edit = actionButton(QStringLiteral("DÜZENLE"), DarkTheme::blue(), false, actions.onEdit, card);
+    m_edit = actionButton(QStringLiteral("DÜZENLE"), Theme::blue(), false, actions.onEdit, card);
     buttons->addWidget(m_review);
     buttons->addWidget(m_edit);
     if (headManager && pending) {
-        m_approve = actionButton(QStringLiteral("ONAYLA"), DarkTheme::green(), true,
+        m_approve = actionButton(QStringLiteral("ONAYLA"), Theme::green(), true,
                                  actions.onApprove, card);
-        m_reject = actionButton(QStringLiteral("REVİZE İSTE"), DarkTheme::orange(), true,
+        m_reject = actionButton(QStringLiteral("REVİZE İSTE"), Theme::orange(), true,
                                 actions.onReject, card);
         buttons->addWidget(m_approve);
         buttons->addWidget(m_reject);
     }
     buttons->addStretch(1);
     m_delete = new QToolButton(card);
-    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete_outline"), DarkTheme::red(), 22));
+    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete_outline"), Theme::red(), 22));
     m_delete->setToolTip(QStringLiteral("Testi Sil"));
     m_delete->setAutoRaise(true);
     m_delete->setCursor(Qt::PointingHandCursor);

@@ -7,7 +7,7 @@
 #include "bool_notifier.h"
 #include "card_list_view.h"
 #include "confirm_sheet.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "edit_test_dialog.h"
 #include "error_text.h"
 #include "filter_chip.h"
@@ -373,7 +373,7 @@ void TestListView::handleRejectTest(const QString &id, const Map &data)
     reason->setObjectName(QStringLiteral("rejectionReason"));
     dialog->content()->addWidget(reason);
     dialog->addButton(QStringLiteral("İptal"), false);
-    dialog->addButton(QStringLiteral("Reddet ve Bildir"), true, DarkTheme::orange());
+    dialog->addButton(QStringLiteral("Reddet ve Bildir"), true, Theme::orange());
     reason->editor()->setFocus();
     connect(dialog, &ModalDialog::accepted, this, [this, id, data, reason] {
         QString text = reason->text().trimmed();
@@ -390,7 +390,7 @@ void TestListView::handleDeleteTest(const QString &id, const QString &title)
                            QLatin1Char('\'') + title
                                + QStringLiteral(
                                    "' testini kalıcı olarak silmek istediğinizden emin misiniz?"),
-                           QStringLiteral("Vazgeç"), QStringLiteral("Evet, Sil"), DarkTheme::red());
+                           QStringLiteral("Vazgeç"), QStringLiteral("Evet, Sil"), Theme::red());
     connect(sheet, &ConfirmSheet::answered, this, [this, id](bool yes) {
         if (yes)
             deleteTest(id);
@@ -402,15 +402,15 @@ void TestListView::handleWipeAllTests()
 {
     auto dialog = new ModalDialog(this, {.title = QStringLiteral("VERİTABANINI SIFIRLA"),
                                          .icon = QStringLiteral("warning_amber"),
-                                         .iconColor = DarkTheme::red(),
+                                         .iconColor = Theme::red(),
                                          .width = 540});
     dialog->addText(QStringLiteral("DİKKAT: Veritabanındaki TÜM testler, sorular ve bekleyen "
                                    "onaylar kalıcı olarak silinecektir!"),
-                    DarkTheme::text());
+                    Theme::text());
     dialog->addText(QStringLiteral("Bu işlem geri alınamaz. Sıfırlamadan sonra sıfırdan temiz "
                                    "soru yükleyebilirsiniz."));
     dialog->addButton(QStringLiteral("Vazgeç"), false);
-    dialog->addButton(QStringLiteral("EVET, TÜMÜNÜ KALICI OLARAK SİL"), true, DarkTheme::red());
+    dialog->addButton(QStringLiteral("EVET, TÜMÜNÜ KALICI OLARAK SİL"), true, Theme::red());
     connect(dialog, &ModalDialog::accepted, this, [this] { wipeAllTests(); });
 }
 

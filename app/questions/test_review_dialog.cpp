@@ -4,7 +4,7 @@
 #include "practice_test_store.h"
 
 #include "card_frame.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "firestore.h"
 #include "question_catalog.h"
 #include "question_form_style.h"
@@ -35,7 +35,7 @@ TestReviewDialog::TestReviewDialog(QWidget *anchor, const PracticeTest &test, bo
                                    const Actions &actions)
     : ModalDialog(anchor, {.title = test.displayTitle(),
                            .icon = QStringLiteral("fact_check"),
-                           .iconColor = DarkTheme::cyan(),
+                           .iconColor = Theme::cyan(),
                            .width = 760,
                            .elidedTitle = true})
     , m_opened(test)
@@ -45,10 +45,10 @@ TestReviewDialog::TestReviewDialog(QWidget *anchor, const PracticeTest &test, bo
 {
     addCloseIcon();
     auto header = new QHBoxLayout;
-    m_badge = QuestionFormStyle::label(QString(), DarkTheme::text(), 12, QFont::Bold, surface());
+    m_badge = QuestionFormStyle::label(QString(), Theme::text(), 12, QFont::Bold, surface());
     m_badge->setObjectName(QStringLiteral("reviewBadge"));
     header->addWidget(m_badge);
-    m_info = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Normal,
+    m_info = QuestionFormStyle::label(QString(), Theme::textTertiary(), 12, QFont::Normal,
                                       surface());
     m_info->setObjectName(QStringLiteral("reviewInfo"));
     m_info->setWordWrap(true);
@@ -84,14 +84,14 @@ TestReviewDialog::TestReviewDialog(QWidget *anchor, const PracticeTest &test, bo
     m_reject->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                            " border: 1px solid %1; border-radius: 10px;"
                                            " padding: 9px 14px; font-weight: 800; }")
-                                .arg(QuestionFormStyle::rgba(DarkTheme::orange())));
+                                .arg(Theme::css(Theme::orange())));
     closeThen(m_reject, m_actions.onReject);
     m_approve = addButton(QStringLiteral("ONAYLA && YAYINLA"), false);
     m_approve->disconnect(this);
     m_approve->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
                                             " border: none; border-radius: 10px;"
                                             " padding: 10px 18px; font-weight: 800; }")
-                                 .arg(QuestionFormStyle::rgba(DarkTheme::green())));
+                                 .arg(Theme::css(Theme::green())));
     closeThen(m_approve, m_actions.onApprove);
 
     showTest(test);
@@ -157,14 +157,14 @@ void TestReviewDialog::showTest(const PracticeTest &current)
     const bool deciding = m_headManager && current.derivedStatus() == TestStatus::pendingApproval;
     m_approve->setVisible(deciding);
     m_reject->setVisible(deciding);
-    const QColor color = current.isPublished()                             ? DarkTheme::green()
-                         : current.derivedStatus() == TestStatus::rejected ? DarkTheme::red()
-                                                                           : DarkTheme::orange();
+    const QColor color = current.isPublished()                             ? Theme::green()
+                         : current.derivedStatus() == TestStatus::rejected ? Theme::red()
+                                                                           : Theme::orange();
     m_badge->setText(badgeText(current));
     m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
                                           " border-radius: 8px; padding: 3px 8px; }")
-                               .arg(QuestionFormStyle::rgba(color),
-                                    QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.15))));
+                               .arg(Theme::css(color),
+                                    Theme::css(Theme::withOpacity(color, 0.15))));
     m_info->setText(infoLine(m_opened, int(current.questions.size())));
     m_shownCount = int(current.questions.size());
 
@@ -180,12 +180,12 @@ void TestReviewDialog::showTest(const PracticeTest &current)
     if (!stored.isNull() && stored.type() != firestore::Value::Type::Array) {
         auto unreadable = QuestionFormStyle::label(
             QStringLiteral("⚠ Bu testin soru listesi okunamadı (beklenmeyen biçim)."),
-            DarkTheme::orange(), 14, QFont::DemiBold, surface());
+            Theme::orange(), 14, QFont::DemiBold, surface());
         unreadable->setAlignment(Qt::AlignCenter);
         m_questions->addWidget(unreadable);
     } else if (current.questions.isEmpty()) {
         auto none = QuestionFormStyle::label(QStringLiteral("Bu testte kayıtlı soru bulunamadı."),
-                                             DarkTheme::textTertiary(), 14, QFont::Normal,
+                                             Theme::textTertiary(), 14, QFont::Normal,
                                              surface());
         none->setAlignment(Qt::AlignCenter);
         m_questions->addWidget(none);
@@ -206,7 +206,7 @@ QWidget *TestReviewDialog::questionCard(const firestore::Value &entry, int index
     column->setSpacing(6);
     const QString number = QStringLiteral("SORU #") + QString::number(index + 1);
     auto head = new QHBoxLayout;
-    head->addWidget(QuestionFormStyle::chip(number, DarkTheme::cyan(), card), 0, Qt::AlignLeft);
+    head->addWidget(QuestionFormStyle::chip(number, Theme::cyan(), card), 0, Qt::AlignLeft);
     head->addStretch(1);
     auto fix = new QPushButton(QStringLiteral("Bu Soruyu Düzelt"), card);
     fix->setCursor(Qt::PointingHandCursor);
@@ -214,16 +214,16 @@ QWidget *TestReviewDialog::questionCard(const firestore::Value &entry, int index
         QStringLiteral("QPushButton { color: %1; background: transparent;"
                        " border: 1px solid %2; border-radius: 8px;"
                        " padding: 4px 10px; font-weight: 700; }")
-            .arg(QuestionFormStyle::rgba(DarkTheme::cyan()),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::cyan(), 0.4))));
+            .arg(Theme::css(Theme::cyan()),
+                 Theme::css(Theme::withOpacity(Theme::cyan(), 0.4))));
     connect(fix, &QPushButton::clicked, this, [this, index] { editQuestion(index); });
     m_fixButtons.append(fix);
     head->addWidget(fix);
     column->addLayout(head);
     for (const QString &note : TestQuestion::problems(entry))
         column->addWidget(
-            QuestionFormStyle::label(note, DarkTheme::orange(), 12, QFont::DemiBold, card));
-    column->addWidget(selectable(QuestionFormStyle::label(question.questionText, DarkTheme::text(),
+            QuestionFormStyle::label(note, Theme::orange(), 12, QFont::DemiBold, card));
+    column->addWidget(selectable(QuestionFormStyle::label(question.questionText, Theme::text(),
                                                           14, QFont::Normal, card)));
     if (question.isMultipleChoice()) {
         for (int i = 0; i < question.options.size(); ++i) {
@@ -234,19 +234,19 @@ QWidget *TestReviewDialog::questionCard(const firestore::Value &entry, int index
                 text += QStringLiteral("   ✓ DOĞRU CEVAP");
             column->addWidget(selectable(
                 QuestionFormStyle::label(text,
-                                         correct ? DarkTheme::green() : DarkTheme::textSecondary(),
+                                         correct ? Theme::green() : Theme::textSecondary(),
                                          13, correct ? QFont::Bold : QFont::Normal, card)));
         }
     } else {
         column->addWidget(
             selectable(QuestionFormStyle::label(QStringLiteral("Doğru Sayısal Cevap: ")
                                                     + question.correctAnswer,
-                                                DarkTheme::green(), 13, QFont::Bold, card)));
+                                                Theme::green(), 13, QFont::Bold, card)));
     }
     if (!question.solutionText.trimmed().isEmpty()) {
         column->addWidget(selectable(
             QuestionFormStyle::label(QStringLiteral("💡 Çözüm: ") + question.solutionText,
-                                     QuestionFormStyle::amber(), 13, QFont::Normal, card)));
+                                     Theme::amber(), 13, QFont::Normal, card)));
     }
     return card;
 }

@@ -2,7 +2,7 @@
 
 #include "admin_primary_button.h"
 #include "audit_log_entry.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "password_setup_dialog.h"
 #include "password_sign_in.h"
@@ -59,14 +59,14 @@ QString lineEditStyle()
                           " border-radius: 14px; padding: 0 14px;"
                           " lineedit-password-character: 8226; }"
                           "QLineEdit:focus { border: 1px solid %3; }")
-        .arg(SignInStyle::css(DarkTheme::inputFill()), SignInStyle::css(DarkTheme::hairline()),
-             SignInStyle::css(DarkTheme::withOpacity(SignInStyle::accent(), 0.6)));
+        .arg(Theme::css(Theme::inputFill()), Theme::css(Theme::hairline()),
+             Theme::css(Theme::withOpacity(Theme::signInAccent(), 0.6)));
 }
 
 QLabel *fieldLabel(const QString &text, QWidget *parent)
 {
-    return SignInStyle::label(text, DarkTheme::bodyFont(12, QFont::Bold),
-                              DarkTheme::textSecondary(), parent, false);
+    return SignInStyle::label(text, Theme::bodyFont(12, QFont::Bold),
+                              Theme::textSecondary(), parent, false);
 }
 
 /// A column filling the whole of one of the card's pages.
@@ -86,9 +86,9 @@ QLineEdit *iconField(const QString &name, const QString &placeholder, const QStr
     field->setObjectName(name);
     field->setPlaceholderText(placeholder);
     field->setMinimumHeight(50);
-    field->setFont(DarkTheme::bodyFont(14));
+    field->setFont(Theme::bodyFont(14));
     field->setStyleSheet(lineEditStyle());
-    field->addAction(MaterialIcon::icon(icon, DarkTheme::textTertiary(), 18),
+    field->addAction(MaterialIcon::icon(icon, Theme::textTertiary(), 18),
                      QLineEdit::LeadingPosition);
     return field;
 }
@@ -133,7 +133,7 @@ LoginScreen::LoginScreen(const app::PeriodicTimerFactory &timers, QWidget *paren
     });
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, DarkTheme::background());
+    pal.setColor(QPalette::Window, Theme::background());
     setPalette(pal);
 
     auto *outer = new QVBoxLayout(this);
@@ -156,8 +156,8 @@ LoginScreen::LoginScreen(const app::PeriodicTimerFactory &timers, QWidget *paren
     auto *pageRow = new QHBoxLayout;
     pageRow->addStretch(1);
 
-    m_card = SignInStyle::box(QStringLiteral("loginCard"), DarkTheme::surface(),
-                              DarkTheme::hairline(), 28, page);
+    m_card = SignInStyle::box(QStringLiteral("loginCard"), Theme::surface(),
+                              Theme::hairline(), 28, page);
     m_card->setMaximumWidth(kCardMaxWidth);
     m_card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_cardLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_card);
@@ -173,7 +173,7 @@ LoginScreen::LoginScreen(const app::PeriodicTimerFactory &timers, QWidget *paren
     m_rule = new QFrame(m_card);
     m_rule->setObjectName(QStringLiteral("columnRule"));
     m_rule->setStyleSheet(QStringLiteral("QFrame#columnRule { background: %1; border: none; }")
-                              .arg(SignInStyle::css(DarkTheme::hairline())));
+                              .arg(Theme::css(Theme::hairline())));
     m_rightStack = new QStackedWidget(m_card);
     m_rightStack->setObjectName(QStringLiteral("rightSide"));
     m_rightStack->addWidget(buildQrPanel(m_rightStack));
@@ -234,8 +234,8 @@ QWidget *LoginScreen::buildLoginForm(QWidget *parent)
     auto *column = bareColumn(form, 10);
 
     auto *heading = SignInStyle::label(QStringLiteral("Veltora - Yönetici Paneli"),
-                                       DarkTheme::headingFont(22, QFont::ExtraBold),
-                                       DarkTheme::text(), form);
+                                       Theme::headingFont(22, QFont::ExtraBold),
+                                       Theme::text(), form);
     heading->setObjectName(QStringLiteral("formHeading"));
     column->addWidget(heading);
     column->addSpacing(14);
@@ -263,10 +263,10 @@ QWidget *LoginScreen::buildLoginForm(QWidget *parent)
 
     m_rememberBox = new QCheckBox(QStringLiteral("Beni Hatırla (E-postayı kaydet)"), form);
     m_rememberBox->setObjectName(QStringLiteral("rememberMe"));
-    m_rememberBox->setFont(DarkTheme::bodyFont(13));
+    m_rememberBox->setFont(Theme::bodyFont(13));
     m_rememberBox->setCursor(Qt::PointingHandCursor);
     m_rememberBox->setStyleSheet(QStringLiteral("QCheckBox { color: %1; spacing: 8px; }")
-                                     .arg(SignInStyle::css(DarkTheme::textSecondary())));
+                                     .arg(Theme::css(Theme::textSecondary())));
     connect(m_rememberBox, &QCheckBox::toggled, this, [this](bool checked) {
         m_rememberMe = checked;
         rebuild();
@@ -277,7 +277,7 @@ QWidget *LoginScreen::buildLoginForm(QWidget *parent)
     m_loginButton = new AdminPrimaryButton({.label = QStringLiteral("GİRİŞ YAP"),
                                             .icon = QStringLiteral("arrow_forward"),
                                             .onPressed = [this] { signInWithPassword(); },
-                                            .color = DarkTheme::blue()},
+                                            .color = Theme::blue()},
                                            form);
     m_loginButton->setObjectName(QStringLiteral("loginButton"));
     column->addWidget(m_loginButton);
@@ -285,7 +285,7 @@ QWidget *LoginScreen::buildLoginForm(QWidget *parent)
 
     auto *footer = SignInStyle::label(QStringLiteral("Veltora Yönetici Paneli • v")
                                           + QString::fromLatin1(kPanelVersion),
-                                      DarkTheme::bodyFont(11), DarkTheme::textFaint(), form);
+                                      Theme::bodyFont(11), Theme::textFaint(), form);
     footer->setAlignment(Qt::AlignHCenter);
     footer->setObjectName(QStringLiteral("footer"));
     column->addWidget(footer);
@@ -301,30 +301,30 @@ QWidget *LoginScreen::build2FaForm()
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(SignInStyle::icon(QStringLiteral("shield"), SignInStyle::accent(), 34, form));
+    header->addWidget(SignInStyle::icon(QStringLiteral("shield"), Theme::signInAccent(), 34, form));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto *title = SignInStyle::label(QStringLiteral("GÜVENLİK DOĞRULAMASI"),
-                                     DarkTheme::headingFont(19, QFont::ExtraBold),
-                                     DarkTheme::text(), form);
+                                     Theme::headingFont(19, QFont::ExtraBold),
+                                     Theme::text(), form);
     title->setObjectName(QStringLiteral("twoFactorTitle"));
     titles->addWidget(title);
     titles->addWidget(SignInStyle::label(QStringLiteral("İki Aşamalı Doğrulama (2FA)"),
-                                         DarkTheme::bodyFont(12), DarkTheme::textSecondary(), form));
+                                         Theme::bodyFont(12), Theme::textSecondary(), form));
     header->addLayout(titles, 1);
     column->addLayout(header);
     column->addSpacing(6);
 
-    QFrame *mailBox = SignInStyle::box(QStringLiteral("pendingEmailBox"), DarkTheme::inputFill(),
-                                       DarkTheme::hairline(), 14, form);
+    QFrame *mailBox = SignInStyle::box(QStringLiteral("pendingEmailBox"), Theme::inputFill(),
+                                       Theme::hairline(), 14, form);
     auto *mailColumn = new QVBoxLayout(mailBox);
     mailColumn->setContentsMargins(14, 12, 14, 12);
     mailColumn->setSpacing(8);
     auto *mailRow = new QHBoxLayout;
     mailRow->addWidget(
-        SignInStyle::icon(QStringLiteral("mail"), SignInStyle::accent(), 18, mailBox));
-    m_pendingEmailLabel = SignInStyle::label(QString(), DarkTheme::bodyFont(14, QFont::Bold),
-                                             DarkTheme::text(), mailBox, false);
+        SignInStyle::icon(QStringLiteral("mail"), Theme::signInAccent(), 18, mailBox));
+    m_pendingEmailLabel = SignInStyle::label(QString(), Theme::bodyFont(14, QFont::Bold),
+                                             Theme::text(), mailBox, false);
     m_pendingEmailLabel->setObjectName(QStringLiteral("pendingEmail"));
     m_pendingEmailLabel->setMinimumWidth(40);
     m_pendingEmailLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -333,7 +333,7 @@ QWidget *LoginScreen::build2FaForm()
     mailColumn->addWidget(SignInStyle::label(
         QStringLiteral("E-posta adresinize 6 haneli tek kullanımlık güvenlik kodu gönderildi. "
                        "Lütfen kodu aşağıya giriniz."),
-        DarkTheme::bodyFont(12), DarkTheme::textSecondary(), mailBox));
+        Theme::bodyFont(12), Theme::textSecondary(), mailBox));
     column->addWidget(mailBox);
     column->addSpacing(4);
 
@@ -360,7 +360,7 @@ QWidget *LoginScreen::build2FaForm()
     auto *hint = SignInStyle::label(
         QStringLiteral("💡 Alternatif: E-postanıza erişemiyorsanız 8 karakterli tek kullanımlık "
                        "acil durum kurtarma kodunuzu (AAAA-5555) girebilirsiniz."),
-        DarkTheme::bodyFont(11), DarkTheme::textTertiary(), form);
+        Theme::bodyFont(11), Theme::textTertiary(), form);
     hint->setObjectName(QStringLiteral("recoveryHint"));
     column->addWidget(hint);
     column->addSpacing(6);
@@ -369,20 +369,20 @@ QWidget *LoginScreen::build2FaForm()
                                              .icon = QStringLiteral("check_circle"),
                                              .onPressed =
                                                  [this] { m_password->verify(m_codeField->text()); },
-                                             .color = DarkTheme::green()},
+                                             .color = Theme::green()},
                                             form);
     m_verifyButton->setObjectName(QStringLiteral("verifyButton"));
     column->addWidget(m_verifyButton);
 
     auto *row = new QHBoxLayout;
     m_backButton = SignInStyle::textButton(QStringLiteral("Geri Dön"), QStringLiteral("arrow_back"),
-                                           DarkTheme::textSecondary(), form);
+                                           Theme::textSecondary(), form);
     m_backButton->setObjectName(QStringLiteral("backButton"));
     connect(m_backButton, &QPushButton::clicked, this, [this] { m_password->cancel(); });
     row->addWidget(m_backButton);
     row->addStretch(1);
     m_resendButton = SignInStyle::textButton(QStringLiteral("Kodu Tekrar Gönder"),
-                                             QStringLiteral("refresh"), SignInStyle::accent(),
+                                             QStringLiteral("refresh"), Theme::signInAccent(),
                                              form);
     m_resendButton->setObjectName(QStringLiteral("resendButton"));
     // Room for the longest label, so that the countdown never cuts it.
@@ -407,22 +407,22 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     column->setAlignment(Qt::AlignHCenter);
 
     QFrame *badge = SignInStyle::box(QStringLiteral("qrBadge"),
-                                     DarkTheme::withOpacity(SignInStyle::accent(), 0.10),
-                                     DarkTheme::withOpacity(SignInStyle::accent(), 0.35), 12,
+                                     Theme::withOpacity(Theme::signInAccent(), 0.10),
+                                     Theme::withOpacity(Theme::signInAccent(), 0.35), 12,
                                      panel);
     auto *badgeRow = new QHBoxLayout(badge);
     badgeRow->setContentsMargins(10, 4, 12, 4);
     badgeRow->setSpacing(6);
     badgeRow->addWidget(
-        SignInStyle::icon(QStringLiteral("shield"), SignInStyle::accent(), 14, badge));
+        SignInStyle::icon(QStringLiteral("shield"), Theme::signInAccent(), 14, badge));
     badgeRow->addWidget(SignInStyle::label(QStringLiteral("MOBİL DOĞRULAMALI GİRİŞ"),
-                                           DarkTheme::bodyFont(10, QFont::Bold, 1),
-                                           SignInStyle::accent(), badge, false));
+                                           Theme::bodyFont(10, QFont::Bold, 1),
+                                           Theme::signInAccent(), badge, false));
     column->addWidget(badge, 0, Qt::AlignHCenter);
 
     auto *title = SignInStyle::label(QStringLiteral("HIZLI QR GİRİŞ"),
-                                     DarkTheme::headingFont(20, QFont::ExtraBold),
-                                     DarkTheme::text(), panel, false);
+                                     Theme::headingFont(20, QFont::ExtraBold),
+                                     Theme::text(), panel, false);
     title->setObjectName(QStringLiteral("qrTitle"));
     column->addWidget(title, 0, Qt::AlignHCenter);
 
@@ -442,23 +442,23 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     codeLayout->addWidget(m_qrView);
     m_qrStack->addWidget(codeBox);
 
-    QFrame *expired = SignInStyle::box(QStringLiteral("qrExpired"), DarkTheme::inputFill(),
-                                       DarkTheme::hairline(), 16, m_qrStack);
+    QFrame *expired = SignInStyle::box(QStringLiteral("qrExpired"), Theme::inputFill(),
+                                       Theme::hairline(), 16, m_qrStack);
     auto *expiredColumn = new QVBoxLayout(expired);
     expiredColumn->setAlignment(Qt::AlignCenter);
     expiredColumn->addWidget(SignInStyle::icon(QStringLiteral("qr_code_2"),
-                                               DarkTheme::withOpacity(Qt::white, 0.15), 96, expired),
+                                               Theme::withOpacity(Qt::white, 0.15), 96, expired),
                              0, Qt::AlignHCenter);
     auto *expiredText = SignInStyle::label(QStringLiteral("Süresi Doldu"),
-                                           DarkTheme::bodyFont(14, QFont::Bold),
-                                           DarkTheme::textSecondary(), expired, false);
+                                           Theme::bodyFont(14, QFont::Bold),
+                                           Theme::textSecondary(), expired, false);
     expiredText->setObjectName(QStringLiteral("qrExpiredText"));
     expiredColumn->addWidget(expiredText, 0, Qt::AlignHCenter);
     m_qrStack->addWidget(expired);
     column->addWidget(m_qrStack, 0, Qt::AlignHCenter);
 
-    m_qrChip = SignInStyle::label(QString(), DarkTheme::bodyFont(12, QFont::Bold),
-                                  DarkTheme::textSecondary(), panel, false);
+    m_qrChip = SignInStyle::label(QString(), Theme::bodyFont(12, QFont::Bold),
+                                  Theme::textSecondary(), panel, false);
     m_qrChip->setObjectName(QStringLiteral("qrCountdown"));
     m_qrChip->setAlignment(Qt::AlignCenter);
     // The first frame keeps the countdown's place free, so that the code's arrival after it
@@ -473,13 +473,13 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     auto *instruction = SignInStyle::label(
         QStringLiteral("Telefonunuzdan \"Profil > Yönetici Araçları > QR Giriş\"\nbölümünden "
                        "kamerayı bu koda tutun."),
-        DarkTheme::bodyFont(12), DarkTheme::textSecondary(), panel);
+        Theme::bodyFont(12), Theme::textSecondary(), panel);
     instruction->setObjectName(QStringLiteral("qrInstruction"));
     instruction->setAlignment(Qt::AlignHCenter);
     column->addWidget(instruction);
 
     m_qrRefreshButton = SignInStyle::textButton(QStringLiteral("KODU YENİLE"),
-                                                QStringLiteral("refresh"), SignInStyle::accent(),
+                                                QStringLiteral("refresh"), Theme::signInAccent(),
                                                 panel);
     m_qrRefreshButton->setObjectName(QStringLiteral("qrRefreshButton"));
     connect(m_qrRefreshButton, &QPushButton::clicked, this, [this] { m_qr->start(); });
@@ -497,23 +497,23 @@ QWidget *LoginScreen::build2FaRightSideGuide()
     auto *emblem = new QLabel(guide);
     emblem->setFixedSize(72, 72);
     emblem->setAlignment(Qt::AlignCenter);
-    emblem->setPixmap(MaterialIcon::icon(QStringLiteral("verified_user"), SignInStyle::accent(), 36)
+    emblem->setPixmap(MaterialIcon::icon(QStringLiteral("verified_user"), Theme::signInAccent(), 36)
                           .pixmap(36, 36));
     emblem->setStyleSheet(
         QStringLiteral("background: %1; border: 1px solid %2;"
                        " border-radius: 36px;")
-            .arg(SignInStyle::css(DarkTheme::withOpacity(SignInStyle::accent(), 0.10)),
-                 SignInStyle::css(DarkTheme::withOpacity(SignInStyle::accent(), 0.35))));
+            .arg(Theme::css(Theme::withOpacity(Theme::signInAccent(), 0.10)),
+                 Theme::css(Theme::withOpacity(Theme::signInAccent(), 0.35))));
     column->addWidget(emblem, 0, Qt::AlignHCenter);
     auto *title = SignInStyle::label(QStringLiteral("GÜVENLİ ERİŞİM KONTROLÜ"),
-                                     DarkTheme::headingFont(17, QFont::ExtraBold),
-                                     DarkTheme::text(), guide, false);
+                                     Theme::headingFont(17, QFont::ExtraBold),
+                                     Theme::text(), guide, false);
     title->setObjectName(QStringLiteral("guideTitle"));
     column->addWidget(title, 0, Qt::AlignHCenter);
     auto *text = SignInStyle::label(
         QStringLiteral("Yönetici portalına yetkisiz erişimleri engellemek amacıyla tüm oturumlar "
                        "2FA ile korunur."),
-        DarkTheme::bodyFont(12), DarkTheme::textSecondary(), guide);
+        Theme::bodyFont(12), Theme::textSecondary(), guide);
     text->setAlignment(Qt::AlignHCenter);
     column->addWidget(text);
     column->addSpacing(4);
@@ -540,19 +540,19 @@ QWidget *LoginScreen::build2FaRightSideGuide()
 QWidget *LoginScreen::build2FaGuideItem(const QString &title, const QString &text,
                                         const QString &icon, QWidget *parent)
 {
-    QFrame *item = SignInStyle::box(QStringLiteral("guideItem"), DarkTheme::inputFill(),
-                                    DarkTheme::hairline(), 12, parent);
+    QFrame *item = SignInStyle::box(QStringLiteral("guideItem"), Theme::inputFill(),
+                                    Theme::hairline(), 12, parent);
     auto *row = new QHBoxLayout(item);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    row->addWidget(SignInStyle::icon(icon, SignInStyle::accent(), 22, item), 0, Qt::AlignTop);
+    row->addWidget(SignInStyle::icon(icon, Theme::signInAccent(), 22, item), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto *titleLabel = SignInStyle::label(title, DarkTheme::bodyFont(13, QFont::Bold),
-                                          DarkTheme::text(), item);
+    auto *titleLabel = SignInStyle::label(title, Theme::bodyFont(13, QFont::Bold),
+                                          Theme::text(), item);
     titleLabel->setObjectName(QStringLiteral("guideItemTitle"));
     texts->addWidget(titleLabel);
-    auto *textLabel = SignInStyle::label(text, DarkTheme::bodyFont(11), DarkTheme::textSecondary(),
+    auto *textLabel = SignInStyle::label(text, Theme::bodyFont(11), Theme::textSecondary(),
                                          item);
     textLabel->setObjectName(QStringLiteral("guideItemText"));
     texts->addWidget(textLabel);
@@ -604,7 +604,7 @@ void LoginScreen::rebuild()
         m_eyeAction->setIcon(MaterialIcon::icon(m_obscurePassword
                                                     ? QStringLiteral("visibility")
                                                     : QStringLiteral("visibility_off"),
-                                                DarkTheme::textTertiary(), 18));
+                                                Theme::textTertiary(), 18));
     }
     if (m_rememberBox->isChecked() != m_rememberMe) {
         const QSignalBlocker block(m_rememberBox);
@@ -644,12 +644,12 @@ void LoginScreen::setQrChip(int secondsLeft)
     if (m_qrChipUrgent == urgent)
         return;
     m_qrChipUrgent = urgent;
-    const QColor color = urgent ? DarkTheme::red() : DarkTheme::textSecondary();
-    const QColor frame = urgent ? DarkTheme::withOpacity(DarkTheme::red(), 0.6)
-                                : DarkTheme::hairline();
+    const QColor color = urgent ? Theme::red() : Theme::textSecondary();
+    const QColor frame = urgent ? Theme::withOpacity(Theme::red(), 0.6)
+                                : Theme::hairline();
     m_qrChip->setStyleSheet(QStringLiteral("QLabel#qrCountdown { color: %1; border: 1px solid"
                                            " %2; border-radius: 10px; padding: 4px 12px; }")
-                                .arg(SignInStyle::css(color), SignInStyle::css(frame)));
+                                .arg(Theme::css(color), Theme::css(frame)));
 }
 
 void LoginScreen::rebuildSecondStep()
@@ -667,13 +667,13 @@ void LoginScreen::rebuildSecondStep()
     if (m_password->resendCountdown() <= 0) {
         m_resendButton->setText(QStringLiteral("Kodu Tekrar Gönder"));
         SignInStyle::setTextButtonColor(m_resendButton, QStringLiteral("refresh"),
-                                        SignInStyle::accent());
+                                        Theme::signInAccent());
         m_resendButton->setEnabled(!m_password->isLoading());
     } else {
         m_resendButton->setText(
             QStringLiteral("Tekrar Gönder (%1 sn)").arg(m_password->resendCountdown()));
         SignInStyle::setTextButtonColor(m_resendButton, QStringLiteral("refresh"),
-                                        DarkTheme::textFaint());
+                                        Theme::textFaint());
         m_resendButton->setEnabled(false);
     }
 }
@@ -711,21 +711,21 @@ QColor LoginScreen::toneColor(Tone tone)
 {
     switch (tone) {
     case Tone::Red:
-        return DarkTheme::red();
+        return Theme::red();
     case Tone::Orange:
-        return DarkTheme::orange();
+        return Theme::orange();
     case Tone::Green:
-        return DarkTheme::green();
+        return Theme::green();
     case Tone::LightBlue:
         break;
     }
-    return SignInStyle::lightBlue();
+    return Theme::lightBlue();
 }
 
 void LoginScreen::showSnackBar(const QString &text, Tone tone)
 {
     TransientMessageBar::Style style;
-    style.background = DarkTheme::withOpacity(toneColor(tone), 0.92);
+    style.background = Theme::withOpacity(toneColor(tone), 0.92);
     style.icon = tone == Tone::Red ? QStringLiteral("error") : QStringLiteral("check_circle");
     style.bold = true;
     style.durationMs = kMessageDurationMs;

@@ -5,7 +5,7 @@
 
 #include "admin_palette.h"
 #include "admin_primary_button.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "password_rules.h"
 #include "sign_in_style.h"
@@ -57,20 +57,20 @@ QColor ruleColor(PasswordRules::Look look)
 {
     switch (look) {
     case PasswordRules::Look::Neutral:
-        return DarkTheme::textTertiary();
+        return Theme::textTertiary();
     case PasswordRules::Look::Met:
-        return DarkTheme::green();
+        return Theme::green();
     case PasswordRules::Look::NotMet:
         break;
     }
-    return DarkTheme::red();
+    return Theme::red();
 }
 
 } // namespace
 
 PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
                                          const QString &signInPassword, QWidget *anchor)
-    : ModalSheet(anchor, SignInStyle::dialogBackground())
+    : ModalSheet(anchor, Theme::dialogBackground())
     , m_kind(kind)
     , m_uid(uid)
     , m_signInPassword(signInPassword)
@@ -86,9 +86,9 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     titleRow->addWidget(
-        SignInStyle::icon(QStringLiteral("security"), SignInStyle::accent(), 26, this));
-    auto *titleLabel = SignInStyle::label(title, DarkTheme::headingFont(17, QFont::ExtraBold),
-                                          DarkTheme::text(), this);
+        SignInStyle::icon(QStringLiteral("security"), Theme::signInAccent(), 26, this));
+    auto *titleLabel = SignInStyle::label(title, Theme::headingFont(17, QFont::ExtraBold),
+                                          Theme::text(), this);
     titleLabel->setObjectName(QStringLiteral("title"));
     titleRow->addWidget(titleLabel, 1);
     column->addLayout(titleRow);
@@ -98,49 +98,49 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
             QStringLiteral("Hoş geldiniz! Hesabınız tek kullanımlık geçici bir şifre ile "
                            "tanımlandı. Güvenliğiniz için lütfen her zaman kullanacağınız "
                            "kalıcı şifrenizi belirleyiniz."),
-            DarkTheme::bodyFont(13), DarkTheme::textSecondary(), this);
+            Theme::bodyFont(13), Theme::textSecondary(), this);
         intro->setObjectName(QStringLiteral("intro"));
         column->addWidget(intro);
     } else {
         QFrame *info = SignInStyle::box(QStringLiteral("introBox"),
-                                        DarkTheme::withOpacity(DarkTheme::blue(), 0.10),
-                                        DarkTheme::withOpacity(DarkTheme::blue(), 0.35), 12, this);
+                                        Theme::withOpacity(Theme::blue(), 0.10),
+                                        Theme::withOpacity(Theme::blue(), 0.35), 12, this);
         auto *infoRow = new QHBoxLayout(info);
         infoRow->setContentsMargins(14, 12, 14, 12);
-        infoRow->addWidget(SignInStyle::icon(QStringLiteral("info"), DarkTheme::blue(), 20, info),
+        infoRow->addWidget(SignInStyle::icon(QStringLiteral("info"), Theme::blue(), 20, info),
                            0, Qt::AlignTop);
         auto *intro = SignInStyle::label(
             QStringLiteral("Hesabınız tek kullanımlık geçici bir şifre ile tanımlandı. "
                            "Güvenliğiniz için lütfen kendi belirleyeceğiniz kalıcı şifrenizi "
                            "giriniz."),
-            DarkTheme::bodyFont(13), DarkTheme::textSecondary(), info);
+            Theme::bodyFont(13), Theme::textSecondary(), info);
         intro->setObjectName(QStringLiteral("intro"));
         infoRow->addWidget(intro, 1);
         column->addWidget(info);
     }
 
     m_errorBox = SignInStyle::box(QStringLiteral("errorBox"),
-                                  DarkTheme::withOpacity(DarkTheme::red(), 0.12),
-                                  DarkTheme::withOpacity(DarkTheme::red(), 0.45), 10, this);
+                                  Theme::withOpacity(Theme::red(), 0.12),
+                                  Theme::withOpacity(Theme::red(), 0.45), 10, this);
     auto *errorRow = new QHBoxLayout(m_errorBox);
     errorRow->setContentsMargins(12, 10, 12, 10);
     if (!first)
-        errorRow->addWidget(SignInStyle::icon(QStringLiteral("error_outline"), DarkTheme::red(), 18,
+        errorRow->addWidget(SignInStyle::icon(QStringLiteral("error_outline"), Theme::red(), 18,
                                               m_errorBox),
                             0, Qt::AlignTop);
-    m_errorLabel = SignInStyle::label(QString(), DarkTheme::bodyFont(12, QFont::Bold),
+    m_errorLabel = SignInStyle::label(QString(), Theme::bodyFont(12, QFont::Bold),
                                       QColor(0xFC, 0xA5, 0xA5), m_errorBox);
     m_errorLabel->setObjectName(QStringLiteral("errorText"));
     errorRow->addWidget(m_errorLabel, 1);
     column->addWidget(m_errorBox);
 
     column->addWidget(SignInStyle::label(QStringLiteral("YENİ KALICI ŞİFRE"),
-                                         DarkTheme::labelFont(), DarkTheme::textTertiary(), this));
+                                         Theme::labelFont(), Theme::textTertiary(), this));
     m_password = makeField(QStringLiteral("lock"));
     m_password->setObjectName(QStringLiteral("newPassword"));
     column->addWidget(m_password);
     column->addWidget(SignInStyle::label(QStringLiteral("YENİ ŞİFRE TEKRAR"),
-                                         DarkTheme::labelFont(), DarkTheme::textTertiary(), this));
+                                         Theme::labelFont(), Theme::textTertiary(), this));
     m_repetition = makeField(QStringLiteral("lock_reset"));
     m_repetition->setObjectName(QStringLiteral("repeatPassword"));
     column->addWidget(m_repetition);
@@ -156,7 +156,7 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
     m_rulesMark->setFixedSize(18, 18);
     headingRow->addWidget(m_rulesMark);
     m_rulesHeading = SignInStyle::label(QStringLiteral("ŞİFRE GÜVENLİK KURALLARI"),
-                                        DarkTheme::labelFont(), DarkTheme::textSecondary(),
+                                        Theme::labelFont(), Theme::textSecondary(),
                                         m_rulesBox, false);
     m_rulesHeading->setObjectName(QStringLiteral("rulesHeading"));
     headingRow->addWidget(m_rulesHeading, 1);
@@ -168,8 +168,8 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
         auto *mark = new QLabel(m_rulesBox);
         mark->setFixedSize(kRuleIconSize, kRuleIconSize);
         row->addWidget(mark);
-        auto *text = SignInStyle::label(initial.at(i).listText, DarkTheme::bodyFont(12),
-                                        DarkTheme::textTertiary(), m_rulesBox, false);
+        auto *text = SignInStyle::label(initial.at(i).listText, Theme::bodyFont(12),
+                                        Theme::textTertiary(), m_rulesBox, false);
         text->setObjectName(QStringLiteral("rule%1").arg(i));
         row->addWidget(text, 1);
         rules->addLayout(row);
@@ -180,11 +180,11 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
 
     if (first) {
         QFrame *info = SignInStyle::box(QStringLiteral("codesInfo"),
-                                        DarkTheme::withOpacity(DarkTheme::green(), 0.08),
-                                        DarkTheme::withOpacity(DarkTheme::green(), 0.35), 12, this);
+                                        Theme::withOpacity(Theme::green(), 0.08),
+                                        Theme::withOpacity(Theme::green(), 0.35), 12, this);
         auto *infoRow = new QHBoxLayout(info);
         infoRow->setContentsMargins(14, 12, 14, 12);
-        infoRow->addWidget(SignInStyle::icon(QStringLiteral("verified_user"), DarkTheme::green(),
+        infoRow->addWidget(SignInStyle::icon(QStringLiteral("verified_user"), Theme::green(),
                                              20, info),
                            0, Qt::AlignTop);
         infoRow->addWidget(SignInStyle::label(QStringLiteral(
@@ -192,7 +192,7 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
                                                   "giriş yapabilmeniz için hesabınıza 6 adet tek "
                                                   "kullanımlık Kurtarma Kodu (AAAA-5555) sistem "
                                                   "tarafından otomatik tanımlanacaktır."),
-                                              DarkTheme::bodyFont(12), DarkTheme::textSecondary(),
+                                              Theme::bodyFont(12), Theme::textSecondary(),
                                               info),
                            1);
         column->addWidget(info);
@@ -203,7 +203,7 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
     m_leave = SignInStyle::textButton(first ? QStringLiteral("İPTAL / ÇIKIŞ YAP")
                                             : QStringLiteral("ÇIKIŞ YAP"),
                                       QStringLiteral("logout"),
-                                      first ? DarkTheme::textSecondary() : DarkTheme::red(), this);
+                                      first ? Theme::textSecondary() : Theme::red(), this);
     m_leave->setObjectName(QStringLiteral("leave"));
     connect(m_leave, &QPushButton::clicked, this, &PasswordSetupDialog::leave);
     buttons->addWidget(m_leave);
@@ -232,16 +232,16 @@ QLineEdit *PasswordSetupDialog::makeField(const QString &leadingIcon)
     field->setEchoMode(QLineEdit::Password);
     field->setPlaceholderText(QStringLiteral("••••••••"));
     field->setMinimumHeight(46);
-    field->setFont(DarkTheme::bodyFont(14));
+    field->setFont(Theme::bodyFont(14));
     field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: white;"
                                         " border: 1px solid %2; border-radius: 12px;"
                                         " padding: 0 10px; lineedit-password-character: 8226; }")
-                             .arg(SignInStyle::css(DarkTheme::inputFill()),
-                                  SignInStyle::css(DarkTheme::hairline())));
-    field->addAction(MaterialIcon::icon(leadingIcon, DarkTheme::textTertiary(), 18),
+                             .arg(Theme::css(Theme::inputFill()),
+                                  Theme::css(Theme::hairline())));
+    field->addAction(MaterialIcon::icon(leadingIcon, Theme::textTertiary(), 18),
                      QLineEdit::LeadingPosition);
     QAction *toggle = field->addAction(MaterialIcon::icon(QStringLiteral("visibility"),
-                                                          DarkTheme::textTertiary(), 18),
+                                                          Theme::textTertiary(), 18),
                                        QLineEdit::TrailingPosition);
     toggle->setObjectName(QStringLiteral("toggleVisibility"));
     connect(toggle, &QAction::triggered, field, [field, toggle] {
@@ -249,7 +249,7 @@ QLineEdit *PasswordSetupDialog::makeField(const QString &leadingIcon)
         field->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
         toggle->setIcon(MaterialIcon::icon(hidden ? QStringLiteral("visibility_off")
                                                   : QStringLiteral("visibility"),
-                                           DarkTheme::textTertiary(), 18));
+                                           Theme::textTertiary(), 18));
     });
     return field;
 }
@@ -277,24 +277,24 @@ void PasswordSetupDialog::refresh()
         font.setBold(look == PasswordRules::Look::Met);
         text->setFont(font);
         // A style sheet of its own: the box's style sheet would override a palette.
-        text->setStyleSheet(QStringLiteral("color: %1;").arg(SignInStyle::css(ruleColor(look))));
+        text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(ruleColor(look))));
     }
 
     const bool allMet = PasswordRules::allMet(rules);
-    const QColor frame = allMet ? DarkTheme::green() : DarkTheme::hairline();
+    const QColor frame = allMet ? Theme::green() : Theme::hairline();
     m_rulesBox->setStyleSheet(
         QStringLiteral("QFrame#rulesBox { background: %1;"
                        " border: 1px solid %2; border-radius: 12px; }")
-            .arg(SignInStyle::css(DarkTheme::inputFill()), SignInStyle::css(frame)));
-    const QColor headingColor = allMet ? DarkTheme::green() : DarkTheme::textSecondary();
+            .arg(Theme::css(Theme::inputFill()), Theme::css(frame)));
+    const QColor headingColor = allMet ? Theme::green() : Theme::textSecondary();
     m_rulesMark->setPixmap(
         MaterialIcon::icon(allMet ? QStringLiteral("verified") : QStringLiteral("shield"),
                            headingColor, 18)
             .pixmap(18, 18));
-    m_rulesHeading->setStyleSheet(QStringLiteral("color: %1;").arg(SignInStyle::css(headingColor)));
+    m_rulesHeading->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(headingColor)));
 
     // The panel's accent, dark enough for the button's white label.
-    m_save->setColor(allMet ? AdminPalette::indigo() : QColor(0x4B, 0x55, 0x63));
+    m_save->setColor(allMet ? Theme::indigo() : QColor(0x4B, 0x55, 0x63));
     m_save->setLoading(m_saving);
     m_save->setText(m_saving ? QStringLiteral("KAYDEDİLİYOR...")
                              : (m_kind == Kind::FirstSignIn

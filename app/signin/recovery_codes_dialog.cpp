@@ -1,7 +1,7 @@
 #include "recovery_codes_dialog.h"
 
 #include "admin_primary_button.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "session_state.h"
 #include "sign_in_style.h"
@@ -28,7 +28,7 @@ constexpr int kColumns = 2;
 } // namespace
 
 RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &codes, QWidget *anchor)
-    : ModalSheet(anchor, SignInStyle::dialogBackground())
+    : ModalSheet(anchor, Theme::dialogBackground())
     , m_codes(codes)
 {
     setObjectName(QStringLiteral("RecoveryCodesDialog"));
@@ -36,23 +36,23 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
     QWidget *content = column->parentWidget();
 
     auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(SignInStyle::icon(QStringLiteral("shield"), DarkTheme::green(), 30, this),
+    titleRow->addWidget(SignInStyle::icon(QStringLiteral("shield"), Theme::green(), 30, this),
                         0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto *title = SignInStyle::label(QStringLiteral("ACİL DURUM KURTARMA KODLARINIZ"),
-                                     DarkTheme::headingFont(17, QFont::ExtraBold),
-                                     DarkTheme::text(), this);
+                                     Theme::headingFont(17, QFont::ExtraBold),
+                                     Theme::text(), this);
     title->setObjectName(QStringLiteral("title"));
     titles->addWidget(title);
     titles->addWidget(SignInStyle::label(QStringLiteral("6 Adet Tek Kullanımlık Güvenlik Kodu"),
-                                         DarkTheme::bodyFont(12), DarkTheme::textSecondary(), this));
+                                         Theme::bodyFont(12), Theme::textSecondary(), this));
     titleRow->addLayout(titles, 1);
     column->addLayout(titleRow);
 
     QFrame *warning = SignInStyle::box(QStringLiteral("warningBox"),
-                                       DarkTheme::withOpacity(DarkTheme::orange(), 0.10),
-                                       DarkTheme::withOpacity(DarkTheme::orange(), 0.35), 12, this);
+                                       Theme::withOpacity(Theme::orange(), 0.10),
+                                       Theme::withOpacity(Theme::orange(), 0.35), 12, this);
     auto *warningLayout = new QVBoxLayout(warning);
     warningLayout->setContentsMargins(14, 12, 14, 12);
     auto *warningText = SignInStyle::label(
@@ -61,13 +61,13 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
                        "kurtarma kodu YALNIZCA 1 KEZ kullanılabilir! Kodlarınızı lütfen güvenli "
                        "bir yere kaydediniz. Kodlarınıza dilediğiniz zaman Profil Ayarları "
                        "ekranından da erişebilirsiniz."),
-        DarkTheme::bodyFont(12), QColor(0xFD, 0xBA, 0x74), warning);
+        Theme::bodyFont(12), QColor(0xFD, 0xBA, 0x74), warning);
     warningText->setObjectName(QStringLiteral("warningText"));
     warningLayout->addWidget(warningText);
     column->addWidget(warning);
 
     column->addWidget(SignInStyle::label(QStringLiteral("KURTARMA KODLARINIZ"),
-                                         DarkTheme::labelFont(), DarkTheme::textTertiary(), this));
+                                         Theme::labelFont(), Theme::textTertiary(), this));
     auto *grid = new QGridLayout;
     grid->setSpacing(10);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -75,11 +75,11 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
     mono.setBold(true);
     for (int i = 0; i < m_codes.size(); ++i) {
         const QString code = m_codes.at(i).code;
-        QFrame *tile = SignInStyle::box(QStringLiteral("codeTile"), DarkTheme::inputFill(),
-                                        DarkTheme::hairline(), 10, this);
+        QFrame *tile = SignInStyle::box(QStringLiteral("codeTile"), Theme::inputFill(),
+                                        Theme::hairline(), 10, this);
         auto *tileRow = new QHBoxLayout(tile);
         tileRow->setContentsMargins(14, 8, 8, 8);
-        auto *codeLabel = SignInStyle::label(code, mono, DarkTheme::text(), tile, false);
+        auto *codeLabel = SignInStyle::label(code, mono, Theme::text(), tile, false);
         codeLabel->setObjectName(QStringLiteral("codeText"));
         codeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
         tileRow->addWidget(codeLabel, 1);
@@ -87,7 +87,7 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
         copy->setObjectName(QStringLiteral("copyCode"));
         copy->setToolTip(QStringLiteral("Kodu Kopyala"));
         copy->setAutoRaise(true);
-        copy->setIcon(MaterialIcon::icon(QStringLiteral("content_copy"), SignInStyle::accent(), 18));
+        copy->setIcon(MaterialIcon::icon(QStringLiteral("content_copy"), Theme::signInAccent(), 18));
         connect(copy, &QToolButton::clicked, this, [this, code] { copyOne(code); });
         tileRow->addWidget(copy);
         grid->addWidget(tile, i / kColumns, i % kColumns);
@@ -97,16 +97,16 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
     auto *copyAllButton = new QPushButton(QStringLiteral("TÜM KODLARI KOPYALA"), this);
     copyAllButton->setObjectName(QStringLiteral("copyAll"));
     copyAllButton->setIcon(
-        MaterialIcon::icon(QStringLiteral("copy_all"), SignInStyle::accent(), 18));
+        MaterialIcon::icon(QStringLiteral("copy_all"), Theme::signInAccent(), 18));
     copyAllButton->setCursor(Qt::PointingHandCursor);
-    copyAllButton->setFont(DarkTheme::bodyFont(13, QFont::Bold));
+    copyAllButton->setFont(Theme::bodyFont(13, QFont::Bold));
     copyAllButton->setMinimumHeight(44);
     copyAllButton->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 12px; }")
-            .arg(SignInStyle::css(SignInStyle::accent()),
-                 SignInStyle::css(DarkTheme::withOpacity(SignInStyle::accent(), 0.08)),
-                 SignInStyle::css(DarkTheme::withOpacity(SignInStyle::accent(), 0.4))));
+            .arg(Theme::css(Theme::signInAccent()),
+                 Theme::css(Theme::withOpacity(Theme::signInAccent(), 0.08)),
+                 Theme::css(Theme::withOpacity(Theme::signInAccent(), 0.4))));
     connect(copyAllButton, &QPushButton::clicked, this, &RecoveryCodesDialog::copyAll);
     column->addWidget(copyAllButton);
 
@@ -114,7 +114,7 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
                                              "KODLARIMI GÜVENLE KAYDETTİM, PANELE GİRİŞ YAP"),
                                          .icon = QStringLiteral("login"),
                                          .onPressed = [this] { finish(); },
-                                         .color = DarkTheme::green()},
+                                         .color = Theme::green()},
                                         this);
     done->setObjectName(QStringLiteral("finish"));
     auto *buttons = new QVBoxLayout;

@@ -3,7 +3,7 @@
 #include "fitting_scroll_area.h"
 #include "modal_sheet.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 
 #include <QDialog>
@@ -17,9 +17,9 @@
 
 namespace veltora::shell {
 
-QColor SignInStyle::accent()
+QColor Theme::signInAccent()
 {
-    return DarkTheme::cyan();
+    return Theme::cyan();
 }
 
 QLabel *SignInStyle::label(const QString &text, const QFont &font, const QColor &color,
@@ -51,7 +51,7 @@ QFrame *SignInStyle::box(const QString &name, const QColor &fill, const QColor &
     frame->setObjectName(name);
     frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3;"
                                         " border-radius: %4px; }")
-                             .arg(name, css(fill), css(border))
+                             .arg(name, Theme::css(fill), Theme::css(border))
                              .arg(radius));
     return frame;
 }
@@ -62,7 +62,7 @@ QPushButton *SignInStyle::textButton(const QString &text, const QString &icon, c
     auto *button = new QPushButton(text, parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFont(DarkTheme::bodyFont(13, QFont::Bold));
+    button->setFont(Theme::bodyFont(13, QFont::Bold));
     setTextButtonColor(button, icon, color);
     return button;
 }
@@ -75,7 +75,7 @@ void SignInStyle::setTextButtonColor(QPushButton *button, const QString &icon, c
                                          " border: none; padding: 6px 8px; }"
                                          "QPushButton:hover { background: %2;"
                                          " border-radius: 8px; }")
-                              .arg(css(color), css(DarkTheme::withOpacity(Qt::white, 0.05))));
+                              .arg(Theme::css(color), Theme::css(Theme::withOpacity(Theme::text(), 0.05))));
 }
 
 QVBoxLayout *SignInStyle::dialogColumn(QDialog *dialog, int minimumWidth, int spacing)
@@ -83,7 +83,7 @@ QVBoxLayout *SignInStyle::dialogColumn(QDialog *dialog, int minimumWidth, int sp
     dialog->setModal(true);
     dialog->setAutoFillBackground(true);
     QPalette pal = dialog->palette();
-    pal.setColor(QPalette::Window, dialogBackground());
+    pal.setColor(QPalette::Window, Theme::dialogBackground());
     dialog->setPalette(pal);
     auto *content = new QWidget;
     content->setMinimumWidth(minimumWidth);
@@ -150,7 +150,7 @@ void SignInStyle::setSheetContent(ModalSheet *sheet, QWidget *content, QLayout *
     sheet->relayout();
 }
 
-QString SignInStyle::css(const QColor &color)
+QString Theme::css(const QColor &color)
 {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
         .arg(color.red())

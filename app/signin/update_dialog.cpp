@@ -1,7 +1,7 @@
 #include "update_dialog.h"
 
 #include "admin_primary_button.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "sign_in_style.h"
 
 #include "error_text.h"
@@ -44,14 +44,14 @@ UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, Variant variant, con
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     titleRow->addWidget(
-        SignInStyle::icon(QStringLiteral("rocket_launch"), SignInStyle::accent(), 26, this));
-    auto *title = SignInStyle::label(titleText, DarkTheme::headingFont(17, QFont::ExtraBold),
+        SignInStyle::icon(QStringLiteral("rocket_launch"), Theme::signInAccent(), 26, this));
+    auto *title = SignInStyle::label(titleText, Theme::headingFont(17, QFont::ExtraBold),
                                      colors.text, this);
     title->setObjectName(QStringLiteral("title"));
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
 
-    auto *text = SignInStyle::label(versionText(offer.version), DarkTheme::bodyFont(14),
+    auto *text = SignInStyle::label(versionText(offer.version), Theme::bodyFont(14),
                                     colors.textSecondary, this);
     text->setObjectName(QStringLiteral("versionText"));
     column->addWidget(text);
@@ -64,12 +64,12 @@ UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, Variant variant, con
         boxLayout->setSpacing(6);
         if (!signIn) {
             auto *heading = SignInStyle::label(QStringLiteral("Yenilikler:"),
-                                               DarkTheme::bodyFont(13, QFont::Bold), colors.text,
+                                               Theme::bodyFont(13, QFont::Bold), colors.text,
                                                box);
             heading->setObjectName(QStringLiteral("notesHeading"));
             boxLayout->addWidget(heading);
         }
-        auto *notes = SignInStyle::label(*offer.notes, DarkTheme::bodyFont(13), colors.text, box);
+        auto *notes = SignInStyle::label(*offer.notes, Theme::bodyFont(13), colors.text, box);
         notes->setObjectName(QStringLiteral("notes"));
         boxLayout->addWidget(notes);
         column->addWidget(box);
@@ -82,7 +82,7 @@ UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, Variant variant, con
                                     : QStringLiteral(
                                         "Kesintisiz çalışma ve yeni özellikler için lütfen güncel "
                                         "kurulumu indirin."),
-                             DarkTheme::bodyFont(12), colors.textTertiary, this);
+                             Theme::bodyFont(12), colors.textTertiary, this);
     line->setObjectName(QStringLiteral("advice"));
     column->addWidget(line);
 
@@ -99,7 +99,7 @@ UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, Variant variant, con
     m_download = new AdminPrimaryButton({.label = QStringLiteral("ŞİMDİ İNDİR VE GÜNCELLE"),
                                          .icon = QStringLiteral("download"),
                                          .onPressed = [url] { UpdateCheck::openDownloadPage(url); },
-                                         .color = SignInStyle::accent()},
+                                         .color = Theme::signInAccent()},
                                         this);
     m_download->setObjectName(QStringLiteral("download"));
     buttons->addWidget(m_download, 1);

@@ -4,7 +4,7 @@
 #include "admin_notification_service.h"
 #include "admin_palette.h"
 #include "card_list_view.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "elided_label.h"
 #include "error_text.h"
 #include "live_list_model.h"
@@ -45,7 +45,7 @@ QLabel *colouredLabel(const QString &text, const QColor &colour, QWidget *parent
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
-    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(AdminPalette::css(colour)));
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(Theme::css(colour)));
     return label;
 }
 
@@ -58,7 +58,7 @@ AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &view
 {
     auto column = new QVBoxLayout(this);
     if (!isStaff(viewerRole)) {
-        QLabel *denied = colouredLabel(kNoAccess, DarkTheme::red(), this);
+        QLabel *denied = colouredLabel(kNoAccess, Theme::red(), this);
         denied->setAlignment(Qt::AlignCenter);
         column->addWidget(denied, 1);
         return;
@@ -69,7 +69,7 @@ AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &view
                                 .subtitle = QStringLiteral(
                                     "Admin ve Yöneticilerin özel iletişim alanı."),
                                 .icon = QStringLiteral("chat_bubble"),
-                                .accentColor = DarkTheme::blue()},
+                                .accentColor = Theme::blue()},
                                this);
     column->addWidget(m_header);
 
@@ -103,7 +103,7 @@ AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &view
     m_list->setSpacing(4);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setStartsAtBottom(true);
-    m_roomError = colouredLabel(QString(), DarkTheme::red(), panel);
+    m_roomError = colouredLabel(QString(), Theme::red(), panel);
     m_roomError->setWordWrap(true);
     m_roomError->setAlignment(Qt::AlignCenter);
     auto room = new QWidget(panel);
@@ -114,12 +114,12 @@ AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &view
     auto line = new QFrame(panel);
     line->setFixedHeight(1);
     line->setStyleSheet(QStringLiteral("background: %1;")
-                            .arg(AdminPalette::css(DarkTheme::withOpacity(Qt::white, 0.12))));
+                            .arg(Theme::css(Theme::withOpacity(Qt::white, 0.12))));
     panelColumn->addWidget(line);
     panelColumn->addWidget(buildInputRow());
     column->addWidget(panel, 1);
     // In the room's place while the viewer's role is not staff.
-    m_denied = colouredLabel(kNoAccess, DarkTheme::red(), this);
+    m_denied = colouredLabel(kNoAccess, Theme::red(), this);
     m_denied->setAlignment(Qt::AlignCenter);
     m_denied->hide();
     column->addWidget(m_denied, 1);
@@ -154,15 +154,15 @@ QWidget *AdminChatView::buildInputRow()
     replyIcon->setStyleSheet(QStringLiteral("color: #3B82F6;"));
     auto replyTexts = new QVBoxLayout;
     replyTexts->setSpacing(2);
-    m_replyName = colouredLabel(QString(), DarkTheme::blue().lighter(130), m_replyBar);
-    m_replyName->setFont(DarkTheme::bodyFont(12, QFont::Bold));
+    m_replyName = colouredLabel(QString(), Theme::blue().lighter(130), m_replyBar);
+    m_replyName->setFont(Theme::bodyFont(12, QFont::Bold));
     m_replyText = new ElidedLabel(QString(), 0, m_replyBar);
-    m_replyText->setFont(DarkTheme::bodyFont(12));
+    m_replyText->setFont(Theme::bodyFont(12));
     replyTexts->addWidget(m_replyName);
     replyTexts->addWidget(m_replyText);
     m_replyClose = new QToolButton(m_replyBar);
     m_replyClose->setIcon(
-        MaterialIcon::icon(QStringLiteral("close"), DarkTheme::textSecondary(), 18));
+        MaterialIcon::icon(QStringLiteral("close"), Theme::textSecondary(), 18));
     m_replyClose->setAutoRaise(true);
     m_replyClose->setToolTip(QStringLiteral("Kapat"));
     m_replyClose->setCursor(Qt::PointingHandCursor);
@@ -178,11 +178,11 @@ QWidget *AdminChatView::buildInputRow()
     m_field->setPlaceholderText(QStringLiteral("Yönetici odasına mesaj yaz..."));
     m_field->setMinimumHeight(40);
     m_send = new QPushButton(block);
-    m_send->setIcon(MaterialIcon::icon(QStringLiteral("send"), DarkTheme::blue(), 20));
+    m_send->setIcon(MaterialIcon::icon(QStringLiteral("send"), Theme::blue(), 20));
     m_send->setToolTip(QStringLiteral("Gönder"));
     m_send->setCursor(Qt::PointingHandCursor);
     m_send->setFixedSize(40, 40);
-    m_sendingRing = new ProgressRing(QColor(Qt::transparent), DarkTheme::blue(), block);
+    m_sendingRing = new ProgressRing(QColor(Qt::transparent), Theme::blue(), block);
     m_sendingRing->setFixedSize(22, 22);
     m_sendingRing->hide();
     inputRow->addWidget(m_field, 1);

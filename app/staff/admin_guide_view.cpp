@@ -1,7 +1,7 @@
 #include "admin_guide_view.h"
 
 #include "admin_header.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "question_form_style.h"
 #include "turkish_text.h"
@@ -31,7 +31,7 @@ QWidget *roundedBox(const QColor &border, QWidget *parent)
     box->setStyleSheet(
         QStringLiteral("#guideBox { background: %1; border: 1px solid %2;"
                        " border-radius: 20px; }")
-            .arg(QuestionFormStyle::rgba(DarkTheme::surface()), QuestionFormStyle::rgba(border)));
+            .arg(Theme::css(Theme::surface()), Theme::css(border)));
     return box;
 }
 
@@ -42,7 +42,7 @@ const QList<AdminGuideView::Section> &AdminGuideView::sections()
     static const QList<Section> all{
         {QStringLiteral("🛰️ SİSTEM VE YÖNETİM"),
          QStringLiteral("settings_suggest"),
-         DarkTheme::blue(),
+         Theme::blue(),
          {{QStringLiteral("Admin Yönetimi"), QStringLiteral("Admin Kadrosu"),
            QStringLiteral("Diğer adminlerin yetkilerini belirleyebilir veya görev "
                           "atayabilirsiniz. Sorumluluk bilinci düşük adminlerin yetkilerini "
@@ -85,7 +85,7 @@ const QList<AdminGuideView::Section> &AdminGuideView::sections()
                           "puan ve unvan içeren kodlar üretin.")}}},
         {QStringLiteral("🛡️ DENETİM VE GÜVENLİK"),
          QStringLiteral("security"),
-         DarkTheme::red(),
+         Theme::red(),
          {{QStringLiteral("Kullanıcı Yönetimi"), QStringLiteral("Üye Denetimi"),
            QStringLiteral("E-posta veya isimle üye bulun. Profil detayından hile denetimi "
                           "yapın. Hatalı işlem yapan adaylara VP cezası veya Ban uygulayın.")},
@@ -213,22 +213,22 @@ QWidget *AdminGuideView::buildSection(const Section &section)
     column->addLayout(heading);
 
     for (const Card &card : section.cards) {
-        auto cardBox = roundedBox(DarkTheme::withOpacity(section.accent, 0.18), box);
+        auto cardBox = roundedBox(Theme::withOpacity(section.accent, 0.18), box);
         auto row = new QHBoxLayout(cardBox);
         row->setContentsMargins(18, 16, 18, 16);
         row->setSpacing(14);
         auto dot = new QWidget(cardBox);
         dot->setFixedSize(8, 8);
         dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
-                               .arg(QuestionFormStyle::rgba(section.accent)));
+                               .arg(Theme::css(section.accent)));
         row->addWidget(dot, 0, Qt::AlignTop);
         auto texts = new QVBoxLayout;
         texts->setSpacing(6);
         auto cardTitle = QuestionFormStyle::label(TurkishText::toUpper(card.title),
-                                                  DarkTheme::text(), 13, QFont::ExtraBold, cardBox);
+                                                  Theme::text(), 13, QFont::ExtraBold, cardBox);
         cardTitle->setObjectName(QStringLiteral("cardTitle"));
         texts->addWidget(cardTitle);
-        auto text = QuestionFormStyle::label(card.text, DarkTheme::textSecondary(), 13,
+        auto text = QuestionFormStyle::label(card.text, Theme::textSecondary(), 13,
                                              QFont::Normal, cardBox);
         text->setWordWrap(true);
         texts->addWidget(text);
@@ -240,20 +240,20 @@ QWidget *AdminGuideView::buildSection(const Section &section)
 
 QWidget *AdminGuideView::buildProTip()
 {
-    auto box = roundedBox(DarkTheme::withOpacity(QuestionFormStyle::amber(), 0.35), nullptr);
+    auto box = roundedBox(Theme::withOpacity(Theme::amber(), 0.35), nullptr);
     box->setObjectName(QStringLiteral("guideBox"));
     auto row = new QHBoxLayout(box);
     row->setContentsMargins(20, 18, 20, 18);
     row->setSpacing(14);
-    auto emoji = QuestionFormStyle::label(QStringLiteral("💡"), DarkTheme::text(), 24, QFont::Normal,
+    auto emoji = QuestionFormStyle::label(QStringLiteral("💡"), Theme::text(), 24, QFont::Normal,
                                           box);
     row->addWidget(emoji, 0, Qt::AlignTop);
     auto texts = new QVBoxLayout;
     texts->setSpacing(6);
     texts->addWidget(QuestionFormStyle::label(QStringLiteral("REİS TÜYOSU"),
-                                              QuestionFormStyle::amber(), 12, QFont::ExtraBold,
+                                              Theme::amber(), 12, QFont::ExtraBold,
                                               box));
-    auto tip = QuestionFormStyle::label(tipText(), DarkTheme::textSecondary(), 13, QFont::Normal,
+    auto tip = QuestionFormStyle::label(tipText(), Theme::textSecondary(), 13, QFont::Normal,
                                         box);
     tip->setObjectName(QStringLiteral("tipText"));
     tip->setWordWrap(true);

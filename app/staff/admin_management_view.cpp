@@ -6,7 +6,7 @@
 #include "card_list_view.h"
 #include "confirm_sheet.h"
 #include "credentials_dialog.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "invitation_dialog.h"
 #include "live_list_model.h"
 #include "material_icon.h"
@@ -48,11 +48,11 @@ public:
         setObjectName(QStringLiteral("deckStudioTile"));
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_StyledBackground);
-        const QColor amber = QuestionFormStyle::amber();
+        const QColor amber = Theme::amber();
         setStyleSheet(QStringLiteral("#deckStudioTile { background: %1; border: 1px solid %2;"
                                      " border-radius: 20px; }")
-                          .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(amber, 0.08)),
-                               QuestionFormStyle::rgba(DarkTheme::withOpacity(amber, 0.3))));
+                          .arg(Theme::css(Theme::withOpacity(amber, 0.08)),
+                               Theme::css(Theme::withOpacity(amber, 0.3))));
         auto row = new QHBoxLayout(this);
         row->setContentsMargins(20, 16, 20, 16);
         row->setSpacing(14);
@@ -65,10 +65,10 @@ public:
         auto texts = new QVBoxLayout;
         texts->setSpacing(3);
         texts->addWidget(QuestionFormStyle::label(QStringLiteral("Hap Bilgiler Yönetimi"),
-                                                  DarkTheme::text(), 15, QFont::Bold, this));
+                                                  Theme::text(), 15, QFont::Bold, this));
         auto subtitle = QuestionFormStyle::label(
             QStringLiteral("Uygulamadaki bilgi kartı destelerini ve içeriklerini yönet."),
-            DarkTheme::textTertiary(), 12, QFont::Normal, this);
+            Theme::textTertiary(), 12, QFont::Normal, this);
         subtitle->setWordWrap(true);
         texts->addWidget(subtitle);
         row->addLayout(texts, 1);
@@ -95,13 +95,13 @@ QPushButton *headingButton(const QString &text, const QString &icon, const QColo
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(MaterialIcon::icon(icon, filled ? QColor(Qt::white) : color, 18));
-    button->setFont(DarkTheme::bodyFont(12, QFont::ExtraBold));
+    button->setFont(Theme::bodyFont(12, QFont::ExtraBold));
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 12px; padding: 10px 14px; }")
-            .arg(filled ? QStringLiteral("white") : QuestionFormStyle::rgba(color),
-                 QuestionFormStyle::rgba(filled ? color : DarkTheme::withOpacity(color, 0.1)),
-                 QuestionFormStyle::rgba(filled ? color : DarkTheme::withOpacity(color, 0.4))));
+            .arg(filled ? QStringLiteral("white") : Theme::css(color),
+                 Theme::css(filled ? color : Theme::withOpacity(color, 0.1)),
+                 Theme::css(filled ? color : Theme::withOpacity(color, 0.4))));
     return button;
 }
 
@@ -117,7 +117,7 @@ AdminManagementView::AdminManagementView(const QString &viewerRole, const StaffC
     auto outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     if (!isHeadManager(m_role)) {
-        auto notice = QuestionFormStyle::label(kOnlyHeadManagers, DarkTheme::red(), 15, QFont::Bold,
+        auto notice = QuestionFormStyle::label(kOnlyHeadManagers, Theme::red(), 15, QFont::Bold,
                                                this);
         notice->setObjectName(QStringLiteral("onlyHeadManagers"));
         notice->setAlignment(Qt::AlignCenter);
@@ -185,12 +185,12 @@ QWidget *AdminManagementView::buildStatsRow()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     m_staffCount = new AdminStatCard({QStringLiteral("YÖNETİM KADROSU"), QStringLiteral("0"),
-                                      QStringLiteral("groups"), DarkTheme::blue()},
+                                      QStringLiteral("groups"), Theme::blue()},
                                      row);
     m_groupCount = new AdminStatCard({QStringLiteral("YETKİ GRUBU"),
                                       QString::number(PermissionCatalogue::groups().size())
                                           + QStringLiteral(" KATEGORİ"),
-                                      QStringLiteral("category"), DarkTheme::green()},
+                                      QStringLiteral("category"), Theme::green()},
                                      row);
     layout->addWidget(m_staffCount, 1);
     layout->addWidget(m_groupCount, 1);
@@ -218,13 +218,13 @@ QWidget *AdminManagementView::buildListHeading()
     layout->setContentsMargins(0, 4, 0, 0);
     layout->setSpacing(10);
     layout->addWidget(QuestionFormStyle::label(QStringLiteral("AKTİF YÖNETİCİ LİSTESİ"),
-                                               DarkTheme::textTertiary(), 12, QFont::ExtraBold,
+                                               Theme::textTertiary(), 12, QFont::ExtraBold,
                                                row));
     layout->addStretch(1);
     m_auditButton = headingButton(QStringLiteral("GÜVENLİK VE GİRİŞ LOGLARI"),
-                                  QStringLiteral("history"), DarkTheme::cyan(), false, row);
+                                  QStringLiteral("history"), Theme::cyan(), false, row);
     m_inviteButton = headingButton(QStringLiteral("YENİ YÖNETİCİ TANIMLA"),
-                                   QStringLiteral("person_add"), DarkTheme::blue(), true, row);
+                                   QStringLiteral("person_add"), Theme::blue(), true, row);
     m_auditButton->setObjectName(QStringLiteral("auditLogButton"));
     m_inviteButton->setObjectName(QStringLiteral("inviteButton"));
     layout->addWidget(m_auditButton);
@@ -306,7 +306,7 @@ QCoro::Task<void> AdminManagementView::demoteAdmin(StaffMember member)
         member.displayName
             + QStringLiteral(" adlı kullanıcının tüm yönetim yetkileri geri alınacak ve normal "
                              "kullanıcıya dönüştürülecek."),
-        QStringLiteral("İPTAL"), QStringLiteral("YETKİYİ AL"), DarkTheme::red());
+        QStringLiteral("İPTAL"), QStringLiteral("YETKİYİ AL"), Theme::red());
     const bool confirmed = co_await asking;
     if (!self || !confirmed)
         co_return;
@@ -339,7 +339,7 @@ QCoro::Task<void> AdminManagementView::resetAdminPassword(StaffMember member)
                                     ") için yeni bir tek kullanımlık geçici şifre üretilecek ve "
                                     "Firebase Auth şifresi güncellenecektir. Onaylıyor musunuz?"),
                             QStringLiteral("İPTAL"), QStringLiteral("YENİLE VE OLUŞTUR"),
-                            DarkTheme::blue());
+                            Theme::blue());
     const bool confirmed = co_await asking;
     if (!self || !confirmed)
         co_return;

@@ -3,7 +3,7 @@
 #include "admin_header.h"
 #include "admin_notification_service.h"
 #include "card_list_view.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "error_text.h"
 #include "live_list_model.h"
 #include "missing_index_view.h"
@@ -38,7 +38,7 @@ AdminTasksView::AdminTasksView(const QString &viewerRole, const StaffContext &vi
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
     m_header = new AdminHeader({.icon = QStringLiteral("assignment"),
-                                .accentColor = DarkTheme::blue()},
+                                .accentColor = Theme::blue()},
                                this);
     column->addWidget(m_header);
 

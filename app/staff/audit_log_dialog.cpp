@@ -2,7 +2,7 @@
 
 #include "audit_log_row.h"
 #include "card_list_view.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "live_list_model.h"
 #include "progress_ring.h"
 #include "question_form_style.h"
@@ -36,11 +36,11 @@ AuditLogDialog::AuditLogDialog(QWidget *anchor)
     : StaffDialog(anchor, {QStringLiteral("Güvenlik & Giriş Günlüğü"),
                            QStringLiteral("Yöneticilerin oturum hareketleri, 2FA doğrulamaları "
                                           "ve sistem aktiflik kayıtları."),
-                           QStringLiteral("security"), DarkTheme::cyan(), 748, true})
+                           QStringLiteral("security"), Theme::cyan(), 748, true})
 {
     setObjectName(QStringLiteral("AuditLogDialog"));
     m_pages = new ContentArea(surface());
-    m_pages->addWidget(new ProgressRing(DarkTheme::surface(), DarkTheme::cyan(), m_pages));
+    m_pages->addWidget(new ProgressRing(Theme::surface(), Theme::cyan(), m_pages));
 
     m_logModel = new LiveListModel(this);
     CardListView::CardBinder rows;
@@ -57,7 +57,7 @@ AuditLogDialog::AuditLogDialog(QWidget *anchor)
     m_pages->addWidget(buildFallback());
     content()->addWidget(m_pages, 1);
 
-    m_close = addButton(QStringLiteral("KAPAT"), DarkTheme::blue());
+    m_close = addButton(QStringLiteral("KAPAT"), Theme::blue());
     m_close->setObjectName(QStringLiteral("auditLogClose"));
     connect(m_close, &QPushButton::clicked, this, &ModalSheet::dismiss);
 
@@ -74,15 +74,15 @@ QWidget *AuditLogDialog::buildFallback()
     auto column = new QVBoxLayout(m_fallback);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto notice = QuestionFormStyle::label(kNotice, DarkTheme::blue(), 13, QFont::Bold, m_fallback);
+    auto notice = QuestionFormStyle::label(kNotice, Theme::blue(), 13, QFont::Bold, m_fallback);
     notice->setObjectName(QStringLiteral("auditLogNotice"));
     notice->setWordWrap(true);
     notice->setMargin(14);
     notice->setStyleSheet(
         QStringLiteral("QLabel { background: %1; border: 1px solid %2;"
                        " border-radius: 12px; }")
-            .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::blue(), 0.1)),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::blue(), 0.3))));
+            .arg(Theme::css(Theme::withOpacity(Theme::blue(), 0.1)),
+                 Theme::css(Theme::withOpacity(Theme::blue(), 0.3))));
     column->addWidget(notice);
 
     m_staffModel = new LiveListModel(this);

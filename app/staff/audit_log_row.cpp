@@ -1,6 +1,6 @@
 #include "audit_log_row.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "question_form_style.h"
 #include "staff_time_format.h"
@@ -43,19 +43,19 @@ AuditLogRow::AuditLogRow(QWidget *parent)
     texts->setSpacing(4);
     auto top = new QHBoxLayout;
     top->setSpacing(8);
-    m_name = QuestionFormStyle::label(QString(), DarkTheme::text(), 14, QFont::Bold, this);
+    m_name = QuestionFormStyle::label(QString(), Theme::text(), 14, QFont::Bold, this);
     top->addWidget(m_name);
-    m_device = QuestionFormStyle::chip(QString(), DarkTheme::textSecondary(), this);
+    m_device = QuestionFormStyle::chip(QString(), Theme::textSecondary(), this);
     top->addWidget(m_device);
     top->addStretch(1);
     texts->addLayout(top);
-    m_description = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12,
+    m_description = QuestionFormStyle::label(QString(), Theme::textTertiary(), 12,
                                              QFont::Normal, this);
     // Long descriptions wrap; the row grows with them.
     m_description->setWordWrap(true);
     texts->addWidget(m_description);
     row->addLayout(texts, 1);
-    m_time = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12, QFont::Bold, this);
+    m_time = QuestionFormStyle::label(QString(), Theme::textSecondary(), 12, QFont::Bold, this);
     row->addWidget(m_time);
 }
 
@@ -67,8 +67,8 @@ void AuditLogRow::bind(const firestore::DocumentSnapshot &entry)
     m_icon->setText(MaterialIcon::glyph(m_kind.icon()));
     m_icon->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
                                          " border-radius: 19px; }")
-                              .arg(QuestionFormStyle::rgba(color),
-                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.15))));
+                              .arg(Theme::css(color),
+                                   Theme::css(Theme::withOpacity(color, 0.15))));
     m_name->setText(textOr(entry, QStringLiteral("adminName"), QStringLiteral("Yetkili Yönetici")));
     m_device->setText(textOr(entry, QStringLiteral("device"), QStringLiteral("Windows Desktop")));
     m_description->setText(
@@ -105,8 +105,8 @@ void AuditLogRow::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 3.5, -0.5, -3.5), 14, 14);
-    painter.fillPath(path, DarkTheme::withOpacity(m_kind.color(), 0.05));
-    painter.setPen(QPen(DarkTheme::withOpacity(m_kind.color(), 0.35), 1));
+    painter.fillPath(path, Theme::withOpacity(m_kind.color(), 0.05));
+    painter.setPen(QPen(Theme::withOpacity(m_kind.color(), 0.35), 1));
     painter.drawPath(path);
 }
 

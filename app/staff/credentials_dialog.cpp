@@ -1,6 +1,6 @@
 #include "credentials_dialog.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "question_form_style.h"
 #include "staff_invitation.h"
@@ -31,9 +31,9 @@ QPushButton *outlined(const QString &text, const QString &icon, const QColor &co
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2;"
                                          " border: 1px solid %3; border-radius: 10px;"
                                          " padding: 9px 12px; font-weight: 700; }")
-                              .arg(QuestionFormStyle::rgba(color),
-                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.1)),
-                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.4))));
+                              .arg(Theme::css(color),
+                                   Theme::css(Theme::withOpacity(color, 0.1)),
+                                   Theme::css(Theme::withOpacity(color, 0.4))));
     return button;
 }
 
@@ -43,7 +43,7 @@ CredentialsDialog::CredentialsDialog(QWidget *anchor, const StaffCredentials &cr
     : StaffDialog(anchor, {QStringLiteral("Yönetici Hesabı Oluşturuldu! 🎉"),
                            {},
                            QStringLiteral("mark_email_read"),
-                           DarkTheme::green(),
+                           Theme::green(),
                            480,
                            true})
     , m_credentials(credentials)
@@ -52,7 +52,7 @@ CredentialsDialog::CredentialsDialog(QWidget *anchor, const StaffCredentials &cr
     auto intro = QuestionFormStyle::label(
         QStringLiteral("Hesap başarıyla sisteme tanımlandı. Kişiye iletmeniz gereken tek "
                        "kullanımlık giriş bilgileri:"),
-        DarkTheme::textSecondary(), 13, QFont::Normal, surface());
+        Theme::textSecondary(), 13, QFont::Normal, surface());
     intro->setWordWrap(true);
     content()->addWidget(intro);
 
@@ -61,8 +61,8 @@ CredentialsDialog::CredentialsDialog(QWidget *anchor, const StaffCredentials &cr
     box->setAttribute(Qt::WA_StyledBackground);
     box->setStyleSheet(QStringLiteral("#credentialsBox { background: %1; border: 1px solid %2;"
                                       " border-radius: 14px; }")
-                           .arg(QuestionFormStyle::rgba(DarkTheme::inputFill()),
-                                QuestionFormStyle::rgba(DarkTheme::hairline())));
+                           .arg(Theme::css(Theme::inputFill()),
+                                Theme::css(Theme::hairline())));
     auto rows = new QVBoxLayout(box);
     rows->setContentsMargins(16, 12, 16, 12);
     rows->setSpacing(8);
@@ -77,18 +77,18 @@ CredentialsDialog::CredentialsDialog(QWidget *anchor, const StaffCredentials &cr
     auto note = QuestionFormStyle::label(
         QStringLiteral("💡 Kişi sitemizdeki indirme butonuna bastığında bu e-posta ve 6 haneli "
                        "indirme yetki kodunu girerek kurulum dosyasını güvenle indirecektir."),
-        DarkTheme::textTertiary(), 12, QFont::Normal, surface());
+        Theme::textTertiary(), 12, QFont::Normal, surface());
     note->setWordWrap(true);
     content()->addWidget(note);
 
     auto actions = new QGridLayout;
     actions->setSpacing(8);
     m_copy = outlined(QStringLiteral("Metni Kopyala"), QStringLiteral("content_copy"),
-                      DarkTheme::blue(), surface());
+                      Theme::blue(), surface());
     m_mailProgram = outlined(QStringLiteral("E-posta Gönder"), QStringLiteral("email"),
-                             DarkTheme::cyan(), surface());
+                             Theme::cyan(), surface());
     m_designedMail = outlined(QStringLiteral("Özel Tasarım E-Postayı Gönder"),
-                              QStringLiteral("send"), DarkTheme::green(), surface());
+                              QStringLiteral("send"), Theme::green(), surface());
     m_copy->setObjectName(QStringLiteral("copyInvitation"));
     m_mailProgram->setObjectName(QStringLiteral("openMailProgram"));
     m_designedMail->setObjectName(QStringLiteral("sendDesignedMail"));
@@ -97,7 +97,7 @@ CredentialsDialog::CredentialsDialog(QWidget *anchor, const StaffCredentials &cr
     actions->addWidget(m_designedMail, 1, 0, 1, 2);
     content()->addLayout(actions);
 
-    m_ok = addButton(QStringLiteral("TAMAM"), DarkTheme::blue());
+    m_ok = addButton(QStringLiteral("TAMAM"), Theme::blue());
     m_ok->setObjectName(QStringLiteral("credentialsOk"));
 
     connect(m_copy, &QPushButton::clicked, this, [this] {
@@ -124,10 +124,10 @@ QWidget *CredentialsDialog::row(const QString &label, const QString &value, bool
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->addWidget(
-        QuestionFormStyle::label(label, DarkTheme::textTertiary(), 13, QFont::Normal, line));
+        QuestionFormStyle::label(label, Theme::textTertiary(), 13, QFont::Normal, line));
     layout->addStretch(1);
     auto shown = QuestionFormStyle::label(value,
-                                          isCode ? QuestionFormStyle::amber() : DarkTheme::text(),
+                                          isCode ? Theme::amber() : Theme::text(),
                                           isCode ? 15 : 13, QFont::Bold, line);
     if (isCode) {
         QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);

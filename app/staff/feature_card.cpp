@@ -1,6 +1,7 @@
 #include "feature_card.h"
 
 #include "admin_palette.h"
+#include "theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +22,7 @@ QLabel *plainLabel(QWidget *parent)
 
 void setTextColor(QLabel *label, const QColor &color)
 {
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(color)));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(color)));
 }
 
 } // namespace
@@ -59,7 +60,7 @@ FeatureCard::FeatureCard(QWidget *parent)
 
     auto bottom = new QHBoxLayout;
     m_support = plainLabel(this);
-    setTextColor(m_support, AdminPalette::amber());
+    setTextColor(m_support, Theme::amber());
     m_edit = new QPushButton(QStringLiteral("Düzenle"), this);
     bottom->addWidget(m_support, 1);
     bottom->addWidget(m_edit, 0);

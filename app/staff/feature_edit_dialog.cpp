@@ -4,6 +4,7 @@
 #include "admin_text_field.h"
 #include "feature_catalogue.h"
 #include "feature_store.h"
+#include "theme.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -127,7 +128,7 @@ void FeatureEditDialog::setStatus(const QString &status)
                                     .arg(color.red())
                                     .arg(color.green())
                                     .arg(color.blue()),
-                                AdminPalette::css(color))
+                                Theme::css(color))
                      : QString());
     }
 }

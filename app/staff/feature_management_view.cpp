@@ -9,6 +9,7 @@
 #include "feature_store.h"
 #include "filter_chip_row.h"
 #include "search_field.h"
+#include "theme.h"
 #include "transient_message_bar.h"
 #include "turkish_text.h"
 
@@ -97,7 +98,7 @@ FeatureManagementView::FeatureManagementView(const StaffContext &staff, QWidget 
     m_error->setWordWrap(true);
     m_error->setStyleSheet(
         QStringLiteral("color: %1;")
-            .arg(AdminPalette::css(TransientMessageBar::color(TransientMessageBar::Kind::Error))));
+            .arg(Theme::css(TransientMessageBar::color(TransientMessageBar::Kind::Error))));
     m_error->hide();
     column->addWidget(m_error);
 

@@ -3,7 +3,7 @@
 #include "admin_dropdown.h"
 #include "admin_text_field.h"
 #include "credentials_dialog.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "permission_catalogue.h"
 #include "permission_checklist.h"
@@ -24,7 +24,7 @@ InvitationDialog::InvitationDialog(QWidget *anchor)
     : StaffDialog(anchor, {QStringLiteral("Yeni Yönetici / Admin Davet Et"),
                            {},
                            QStringLiteral("person_add"),
-                           DarkTheme::blue(),
+                           Theme::blue(),
                            520,
                            false})
 {
@@ -33,7 +33,7 @@ InvitationDialog::InvitationDialog(QWidget *anchor)
         QStringLiteral("Bu kişinin daha önce mobil uygulamaya veya sisteme kayıtlı olması şart "
                        "DEĞİLDİR. Sistem otomatik olarak tek kullanımlık geçici bir şifre "
                        "üretecek ve yetkilerini tanımlayacaktır."),
-        DarkTheme::textSecondary(), 12, QFont::Normal, surface());
+        Theme::textSecondary(), 12, QFont::Normal, surface());
     note->setWordWrap(true);
     content()->addWidget(note);
 
@@ -67,7 +67,7 @@ InvitationDialog::InvitationDialog(QWidget *anchor)
     section->setSpacing(8);
     auto heading = new QHBoxLayout;
     heading->addWidget(QuestionFormStyle::label(QStringLiteral("MODÜL ERİŞİM YETKİLERİ"),
-                                                DarkTheme::textTertiary(), 11, QFont::ExtraBold,
+                                                Theme::textTertiary(), 11, QFont::ExtraBold,
                                                 m_section));
     heading->addStretch(1);
     m_toggleAll = new QPushButton(QStringLiteral("Tümünü Seç / Kaldır"), m_section);
@@ -75,7 +75,7 @@ InvitationDialog::InvitationDialog(QWidget *anchor)
     m_toggleAll->setCursor(Qt::PointingHandCursor);
     m_toggleAll->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                               " border: none; font-weight: 700; }")
-                                   .arg(QuestionFormStyle::rgba(DarkTheme::blue())));
+                                   .arg(Theme::css(Theme::blue())));
     heading->addWidget(m_toggleAll);
     section->addLayout(heading);
     m_checklist = new PermissionChecklist(PermissionCatalogue::invitationDefaults(), true);
@@ -88,14 +88,14 @@ InvitationDialog::InvitationDialog(QWidget *anchor)
                                          " border: 1px solid %2; border-radius: 12px; }"
                                          " QScrollArea > QWidget > QWidget"
                                          " { background: transparent; }")
-                              .arg(QuestionFormStyle::rgba(DarkTheme::inputFill()),
-                                   QuestionFormStyle::rgba(DarkTheme::hairline())));
+                              .arg(Theme::css(Theme::inputFill()),
+                                   Theme::css(Theme::hairline())));
     m_checklist->setContentsMargins(12, 8, 12, 8);
     section->addWidget(scroll);
     content()->addWidget(m_section);
 
     m_cancel = addButton(QStringLiteral("İPTAL"));
-    m_submit = addButton(kSubmit, DarkTheme::blue(), QStringLiteral("send"));
+    m_submit = addButton(kSubmit, Theme::blue(), QStringLiteral("send"));
     m_submit->setObjectName(QStringLiteral("inviteSubmit"));
     connect(m_toggleAll, &QPushButton::clicked, this, [this] {
         m_checklist->setPermissions(PermissionCatalogue::toggleAll(m_checklist->permissions()));

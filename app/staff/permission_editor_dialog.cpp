@@ -1,6 +1,6 @@
 #include "permission_editor_dialog.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "permission_checklist.h"
 #include "staff_invitation.h"
 #include "staff_store.h"
@@ -18,7 +18,7 @@ PermissionEditorDialog::PermissionEditorDialog(QWidget *anchor, const QString &u
     : StaffDialog(anchor, {displayName + QStringLiteral(" Yetkileri"),
                            {},
                            QStringLiteral("admin_panel_settings"),
-                           DarkTheme::blue(),
+                           Theme::blue(),
                            400,
                            true})
     , m_uid(uid)
@@ -29,7 +29,7 @@ PermissionEditorDialog::PermissionEditorDialog(QWidget *anchor, const QString &u
     content()->addWidget(m_checklist);
 
     m_cancel = addButton(QStringLiteral("İPTAL"));
-    m_save = addButton(QStringLiteral("KAYDET"), DarkTheme::blue());
+    m_save = addButton(QStringLiteral("KAYDET"), Theme::blue());
     connect(m_cancel, &QPushButton::clicked, this, &ModalSheet::dismiss);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     open();

@@ -2,6 +2,7 @@
 
 #include "admin_palette.h"
 #include "material_icon.h"
+#include "theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,7 +46,7 @@ PromoCodeCard::PromoCodeCard(QWidget *parent)
     bold.setPixelSize(16);
     m_code->setFont(bold);
     m_code->setStyleSheet(
-        QStringLiteral("color: %1;").arg(AdminPalette::css(AdminPalette::amber())));
+        QStringLiteral("color: %1;").arg(Theme::css(Theme::amber())));
     m_detail = new QLabel(this);
     m_detail->setTextFormat(Qt::PlainText);
     m_detail->setWordWrap(true);

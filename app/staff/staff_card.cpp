@@ -1,6 +1,6 @@
 #include "staff_card.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "question_form_style.h"
 #include "staff_time_format.h"
@@ -28,19 +28,19 @@ QPushButton *actionButton(const QString &text, const QString &icon, const QColor
     button->setIcon(MaterialIcon::icon(icon, color, 16));
     button->setMinimumWidth(0);
     button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    button->setFont(DarkTheme::bodyFont(11, QFont::ExtraBold));
+    button->setFont(Theme::bodyFont(11, QFont::ExtraBold));
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2;"
                                          " border: 1px solid %3; border-radius: 10px;"
                                          " padding: 8px 6px; }")
-                              .arg(QuestionFormStyle::rgba(color),
-                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.1)),
-                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.35))));
+                              .arg(Theme::css(color),
+                                   Theme::css(Theme::withOpacity(color, 0.1)),
+                                   Theme::css(Theme::withOpacity(color, 0.35))));
     return button;
 }
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
-    return QuestionFormStyle::label(text, DarkTheme::textTertiary(), 10, QFont::ExtraBold, parent);
+    return QuestionFormStyle::label(text, Theme::textTertiary(), 10, QFont::ExtraBold, parent);
 }
 
 } // namespace
@@ -60,12 +60,12 @@ StaffCard::StaffCard(QWidget *parent)
     m_avatar->setTextFormat(Qt::PlainText);
     m_avatar->setFixedSize(46, 46);
     m_avatar->setAlignment(Qt::AlignCenter);
-    m_avatar->setFont(DarkTheme::headingFont(18, QFont::ExtraBold));
+    m_avatar->setFont(Theme::headingFont(18, QFont::ExtraBold));
     head->addWidget(m_avatar);
     auto names = new QVBoxLayout;
     names->setSpacing(3);
-    m_name = QuestionFormStyle::label(QString(), DarkTheme::text(), 15, QFont::Bold, this);
-    m_subtitle = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Normal,
+    m_name = QuestionFormStyle::label(QString(), Theme::text(), 15, QFont::Bold, this);
+    m_subtitle = QuestionFormStyle::label(QString(), Theme::textTertiary(), 12, QFont::Normal,
                                           this);
     m_name->setMinimumWidth(0);
     m_subtitle->setMinimumWidth(0);
@@ -88,9 +88,9 @@ StaffCard::StaffCard(QWidget *parent)
     facts->setVerticalSpacing(4);
     facts->addWidget(caption(QStringLiteral("SON AKTİF"), m_details), 0, 0);
     facts->addWidget(caption(QStringLiteral("DURUM"), m_details), 0, 1);
-    m_lastActive = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13, QFont::Bold,
+    m_lastActive = QuestionFormStyle::label(QString(), Theme::textSecondary(), 13, QFont::Bold,
                                             m_details);
-    m_status = QuestionFormStyle::label(QString(), DarkTheme::green(), 13, QFont::ExtraBold,
+    m_status = QuestionFormStyle::label(QString(), Theme::green(), 13, QFont::ExtraBold,
                                         m_details);
     facts->addWidget(m_lastActive, 1, 0);
     facts->addWidget(m_status, 1, 1);
@@ -99,13 +99,13 @@ StaffCard::StaffCard(QWidget *parent)
     auto actions = new QHBoxLayout;
     actions->setSpacing(8);
     m_assignTask = actionButton(QStringLiteral("GÖREV ATA"), QStringLiteral("assignment"),
-                                DarkTheme::cyan(), m_details);
+                                Theme::cyan(), m_details);
     m_resetPassword = actionButton(QStringLiteral("ŞİFRE YENİLE"), QStringLiteral("lock_reset"),
-                                   QuestionFormStyle::amber(), m_details);
+                                   Theme::amber(), m_details);
     m_editPermissions = actionButton(QStringLiteral("YETKİLERİ DÜZENLE"), QStringLiteral("tune"),
-                                     DarkTheme::blue(), m_details);
+                                     Theme::blue(), m_details);
     m_demote = actionButton(QStringLiteral("YETKİYİ GERİ AL"), QStringLiteral("remove_moderator"),
-                            DarkTheme::red(), m_details);
+                            Theme::red(), m_details);
     for (QPushButton *button : {m_assignTask, m_resetPassword, m_editPermissions, m_demote})
         actions->addWidget(button, 1);
     details->addLayout(actions);
@@ -129,13 +129,13 @@ void StaffCard::bind(const StaffMember &member, bool expanded)
     const QColor avatar = avatarColor();
     m_avatar->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1;"
                                            " border-radius: 23px; }")
-                                .arg(QuestionFormStyle::rgba(avatar)));
+                                .arg(Theme::css(avatar)));
     m_name->setText(member.displayName);
     m_subtitle->setText(member.subtitle());
     m_chevron->setText(MaterialIcon::glyph(expanded ? QStringLiteral("expand_less")
                                                     : QStringLiteral("expand_more")));
     QPalette palette = m_chevron->palette();
-    palette.setColor(QPalette::WindowText, DarkTheme::textTertiary());
+    palette.setColor(QPalette::WindowText, Theme::textTertiary());
     m_chevron->setPalette(palette);
     m_lastActive->setText(
         StaffTimeFormat::format(member.lastSuccessfulLogin, QStringLiteral("Giriş Yapılmadı")));
@@ -143,7 +143,7 @@ void StaffCard::bind(const StaffMember &member, bool expanded)
                                              : QStringLiteral("YETKİLİ ADMİN"));
     palette = m_status->palette();
     palette.setColor(QPalette::WindowText,
-                     member.isHeadManager() ? QuestionFormStyle::amber() : DarkTheme::green());
+                     member.isHeadManager() ? Theme::amber() : Theme::green());
     m_status->setPalette(palette);
     m_details->setVisible(expanded);
     update();
@@ -151,7 +151,7 @@ void StaffCard::bind(const StaffMember &member, bool expanded)
 
 QColor StaffCard::avatarColor() const
 {
-    return m_member.isHeadManager() ? QuestionFormStyle::amber() : DarkTheme::blue();
+    return m_member.isHeadManager() ? Theme::amber() : Theme::blue();
 }
 
 void StaffCard::paintEvent(QPaintEvent *)
@@ -160,9 +160,9 @@ void StaffCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 4.5, -0.5, -4.5), 18, 18);
-    painter.fillPath(path, DarkTheme::surface());
+    painter.fillPath(path, Theme::surface());
     painter.setPen(
-        QPen(m_expanded ? DarkTheme::withOpacity(avatarColor(), 0.4) : DarkTheme::hairline(), 1));
+        QPen(m_expanded ? Theme::withOpacity(avatarColor(), 0.4) : Theme::hairline(), 1));
     painter.drawPath(path);
 }
 

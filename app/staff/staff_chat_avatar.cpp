@@ -1,6 +1,6 @@
 #include "staff_chat_avatar.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "turkish_text.h"
 
 #include <QLinearGradient>
@@ -45,7 +45,7 @@ void StaffChatAvatar::paintEvent(QPaintEvent *)
     painter.setBrush(gradient);
     painter.drawEllipse(rect());
     painter.setPen(Qt::white);
-    painter.setFont(DarkTheme::bodyFont(15, QFont::Bold));
+    painter.setFont(Theme::bodyFont(15, QFont::Bold));
     painter.drawText(rect(), Qt::AlignCenter, m_initial);
 }
 

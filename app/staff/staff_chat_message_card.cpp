@@ -1,7 +1,7 @@
 #include "staff_chat_message_card.h"
 
 #include "admin_palette.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "elided_label.h"
 #include "material_icon.h"
 #include "staff_chat_avatar.h"
@@ -23,7 +23,7 @@ QLabel *plainLabel(QWidget *parent, int pixelSize, int weight)
 {
     auto label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(DarkTheme::bodyFont(pixelSize, weight));
+    label->setFont(Theme::bodyFont(pixelSize, weight));
     return label;
 }
 
@@ -33,7 +33,7 @@ void setColour(QLabel *label, const QColor &colour)
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }")
-                             .arg(AdminPalette::css(colour)));
+                             .arg(Theme::css(colour)));
 }
 
 QToolButton *footerButton(const QString &icon, const QString &text, const QColor &colour,
@@ -45,9 +45,9 @@ QToolButton *footerButton(const QString &icon, const QString &text, const QColor
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFont(DarkTheme::bodyFont(11, QFont::Bold));
+    button->setFont(Theme::bodyFont(11, QFont::Bold));
     button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 0 2px; }")
-                              .arg(AdminPalette::css(colour)));
+                              .arg(Theme::css(colour)));
     return button;
 }
 
@@ -98,10 +98,10 @@ StaffChatMessageCard::StaffChatMessageCard(const QString &viewerUid, const QStri
     quoteColumn->setContentsMargins(10, 6, 10, 6);
     quoteColumn->setSpacing(2);
     m_quoteName = plainLabel(m_quote, 11, QFont::Bold);
-    setColour(m_quoteName, DarkTheme::blue().lighter(130));
+    setColour(m_quoteName, Theme::blue().lighter(130));
     m_quoteText = new ElidedLabel(QString(), 0, m_quote);
-    m_quoteText->setFont(DarkTheme::bodyFont(12));
-    setColour(m_quoteText, DarkTheme::textSecondary());
+    m_quoteText->setFont(Theme::bodyFont(12));
+    setColour(m_quoteText, Theme::textSecondary());
     quoteColumn->addWidget(m_quoteName);
     quoteColumn->addWidget(m_quoteText);
     column->addWidget(m_quote);
@@ -109,16 +109,16 @@ StaffChatMessageCard::StaffChatMessageCard(const QString &viewerUid, const QStri
     m_text = plainLabel(m_bubble, 14, QFont::Normal);
     m_text->setWordWrap(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setColour(m_text, DarkTheme::text());
+    setColour(m_text, Theme::text());
     column->addWidget(m_text);
 
     auto footer = new QHBoxLayout;
     footer->setSpacing(8);
     m_time = plainLabel(m_bubble, 10, QFont::Medium);
-    setColour(m_time, DarkTheme::textTertiary());
+    setColour(m_time, Theme::textTertiary());
     m_reply = footerButton(QStringLiteral("reply"), QStringLiteral("Yanıtla"),
-                           DarkTheme::textSecondary(), m_bubble);
-    m_delete = footerButton(QStringLiteral("delete"), QStringLiteral("Sil"), DarkTheme::red(),
+                           Theme::textSecondary(), m_bubble);
+    m_delete = footerButton(QStringLiteral("delete"), QStringLiteral("Sil"), Theme::red(),
                             m_bubble);
     footer->addWidget(m_time);
     footer->addStretch(1);
@@ -177,7 +177,7 @@ void StaffChatMessageCard::show(const firestore::DocumentSnapshot &message)
     setColour(m_badge, roleColour);
     m_badgeIcon->setText(
         MaterialIcon::glyph(manager ? QStringLiteral("verified_user") : QStringLiteral("shield")));
-    m_badgeIcon->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(roleColour)));
+    m_badgeIcon->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(roleColour)));
 
     const firestore::Value reply = m_data.value(QStringLiteral("replyTo"));
     const bool quotes = reply.type() == firestore::Value::Type::Map;
@@ -204,10 +204,10 @@ void StaffChatMessageCard::show(const firestore::DocumentSnapshot &message)
     m_bubble->setStyleSheet(
         m_own ? QStringLiteral("#chatBubble { background: #334155; border: 1px solid %1;"
                                " border-radius: 14px; border-bottom-right-radius: 2px; }")
-                    .arg(AdminPalette::css(DarkTheme::withOpacity(DarkTheme::blue(), 0.6)))
+                    .arg(Theme::css(Theme::withOpacity(Theme::blue(), 0.6)))
               : QStringLiteral("#chatBubble { background: #161E31; border: 1px solid %1;"
                                " border-radius: 14px; border-bottom-left-radius: 2px; }")
-                    .arg(AdminPalette::css(DarkTheme::hairline())));
+                    .arg(Theme::css(Theme::hairline())));
     fitBubble();
 }
 

@@ -1,6 +1,6 @@
 #include "staff_dialog.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "fitting_scroll_area.h"
 #include "material_icon.h"
 #include "question_form_style.h"
@@ -14,7 +14,7 @@ namespace veltora::staff {
 using questions::QuestionFormStyle;
 
 StaffDialog::StaffDialog(QWidget *anchor, const Params &params)
-    : ModalSheet(anchor, DarkTheme::surface())
+    : ModalSheet(anchor, Theme::surface())
     , m_title(params.title)
 {
     setDismissible(params.dismissible);
@@ -27,19 +27,19 @@ StaffDialog::StaffDialog(QWidget *anchor, const Params &params)
         icon->setFont(MaterialIcon::font(26));
         QPalette palette = icon->palette();
         palette.setColor(QPalette::WindowText,
-                         params.iconColor.isValid() ? params.iconColor : DarkTheme::cyan());
+                         params.iconColor.isValid() ? params.iconColor : Theme::cyan());
         icon->setPalette(palette);
         titleRow->addWidget(icon, 0, Qt::AlignTop);
     }
     auto titles = new QVBoxLayout;
     titles->setSpacing(4);
-    auto title = QuestionFormStyle::label(params.title, DarkTheme::text(), 18, QFont::ExtraBold,
+    auto title = QuestionFormStyle::label(params.title, Theme::text(), 18, QFont::ExtraBold,
                                           surface());
     title->setObjectName(QStringLiteral("dialogTitle"));
     title->setWordWrap(true);
     titles->addWidget(title);
     if (!params.subtitle.isEmpty()) {
-        auto subtitle = QuestionFormStyle::label(params.subtitle, DarkTheme::textTertiary(), 12,
+        auto subtitle = QuestionFormStyle::label(params.subtitle, Theme::textTertiary(), 12,
                                                  QFont::Normal, surface());
         subtitle->setWordWrap(true);
         titles->addWidget(subtitle);
@@ -60,7 +60,7 @@ StaffDialog::StaffDialog(QWidget *anchor, const Params &params)
     scroll->setWidget(inner);
     body()->addWidget(scroll, 1);
 
-    m_error = QuestionFormStyle::label(QString(), DarkTheme::red(), 13, QFont::Bold, surface());
+    m_error = QuestionFormStyle::label(QString(), Theme::red(), 13, QFont::Bold, surface());
     m_error->setObjectName(QStringLiteral("dialogError"));
     m_error->setWordWrap(true);
     m_error->hide();
@@ -81,9 +81,9 @@ QPushButton *StaffDialog::addButton(const QString &text, const QColor &color, co
             QStringLiteral("QPushButton { color: white; background: %1; border: none;"
                            " border-radius: 10px; padding: 10px 16px; font-weight: 800; }"
                            " QPushButton:disabled { background: %2; color: %3; }")
-                .arg(QuestionFormStyle::rgba(color),
-                     QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.5)),
-                     QuestionFormStyle::rgba(DarkTheme::textSecondary())));
+                .arg(Theme::css(color),
+                     Theme::css(Theme::withOpacity(color, 0.5)),
+                     Theme::css(Theme::textSecondary())));
         if (!icon.isEmpty())
             button->setIcon(MaterialIcon::icon(icon, Qt::white, 18));
     } else {
@@ -91,8 +91,8 @@ QPushButton *StaffDialog::addButton(const QString &text, const QColor &color, co
                                              " border: none; padding: 10px 12px;"
                                              " font-weight: 700; }"
                                              " QPushButton:disabled { color: %2; }")
-                                  .arg(QuestionFormStyle::rgba(DarkTheme::textSecondary()),
-                                       QuestionFormStyle::rgba(DarkTheme::textFaint())));
+                                  .arg(Theme::css(Theme::textSecondary()),
+                                       Theme::css(Theme::textFaint())));
     }
     m_buttons->addWidget(button);
     return button;

@@ -1,6 +1,6 @@
 #include "staff_login_row.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "question_form_style.h"
 #include "staff_time_format.h"
@@ -25,8 +25,8 @@ StaffLoginRow::StaffLoginRow(QWidget *parent)
     row->addWidget(m_icon);
     auto names = new QVBoxLayout;
     names->setSpacing(2);
-    m_name = QuestionFormStyle::label(QString(), DarkTheme::text(), 13, QFont::Bold, this);
-    m_email = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 11, QFont::Normal,
+    m_name = QuestionFormStyle::label(QString(), Theme::text(), 13, QFont::Bold, this);
+    m_email = QuestionFormStyle::label(QString(), Theme::textTertiary(), 11, QFont::Normal,
                                        this);
     names->addWidget(m_name);
     names->addWidget(m_email);
@@ -34,10 +34,10 @@ StaffLoginRow::StaffLoginRow(QWidget *parent)
     auto last = new QVBoxLayout;
     last->setSpacing(2);
     auto caption = QuestionFormStyle::label(QStringLiteral("Son Başarılı Giriş"),
-                                            DarkTheme::textTertiary(), 10, QFont::Normal, this);
+                                            Theme::textTertiary(), 10, QFont::Normal, this);
     caption->setAlignment(Qt::AlignRight);
     last->addWidget(caption);
-    m_lastLogin = QuestionFormStyle::label(QString(), DarkTheme::green(), 12, QFont::Bold, this);
+    m_lastLogin = QuestionFormStyle::label(QString(), Theme::green(), 12, QFont::Bold, this);
     m_lastLogin->setAlignment(Qt::AlignRight);
     last->addWidget(m_lastLogin);
     row->addLayout(last);
@@ -45,7 +45,7 @@ StaffLoginRow::StaffLoginRow(QWidget *parent)
 
 void StaffLoginRow::bind(const StaffMember &member, const QString &storedEmail)
 {
-    const QColor color = member.isHeadManager() ? QuestionFormStyle::amber() : DarkTheme::blue();
+    const QColor color = member.isHeadManager() ? Theme::amber() : Theme::blue();
     m_icon->setText(MaterialIcon::glyph(member.isHeadManager() ? QStringLiteral("shield")
                                                                : QStringLiteral("person")));
     QPalette palette = m_icon->palette();
@@ -58,8 +58,8 @@ void StaffLoginRow::bind(const StaffMember &member, const QString &storedEmail)
     palette = m_lastLogin->palette();
     palette.setColor(QPalette::WindowText,
                      member.lastSuccessfulLogin.type() == firestore::Value::Type::Timestamp
-                         ? DarkTheme::green()
-                         : DarkTheme::textTertiary());
+                         ? Theme::green()
+                         : Theme::textTertiary());
     m_lastLogin->setPalette(palette);
 }
 

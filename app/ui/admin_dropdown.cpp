@@ -1,6 +1,6 @@
 #include "admin_dropdown.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "turkish_text.h"
 
@@ -54,16 +54,16 @@ AdminDropdown::AdminDropdown(const Params &params, QWidget *parent)
     m_label = new QLabel(TurkishText::toUpper(params.label), this);
     m_label->setObjectName(QStringLiteral("fieldLabel"));
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setFont(DarkTheme::labelFont());
+    m_label->setFont(Theme::labelFont());
     QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, DarkTheme::textTertiary());
+    palette.setColor(QPalette::WindowText, Theme::textTertiary());
     m_label->setPalette(palette);
     column->addWidget(m_label);
 
     m_combo = new QComboBox(this);
     m_combo->setStyleSheet(QString::fromLatin1(kComboStyle));
-    m_combo->setFont(DarkTheme::bodyFont(13));
-    m_combo->view()->setFont(DarkTheme::bodyFont(13));
+    m_combo->setFont(Theme::bodyFont(13));
+    m_combo->view()->setFont(Theme::bodyFont(13));
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_combo->setMinimumContentsLength(8);
     m_combo->setEnabled(bool(m_onChanged));

@@ -1,6 +1,6 @@
 #include "confirm_sheet.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -28,13 +28,13 @@ signals:
 
 ConfirmSheet::ConfirmSheet(QWidget *anchor, const QString &title, const QString &text,
                            const QString &noLabel, const QString &yesLabel, const QColor &yesColor)
-    : ModalSheet(anchor, DarkTheme::surface())
+    : ModalSheet(anchor, Theme::surface())
 {
     setObjectName(QStringLiteral("ConfirmSheet"));
     setSurfaceWidth(440);
     auto *heading = new QLabel(title);
     heading->setTextFormat(Qt::PlainText);
-    heading->setFont(DarkTheme::headingFont(17, QFont::ExtraBold));
+    heading->setFont(Theme::headingFont(17, QFont::ExtraBold));
     heading->setStyleSheet(QStringLiteral("color: white;"));
     body()->addWidget(heading);
     auto *message = new QLabel(text);

@@ -1,6 +1,6 @@
 #include "edit_dialog.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "error_text.h"
 #include "question_form_style.h"
 #include "transient_message_bar.h"
@@ -24,14 +24,14 @@ EditDialog::InputError::InputError(const QString &text)
 {}
 
 EditDialog::EditDialog(QWidget *anchor, const Params &params, Write write)
-    : ModalSheet(anchor, DarkTheme::surface())
+    : ModalSheet(anchor, Theme::surface())
     , m_params(params)
     , m_write(std::move(write))
 {
     setObjectName(QStringLiteral("EditDialog"));
     setSurfaceWidth(params.width);
 
-    m_title = QuestionFormStyle::label(params.title, DarkTheme::text(), 17, QFont::ExtraBold,
+    m_title = QuestionFormStyle::label(params.title, Theme::text(), 17, QFont::ExtraBold,
                                        surface());
     m_title->setObjectName(QStringLiteral("dialogTitle"));
     m_title->setWordWrap(true);
@@ -41,7 +41,7 @@ EditDialog::EditDialog(QWidget *anchor, const Params &params, Write write)
     m_content->setSpacing(12);
     body()->addLayout(m_content);
 
-    m_error = QuestionFormStyle::label(QString(), DarkTheme::red(), 13, QFont::Bold, surface());
+    m_error = QuestionFormStyle::label(QString(), Theme::red(), 13, QFont::Bold, surface());
     m_error->setObjectName(QStringLiteral("dialogError"));
     m_error->setWordWrap(true);
     m_error->hide();
@@ -57,8 +57,8 @@ EditDialog::EditDialog(QWidget *anchor, const Params &params, Write write)
                                            " border: none; padding: 10px 14px;"
                                            " font-weight: 700; }"
                                            " QPushButton:disabled { color: %2; }")
-                                .arg(QuestionFormStyle::rgba(DarkTheme::textSecondary()),
-                                     QuestionFormStyle::rgba(DarkTheme::textFaint())));
+                                .arg(Theme::css(Theme::textSecondary()),
+                                     Theme::css(Theme::textFaint())));
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         if (!m_busy)
             dismiss();
@@ -68,14 +68,14 @@ EditDialog::EditDialog(QWidget *anchor, const Params &params, Write write)
     m_submit = new QPushButton(params.submitLabel, surface());
     m_submit->setObjectName(QStringLiteral("dialogSubmit"));
     m_submit->setCursor(Qt::PointingHandCursor);
-    const QColor fill = params.submitColor.isValid() ? params.submitColor : DarkTheme::blue();
+    const QColor fill = params.submitColor.isValid() ? params.submitColor : Theme::blue();
     m_submit->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
                                            " border: none; border-radius: 10px;"
                                            " padding: 10px 18px; font-weight: 800; }"
                                            " QPushButton:disabled { background: %2;"
                                            " color: rgba(255,255,255,160); }")
-                                .arg(QuestionFormStyle::rgba(fill),
-                                     QuestionFormStyle::rgba(DarkTheme::withOpacity(fill, 0.45))));
+                                .arg(Theme::css(fill),
+                                     Theme::css(Theme::withOpacity(fill, 0.45))));
     connect(m_submit, &QPushButton::clicked, this, &EditDialog::submit);
     buttons->addWidget(m_submit);
     body()->addSpacing(6);

@@ -1,6 +1,6 @@
 #include "modal_sheet.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 
 #include <QKeyEvent>
@@ -56,7 +56,7 @@ QToolButton *ModalSheet::makeCloseIcon(const QString &tip)
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
     close->setToolTip(tip);
-    close->setIcon(MaterialIcon::icon(QStringLiteral("close"), DarkTheme::textSecondary(), 22));
+    close->setIcon(MaterialIcon::icon(QStringLiteral("close"), Theme::textSecondary(), 22));
     close->setIconSize(QSize(22, 22));
     return close;
 }
@@ -146,7 +146,7 @@ void ModalSheet::relayout()
 void ModalSheet::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), DarkTheme::withOpacity(Qt::black, 0.54));
+    p.fillRect(rect(), Theme::withOpacity(Qt::black, 0.54));
 }
 
 void ModalSheet::mousePressEvent(QMouseEvent *event)

@@ -1,6 +1,6 @@
 #include "network_image.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "network_access.h"
 #include "settings.h"
@@ -158,10 +158,10 @@ void NetworkImage::paintEvent(QPaintEvent *)
         painter.drawImage(target, m_image);
         return;
     }
-    painter.fillPath(clip, DarkTheme::surface());
+    painter.fillPath(clip, Theme::surface());
     const int iconSize = qMax(12, qMin(width(), height()) * 2 / 5);
     painter.setFont(MaterialIcon::font(iconSize));
-    painter.setPen(DarkTheme::textFaint());
+    painter.setPen(Theme::textFaint());
     painter.drawText(rect(), Qt::AlignCenter, MaterialIcon::glyph(m_params.placeholderIcon));
 }
 

@@ -1,6 +1,6 @@
 #include "transient_message_bar.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "error_text.h"
 #include "material_icon.h"
 
@@ -26,17 +26,17 @@ QColor TransientMessageBar::color(Kind kind)
 {
     switch (kind) {
     case Kind::Error:
-        return DarkTheme::red();
+        return Theme::red();
     case Kind::Warning:
-        return DarkTheme::orange();
+        return Theme::orange();
     case Kind::Success:
-        return DarkTheme::green();
+        return Theme::green();
     case Kind::Info:
-        return DarkTheme::blue();
+        return Theme::blue();
     case Kind::Neutral:
         break;
     }
-    return DarkTheme::surface();
+    return Theme::surface();
 }
 
 TransientMessageBar *TransientMessageBar::show(QWidget *widget, const QString &text, Kind kind,
@@ -110,7 +110,7 @@ TransientMessageBar::TransientMessageBar(QWidget *window, const QString &text, c
     m_label = new QLabel(text, this);
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
-    m_label->setFont(DarkTheme::bodyFont(14, style.bold ? QFont::Bold : QFont::Normal));
+    m_label->setFont(Theme::bodyFont(14, style.bold ? QFont::Bold : QFont::Normal));
     QPalette palette = m_label->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     m_label->setPalette(palette);

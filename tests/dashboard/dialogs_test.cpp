@@ -3,7 +3,7 @@
 #include "write_marker.h"
 
 #include "confirm_sheet.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "guncelleme_dialog.h"
 #include "log_capture.h"
 #include "panel_module.h"
@@ -334,12 +334,12 @@ TEST_F(DashboardFixture, ProfileSettingsShowUsedCodesAndKeepThemWhenRenewalIsCan
     ASSERT_TRUE(waitFor([this] { return ModalSheet::topmost<ProfileSettingsDialog>(dashboard); }));
     ProfileSettingsDialog *dialog = ModalSheet::topmost<ProfileSettingsDialog>(dashboard);
     EXPECT_EQ(dialog->counter()->text(), QStringLiteral("Kalan: 0 / 6"));
-    EXPECT_EQ(dialog->counter()->property("counterColor").value<QColor>(), DarkTheme::red());
+    EXPECT_EQ(dialog->counter()->property("counterColor").value<QColor>(), Theme::red());
     EXPECT_EQ(dialog->findChildren<QWidget *>(QStringLiteral("codeTileUsed")).size(), 6);
     EXPECT_TRUE(dialog->findChildren<QWidget *>(QStringLiteral("codeCopy")).isEmpty());
     auto *badge = dialog->findChild<QLabel *>(QStringLiteral("profileRoleBadge"));
     EXPECT_EQ(badge->text(), QStringLiteral("YONETICI"));
-    EXPECT_EQ(badge->property("badgeColor").value<QColor>(), AdminPalette::amber());
+    EXPECT_EQ(badge->property("badgeColor").value<QColor>(), Theme::amber());
 
     dialog->copyAll();
     EXPECT_EQ(QApplication::clipboard()->text().count(QStringLiteral(" [KULLANILDI]")), 6);

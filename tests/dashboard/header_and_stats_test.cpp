@@ -9,7 +9,7 @@
 #include "stat_chip.h"
 #include "transient_message_bar.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "drawn_colour.h"
 
 #include <QLabel>
@@ -100,10 +100,10 @@ TEST_F(DashboardFixture, IdleTimerTurnsRedBelowOneMinute)
     app::SessionState::sessionTimeNotifier().setValue(60);
     EXPECT_EQ(time->text(), QStringLiteral("1:00"));
     // Red only below one minute.
-    EXPECT_FALSE(test::drawsColour(time, DarkTheme::red()));
+    EXPECT_FALSE(test::drawsColour(time, Theme::red()));
     app::SessionState::sessionTimeNotifier().setValue(59);
     EXPECT_EQ(time->text(), QStringLiteral("0:59"));
-    EXPECT_TRUE(test::drawsColour(time, DarkTheme::red()));
+    EXPECT_TRUE(test::drawsColour(time, Theme::red()));
 }
 
 TEST_F(DashboardFixture, BellAndChipsFollowTheDocumentsOfTheSignedInAccount)

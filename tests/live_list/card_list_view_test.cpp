@@ -1,5 +1,5 @@
 #include "card_list_view.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "live_list_model.h"
 #include "live_store_fixture.h"
 #include "store_damage.h"
@@ -236,7 +236,7 @@ TEST_F(CardListViewTest, StatesOfTheList)
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->errorLine()->isVisible());
     EXPECT_TRUE(view->errorLine()->text().contains(model->errorText()));
-    EXPECT_EQ(view->errorLine()->palette().color(QPalette::WindowText), DarkTheme::red());
+    EXPECT_EQ(view->errorLine()->palette().color(QPalette::WindowText), Theme::red());
     EXPECT_GE(view->viewport()->y(), view->errorLine()->geometry().bottom());
     EXPECT_EQ(view->cards().size(), 2); // the last good rows stay
 

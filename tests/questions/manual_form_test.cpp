@@ -1,5 +1,5 @@
 #include "admin_primary_button.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "labeled_field.h"
 #include "manual_test_form.h"
 #include "multi_exam_selector.h"
@@ -193,9 +193,9 @@ TEST_F(ManualFormTest, AnswerRadiosAreDrawnVisiblyOnTheCard)
 
     const QRect chosen = indicator(form->correctOptionButton(2));
     const QColor centre = picture.pixelColor(chosen.center());
-    EXPECT_LE(qAbs(centre.red() - DarkTheme::green().red())
-                  + qAbs(centre.green() - DarkTheme::green().green())
-                  + qAbs(centre.blue() - DarkTheme::green().blue()),
+    EXPECT_LE(qAbs(centre.red() - Theme::green().red())
+                  + qAbs(centre.green() - Theme::green().green())
+                  + qAbs(centre.blue() - Theme::green().blue()),
               30)
         << centre.name().toStdString();
 }

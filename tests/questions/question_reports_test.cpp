@@ -1,6 +1,6 @@
 #include "card_list_view.h"
 #include "confirm_sheet.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "filter_chip.h"
 #include "filter_chip_row.h"
 #include "labeled_field.h"
@@ -367,7 +367,7 @@ TEST_F(QuestionReportsTest, AFailedListQueryShowsItsErrorInRed)
     EXPECT_TRUE(line->isVisible());
     EXPECT_FALSE(view->model()->errorText().isEmpty());
     EXPECT_EQ(line->text(), "Raporlar yüklenirken hata oluştu: " + view->model()->errorText());
-    EXPECT_EQ(line->palette().color(QPalette::WindowText), DarkTheme::red());
+    EXPECT_EQ(line->palette().color(QPalette::WindowText), Theme::red());
     EXPECT_TRUE(view->cards().isEmpty());
     EXPECT_EQ(view->emptyText(), "");
     EXPECT_EQ(view->chipRow()->chip("all")->text(), "Tümü (0)");

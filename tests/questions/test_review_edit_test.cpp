@@ -1,4 +1,4 @@
-#include "dark_theme.h"
+#include "theme.h"
 #include "edit_test_dialog.h"
 #include "labeled_field.h"
 #include "modal_dialog.h"
@@ -456,7 +456,7 @@ TEST_F(TestReviewEditTest, AFailedWriteKeepsTheDialogAndWhatWasTyped)
     EXPECT_TRUE(edit->isOpen());
     EXPECT_EQ(quick->questionField()->text(), "Yazılamayan düzeltme");
     EXPECT_EQ(edit->titleField()->text(), "Yazılamayan başlık");
-    EXPECT_EQ(quick->errorLabel()->palette().color(QPalette::WindowText), DarkTheme::red());
+    EXPECT_EQ(quick->errorLabel()->palette().color(QPalette::WindowText), Theme::red());
     TransientMessageBar *bar = TransientMessageBar::current(&anchor);
     EXPECT_TRUE(!bar || !bar->text().contains("başarıyla"));
     EXPECT_EQ(get("practice_tests/" + id).data(), before);

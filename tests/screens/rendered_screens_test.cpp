@@ -5,7 +5,7 @@
 #include "admin_dashboard.h"
 #include "auth.h"
 #include "bool_notifier.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "embedded_account_admin.h"
 #include "embedded_test_app.h"
 #include "int_notifier.h"
@@ -138,7 +138,7 @@ protected:
     {
         static bool themed = false;
         if (!themed) {
-            DarkTheme::apply(*qApp);
+            Theme::apply(*qApp);
             themed = true;
         }
     }

@@ -1,6 +1,6 @@
 #include "screen_checks.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "sign_in_fixture.h"
 
 #include "admin_primary_button.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "drawn_colour.h"
 #include "modal_sheet.h"
 #include "password_setup_dialog.h"
@@ -98,7 +98,7 @@ protected:
     static bool frameIsGreen(PasswordSetupDialog *dialog)
     {
         auto *box = dialog->findChild<QFrame *>(QStringLiteral("rulesBox"));
-        return veltora::test::drawsColour(box, DarkTheme::green(),
+        return veltora::test::drawsColour(box, Theme::green(),
                                           QRect(16, 0, box->width() - 32, 2));
     }
 
@@ -131,13 +131,13 @@ TEST_F(PasswordDialogTest, TemporaryPasswordGoesThroughRulesCodesAndIntoTheDashb
     // The live list: neutral while empty, then per rule.
     for (int rule = 0; rule < 6; ++rule)
         EXPECT_EQ(ruleColour(dialog, rule).name(QColor::HexArgb),
-                  DarkTheme::textTertiary().name(QColor::HexArgb))
+                  Theme::textTertiary().name(QColor::HexArgb))
             << rule;
     type(dialog, QStringLiteral("abc"), QString());
-    EXPECT_EQ(ruleColour(dialog, 0), DarkTheme::red());
-    EXPECT_EQ(ruleColour(dialog, 2), DarkTheme::green());
+    EXPECT_EQ(ruleColour(dialog, 0), Theme::red());
+    EXPECT_EQ(ruleColour(dialog, 2), Theme::green());
     EXPECT_EQ(ruleColour(dialog, 5).name(QColor::HexArgb),
-              DarkTheme::textTertiary().name(QColor::HexArgb));
+              Theme::textTertiary().name(QColor::HexArgb));
     EXPECT_FALSE(frameIsGreen(dialog));
 
     // A short password padded with blanks is refused for what would be stored.
@@ -258,9 +258,9 @@ TEST_F(PasswordDialogTest, DialogsAreDrawnInsideTheWindowAndKeepTheirButtonsInVi
     type(dialog, QStringLiteral("abc"), QStringLiteral("abd"));
     auto *length = dialog->findChild<QLabel *>(QStringLiteral("rule0"));
     auto *lower = dialog->findChild<QLabel *>(QStringLiteral("rule2"));
-    EXPECT_TRUE(nearHue(strongestColour(length), DarkTheme::red()))
+    EXPECT_TRUE(nearHue(strongestColour(length), Theme::red()))
         << strongestColour(length).name().toStdString();
-    EXPECT_TRUE(nearHue(strongestColour(lower), DarkTheme::green()))
+    EXPECT_TRUE(nearHue(strongestColour(lower), Theme::green()))
         << strongestColour(lower).name().toStdString();
 
     // A refused save shows the error box above the fields; the buttons stay in view.

@@ -6,7 +6,7 @@
 #include "qr_code_view.h"
 #include "session_state.h"
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "drawn_colour.h"
 
 #include <QLabel>
@@ -58,7 +58,7 @@ protected:
     bool countdownIsRed() const
     {
         const QRect digits(chip()->width() / 2, 0, chip()->width() / 2, chip()->height());
-        return veltora::test::drawsColour(chip(), DarkTheme::red(), digits);
+        return veltora::test::drawsColour(chip(), Theme::red(), digits);
     }
 };
 

@@ -8,7 +8,7 @@
 
 #include "admin_chat_view.h"
 #include "card_list_view.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "elided_label.h"
 #include "live_list_model.h"
 #include "staff_chat_avatar.h"
@@ -229,7 +229,7 @@ TEST_F(StaffChatTest, BlanksTooLongTextsAndSignedOutSendersSendNothing)
     QTest::keyClick(chat->messageField(), Qt::Key_Return);
     EXPECT_FALSE(chat->isSending());
     EXPECT_EQ(test::barText(chat), AdminChatView::kTooLong);
-    EXPECT_TRUE(test::near(test::barColor(chat), DarkTheme::red(), 30));
+    EXPECT_TRUE(test::near(test::barColor(chat), Theme::red(), 30));
     EXPECT_EQ(chat->messageField()->text(), longest + QStringLiteral("b"));
 
     StaffContext nobody = admin;
@@ -261,7 +261,7 @@ TEST_F(StaffChatTest, AFailedSendShowsTheErrorInRedAndKeepsTextAndAnswer)
     send(QStringLiteral("Cevap"));
     firestore::Firestore::setInstance(database);
     EXPECT_TRUE(test::barText(chat).startsWith(QStringLiteral("Hata: Mesaj gönderilemedi! (")));
-    EXPECT_TRUE(test::near(test::barColor(chat), DarkTheme::red(), 30));
+    EXPECT_TRUE(test::near(test::barColor(chat), Theme::red(), 30));
     EXPECT_EQ(chat->messageField()->text(), QStringLiteral("Cevap"));
     EXPECT_TRUE(chat->replyTarget().has_value());
     EXPECT_TRUE(chat->replyBar()->isVisible());
@@ -394,7 +394,7 @@ TEST_F(StaffChatTest, OnlyStaffSeeTheRoom)
     const QList<QLabel *> labels = chat->findChildren<QLabel *>();
     ASSERT_EQ(labels.size(), 1);
     EXPECT_EQ(labels[0]->text(), AdminChatView::kNoAccess);
-    EXPECT_EQ(test::textColor(labels[0]), DarkTheme::red());
+    EXPECT_EQ(test::textColor(labels[0]), Theme::red());
 }
 
 TEST_F(StaffChatTest, TheRoomShowsTheNewestHundredWithTheNewestLowestAndInView)

@@ -5,7 +5,7 @@
 #include "admin_dropdown.h"
 #include "admin_text_field.h"
 #include "credentials_dialog.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "invitation_dialog.h"
 #include "permission_catalogue.h"
 #include "permission_checklist.h"
@@ -104,7 +104,7 @@ TEST_F(StaffDialogsTest, InvitationFormTicksRolesAndRefusals)
         EXPECT_FALSE(dialog->isCreating());
     }
     const QLabel *error = dialog->findChild<QLabel *>("dialogError");
-    EXPECT_EQ(test::textColor(error), DarkTheme::red());
+    EXPECT_EQ(test::textColor(error), Theme::red());
     EXPECT_TRUE(documents("users").isEmpty());
 }
 
@@ -150,11 +150,11 @@ TEST_F(StaffDialogsTest, InvitationCreatesTheAdminAndHandsOverTheCredentials)
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               c.invitationText(test::StaffFixture::kDownloadPage));
     EXPECT_EQ(barText(window.get()), CredentialsDialog::kCopied);
-    EXPECT_TRUE(test::near(barColor(window.get()), DarkTheme::blue()));
+    EXPECT_TRUE(test::near(barColor(window.get()), Theme::blue()));
 
     click(credentials->designedMailButton());
     ASSERT_TRUE(waitFor([&] { return barText(window.get()).startsWith("✨"); }, 15000));
-    EXPECT_TRUE(test::near(barColor(window.get()), DarkTheme::green()));
+    EXPECT_TRUE(test::near(barColor(window.get()), Theme::green()));
     EXPECT_TRUE(mailText(2).contains(c.password));
     click(credentials->okButton());
     EXPECT_TRUE(waitFor([&] { return !ModalSheet::topmost<CredentialsDialog>(window.get()); }));
@@ -199,7 +199,7 @@ TEST_F(StaffDialogsTest, PermissionEditorWritesTheWholeWorkingCopy)
                                               {"Genel Özet", false},
                                               {"Görevlerim", true}}));
     EXPECT_EQ(barText(window.get()), PermissionEditorDialog::kSaved);
-    EXPECT_TRUE(test::near(barColor(window.get()), DarkTheme::green()));
+    EXPECT_TRUE(test::near(barColor(window.get()), Theme::green()));
 
     // Cancel writes nothing.
     dialog = new PermissionEditorDialog(window.get(), uid, "Ayşe", {});
@@ -218,6 +218,6 @@ TEST_F(StaffDialogsTest, AFailedPermissionWriteKeepsTheEditorOpenInRed)
     EXPECT_TRUE(dialog->isOpen());
     EXPECT_TRUE(dialog->saveButton()->isEnabled());
     EXPECT_TRUE(dialog->checklist()->box("Sıralama")->isChecked());
-    EXPECT_EQ(test::textColor(dialog->findChild<QLabel *>("dialogError")), DarkTheme::red());
+    EXPECT_EQ(test::textColor(dialog->findChild<QLabel *>("dialogError")), Theme::red());
     EXPECT_FALSE(get("users/gone-uid").exists());
 }

@@ -13,7 +13,7 @@
 #include "admin_text_field.h"
 #include "assign_task_dialog.h"
 #include "card_list_view.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "live_list_model.h"
 #include "panel_module.h"
 #include "staff_card.h"
@@ -200,7 +200,7 @@ TEST_F(StaffTasksTest, TheAssignDialogRefusesAnEmptyTitleAndKeepsTheTextOfAFaile
     firestore::Firestore::setInstance(database);
     ASSERT_TRUE(open && open->isOpen());
     EXPECT_TRUE(dialog->errorText().startsWith(QStringLiteral("Hata: ")));
-    EXPECT_EQ(test::textColor(dialog->errorLabel()), DarkTheme::red());
+    EXPECT_EQ(test::textColor(dialog->errorLabel()), Theme::red());
     EXPECT_EQ(dialog->titleField()->text(), QStringLiteral("Görev"));
     EXPECT_EQ(dialog->detailField()->text(), QStringLiteral("Başlıksız ayrıntı"));
     EXPECT_TRUE(documents(StaffTaskStore::kCollection).isEmpty());
@@ -421,7 +421,7 @@ TEST_F(StaffTasksTest, AFailedCompletionShowsTheErrorInRed)
     runAndWait([&] { tasksView->completeTask(id); });
     firestore::Firestore::setInstance(database);
     EXPECT_TRUE(test::barText(tasksView).startsWith(QStringLiteral("Hata: ")));
-    EXPECT_TRUE(test::near(test::barColor(tasksView), DarkTheme::red(), 30));
+    EXPECT_TRUE(test::near(test::barColor(tasksView), Theme::red(), 30));
     EXPECT_EQ(get(StaffTaskStore::kCollection + "/" + id).get(QStringLiteral("status")).toString(),
               QStringLiteral("pending"));
 }

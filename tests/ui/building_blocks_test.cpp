@@ -8,7 +8,7 @@
 #include "admin_stat_card.h"
 #include "admin_tab_bar.h"
 #include "admin_text_field.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "material_icon.h"
 #include "transient_message_bar.h"
 #include "widget_fixture.h"
@@ -36,7 +36,7 @@ class BuildingBlocks : public veltora::test::WidgetFixture
 
 QColor surfaceWith(const QColor &over)
 {
-    return blend(DarkTheme::surface(), over);
+    return blend(Theme::surface(), over);
 }
 
 /// Whether any pixel of `image` inside `area` is near `color`.
@@ -82,11 +82,11 @@ TEST_F(BuildingBlocks, TabBarCellsShareTheWidthAndOnlyTheSelectedOneIsBlue)
         EXPECT_LE(qAbs(bar->cellRect(i).width() - first.width()), 1);
     EXPECT_EQ(bar->cellRect(3).right(), bar->width() - AdminTabBar::kPadding - 1);
 
-    const QColor selected = surfaceWith(DarkTheme::withOpacity(DarkTheme::blue(), 0.15));
+    const QColor selected = surfaceWith(Theme::withOpacity(Theme::blue(), 0.15));
     for (int i = 0; i < 4; ++i) {
         const QPoint inside(bar->cellRect(i).left() + 4, bar->cellRect(i).center().y());
         SCOPED_TRACE(i);
-        EXPECT_TRUE(colorNear(pixel(bar, inside), i == 2 ? selected : DarkTheme::surface()));
+        EXPECT_TRUE(colorNear(pixel(bar, inside), i == 2 ? selected : Theme::surface()));
     }
 }
 
@@ -108,7 +108,7 @@ TEST_F(BuildingBlocks, TabBarSelectionOutsideTheListOrEmptyTabsShowsNoSelection)
         EXPECT_EQ(bar->selectedIndex(), -1);
         for (int i = 0; i < row.tabs.size(); ++i) {
             const QPoint inside(bar->cellRect(i).left() + 4, bar->cellRect(i).center().y());
-            EXPECT_TRUE(colorNear(pixel(bar, inside), DarkTheme::surface()));
+            EXPECT_TRUE(colorNear(pixel(bar, inside), Theme::surface()));
         }
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->rect().center());
         EXPECT_EQ(taps, row.tabs.isEmpty() ? 0 : 1);
@@ -123,9 +123,9 @@ TEST_F(BuildingBlocks, TabBarMovesItsSelectionWhenTheCallerSetsIt)
     addToPage(bar);
     QTest::qWait(AdminTabBar::kAnimationMs + 100);
 
-    const QColor selected = surfaceWith(DarkTheme::withOpacity(DarkTheme::blue(), 0.15));
+    const QColor selected = surfaceWith(Theme::withOpacity(Theme::blue(), 0.15));
     EXPECT_TRUE(colorNear(pixel(bar, {bar->cellRect(0).left() + 4, bar->height() / 2}),
-                          DarkTheme::surface()));
+                          Theme::surface()));
     EXPECT_TRUE(colorNear(pixel(bar, {bar->cellRect(1).left() + 4, bar->height() / 2}), selected));
 }
 
@@ -245,17 +245,17 @@ TEST_F(BuildingBlocks, TextFieldBorderTurnsCyanWhileFocused)
     ASSERT_NE(box, nullptr);
     const QPoint border(box->width() / 2, 0);
     EXPECT_TRUE(
-        colorNear(pixel(box, border), blend(DarkTheme::background(), DarkTheme::hairline()), 6));
+        colorNear(pixel(box, border), blend(Theme::background(), Theme::hairline()), 6));
     field->lineEdit()->setFocus();
     QApplication::processEvents();
     EXPECT_TRUE(
         colorNear(pixel(box, border),
-                  blend(DarkTheme::background(), DarkTheme::withOpacity(DarkTheme::cyan(), 0.5)),
+                  blend(Theme::background(), Theme::withOpacity(Theme::cyan(), 0.5)),
                   12));
     other->lineEdit()->setFocus();
     QApplication::processEvents();
     EXPECT_TRUE(
-        colorNear(pixel(box, border), blend(DarkTheme::background(), DarkTheme::hairline()), 6));
+        colorNear(pixel(box, border), blend(Theme::background(), Theme::hairline()), 6));
 }
 
 // --- AdminDropdown -----------------------------------------------------------------
@@ -415,13 +415,13 @@ TEST_F(BuildingBlocks, PrimaryButtonFillsTheWidthAndHalvesItsColourWhenDisabled)
     EXPECT_EQ(enabled->height(), 52);
     EXPECT_EQ(enabled->width(), page->width() - 40);
     const QPoint edge(6, 26);
-    EXPECT_TRUE(colorNear(pixel(enabled, edge), DarkTheme::blue()));
+    EXPECT_TRUE(colorNear(pixel(enabled, edge), Theme::blue()));
     EXPECT_TRUE(colorNear(pixel(coloured, edge), green));
     EXPECT_TRUE(
         colorNear(pixel(disabled, edge),
-                  blend(DarkTheme::background(), DarkTheme::withOpacity(DarkTheme::blue(), 0.5))));
+                  blend(Theme::background(), Theme::withOpacity(Theme::blue(), 0.5))));
     // Rounded corners: the very corner shows the page.
-    EXPECT_TRUE(colorNear(pixel(enabled, {0, 0}), DarkTheme::background(), 8));
+    EXPECT_TRUE(colorNear(pixel(enabled, {0, 0}), Theme::background(), 8));
 
     enabled->setLoading(true);
     EXPECT_FALSE(enabled->isEnabled());
@@ -445,7 +445,7 @@ TEST_F(BuildingBlocks, CopyButtonPutsTheTextOnTheClipboardAndShowsTheMessage)
     TransientMessageBar *bar = TransientMessageBar::current(page.get());
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->text(), QString::fromUtf8("Kod panoya kopyalandı!"));
-    EXPECT_EQ(bar->background(), DarkTheme::surface());
+    EXPECT_EQ(bar->background(), Theme::surface());
 }
 
 // --- AdminHeader, AdminPanel, AdminStatCard, AdminEmptyState ----------------------
@@ -461,7 +461,7 @@ TEST_F(BuildingBlocks, HeaderDefaultsToTheCustomizeIconInCyan)
     addToPage(red);
 
     EXPECT_EQ(plain->iconName(), QStringLiteral("dashboard_customize"));
-    EXPECT_EQ(plain->accentColor(), DarkTheme::cyan());
+    EXPECT_EQ(plain->accentColor(), Theme::cyan());
     EXPECT_EQ(red->accentColor(), QColor("#EF4444"));
 
     // The glyph is drawn in the accent colour inside the tile.
@@ -516,7 +516,7 @@ TEST_F(BuildingBlocks, PanelShowsTheActionOnlyWithATitle)
     EXPECT_EQ(child->geometry().top(),
               insets.top() + qMax(title->height(), action->height()) + AdminPanel::kTitleGap);
     EXPECT_TRUE(colorNear(pixel(titled, {titled->width() / 2, titled->height() - 4}),
-                          DarkTheme::surface()));
+                          Theme::surface()));
 }
 
 TEST_F(BuildingBlocks, TextStylesFollowTheTheme)
@@ -541,12 +541,12 @@ TEST_F(BuildingBlocks, TextStylesFollowTheTheme)
     };
     const Row rows[] = {
         {header, "headerTitle", 26, QFont::Black, Qt::white},
-        {header, "headerSubtitle", 13, QFont::Normal, DarkTheme::withOpacity(Qt::white, 0.38)},
+        {header, "headerSubtitle", 13, QFont::Normal, Theme::withOpacity(Qt::white, 0.38)},
         {card, "statValue", 22, QFont::Black, Qt::white},
-        {card, "statLabel", 11, QFont::Bold, DarkTheme::withOpacity(Qt::white, 0.38)},
+        {card, "statLabel", 11, QFont::Bold, Theme::withOpacity(Qt::white, 0.38)},
         {panel, "panelTitle", 15, QFont::ExtraBold, Qt::white},
-        {empty, "emptyTitle", 15, QFont::ExtraBold, DarkTheme::withOpacity(Qt::white, 0.70)},
-        {empty, "emptySubtitle", 12, QFont::Normal, DarkTheme::withOpacity(Qt::white, 0.38)},
+        {empty, "emptyTitle", 15, QFont::ExtraBold, Theme::withOpacity(Qt::white, 0.70)},
+        {empty, "emptySubtitle", 12, QFont::Normal, Theme::withOpacity(Qt::white, 0.38)},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -573,11 +573,11 @@ TEST_F(BuildingBlocks, StatCardAndEmptyStateDrawTheirTiles)
 
     // Card: surface fill; tile: the colour at 12 % with the glyph in the colour.
     EXPECT_TRUE(
-        colorNear(pixel(card, {card->width() - 10, card->height() / 2}), DarkTheme::surface()));
+        colorNear(pixel(card, {card->width() - 10, card->height() / 2}), Theme::surface()));
     auto tile = card->findChild<QWidget *>(QStringLiteral("statIconTile"));
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->size(), QSize(44, 44));
-    EXPECT_TRUE(colorNear(pixel(tile, {3, 22}), surfaceWith(DarkTheme::withOpacity(amber, 0.12))));
+    EXPECT_TRUE(colorNear(pixel(tile, {3, 22}), surfaceWith(Theme::withOpacity(amber, 0.12))));
     const QImage image = grabPage();
     EXPECT_TRUE(
         anyPixelNear(image, QRect(tile->mapTo(page.get(), QPoint(12, 12)), QSize(20, 20)), amber));
@@ -586,7 +586,7 @@ TEST_F(BuildingBlocks, StatCardAndEmptyStateDrawTheirTiles)
     ASSERT_NE(circle, nullptr);
     EXPECT_EQ(circle->x() + circle->width() / 2, empty->width() / 2);
     EXPECT_GE(circle->y(), AdminEmptyState::kMargin);
-    const QColor faint = blend(DarkTheme::background(), DarkTheme::withOpacity(Qt::white, 0.04));
+    const QColor faint = blend(Theme::background(), Theme::withOpacity(Qt::white, 0.04));
     EXPECT_TRUE(colorNear(pixel(circle, {circle->width() / 2, 6}), faint));
 }
 

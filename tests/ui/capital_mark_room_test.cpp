@@ -1,5 +1,5 @@
 #include "capital_mark_room.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "widget_fixture.h"
 
 #include <QLabel>
@@ -59,12 +59,12 @@ TEST_F(CapitalMarkRoomTest, LabelsDrawTheWholeMarksOfTurkishCapitals)
         QString bare;
     };
     const QList<Case> cases{
-        {"label font, dot of İ", DarkTheme::labelFont(), "GİRİŞ", "GIRIŞ"},
-        {"label font, Ö and Ü", DarkTheme::labelFont(), "GÖRÜNTÜLENEN AD VE SOYAD",
+        {"label font, dot of İ", Theme::labelFont(), "GİRİŞ", "GIRIŞ"},
+        {"label font, Ö and Ü", Theme::labelFont(), "GÖRÜNTÜLENEN AD VE SOYAD",
          "GORUNTULENEN AD VE SOYAD"},
-        {"label font, cedilla", DarkTheme::labelFont(), "ŞİFRE", "SİFRE"},
-        {"small black", DarkTheme::bodyFont(9, QFont::Black), "KART RENGİ", "KART RENGI"},
-        {"heading", DarkTheme::headingFont(17, QFont::ExtraBold), "REVİZE İSTE", "REVIZE ISTE"},
+        {"label font, cedilla", Theme::labelFont(), "ŞİFRE", "SİFRE"},
+        {"small black", Theme::bodyFont(9, QFont::Black), "KART RENGİ", "KART RENGI"},
+        {"heading", Theme::headingFont(17, QFont::ExtraBold), "REVİZE İSTE", "REVIZE ISTE"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,7 +87,7 @@ TEST_F(CapitalMarkRoomTest, LabelsDrawTheWholeMarksOfTurkishCapitals)
 TEST_F(CapitalMarkRoomTest, LabelOfFixedHeightIsLeftAlone)
 {
     auto label = new QLabel("YENİ");
-    label->setFont(DarkTheme::labelFont());
+    label->setFont(Theme::labelFont());
     label->setFixedHeight(18);
     addToPage(label);
     EXPECT_EQ(label->height(), 18);
@@ -133,7 +133,7 @@ TEST_F(CapitalMarkRoomTest, LabelOfMaximumHeightDrawsTheMarksOfItsTopLine)
     QFont font;
     int room = 0;
     for (int pixels = 9; pixels <= 24; ++pixels) {
-        const QFont candidate = DarkTheme::bodyFont(pixels, QFont::Normal);
+        const QFont candidate = Theme::bodyFont(pixels, QFont::Normal);
         const QPoint overshoot = CapitalMarkRoom::overshoot(candidate);
         if (overshoot.x() + overshoot.y() > room) {
             font = candidate;
@@ -182,7 +182,7 @@ TEST_F(CapitalMarkRoomTest, LabelOfMaximumHeightDrawsTheMarksOfItsTopLine)
 TEST_F(CapitalMarkRoomTest, LabelOfNoHeightStaysHidden)
 {
     auto label = new QLabel("İLAN");
-    label->setFont(DarkTheme::labelFont());
+    label->setFont(Theme::labelFont());
     label->setMaximumHeight(0);
     addToPage(label);
     EXPECT_EQ(label->height(), 0);

@@ -1,5 +1,5 @@
 #include "confirm_sheet.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "widget_fixture.h"
 
 #include <QTest>
@@ -20,7 +20,7 @@ protected:
             auto question = ConfirmSheet::ask(anchor, QStringLiteral("Emin misiniz?"),
                                               QStringLiteral("Bu işlem geri alınamaz."),
                                               QStringLiteral("VAZGEÇ"), QStringLiteral("SİL"),
-                                              DarkTheme::red());
+                                              Theme::red());
             self->answer = co_await question;
         };
         asking(this, page.get());

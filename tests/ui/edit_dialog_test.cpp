@@ -1,4 +1,4 @@
-#include "dark_theme.h"
+#include "theme.h"
 #include "edit_dialog.h"
 #include "firestore_exception.h"
 #include "widget_fixture.h"
@@ -107,7 +107,7 @@ TEST_F(EditDialogTest, AFailedWriteShowsTheErrorInRedAndKeepsTheInput)
         EXPECT_TRUE(dialog->isOpen());
         EXPECT_EQ(dialog->errorText(), row.shown);
         EXPECT_TRUE(dialog->errorLabel()->isVisible());
-        EXPECT_EQ(dialog->errorLabel()->palette().color(QPalette::WindowText), DarkTheme::red());
+        EXPECT_EQ(dialog->errorLabel()->palette().color(QPalette::WindowText), Theme::red());
         EXPECT_EQ(dialog->errorLabel()->textFormat(), Qt::PlainText);
         EXPECT_EQ(input->text(), "Yarın 10:00 toplantı");
         EXPECT_TRUE(dialog->submitButton()->isEnabled());

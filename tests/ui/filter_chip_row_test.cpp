@@ -1,4 +1,4 @@
-#include "dark_theme.h"
+#include "theme.h"
 #include "filter_chip.h"
 #include "filter_chip_row.h"
 #include "widget_fixture.h"
@@ -84,8 +84,8 @@ TEST_F(FilterChipRowTest, TheChosenChipIsTintedBlue)
     row->setCurrent("pending");
     const QColor chosen = pixel(row->chip("pending"), {6, row->chip("pending")->height() / 2});
     const QColor other = pixel(row->chip("all"), {6, row->chip("all")->height() / 2});
-    EXPECT_TRUE(colorNear(chosen, blend(DarkTheme::background(), QColor(59, 130, 246, 38)), 4));
-    EXPECT_TRUE(colorNear(other, DarkTheme::surface(), 4));
+    EXPECT_TRUE(colorNear(chosen, blend(Theme::background(), QColor(59, 130, 246, 38)), 4));
+    EXPECT_TRUE(colorNear(other, Theme::surface(), 4));
 }
 
 TEST_F(FilterChipRowTest, TrailingWidgetsSitRightOfTheChips)

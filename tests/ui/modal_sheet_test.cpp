@@ -1,4 +1,4 @@
-#include "dark_theme.h"
+#include "theme.h"
 #include "modal_sheet.h"
 #include "widget_fixture.h"
 
@@ -80,7 +80,7 @@ TEST_F(ModalSheetTest, SurfaceGrowsToContentAddedAfterItOpened)
     };
     for (const LateContent &c : cases) {
         SCOPED_TRACE(c.name);
-        auto sheet = new ModalSheet(page.get(), DarkTheme::surface());
+        auto sheet = new ModalSheet(page.get(), Theme::surface());
         sheet->setSurfaceWidth(420);
         sheet->open();
         const int emptyHeight = sheet->surface()->height();

@@ -1,4 +1,4 @@
-#include "dark_theme.h"
+#include "theme.h"
 #include "http_stub.h"
 #include "network_image.h"
 #include "widget_fixture.h"
@@ -85,7 +85,7 @@ TEST_F(NetworkImageTest, APictureReplacesThePlaceholderOnceLoaded)
     NetworkImage *image = makeImage();
     image->setUrl(url("/green.png"));
     EXPECT_EQ(image->state(), State::Loading);
-    EXPECT_TRUE(colorNear(sample(image), DarkTheme::surface()));
+    EXPECT_TRUE(colorNear(sample(image), Theme::surface()));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return image->state() == State::Ready; }, 3000));
     EXPECT_TRUE(colorNear(sample(image), Qt::green));
@@ -111,7 +111,7 @@ TEST_F(NetworkImageTest, BadAnswersShowThePlaceholder)
         image->setUrl(url(row.path));
         ASSERT_TRUE(QTest::qWaitFor([&] { return image->state() == State::Failed; }, 5000));
         EXPECT_TRUE(image->image().isNull()) << row.path.toStdString();
-        EXPECT_TRUE(colorNear(sample(image), DarkTheme::surface())) << row.path.toStdString();
+        EXPECT_TRUE(colorNear(sample(image), Theme::surface())) << row.path.toStdString();
         EXPECT_EQ(stub.requests(row.path.toUtf8()).size(), 1) << row.path.toStdString();
     }
 }
@@ -121,7 +121,7 @@ TEST_F(NetworkImageTest, AnInvalidUrlShowsThePlaceholderWithoutAsking)
     NetworkImage *image = makeImage();
     image->setUrl(QUrl());
     EXPECT_EQ(image->state(), State::Empty);
-    EXPECT_TRUE(colorNear(sample(image), DarkTheme::surface()));
+    EXPECT_TRUE(colorNear(sample(image), Theme::surface()));
     EXPECT_TRUE(stub.requests().isEmpty());
 }
 
@@ -131,7 +131,7 @@ TEST_F(NetworkImageTest, PlainHttpToAnotherMachineShowsThePlaceholderWithoutAski
     NetworkImage *image = makeImage();
     image->setUrl(QUrl("http://pictures.example.test/member.png"));
     EXPECT_EQ(image->state(), State::Failed);
-    EXPECT_TRUE(colorNear(sample(image), DarkTheme::surface()));
+    EXPECT_TRUE(colorNear(sample(image), Theme::surface()));
 }
 
 TEST_F(NetworkImageTest, ALaterUrlWinsOverAnEarlierOneStillLoading)

@@ -1,4 +1,4 @@
-#include "dark_theme.h"
+#include "theme.h"
 #include "transient_message_bar.h"
 #include "widget_fixture.h"
 

@@ -12,7 +12,7 @@
 #include "admin_stat_card.h"
 #include "admin_tab_bar.h"
 #include "admin_text_field.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "transient_message_bar.h"
 #include "web_font_loader.h"
 
@@ -49,7 +49,7 @@ QWidget *buildPage()
     stats->addWidget(new AdminStatCard({.label = QStringLiteral("TOPLAM TEST"),
                                         .value = QStringLiteral("248"),
                                         .icon = QStringLiteral("quiz"),
-                                        .color = DarkTheme::cyan()}));
+                                        .color = Theme::cyan()}));
     stats->addWidget(new AdminStatCard({.label = QStringLiteral("ONAY BEKLEYEN"),
                                         .value = QStringLiteral("12"),
                                         .icon = QStringLiteral("pending_actions"),
@@ -57,7 +57,7 @@ QWidget *buildPage()
     stats->addWidget(new AdminStatCard({.label = QStringLiteral("YAYINDA"),
                                         .value = QStringLiteral("231"),
                                         .icon = QStringLiteral("check_circle"),
-                                        .color = DarkTheme::green()}));
+                                        .color = Theme::green()}));
     column->addLayout(stats);
 
     auto tabs = new AdminTabBar({.tabs = {QStringLiteral("TEST YAZ"), QStringLiteral("TESTLER"),
@@ -99,7 +99,7 @@ QWidget *buildPage()
     formColumn->addWidget(new AdminPrimaryButton({.label = QStringLiteral("KAYDEDİLİYOR"),
                                                   .icon = QStringLiteral("save"),
                                                   .onPressed = [] {},
-                                                  .color = DarkTheme::green(),
+                                                  .color = Theme::green(),
                                                   .isLoading = true}));
     formColumn->addStretch(1);
     panels->addWidget(new AdminPanel({.title = QStringLiteral("Yeni Test"), .child = form}), 3);
@@ -126,7 +126,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("blocks_gallery"));
-    DarkTheme::apply(app);
+    Theme::apply(app);
 
     QCommandLineParser parser;
     parser.addHelpOption();

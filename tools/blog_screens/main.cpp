@@ -11,7 +11,7 @@
 #include "blog_comments_tab.h"
 #include "blog_management_view.h"
 #include "card_list_view.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "firestore.h"
 #include "live_list_model.h"
 #include "modal_sheet.h"
@@ -123,7 +123,7 @@ int main(int argc, char **argv)
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
     Settings::setValue(QStringLiteral("web/blogUrl"), QStringLiteral("https://blog.veltora.com"));
-    DarkTheme::apply(app);
+    Theme::apply(app);
 
     seed(db);
 

@@ -5,7 +5,7 @@
 //                                   decks_grid.png and decks_card_editor.png into FOLDER
 
 #include "announcement_view.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "firestore.h"
 #include "hap_bilgi_yonetim_screen.h"
 #include "live_list_model.h"
@@ -102,7 +102,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder.path());
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    Theme::apply(app);
     seed(db);
 
     bool ok = true;

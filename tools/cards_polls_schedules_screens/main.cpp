@@ -5,7 +5,7 @@
 
 #include "admin_text_field.h"
 #include "daily_content_management_view.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "firestore.h"
 #include "live_list_model.h"
 #include "poll_create_dialog.h"
@@ -100,7 +100,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder.path());
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    Theme::apply(app);
 
     seed(db);
 

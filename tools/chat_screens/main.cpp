@@ -3,7 +3,7 @@
 //   chat_screens FOLDER   writes chat_moderation.png and chat_moderation_1024x640.png
 
 #include "chat_management_view.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "firestore.h"
 #include "live_list_model.h"
 
@@ -34,7 +34,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    Theme::apply(app);
 
     const struct
     {

@@ -5,7 +5,7 @@
 
 #include "admin_dashboard.h"
 #include "admin_sidebar.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "dashboard_header.h"
 #include "modal_sheet.h"
 #include "notification_bell.h"
@@ -87,7 +87,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dashboard_screenshots"));
-    DarkTheme::apply(app);
+    Theme::apply(app);
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
 
     QTemporaryDir dir;

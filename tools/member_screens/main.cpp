@@ -5,7 +5,7 @@
 
 #include "card_list_view.h"
 #include "cosmetics_dialog.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "firestore.h"
 #include "live_list_model.h"
 #include "member_dialog.h"
@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    Theme::apply(app);
     seed(db);
 
     bool ok = true;

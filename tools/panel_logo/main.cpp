@@ -4,6 +4,7 @@
 
 #include "admin_palette.h"
 #include "material_icon.h"
+#include "theme.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,8 +33,8 @@ int main(int argc, char **argv)
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(0, 0, kSize, kSize);
-    gradient.setColorAt(0, AdminPalette::indigo());
-    gradient.setColorAt(1, AdminPalette::purple());
+    gradient.setColorAt(0, Theme::indigo());
+    gradient.setColorAt(1, Theme::purple());
     painter.setPen(Qt::NoPen);
     painter.setBrush(gradient);
     painter.drawEllipse(QRectF(0, 0, kSize, kSize));

@@ -12,7 +12,7 @@
 //                                  questions_practice_exam_editor.png) into FOLDER
 
 #include "auth.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "embedded_account_admin.h"
 #include "embedded_auth_backend.h"
 #include "excel_import_page.h"
@@ -125,7 +125,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    Theme::apply(app);
 
     const QString storePath = home.filePath(QStringLiteral("store.db"));
     // A password for this run only; the store is thrown away at the end.

@@ -4,7 +4,7 @@
 //                             requests_exam_change.png, requests_collaborations.png,
 //                             requests_history.png and requests_manual_mute.png
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "firestore.h"
 #include "live_list_model.h"
 #include "modal_sheet.h"
@@ -126,7 +126,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    Theme::apply(app);
 
     seed(db);
 

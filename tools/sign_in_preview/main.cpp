@@ -2,7 +2,7 @@
 //
 //   sign_in_preview [--width 1280] [--height 720] [--screenshot file.png]
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "login_screen.h"
 #include "web_font_loader.h"
 
@@ -22,7 +22,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sign_in_preview"));
-    DarkTheme::apply(app);
+    Theme::apply(app);
 
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -8,7 +8,7 @@
 #include "admin_text_field.h"
 #include "audit_log_dialog.h"
 #include "credentials_dialog.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "invitation_dialog.h"
 #include "live_list_model.h"
 #include "panel_module.h"
@@ -64,7 +64,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("staff_screens"));
-    DarkTheme::apply(app);
+    Theme::apply(app);
     if (argc < 2) {
         std::fprintf(stderr, "usage: staff_screens FOLDER [WIDTH HEIGHT]\n");
         return 2;

@@ -5,7 +5,7 @@
 #include "admin_chat_view.h"
 #include "admin_tasks_view.h"
 #include "assign_task_dialog.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "firestore.h"
 #include "live_list_model.h"
 #include "staff_chat_store.h"
@@ -116,7 +116,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    Theme::apply(app);
 
     seedTasks(db);
     seedChat(db);

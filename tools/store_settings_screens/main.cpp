@@ -4,7 +4,7 @@
 //                          promo_codes_create.png, features.png, features_1024x640.png and
 //                          features_edit.png into FOLDER
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "feature_management_view.h"
 #include "firestore.h"
 #include "live_list_model.h"
@@ -69,7 +69,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    Theme::apply(app);
 
     seedCodes(db);
 

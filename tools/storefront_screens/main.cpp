@@ -7,7 +7,7 @@
 
 #include "admin_text_field.h"
 #include "confirm_sheet.h"
-#include "dark_theme.h"
+#include "theme.h"
 #include "firestore.h"
 #include "live_list_model.h"
 #include "market_management_view.h"
@@ -94,7 +94,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    Theme::apply(app);
 
     seedItems(db);
 

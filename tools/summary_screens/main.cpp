@@ -2,7 +2,7 @@
 // requests and writes pictures of it.
 //   summary_screens FOLDER   writes summary.png and summary_1024x640.png
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "firestore.h"
 #include "summary_view.h"
 
@@ -31,7 +31,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    Theme::apply(app);
 
     for (int first = 0; first < 1280; first += 400) {
         firestore::WriteBatch members = db.batch();

@@ -3,7 +3,7 @@
 //   video_screens FOLDER   writes videos_library.png, videos_library_1024x640.png and
 //                          videos_editor.png into FOLDER
 
-#include "dark_theme.h"
+#include "theme.h"
 #include "firestore.h"
 #include "live_list_model.h"
 #include "modal_sheet.h"
@@ -67,7 +67,7 @@ int main(int argc, char **argv)
     const QString covers = home.filePath(QStringLiteral("covers"));
     Settings::setValue(QStringLiteral("videos/thumbnailBaseUrl"),
                        QUrl::fromLocalFile(covers).toString());
-    DarkTheme::apply(app);
+    Theme::apply(app);
 
     const struct
     {
