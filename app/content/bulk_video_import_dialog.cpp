@@ -63,7 +63,7 @@ BulkVideoImportDialog::BulkVideoImportDialog(QWidget *anchor)
     m_fetch = new QPushButton(QStringLiteral("Tüm Linklerin Verilerini Çek"), surface());
     m_fetch->setObjectName(QStringLiteral("bulkFetchButton"));
     m_fetch->setCursor(Qt::PointingHandCursor);
-    m_fetch->setIcon(MaterialIcon::icon(QStringLiteral("cloud_download"), Qt::white, 18));
+    m_fetch->setIcon(MaterialIcon::icon(QStringLiteral("cloud_download"), Theme::text(), 18));
     m_fetch->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
                                           " border: none; border-radius: 12px;"
                                           " padding: 12px 18px; font-weight: 800; }"

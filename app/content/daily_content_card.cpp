@@ -1,5 +1,6 @@
 #include "daily_content_card.h"
 
+#include "theme.h"
 #include "turkish_text.h"
 
 namespace veltora::content {
@@ -34,12 +35,12 @@ QList<DailyContentCard::Choice> DailyContentCard::targets()
 
 QList<DailyContentCard::NamedColor> DailyContentCard::colors()
 {
-    return {{QStringLiteral("cyan"), QColor(0x38, 0xBD, 0xF8)},
-            {QStringLiteral("amber"), QColor(0xF5, 0x9E, 0x0B)},
-            {QStringLiteral("green"), QColor(0x22, 0xC5, 0x5E)},
-            {QStringLiteral("purple"), QColor(0x8B, 0x5C, 0xF6)},
-            {QStringLiteral("pink"), QColor(0xEC, 0x48, 0x99)},
-            {QStringLiteral("teal"), QColor(0x14, 0xB8, 0xA6)}};
+    return {{QStringLiteral("cyan"), Theme::sky()},
+            {QStringLiteral("amber"), Theme::amber()},
+            {QStringLiteral("green"), Theme::grassGreen()},
+            {QStringLiteral("purple"), Theme::violet()},
+            {QStringLiteral("pink"), Theme::pink()},
+            {QStringLiteral("teal"), Theme::teal()}};
 }
 
 QString DailyContentCard::categoryIcon(const QString &category)

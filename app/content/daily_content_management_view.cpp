@@ -176,7 +176,7 @@ QWidget *DailyContentManagementView::buildStats()
                            QStringLiteral("today"), kLiveGreen},
                           stats),
         new AdminStatCard({QStringLiteral("Paylaşım Formatı"), QStringLiteral("WhatsApp"),
-                           QStringLiteral("share"), QColor(0x8B, 0x5C, 0xF6)},
+                           QStringLiteral("share"), Theme::violet()},
                           stats),
     };
     placeStats();
@@ -369,9 +369,9 @@ QWidget *DailyContentManagementView::buildShareTab()
         QColor color;
         const char *hint;
     } channels[] = {
-        {"WhatsApp Grubu", "groups", QColor(0x22, 0xC5, 0x5E),
+        {"WhatsApp Grubu", "groups", Theme::grassGreen(),
          "Grup sohbetlerinde emoji formatlı paylaşım için ideal."},
-        {"Instagram Hikaye", "photo_camera", QColor(0xEC, 0x48, 0x99),
+        {"Instagram Hikaye", "photo_camera", Theme::pink(),
          "Metni kopyalayıp hikayeye yapıştırın, link ekleyin."},
         {"Telegram Kanalı", "send", kAccent,
          "Markdown destekli kanallarda *kalın* metinler görünür."},

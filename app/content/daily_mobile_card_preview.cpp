@@ -95,7 +95,7 @@ DailyMobileCardPreview::DailyMobileCardPreview(QWidget *parent)
     actions->addWidget(
         miniAction(QStringLiteral("favorite"), QStringLiteral("0"), Theme::red(), this));
     actions->addWidget(miniAction(QStringLiteral("bookmark"), QStringLiteral("İşaretle"),
-                                  QColor(0x22, 0xC5, 0x5E), this));
+                                  Theme::grassGreen(), this));
     actions->addStretch(1);
     m_shareChip = new QLabel(QStringLiteral("Paylaş"), this);
     m_shareChip->setTextFormat(Qt::PlainText);
@@ -149,7 +149,7 @@ void DailyMobileCardPreview::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 20, 20);
-    painter.fillPath(path, QColor(0x0F, 0x17, 0x2A));
+    painter.fillPath(path, Theme::navy());
     painter.setPen(
         QPen(Theme::withOpacity(m_card.color.isValid() ? m_card.color : Theme::cyan(), 0.45),
              1.5));

@@ -59,7 +59,7 @@ void DailyPublishedShareTile::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter.fillPath(path, Theme::withOpacity(Qt::white, 0.03));
+    painter.fillPath(path, Theme::withOpacity(Theme::text(), 0.03));
     painter.setPen(QPen(Theme::withOpacity(m_params.color, 0.35), 1));
     painter.drawPath(path);
 }

@@ -251,7 +251,7 @@ QWidget *HapBilgiYonetimScreen::buildDeckLevel()
     tools->addWidget(m_search, 1);
     m_newDeck = new QPushButton(QStringLiteral("YENİ DESTE"), level);
     m_newDeck->setCursor(Qt::PointingHandCursor);
-    m_newDeck->setIcon(MaterialIcon::icon(QStringLiteral("add"), Qt::white, 18));
+    m_newDeck->setIcon(MaterialIcon::icon(QStringLiteral("add"), Theme::text(), 18));
     m_newDeck->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
                                             " border: none; border-radius: 12px;"
                                             " padding: 12px 18px; font-weight: 800; }")

@@ -93,7 +93,7 @@ public:
             painter->setBrush(Theme::red());
             painter->drawRoundedRect(tile, 20, 20);
             MaterialIcon::paint(painter, QRectF(tile.right() - 64, tile.top(), 48, tile.height()),
-                                QStringLiteral("delete"), Qt::white, 28);
+                                QStringLiteral("delete"), Theme::text(), 28);
             tile.translate(*m_swipe.offset, 0);
         }
         painter->setPen(QPen(Theme::withOpacity(m_accent, 0.3), 1));
@@ -160,7 +160,7 @@ QPushButton *filledButton(const QString &text, const QString &icon, const QColor
 {
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(MaterialIcon::icon(icon, Qt::white, 20));
+    button->setIcon(MaterialIcon::icon(icon, Theme::text(), 20));
     button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
                                          " border-radius: 16px; padding: 12px 20px;"
                                          " font-weight: 800; }")

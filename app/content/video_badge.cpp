@@ -33,10 +33,10 @@ void VideoBadge::set(QLabel *badge, const QString &text, const QColor &backgroun
 QColor VideoBadge::examColor(const QString &examType)
 {
     if (examType == QLatin1String("kpss"))
-        return QColor(0x02, 0x84, 0xC7);
+        return Theme::ocean();
     if (examType == QLatin1String("yks"))
-        return QColor(0x7C, 0x3A, 0xED);
-    return Theme::withOpacity(QColor(0x0B, 0x0F, 0x19), 0.85);
+        return Theme::deepViolet();
+    return Theme::withOpacity(Theme::midnight(), 0.85);
 }
 
 QColor VideoBadge::amber()

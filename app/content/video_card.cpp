@@ -72,7 +72,7 @@ VideoCard::VideoCard(QWidget *parent)
     m_play->setObjectName(QStringLiteral("playButton"));
     m_play->setCursor(Qt::PointingHandCursor);
     m_play->setFixedSize(52, 52);
-    m_play->setIcon(MaterialIcon::icon(QStringLiteral("play_arrow"), Qt::white, 30));
+    m_play->setIcon(MaterialIcon::icon(QStringLiteral("play_arrow"), Theme::text(), 30));
     m_play->setIconSize(QSize(30, 30));
     m_play->setStyleSheet(QStringLiteral("QPushButton { background: rgba(239,68,68,220);"
                                          " border: none; border-radius: 26px; }"));
@@ -146,7 +146,7 @@ void VideoCard::bind(const AcademyVideo &video)
     if (cover != m_cover->url())
         m_cover->setUrl(cover);
     m_duration->setVisible(!video.durationText.isEmpty());
-    VideoBadge::set(m_duration, video.durationText, Theme::withOpacity(Qt::black, 0.75));
+    VideoBadge::set(m_duration, video.durationText, Theme::withOpacity(Theme::shade(), 0.75));
     VideoBadge::set(m_exam, TurkishText::toUpper(video.examType),
                     VideoBadge::examColor(video.examType));
     VideoBadge::set(m_price,

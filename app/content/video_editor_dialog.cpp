@@ -154,7 +154,7 @@ void VideoEditorDialog::buildForm()
     m_fetch = new QPushButton(QStringLiteral("Verileri Çek"), form);
     m_fetch->setObjectName(QStringLiteral("fetchButton"));
     m_fetch->setCursor(Qt::PointingHandCursor);
-    m_fetch->setIcon(MaterialIcon::icon(QStringLiteral("cloud_download"), Qt::white, 18));
+    m_fetch->setIcon(MaterialIcon::icon(QStringLiteral("cloud_download"), Theme::text(), 18));
     m_fetch->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
                                           " border: none; border-radius: 12px;"
                                           " padding: 12px 18px; font-weight: 800; }"
@@ -353,7 +353,7 @@ void VideoEditorDialog::setFetching(bool fetching)
     m_fetch->setText(fetching ? QStringLiteral("Çekiliyor...") : QStringLiteral("Verileri Çek"));
     m_fetch->setIcon(MaterialIcon::icon(fetching ? QStringLiteral("hourglass_top")
                                                  : QStringLiteral("cloud_download"),
-                                        Qt::white, 18));
+                                        Theme::text(), 18));
     if (m_refresh)
         m_refresh->setEnabled(!fetching);
 }

@@ -49,7 +49,7 @@ QPushButton *headerButton(const QString &text, const QString &icon, const QColor
 {
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(MaterialIcon::icon(icon, filled ? QColor(Qt::white) : color, 18));
+    button->setIcon(MaterialIcon::icon(icon, filled ? Theme::text() : color, 18));
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: %3;"
                        " border-radius: 12px; padding: 10px 16px; font-weight: 800; }")
@@ -143,7 +143,7 @@ QWidget *VideoManagementView::buildHeader()
         button->setCheckable(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setToolTip(tip);
-        button->setIcon(MaterialIcon::icon(icon, Qt::white, 20));
+        button->setIcon(MaterialIcon::icon(icon, Theme::text(), 20));
         button->setIconSize(QSize(20, 20));
         button->setStyleSheet(QStringLiteral(
             "QPushButton { background: rgba(255,255,255,10); border: none; border-radius: 10px;"
@@ -195,8 +195,8 @@ QWidget *VideoManagementView::buildStats()
         QColor color;
     } cards[] = {
         {"TOPLAM VİDEO", "video_library", kRed},
-        {"KPSS DERSLERİ", "school", QColor(0x02, 0x84, 0xC7)},
-        {"YKS DERSLERİ", "auto_stories", QColor(0x7C, 0x3A, 0xED)},
+        {"KPSS DERSLERİ", "school", Theme::ocean()},
+        {"YKS DERSLERİ", "auto_stories", Theme::deepViolet()},
         {"TOPLAM İZLENME", "visibility", Theme::green()},
     };
     for (const auto &card : cards) {
@@ -238,7 +238,7 @@ QWidget *VideoManagementView::buildFilters()
     m_clearSearch = new QPushButton(box);
     m_clearSearch->setObjectName(QStringLiteral("clearSearch"));
     m_clearSearch->setCursor(Qt::PointingHandCursor);
-    m_clearSearch->setIcon(MaterialIcon::icon(QStringLiteral("close"), Qt::white, 18));
+    m_clearSearch->setIcon(MaterialIcon::icon(QStringLiteral("close"), Theme::text(), 18));
     m_clearSearch->setToolTip(QStringLiteral("Temizle"));
     m_clearSearch->setFlat(true);
     m_clearSearch->hide();

@@ -216,8 +216,8 @@ QToolButton *DashboardHeader::headerIconButton(const QString &name, const QStrin
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(40, 40);
     const QColor fill = highlight ? Theme::withOpacity(accent, 0.12)
-                                  : (palette.isDark ? Theme::withOpacity(Qt::white, 0.04)
-                                                    : QColor(0xF1, 0xF5, 0xF9));
+                                  : (palette.isDark ? Theme::withOpacity(Theme::text(), 0.04)
+                                                    : Theme::lightInputFill());
     const QColor border = highlight ? Theme::withOpacity(accent, 0.30) : palette.border;
     button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid %2;"
                                          " border-radius: 12px; }"
@@ -252,7 +252,7 @@ QPushButton *DashboardHeader::headerChangelogBadge()
     row->addWidget(iconLabel(QStringLiteral("auto_awesome"), Theme::purple(), 16));
     row->addWidget(textLabel(QStringLiteral("v") + m_params.version,
                              Theme::bodyFont(12, QFont::Bold), palette.textPrimary));
-    auto *tag = textLabel(QStringLiteral("YENİ"), Theme::bodyFont(9, QFont::Black), Qt::white);
+    auto *tag = textLabel(QStringLiteral("YENİ"), Theme::bodyFont(9, QFont::Black), Theme::text());
     tag->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 6px;"
                                       " padding: 1px 5px;")
                            .arg(Theme::green().name()));

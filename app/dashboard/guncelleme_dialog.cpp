@@ -60,10 +60,10 @@ TypeLook lookOf(GuncellemeDialog::ChangeType type)
         return {QStringLiteral("PERFORMANS"), QStringLiteral("bolt"), Theme::amber()};
     case T::Iyilestirme:
         return {QStringLiteral("İYİLEŞTİRME"), QStringLiteral("auto_fix_high"),
-                QColor(0x38, 0xBD, 0xF8)};
+                Theme::sky()};
     case T::Duzeltme:
         return {QStringLiteral("DÜZELTME"), QStringLiteral("check_circle_outline"),
-                QColor(0xEC, 0x48, 0x99)};
+                Theme::pink()};
     }
     return {};
 }
@@ -139,7 +139,7 @@ QWidget *GuncellemeDialog::buildHeader()
     auto *texts = new QVBoxLayout;
     auto *nameRow = new QHBoxLayout;
     nameRow->addWidget(
-        label(QStringLiteral("Veltora"), Theme::headingFont(22, QFont::Black), Qt::white));
+        label(QStringLiteral("Veltora"), Theme::headingFont(22, QFont::Black), Theme::text()));
     auto *tag = label(QStringLiteral("Sürüm Notları"), Theme::bodyFont(10, QFont::Bold),
                       Theme::indigo());
     tag->setStyleSheet(QStringLiteral("color: #A5B4FC; background: rgba(99, 102, 241, 40);"
@@ -173,7 +173,7 @@ QWidget *GuncellemeDialog::buildVersionCard(const VersionBlock &block)
         QStringLiteral("#versionCard { background: %1; border: 1px solid %2;"
                        " border-radius: 18px; }")
             .arg(Theme::css(block.current ? Theme::withOpacity(accent, 0.08)
-                                                 : Theme::withOpacity(Qt::white, 0.02)),
+                                                 : Theme::withOpacity(Theme::text(), 0.02)),
                  Theme::css(block.current ? Theme::withOpacity(accent, 0.55)
                                                  : Theme::hairline())));
     auto *column = new QVBoxLayout(card);
@@ -181,10 +181,10 @@ QWidget *GuncellemeDialog::buildVersionCard(const VersionBlock &block)
     column->setSpacing(10);
     auto *top = new QHBoxLayout;
     top->addWidget(label(block.version, Theme::headingFont(18, QFont::Black),
-                         block.current ? Qt::white : Theme::textSecondary()));
+                         block.current ? Theme::text() : Theme::textSecondary()));
     if (block.current) {
         auto *tag = label(QStringLiteral("GÜNCEL SÜRÜM"), Theme::bodyFont(9, QFont::Black),
-                          Qt::white);
+                          Theme::text());
         tag->setObjectName(QStringLiteral("currentVersionTag"));
         tag->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 6px;"
                                           " padding: 2px 8px;")
@@ -197,7 +197,7 @@ QWidget *GuncellemeDialog::buildVersionCard(const VersionBlock &block)
         label(block.date, Theme::bodyFont(11, QFont::DemiBold), Theme::textTertiary()));
     column->addLayout(top);
     auto *headline = label(block.headline, Theme::bodyFont(14, QFont::Bold),
-                           block.current ? QColor(0x81, 0x8C, 0xF8) : Theme::textSecondary());
+                           block.current ? Theme::periwinkle() : Theme::textSecondary());
     headline->setWordWrap(true);
     column->addWidget(headline);
     auto *divider = new QFrame;
@@ -219,7 +219,7 @@ QWidget *GuncellemeDialog::buildItemRow(const ChangeItem &item, bool current)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
     auto *title = label(item.title, Theme::bodyFont(13, QFont::Bold),
-                        current ? Qt::white : Theme::textSecondary());
+                        current ? Theme::text() : Theme::textSecondary());
     title->setWordWrap(true);
     auto *description = label(item.description, Theme::bodyFont(12),
                               current ? Theme::textSecondary() : Theme::textTertiary());

@@ -57,7 +57,7 @@ void NotificationBell::paintEvent(QPaintEvent *)
     const bool ringing = m_count > 0;
     const QColor amber = Theme::amber();
     const int iconSize = qRound(24 * m_scale);
-    const QColor faint = m_palette.isDark ? Theme::withOpacity(Qt::white, 0.24)
+    const QColor faint = m_palette.isDark ? Theme::withOpacity(Theme::text(), 0.24)
                                           : m_palette.textTertiary;
     MaterialIcon::paint(&p, QRectF(rect()),
                         ringing ? QStringLiteral("notifications_active")
@@ -73,7 +73,7 @@ void NotificationBell::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(Theme::red());
     p.drawRoundedRect(badge, 9, 9);
-    p.setPen(Qt::white);
+    p.setPen(Theme::text());
     p.drawText(badge, Qt::AlignCenter, text);
 }
 

@@ -90,12 +90,12 @@ QCoro::Task<bool> markRead(QString path)
 
 QColor NotificationCentre::bodyColor(const AdminPalette &palette)
 {
-    return palette.isDark ? Theme::withOpacity(Qt::white, 0.55) : palette.textSecondary;
+    return palette.isDark ? Theme::withOpacity(Theme::text(), 0.55) : palette.textSecondary;
 }
 
 QColor NotificationCentre::timeColor(const AdminPalette &palette)
 {
-    return palette.isDark ? Theme::withOpacity(Qt::white, 0.39) : palette.textTertiary;
+    return palette.isDark ? Theme::withOpacity(Theme::text(), 0.39) : palette.textTertiary;
 }
 
 NotificationCentre *NotificationCentre::open(AdminDashboard *dashboard,

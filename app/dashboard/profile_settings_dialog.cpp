@@ -173,7 +173,7 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
     setSurfaceWidth(640);
     setMaximumSurfaceHeight(820);
     body()->addWidget(text(QStringLiteral("PROFİL VE GÜVENLİK AYARLARI"),
-                           Theme::headingFont(18, QFont::Black, 1.2), Qt::white));
+                           Theme::headingFont(18, QFont::Black, 1.2), Theme::text()));
     body()->addWidget(text(QStringLiteral("Yönetici Bilgileri & Acil Durum Kurtarma Kodları"),
                            Theme::bodyFont(12), Theme::textTertiary()));
 
@@ -188,7 +188,7 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
     mail->addWidget(
         text(QStringLiteral("GİRİŞ E-POSTASI"), Theme::labelFont(), Theme::textTertiary()));
     auto *mailText = text(email.isEmpty() ? QStringLiteral("-") : email,
-                          Theme::bodyFont(14, QFont::Bold), Qt::white);
+                          Theme::bodyFont(14, QFont::Bold), Theme::text());
     mailText->setObjectName(QStringLiteral("profileEmail"));
     mail->addWidget(mailText);
     accountRow->addLayout(mail, 1);
@@ -216,7 +216,7 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
 
     auto *codesHead = new QHBoxLayout;
     codesHead->addWidget(text(QStringLiteral("ACİL DURUM KURTARMA KODLARI (6 ADET)"),
-                              Theme::bodyFont(12, QFont::Black, 0.5), Qt::white));
+                              Theme::bodyFont(12, QFont::Black, 0.5), Theme::text()));
     codesHead->addStretch(1);
     m_counter = text(QString(), Theme::bodyFont(12, QFont::Bold), Theme::green());
     m_counter->setObjectName(QStringLiteral("profileCodeCounter"));

@@ -66,10 +66,10 @@ void SidebarEntryButton::paintEvent(QPaintEvent *)
             p.drawPath(path);
         }
     }
-    const QColor fg = m_selected ? (m_palette.isDark ? QColor(0xA5, 0xB4, 0xFC) : accent)
+    const QColor fg = m_selected ? (m_palette.isDark ? Theme::lavender() : accent)
                                  : m_palette.textTertiary;
     p.setFont(font());
-    p.setPen(m_selected ? (m_palette.isDark ? Qt::white : m_palette.textPrimary)
+    p.setPen(m_selected ? (m_palette.isDark ? Theme::text() : m_palette.textPrimary)
                         : m_palette.textSecondary);
     if (m_expanded) {
         const QRectF iconRect(box.left() + 12, box.top(), 22, box.height());

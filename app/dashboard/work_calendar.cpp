@@ -96,12 +96,12 @@ void WorkCalendar::paintCell(QPainter *painter, const QRect &rect, QDate date) c
         painter->drawEllipse(circle);
     }
     if (isMarked(date)) {
-        painter->setPen(QPen(selected ? Qt::white : Theme::purple(), 1.5));
+        painter->setPen(QPen(selected ? Theme::text() : Theme::purple(), 1.5));
         painter->setBrush(Qt::NoBrush);
         painter->drawEllipse(circle.adjusted(1, 1, -1, -1));
     }
     const bool weekend = date.dayOfWeek() == 6 || date.dayOfWeek() == 7;
-    QColor fg = selected ? QColor(Qt::white)
+    QColor fg = selected ? Theme::text()
                          : (weekend ? m_palette.textTertiary : m_palette.textPrimary);
     if (!inMonth || !enabled)
         fg = m_palette.textFaint;

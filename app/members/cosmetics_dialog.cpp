@@ -58,7 +58,7 @@ CosmeticsDialog::CosmeticsDialog(QWidget *anchor, const QString &uid, const QStr
         frameColours.append(entry.colour);
     }
     content()->addWidget(MemberStyle::heading(QStringLiteral("ÇERÇEVE SEÇ"), surface()));
-    content()->addWidget(chipGroup(frames, QColor(0x9E9E9E), frameColours, frame, &m_frameChips,
+    content()->addWidget(chipGroup(frames, Theme::grey(), frameColours, frame, &m_frameChips,
                                    [this](const QString &key) {
                                        m_frame = key.isEmpty() ? CosmeticsCatalogue::noFrame : key;
                                    }));
@@ -67,10 +67,10 @@ CosmeticsDialog::CosmeticsDialog(QWidget *anchor, const QString &uid, const QStr
     QList<QColor> titleColours;
     for (const CosmeticEntry &entry : CosmeticsCatalogue::ofType(QStringLiteral("title"))) {
         titles.append({entry.name, entry.name});
-        titleColours.append(QColor(0x44, 0x8A, 0xFF));
+        titleColours.append(Theme::brightBlue());
     }
     content()->addWidget(MemberStyle::heading(QStringLiteral("UNVAN SEÇ"), surface()));
-    content()->addWidget(chipGroup(titles, QColor(0x9E9E9E), titleColours, title, &m_titleChips,
+    content()->addWidget(chipGroup(titles, Theme::grey(), titleColours, title, &m_titleChips,
                                    [this](const QString &name) {
                                        m_title = name.isEmpty() ? CosmeticsCatalogue::noTitle
                                                                 : name;

@@ -140,7 +140,7 @@ QWidget *MemberDialog::buildSummary(bool headManager)
         {QStringLiteral("SEVİYE / XP"), m_member.levelText(), "military_tech", Theme::blue()},
         {QStringLiteral("DERS İLERLEME"), m_member.lessonsText(), "school", Theme::green()},
         {QStringLiteral("POMODORO"), m_member.pomodoroText(), "timer", Theme::orange()},
-        {QStringLiteral("VELTORA PUANI"), m_member.pointsText(), "paid", QColor(0xFFC107)},
+        {QStringLiteral("VELTORA PUANI"), m_member.pointsText(), "paid", Theme::gold()},
     };
     int i = 0;
     for (const auto &tile : tiles) {
@@ -158,7 +158,7 @@ QWidget *MemberDialog::buildSummary(bool headManager)
     // Premium banner.
     auto banner = new QFrame(page);
     banner->setObjectName(QStringLiteral("premiumBanner"));
-    const QColor bannerColour = m_member.isPremiumShown() ? Theme::green() : QColor(0x9E9E9E);
+    const QColor bannerColour = m_member.isPremiumShown() ? Theme::green() : Theme::grey();
     banner->setStyleSheet(QStringLiteral("QFrame#premiumBanner { background: %1;"
                                          " border-radius: 12px; }")
                               .arg(m_member.isPremiumShown() ? Theme::css(
@@ -185,13 +185,13 @@ QWidget *MemberDialog::buildSummary(bool headManager)
             dismiss();
         };
     };
-    addAction(grid, QStringLiteral("VP Yükle"), QColor(0xFFC107), choose(Action::Points));
+    addAction(grid, QStringLiteral("VP Yükle"), Theme::gold(), choose(Action::Points));
     addAction(grid, QStringLiteral("XP/LVL Düzenle"), Theme::blue(),
               choose(Action::Gamification));
     addAction(grid, QStringLiteral("Unvan/Çerçeve"), Theme::purple(),
               choose(Action::Cosmetics));
     if (headManager)
-        addAction(grid, QStringLiteral("Premium Ver"), QColor(0x7C4DFF), choose(Action::Premium));
+        addAction(grid, QStringLiteral("Premium Ver"), Theme::ultraviolet(), choose(Action::Premium));
     const QString banLabel = m_member.isBanned ? QStringLiteral("Yasağı Kaldır")
                                                : QStringLiteral("Banla");
     addAction(grid, banLabel, m_member.isBanned ? Theme::green() : Theme::red(),

@@ -57,7 +57,7 @@ QPushButton *MemberStyle::button(const QString &text, const QColor &colour, bool
 
 QLabel *MemberStyle::infoBox(const QString &text, QWidget *parent)
 {
-    QLabel *box = label(text, QColor(0x93, 0xC5, 0xFD), 12, QFont::Medium, parent);
+    QLabel *box = label(text, Theme::paleBlue(), 12, QFont::Medium, parent);
     box->setWordWrap(true);
     const QColor ink(0x93, 0xC5, 0xFD);
     const QColor blue = Theme::blue();

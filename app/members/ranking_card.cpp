@@ -66,8 +66,8 @@ RankingCard::RankingCard(QWidget *parent)
 
     auto figures = new QHBoxLayout;
     figures->setSpacing(14);
-    const QColor colours[] = {Theme::textSecondary(), QColor(0x44, 0x8A, 0xFF),
-                              QColor(0xFF, 0xC1, 0x07)};
+    const QColor colours[] = {Theme::textSecondary(), Theme::brightBlue(),
+                              Theme::gold()};
     for (const QColor &colour : colours) {
         QLabel *figure = MemberStyle::label({}, colour, 12, QFont::DemiBold, this);
         m_figures.append(figure);

@@ -10,6 +10,7 @@
 #include "ranking_card.h"
 #include "ranking_rules.h"
 #include "ranking_store.h"
+#include "theme.h"
 #include "turkish_text.h"
 
 #include <QHBoxLayout>
@@ -44,7 +45,7 @@ RankingView::RankingView(QWidget *parent)
                                        .subtitle = QStringLiteral("Kullanıcıların sıralamasını "
                                                                   "görüntüleyin ve filtreleyin."),
                                        .icon = QStringLiteral("leaderboard"),
-                                       .accentColor = QColor(0xFFC107)},
+                                       .accentColor = Theme::gold()},
                                       this));
     auto filters = new QHBoxLayout;
     filters->setSpacing(12);

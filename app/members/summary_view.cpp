@@ -122,7 +122,7 @@ SummaryView::SummaryView(std::function<void(const QString &)> onModuleSelected,
         {QStringLiteral("BEKLEYEN DUYURU"), QStringLiteral("campaign"), kOrange,
          kAnnouncementsModule},
         {QStringLiteral("BEKLEYEN RAPOR & TALEP"), QStringLiteral("report"),
-         QColor(0xEF, 0x44, 0x44), kRequestsModule},
+         Theme::red(), kRequestsModule},
         {QStringLiteral("ÖĞRETMEN ADAYI"), QStringLiteral("school"), kPurple, kRequestsModule},
     };
     for (const auto &tile : tiles) {
@@ -254,7 +254,7 @@ QWidget *SummaryView::buildRequests()
     header->setSpacing(10);
     header->addWidget(MemberStyle::label(QStringLiteral("KRİTİK GÖREVLER"), Theme::text(), 14,
                                          QFont::ExtraBold, frame));
-    m_badge = badge(QString(), QColor(0xEF, 0x44, 0x44), frame);
+    m_badge = badge(QString(), Theme::red(), frame);
     header->addWidget(m_badge);
     header->addStretch(1);
     m_seeAll = MemberStyle::button(QStringLiteral("Tümünü Gör (Yönet)"), kCyan, false, frame);

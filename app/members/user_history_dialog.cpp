@@ -39,7 +39,7 @@ UserHistoryDialog::UserHistoryDialog(QWidget *anchor, const QString &uid, const 
     auto titleRow = new QHBoxLayout;
     auto icon = new QLabel(surface());
     icon->setPixmap(
-        MaterialIcon::icon(QStringLiteral("history"), QColor(0xF5, 0x9E, 0x0B), 24).pixmap(24, 24));
+        MaterialIcon::icon(QStringLiteral("history"), Theme::amber(), 24).pixmap(24, 24));
     auto title = new QLabel(m_title, surface());
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);

@@ -27,7 +27,7 @@ constexpr int kRadius = 16;
 
 QColor teal()
 {
-    return QColor(0x14, 0xB8, 0xA6); // #14B8A6
+    return Theme::teal(); 
 }
 
 QFont questionFont()

@@ -199,7 +199,7 @@ void MultiExamSelector::paintEvent(QPaintEvent *)
     const QColor border = m_keys.isEmpty() ? Theme::withOpacity(Theme::red(), 0.6)
                                            : Theme::hairline();
     painter.setPen(QPen(border, 1));
-    painter.setBrush(Theme::withOpacity(Qt::black, 0.15));
+    painter.setBrush(Theme::withOpacity(Theme::shade(), 0.15));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }
 

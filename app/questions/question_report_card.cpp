@@ -18,7 +18,7 @@ namespace {
 
 QColor violet()
 {
-    return QColor(0x8B, 0x5C, 0xF6); // #8B5CF6
+    return Theme::violet(); 
 }
 
 void paintChip(QLabel *chip, const QColor &color)

@@ -38,10 +38,10 @@ struct ChipLook
 QList<ChipLook> chipLooks()
 {
     return {{QuestionReport::pending, QStringLiteral("⏳ Bekleyenler"), Theme::orange()},
-            {QuestionReport::shakeOnly, QStringLiteral("📳 Salla-Bildir"), QColor(0x8B, 0x5C, 0xF6)},
+            {QuestionReport::shakeOnly, QStringLiteral("📳 Salla-Bildir"), Theme::violet()},
             {QuestionReport::resolved, QStringLiteral("✅ Çözülenler"), Theme::green()},
             {QuestionReport::all, QStringLiteral("Tümü"), Theme::blue()},
-            {QuestionReport::ignored, QStringLiteral("Yoksayılanlar"), QColor(0x94, 0xA3, 0xB8)}};
+            {QuestionReport::ignored, QStringLiteral("Yoksayılanlar"), Theme::slate()}};
 }
 
 } // namespace

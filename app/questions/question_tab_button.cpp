@@ -82,7 +82,7 @@ void QuestionTabButton::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(Theme::red());
         painter.drawRoundedRect(pill, 10, 10);
-        painter.setPen(Qt::white);
+        painter.setPen(Theme::text());
         painter.setFont(badgeFont());
         painter.drawText(pill, Qt::AlignCenter, badge);
     }

@@ -139,7 +139,7 @@ void TestApprovalCard::setTest(const PracticeTest &test, bool headManager, const
     if (test.derivedStatus() == TestStatus::rejected && test.rejectionReason) {
         auto note = QuestionFormStyle::label(QStringLiteral("Yönetici Revize Notu: ")
                                                  + *test.rejectionReason,
-                                             QColor(0xFC, 0xA5, 0xA5), 13, QFont::DemiBold, card);
+                                             Theme::rose(), 13, QFont::DemiBold, card);
         note->setObjectName(QStringLiteral("rejectionNote"));
         note->setWordWrap(true);
         note->setStyleSheet(

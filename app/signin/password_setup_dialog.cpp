@@ -129,7 +129,7 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
                                               m_errorBox),
                             0, Qt::AlignTop);
     m_errorLabel = SignInStyle::label(QString(), Theme::bodyFont(12, QFont::Bold),
-                                      QColor(0xFC, 0xA5, 0xA5), m_errorBox);
+                                      Theme::rose(), m_errorBox);
     m_errorLabel->setObjectName(QStringLiteral("errorText"));
     errorRow->addWidget(m_errorLabel, 1);
     column->addWidget(m_errorBox);
@@ -294,7 +294,7 @@ void PasswordSetupDialog::refresh()
     m_rulesHeading->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(headingColor)));
 
     // The panel's accent, dark enough for the button's white label.
-    m_save->setColor(allMet ? Theme::indigo() : QColor(0x4B, 0x55, 0x63));
+    m_save->setColor(allMet ? Theme::indigo() : Theme::graphite());
     m_save->setLoading(m_saving);
     m_save->setText(m_saving ? QStringLiteral("KAYDEDİLİYOR...")
                              : (m_kind == Kind::FirstSignIn

@@ -61,7 +61,7 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
                        "kurtarma kodu YALNIZCA 1 KEZ kullanılabilir! Kodlarınızı lütfen güvenli "
                        "bir yere kaydediniz. Kodlarınıza dilediğiniz zaman Profil Ayarları "
                        "ekranından da erişebilirsiniz."),
-        Theme::bodyFont(12), QColor(0xFD, 0xBA, 0x74), warning);
+        Theme::bodyFont(12), Theme::peach(), warning);
     warningText->setObjectName(QStringLiteral("warningText"));
     warningLayout->addWidget(warningText);
     column->addWidget(warning);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "theme.h"
 #include "update_check.h"
 
 #include "app_identity.h"
@@ -21,12 +22,12 @@ namespace veltora::shell {
 /// palette.
 struct UpdateDialogColors
 {
-    QColor background = QColor(0x11, 0x18, 0x27);
-    QColor box = QColor(0, 0, 0, 64);
-    QColor border = QColor(255, 255, 255, 20);
-    QColor text = Qt::white;
-    QColor textSecondary = QColor(255, 255, 255, 179);
-    QColor textTertiary = QColor(255, 255, 255, 97);
+    QColor background = Theme::dialogBackground();
+    QColor box = Theme::inputFill();
+    QColor border = Theme::hairline();
+    QColor text = Theme::text();
+    QColor textSecondary = Theme::textSecondary();
+    QColor textTertiary = Theme::textTertiary();
 };
 
 /// The notice of a newer panel version, in the wording of the sign-in screen or of the

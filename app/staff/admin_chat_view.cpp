@@ -114,7 +114,7 @@ AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &view
     auto line = new QFrame(panel);
     line->setFixedHeight(1);
     line->setStyleSheet(QStringLiteral("background: %1;")
-                            .arg(Theme::css(Theme::withOpacity(Qt::white, 0.12))));
+                            .arg(Theme::css(Theme::withOpacity(Theme::text(), 0.12))));
     panelColumn->addWidget(line);
     panelColumn->addWidget(buildInputRow());
     column->addWidget(panel, 1);

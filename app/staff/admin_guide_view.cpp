@@ -55,7 +55,7 @@ const QList<AdminGuideView::Section> &AdminGuideView::sections()
                           "kullanıcıları profil analizi üzerinden denetleyin.")}}},
         {QStringLiteral("📚 İÇERİK OPERASYONLARI"),
          QStringLiteral("library_books"),
-         QColor(0x14, 0xB8, 0xA6),
+         Theme::teal(),
          {{QStringLiteral("Soru Bankası"), QStringLiteral("Soru Yönetimi"),
            QStringLiteral("Yeni testler eklerken güncel ÖSYM formatına sadık kalın. Görsel "
                           "içeren sorular adaylar tarafından daha çok tercih edilmektedir.")},
@@ -73,7 +73,7 @@ const QList<AdminGuideView::Section> &AdminGuideView::sections()
                           "yapın.")}}},
         {QStringLiteral("📢 İLETİŞİM VE ETKİLEŞİM"),
          QStringLiteral("campaign"),
-         QColor(0xA8, 0x55, 0xF7),
+         Theme::purple(),
          {{QStringLiteral("Duyuru Yönetimi"), QStringLiteral("Yayın Merkezi"),
            QStringLiteral("Kritik gelişmeleri \"Flash Alert\" ile tüm ekranlara kilitleyin. "
                           "Sohbet duyurularını ise günlük haberleşme için kullanın.")},

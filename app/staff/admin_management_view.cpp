@@ -94,7 +94,7 @@ QPushButton *headingButton(const QString &text, const QString &icon, const QColo
 {
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(MaterialIcon::icon(icon, filled ? QColor(Qt::white) : color, 18));
+    button->setIcon(MaterialIcon::icon(icon, filled ? Theme::text() : color, 18));
     button->setFont(Theme::bodyFont(12, QFont::ExtraBold));
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"

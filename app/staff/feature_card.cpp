@@ -55,7 +55,7 @@ FeatureCard::FeatureCard(QWidget *parent)
     const int lineHeight = m_note->fontMetrics().lineSpacing();
     m_note->setFixedHeight(lineHeight * 2 + 2);
     m_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextColor(m_note, QColor(0x94, 0xA3, 0xB8));
+    setTextColor(m_note, Theme::slate());
     column->addWidget(m_note);
 
     auto bottom = new QHBoxLayout;

@@ -51,7 +51,7 @@ FeatureManagementView::FeatureManagementView(const StaffContext &staff, QWidget 
         QColor color;
         QString icon;
     } counterDefs[] = {
-        {QStringLiteral("Toplam Modül"), QColor(0x3B, 0x82, 0xF6), QStringLiteral("apps")},
+        {QStringLiteral("Toplam Modül"), Theme::blue(), QStringLiteral("apps")},
         {QStringLiteral("Aktif Özellikler"), FeatureItem::statusColor(FeatureItem::kActive),
          QStringLiteral("check_circle")},
         {QStringLiteral("Bakım Modunda"), FeatureItem::statusColor(FeatureItem::kMaintenance),
@@ -231,7 +231,7 @@ FeatureEditDialog *FeatureManagementView::openEditDialog(const QString &key)
         if (!self)
             return;
         TransientMessageBar::Style style;
-        style.background = QColor(0x10, 0xB9, 0x81);
+        style.background = Theme::green();
         TransientMessageBar::show(self, title + QStringLiteral(" durumu güncellendi! ✅"), style);
     });
     dialog->open();

@@ -120,7 +120,7 @@ void InvitationDialog::setCreating(bool creating)
     m_cancel->setEnabled(!creating);
     m_submit->setText(creating ? kCreating : kSubmit);
     m_submit->setIcon(creating ? QIcon()
-                               : MaterialIcon::icon(QStringLiteral("send"), Qt::white, 18));
+                               : MaterialIcon::icon(QStringLiteral("send"), Theme::text(), 18));
 }
 
 QCoro::Task<void> InvitationDialog::submit()

@@ -13,6 +13,7 @@
 #include "store_item_store.h"
 #include "store_item_visual.h"
 #include "storefront_image_upload.h"
+#include "theme.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -323,7 +324,7 @@ void MarketManagementView::updateMode()
     const bool editing = !m_editingId.isEmpty();
     m_heading->setText(editing ? QStringLiteral("Ürünü Düzenle") : QStringLiteral("Yeni Ürün Ekle"));
     m_save->setText(editing ? QStringLiteral("Ürünü Güncelle") : QStringLiteral("Ürün Ekle"));
-    m_save->setColor(editing ? QColor(0x3B, 0x82, 0xF6) : QColor(0x22, 0xC5, 0x5E));
+    m_save->setColor(editing ? Theme::blue() : Theme::grassGreen());
     m_cancel->setVisible(editing);
 }
 
@@ -514,7 +515,7 @@ QCoro::Task<void> MarketManagementView::deleteItem(QString id)
                             QStringLiteral(
                                 "Bu ürünü kalıcı olarak silmek istediğinizden emin misiniz?"),
                             QStringLiteral("İptal"), QStringLiteral("Sil"),
-                            QColor(0xEF, 0x44, 0x44));
+                            Theme::red());
     const bool yes = co_await question;
     if (!yes || !self)
         co_return;

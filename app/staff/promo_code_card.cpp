@@ -54,7 +54,7 @@ PromoCodeCard::PromoCodeCard(QWidget *parent)
     texts->addWidget(m_detail);
     row->addLayout(texts, 1);
     m_delete = new QToolButton(this);
-    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete"), QColor(0x94, 0xA3, 0xB8), 22));
+    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete"), Theme::slate(), 22));
     m_delete->setAutoRaise(true);
     m_delete->setToolTip(QStringLiteral("Sil"));
     row->addWidget(m_delete, 0, Qt::AlignVCenter);

@@ -85,7 +85,7 @@ QPushButton *StaffDialog::addButton(const QString &text, const QColor &color, co
                      Theme::css(Theme::withOpacity(color, 0.5)),
                      Theme::css(Theme::textSecondary())));
         if (!icon.isEmpty())
-            button->setIcon(MaterialIcon::icon(icon, Qt::white, 18));
+            button->setIcon(MaterialIcon::icon(icon, Theme::text(), 18));
     } else {
         button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                              " border: none; padding: 10px 12px;"

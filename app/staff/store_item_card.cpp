@@ -2,6 +2,7 @@
 
 #include "material_icon.h"
 #include "store_item_visual.h"
+#include "theme.h"
 #include "turkish_text.h"
 
 #include <QHBoxLayout>
@@ -61,9 +62,9 @@ StoreItemCard::StoreItemCard(QWidget *parent)
     texts->addWidget(m_name);
     texts->addWidget(m_detail);
     row->addLayout(texts, 1);
-    m_edit = actionButton(QStringLiteral("edit"), QColor(0x3B, 0x82, 0xF6),
+    m_edit = actionButton(QStringLiteral("edit"), Theme::blue(),
                           QStringLiteral("Düzenle"), this);
-    m_delete = actionButton(QStringLiteral("delete"), QColor(0xEF, 0x44, 0x44),
+    m_delete = actionButton(QStringLiteral("delete"), Theme::red(),
                             QStringLiteral("Sil"), this);
     row->addWidget(m_edit, 0, Qt::AlignVCenter);
     row->addWidget(m_delete, 0, Qt::AlignVCenter);

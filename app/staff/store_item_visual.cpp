@@ -2,6 +2,7 @@
 
 #include "material_icon.h"
 #include "network_image.h"
+#include "theme.h"
 #include "turkish_text.h"
 
 #include <QPainter>
@@ -15,7 +16,7 @@ const QString kDefaultIcon = QStringLiteral("📦");
 
 QColor amber()
 {
-    return QColor(0xFF, 0xC1, 0x07);
+    return Theme::gold();
 }
 
 QColor withAlpha(QColor color, qreal alpha)
@@ -92,28 +93,28 @@ QString StoreItemVisual::drawnText() const
 QColor StoreItemVisual::nameColor(const QString &key)
 {
     static const QHash<QString, QColor> colors{
-        {QStringLiteral("color_red"), QColor(0xFF, 0x52, 0x52)},
-        {QStringLiteral("color_gold"), QColor(0xFF, 0xC1, 0x07)},
-        {QStringLiteral("color_blue"), QColor(0x44, 0x8A, 0xFF)},
-        {QStringLiteral("color_green"), QColor(0x69, 0xF0, 0xAE)},
-        {QStringLiteral("color_purple"), QColor(0xE0, 0x40, 0xFB)},
-        {QStringLiteral("color_pink"), QColor(0xFF, 0x40, 0x81)},
-        {QStringLiteral("color_cyan"), QColor(0x18, 0xFF, 0xFF)},
+        {QStringLiteral("color_red"), Theme::coral()},
+        {QStringLiteral("color_gold"), Theme::gold()},
+        {QStringLiteral("color_blue"), Theme::brightBlue()},
+        {QStringLiteral("color_green"), Theme::mint()},
+        {QStringLiteral("color_purple"), Theme::orchid()},
+        {QStringLiteral("color_pink"), Theme::hotPink()},
+        {QStringLiteral("color_cyan"), Theme::aqua()},
     };
-    return colors.value(key, QColor(Qt::white));
+    return colors.value(key, Theme::text());
 }
 
 QColor StoreItemVisual::frameColor(const QString &key)
 {
     static const QHash<QString, QColor> colors{
-        {QStringLiteral("frame_gold"), QColor(0xFF, 0xC1, 0x07)},
-        {QStringLiteral("frame_neon"), QColor(0x00, 0xBC, 0xD4)},
-        {QStringLiteral("frame_fire"), QColor(0xFF, 0x52, 0x52)},
-        {QStringLiteral("frame_rainbow"), QColor(0xE0, 0x40, 0xFB)},
-        {QStringLiteral("frame_gold_pulse"), QColor(0xFF, 0x98, 0x00)},
-        {QStringLiteral("frame_cyber"), QColor(0x7C, 0x4D, 0xFF)},
+        {QStringLiteral("frame_gold"), Theme::gold()},
+        {QStringLiteral("frame_neon"), Theme::turquoise()},
+        {QStringLiteral("frame_fire"), Theme::coral()},
+        {QStringLiteral("frame_rainbow"), Theme::orchid()},
+        {QStringLiteral("frame_gold_pulse"), Theme::tangerine()},
+        {QStringLiteral("frame_cyber"), Theme::ultraviolet()},
     };
-    return colors.value(key, QColor(0x21, 0x96, 0xF3));
+    return colors.value(key, Theme::azure());
 }
 
 QString StoreItemVisual::badgeText(const QString &name)
@@ -132,7 +133,7 @@ void StoreItemVisual::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x0B, 0x11, 0x20));
+    painter.setBrush(Theme::tileBackground());
     painter.drawEllipse(QRectF(0, 0, m_box, m_box));
     const qreal inset = (m_box - m_side) / 2.0;
     painter.translate(inset, inset);
@@ -142,7 +143,7 @@ void StoreItemVisual::paintEvent(QPaintEvent *)
         paintPicture(painter, m_network->image());
     } else if (m_network->state() == NetworkImage::State::Failed) {
         MaterialIcon::paint(&painter, QRectF(0, 0, m_side, m_side), QStringLiteral("broken_image"),
-                            QColor(0xF4, 0x43, 0x36), qRound(0.6 * m_side));
+                            Theme::scarlet(), qRound(0.6 * m_side));
     } else {
         paintByType(painter);
     }
@@ -152,7 +153,7 @@ void StoreItemVisual::paintPicture(QPainter &painter, const QImage &image)
 {
     const QRectF square(0, 0, m_side, m_side);
     if (type() == QLatin1String("frame")) {
-        MaterialIcon::paint(&painter, square, QStringLiteral("person"), withAlpha(Qt::white, 0.1),
+        MaterialIcon::paint(&painter, square, QStringLiteral("person"), withAlpha(Theme::text(), 0.1),
                             qRound(0.6 * m_side));
     }
     QPainterPath circle;
@@ -183,7 +184,7 @@ void StoreItemVisual::paintByType(QPainter &painter)
         QFont font = painter.font();
         font.setPixelSize(24);
         painter.setFont(font);
-        painter.setPen(Qt::white);
+        painter.setPen(Theme::text());
         painter.drawText(square, Qt::AlignCenter, QStringLiteral("👤"));
         return;
     }
@@ -213,7 +214,7 @@ void StoreItemVisual::paintByType(QPainter &painter)
     }
     font.setPixelSize(qMax(1, qRound(0.7 * m_side)));
     painter.setFont(font);
-    painter.setPen(Qt::white);
+    painter.setPen(Theme::text());
     painter.drawText(square, Qt::AlignCenter, drawnText());
 }
 

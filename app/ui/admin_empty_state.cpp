@@ -68,7 +68,7 @@ bool AdminEmptyState::eventFilter(QObject *watched, QEvent *event)
     QPainter painter(circle);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::withOpacity(Qt::white, 0.04));
+    painter.setBrush(Theme::withOpacity(Theme::text(), 0.04));
     painter.drawEllipse(QRectF(circle->rect()));
     MaterialIcon::paint(&painter, circle->rect(), m_icon, Theme::textFaint(), kIconSize);
     return true;

@@ -112,7 +112,7 @@ void AdminPrimaryButton::paintEvent(QPaintEvent *)
     path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
     painter.fillPath(path, fillColor());
     if (isDown())
-        painter.fillPath(path, Theme::withOpacity(Qt::white, 0.12));
+        painter.fillPath(path, Theme::withOpacity(Theme::text(), 0.12));
 
     const QFont font = labelFont();
     const QFontMetrics metrics(font);
@@ -129,11 +129,11 @@ void AdminPrimaryButton::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawArc(ring, int(-m_spinAngle * 16), 270 * 16);
     } else {
-        MaterialIcon::paint(&painter, iconBox, m_icon, Qt::white, kIconSize);
+        MaterialIcon::paint(&painter, iconBox, m_icon, Theme::text(), kIconSize);
     }
 
     painter.setFont(font);
-    painter.setPen(Qt::white);
+    painter.setPen(Theme::text());
     painter.drawText(QRectF(iconBox.right() + kIconGap, 0, width(), height()),
                      Qt::AlignLeft | Qt::AlignVCenter, label);
 }

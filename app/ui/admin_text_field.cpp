@@ -26,7 +26,7 @@ QPalette editorPalette(QPalette palette)
     palette.setColor(QPalette::Text, Theme::text());
     palette.setColor(QPalette::PlaceholderText, Theme::textFaint());
     palette.setColor(QPalette::Highlight, Theme::withOpacity(Theme::cyan(), 0.40));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::HighlightedText, Theme::text());
     return palette;
 }
 

@@ -146,7 +146,7 @@ void ModalSheet::relayout()
 void ModalSheet::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), Theme::withOpacity(Qt::black, 0.54));
+    p.fillRect(rect(), Theme::withOpacity(Theme::shade(), 0.54));
 }
 
 void ModalSheet::mousePressEvent(QMouseEvent *event)

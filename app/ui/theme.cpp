@@ -86,7 +86,7 @@ void Theme::apply(QApplication &app)
     palette.setColor(QPalette::Midlight, surface.lighter(120));
     palette.setColor(QPalette::Mid, surface.darker(120));
     palette.setColor(QPalette::Dark, background().darker(120));
-    palette.setColor(QPalette::Shadow, Qt::black);
+    palette.setColor(QPalette::Shadow, shade());
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, textTertiary());
     app.setPalette(palette);

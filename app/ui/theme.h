@@ -28,15 +28,17 @@ public:
     static QColor tileBackground() { return QColor(0x0B, 0x11, 0x20); } // #0B1120
     /// The own messages' bubble in the staff chat.
     static QColor steel() { return QColor(0x33, 0x41, 0x55); } // #334155
-    static QColor inputFill() { return withOpacity(Qt::black, 0.25); }
-    static QColor hairline() { return withOpacity(Qt::white, 0.08); }
-    static QColor shadow() { return withOpacity(Qt::black, 0.26); }
+    /// The black that shades, scrims and shadows are made of, at an opacity.
+    static QColor shade() { return Qt::black; }
+    static QColor inputFill() { return withOpacity(shade(), 0.25); }
+    static QColor hairline() { return withOpacity(text(), 0.08); }
+    static QColor shadow() { return withOpacity(shade(), 0.26); }
 
     // Text on the dark surfaces.
     static QColor text() { return Qt::white; }
-    static QColor textSecondary() { return withOpacity(Qt::white, 0.70); }
-    static QColor textTertiary() { return withOpacity(Qt::white, 0.38); }
-    static QColor textFaint() { return withOpacity(Qt::white, 0.24); }
+    static QColor textSecondary() { return withOpacity(text(), 0.70); }
+    static QColor textTertiary() { return withOpacity(text(), 0.38); }
+    static QColor textFaint() { return withOpacity(text(), 0.24); }
     /// Red text of a failed step or a wrong input.
     static QColor errorText() { return QColor(0xF8, 0x71, 0x71); } // #F87171
 
@@ -49,7 +51,7 @@ public:
     static QColor lightTextFaint() { return QColor(0xCB, 0xD5, 0xE1); }     // #CBD5E1
     static QColor lightBorder() { return QColor(0xE2, 0xE8, 0xF0); }        // #E2E8F0
     static QColor lightInputFill() { return QColor(0xF1, 0xF5, 0xF9); }     // #F1F5F9
-    static QColor lightShadow() { return withOpacity(Qt::black, 0.12); }
+    static QColor lightShadow() { return withOpacity(shade(), 0.12); }
     /// Grey text on both sets: the light set's tertiary text, notes and muted icons.
     static QColor slate() { return QColor(0x94, 0xA3, 0xB8); }     // #94A3B8
     static QColor slateDark() { return QColor(0x64, 0x74, 0x8B); } // #64748B

@@ -112,7 +112,7 @@ TransientMessageBar::TransientMessageBar(QWidget *window, const QString &text, c
     m_label->setWordWrap(true);
     m_label->setFont(Theme::bodyFont(14, style.bold ? QFont::Bold : QFont::Normal));
     QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::WindowText, Theme::text());
     m_label->setPalette(palette);
     layout->addWidget(m_label, 1);
 
