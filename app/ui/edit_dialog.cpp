@@ -69,13 +69,15 @@ EditDialog::EditDialog(QWidget *anchor, const Params &params, Write write)
     m_submit->setObjectName(QStringLiteral("dialogSubmit"));
     m_submit->setCursor(Qt::PointingHandCursor);
     const QColor fill = params.submitColor.isValid() ? params.submitColor : Theme::blue();
-    m_submit->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+    m_submit->setStyleSheet(QStringLiteral("QPushButton { color: %3; background: %1;"
                                            " border: none; border-radius: 10px;"
                                            " padding: 10px 18px; font-weight: 800; }"
                                            " QPushButton:disabled { background: %2;"
-                                           " color: rgba(255,255,255,160); }")
+                                           " color: %4; }")
                                 .arg(Theme::css(fill),
-                                     Theme::css(Theme::withOpacity(fill, 0.45))));
+                                     Theme::css(Theme::withOpacity(fill, 0.45)),
+                                     Theme::css(Theme::text()),
+                                     Theme::css(Theme::withAlpha(Theme::text(), 160))));
     connect(m_submit, &QPushButton::clicked, this, &EditDialog::submit);
     buttons->addWidget(m_submit);
     body()->addSpacing(6);

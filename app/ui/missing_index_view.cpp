@@ -40,7 +40,7 @@ MissingIndexView::MissingIndexView(QWidget *parent)
     column->addStretch(1);
     auto icon = new QLabel(MaterialIcon::glyph(QStringLiteral("storage")), this);
     icon->setFont(MaterialIcon::font(56));
-    icon->setStyleSheet(QStringLiteral("color: #F97316;"));
+    icon->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::orange())));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     QLabel *heading = plainLabel(QStringLiteral("VERİTABANI İNDEKSİ GEREKLİ"), Theme::text(),
                                  18, QFont::ExtraBold, this);

@@ -85,10 +85,10 @@ QPushButton *ModalDialog::addButton(const QString &text, bool accepts, const QCo
     button->setCursor(Qt::PointingHandCursor);
     if (accepts) {
         const QColor fill = color.isValid() ? color : Theme::blue();
-        button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %2; background: %1;"
                                              " border: none; border-radius: 10px;"
                                              " padding: 10px 18px; font-weight: 800; }")
-                                  .arg(Theme::css(fill)));
+                                  .arg(Theme::css(fill), Theme::css(Theme::text())));
         connect(button, &QPushButton::clicked, this, &ModalDialog::accept);
     } else {
         button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"

@@ -36,8 +36,9 @@ ModalSheet::ModalSheet(QWidget *anchor, const QColor &surface, QWidget *parent)
                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
                        " { background: none; }")
             .arg(surface.name(),
-                 light ? QStringLiteral("#E2E8F0") : QStringLiteral("rgba(255, 255, 255, 20)"),
-                 light ? QStringLiteral("#CBD5E1") : QStringLiteral("rgba(255, 255, 255, 46)")));
+                 Theme::css(light ? Theme::lightBorder() : Theme::hairline()),
+                 Theme::css(light ? Theme::lightTextFaint()
+                                  : Theme::withAlpha(Theme::text(), 46))));
     m_body = new QVBoxLayout(m_surface);
     m_body->setContentsMargins(24, 24, 24, 20);
     m_body->setSpacing(14);

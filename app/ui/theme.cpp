@@ -19,6 +19,13 @@ QColor Theme::withOpacity(const QColor &color, double opacity)
     return result;
 }
 
+QColor Theme::withAlpha(const QColor &color, int alpha)
+{
+    QColor result = color;
+    result.setAlpha(qBound(0, alpha, 255));
+    return result;
+}
+
 QString Theme::css(const QColor &color)
 {
     if (color.alpha() == 255)

@@ -107,9 +107,13 @@ public:
     static QColor tangerine() { return QColor(0xFF, 0x98, 0x00); }  // #FF9800
     static QColor azure() { return QColor(0x21, 0x96, 0xF3); }      // #2196F3
     static QColor scarlet() { return QColor(0xF4, 0x43, 0x36); }    // #F44336
+    /// The light ground of a QR code and of its box.
+    static QColor qrLight() { return Qt::white; }
 
     /// `color` with its alpha set to round(255 * opacity).
     static QColor withOpacity(const QColor &color, double opacity);
+    /// `color` with its alpha set to `alpha` (0 to 255).
+    static QColor withAlpha(const QColor &color, int alpha);
     /// A colour as a style-sheet value: "#rrggbb" when opaque, else "rgba(r, g, b, a)"
     /// with the alpha from 0 to 255.
     static QString css(const QColor &color);

@@ -104,7 +104,8 @@ TransientMessageBar::TransientMessageBar(QWidget *window, const QString &text, c
         auto icon = new QLabel(MaterialIcon::glyph(style.icon), this);
         icon->setTextFormat(Qt::PlainText);
         icon->setFont(MaterialIcon::font(20));
-        icon->setStyleSheet(QStringLiteral("color: #FFFFFF; background: transparent;"));
+        icon->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::text())));
         layout->addWidget(icon, 0, Qt::AlignVCenter);
     }
     m_label = new QLabel(text, this);
