@@ -164,11 +164,15 @@ QWidget *AnnouncementView::buildForm()
     for (int i = 0; i < all.size(); ++i) {
         auto chip = new QPushButton(all[i].label, templates);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(QStringLiteral(
-            "QPushButton { color: white; background: rgba(255,255,255,12);"
-            " border: 1px solid rgba(255,255,255,30); border-radius: 12px; padding: 7px 10px;"
-            " font-weight: 700; text-align: left; }"
-            " QPushButton:hover { background: rgba(59,130,246,60); }"));
+        chip->setStyleSheet(
+            QStringLiteral(
+                "QPushButton { color: %1; background: %2;"
+                " border: 1px solid %3; border-radius: 12px; padding: 7px 10px;"
+                " font-weight: 700; text-align: left; }"
+                " QPushButton:hover { background: %4; }")
+                .arg(Theme::css(Theme::text()), Theme::css(Theme::withAlpha(Theme::text(), 12)),
+                     Theme::css(Theme::withAlpha(Theme::text(), 30)),
+                     Theme::css(Theme::withAlpha(Theme::blue(), 60))));
         chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         const BroadcastTemplate quick = all[i];
         connect(chip, &QPushButton::clicked, this, [this, quick] { applyQuickTemplate(quick); });

@@ -24,7 +24,7 @@ using questions::QuestionFormStyle;
 
 namespace {
 
-const QColor kRed(0xEF, 0x44, 0x44);
+const QColor kRed = Theme::red();
 
 EditDialog::Params dialogParams()
 {
@@ -64,12 +64,12 @@ BulkVideoImportDialog::BulkVideoImportDialog(QWidget *anchor)
     m_fetch->setObjectName(QStringLiteral("bulkFetchButton"));
     m_fetch->setCursor(Qt::PointingHandCursor);
     m_fetch->setIcon(MaterialIcon::icon(QStringLiteral("cloud_download"), Theme::text(), 18));
-    m_fetch->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+    m_fetch->setStyleSheet(QStringLiteral("QPushButton { color: %3; background: %1;"
                                           " border: none; border-radius: 12px;"
                                           " padding: 12px 18px; font-weight: 800; }"
                                           " QPushButton:disabled { background: %2; }")
                                .arg(Theme::css(kRed),
-                                    Theme::css(Theme::withOpacity(kRed, 0.45))));
+                                    Theme::css(Theme::withOpacity(kRed, 0.45)), Theme::css(Theme::text())));
     connect(m_fetch, &QPushButton::clicked, this, [this] { fetchBulkVideos(); });
     content()->addWidget(m_fetch);
 

@@ -45,8 +45,8 @@ using questions::QuestionFormStyle;
 
 namespace {
 
-const QColor kAccent(0x22, 0xD3, 0xEE);
-const QColor kLiveGreen(0x22, 0xC5, 0x5E);
+const QColor kAccent = Theme::cyan();
+const QColor kLiveGreen = Theme::grassGreen();
 constexpr int kPublishedListHeight = 460;
 // The published cards: two columns on a wide screen, tiles 1.6 times as wide as high.
 constexpr int kGridColumns = 2;

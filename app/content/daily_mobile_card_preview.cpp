@@ -17,7 +17,7 @@ using questions::QuestionFormStyle;
 
 namespace {
 
-const QColor kAmber(0xF5, 0x9E, 0x0B);
+const QColor kAmber = Theme::amber();
 
 /// An icon and a short label in one colour at 70 %.
 QWidget *miniAction(const QString &icon, const QString &label, const QColor &color, QWidget *parent)

@@ -14,9 +14,9 @@ DailySharePreviewBox::DailySharePreviewBox(const QString &text, QWidget *parent)
 {
     setObjectName(QStringLiteral("sharePreviewBox"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("#sharePreviewBox { background: rgba(0,0,0,64);"
-                       " border: 1px solid rgba(255,255,255,20); border-radius: 12px; }"));
+    setStyleSheet(QStringLiteral("#sharePreviewBox { background: %1;"
+                                 " border: 1px solid %2; border-radius: 12px; }")
+                      .arg(Theme::css(Theme::inputFill()), Theme::css(Theme::hairline())));
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
     m_label = new QLabel(this);

@@ -84,8 +84,9 @@ QPushButton *backArrow(QWidget *parent)
     button->setToolTip(QStringLiteral("Geri"));
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(44, 44);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,14);"
-                                         " border: none; border-radius: 12px; }"));
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1;"
+                                         " border: none; border-radius: 12px; }")
+                              .arg(Theme::css(Theme::withAlpha(Theme::text(), 14))));
     return button;
 }
 
@@ -252,10 +253,10 @@ QWidget *HapBilgiYonetimScreen::buildDeckLevel()
     m_newDeck = new QPushButton(QStringLiteral("YENİ DESTE"), level);
     m_newDeck->setCursor(Qt::PointingHandCursor);
     m_newDeck->setIcon(MaterialIcon::icon(QStringLiteral("add"), Theme::text(), 18));
-    m_newDeck->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+    m_newDeck->setStyleSheet(QStringLiteral("QPushButton { color: %2; background: %1;"
                                             " border: none; border-radius: 12px;"
                                             " padding: 12px 18px; font-weight: 800; }")
-                                 .arg(Theme::css(Theme::blue())));
+                                 .arg(Theme::css(Theme::blue()), Theme::css(Theme::text())));
     connect(m_newDeck, &QPushButton::clicked, this, [this] { openDeckBottomSheet(); });
     tools->addWidget(m_newDeck, 0, Qt::AlignBottom);
     column->addLayout(tools);

@@ -80,7 +80,7 @@ HapReportCard::HapReportCard(DeckLookup lookup, QWidget *parent)
     column->addWidget(m_explanation);
     auto divider = new QFrame(found);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,20);"));
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::hairline())));
     column->addWidget(divider);
     m_question = wrapped(
         QuestionFormStyle::label(QString(), Theme::text(), 13, QFont::Normal, found));

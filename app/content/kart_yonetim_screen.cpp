@@ -161,10 +161,10 @@ QPushButton *filledButton(const QString &text, const QString &icon, const QColor
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(MaterialIcon::icon(icon, Theme::text(), 20));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %2; background: %1; border: none;"
                                          " border-radius: 16px; padding: 12px 20px;"
                                          " font-weight: 800; }")
-                              .arg(Theme::css(color)));
+                              .arg(Theme::css(color), Theme::css(Theme::text())));
     return button;
 }
 

@@ -54,10 +54,10 @@ PollManagementView::PollManagementView(QWidget *parent)
     m_create->setObjectName(QStringLiteral("createPoll"));
     m_create->setCursor(Qt::PointingHandCursor);
     m_create->setMinimumHeight(48);
-    m_create->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+    m_create->setStyleSheet(QStringLiteral("QPushButton { color: %2; background: %1;"
                                            " border: none; border-radius: 12px;"
                                            " font-weight: 800; }")
-                                .arg(Theme::css(Theme::blue())));
+                                .arg(Theme::css(Theme::blue()), Theme::css(Theme::text())));
     connect(m_create, &QPushButton::clicked, this, [this] { showCreatePollDialog(); });
     column->addWidget(m_create);
 

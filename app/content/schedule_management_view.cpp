@@ -26,16 +26,16 @@ using questions::QuestionFormStyle;
 
 namespace {
 
-const QColor kAmber(0xF5, 0x9E, 0x0B);
+const QColor kAmber = Theme::amber();
 
 void paintButton(QPushButton *button, const QColor &color)
 {
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %3; background: %1;"
                                          " border: none; border-radius: 12px;"
                                          " padding: 0 18px; font-weight: 800; }"
                                          " QPushButton:disabled { background: %2; }")
                               .arg(Theme::css(color),
-                                   Theme::css(Theme::withOpacity(color, 0.4))));
+                                   Theme::css(Theme::withOpacity(color, 0.4)), Theme::css(Theme::text())));
 }
 
 QPushButton *actionButton(const QString &text, const QColor &color, QWidget *parent)

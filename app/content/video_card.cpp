@@ -74,8 +74,9 @@ VideoCard::VideoCard(QWidget *parent)
     m_play->setFixedSize(52, 52);
     m_play->setIcon(MaterialIcon::icon(QStringLiteral("play_arrow"), Theme::text(), 30));
     m_play->setIconSize(QSize(30, 30));
-    m_play->setStyleSheet(QStringLiteral("QPushButton { background: rgba(239,68,68,220);"
-                                         " border: none; border-radius: 26px; }"));
+    m_play->setStyleSheet(QStringLiteral("QPushButton { background: %1;"
+                                         " border: none; border-radius: 26px; }")
+                              .arg(Theme::css(Theme::withAlpha(Theme::red(), 220))));
     connect(m_play, &QPushButton::clicked, this, [this] { emit openRequested(m_video.videoId); });
 
     // Over the picture, but children of the card: the picture is sized by the card.

@@ -33,7 +33,7 @@ using questions::QuestionFormStyle;
 
 namespace {
 
-const QColor kRed(0xEF, 0x44, 0x44);
+const QColor kRed = Theme::red();
 
 EditDialog::Params dialogParams(bool editing)
 {
@@ -155,12 +155,12 @@ void VideoEditorDialog::buildForm()
     m_fetch->setObjectName(QStringLiteral("fetchButton"));
     m_fetch->setCursor(Qt::PointingHandCursor);
     m_fetch->setIcon(MaterialIcon::icon(QStringLiteral("cloud_download"), Theme::text(), 18));
-    m_fetch->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+    m_fetch->setStyleSheet(QStringLiteral("QPushButton { color: %3; background: %1;"
                                           " border: none; border-radius: 12px;"
                                           " padding: 12px 18px; font-weight: 800; }"
                                           " QPushButton:disabled { background: %2; }")
                                .arg(Theme::css(kRed),
-                                    Theme::css(Theme::withOpacity(kRed, 0.45))));
+                                    Theme::css(Theme::withOpacity(kRed, 0.45)), Theme::css(Theme::text())));
     connect(m_fetch, &QPushButton::clicked, this, [this] { fetchDataFromUrl(); });
     linkRow->addWidget(m_fetch, 0, Qt::AlignBottom);
     column->addLayout(linkRow);

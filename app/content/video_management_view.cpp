@@ -42,7 +42,7 @@ using questions::QuestionFormStyle;
 
 namespace {
 
-const QColor kRed(0xEF, 0x44, 0x44);
+const QColor kRed = Theme::red();
 
 QPushButton *headerButton(const QString &text, const QString &icon, const QColor &color,
                           bool filled, QWidget *parent)
@@ -53,7 +53,7 @@ QPushButton *headerButton(const QString &text, const QString &icon, const QColor
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: %3;"
                        " border-radius: 12px; padding: 10px 16px; font-weight: 800; }")
-            .arg(filled ? QStringLiteral("white") : Theme::css(color),
+            .arg(Theme::css(filled ? Theme::text() : color),
                  filled ? Theme::css(color)
                         : Theme::css(Theme::withOpacity(color, 0.10)),
                  filled ? QStringLiteral("none")
@@ -68,11 +68,16 @@ QPushButton *subjectChipButton(const QString &label, QWidget *parent)
     chip->setCheckable(true);
     chip->setCursor(Qt::PointingHandCursor);
     chip->setStyleSheet(QStringLiteral(
-        "QPushButton { color: rgba(255,255,255,180); background: rgba(255,255,255,12);"
-        " border: 1px solid rgba(255,255,255,30); border-radius: 14px; padding: 6px 14px;"
-        " font-weight: 700; }"
-        " QPushButton:checked { color: white; background: rgba(239,68,68,200);"
-        " border-color: rgba(239,68,68,255); }"));
+                            "QPushButton { color: %1; background: %2;"
+                            " border: 1px solid %3; border-radius: 14px; padding: 6px 14px;"
+                            " font-weight: 700; }"
+                            " QPushButton:checked { color: %4; background: %5;"
+                            " border-color: %6; }")
+                            .arg(Theme::css(Theme::withAlpha(Theme::text(), 180)),
+                                 Theme::css(Theme::withAlpha(Theme::text(), 12)),
+                                 Theme::css(Theme::withAlpha(Theme::text(), 30)),
+                                 Theme::css(Theme::text()),
+                                 Theme::css(Theme::withAlpha(kRed, 200)), Theme::css(kRed)));
     return chip;
 }
 
@@ -145,10 +150,12 @@ QWidget *VideoManagementView::buildHeader()
         button->setToolTip(tip);
         button->setIcon(MaterialIcon::icon(icon, Theme::text(), 20));
         button->setIconSize(QSize(20, 20));
-        button->setStyleSheet(QStringLiteral(
-            "QPushButton { background: rgba(255,255,255,10); border: none; border-radius: 10px;"
-            " padding: 9px; }"
-            " QPushButton:checked { background: rgba(239,68,68,210); }"));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; border: none; border-radius: 10px;"
+                           " padding: 9px; }"
+                           " QPushButton:checked { background: %2; }")
+                .arg(Theme::css(Theme::withAlpha(Theme::text(), 10)),
+                     Theme::css(Theme::withAlpha(kRed, 210))));
         return button;
     };
     m_cardMode = modeButton(QStringLiteral("grid_view"), QStringLiteral("Kart (Grid) Görünümü"));

@@ -253,9 +253,9 @@ QPushButton *DashboardHeader::headerChangelogBadge()
     row->addWidget(textLabel(QStringLiteral("v") + m_params.version,
                              Theme::bodyFont(12, QFont::Bold), palette.textPrimary));
     auto *tag = textLabel(QStringLiteral("YENİ"), Theme::bodyFont(9, QFont::Black), Theme::text());
-    tag->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 6px;"
+    tag->setStyleSheet(QStringLiteral("color: %2; background: %1; border-radius: 6px;"
                                       " padding: 1px 5px;")
-                           .arg(Theme::green().name()));
+                           .arg(Theme::green().name(), Theme::css(Theme::text())));
     tag->setFixedHeight(18);
     row->addWidget(tag, 0, Qt::AlignVCenter);
     badge->setMinimumWidth(row->sizeHint().width());

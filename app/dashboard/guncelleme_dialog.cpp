@@ -20,7 +20,7 @@ namespace veltora {
 
 namespace {
 
-const QColor surfaceColor(0x0F, 0x17, 0x2A);
+const QColor surfaceColor = Theme::navy();
 
 QLabel *label(const QString &text, const QFont &font, const QColor &color)
 {
@@ -186,9 +186,9 @@ QWidget *GuncellemeDialog::buildVersionCard(const VersionBlock &block)
         auto *tag = label(QStringLiteral("GÜNCEL SÜRÜM"), Theme::bodyFont(9, QFont::Black),
                           Theme::text());
         tag->setObjectName(QStringLiteral("currentVersionTag"));
-        tag->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 6px;"
+        tag->setStyleSheet(QStringLiteral("color: %2; background: %1; border-radius: 6px;"
                                           " padding: 2px 8px;")
-                               .arg(accent.name()));
+                               .arg(accent.name(), Theme::css(Theme::text())));
         top->addWidget(tag);
     }
     top->addStretch(1);
@@ -262,10 +262,10 @@ QWidget *GuncellemeDialog::buildFooter()
     auto *ok = new QPushButton(QStringLiteral("Harika, Anladım"));
     ok->setObjectName(QStringLiteral("changelogOk"));
     ok->setCursor(Qt::PointingHandCursor);
-    ok->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
+    ok->setStyleSheet(QStringLiteral("QPushButton { color: %2; background: %1; border: none;"
                                      " border-radius: 12px; padding: 10px 22px;"
                                      " font-weight: bold; }")
-                          .arg(Theme::indigo().name()));
+                          .arg(Theme::indigo().name(), Theme::css(Theme::text())));
     connect(ok, &QPushButton::clicked, this, &ModalSheet::dismiss);
     row->addWidget(ok);
     return footer;

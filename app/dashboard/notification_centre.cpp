@@ -27,7 +27,7 @@ using firestore::Value;
 
 namespace {
 
-const QColor indigoLight(0x81, 0x8C, 0xF8);
+const QColor indigoLight = Theme::periwinkle();
 
 /// A text field of a row, or `fallback` when it is absent or empty.
 QString textOr(const DocumentSnapshot &doc, const QString &field, const QString &fallback)

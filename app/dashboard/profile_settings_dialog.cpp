@@ -32,7 +32,7 @@ using firestore::Value;
 
 namespace {
 
-const QColor surfaceColor(0x16, 0x1E, 0x31);
+const QColor surfaceColor = Theme::surface();
 
 QLabel *text(const QString &t, const QFont &font, const QColor &color)
 {
@@ -71,10 +71,10 @@ QPushButton *button(const QString &label, const QColor &color, bool filled)
 {
     auto *b = new QPushButton(label);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(filled ? QStringLiteral("QPushButton { color: white; background: %1;"
+    b->setStyleSheet(filled ? QStringLiteral("QPushButton { color: %2; background: %1;"
                                              " border: none; border-radius: 10px;"
                                              " font-weight: bold; padding: 9px 18px; }")
-                                  .arg(color.name())
+                                  .arg(color.name(), Theme::css(Theme::text()))
                             : QStringLiteral("QPushButton { color: %1; background: transparent;"
                                              " border: 1px solid %1; border-radius: 10px;"
                                              " font-weight: bold; padding: 8px 14px; }")
@@ -209,9 +209,9 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
     m_name = new QLineEdit(name);
     m_name->setObjectName(QStringLiteral("profileNameInput"));
     m_name->setPlaceholderText(QStringLiteral("Adınızı ve soyadınızı girin..."));
-    m_name->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: rgba(0, 0, 0, 64);"
+    m_name->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: rgba(0, 0, 0, 64);"
                                          " border: 1px solid rgba(255, 255, 255, 20);"
-                                         " border-radius: 12px; padding: 10px; }"));
+                                         " border-radius: 12px; padding: 10px; }").arg(Theme::css(Theme::text())));
     body()->addWidget(m_name);
 
     auto *codesHead = new QHBoxLayout;
@@ -328,7 +328,7 @@ void ProfileSettingsDialog::showCodes()
         f.setStrikeOut(used);
         codeLabel->setFont(f);
         codeLabel->setStyleSheet(used ? QStringLiteral("color: rgba(255, 255, 255, 90);")
-                                      : QStringLiteral("color: white;"));
+                                      : QStringLiteral("color: %1;").arg(Theme::css(Theme::text())));
         row->addWidget(codeLabel, 1);
         if (used) {
             row->addWidget(text(QStringLiteral("KULLANILDI"), Theme::bodyFont(9, QFont::Black),

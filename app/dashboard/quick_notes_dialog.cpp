@@ -105,10 +105,10 @@ QuickNotesDialog::QuickNotesDialog(AdminDashboard *dashboard, const QString &uid
     connect(cancel, &QPushButton::clicked, this, &ModalSheet::dismiss);
     m_save = new QPushButton(QStringLiteral("KAYDET"));
     m_save->setObjectName(QStringLiteral("quickNotesSave"));
-    m_save->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+    m_save->setStyleSheet(QStringLiteral("QPushButton { color: %2; background: %1;"
                                          " border: none; border-radius: 10px;"
                                          " font-weight: bold; padding: 8px 20px; }")
-                              .arg(Theme::indigo().name()));
+                              .arg(Theme::indigo().name(), Theme::css(Theme::text())));
     connect(m_save, &QPushButton::clicked, this, &QuickNotesDialog::save);
     actions->addWidget(cancel);
     actions->addWidget(m_save);

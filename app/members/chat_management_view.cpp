@@ -2,6 +2,7 @@
 
 #include "chat_message_row.h"
 #include "chat_store.h"
+#include "theme.h"
 
 #include "admin_header.h"
 #include "card_list_view.h"
@@ -25,9 +26,9 @@ namespace veltora::members {
 
 namespace {
 
-const QColor kRed(0xEF, 0x44, 0x44);
-const QColor kCyan(0x22, 0xD3, 0xEE);
-const QColor kGrey(0x94, 0xA3, 0xB8);
+const QColor kRed = Theme::red();
+const QColor kCyan = Theme::cyan();
+const QColor kGrey = Theme::slate();
 
 } // namespace
 

@@ -22,10 +22,10 @@ QString chipStyle(const QColor &colour)
     return QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2;"
                           " border-radius: 14px; padding: 6px 10px; font-weight: 700;"
                           " font-size: 12px; }"
-                          " QPushButton:checked { color: white; background: %3;"
+                          " QPushButton:checked { color: %4; background: %3;"
                           " border: 2px solid %1; }")
         .arg(Theme::css(colour), Theme::css(Theme::withOpacity(colour, 0.4)),
-             Theme::css(Theme::withOpacity(colour, 0.35)));
+             Theme::css(Theme::withOpacity(colour, 0.35)), Theme::css(Theme::text()));
 }
 
 } // namespace

@@ -37,7 +37,7 @@ QFrame *examBox(const QString &caption, QLabel **value, QWidget *parent)
     column->addWidget(plainLabel(box, QStringLiteral("color: rgba(255,255,255,0.5);"
                                                      " font-size: 10px; font-weight: bold;")));
     static_cast<QLabel *>(column->itemAt(0)->widget())->setText(caption);
-    *value = plainLabel(box, QStringLiteral("color: white; font-weight: bold;"));
+    *value = plainLabel(box, QStringLiteral("color: %1; font-weight: bold;").arg(Theme::css(Theme::text())));
     column->addWidget(*value);
     return box;
 }

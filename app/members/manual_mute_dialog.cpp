@@ -37,9 +37,9 @@ ManualMuteDialog::ManualMuteDialog(QWidget *anchor)
                                            " background: transparent; border: none;"
                                            " padding: 8px 14px; font-weight: bold; }"));
     m_apply = new QPushButton(QStringLiteral("UYGULA"), surface());
-    m_apply->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #3B82F6;"
+    m_apply->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: #3B82F6;"
                                           " border: none; border-radius: 8px;"
-                                          " padding: 8px 18px; font-weight: bold; }"));
+                                          " padding: 8px 18px; font-weight: bold; }").arg(Theme::css(Theme::text())));
     for (QPushButton *button : {m_cancel, m_apply}) {
         button->setCursor(Qt::PointingHandCursor);
         buttons->addWidget(button);

@@ -234,10 +234,10 @@ QWidget *MemberDialog::buildPomodoros()
     list->setFocusPolicy(Qt::NoFocus);
     list->setUniformItemSizes(true);
     list->setIconSize(QSize(18, 18));
-    list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; color: white;"
+    list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; color: %1;"
                                        " font-size: 13px; }"
                                        " QListWidget::item { padding: 8px 4px;"
-                                       " border-bottom: 1px solid rgba(255,255,255,20); }"));
+                                       " border-bottom: 1px solid rgba(255,255,255,20); }").arg(Theme::css(Theme::text())));
     const QIcon check = MaterialIcon::icon(QStringLiteral("check"), Theme::green(), 18);
     const QList<PomodoroRecord> records = PomodoroRecord::newestFirst(m_member.pomodoros,
                                                                       QDateTime::currentDateTime());

@@ -59,7 +59,7 @@ QLabel *MemberStyle::infoBox(const QString &text, QWidget *parent)
 {
     QLabel *box = label(text, Theme::paleBlue(), 12, QFont::Medium, parent);
     box->setWordWrap(true);
-    const QColor ink(0x93, 0xC5, 0xFD);
+    const QColor ink = Theme::paleBlue();
     const QColor blue = Theme::blue();
     box->setStyleSheet(QStringLiteral("QLabel { color: %3; background: %1; border: 1px solid %2;"
                                       " border-radius: 10px; padding: 10px; }")

@@ -35,8 +35,8 @@ RankingCard::RankingCard(QWidget *parent)
     m_mark = new QLabel(picture);
     m_mark->setAlignment(Qt::AlignCenter);
     m_mark->setTextFormat(Qt::PlainText);
-    m_mark->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(255,255,255,18);"
-                                         " border-radius: 25px; }"));
+    m_mark->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(255,255,255,18);"
+                                         " border-radius: 25px; }").arg(Theme::css(Theme::text())));
     m_image = new NetworkImage({.size = QSize(50, 50),
                                 .radius = 25,
                                 .placeholderIcon = QStringLiteral("person")},
@@ -56,7 +56,7 @@ RankingCard::RankingCard(QWidget *parent)
     m_name = new QLabel(this);
     m_name->setTextFormat(Qt::PlainText);
     m_name->setFont(Theme::headingFont(15, QFont::Bold));
-    m_name->setStyleSheet(QStringLiteral("color: white;"));
+    m_name->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::text())));
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     nameRow->addWidget(m_name, 1);
     m_badge = new QLabel(MaterialIcon::glyph(QStringLiteral("workspace_premium")), this);

@@ -57,7 +57,7 @@ ReportCard::ReportCard(QWidget *parent)
     m_title = plainLabel(this);
     m_title->setFont(Theme::headingFont(14, QFont::Bold, 0.5));
     column->addWidget(m_title);
-    m_suspect = plainLabel(this, QStringLiteral("color: white; font-weight: bold;"));
+    m_suspect = plainLabel(this, QStringLiteral("color: %1; font-weight: bold;").arg(Theme::css(Theme::text())));
     column->addWidget(m_suspect);
     m_state = new MemberStateLines(this);
     column->addWidget(m_state);

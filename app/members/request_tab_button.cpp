@@ -1,5 +1,7 @@
 #include "request_tab_button.h"
 
+#include "theme.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -20,9 +22,9 @@ RequestTabButton::RequestTabButton(const QString &label, QWidget *parent)
     m_badge->setTextFormat(Qt::PlainText);
     m_badge->setAlignment(Qt::AlignCenter);
     m_badge->setMinimumWidth(20);
-    m_badge->setStyleSheet(QStringLiteral("QLabel { color: white; background: #EF4444;"
+    m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: #EF4444;"
                                           " border-radius: 9px; padding: 1px 6px;"
-                                          " font-size: 11px; font-weight: bold; }"));
+                                          " font-size: 11px; font-weight: bold; }").arg(Theme::css(Theme::text())));
     m_badge->hide();
     row->addWidget(m_label);
     row->addWidget(m_badge);
@@ -61,7 +63,7 @@ void RequestTabButton::restyle()
                                        " border: 1px solid #3B82F6; border-radius: 12px; }")
                       : QStringLiteral("#requestTab { background: transparent; border: 1px"
                                        " solid rgba(255,255,255,0.1); border-radius: 12px; }"));
-    m_label->setStyleSheet(m_selected ? QStringLiteral("color: white; font-weight: bold;")
+    m_label->setStyleSheet(m_selected ? QStringLiteral("color: %1; font-weight: bold;").arg(Theme::css(Theme::text()))
                                       : QStringLiteral("color: rgba(255,255,255,0.65);"
                                                        " font-weight: bold;"));
 }

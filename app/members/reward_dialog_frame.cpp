@@ -33,12 +33,12 @@ QPushButton *RewardDialogFrame::addButtonBeforeSubmit(EditDialog *dialog, const 
 {
     auto button = new QPushButton(text, dialog->surface());
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %3; background: %1;"
                                          " border: none; border-radius: 10px;"
                                          " padding: 10px 18px; font-weight: 800; }"
                                          " QPushButton:disabled { background: %2; }")
                               .arg(Theme::css(colour),
-                                   Theme::css(Theme::withOpacity(colour, 0.45))));
+                                   Theme::css(Theme::withOpacity(colour, 0.45)), Theme::css(Theme::text())));
     if (QBoxLayout *row = rowOf(dialog->body(), dialog->submitButton()))
         row->insertWidget(row->indexOf(dialog->submitButton()), button);
     else

@@ -36,11 +36,11 @@ namespace veltora::members {
 
 namespace {
 
-const QColor kBlue(0x3B, 0x82, 0xF6);
-const QColor kOrange(0xF9, 0x73, 0x16);
-const QColor kGreen(0x10, 0xB9, 0x81);
-const QColor kCyan(0x22, 0xD3, 0xEE);
-const QColor kPurple(0xA8, 0x55, 0xF7);
+const QColor kBlue = Theme::blue();
+const QColor kOrange = Theme::orange();
+const QColor kGreen = Theme::green();
+const QColor kCyan = Theme::cyan();
+const QColor kPurple = Theme::purple();
 const QString kUsersModule = QStringLiteral("Kullanıcı Yönetimi");
 const QString kAnnouncementsModule = QStringLiteral("Duyuru Yönetimi");
 const QString kRequestsModule = QStringLiteral("Raporlar ve Şikayetler");

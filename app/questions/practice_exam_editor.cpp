@@ -154,11 +154,11 @@ PracticeExamEditor::PracticeExamEditor(QWidget *anchor, const std::optional<QStr
     m_releaseButton->setCursor(Qt::PointingHandCursor);
     m_releaseButton->setIcon(MaterialIcon::icon(QStringLiteral("event"), Theme::cyan(), 20));
     m_releaseButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: %1; border: 1px solid %2;"
+        QStringLiteral("QPushButton { color: %3; background: %1; border: 1px solid %2;"
                        " border-radius: 12px; padding: 10px 14px; text-align: left;"
                        " font-size: 14px; }")
             .arg(Theme::css(Theme::inputFill()),
-                 Theme::css(Theme::hairline())));
+                 Theme::css(Theme::hairline()), Theme::css(Theme::text())));
     connect(m_releaseButton, &QPushButton::clicked, this, &PracticeExamEditor::chooseReleaseTime);
     column->addWidget(m_releaseButton);
     m_releaseNote = QuestionFormStyle::label(QString(), Theme::orange(), 12, QFont::DemiBold,

@@ -166,11 +166,11 @@ void QuestionReportCard::setReport(const QuestionReport &report, const Actions &
     m_resolve->setVisible(status != QuestionReport::resolved);
     m_ignore->setVisible(status != QuestionReport::ignored);
     const QColor accent = shake ? violet() : Theme::blue();
-    m_review->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+    m_review->setStyleSheet(QStringLiteral("QPushButton { color: %2; background: %1;"
                                            " border: none; border-radius: 10px;"
                                            " padding: 8px 14px; font-weight: 800;"
                                            " font-size: 12px; }")
-                                .arg(Theme::css(accent)));
+                                .arg(Theme::css(accent), Theme::css(Theme::text())));
     // A shake report glows violet; every card keeps the glow's room so that they line up.
     setGlow(shake ? violet() : QColor(), kGlowRoom);
     if (shake)

@@ -88,10 +88,10 @@ TestReviewDialog::TestReviewDialog(QWidget *anchor, const PracticeTest &test, bo
     closeThen(m_reject, m_actions.onReject);
     m_approve = addButton(QStringLiteral("ONAYLA && YAYINLA"), false);
     m_approve->disconnect(this);
-    m_approve->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+    m_approve->setStyleSheet(QStringLiteral("QPushButton { color: %2; background: %1;"
                                             " border: none; border-radius: 10px;"
                                             " padding: 10px 18px; font-weight: 800; }")
-                                 .arg(Theme::css(Theme::green())));
+                                 .arg(Theme::css(Theme::green()), Theme::css(Theme::text())));
     closeThen(m_approve, m_actions.onApprove);
 
     showTest(test);

@@ -55,12 +55,12 @@ namespace {
 
 QString lineEditStyle()
 {
-    return QStringLiteral("QLineEdit { background: %1; color: white; border: 1px solid %2;"
+    return QStringLiteral("QLineEdit { background: %1; color: %4; border: 1px solid %2;"
                           " border-radius: 14px; padding: 0 14px;"
                           " lineedit-password-character: 8226; }"
                           "QLineEdit:focus { border: 1px solid %3; }")
         .arg(Theme::css(Theme::inputFill()), Theme::css(Theme::hairline()),
-             Theme::css(Theme::withOpacity(Theme::signInAccent(), 0.6)));
+             Theme::css(Theme::withOpacity(Theme::signInAccent(), 0.6)), Theme::css(Theme::text()));
 }
 
 QLabel *fieldLabel(const QString &text, QWidget *parent)
@@ -433,8 +433,8 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     m_qrStack->setFixedSize(kOuter, kOuter);
     auto *codeBox = new QFrame(m_qrStack);
     codeBox->setObjectName(QStringLiteral("qrBox"));
-    codeBox->setStyleSheet(QStringLiteral("QFrame#qrBox { background: white;"
-                                          " border-radius: 16px; }"));
+    codeBox->setStyleSheet(QStringLiteral("QFrame#qrBox { background: %1;"
+                                          " border-radius: 16px; }").arg(Theme::css(Theme::text())));
     auto *codeLayout = new QVBoxLayout(codeBox);
     codeLayout->setContentsMargins(kBoxMargin, kBoxMargin, kBoxMargin, kBoxMargin);
     m_qrView = new QrCodeView(codeBox);

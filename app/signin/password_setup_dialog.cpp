@@ -233,11 +233,11 @@ QLineEdit *PasswordSetupDialog::makeField(const QString &leadingIcon)
     field->setPlaceholderText(QStringLiteral("••••••••"));
     field->setMinimumHeight(46);
     field->setFont(Theme::bodyFont(14));
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: white;"
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %3;"
                                         " border: 1px solid %2; border-radius: 12px;"
                                         " padding: 0 10px; lineedit-password-character: 8226; }")
                              .arg(Theme::css(Theme::inputFill()),
-                                  Theme::css(Theme::hairline())));
+                                  Theme::css(Theme::hairline()), Theme::css(Theme::text())));
     field->addAction(MaterialIcon::icon(leadingIcon, Theme::textTertiary(), 18),
                      QLineEdit::LeadingPosition);
     QAction *toggle = field->addAction(MaterialIcon::icon(QStringLiteral("visibility"),

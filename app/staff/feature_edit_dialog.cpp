@@ -123,12 +123,12 @@ void FeatureEditDialog::setStatus(const QString &status)
         it.value()->setChecked(selected);
         it.value()->setStyleSheet(
             selected ? QStringLiteral("QPushButton { background: %1; border: 2px solid %2; "
-                                      "border-radius: 10px; color: white; }")
+                                      "border-radius: 10px; color: %3; }")
                            .arg(QStringLiteral("rgba(%1,%2,%3,0.25)")
                                     .arg(color.red())
                                     .arg(color.green())
                                     .arg(color.blue()),
-                                Theme::css(color))
+                                Theme::css(color), Theme::css(Theme::text()))
                      : QString());
     }
 }

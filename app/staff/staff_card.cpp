@@ -127,9 +127,9 @@ void StaffCard::bind(const StaffMember &member, bool expanded)
     m_expanded = expanded;
     m_avatar->setText(member.initial());
     const QColor avatar = avatarColor();
-    m_avatar->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1;"
+    m_avatar->setStyleSheet(QStringLiteral("QLabel { color: %2; background: %1;"
                                            " border-radius: 23px; }")
-                                .arg(Theme::css(avatar)));
+                                .arg(Theme::css(avatar), Theme::css(Theme::text())));
     m_name->setText(member.displayName);
     m_subtitle->setText(member.subtitle());
     m_chevron->setText(MaterialIcon::glyph(expanded ? QStringLiteral("expand_less")

@@ -16,8 +16,8 @@ namespace veltora::staff {
 
 namespace {
 
-const QColor kAmber(0xF5, 0x9E, 0x0B);
-const QColor kSky(0x38, 0xBD, 0xF8);
+const QColor kAmber = Theme::amber();
+const QColor kSky = Theme::sky();
 
 QLabel *plainLabel(QWidget *parent, int pixelSize, int weight)
 {

@@ -75,10 +75,10 @@ StaffTaskCard::StaffTaskCard(QWidget *parent)
     m_complete->setCursor(Qt::PointingHandCursor);
     const QColor blue = Theme::blue();
     m_complete->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: %1; border: none;"
+        QStringLiteral("QPushButton { color: %3; background: %1; border: none;"
                        " border-radius: 10px; padding: 8px 14px; font-weight: 800; }"
                        " QPushButton:hover { background: %2; }")
-            .arg(Theme::css(blue), Theme::css(blue.lighter(115))));
+            .arg(Theme::css(blue), Theme::css(blue.lighter(115)), Theme::css(Theme::text())));
     m_delete = new QToolButton(this);
     m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete"), Theme::red(), 22));
     m_delete->setAutoRaise(true);
