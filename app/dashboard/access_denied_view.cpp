@@ -53,8 +53,8 @@ AccessDeniedView::AccessDeniedView(const QString &moduleName, const AdminPalette
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1;"
                        " border-radius: 12px; padding: 12px 24px; }"
-                       "QPushButton:hover { background: rgba(239, 68, 68, 26); }")
-            .arg(Theme::red().name()));
+                       "QPushButton:hover { background: %2; }")
+            .arg(Theme::red().name(), Theme::css(Theme::withAlpha(Theme::red(), 26))));
     connect(button, &QPushButton::clicked, this, [onSignOut] {
         if (onSignOut)
             onSignOut();

@@ -142,8 +142,8 @@ QWidget *GuncellemeDialog::buildHeader()
         label(QStringLiteral("Veltora"), Theme::headingFont(22, QFont::Black), Theme::text()));
     auto *tag = label(QStringLiteral("Sürüm Notları"), Theme::bodyFont(10, QFont::Bold),
                       Theme::indigo());
-    tag->setStyleSheet(QStringLiteral("color: #A5B4FC; background: rgba(99, 102, 241, 40);"
-                                      " border-radius: 6px; padding: 2px 8px;"));
+    tag->setStyleSheet(QStringLiteral("color: %1; background: %2;"
+                                      " border-radius: 6px; padding: 2px 8px;").arg(Theme::css(Theme::lavender()), Theme::css(Theme::withAlpha(Theme::indigo(), 40))));
     nameRow->addWidget(tag);
     nameRow->addStretch(1);
     texts->addLayout(nameRow);
@@ -202,7 +202,7 @@ QWidget *GuncellemeDialog::buildVersionCard(const VersionBlock &block)
     column->addWidget(headline);
     auto *divider = new QFrame;
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 20);"));
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::hairline())));
     column->addWidget(divider);
     for (const ChangeItem &item : block.items)
         column->addWidget(buildItemRow(item, block.current));

@@ -180,8 +180,8 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
     auto *account = new QWidget;
     account->setObjectName(QStringLiteral("profileAccountBox"));
     account->setAttribute(Qt::WA_StyledBackground);
-    account->setStyleSheet(QStringLiteral("#profileAccountBox { background: rgba(0, 0, 0, 64);"
-                                          " border-radius: 14px; }"));
+    account->setStyleSheet(QStringLiteral("#profileAccountBox { background: %1;"
+                                          " border-radius: 14px; }").arg(Theme::css(Theme::inputFill())));
     auto *accountRow = new QHBoxLayout(account);
     accountRow->setContentsMargins(16, 12, 16, 12);
     auto *mail = new QVBoxLayout;
@@ -209,9 +209,9 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
     m_name = new QLineEdit(name);
     m_name->setObjectName(QStringLiteral("profileNameInput"));
     m_name->setPlaceholderText(QStringLiteral("Adınızı ve soyadınızı girin..."));
-    m_name->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: rgba(0, 0, 0, 64);"
-                                         " border: 1px solid rgba(255, 255, 255, 20);"
-                                         " border-radius: 12px; padding: 10px; }").arg(Theme::css(Theme::text())));
+    m_name->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2;"
+                                         " border: 1px solid %3;"
+                                         " border-radius: 12px; padding: 10px; }").arg(Theme::css(Theme::text()), Theme::css(Theme::inputFill()), Theme::css(Theme::hairline())));
     body()->addWidget(m_name);
 
     auto *codesHead = new QHBoxLayout;
@@ -239,9 +239,9 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
     actions->addStretch(1);
     auto *cancel = new QPushButton(QStringLiteral("İPTAL"));
     cancel->setObjectName(QStringLiteral("profileCancel"));
-    cancel->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255, 255, 255, 150);"
+    cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1;"
                                          " background: transparent; border: none;"
-                                         " font-weight: bold; padding: 8px 16px; }"));
+                                         " font-weight: bold; padding: 8px 16px; }").arg(Theme::css(Theme::withAlpha(Theme::text(), 150))));
     connect(cancel, &QPushButton::clicked, this, &ModalSheet::dismiss);
     auto *saveButton = button(QStringLiteral("DEĞİŞİKLİKLERİ KAYDET"), Theme::indigo(), true);
     saveButton->setObjectName(QStringLiteral("profileSave"));
@@ -275,8 +275,9 @@ void ProfileSettingsDialog::showCodes()
         auto *box = new QWidget;
         box->setObjectName(QStringLiteral("profileNoCodes"));
         box->setAttribute(Qt::WA_StyledBackground);
-        box->setStyleSheet(QStringLiteral("#profileNoCodes { border: 1px dashed rgba(245, 158,"
-                                          " 11, 120); border-radius: 14px; }"));
+        box->setStyleSheet(QStringLiteral("#profileNoCodes { border: 1px dashed %1;"
+                                          " border-radius: 14px; }")
+                               .arg(Theme::css(Theme::withAlpha(Theme::amber(), 120))));
         auto *column = new QVBoxLayout(box);
         column->setContentsMargins(16, 14, 16, 14);
         auto *none = text(QStringLiteral("Hesabınızda henüz 6 adet acil durum kurtarma kodu "
@@ -327,7 +328,7 @@ void ProfileSettingsDialog::showCodes()
         QFont f = mono;
         f.setStrikeOut(used);
         codeLabel->setFont(f);
-        codeLabel->setStyleSheet(used ? QStringLiteral("color: rgba(255, 255, 255, 90);")
+        codeLabel->setStyleSheet(used ? QStringLiteral("color: %1;").arg(Theme::css(Theme::withAlpha(Theme::text(), 90)))
                                       : QStringLiteral("color: %1;").arg(Theme::css(Theme::text())));
         row->addWidget(codeLabel, 1);
         if (used) {

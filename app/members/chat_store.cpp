@@ -4,6 +4,7 @@
 #include "collection_reference.h"
 #include "firestore.h"
 #include "firestore_exception.h"
+#include "theme.h"
 
 namespace veltora::members {
 
@@ -69,7 +70,7 @@ QCoro::Task<void> ChatStore::addStaffMessage(QString text, QString uid)
         {QStringLiteral("displayName"), QStringLiteral("YÖNETİCİ")},
         {QStringLiteral("uid"), uid},
         {QStringLiteral("role"), QStringLiteral("admin")},
-        {QStringLiteral("nameColor"), QStringLiteral("#EF4444")},
+        {QStringLiteral("nameColor"), Theme::red().name().toUpper()},
     };
     const firestore::CollectionReference room = database()->collection(kCollection);
     co_await room.add(message);

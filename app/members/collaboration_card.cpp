@@ -54,7 +54,7 @@ CollaborationCard::CollaborationCard(QWidget *parent)
         column->addWidget(label);
     }
     m_title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(Theme::css(Theme::text())));
-    m_detail->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.65);"));
+    m_detail->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::withOpacity(Theme::text(), 0.65))));
     row->addLayout(column, 1);
     m_approve = roundButton(QStringLiteral("check_circle"), Theme::green(),
                             QStringLiteral("Onayla"), this);

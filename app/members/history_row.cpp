@@ -1,6 +1,7 @@
 #include "history_row.h"
 
 #include "admin_request.h"
+#include "theme.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -23,9 +24,9 @@ HistoryRow::HistoryRow(QWidget *parent)
     m_text = new QLabel(this);
     for (QLabel *label : {m_kind, m_time, m_text})
         label->setTextFormat(Qt::PlainText);
-    m_time->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.45); font-size: 11px;"));
+    m_time->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(Theme::css(Theme::withOpacity(Theme::text(), 0.45))));
     m_text->setWordWrap(true);
-    m_text->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.8);"));
+    m_text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::withOpacity(Theme::text(), 0.8))));
     top->addWidget(m_kind);
     top->addStretch(1);
     top->addWidget(m_time);
@@ -52,7 +53,7 @@ void HistoryRow::bind(const firestore::DocumentSnapshot &doc)
     m_kind->setText(profanity ? QStringLiteral("KÜFÜR/HAKARET") : QStringLiteral("GENEL RAPOR"));
     m_kind->setStyleSheet(
         QStringLiteral("color: %1; font-weight: bold; font-size: 11px;")
-            .arg(profanity ? QStringLiteral("#EF4444") : QStringLiteral("#F59E0B")));
+            .arg(profanity ? Theme::css(Theme::red()) : Theme::css(Theme::amber())));
     m_time->setText(formatTimestamp(doc.get(QStringLiteral("createdAt"))));
     QString text;
     for (const char *field : {"blockedMessage", "message"}) {

@@ -27,19 +27,19 @@ ManualMuteDialog::ManualMuteDialog(QWidget *anchor)
     m_error = new QLabel(surface());
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #EF4444;"));
+    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::red())));
     m_error->hide();
     body()->addWidget(m_error);
     auto buttons = new QHBoxLayout;
     buttons->addStretch(1);
     m_cancel = new QPushButton(QStringLiteral("İPTAL"), surface());
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,0.7);"
+    m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1;"
                                            " background: transparent; border: none;"
-                                           " padding: 8px 14px; font-weight: bold; }"));
+                                           " padding: 8px 14px; font-weight: bold; }").arg(Theme::css(Theme::textSecondary())));
     m_apply = new QPushButton(QStringLiteral("UYGULA"), surface());
-    m_apply->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: #3B82F6;"
+    m_apply->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2;"
                                           " border: none; border-radius: 8px;"
-                                          " padding: 8px 18px; font-weight: bold; }").arg(Theme::css(Theme::text())));
+                                          " padding: 8px 18px; font-weight: bold; }").arg(Theme::css(Theme::text()), Theme::css(Theme::blue())));
     for (QPushButton *button : {m_cancel, m_apply}) {
         button->setCursor(Qt::PointingHandCursor);
         buttons->addWidget(button);

@@ -49,7 +49,7 @@ MemberCard::MemberCard(QWidget *parent)
     row->addLayout(column, 1);
     auto arrow = new QLabel(MaterialIcon::glyph(QStringLiteral("arrow_forward_ios")), this);
     arrow->setFont(MaterialIcon::font(16));
-    arrow->setStyleSheet(QStringLiteral("color: rgba(255,255,255,97);"));
+    arrow->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textTertiary())));
     row->addWidget(arrow);
 }
 

@@ -237,7 +237,7 @@ QWidget *MemberDialog::buildPomodoros()
     list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; color: %1;"
                                        " font-size: 13px; }"
                                        " QListWidget::item { padding: 8px 4px;"
-                                       " border-bottom: 1px solid rgba(255,255,255,20); }").arg(Theme::css(Theme::text())));
+                                       " border-bottom: 1px solid %2; }").arg(Theme::css(Theme::text()), Theme::css(Theme::hairline())));
     const QIcon check = MaterialIcon::icon(QStringLiteral("check"), Theme::green(), 18);
     const QList<PomodoroRecord> records = PomodoroRecord::newestFirst(m_member.pomodoros,
                                                                       QDateTime::currentDateTime());

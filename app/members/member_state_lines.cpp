@@ -35,7 +35,7 @@ MemberStateLines::MemberStateLines(QWidget *parent)
         label->setFixedHeight(label->fontMetrics().height() + 2);
         column->addWidget(label);
     }
-    m_email->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7);"));
+    m_email->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textSecondary())));
 }
 
 void MemberStateLines::setMember(const QString &uid, const QString &fallbackEmail)

@@ -48,10 +48,10 @@ QPushButton *MemberStyle::button(const QString &text, const QColor &colour, bool
                        " border-radius: 10px; padding: 8px 12px; font-weight: 800;"
                        " font-size: 12px; }"
                        " QPushButton:hover { background: %4; }"
-                       " QPushButton:disabled { color: rgba(255,255,255,90); }")
+                       " QPushButton:disabled { color: %5; }")
             .arg(Theme::css(colour), fill,
                  Theme::css(Theme::withOpacity(colour, 0.5)),
-                 Theme::css(Theme::withOpacity(colour, 0.28))));
+                 Theme::css(Theme::withOpacity(colour, 0.28)), Theme::css(Theme::withAlpha(Theme::text(), 90))));
     return button;
 }
 

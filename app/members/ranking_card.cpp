@@ -35,8 +35,8 @@ RankingCard::RankingCard(QWidget *parent)
     m_mark = new QLabel(picture);
     m_mark->setAlignment(Qt::AlignCenter);
     m_mark->setTextFormat(Qt::PlainText);
-    m_mark->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(255,255,255,18);"
-                                         " border-radius: 25px; }").arg(Theme::css(Theme::text())));
+    m_mark->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
+                                         " border-radius: 25px; }").arg(Theme::css(Theme::text()), Theme::css(Theme::withAlpha(Theme::text(), 18))));
     m_image = new NetworkImage({.size = QSize(50, 50),
                                 .radius = 25,
                                 .placeholderIcon = QStringLiteral("person")},

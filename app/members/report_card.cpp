@@ -61,20 +61,20 @@ ReportCard::ReportCard(QWidget *parent)
     column->addWidget(m_suspect);
     m_state = new MemberStateLines(this);
     column->addWidget(m_state);
-    m_reporter = plainLabel(this, QStringLiteral("color: rgba(255,255,255,0.6);"));
+    m_reporter = plainLabel(this, QStringLiteral("color: %1;").arg(Theme::css(Theme::withOpacity(Theme::text(), 0.6))));
     column->addWidget(m_reporter);
 
     m_operations = new QFrame(this);
     m_operations->setObjectName(QStringLiteral("operations"));
     m_operations->setStyleSheet(QStringLiteral(
-        "#operations { background: rgba(0,0,0,0.22); border: 1px solid rgba(255,255,255,0.08);"
-        " border-radius: 10px; }"));
+        "#operations { background: %1; border: 1px solid %2;"
+        " border-radius: 10px; }").arg(Theme::css(Theme::withOpacity(Theme::shade(), 0.22)), Theme::css(Theme::hairline())));
     auto area = new QVBoxLayout(m_operations);
     area->setContentsMargins(10, 8, 10, 8);
     area->setSpacing(6);
     auto heading = plainLabel(m_operations,
-                              QStringLiteral("color: rgba(255,255,255,0.5); font-size: 10px;"
-                                             " font-weight: bold; letter-spacing: 1px;"));
+                              QStringLiteral("color: %1; font-size: 10px;"
+                                             " font-weight: bold; letter-spacing: 1px;").arg(Theme::css(Theme::withOpacity(Theme::text(), 0.5))));
     heading->setText(QStringLiteral("YÖNETİCİ OPERASYON ALANI"));
     area->addWidget(heading);
     auto first = new QHBoxLayout;
@@ -110,22 +110,22 @@ ReportCard::ReportCard(QWidget *parent)
     second->addStretch(1);
     area->addLayout(second);
     auto rules = plainLabel(m_operations,
-                            QStringLiteral("color: rgba(255,255,255,0.4); font-size: 10px;"));
+                            QStringLiteral("color: %1; font-size: 10px;").arg(Theme::css(Theme::withOpacity(Theme::text(), 0.4))));
     rules->setText(SanctionStore::rulesText());
     area->addWidget(rules);
     column->addWidget(m_operations);
 
     auto line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.08);"));
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::hairline())));
     column->addWidget(line);
     m_status = plainLabel(this);
     column->addWidget(m_status);
     m_detail = plainLabel(this,
                           QStringLiteral(
-                              "QLabel { color: rgba(255,255,255,0.85);"
-                              " background: rgba(0,0,0,0.25); border: 1px solid"
-                              " rgba(255,255,255,0.08); border-radius: 8px; padding: 8px; }"));
+                              "QLabel { color: %1;"
+                              " background: %2; border: 1px solid"
+                              " %3; border-radius: 8px; padding: 8px; }").arg(Theme::css(Theme::withOpacity(Theme::text(), 0.85)), Theme::css(Theme::inputFill()), Theme::css(Theme::hairline())));
     m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(m_detail);
     row->addLayout(column, 1);

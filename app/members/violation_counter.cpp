@@ -2,6 +2,7 @@
 
 #include "error_text.h"
 #include "request_store.h"
+#include "theme.h"
 
 namespace veltora::members {
 
@@ -40,10 +41,10 @@ void ViolationCounter::showCount(int count)
 {
     m_count = count;
     setText(QString::number(count) + QStringLiteral(". İHLAL"));
-    const QString background = count >= 3 ? QStringLiteral("rgba(239,68,68,0.28)")
-                                          : QStringLiteral("rgba(255,255,255,0.06)");
-    const QString color = count >= 4 ? QStringLiteral("#EF4444")
-                                     : QStringLiteral("rgba(255,255,255,0.45)");
+    const QString background = count >= 3 ? Theme::css(Theme::withOpacity(Theme::red(), 0.28))
+                                          : Theme::css(Theme::withOpacity(Theme::text(), 0.06));
+    const QString color = count >= 4 ? Theme::css(Theme::red())
+                                     : Theme::css(Theme::withOpacity(Theme::text(), 0.45));
     setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 6px;"
                                  " padding: 3px 8px; font-size: 11px; font-weight: bold; }")
                       .arg(background, color));

@@ -64,14 +64,14 @@ QString quickButtonStyle(const QColor &color)
 
 QString chipStyle(const QColor &color)
 {
-    return QStringLiteral("QPushButton { color: rgba(255,255,255,160); background: %1;"
+    return QStringLiteral("QPushButton { color: %5; background: %1;"
                           " border: 1px solid %2; border-radius: 10px; padding: 8px 12px;"
                           " font-size: 13px; }"
                           " QPushButton:checked { color: %3; background: %4;"
                           " border: 1px solid %3; font-weight: 700; }")
         .arg(Theme::css(Theme::inputFill()),
              Theme::css(Theme::hairline()), Theme::css(color),
-             Theme::css(Theme::withOpacity(color, 0.15)));
+             Theme::css(Theme::withOpacity(color, 0.15)), Theme::css(Theme::withAlpha(Theme::text(), 160)));
 }
 
 } // namespace

@@ -44,7 +44,7 @@ QString requiredError(LabeledField *field)
 
 QString chipStyle()
 {
-    return QStringLiteral("QPushButton { color: rgba(255,255,255,170); background: %1;"
+    return QStringLiteral("QPushButton { color: %5; background: %1;"
                           " border: 1px solid %2; border-radius: 12px; padding: 7px 12px;"
                           " font-weight: 700; }"
                           " QPushButton:checked { color: %3; background: %4;"
@@ -52,7 +52,7 @@ QString chipStyle()
         .arg(Theme::css(Theme::inputFill()),
              Theme::css(Theme::hairline()),
              Theme::css(Theme::cyan()),
-             Theme::css(Theme::withOpacity(Theme::cyan(), 0.15)));
+             Theme::css(Theme::withOpacity(Theme::cyan(), 0.15)), Theme::css(Theme::withAlpha(Theme::text(), 170)));
 }
 
 } // namespace

@@ -66,13 +66,13 @@ QuestionReportsView::QuestionReportsView(const StaffContext &staff, QWidget *par
     m_chips = new FilterChipRow(chips, page, FilterChipRow::Overflow::Scroll);
     for (const ChipLook &look : chipLooks()) {
         m_chips->chip(look.key)->setStyleSheet(
-            QStringLiteral("QPushButton { color: rgba(255,255,255,150); background: #161E31;"
-                           " border: 1px solid rgba(255,255,255,20); border-radius: 14px;"
+            QStringLiteral("QPushButton { color: %3; background: %4;"
+                           " border: 1px solid %5; border-radius: 14px;"
                            " padding: 7px 9px; font-size: 12px; font-weight: 700; }"
                            " QPushButton:checked { color: %1; background: %2;"
                            " border: 1px solid %1; }")
                 .arg(Theme::css(look.color),
-                     Theme::css(Theme::withOpacity(look.color, 0.15))));
+                     Theme::css(Theme::withOpacity(look.color, 0.15)), Theme::css(Theme::withAlpha(Theme::text(), 150)), Theme::css(Theme::surface()), Theme::css(Theme::hairline())));
     }
     m_chips->setCurrent(m_filter);
     connect(m_chips, &FilterChipRow::currentChanged, this, &QuestionReportsView::setFilter);

@@ -23,15 +23,15 @@ QPushButton *actionButton(const QString &text, const QColor &color, bool filled,
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
     const QString fill = filled ? Theme::css(color) : QStringLiteral("transparent");
-    const QString textColor = filled ? QStringLiteral("white") : Theme::css(color);
+    const QString textColor = filled ? Theme::css(Theme::text()) : Theme::css(color);
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2;"
                        " border: 1px solid %3; border-radius: 10px;"
                        " padding: 8px 14px; font-weight: 800;"
                        " font-size: 12px; }"
-                       " QPushButton:disabled { color: rgba(255,255,255,90);"
-                       " background: rgba(255,255,255,15); }")
-            .arg(textColor, fill, Theme::css(Theme::withOpacity(color, 0.5))));
+                       " QPushButton:disabled { color: %4;"
+                       " background: %5; }")
+            .arg(textColor, fill, Theme::css(Theme::withOpacity(color, 0.5)), Theme::css(Theme::withAlpha(Theme::text(), 90)), Theme::css(Theme::withAlpha(Theme::text(), 15))));
     QObject::connect(button, &QPushButton::clicked, parent, [action] {
         if (action)
             action();

@@ -83,9 +83,9 @@ TestListView::TestListView(const QString &viewerRole, app::BoolNotifier *isSavin
         m_wipe->setObjectName(QStringLiteral("wipeAllTests"));
         m_wipe->setCursor(Qt::PointingHandCursor);
         m_wipe->setStyleSheet(QStringLiteral(
-            "QPushButton { color: #EF4444; background: rgba(239,68,68,26);"
-            " border: 1px solid rgba(239,68,68,100); border-radius: 12px; padding: 8px 14px;"
-            " font-size: 12px; font-weight: 800; }"));
+            "QPushButton { color: %1; background: %2;"
+            " border: 1px solid %3; border-radius: 12px; padding: 8px 14px;"
+            " font-size: 12px; font-weight: 800; }").arg(Theme::css(Theme::red()), Theme::css(Theme::withAlpha(Theme::red(), 26)), Theme::css(Theme::withAlpha(Theme::red(), 100))));
         connect(m_wipe, &QPushButton::clicked, this, &TestListView::handleWipeAllTests);
         m_chipRow->addTrailing(m_wipe);
     }

@@ -77,7 +77,7 @@ AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &view
     m_panel = panel;
     panel->setObjectName(QStringLiteral("staffChatPanel"));
     panel->setStyleSheet(QStringLiteral(
-        "#staffChatPanel { border: 1px solid rgba(148,163,184,0.25); border-radius: 16px; }"));
+        "#staffChatPanel { border: 1px solid %1; border-radius: 16px; }").arg(Theme::css(Theme::withOpacity(Theme::slate(), 0.25))));
     auto panelColumn = new QVBoxLayout(panel);
     panelColumn->setContentsMargins(8, 8, 8, 8);
     panelColumn->setSpacing(6);
@@ -144,14 +144,14 @@ QWidget *AdminChatView::buildInputRow()
     m_replyBar = new QFrame(block);
     m_replyBar->setObjectName(QStringLiteral("replyBar"));
     m_replyBar->setStyleSheet(QStringLiteral(
-        "#replyBar { background: rgba(59,130,246,0.12); border-left: 3px solid #3B82F6;"
-        " border-radius: 8px; }"));
+        "#replyBar { background: %1; border-left: 3px solid %2;"
+        " border-radius: 8px; }").arg(Theme::css(Theme::withOpacity(Theme::blue(), 0.12)), Theme::css(Theme::blue())));
     auto replyRow = new QHBoxLayout(m_replyBar);
     replyRow->setContentsMargins(10, 6, 6, 6);
     replyRow->setSpacing(8);
     auto replyIcon = new QLabel(MaterialIcon::glyph(QStringLiteral("reply")), m_replyBar);
     replyIcon->setFont(MaterialIcon::font(18));
-    replyIcon->setStyleSheet(QStringLiteral("color: #3B82F6;"));
+    replyIcon->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::blue())));
     auto replyTexts = new QVBoxLayout;
     replyTexts->setSpacing(2);
     m_replyName = colouredLabel(QString(), Theme::blue().lighter(130), m_replyBar);

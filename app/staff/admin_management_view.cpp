@@ -99,7 +99,7 @@ QPushButton *headingButton(const QString &text, const QString &icon, const QColo
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 12px; padding: 10px 14px; }")
-            .arg(filled ? QStringLiteral("white") : Theme::css(color),
+            .arg(filled ? Theme::css(Theme::text()) : Theme::css(color),
                  Theme::css(filled ? color : Theme::withOpacity(color, 0.1)),
                  Theme::css(filled ? color : Theme::withOpacity(color, 0.4))));
     return button;

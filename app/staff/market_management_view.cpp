@@ -163,11 +163,11 @@ QWidget *MarketManagementView::buildForm()
     auto pickedLine = new QHBoxLayout(m_pickedRow);
     pickedLine->setContentsMargins(0, 0, 0, 0);
     auto tick = plainLabel(QStringLiteral("✔"), m_pickedRow);
-    tick->setStyleSheet(QStringLiteral("color: #22C55E;"));
+    tick->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::grassGreen())));
     auto pickedText = plainLabel(QStringLiteral("Dosya yüklendi, kaydetmeyi bekliyor."),
                                  m_pickedRow);
     pickedText->setWordWrap(true);
-    pickedText->setStyleSheet(QStringLiteral("color: #22C55E;"));
+    pickedText->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::grassGreen())));
     m_forgetPick = new QPushButton(QStringLiteral("İptal"), m_pickedRow);
     connect(m_forgetPick, &QPushButton::clicked, this, &MarketManagementView::forgetPick);
     pickedLine->addWidget(tick);
@@ -232,9 +232,9 @@ QWidget *MarketManagementView::buildPreview()
     // Not wrapped by the label: showPreviewDesc() breaks the text into two lines itself.
     m_previewDesc->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_previewDesc->installEventFilter(this);
-    m_previewDesc->setStyleSheet(QStringLiteral("color: #94A3B8;"));
+    m_previewDesc->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::slate())));
     m_previewPrice = plainLabel(QString(), card);
-    m_previewPrice->setStyleSheet(QStringLiteral("color: #FFC107; font-weight: bold;"));
+    m_previewPrice->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(Theme::css(Theme::gold())));
     texts->addWidget(m_previewName);
     texts->addWidget(m_previewDesc);
     texts->addWidget(m_previewPrice);

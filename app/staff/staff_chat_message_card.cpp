@@ -92,8 +92,8 @@ StaffChatMessageCard::StaffChatMessageCard(const QString &viewerUid, const QStri
     m_quote = new QFrame(m_bubble);
     m_quote->setObjectName(QStringLiteral("chatQuote"));
     m_quote->setStyleSheet(
-        QStringLiteral("#chatQuote { background: rgba(0,0,0,0.25); border: none;"
-                       " border-left: 3px solid #3B82F6; border-radius: 6px; }"));
+        QStringLiteral("#chatQuote { background: %1; border: none;"
+                       " border-left: 3px solid %2; border-radius: 6px; }").arg(Theme::css(Theme::inputFill()), Theme::css(Theme::blue())));
     auto quoteColumn = new QVBoxLayout(m_quote);
     quoteColumn->setContentsMargins(10, 6, 10, 6);
     quoteColumn->setSpacing(2);
@@ -202,12 +202,12 @@ void StaffChatMessageCard::show(const firestore::DocumentSnapshot &message)
     m_row->setStretch(1, m_own ? 1 : 0);
     m_row->setStretch(3, m_own ? 0 : 1);
     m_bubble->setStyleSheet(
-        m_own ? QStringLiteral("#chatBubble { background: #334155; border: 1px solid %1;"
+        m_own ? QStringLiteral("#chatBubble { background: %2; border: 1px solid %1;"
                                " border-radius: 14px; border-bottom-right-radius: 2px; }")
-                    .arg(Theme::css(Theme::withOpacity(Theme::blue(), 0.6)))
-              : QStringLiteral("#chatBubble { background: #161E31; border: 1px solid %1;"
+                    .arg(Theme::css(Theme::withOpacity(Theme::blue(), 0.6)), Theme::css(Theme::steel()))
+              : QStringLiteral("#chatBubble { background: %2; border: 1px solid %1;"
                                " border-radius: 14px; border-bottom-left-radius: 2px; }")
-                    .arg(Theme::css(Theme::hairline())));
+                    .arg(Theme::css(Theme::hairline()), Theme::css(Theme::surface())));
     fitBubble();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "query.h"
+#include "theme.h"
 #include "value.h"
 
 #include <QCoroTask>
@@ -25,8 +26,9 @@ public:
     /// nesting limit.
     static constexpr int kQuoteDepth = 5;
 
-    static inline const QString kHeadManagerColor = QStringLiteral("#F59E0B");
-    static inline const QString kAdminColor = QStringLiteral("#38BDF8");
+    /// The name colours stored with a message, "#RRGGBB".
+    static inline const QString kHeadManagerColor = Theme::amber().name().toUpper();
+    static inline const QString kAdminColor = Theme::sky().name().toUpper();
 
     struct NewMessage
     {

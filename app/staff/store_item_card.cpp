@@ -58,7 +58,7 @@ StoreItemCard::StoreItemCard(QWidget *parent)
     m_name->setFont(bold);
     m_detail = new QLabel(this);
     m_detail->setTextFormat(Qt::PlainText);
-    m_detail->setStyleSheet(QStringLiteral("color: #94A3B8;"));
+    m_detail->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::slate())));
     texts->addWidget(m_name);
     texts->addWidget(m_detail);
     row->addLayout(texts, 1);
