@@ -3,7 +3,6 @@
 #include "theme.h"
 #include "question_form_style.h"
 
-#include <QFontDatabase>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -25,9 +24,7 @@ DailySharePreviewBox::DailySharePreviewBox(const QString &text, QWidget *parent)
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(13);
-    m_label->setFont(mono);
+    m_label->setFont(Theme::monoFont(13));
     QPalette palette = m_label->palette();
     palette.setColor(QPalette::WindowText, Theme::textSecondary());
     m_label->setPalette(palette);

@@ -99,10 +99,7 @@ ScheduleManagementView::ScheduleManagementView(QWidget *parent)
     m_progress = new ProgressRing(Qt::transparent, Theme::blue(), m_body);
     m_textArea = new QPlainTextEdit(m_body);
     m_textArea->setObjectName(QStringLiteral("scheduleText"));
-    QFont mono(QStringLiteral("monospace"));
-    mono.setStyleHint(QFont::Monospace);
-    mono.setPixelSize(13);
-    m_textArea->setFont(mono);
+    m_textArea->setFont(Theme::monoFont(13));
     m_textArea->setPlaceholderText(QStringLiteral("Her satıra bir gün yazın. Konuları virgül "
                                                   "(,) ile ayırın.\nÖrn:\nTemel Kavramlar, "
                                                   "Tarih, Coğrafya\nRasyonel Sayılar, "

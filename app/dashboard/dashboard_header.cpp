@@ -10,7 +10,6 @@
 
 #include "user_role.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -278,10 +277,7 @@ QWidget *DashboardHeader::buildSessionTimer()
     m_sessionTime = new QLabel;
     m_sessionTime->setObjectName(QStringLiteral("headerSessionTime"));
     m_sessionTime->setTextFormat(Qt::PlainText);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(13);
-    mono.setBold(true);
-    m_sessionTime->setFont(mono);
+    m_sessionTime->setFont(Theme::monoFont(13, QFont::Bold));
     row->addWidget(m_sessionIcon);
     row->addWidget(m_sessionTime);
     showSessionTime(app::SessionState::sessionTimeNotifier().value());

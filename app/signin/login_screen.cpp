@@ -34,7 +34,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDebug>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -344,9 +343,7 @@ QWidget *LoginScreen::build2FaForm()
     m_codeField->setAlignment(Qt::AlignCenter);
     m_codeField->setPlaceholderText(QStringLiteral("123456 veya AAAA-5555"));
     m_codeField->setMinimumHeight(56);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(22);
-    mono.setBold(true);
+    QFont mono = Theme::monoFont(22, QFont::Bold);
     mono.setLetterSpacing(QFont::AbsoluteSpacing, 4);
     mono.setCapitalization(QFont::AllUppercase);
     m_codeField->setFont(mono);
@@ -434,7 +431,7 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     auto *codeBox = new QFrame(m_qrStack);
     codeBox->setObjectName(QStringLiteral("qrBox"));
     codeBox->setStyleSheet(QStringLiteral("QFrame#qrBox { background: %1;"
-                                          " border-radius: 16px; }").arg(Theme::css(Theme::text())));
+                                          " border-radius: 16px; }").arg(Theme::css(Theme::qrLight())));
     auto *codeLayout = new QVBoxLayout(codeBox);
     codeLayout->setContentsMargins(kBoxMargin, kBoxMargin, kBoxMargin, kBoxMargin);
     m_qrView = new QrCodeView(codeBox);

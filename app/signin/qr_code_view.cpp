@@ -1,5 +1,7 @@
 #include "qr_code_view.h"
 
+#include "theme.h"
+
 #include <QPainter>
 
 #include <qrcodegen.hpp>
@@ -51,7 +53,7 @@ void QrCodeView::setQuietBorder(int border)
 void QrCodeView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(rect(), Theme::qrLight());
     if (m_modules.isNull())
         return;
     // Nearest-neighbour scaling keeps every module a sharp square.

@@ -9,7 +9,6 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -70,9 +69,7 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
                                          Theme::labelFont(), Theme::textTertiary(), this));
     auto *grid = new QGridLayout;
     grid->setSpacing(10);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(17);
-    mono.setBold(true);
+    const QFont mono = Theme::monoFont(17, QFont::Bold);
     for (int i = 0; i < m_codes.size(); ++i) {
         const QString code = m_codes.at(i).code;
         QFrame *tile = SignInStyle::box(QStringLiteral("codeTile"), Theme::inputFill(),

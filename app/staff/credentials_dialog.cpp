@@ -9,7 +9,6 @@
 #include <QClipboard>
 #include <QDebug>
 #include <QDesktopServices>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -130,10 +129,7 @@ QWidget *CredentialsDialog::row(const QString &label, const QString &value, bool
                                           isCode ? Theme::amber() : Theme::text(),
                                           isCode ? 15 : 13, QFont::Bold, line);
     if (isCode) {
-        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        fixed.setPixelSize(15);
-        fixed.setBold(true);
-        shown->setFont(fixed);
+        shown->setFont(Theme::monoFont(15, QFont::Bold));
     }
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     shown->setObjectName(isCode ? QStringLiteral("codeValue") : QStringLiteral("rowValue"));

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QWidget>
@@ -66,6 +67,14 @@ QFont Theme::bodyFont(int pixelSize, int weight, qreal letterSpacing)
 QFont Theme::labelFont()
 {
     return bodyFont(10, QFont::Bold, 1);
+}
+
+QFont Theme::monoFont(int pixelSize, int weight)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Weight(weight));
+    return font;
 }
 
 void Theme::apply(QApplication &app)

@@ -126,6 +126,8 @@ public:
     static QFont bodyFont(int pixelSize, int weight = QFont::Normal, qreal letterSpacing = 0);
     /// The upper-case label above fields: white at 38 %, size 10, bold, spacing 1.
     static QFont labelFont();
+    /// The system's fixed-width font at a pixel size and weight: codes, times, plain lists.
+    static QFont monoFont(int pixelSize, int weight = QFont::Normal);
 
     /// Fusion style, dark palette with the page background and a small style sheet
     /// for tool tips.
