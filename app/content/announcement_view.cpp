@@ -165,11 +165,10 @@ QWidget *AnnouncementView::buildForm()
         auto chip = new QPushButton(all[i].label, templates);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(
-            QStringLiteral(
-                "QPushButton { color: %1; background: %2;"
-                " border: 1px solid %3; border-radius: 12px; padding: 7px 10px;"
-                " font-weight: 700; text-align: left; }"
-                " QPushButton:hover { background: %4; }")
+            QStringLiteral("QPushButton { color: %1; background: %2;"
+                           " border: 1px solid %3; border-radius: 12px; padding: 7px 10px;"
+                           " font-weight: 700; text-align: left; }"
+                           " QPushButton:hover { background: %4; }")
                 .arg(Theme::css(Theme::text()), Theme::css(Theme::withAlpha(Theme::text(), 12)),
                      Theme::css(Theme::withAlpha(Theme::text(), 30)),
                      Theme::css(Theme::withAlpha(Theme::blue(), 60))));

@@ -68,8 +68,8 @@ BulkVideoImportDialog::BulkVideoImportDialog(QWidget *anchor)
                                           " border: none; border-radius: 12px;"
                                           " padding: 12px 18px; font-weight: 800; }"
                                           " QPushButton:disabled { background: %2; }")
-                               .arg(Theme::css(kRed),
-                                    Theme::css(Theme::withOpacity(kRed, 0.45)), Theme::css(Theme::text())));
+                               .arg(Theme::css(kRed), Theme::css(Theme::withOpacity(kRed, 0.45)),
+                                    Theme::css(Theme::text())));
     connect(m_fetch, &QPushButton::clicked, this, [this] { fetchBulkVideos(); });
     content()->addWidget(m_fetch);
 

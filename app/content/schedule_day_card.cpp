@@ -106,8 +106,8 @@ QString ScheduleDayCard::styleSheet()
     const QString field = QStringLiteral("background: %1; color: %3; border: 1px solid %2;"
                                          " border-radius: 12px; padding: 0 12px;"
                                          " font-size: 14px;")
-                              .arg(Theme::css(Theme::inputFill()),
-                                   Theme::css(Theme::hairline()), Theme::css(Theme::text()));
+                              .arg(Theme::css(Theme::inputFill()), Theme::css(Theme::hairline()),
+                                   Theme::css(Theme::text()));
     return QStringLiteral("QLabel#dayNumber { color: %6; background: %1; border-radius: 10px;"
                           " font-weight: 800; }"
                           " QLineEdit#subjectField { %2 }"
@@ -117,10 +117,10 @@ QString ScheduleDayCard::styleSheet()
                           " font-size: 18px; }"
                           " QPushButton#removeDayButton { background: %5; border: none;"
                           " border-radius: 10px; }")
-        .arg(Theme::css(Theme::blue()), field,
-             Theme::css(Theme::withOpacity(Theme::cyan(), 0.5)),
+        .arg(Theme::css(Theme::blue()), field, Theme::css(Theme::withOpacity(Theme::cyan(), 0.5)),
              Theme::css(Theme::withOpacity(Theme::blue(), 0.12)),
-             Theme::css(Theme::withOpacity(Theme::red(), 0.12)), Theme::css(Theme::text()), Theme::css(Theme::text()));
+             Theme::css(Theme::withOpacity(Theme::red(), 0.12)), Theme::css(Theme::text()),
+             Theme::css(Theme::text()));
 }
 
 QString ScheduleDayCard::numberText() const

@@ -34,8 +34,8 @@ void paintButton(QPushButton *button, const QColor &color)
                                          " border: none; border-radius: 12px;"
                                          " padding: 0 18px; font-weight: 800; }"
                                          " QPushButton:disabled { background: %2; }")
-                              .arg(Theme::css(color),
-                                   Theme::css(Theme::withOpacity(color, 0.4)), Theme::css(Theme::text())));
+                              .arg(Theme::css(color), Theme::css(Theme::withOpacity(color, 0.4)),
+                                   Theme::css(Theme::text())));
 }
 
 QPushButton *actionButton(const QString &text, const QColor &color, QWidget *parent)

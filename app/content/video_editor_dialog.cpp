@@ -159,8 +159,8 @@ void VideoEditorDialog::buildForm()
                                           " border: none; border-radius: 12px;"
                                           " padding: 12px 18px; font-weight: 800; }"
                                           " QPushButton:disabled { background: %2; }")
-                               .arg(Theme::css(kRed),
-                                    Theme::css(Theme::withOpacity(kRed, 0.45)), Theme::css(Theme::text())));
+                               .arg(Theme::css(kRed), Theme::css(Theme::withOpacity(kRed, 0.45)),
+                                    Theme::css(Theme::text())));
     connect(m_fetch, &QPushButton::clicked, this, [this] { fetchDataFromUrl(); });
     linkRow->addWidget(m_fetch, 0, Qt::AlignBottom);
     column->addLayout(linkRow);

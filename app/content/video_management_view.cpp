@@ -54,11 +54,10 @@ QPushButton *headerButton(const QString &text, const QString &icon, const QColor
         QStringLiteral("QPushButton { color: %1; background: %2; border: %3;"
                        " border-radius: 12px; padding: 10px 16px; font-weight: 800; }")
             .arg(Theme::css(filled ? Theme::text() : color),
-                 filled ? Theme::css(color)
-                        : Theme::css(Theme::withOpacity(color, 0.10)),
-                 filled ? QStringLiteral("none")
-                        : QStringLiteral("1px solid ")
-                              + Theme::css(Theme::withOpacity(color, 0.45))));
+                 filled ? Theme::css(color) : Theme::css(Theme::withOpacity(color, 0.10)),
+                 filled
+                     ? QStringLiteral("none")
+                     : QStringLiteral("1px solid ") + Theme::css(Theme::withOpacity(color, 0.45))));
     return button;
 }
 
@@ -67,17 +66,16 @@ QPushButton *subjectChipButton(const QString &label, QWidget *parent)
     auto chip = new QPushButton(label, parent);
     chip->setCheckable(true);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(QStringLiteral(
-                            "QPushButton { color: %1; background: %2;"
-                            " border: 1px solid %3; border-radius: 14px; padding: 6px 14px;"
-                            " font-weight: 700; }"
-                            " QPushButton:checked { color: %4; background: %5;"
-                            " border-color: %6; }")
-                            .arg(Theme::css(Theme::withAlpha(Theme::text(), 180)),
-                                 Theme::css(Theme::withAlpha(Theme::text(), 12)),
-                                 Theme::css(Theme::withAlpha(Theme::text(), 30)),
-                                 Theme::css(Theme::text()),
-                                 Theme::css(Theme::withAlpha(kRed, 200)), Theme::css(kRed)));
+    chip->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2;"
+                       " border: 1px solid %3; border-radius: 14px; padding: 6px 14px;"
+                       " font-weight: 700; }"
+                       " QPushButton:checked { color: %4; background: %5;"
+                       " border-color: %6; }")
+            .arg(Theme::css(Theme::withAlpha(Theme::text(), 180)),
+                 Theme::css(Theme::withAlpha(Theme::text(), 12)),
+                 Theme::css(Theme::withAlpha(Theme::text(), 30)), Theme::css(Theme::text()),
+                 Theme::css(Theme::withAlpha(kRed, 200)), Theme::css(kRed)));
     return chip;
 }
 

@@ -60,11 +60,12 @@ QLabel *logo(int size)
     } else {
         label->setText(MaterialIcon::glyph(QStringLiteral("school")));
         label->setFont(MaterialIcon::font(size * 2 / 3));
-        label->setStyleSheet(QStringLiteral("color: %4; border-radius: %1px;"
-                                            " background: qlineargradient(x1:0, y1:0, x2:1,"
-                                            " y2:1, stop:0 %2, stop:1 %3);")
-                                 .arg(size / 2)
-                                 .arg(Theme::indigo().name(), Theme::purple().name(), Theme::css(Theme::text())));
+        label->setStyleSheet(
+            QStringLiteral("color: %4; border-radius: %1px;"
+                           " background: qlineargradient(x1:0, y1:0, x2:1,"
+                           " y2:1, stop:0 %2, stop:1 %3);")
+                .arg(size / 2)
+                .arg(Theme::indigo().name(), Theme::purple().name(), Theme::css(Theme::text())));
     }
     return label;
 }

@@ -59,11 +59,9 @@ TypeLook lookOf(GuncellemeDialog::ChangeType type)
     case T::Hiz:
         return {QStringLiteral("PERFORMANS"), QStringLiteral("bolt"), Theme::amber()};
     case T::Iyilestirme:
-        return {QStringLiteral("İYİLEŞTİRME"), QStringLiteral("auto_fix_high"),
-                Theme::sky()};
+        return {QStringLiteral("İYİLEŞTİRME"), QStringLiteral("auto_fix_high"), Theme::sky()};
     case T::Duzeltme:
-        return {QStringLiteral("DÜZELTME"), QStringLiteral("check_circle_outline"),
-                Theme::pink()};
+        return {QStringLiteral("DÜZELTME"), QStringLiteral("check_circle_outline"), Theme::pink()};
     }
     return {};
 }
@@ -142,8 +140,10 @@ QWidget *GuncellemeDialog::buildHeader()
         label(QStringLiteral("Veltora"), Theme::headingFont(22, QFont::Black), Theme::text()));
     auto *tag = label(QStringLiteral("Sürüm Notları"), Theme::bodyFont(10, QFont::Bold),
                       Theme::indigo());
-    tag->setStyleSheet(QStringLiteral("color: %1; background: %2;"
-                                      " border-radius: 6px; padding: 2px 8px;").arg(Theme::css(Theme::lavender()), Theme::css(Theme::withAlpha(Theme::indigo(), 40))));
+    tag->setStyleSheet(
+        QStringLiteral("color: %1; background: %2;"
+                       " border-radius: 6px; padding: 2px 8px;")
+            .arg(Theme::css(Theme::lavender()), Theme::css(Theme::withAlpha(Theme::indigo(), 40))));
     nameRow->addWidget(tag);
     nameRow->addStretch(1);
     texts->addLayout(nameRow);
@@ -173,9 +173,8 @@ QWidget *GuncellemeDialog::buildVersionCard(const VersionBlock &block)
         QStringLiteral("#versionCard { background: %1; border: 1px solid %2;"
                        " border-radius: 18px; }")
             .arg(Theme::css(block.current ? Theme::withOpacity(accent, 0.08)
-                                                 : Theme::withOpacity(Theme::text(), 0.02)),
-                 Theme::css(block.current ? Theme::withOpacity(accent, 0.55)
-                                                 : Theme::hairline())));
+                                          : Theme::withOpacity(Theme::text(), 0.02)),
+                 Theme::css(block.current ? Theme::withOpacity(accent, 0.55) : Theme::hairline())));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(10);

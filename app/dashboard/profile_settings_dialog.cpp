@@ -181,7 +181,8 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
     account->setObjectName(QStringLiteral("profileAccountBox"));
     account->setAttribute(Qt::WA_StyledBackground);
     account->setStyleSheet(QStringLiteral("#profileAccountBox { background: %1;"
-                                          " border-radius: 14px; }").arg(Theme::css(Theme::inputFill())));
+                                          " border-radius: 14px; }")
+                               .arg(Theme::css(Theme::inputFill())));
     auto *accountRow = new QHBoxLayout(account);
     accountRow->setContentsMargins(16, 12, 16, 12);
     auto *mail = new QVBoxLayout;
@@ -211,7 +212,9 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
     m_name->setPlaceholderText(QStringLiteral("Adınızı ve soyadınızı girin..."));
     m_name->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2;"
                                          " border: 1px solid %3;"
-                                         " border-radius: 12px; padding: 10px; }").arg(Theme::css(Theme::text()), Theme::css(Theme::inputFill()), Theme::css(Theme::hairline())));
+                                         " border-radius: 12px; padding: 10px; }")
+                              .arg(Theme::css(Theme::text()), Theme::css(Theme::inputFill()),
+                                   Theme::css(Theme::hairline())));
     body()->addWidget(m_name);
 
     auto *codesHead = new QHBoxLayout;
@@ -241,7 +244,8 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
     cancel->setObjectName(QStringLiteral("profileCancel"));
     cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1;"
                                          " background: transparent; border: none;"
-                                         " font-weight: bold; padding: 8px 16px; }").arg(Theme::css(Theme::withAlpha(Theme::text(), 150))));
+                                         " font-weight: bold; padding: 8px 16px; }")
+                              .arg(Theme::css(Theme::withAlpha(Theme::text(), 150))));
     connect(cancel, &QPushButton::clicked, this, &ModalSheet::dismiss);
     auto *saveButton = button(QStringLiteral("DEĞİŞİKLİKLERİ KAYDET"), Theme::indigo(), true);
     saveButton->setObjectName(QStringLiteral("profileSave"));
@@ -328,8 +332,9 @@ void ProfileSettingsDialog::showCodes()
         QFont f = mono;
         f.setStrikeOut(used);
         codeLabel->setFont(f);
-        codeLabel->setStyleSheet(used ? QStringLiteral("color: %1;").arg(Theme::css(Theme::withAlpha(Theme::text(), 90)))
-                                      : QStringLiteral("color: %1;").arg(Theme::css(Theme::text())));
+        codeLabel->setStyleSheet(
+            used ? QStringLiteral("color: %1;").arg(Theme::css(Theme::withAlpha(Theme::text(), 90)))
+                 : QStringLiteral("color: %1;").arg(Theme::css(Theme::text())));
         row->addWidget(codeLabel, 1);
         if (used) {
             row->addWidget(text(QStringLiteral("KULLANILDI"), Theme::bodyFont(9, QFont::Black),

@@ -49,15 +49,18 @@ ChatManagementView::ChatManagementView(const QString &staffUid, QWidget *parent)
     m_clear = new QPushButton(QStringLiteral("SOHBETİ TEMİZLE (SON 50)"), this);
     m_clear->setIcon(MaterialIcon::icon(QStringLiteral("delete_sweep"), kRed, 18));
     m_clear->setCursor(Qt::PointingHandCursor);
-    m_clear->setStyleSheet(QStringLiteral(
-        "QPushButton { color: %1; background: %2;"
-        " border: 1px solid %3; border-radius: 10px; padding: 8px 10px;"
-        " font-weight: bold; }").arg(Theme::css(Theme::red()), Theme::css(Theme::withOpacity(Theme::red(), 0.12)), Theme::css(Theme::withOpacity(Theme::red(), 0.4))));
+    m_clear->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2;"
+                       " border: 1px solid %3; border-radius: 10px; padding: 8px 10px;"
+                       " font-weight: bold; }")
+            .arg(Theme::css(Theme::red()), Theme::css(Theme::withOpacity(Theme::red(), 0.12)),
+                 Theme::css(Theme::withOpacity(Theme::red(), 0.4))));
     m_slowMode = new QPushButton(this);
     m_slowMode->setCursor(Qt::PointingHandCursor);
     m_slowMode->setStyleSheet(
         QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px;"
-                       " padding: 6px 8px; font-weight: bold; }").arg(Theme::css(Theme::withOpacity(Theme::slate(), 0.4))));
+                       " padding: 6px 8px; font-weight: bold; }")
+            .arg(Theme::css(Theme::withOpacity(Theme::slate(), 0.4))));
     tools->addWidget(m_clear);
     tools->addWidget(m_slowMode);
     tools->addStretch(1);
@@ -65,8 +68,8 @@ ChatManagementView::ChatManagementView(const QString &staffUid, QWidget *parent)
 
     auto panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("chatPanel"));
-    panel->setStyleSheet(QStringLiteral(
-        "#chatPanel { border: 1px solid %1; border-radius: 16px; }").arg(Theme::css(Theme::withOpacity(Theme::slate(), 0.25))));
+    panel->setStyleSheet(QStringLiteral("#chatPanel { border: 1px solid %1; border-radius: 16px; }")
+                             .arg(Theme::css(Theme::withOpacity(Theme::slate(), 0.25))));
     auto panelColumn = new QVBoxLayout(panel);
     panelColumn->setContentsMargins(8, 8, 8, 8);
 

@@ -53,8 +53,10 @@ CollaborationCard::CollaborationCard(QWidget *parent)
         label->setWordWrap(true);
         column->addWidget(label);
     }
-    m_title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(Theme::css(Theme::text())));
-    m_detail->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::withOpacity(Theme::text(), 0.65))));
+    m_title->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold;").arg(Theme::css(Theme::text())));
+    m_detail->setStyleSheet(
+        QStringLiteral("color: %1;").arg(Theme::css(Theme::withOpacity(Theme::text(), 0.65))));
     row->addLayout(column, 1);
     m_approve = roundButton(QStringLiteral("check_circle"), Theme::green(),
                             QStringLiteral("Onayla"), this);

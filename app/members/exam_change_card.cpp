@@ -30,14 +30,17 @@ QFrame *examBox(const QString &caption, QLabel **value, QWidget *parent)
     auto box = new QFrame(parent);
     box->setObjectName(QStringLiteral("examBox"));
     box->setStyleSheet(QStringLiteral("#examBox { background: %1; border: 1px"
-                                      " solid %2; border-radius: 10px; }").arg(Theme::css(Theme::inputFill()), Theme::css(Theme::hairline())));
+                                      " solid %2; border-radius: 10px; }")
+                           .arg(Theme::css(Theme::inputFill()), Theme::css(Theme::hairline())));
     auto column = new QVBoxLayout(box);
     column->setContentsMargins(12, 8, 12, 8);
     column->setSpacing(2);
     column->addWidget(plainLabel(box, QStringLiteral("color: %1;"
-                                                     " font-size: 10px; font-weight: bold;").arg(Theme::css(Theme::withOpacity(Theme::text(), 0.5)))));
+                                                     " font-size: 10px; font-weight: bold;")
+                                          .arg(Theme::css(Theme::withOpacity(Theme::text(), 0.5)))));
     static_cast<QLabel *>(column->itemAt(0)->widget())->setText(caption);
-    *value = plainLabel(box, QStringLiteral("color: %1; font-weight: bold;").arg(Theme::css(Theme::text())));
+    *value = plainLabel(box, QStringLiteral("color: %1; font-weight: bold;")
+                                 .arg(Theme::css(Theme::text())));
     column->addWidget(*value);
     return box;
 }
@@ -49,13 +52,15 @@ QPushButton *actionButton(const QString &text, const QColor &color, bool filled,
     const QString rgb
         = QStringLiteral("%1,%2,%3").arg(color.red()).arg(color.green()).arg(color.blue());
     button->setStyleSheet(
-        QStringLiteral(
-            "QPushButton { color: %1; background: %2; border: 1px solid rgba(%3,0.6);"
-            " border-radius: 8px; padding: 6px 14px; font-weight: bold; }"
-            "QPushButton:disabled { color: %4;"
-            " background: %5; border-color: %6; }")
+        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid rgba(%3,0.6);"
+                       " border-radius: 8px; padding: 6px 14px; font-weight: bold; }"
+                       "QPushButton:disabled { color: %4;"
+                       " background: %5; border-color: %6; }")
             .arg(filled ? Theme::css(Theme::text()) : color.name(),
-                 filled ? color.name() : QStringLiteral("transparent"), rgb, Theme::css(Theme::withOpacity(Theme::text(), 0.35)), Theme::css(Theme::withOpacity(Theme::text(), 0.05)), Theme::css(Theme::withOpacity(Theme::text(), 0.1))));
+                 filled ? color.name() : QStringLiteral("transparent"), rgb,
+                 Theme::css(Theme::withOpacity(Theme::text(), 0.35)),
+                 Theme::css(Theme::withOpacity(Theme::text(), 0.05)),
+                 Theme::css(Theme::withOpacity(Theme::text(), 0.1))));
     return button;
 }
 
@@ -79,7 +84,8 @@ ExamChangeCard::ExamChangeCard(QWidget *parent)
     heading->setFont(Theme::headingFont(14, QFont::Bold, 0.5));
     heading->setText(QStringLiteral("HEDEF SINAV DEĞİŞİKLİĞİ TALEBİ"));
     titles->addWidget(heading);
-    m_student = plainLabel(this, QStringLiteral("color: %1;").arg(Theme::css(Theme::withOpacity(Theme::text(), 0.75))));
+    m_student = plainLabel(this, QStringLiteral("color: %1;")
+                                     .arg(Theme::css(Theme::withOpacity(Theme::text(), 0.75))));
     titles->addWidget(m_student);
     top->addLayout(titles, 1);
     m_chip = new QLabel(this);
@@ -102,18 +108,23 @@ ExamChangeCard::ExamChangeCard(QWidget *parent)
     m_noteBox->setObjectName(QStringLiteral("noteBox"));
     m_noteBox->setStyleSheet(
         QStringLiteral("#noteBox { background: %1; border: 1px"
-                       " solid %2; border-radius: 8px; }").arg(Theme::css(Theme::inputFill()), Theme::css(Theme::hairline())));
+                       " solid %2; border-radius: 8px; }")
+            .arg(Theme::css(Theme::inputFill()), Theme::css(Theme::hairline())));
     auto note = new QVBoxLayout(m_noteBox);
     note->setContentsMargins(10, 8, 10, 8);
-    auto noteCaption = plainLabel(m_noteBox, QStringLiteral("color: %1;"
-                                                            " font-size: 11px;").arg(Theme::css(Theme::withOpacity(Theme::text(), 0.5))));
+    auto noteCaption = plainLabel(m_noteBox,
+                                  QStringLiteral("color: %1;"
+                                                 " font-size: 11px;")
+                                      .arg(Theme::css(Theme::withOpacity(Theme::text(), 0.5))));
     noteCaption->setText(QStringLiteral("Öğrencinin Açıklaması / Notu:"));
     note->addWidget(noteCaption);
-    m_note = plainLabel(m_noteBox, QStringLiteral("color: %1;").arg(Theme::css(Theme::withOpacity(Theme::text(), 0.85))));
+    m_note = plainLabel(m_noteBox, QStringLiteral("color: %1;")
+                                       .arg(Theme::css(Theme::withOpacity(Theme::text(), 0.85))));
     note->addWidget(m_note);
     column->addWidget(m_noteBox);
 
-    auto info = plainLabel(this, QStringLiteral("color: %1; font-size: 11px;").arg(Theme::css(Theme::withOpacity(Theme::text(), 0.45))));
+    auto info = plainLabel(this, QStringLiteral("color: %1; font-size: 11px;")
+                                     .arg(Theme::css(Theme::withOpacity(Theme::text(), 0.45))));
     info->setText(QStringLiteral(
         "ℹ️ Onaylandığında öğrencinin ders programı ve hedefi yeni sınava "
         "göre güncellenir ve bildirim gönderilir."));
@@ -123,7 +134,8 @@ ExamChangeCard::ExamChangeCard(QWidget *parent)
     auto actions = new QHBoxLayout(m_actions);
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(8);
-    m_noExam = plainLabel(m_actions, QStringLiteral("color: %1; font-size: 11px;").arg(Theme::css(Theme::orange())));
+    m_noExam = plainLabel(m_actions, QStringLiteral("color: %1; font-size: 11px;")
+                                         .arg(Theme::css(Theme::orange())));
     m_noExam->setText(kNoExamTip);
     actions->addWidget(m_noExam, 1);
     actions->addStretch(1);

@@ -24,9 +24,11 @@ HistoryRow::HistoryRow(QWidget *parent)
     m_text = new QLabel(this);
     for (QLabel *label : {m_kind, m_time, m_text})
         label->setTextFormat(Qt::PlainText);
-    m_time->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(Theme::css(Theme::withOpacity(Theme::text(), 0.45))));
+    m_time->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;")
+                              .arg(Theme::css(Theme::withOpacity(Theme::text(), 0.45))));
     m_text->setWordWrap(true);
-    m_text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::withOpacity(Theme::text(), 0.8))));
+    m_text->setStyleSheet(
+        QStringLiteral("color: %1;").arg(Theme::css(Theme::withOpacity(Theme::text(), 0.8))));
     top->addWidget(m_kind);
     top->addStretch(1);
     top->addWidget(m_time);

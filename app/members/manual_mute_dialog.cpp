@@ -35,11 +35,13 @@ ManualMuteDialog::ManualMuteDialog(QWidget *anchor)
     m_cancel = new QPushButton(QStringLiteral("İPTAL"), surface());
     m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1;"
                                            " background: transparent; border: none;"
-                                           " padding: 8px 14px; font-weight: bold; }").arg(Theme::css(Theme::textSecondary())));
+                                           " padding: 8px 14px; font-weight: bold; }")
+                                .arg(Theme::css(Theme::textSecondary())));
     m_apply = new QPushButton(QStringLiteral("UYGULA"), surface());
     m_apply->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2;"
                                           " border: none; border-radius: 8px;"
-                                          " padding: 8px 18px; font-weight: bold; }").arg(Theme::css(Theme::text()), Theme::css(Theme::blue())));
+                                          " padding: 8px 18px; font-weight: bold; }")
+                               .arg(Theme::css(Theme::text()), Theme::css(Theme::blue())));
     for (QPushButton *button : {m_cancel, m_apply}) {
         button->setCursor(Qt::PointingHandCursor);
         buttons->addWidget(button);

@@ -191,7 +191,8 @@ QWidget *MemberDialog::buildSummary(bool headManager)
     addAction(grid, QStringLiteral("Unvan/Çerçeve"), Theme::purple(),
               choose(Action::Cosmetics));
     if (headManager)
-        addAction(grid, QStringLiteral("Premium Ver"), Theme::ultraviolet(), choose(Action::Premium));
+        addAction(grid, QStringLiteral("Premium Ver"), Theme::ultraviolet(),
+                  choose(Action::Premium));
     const QString banLabel = m_member.isBanned ? QStringLiteral("Yasağı Kaldır")
                                                : QStringLiteral("Banla");
     addAction(grid, banLabel, m_member.isBanned ? Theme::green() : Theme::red(),
@@ -237,7 +238,8 @@ QWidget *MemberDialog::buildPomodoros()
     list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; color: %1;"
                                        " font-size: 13px; }"
                                        " QListWidget::item { padding: 8px 4px;"
-                                       " border-bottom: 1px solid %2; }").arg(Theme::css(Theme::text()), Theme::css(Theme::hairline())));
+                                       " border-bottom: 1px solid %2; }")
+                            .arg(Theme::css(Theme::text()), Theme::css(Theme::hairline())));
     const QIcon check = MaterialIcon::icon(QStringLiteral("check"), Theme::green(), 18);
     const QList<PomodoroRecord> records = PomodoroRecord::newestFirst(m_member.pomodoros,
                                                                       QDateTime::currentDateTime());

@@ -49,9 +49,9 @@ QPushButton *MemberStyle::button(const QString &text, const QColor &colour, bool
                        " font-size: 12px; }"
                        " QPushButton:hover { background: %4; }"
                        " QPushButton:disabled { color: %5; }")
-            .arg(Theme::css(colour), fill,
-                 Theme::css(Theme::withOpacity(colour, 0.5)),
-                 Theme::css(Theme::withOpacity(colour, 0.28)), Theme::css(Theme::withAlpha(Theme::text(), 90))));
+            .arg(Theme::css(colour), fill, Theme::css(Theme::withOpacity(colour, 0.5)),
+                 Theme::css(Theme::withOpacity(colour, 0.28)),
+                 Theme::css(Theme::withAlpha(Theme::text(), 90))));
     return button;
 }
 

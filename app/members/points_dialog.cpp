@@ -30,13 +30,13 @@ PointsDialog::PointsDialog(QWidget *anchor, const QString &uid, qint64 points)
         QStringLiteral("REİS BİLGİ: Kullanıcıya hediye puan yüklemek veya ödülünü geri almak "
                        "için kullanılır. 100 VP yaklaşık 1 çerçeve maliyetindedir."),
         surface()));
-    content()->addWidget(MemberStyle::label(QStringLiteral("%1 VP").arg(points), Theme::gold(),
-                                            22, QFont::ExtraBold, surface()));
+    content()->addWidget(MemberStyle::label(QStringLiteral("%1 VP").arg(points), Theme::gold(), 22,
+                                            QFont::ExtraBold, surface()));
     content()->addWidget(MemberStyle::heading(QStringLiteral("HIZLI EKLE"), surface()));
     auto quick = new QHBoxLayout;
     quick->setSpacing(8);
-    const QList<QColor> colours = {Theme::blue(), Theme::deepIndigo(),
-                                   Theme::magenta(), Theme::gold()};
+    const QList<QColor> colours = {Theme::blue(), Theme::deepIndigo(), Theme::magenta(),
+                                   Theme::gold()};
     for (int i = 0; i < MemberRewards::quickAmounts().size(); ++i) {
         const int amount = MemberRewards::quickAmounts().at(i);
         QPushButton *button = MemberStyle::button(QStringLiteral("+%1").arg(amount), colours.at(i),

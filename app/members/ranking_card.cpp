@@ -35,8 +35,10 @@ RankingCard::RankingCard(QWidget *parent)
     m_mark = new QLabel(picture);
     m_mark->setAlignment(Qt::AlignCenter);
     m_mark->setTextFormat(Qt::PlainText);
-    m_mark->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
-                                         " border-radius: 25px; }").arg(Theme::css(Theme::text()), Theme::css(Theme::withAlpha(Theme::text(), 18))));
+    m_mark->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2;"
+                       " border-radius: 25px; }")
+            .arg(Theme::css(Theme::text()), Theme::css(Theme::withAlpha(Theme::text(), 18))));
     m_image = new NetworkImage({.size = QSize(50, 50),
                                 .radius = 25,
                                 .placeholderIcon = QStringLiteral("person")},
@@ -66,8 +68,7 @@ RankingCard::RankingCard(QWidget *parent)
 
     auto figures = new QHBoxLayout;
     figures->setSpacing(14);
-    const QColor colours[] = {Theme::textSecondary(), Theme::brightBlue(),
-                              Theme::gold()};
+    const QColor colours[] = {Theme::textSecondary(), Theme::brightBlue(), Theme::gold()};
     for (const QColor &colour : colours) {
         QLabel *figure = MemberStyle::label({}, colour, 12, QFont::DemiBold, this);
         m_figures.append(figure);

@@ -57,24 +57,28 @@ ReportCard::ReportCard(QWidget *parent)
     m_title = plainLabel(this);
     m_title->setFont(Theme::headingFont(14, QFont::Bold, 0.5));
     column->addWidget(m_title);
-    m_suspect = plainLabel(this, QStringLiteral("color: %1; font-weight: bold;").arg(Theme::css(Theme::text())));
+    m_suspect = plainLabel(this, QStringLiteral("color: %1; font-weight: bold;")
+                                     .arg(Theme::css(Theme::text())));
     column->addWidget(m_suspect);
     m_state = new MemberStateLines(this);
     column->addWidget(m_state);
-    m_reporter = plainLabel(this, QStringLiteral("color: %1;").arg(Theme::css(Theme::withOpacity(Theme::text(), 0.6))));
+    m_reporter = plainLabel(this, QStringLiteral("color: %1;")
+                                      .arg(Theme::css(Theme::withOpacity(Theme::text(), 0.6))));
     column->addWidget(m_reporter);
 
     m_operations = new QFrame(this);
     m_operations->setObjectName(QStringLiteral("operations"));
-    m_operations->setStyleSheet(QStringLiteral(
-        "#operations { background: %1; border: 1px solid %2;"
-        " border-radius: 10px; }").arg(Theme::css(Theme::withOpacity(Theme::shade(), 0.22)), Theme::css(Theme::hairline())));
+    m_operations->setStyleSheet(QStringLiteral("#operations { background: %1; border: 1px solid %2;"
+                                               " border-radius: 10px; }")
+                                    .arg(Theme::css(Theme::withOpacity(Theme::shade(), 0.22)),
+                                         Theme::css(Theme::hairline())));
     auto area = new QVBoxLayout(m_operations);
     area->setContentsMargins(10, 8, 10, 8);
     area->setSpacing(6);
     auto heading = plainLabel(m_operations,
                               QStringLiteral("color: %1; font-size: 10px;"
-                                             " font-weight: bold; letter-spacing: 1px;").arg(Theme::css(Theme::withOpacity(Theme::text(), 0.5))));
+                                             " font-weight: bold; letter-spacing: 1px;")
+                                  .arg(Theme::css(Theme::withOpacity(Theme::text(), 0.5))));
     heading->setText(QStringLiteral("YÖNETİCİ OPERASYON ALANI"));
     area->addWidget(heading);
     auto first = new QHBoxLayout;
@@ -110,7 +114,8 @@ ReportCard::ReportCard(QWidget *parent)
     second->addStretch(1);
     area->addLayout(second);
     auto rules = plainLabel(m_operations,
-                            QStringLiteral("color: %1; font-size: 10px;").arg(Theme::css(Theme::withOpacity(Theme::text(), 0.4))));
+                            QStringLiteral("color: %1; font-size: 10px;")
+                                .arg(Theme::css(Theme::withOpacity(Theme::text(), 0.4))));
     rules->setText(SanctionStore::rulesText());
     area->addWidget(rules);
     column->addWidget(m_operations);
@@ -122,10 +127,11 @@ ReportCard::ReportCard(QWidget *parent)
     m_status = plainLabel(this);
     column->addWidget(m_status);
     m_detail = plainLabel(this,
-                          QStringLiteral(
-                              "QLabel { color: %1;"
-                              " background: %2; border: 1px solid"
-                              " %3; border-radius: 8px; padding: 8px; }").arg(Theme::css(Theme::withOpacity(Theme::text(), 0.85)), Theme::css(Theme::inputFill()), Theme::css(Theme::hairline())));
+                          QStringLiteral("QLabel { color: %1;"
+                                         " background: %2; border: 1px solid"
+                                         " %3; border-radius: 8px; padding: 8px; }")
+                              .arg(Theme::css(Theme::withOpacity(Theme::text(), 0.85)),
+                                   Theme::css(Theme::inputFill()), Theme::css(Theme::hairline())));
     m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(m_detail);
     row->addLayout(column, 1);

@@ -132,7 +132,8 @@ ReportsManagementView::ReportsManagementView(QWidget *parent)
         error->setTextFormat(Qt::PlainText);
         error->setWordWrap(true);
         error->setAlignment(Qt::AlignCenter);
-        error->setStyleSheet(QStringLiteral("color: %1; padding: 24px;").arg(Theme::css(Theme::red())));
+        error->setStyleSheet(
+            QStringLiteral("color: %1; padding: 24px;").arg(Theme::css(Theme::red())));
         stack->addWidget(list);
         stack->addWidget(error);
         connect(model, &LiveListModel::stateChanged, this,

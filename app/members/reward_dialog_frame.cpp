@@ -37,8 +37,8 @@ QPushButton *RewardDialogFrame::addButtonBeforeSubmit(EditDialog *dialog, const 
                                          " border: none; border-radius: 10px;"
                                          " padding: 10px 18px; font-weight: 800; }"
                                          " QPushButton:disabled { background: %2; }")
-                              .arg(Theme::css(colour),
-                                   Theme::css(Theme::withOpacity(colour, 0.45)), Theme::css(Theme::text())));
+                              .arg(Theme::css(colour), Theme::css(Theme::withOpacity(colour, 0.45)),
+                                   Theme::css(Theme::text())));
     if (QBoxLayout *row = rowOf(dialog->body(), dialog->submitButton()))
         row->insertWidget(row->indexOf(dialog->submitButton()), button);
     else

@@ -121,8 +121,8 @@ SummaryView::SummaryView(std::function<void(const QString &)> onModuleSelected,
         {QStringLiteral("TOPLAM ÜYE"), QStringLiteral("groups"), kBlue, kUsersModule},
         {QStringLiteral("BEKLEYEN DUYURU"), QStringLiteral("campaign"), kOrange,
          kAnnouncementsModule},
-        {QStringLiteral("BEKLEYEN RAPOR & TALEP"), QStringLiteral("report"),
-         Theme::red(), kRequestsModule},
+        {QStringLiteral("BEKLEYEN RAPOR & TALEP"), QStringLiteral("report"), Theme::red(),
+         kRequestsModule},
         {QStringLiteral("ÖĞRETMEN ADAYI"), QStringLiteral("school"), kPurple, kRequestsModule},
     };
     for (const auto &tile : tiles) {

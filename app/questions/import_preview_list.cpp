@@ -27,7 +27,7 @@ constexpr int kRadius = 16;
 
 QColor teal()
 {
-    return Theme::teal(); 
+    return Theme::teal();
 }
 
 QFont questionFont()

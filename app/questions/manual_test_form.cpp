@@ -45,7 +45,8 @@ QString radioStyle()
                "QRadioButton::indicator:checked { border-color: %1; background:"
                " qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5,"
                " stop: 0 %1, stop: 0.55 %1, stop: 0.6 transparent, stop: 1 transparent); }")
-        .arg(Theme::green().name(), Theme::css(Theme::text()), Theme::css(Theme::text()), Theme::css(Theme::withAlpha(Theme::text(), 170)));
+        .arg(Theme::green().name(), Theme::css(Theme::text()), Theme::css(Theme::text()),
+             Theme::css(Theme::withAlpha(Theme::text(), 170)));
 }
 
 } // namespace

@@ -69,9 +69,9 @@ QString chipStyle(const QColor &color)
                           " font-size: 13px; }"
                           " QPushButton:checked { color: %3; background: %4;"
                           " border: 1px solid %3; font-weight: 700; }")
-        .arg(Theme::css(Theme::inputFill()),
-             Theme::css(Theme::hairline()), Theme::css(color),
-             Theme::css(Theme::withOpacity(color, 0.15)), Theme::css(Theme::withAlpha(Theme::text(), 160)));
+        .arg(Theme::css(Theme::inputFill()), Theme::css(Theme::hairline()), Theme::css(color),
+             Theme::css(Theme::withOpacity(color, 0.15)),
+             Theme::css(Theme::withAlpha(Theme::text(), 160)));
 }
 
 } // namespace

@@ -43,7 +43,8 @@ OptionChoiceRows::OptionChoiceRows(const Params &params, QWidget *parent)
         field->setPlaceholderText(params.hint.arg(letter));
         field->setFrame(false);
         field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1;"
-                                            " border: none; font-size: 14px; padding: 6px; }").arg(Theme::css(Theme::text())));
+                                            " border: none; font-size: 14px; padding: 6px; }")
+                                 .arg(Theme::css(Theme::text())));
         line->addWidget(field, 1);
         column->addWidget(row);
         m_rows[i] = row;

@@ -49,10 +49,9 @@ QString chipStyle()
                           " font-weight: 700; }"
                           " QPushButton:checked { color: %3; background: %4;"
                           " border: 1px solid %3; }")
-        .arg(Theme::css(Theme::inputFill()),
-             Theme::css(Theme::hairline()),
-             Theme::css(Theme::cyan()),
-             Theme::css(Theme::withOpacity(Theme::cyan(), 0.15)), Theme::css(Theme::withAlpha(Theme::text(), 170)));
+        .arg(Theme::css(Theme::inputFill()), Theme::css(Theme::hairline()),
+             Theme::css(Theme::cyan()), Theme::css(Theme::withOpacity(Theme::cyan(), 0.15)),
+             Theme::css(Theme::withAlpha(Theme::text(), 170)));
 }
 
 } // namespace
@@ -157,8 +156,8 @@ PracticeExamEditor::PracticeExamEditor(QWidget *anchor, const std::optional<QStr
         QStringLiteral("QPushButton { color: %3; background: %1; border: 1px solid %2;"
                        " border-radius: 12px; padding: 10px 14px; text-align: left;"
                        " font-size: 14px; }")
-            .arg(Theme::css(Theme::inputFill()),
-                 Theme::css(Theme::hairline()), Theme::css(Theme::text())));
+            .arg(Theme::css(Theme::inputFill()), Theme::css(Theme::hairline()),
+                 Theme::css(Theme::text())));
     connect(m_releaseButton, &QPushButton::clicked, this, &PracticeExamEditor::chooseReleaseTime);
     column->addWidget(m_releaseButton);
     m_releaseNote = QuestionFormStyle::label(QString(), Theme::orange(), 12, QFont::DemiBold,

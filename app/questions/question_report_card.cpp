@@ -18,7 +18,7 @@ namespace {
 
 QColor violet()
 {
-    return Theme::violet(); 
+    return Theme::violet();
 }
 
 void paintChip(QLabel *chip, const QColor &color)

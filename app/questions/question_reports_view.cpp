@@ -71,8 +71,9 @@ QuestionReportsView::QuestionReportsView(const StaffContext &staff, QWidget *par
                            " padding: 7px 9px; font-size: 12px; font-weight: 700; }"
                            " QPushButton:checked { color: %1; background: %2;"
                            " border: 1px solid %1; }")
-                .arg(Theme::css(look.color),
-                     Theme::css(Theme::withOpacity(look.color, 0.15)), Theme::css(Theme::withAlpha(Theme::text(), 150)), Theme::css(Theme::surface()), Theme::css(Theme::hairline())));
+                .arg(Theme::css(look.color), Theme::css(Theme::withOpacity(look.color, 0.15)),
+                     Theme::css(Theme::withAlpha(Theme::text(), 150)), Theme::css(Theme::surface()),
+                     Theme::css(Theme::hairline())));
     }
     m_chips->setCurrent(m_filter);
     connect(m_chips, &FilterChipRow::currentChanged, this, &QuestionReportsView::setFilter);

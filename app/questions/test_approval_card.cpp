@@ -24,14 +24,15 @@ QPushButton *actionButton(const QString &text, const QColor &color, bool filled,
     button->setCursor(Qt::PointingHandCursor);
     const QString fill = filled ? Theme::css(color) : QStringLiteral("transparent");
     const QString textColor = filled ? Theme::css(Theme::text()) : Theme::css(color);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: %2;"
-                       " border: 1px solid %3; border-radius: 10px;"
-                       " padding: 8px 14px; font-weight: 800;"
-                       " font-size: 12px; }"
-                       " QPushButton:disabled { color: %4;"
-                       " background: %5; }")
-            .arg(textColor, fill, Theme::css(Theme::withOpacity(color, 0.5)), Theme::css(Theme::withAlpha(Theme::text(), 90)), Theme::css(Theme::withAlpha(Theme::text(), 15))));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2;"
+                                         " border: 1px solid %3; border-radius: 10px;"
+                                         " padding: 8px 14px; font-weight: 800;"
+                                         " font-size: 12px; }"
+                                         " QPushButton:disabled { color: %4;"
+                                         " background: %5; }")
+                              .arg(textColor, fill, Theme::css(Theme::withOpacity(color, 0.5)),
+                                   Theme::css(Theme::withAlpha(Theme::text(), 90)),
+                                   Theme::css(Theme::withAlpha(Theme::text(), 15))));
     QObject::connect(button, &QPushButton::clicked, parent, [action] {
         if (action)
             action();

@@ -82,10 +82,12 @@ TestListView::TestListView(const QString &viewerRole, app::BoolNotifier *isSavin
         m_wipe = new QPushButton(QStringLiteral("VERİTABANINI SIFIRLA (TÜMÜNÜ SİL)"), m_body);
         m_wipe->setObjectName(QStringLiteral("wipeAllTests"));
         m_wipe->setCursor(Qt::PointingHandCursor);
-        m_wipe->setStyleSheet(QStringLiteral(
-            "QPushButton { color: %1; background: %2;"
-            " border: 1px solid %3; border-radius: 12px; padding: 8px 14px;"
-            " font-size: 12px; font-weight: 800; }").arg(Theme::css(Theme::red()), Theme::css(Theme::withAlpha(Theme::red(), 26)), Theme::css(Theme::withAlpha(Theme::red(), 100))));
+        m_wipe->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: %2;"
+                           " border: 1px solid %3; border-radius: 12px; padding: 8px 14px;"
+                           " font-size: 12px; font-weight: 800; }")
+                .arg(Theme::css(Theme::red()), Theme::css(Theme::withAlpha(Theme::red(), 26)),
+                     Theme::css(Theme::withAlpha(Theme::red(), 100))));
         connect(m_wipe, &QPushButton::clicked, this, &TestListView::handleWipeAllTests);
         m_chipRow->addTrailing(m_wipe);
     }

@@ -431,7 +431,8 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     auto *codeBox = new QFrame(m_qrStack);
     codeBox->setObjectName(QStringLiteral("qrBox"));
     codeBox->setStyleSheet(QStringLiteral("QFrame#qrBox { background: %1;"
-                                          " border-radius: 16px; }").arg(Theme::css(Theme::qrLight())));
+                                          " border-radius: 16px; }")
+                               .arg(Theme::css(Theme::qrLight())));
     auto *codeLayout = new QVBoxLayout(codeBox);
     codeLayout->setContentsMargins(kBoxMargin, kBoxMargin, kBoxMargin, kBoxMargin);
     m_qrView = new QrCodeView(codeBox);

@@ -128,8 +128,8 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
         errorRow->addWidget(SignInStyle::icon(QStringLiteral("error_outline"), Theme::red(), 18,
                                               m_errorBox),
                             0, Qt::AlignTop);
-    m_errorLabel = SignInStyle::label(QString(), Theme::bodyFont(12, QFont::Bold),
-                                      Theme::rose(), m_errorBox);
+    m_errorLabel = SignInStyle::label(QString(), Theme::bodyFont(12, QFont::Bold), Theme::rose(),
+                                      m_errorBox);
     m_errorLabel->setObjectName(QStringLiteral("errorText"));
     errorRow->addWidget(m_errorLabel, 1);
     column->addWidget(m_errorBox);
@@ -236,8 +236,8 @@ QLineEdit *PasswordSetupDialog::makeField(const QString &leadingIcon)
     field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %3;"
                                         " border: 1px solid %2; border-radius: 12px;"
                                         " padding: 0 10px; lineedit-password-character: 8226; }")
-                             .arg(Theme::css(Theme::inputFill()),
-                                  Theme::css(Theme::hairline()), Theme::css(Theme::text())));
+                             .arg(Theme::css(Theme::inputFill()), Theme::css(Theme::hairline()),
+                                  Theme::css(Theme::text())));
     field->addAction(MaterialIcon::icon(leadingIcon, Theme::textTertiary(), 18),
                      QLineEdit::LeadingPosition);
     QAction *toggle = field->addAction(MaterialIcon::icon(QStringLiteral("visibility"),

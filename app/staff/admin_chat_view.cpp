@@ -76,8 +76,9 @@ AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &view
     auto panel = new QFrame(this);
     m_panel = panel;
     panel->setObjectName(QStringLiteral("staffChatPanel"));
-    panel->setStyleSheet(QStringLiteral(
-        "#staffChatPanel { border: 1px solid %1; border-radius: 16px; }").arg(Theme::css(Theme::withOpacity(Theme::slate(), 0.25))));
+    panel->setStyleSheet(
+        QStringLiteral("#staffChatPanel { border: 1px solid %1; border-radius: 16px; }")
+            .arg(Theme::css(Theme::withOpacity(Theme::slate(), 0.25))));
     auto panelColumn = new QVBoxLayout(panel);
     panelColumn->setContentsMargins(8, 8, 8, 8);
     panelColumn->setSpacing(6);
@@ -113,8 +114,8 @@ AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &view
     panelColumn->addWidget(room, 1);
     auto line = new QFrame(panel);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;")
-                            .arg(Theme::css(Theme::withOpacity(Theme::text(), 0.12))));
+    line->setStyleSheet(
+        QStringLiteral("background: %1;").arg(Theme::css(Theme::withOpacity(Theme::text(), 0.12))));
     panelColumn->addWidget(line);
     panelColumn->addWidget(buildInputRow());
     column->addWidget(panel, 1);
@@ -143,9 +144,10 @@ QWidget *AdminChatView::buildInputRow()
 
     m_replyBar = new QFrame(block);
     m_replyBar->setObjectName(QStringLiteral("replyBar"));
-    m_replyBar->setStyleSheet(QStringLiteral(
-        "#replyBar { background: %1; border-left: 3px solid %2;"
-        " border-radius: 8px; }").arg(Theme::css(Theme::withOpacity(Theme::blue(), 0.12)), Theme::css(Theme::blue())));
+    m_replyBar->setStyleSheet(
+        QStringLiteral("#replyBar { background: %1; border-left: 3px solid %2;"
+                       " border-radius: 8px; }")
+            .arg(Theme::css(Theme::withOpacity(Theme::blue(), 0.12)), Theme::css(Theme::blue())));
     auto replyRow = new QHBoxLayout(m_replyBar);
     replyRow->setContentsMargins(10, 6, 6, 6);
     replyRow->setSpacing(8);

@@ -234,7 +234,8 @@ QWidget *MarketManagementView::buildPreview()
     m_previewDesc->installEventFilter(this);
     m_previewDesc->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::slate())));
     m_previewPrice = plainLabel(QString(), card);
-    m_previewPrice->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(Theme::css(Theme::gold())));
+    m_previewPrice->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold;").arg(Theme::css(Theme::gold())));
     texts->addWidget(m_previewName);
     texts->addWidget(m_previewDesc);
     texts->addWidget(m_previewPrice);
@@ -514,8 +515,7 @@ QCoro::Task<void> MarketManagementView::deleteItem(QString id)
         = ConfirmSheet::ask(this, QStringLiteral("Ürünü Sil"),
                             QStringLiteral(
                                 "Bu ürünü kalıcı olarak silmek istediğinizden emin misiniz?"),
-                            QStringLiteral("İptal"), QStringLiteral("Sil"),
-                            Theme::red());
+                            QStringLiteral("İptal"), QStringLiteral("Sil"), Theme::red());
     const bool yes = co_await question;
     if (!yes || !self)
         co_return;

@@ -91,9 +91,9 @@ StaffChatMessageCard::StaffChatMessageCard(const QString &viewerUid, const QStri
 
     m_quote = new QFrame(m_bubble);
     m_quote->setObjectName(QStringLiteral("chatQuote"));
-    m_quote->setStyleSheet(
-        QStringLiteral("#chatQuote { background: %1; border: none;"
-                       " border-left: 3px solid %2; border-radius: 6px; }").arg(Theme::css(Theme::inputFill()), Theme::css(Theme::blue())));
+    m_quote->setStyleSheet(QStringLiteral("#chatQuote { background: %1; border: none;"
+                                          " border-left: 3px solid %2; border-radius: 6px; }")
+                               .arg(Theme::css(Theme::inputFill()), Theme::css(Theme::blue())));
     auto quoteColumn = new QVBoxLayout(m_quote);
     quoteColumn->setContentsMargins(10, 6, 10, 6);
     quoteColumn->setSpacing(2);
@@ -204,7 +204,8 @@ void StaffChatMessageCard::show(const firestore::DocumentSnapshot &message)
     m_bubble->setStyleSheet(
         m_own ? QStringLiteral("#chatBubble { background: %2; border: 1px solid %1;"
                                " border-radius: 14px; border-bottom-right-radius: 2px; }")
-                    .arg(Theme::css(Theme::withOpacity(Theme::blue(), 0.6)), Theme::css(Theme::steel()))
+                    .arg(Theme::css(Theme::withOpacity(Theme::blue(), 0.6)),
+                         Theme::css(Theme::steel()))
               : QStringLiteral("#chatBubble { background: %2; border: 1px solid %1;"
                                " border-radius: 14px; border-bottom-left-radius: 2px; }")
                     .arg(Theme::css(Theme::hairline()), Theme::css(Theme::surface())));

@@ -81,8 +81,7 @@ QPushButton *StaffDialog::addButton(const QString &text, const QColor &color, co
             QStringLiteral("QPushButton { color: %4; background: %1; border: none;"
                            " border-radius: 10px; padding: 10px 16px; font-weight: 800; }"
                            " QPushButton:disabled { background: %2; color: %3; }")
-                .arg(Theme::css(color),
-                     Theme::css(Theme::withOpacity(color, 0.5)),
+                .arg(Theme::css(color), Theme::css(Theme::withOpacity(color, 0.5)),
                      Theme::css(Theme::textSecondary()), Theme::css(Theme::text())));
         if (!icon.isEmpty())
             button->setIcon(MaterialIcon::icon(icon, Theme::text(), 18));

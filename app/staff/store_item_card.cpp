@@ -62,10 +62,8 @@ StoreItemCard::StoreItemCard(QWidget *parent)
     texts->addWidget(m_name);
     texts->addWidget(m_detail);
     row->addLayout(texts, 1);
-    m_edit = actionButton(QStringLiteral("edit"), Theme::blue(),
-                          QStringLiteral("Düzenle"), this);
-    m_delete = actionButton(QStringLiteral("delete"), Theme::red(),
-                            QStringLiteral("Sil"), this);
+    m_edit = actionButton(QStringLiteral("edit"), Theme::blue(), QStringLiteral("Düzenle"), this);
+    m_delete = actionButton(QStringLiteral("delete"), Theme::red(), QStringLiteral("Sil"), this);
     row->addWidget(m_edit, 0, Qt::AlignVCenter);
     row->addWidget(m_delete, 0, Qt::AlignVCenter);
     connect(m_edit, &QToolButton::clicked, this, [this] { emit editRequested(m_item); });

@@ -153,8 +153,8 @@ void StoreItemVisual::paintPicture(QPainter &painter, const QImage &image)
 {
     const QRectF square(0, 0, m_side, m_side);
     if (type() == QLatin1String("frame")) {
-        MaterialIcon::paint(&painter, square, QStringLiteral("person"), withAlpha(Theme::text(), 0.1),
-                            qRound(0.6 * m_side));
+        MaterialIcon::paint(&painter, square, QStringLiteral("person"),
+                            withAlpha(Theme::text(), 0.1), qRound(0.6 * m_side));
     }
     QPainterPath circle;
     circle.addEllipse(square);

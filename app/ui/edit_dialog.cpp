@@ -74,8 +74,7 @@ EditDialog::EditDialog(QWidget *anchor, const Params &params, Write write)
                                            " padding: 10px 18px; font-weight: 800; }"
                                            " QPushButton:disabled { background: %2;"
                                            " color: %4; }")
-                                .arg(Theme::css(fill),
-                                     Theme::css(Theme::withOpacity(fill, 0.45)),
+                                .arg(Theme::css(fill), Theme::css(Theme::withOpacity(fill, 0.45)),
                                      Theme::css(Theme::text()),
                                      Theme::css(Theme::withAlpha(Theme::text(), 160))));
     connect(m_submit, &QPushButton::clicked, this, &EditDialog::submit);

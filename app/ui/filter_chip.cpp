@@ -11,12 +11,11 @@ FilterChip::FilterChip(const QString &key, const QString &label, QWidget *parent
 {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral(
-                      "QPushButton { color: %1; background: %2;"
-                      " border: 1px solid %3; border-radius: 16px; padding: 8px 14px;"
-                      " font-size: 12px; font-weight: 700; }"
-                      " QPushButton:checked { color: %4; background: %5;"
-                      " border: 1px solid %6; }")
+    setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2;"
+                                 " border: 1px solid %3; border-radius: 16px; padding: 8px 14px;"
+                                 " font-size: 12px; font-weight: 700; }"
+                                 " QPushButton:checked { color: %4; background: %5;"
+                                 " border: 1px solid %6; }")
                       .arg(Theme::css(Theme::withAlpha(Theme::text(), 180)),
                            Theme::css(Theme::surface()), Theme::css(Theme::hairline()),
                            Theme::css(Theme::blue()),

@@ -35,10 +35,8 @@ ModalSheet::ModalSheet(QWidget *anchor, const QColor &surface, QWidget *parent)
                        " { height: 0; border: none; background: none; }"
                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
                        " { background: none; }")
-            .arg(surface.name(),
-                 Theme::css(light ? Theme::lightBorder() : Theme::hairline()),
-                 Theme::css(light ? Theme::lightTextFaint()
-                                  : Theme::withAlpha(Theme::text(), 46))));
+            .arg(surface.name(), Theme::css(light ? Theme::lightBorder() : Theme::hairline()),
+                 Theme::css(light ? Theme::lightTextFaint() : Theme::withAlpha(Theme::text(), 46))));
     m_body = new QVBoxLayout(m_surface);
     m_body->setContentsMargins(24, 24, 24, 20);
     m_body->setSpacing(14);
