@@ -53,7 +53,7 @@ QWidget *buildPage()
     stats->addWidget(new AdminStatCard({.label = QStringLiteral("ONAY BEKLEYEN"),
                                         .value = QStringLiteral("12"),
                                         .icon = QStringLiteral("pending_actions"),
-                                        .color = QColor(0xF5, 0x9E, 0x0B)}));
+                                        .color = Theme::amber()}));
     stats->addWidget(new AdminStatCard({.label = QStringLiteral("YAYINDA"),
                                         .value = QStringLiteral("231"),
                                         .icon = QStringLiteral("check_circle"),
@@ -87,12 +87,12 @@ QWidget *buildPage()
                            }}));
     formColumn->addWidget(
         new AdminColorPicker({.selectedKey = QStringLiteral("blue"),
-                              .colors = {{QStringLiteral("blue"), QColor(0x3B, 0x82, 0xF6)},
-                                         {QStringLiteral("cyan"), QColor(0x22, 0xD3, 0xEE)},
-                                         {QStringLiteral("green"), QColor(0x10, 0xB9, 0x81)},
-                                         {QStringLiteral("amber"), QColor(0xF5, 0x9E, 0x0B)},
-                                         {QStringLiteral("red"), QColor(0xEF, 0x44, 0x44)},
-                                         {QStringLiteral("violet"), QColor(0x8B, 0x5C, 0xF6)}}}));
+                              .colors = {{QStringLiteral("blue"), Theme::blue()},
+                                         {QStringLiteral("cyan"), Theme::cyan()},
+                                         {QStringLiteral("green"), Theme::green()},
+                                         {QStringLiteral("amber"), Theme::amber()},
+                                         {QStringLiteral("red"), Theme::red()},
+                                         {QStringLiteral("violet"), Theme::violet()}}}));
     formColumn->addWidget(new AdminPrimaryButton(
         {.label = QStringLiteral("ONAYA GÖNDER"), .icon = QStringLiteral("send"), .onPressed = [] {
          }}));
