@@ -1,9 +1,9 @@
 #include "exam_change_card.h"
 
 #include "admin_palette.h"
-#include "theme.h"
 #include "exam_label.h"
 #include "material_icon.h"
+#include "theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -75,8 +75,8 @@ ExamChangeCard::ExamChangeCard(QWidget *parent)
 
     auto top = new QHBoxLayout;
     auto icon = new QLabel(this);
-    icon->setPixmap(MaterialIcon::icon(QStringLiteral("change_circle"), Theme::amber(), 26)
-                        .pixmap(26, 26));
+    icon->setPixmap(
+        MaterialIcon::icon(QStringLiteral("change_circle"), Theme::amber(), 26).pixmap(26, 26));
     top->addWidget(icon, 0, Qt::AlignTop);
     auto titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -97,9 +97,8 @@ ExamChangeCard::ExamChangeCard(QWidget *parent)
     exams->setSpacing(10);
     exams->addWidget(examBox(QStringLiteral("MEVCUT SINAV"), &m_current, this), 1);
     auto arrow = new QLabel(this);
-    arrow->setPixmap(
-        MaterialIcon::icon(QStringLiteral("arrow_forward"), Theme::textSecondary(), 22)
-            .pixmap(22, 22));
+    arrow->setPixmap(MaterialIcon::icon(QStringLiteral("arrow_forward"), Theme::textSecondary(), 22)
+                         .pixmap(22, 22));
     exams->addWidget(arrow);
     exams->addWidget(examBox(QStringLiteral("TALEP EDİLEN SINAV"), &m_requested, this), 1);
     column->addLayout(exams);

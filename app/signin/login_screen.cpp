@@ -445,7 +445,8 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     auto *expiredColumn = new QVBoxLayout(expired);
     expiredColumn->setAlignment(Qt::AlignCenter);
     expiredColumn->addWidget(SignInStyle::icon(QStringLiteral("qr_code_2"),
-                                               Theme::withOpacity(Theme::text(), 0.15), 96, expired),
+                                               Theme::withOpacity(Theme::text(), 0.15), 96,
+                                               expired),
                              0, Qt::AlignHCenter);
     auto *expiredText = SignInStyle::label(QStringLiteral("Süresi Doldu"),
                                            Theme::bodyFont(14, QFont::Bold),

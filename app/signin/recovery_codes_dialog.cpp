@@ -84,7 +84,8 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
         copy->setObjectName(QStringLiteral("copyCode"));
         copy->setToolTip(QStringLiteral("Kodu Kopyala"));
         copy->setAutoRaise(true);
-        copy->setIcon(MaterialIcon::icon(QStringLiteral("content_copy"), Theme::signInAccent(), 18));
+        copy->setIcon(
+            MaterialIcon::icon(QStringLiteral("content_copy"), Theme::signInAccent(), 18));
         connect(copy, &QToolButton::clicked, this, [this, code] { copyOne(code); });
         tileRow->addWidget(copy);
         grid->addWidget(tile, i / kColumns, i % kColumns);

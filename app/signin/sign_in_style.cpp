@@ -3,8 +3,8 @@
 #include "fitting_scroll_area.h"
 #include "modal_sheet.h"
 
-#include "theme.h"
 #include "material_icon.h"
+#include "theme.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -71,11 +71,12 @@ void SignInStyle::setTextButtonColor(QPushButton *button, const QString &icon, c
 {
     if (!icon.isEmpty())
         button->setIcon(MaterialIcon::icon(icon, color, 18));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
-                                         " border: none; padding: 6px 8px; }"
-                                         "QPushButton:hover { background: %2;"
-                                         " border-radius: 8px; }")
-                              .arg(Theme::css(color), Theme::css(Theme::withOpacity(Theme::text(), 0.05))));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: transparent;"
+                       " border: none; padding: 6px 8px; }"
+                       "QPushButton:hover { background: %2;"
+                       " border-radius: 8px; }")
+            .arg(Theme::css(color), Theme::css(Theme::withOpacity(Theme::text(), 0.05))));
 }
 
 QVBoxLayout *SignInStyle::dialogColumn(QDialog *dialog, int minimumWidth, int spacing)

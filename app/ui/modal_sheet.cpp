@@ -1,7 +1,7 @@
 #include "modal_sheet.h"
 
-#include "theme.h"
 #include "material_icon.h"
+#include "theme.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

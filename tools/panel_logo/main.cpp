@@ -38,8 +38,8 @@ int main(int argc, char **argv)
     painter.setPen(Qt::NoPen);
     painter.setBrush(gradient);
     painter.drawEllipse(QRectF(0, 0, kSize, kSize));
-    MaterialIcon::paint(&painter, QRectF(0, 0, kSize, kSize), QStringLiteral("school"), Theme::text(),
-                        kSize * 2 / 3);
+    MaterialIcon::paint(&painter, QRectF(0, 0, kSize, kSize), QStringLiteral("school"),
+                        Theme::text(), kSize * 2 / 3);
     painter.end();
 
     QDir().mkpath(QFileInfo(out).absolutePath());
