@@ -17,11 +17,6 @@
 
 namespace veltora::shell {
 
-QColor Theme::signInAccent()
-{
-    return Theme::cyan();
-}
-
 QLabel *SignInStyle::label(const QString &text, const QFont &font, const QColor &color,
                            QWidget *parent, bool wrap)
 {
@@ -149,15 +144,6 @@ void SignInStyle::setSheetContent(ModalSheet *sheet, QWidget *content, QLayout *
     buttons->setContentsMargins(28, 12, 28, 24);
     sheet->body()->addWidget(footer);
     sheet->relayout();
-}
-
-QString Theme::css(const QColor &color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
 }
 
 } // namespace veltora::shell

@@ -10,15 +10,6 @@
 
 namespace veltora::questions {
 
-QString Theme::css(const QColor &color)
-{
-    return QStringLiteral("Theme::css(%1,%2,%3,%4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
-
 QLabel *QuestionFormStyle::sectionTitle(const QString &text, QWidget *parent)
 {
     auto title = label(TurkishText::toUpper(text), Theme::cyan(), 12, QFont::ExtraBold, parent);
