@@ -1,6 +1,6 @@
-#include "progress_view.h"
+#include "app/progress_view.h"
 
-#include "theme.h"
+#include "app/ui/theme.h"
 
 #include <QPainter>
 
@@ -43,7 +43,7 @@ void ProgressView::hideEvent(QHideEvent *event)
 void ProgressView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Theme::background());
+    painter.fillRect(rect(), ui::Theme::background());
     painter.setRenderHint(QPainter::Antialiasing);
 
     const qreal t = qreal(m_clock.elapsed());
@@ -52,7 +52,7 @@ void ProgressView::paintEvent(QPaintEvent *)
     const qreal pulse = (1.0 - std::cos(std::fmod(t, kPulseMs) / kPulseMs * 2.0 * M_PI)) / 2.0;
     const qreal span = 20.0 + 250.0 * pulse;
 
-    QPen pen(Theme::indigo(), kStroke);
+    QPen pen(ui::Theme::indigo(), kStroke);
     pen.setCapStyle(Qt::SquareCap);
     painter.setPen(pen);
     const qreal inset = kStroke / 2.0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme.h"
+#include "app/ui/theme.h"
 
 #include <QColor>
 #include <QString>
@@ -16,13 +16,13 @@ namespace veltora::content {
 class BlogStyle
 {
 public:
-    static QColor amber() { return Theme::amber(); }
-    static QColor green() { return Theme::grassGreen(); }
-    static QColor cyan() { return Theme::cyan(); }
-    static QColor violet() { return Theme::violet(); }
-    static QColor blue() { return Theme::blue(); }
-    static QColor pink() { return Theme::pink(); }
-    static QColor red() { return Theme::red(); }
+    static QColor amber() { return ui::Theme::amber(); }
+    static QColor green() { return ui::Theme::grassGreen(); }
+    static QColor cyan() { return ui::Theme::cyan(); }
+    static QColor violet() { return ui::Theme::violet(); }
+    static QColor blue() { return ui::Theme::blue(); }
+    static QColor pink() { return ui::Theme::pink(); }
+    static QColor red() { return ui::Theme::red(); }
 
     /// Colours a chip made by QuestionFormStyle::chip (again, on a reused card).
     static void setChipColor(QLabel *chip, const QColor &color);

@@ -1,7 +1,7 @@
-#include "daily_share_preview_box.h"
+#include "app/content/daily_share_preview_box.h"
 
-#include "theme.h"
-#include "question_form_style.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -13,9 +13,10 @@ DailySharePreviewBox::DailySharePreviewBox(const QString &text, QWidget *parent)
 {
     setObjectName(QStringLiteral("sharePreviewBox"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#sharePreviewBox { background: %1;"
-                                 " border: 1px solid %2; border-radius: 12px; }")
-                      .arg(Theme::css(Theme::inputFill()), Theme::css(Theme::hairline())));
+    setStyleSheet(
+        QStringLiteral("#sharePreviewBox { background: %1;"
+                       " border: 1px solid %2; border-radius: 12px; }")
+            .arg(ui::Theme::css(ui::Theme::inputFill()), ui::Theme::css(ui::Theme::hairline())));
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
     m_label = new QLabel(this);
@@ -24,9 +25,9 @@ DailySharePreviewBox::DailySharePreviewBox(const QString &text, QWidget *parent)
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_label->setFont(Theme::monoFont(13));
+    m_label->setFont(ui::Theme::monoFont(13));
     QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, Theme::textSecondary());
+    palette.setColor(QPalette::WindowText, ui::Theme::textSecondary());
     m_label->setPalette(palette);
     column->addWidget(m_label);
     setText(text);

@@ -1,7 +1,7 @@
-#include "hap_lesson_style.h"
+#include "app/content/hap_lesson_style.h"
 
-#include "material_icon.h"
-#include "theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QHash>
 
@@ -12,16 +12,16 @@ namespace {
 const QHash<QString, HapLessonStyle> &styles()
 {
     static const QHash<QString, HapLessonStyle> table{
-        {QStringLiteral("Türkçe"), {QStringLiteral("subject"), Theme::sky()}},
-        {QStringLiteral("Matematik"), {QStringLiteral("functions"), Theme::amber()}},
-        {QStringLiteral("Tarih"), {QStringLiteral("history_edu"), Theme::red()}},
-        {QStringLiteral("Coğrafya"), {QStringLiteral("public"), Theme::grassGreen()}},
-        {QStringLiteral("Vatandaşlık"), {QStringLiteral("gavel"), Theme::violet()}},
-        {QStringLiteral("Güncel Bilgiler"), {QStringLiteral("tips_and_updates"), Theme::teal()}},
-        {QStringLiteral("Fizik"), {QStringLiteral("speed"), Theme::deepCyan()}},
-        {QStringLiteral("Kimya"), {QStringLiteral("science"), Theme::pink()}},
-        {QStringLiteral("Biyoloji"), {QStringLiteral("biotech"), Theme::grassGreen()}},
-        {QStringLiteral("Edebiyat"), {QStringLiteral("auto_stories"), Theme::purple()}},
+        {QStringLiteral("Türkçe"), {QStringLiteral("subject"), ui::Theme::sky()}},
+        {QStringLiteral("Matematik"), {QStringLiteral("functions"), ui::Theme::amber()}},
+        {QStringLiteral("Tarih"), {QStringLiteral("history_edu"), ui::Theme::red()}},
+        {QStringLiteral("Coğrafya"), {QStringLiteral("public"), ui::Theme::grassGreen()}},
+        {QStringLiteral("Vatandaşlık"), {QStringLiteral("gavel"), ui::Theme::violet()}},
+        {QStringLiteral("Güncel Bilgiler"), {QStringLiteral("tips_and_updates"), ui::Theme::teal()}},
+        {QStringLiteral("Fizik"), {QStringLiteral("speed"), ui::Theme::deepCyan()}},
+        {QStringLiteral("Kimya"), {QStringLiteral("science"), ui::Theme::pink()}},
+        {QStringLiteral("Biyoloji"), {QStringLiteral("biotech"), ui::Theme::grassGreen()}},
+        {QStringLiteral("Edebiyat"), {QStringLiteral("auto_stories"), ui::Theme::purple()}},
     };
     return table;
 }
@@ -30,12 +30,12 @@ const QHash<QString, HapLessonStyle> &styles()
 
 HapLessonStyle HapLessonStyle::shown(const QString &lesson)
 {
-    return styles().value(lesson, {QStringLiteral("book"), Theme::slateDark()});
+    return styles().value(lesson, {QStringLiteral("book"), ui::Theme::slateDark()});
 }
 
 HapLessonStyle HapLessonStyle::saved(const QString &lesson)
 {
-    return styles().value(lesson, {QStringLiteral("book"), Theme::grey()});
+    return styles().value(lesson, {QStringLiteral("book"), ui::Theme::grey()});
 }
 
 QStringList HapLessonStyle::lessonsOf(const QString &examGroup)
@@ -63,7 +63,7 @@ QString HapLessonStyle::storedColor(const QColor &color)
 
 QString HapLessonStyle::storedIcon(const QString &glyph)
 {
-    return QString::number(quint32(MaterialIcon::codepoint(glyph)));
+    return QString::number(quint32(ui::MaterialIcon::codepoint(glyph)));
 }
 
 } // namespace veltora::content

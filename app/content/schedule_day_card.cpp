@@ -1,8 +1,8 @@
-#include "schedule_day_card.h"
+#include "app/content/schedule_day_card.h"
 
-#include "theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +13,7 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
@@ -35,14 +35,14 @@ QPushButton *iconButton(const QString &name, const QString &tip, QWidget *parent
 
 QIcon closeIcon()
 {
-    static const QIcon icon = MaterialIcon::icon(QStringLiteral("close"),
-                                                 Theme::textSecondary(), 14);
+    static const QIcon icon = ui::MaterialIcon::icon(QStringLiteral("close"),
+                                                     ui::Theme::textSecondary(), 14);
     return icon;
 }
 
 QIcon deleteIcon()
 {
-    static const QIcon icon = MaterialIcon::icon(QStringLiteral("delete"), Theme::red(), 18);
+    static const QIcon icon = ui::MaterialIcon::icon(QStringLiteral("delete"), ui::Theme::red(), 18);
     return icon;
 }
 
@@ -106,8 +106,9 @@ QString ScheduleDayCard::styleSheet()
     const QString field = QStringLiteral("background: %1; color: %3; border: 1px solid %2;"
                                          " border-radius: 12px; padding: 0 12px;"
                                          " font-size: 14px;")
-                              .arg(Theme::css(Theme::inputFill()), Theme::css(Theme::hairline()),
-                                   Theme::css(Theme::text()));
+                              .arg(ui::Theme::css(ui::Theme::inputFill()),
+                                   ui::Theme::css(ui::Theme::hairline()),
+                                   ui::Theme::css(ui::Theme::text()));
     return QStringLiteral("QLabel#dayNumber { color: %6; background: %1; border-radius: 10px;"
                           " font-weight: 800; }"
                           " QLineEdit#subjectField { %2 }"
@@ -117,10 +118,11 @@ QString ScheduleDayCard::styleSheet()
                           " font-size: 18px; }"
                           " QPushButton#removeDayButton { background: %5; border: none;"
                           " border-radius: 10px; }")
-        .arg(Theme::css(Theme::blue()), field, Theme::css(Theme::withOpacity(Theme::cyan(), 0.5)),
-             Theme::css(Theme::withOpacity(Theme::blue(), 0.12)),
-             Theme::css(Theme::withOpacity(Theme::red(), 0.12)), Theme::css(Theme::text()),
-             Theme::css(Theme::text()));
+        .arg(ui::Theme::css(ui::Theme::blue()), field,
+             ui::Theme::css(ui::Theme::withOpacity(ui::Theme::cyan(), 0.5)),
+             ui::Theme::css(ui::Theme::withOpacity(ui::Theme::blue(), 0.12)),
+             ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.12)),
+             ui::Theme::css(ui::Theme::text()), ui::Theme::css(ui::Theme::text()));
 }
 
 QString ScheduleDayCard::numberText() const
@@ -179,8 +181,8 @@ void ScheduleDayCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter.fillPath(path, Theme::surface());
-    painter.setPen(QPen(Theme::hairline(), 1));
+    painter.fillPath(path, ui::Theme::surface());
+    painter.setPen(QPen(ui::Theme::hairline(), 1));
     painter.drawPath(path);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme.h"
+#include "app/ui/theme.h"
 
 #include <QColor>
 #include <QString>
@@ -16,7 +16,7 @@ class VideoBadge
 public:
     static QLabel *make(QWidget *parent);
     static void set(QLabel *badge, const QString &text, const QColor &background,
-                    const QColor &foreground = Theme::text());
+                    const QColor &foreground = ui::Theme::text());
     /// The background of an exam key's badge: blue for kpss, violet for yks.
     static QColor examColor(const QString &examType);
     static QColor amber();

@@ -1,19 +1,19 @@
-#include "profile_settings_dialog.h"
+#include "app/dashboard/profile_settings_dialog.h"
 
-#include "backends.h"
-#include "user_profile_store.h"
+#include "app/services/backends.h"
+#include "app/services/user_profile_store.h"
 
-#include "admin_dashboard.h"
-#include "confirm_sheet.h"
-#include "theme.h"
-#include "material_icon.h"
-#include "transient_message_bar.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "auth.h"
-#include "firestore.h"
-#include "recovery_code.h"
-#include "recovery_code_service.h"
-#include "user_profile.h"
+#include "app/services/recovery_code.h"
+#include "app/services/recovery_code_service.h"
+#include "app/session/user_profile.h"
+#include "platform/auth/auth.h"
+#include "platform/firestore/firestore.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,14 +25,14 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 using firestore::FirestoreException;
 using firestore::Value;
 
 namespace {
 
-const QColor surfaceColor = Theme::surface();
+const QColor surfaceColor = ui::Theme::surface();
 
 QLabel *text(const QString &t, const QFont &font, const QColor &color)
 {
@@ -40,7 +40,7 @@ QLabel *text(const QString &t, const QFont &font, const QColor &color)
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
     l->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
+        QStringLiteral("color: %1; background: transparent;").arg(ui::Theme::css(color)));
     return l;
 }
 
@@ -74,11 +74,11 @@ QPushButton *button(const QString &label, const QColor &color, bool filled)
     b->setStyleSheet(filled ? QStringLiteral("QPushButton { color: %2; background: %1;"
                                              " border: none; border-radius: 10px;"
                                              " font-weight: bold; padding: 9px 18px; }")
-                                  .arg(color.name(), Theme::css(Theme::text()))
+                                  .arg(color.name(), ui::Theme::css(ui::Theme::text()))
                             : QStringLiteral("QPushButton { color: %1; background: transparent;"
                                              " border: 1px solid %1; border-radius: 10px;"
                                              " font-weight: bold; padding: 8px 14px; }")
-                                  .arg(Theme::css(color)));
+                                  .arg(ui::Theme::css(color)));
     return b;
 }
 
@@ -149,7 +149,7 @@ void ProfileSettingsDialog::open(AdminDashboard *dashboard)
         }
         if (!dashboard)
             co_return;
-        const firestore::Array codes = app::UserProfile(profile).recoveryCodes();
+        const firestore::Array codes = session::UserProfile(profile).recoveryCodes();
         firestore::Array copies;
         for (const Value &entry : codes)
             copies << Value(entry.toMap());
@@ -164,7 +164,7 @@ void ProfileSettingsDialog::open(AdminDashboard *dashboard)
 ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QString &uid,
                                              const QString &email, const QString &name,
                                              const QString &role, const firestore::Array &codes)
-    : ModalSheet(dashboard, surfaceColor)
+    : ui::ModalSheet(dashboard, surfaceColor)
     , m_dashboard(dashboard)
     , m_uid(uid)
     , m_codes(codes)
@@ -173,55 +173,56 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
     setSurfaceWidth(640);
     setMaximumSurfaceHeight(820);
     body()->addWidget(text(QStringLiteral("PROFİL VE GÜVENLİK AYARLARI"),
-                           Theme::headingFont(18, QFont::Black, 1.2), Theme::text()));
+                           ui::Theme::headingFont(18, QFont::Black, 1.2), ui::Theme::text()));
     body()->addWidget(text(QStringLiteral("Yönetici Bilgileri & Acil Durum Kurtarma Kodları"),
-                           Theme::bodyFont(12), Theme::textTertiary()));
+                           ui::Theme::bodyFont(12), ui::Theme::textTertiary()));
 
     auto *account = new QWidget;
     account->setObjectName(QStringLiteral("profileAccountBox"));
     account->setAttribute(Qt::WA_StyledBackground);
     account->setStyleSheet(QStringLiteral("#profileAccountBox { background: %1;"
                                           " border-radius: 14px; }")
-                               .arg(Theme::css(Theme::inputFill())));
+                               .arg(ui::Theme::css(ui::Theme::inputFill())));
     auto *accountRow = new QHBoxLayout(account);
     accountRow->setContentsMargins(16, 12, 16, 12);
     auto *mail = new QVBoxLayout;
     mail->addWidget(
-        text(QStringLiteral("GİRİŞ E-POSTASI"), Theme::labelFont(), Theme::textTertiary()));
+        text(QStringLiteral("GİRİŞ E-POSTASI"), ui::Theme::labelFont(), ui::Theme::textTertiary()));
     auto *mailText = text(email.isEmpty() ? QStringLiteral("-") : email,
-                          Theme::bodyFont(14, QFont::Bold), Theme::text());
+                          ui::Theme::bodyFont(14, QFont::Bold), ui::Theme::text());
     mailText->setObjectName(QStringLiteral("profileEmail"));
     mail->addWidget(mailText);
     accountRow->addLayout(mail, 1);
-    const QColor badgeColor = role == QLatin1String("YONETICI") ? Theme::amber()
-                                                                : Theme::indigo();
-    auto *badge = text(role, Theme::bodyFont(10, QFont::Black, 1), badgeColor);
+    const QColor badgeColor = role == QLatin1String("YONETICI") ? ui::Theme::amber()
+                                                                : ui::Theme::indigo();
+    auto *badge = text(role, ui::Theme::bodyFont(10, QFont::Black, 1), badgeColor);
     badge->setObjectName(QStringLiteral("profileRoleBadge"));
     badge->setProperty("badgeColor", badgeColor);
     badge->setStyleSheet(
         QStringLiteral("color: %1; background: %2; border: 1px solid %1;"
                        " border-radius: 8px; padding: 4px 10px;")
-            .arg(badgeColor.name(), Theme::css(Theme::withOpacity(badgeColor, 0.12))));
+            .arg(badgeColor.name(), ui::Theme::css(ui::Theme::withOpacity(badgeColor, 0.12))));
     accountRow->addWidget(badge);
     body()->addWidget(account);
 
-    body()->addWidget(text(QStringLiteral("GÖRÜNTÜLENEN AD VE SOYAD"), Theme::labelFont(),
-                           Theme::textTertiary()));
+    body()->addWidget(text(QStringLiteral("GÖRÜNTÜLENEN AD VE SOYAD"), ui::Theme::labelFont(),
+                           ui::Theme::textTertiary()));
     m_name = new QLineEdit(name);
     m_name->setObjectName(QStringLiteral("profileNameInput"));
     m_name->setPlaceholderText(QStringLiteral("Adınızı ve soyadınızı girin..."));
     m_name->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2;"
                                          " border: 1px solid %3;"
                                          " border-radius: 12px; padding: 10px; }")
-                              .arg(Theme::css(Theme::text()), Theme::css(Theme::inputFill()),
-                                   Theme::css(Theme::hairline())));
+                              .arg(ui::Theme::css(ui::Theme::text()),
+                                   ui::Theme::css(ui::Theme::inputFill()),
+                                   ui::Theme::css(ui::Theme::hairline())));
     body()->addWidget(m_name);
 
     auto *codesHead = new QHBoxLayout;
     codesHead->addWidget(text(QStringLiteral("ACİL DURUM KURTARMA KODLARI (6 ADET)"),
-                              Theme::bodyFont(12, QFont::Black, 0.5), Theme::text()));
+                              ui::Theme::bodyFont(12, QFont::Black, 0.5), ui::Theme::text()));
     codesHead->addStretch(1);
-    m_counter = text(QString(), Theme::bodyFont(12, QFont::Bold), Theme::green());
+    m_counter = text(QString(), ui::Theme::bodyFont(12, QFont::Bold), ui::Theme::green());
     m_counter->setObjectName(QStringLiteral("profileCodeCounter"));
     codesHead->addWidget(m_counter);
     body()->addLayout(codesHead);
@@ -229,7 +230,7 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
                                             "giriş için kullanılır. Her kurtarma kodu TEK "
                                             "KULLANIMLIKTIR (kullanıldığında otomatik geçersiz "
                                             "olur)."),
-                             Theme::bodyFont(11), Theme::textSecondary());
+                             ui::Theme::bodyFont(11), ui::Theme::textSecondary());
     explanation->setWordWrap(true);
     body()->addWidget(explanation);
 
@@ -245,9 +246,9 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
     cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1;"
                                          " background: transparent; border: none;"
                                          " font-weight: bold; padding: 8px 16px; }")
-                              .arg(Theme::css(Theme::withAlpha(Theme::text(), 150))));
-    connect(cancel, &QPushButton::clicked, this, &ModalSheet::dismiss);
-    auto *saveButton = button(QStringLiteral("DEĞİŞİKLİKLERİ KAYDET"), Theme::indigo(), true);
+                              .arg(ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 150))));
+    connect(cancel, &QPushButton::clicked, this, &ui::ModalSheet::dismiss);
+    auto *saveButton = button(QStringLiteral("DEĞİŞİKLİKLERİ KAYDET"), ui::Theme::indigo(), true);
     saveButton->setObjectName(QStringLiteral("profileSave"));
     connect(saveButton, &QPushButton::clicked, this, &ProfileSettingsDialog::save);
     actions->addWidget(cancel);
@@ -270,7 +271,7 @@ void ProfileSettingsDialog::showCodes()
     const int remaining = remainingCodes(m_codes);
     m_counter->setVisible(total > 0);
     m_counter->setText(QStringLiteral("Kalan: %1 / %2").arg(remaining).arg(total));
-    const QColor counterColor = remaining == 0 ? Theme::red() : Theme::green();
+    const QColor counterColor = remaining == 0 ? ui::Theme::red() : ui::Theme::green();
     m_counter->setProperty("counterColor", counterColor);
     m_counter->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(counterColor.name()));
@@ -281,15 +282,15 @@ void ProfileSettingsDialog::showCodes()
         box->setAttribute(Qt::WA_StyledBackground);
         box->setStyleSheet(QStringLiteral("#profileNoCodes { border: 1px dashed %1;"
                                           " border-radius: 14px; }")
-                               .arg(Theme::css(Theme::withAlpha(Theme::amber(), 120))));
+                               .arg(ui::Theme::css(ui::Theme::withAlpha(ui::Theme::amber(), 120))));
         auto *column = new QVBoxLayout(box);
         column->setContentsMargins(16, 14, 16, 14);
         auto *none = text(QStringLiteral("Hesabınızda henüz 6 adet acil durum kurtarma kodu "
                                          "tanımlanmamış."),
-                          Theme::bodyFont(12), Theme::textSecondary());
+                          ui::Theme::bodyFont(12), ui::Theme::textSecondary());
         none->setWordWrap(true);
         column->addWidget(none);
-        auto *create = button(QStringLiteral("6 ADET KURTARMA KODU OLUŞTUR"), Theme::amber(),
+        auto *create = button(QStringLiteral("6 ADET KURTARMA KODU OLUŞTUR"), ui::Theme::amber(),
                               true);
         create->setObjectName(QStringLiteral("profileCreateCodes"));
         connect(create, &QPushButton::clicked, this, [this] { createCodes(false); });
@@ -313,17 +314,17 @@ void ProfileSettingsDialog::showCodes()
         auto *tile = new QWidget;
         tile->setObjectName(used ? QStringLiteral("codeTileUsed") : QStringLiteral("codeTile"));
         tile->setAttribute(Qt::WA_StyledBackground);
-        const QColor tint = used ? Theme::red() : Theme::green();
+        const QColor tint = used ? ui::Theme::red() : ui::Theme::green();
         tile->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3;"
                                            " border-radius: 10px; }")
                                 .arg(tile->objectName(),
-                                     Theme::css(Theme::withOpacity(tint, 0.08)),
-                                     Theme::css(Theme::withOpacity(tint, 0.35))));
+                                     ui::Theme::css(ui::Theme::withOpacity(tint, 0.08)),
+                                     ui::Theme::css(ui::Theme::withOpacity(tint, 0.35))));
         auto *row = new QHBoxLayout(tile);
         row->setContentsMargins(10, 6, 6, 6);
-        auto *mark = new QLabel(
-            MaterialIcon::glyph(used ? QStringLiteral("cancel") : QStringLiteral("check_circle")));
-        mark->setFont(MaterialIcon::font(16));
+        auto *mark = new QLabel(ui::MaterialIcon::glyph(used ? QStringLiteral("cancel")
+                                                             : QStringLiteral("check_circle")));
+        mark->setFont(ui::MaterialIcon::font(16));
         mark->setStyleSheet(QStringLiteral("color: %1;").arg(tint.name()));
         row->addWidget(mark);
         auto *codeLabel = new QLabel(code);
@@ -333,17 +334,18 @@ void ProfileSettingsDialog::showCodes()
         f.setStrikeOut(used);
         codeLabel->setFont(f);
         codeLabel->setStyleSheet(
-            used ? QStringLiteral("color: %1;").arg(Theme::css(Theme::withAlpha(Theme::text(), 90)))
-                 : QStringLiteral("color: %1;").arg(Theme::css(Theme::text())));
+            used ? QStringLiteral("color: %1;")
+                       .arg(ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 90)))
+                 : QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::text())));
         row->addWidget(codeLabel, 1);
         if (used) {
-            row->addWidget(text(QStringLiteral("KULLANILDI"), Theme::bodyFont(9, QFont::Black),
-                                Theme::red()));
+            row->addWidget(text(QStringLiteral("KULLANILDI"), ui::Theme::bodyFont(9, QFont::Black),
+                                ui::Theme::red()));
         } else {
             auto *copy = new QToolButton;
             copy->setObjectName(QStringLiteral("codeCopy"));
-            copy->setIcon(
-                MaterialIcon::icon(QStringLiteral("content_copy"), Theme::textSecondary(), 16));
+            copy->setIcon(ui::MaterialIcon::icon(QStringLiteral("content_copy"),
+                                                 ui::Theme::textSecondary(), 16));
             copy->setToolTip(QStringLiteral("Kodu Kopyala"));
             copy->setAutoRaise(true);
             connect(copy, &QToolButton::clicked, this, [this, code] {
@@ -357,10 +359,10 @@ void ProfileSettingsDialog::showCodes()
     layout->addWidget(tiles);
 
     auto *buttons = new QHBoxLayout;
-    auto *copyAllButton = button(QStringLiteral("TÜM KODLARI KOPYALA"), Theme::cyan(), false);
+    auto *copyAllButton = button(QStringLiteral("TÜM KODLARI KOPYALA"), ui::Theme::cyan(), false);
     copyAllButton->setObjectName(QStringLiteral("profileCopyAll"));
     connect(copyAllButton, &QPushButton::clicked, this, &ProfileSettingsDialog::copyAll);
-    auto *renew = button(QStringLiteral("YENİ 6 KOD SETİ ÜRET"), Theme::amber(), false);
+    auto *renew = button(QStringLiteral("YENİ 6 KOD SETİ ÜRET"), ui::Theme::amber(), false);
     renew->setObjectName(QStringLiteral("profileRenewCodes"));
     connect(renew, &QPushButton::clicked, this, [this] { createCodes(true); });
     buttons->addWidget(copyAllButton);
@@ -376,7 +378,7 @@ void ProfileSettingsDialog::showCodes()
 void ProfileSettingsDialog::message(const QString &t, int durationMs)
 {
     if (isOpen())
-        TransientMessageBar::show(this, t, TransientMessageBar::Kind::Success, durationMs);
+        ui::TransientMessageBar::show(this, t, ui::TransientMessageBar::Kind::Success, durationMs);
 }
 
 void ProfileSettingsDialog::copyAll()
@@ -391,13 +393,13 @@ void ProfileSettingsDialog::createCodes(bool ask)
                    bool ask) -> QCoro::Task<void> {
         if (ask) {
             auto question
-                = ConfirmSheet::ask(self, QString::fromUtf8("Yeni Kurtarma Kodları?"),
-                                    QString::fromUtf8(
-                                        "Yeni 6 adet kurtarma kodu üretildiğinde, önceki tüm "
-                                        "kurtarma kodlarınız ANINDA GEÇERSİZ olacaktır.\n\n"
-                                        "Onaylıyor musunuz?"),
-                                    QString::fromUtf8("İPTAL"),
-                                    QString::fromUtf8("YENİ KODLARI ÜRET"), Theme::amber());
+                = ui::ConfirmSheet::ask(self, QString::fromUtf8("Yeni Kurtarma Kodları?"),
+                                        QString::fromUtf8(
+                                            "Yeni 6 adet kurtarma kodu üretildiğinde, önceki tüm "
+                                            "kurtarma kodlarınız ANINDA GEÇERSİZ olacaktır.\n\n"
+                                            "Onaylıyor musunuz?"),
+                                        QString::fromUtf8("İPTAL"),
+                                        QString::fromUtf8("YENİ KODLARI ÜRET"), ui::Theme::amber());
             const bool yes = co_await question;
             if (!yes || !self)
                 co_return;
@@ -462,13 +464,13 @@ void ProfileSettingsDialog::save()
         const QPointer<AdminDashboard> dashboard = self->m_dashboard;
         self->dismiss();
         if (dashboard) {
-            TransientMessageBar::show(dashboard,
-                                      QString::fromUtf8("Profil bilgileriniz başarıyla "
-                                                        "güncellendi! ✅"),
-                                      TransientMessageBar::Kind::Success, 4000);
+            ui::TransientMessageBar::show(dashboard,
+                                          QString::fromUtf8("Profil bilgileriniz başarıyla "
+                                                            "güncellendi! ✅"),
+                                          ui::TransientMessageBar::Kind::Success, 4000);
         }
     };
     task(QPointer<ProfileSettingsDialog>(this), m_uid, name);
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -1,6 +1,6 @@
-#include "admin_request.h"
+#include "app/members/admin_request.h"
 
-#include "theme.h"
+#include "app/ui/theme.h"
 
 namespace veltora::members {
 
@@ -117,7 +117,7 @@ QString AdminRequest::statusLine() const
 
 QColor AdminRequest::statusColor() const
 {
-    return isPending() ? Theme::orange() : Theme::green();
+    return isPending() ? ui::Theme::orange() : ui::Theme::green();
 }
 
 QString AdminRequest::suspectLine() const

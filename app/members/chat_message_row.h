@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document_snapshot.h"
-#include "theme.h"
+#include "app/ui/theme.h"
+#include "platform/firestore/document_snapshot.h"
 
 #include <QWidget>
 
@@ -17,8 +17,8 @@ class ChatMessageRow : public QWidget
     Q_OBJECT
 
 public:
-    static QColor staffColor() { return Theme::red(); }
-    static QColor memberColor() { return Theme::blue(); }
+    static QColor staffColor() { return ui::Theme::red(); }
+    static QColor memberColor() { return ui::Theme::blue(); }
 
     explicit ChatMessageRow(QWidget *parent = nullptr);
 

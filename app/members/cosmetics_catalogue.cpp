@@ -1,6 +1,6 @@
-#include "cosmetics_catalogue.h"
+#include "app/members/cosmetics_catalogue.h"
 
-#include "theme.h"
+#include "app/ui/theme.h"
 
 namespace veltora::members {
 
@@ -30,12 +30,12 @@ CosmeticEntry title(const char *key, const char *name)
 const QList<CosmeticEntry> &CosmeticsCatalogue::entries()
 {
     static const QList<CosmeticEntry> all = {
-        frame("frame_gold", "Altın", Theme::gold()),
-        frame("frame_neon", "Neon", Theme::turquoise()),
-        frame("frame_fire", "Alev", Theme::scarlet()),
-        frame("frame_rainbow", "Gökkuşağı", Theme::magenta()),
-        frame("frame_gold_pulse", "Kraliyet Altını", Theme::tangerine()),
-        frame("frame_cyber", "Siber Uzay", Theme::ultraviolet()),
+        frame("frame_gold", "Altın", ui::Theme::gold()),
+        frame("frame_neon", "Neon", ui::Theme::turquoise()),
+        frame("frame_fire", "Alev", ui::Theme::scarlet()),
+        frame("frame_rainbow", "Gökkuşağı", ui::Theme::magenta()),
+        frame("frame_gold_pulse", "Kraliyet Altını", ui::Theme::tangerine()),
+        frame("frame_cyber", "Siber Uzay", ui::Theme::ultraviolet()),
         avatar("avatar_cat", "Kedi", "😺"),
         avatar("avatar_robot", "Robot", "🤖"),
         avatar("avatar_owl", "Bilge Baykuş", "🦉"),

@@ -1,9 +1,9 @@
-#include "exam_change_card.h"
+#include "app/members/exam_change_card.h"
 
-#include "admin_palette.h"
-#include "exam_label.h"
-#include "material_icon.h"
-#include "theme.h"
+#include "app/members/exam_label.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -29,18 +29,20 @@ QFrame *examBox(const QString &caption, QLabel **value, QWidget *parent)
 {
     auto box = new QFrame(parent);
     box->setObjectName(QStringLiteral("examBox"));
-    box->setStyleSheet(QStringLiteral("#examBox { background: %1; border: 1px"
-                                      " solid %2; border-radius: 10px; }")
-                           .arg(Theme::css(Theme::inputFill()), Theme::css(Theme::hairline())));
+    box->setStyleSheet(
+        QStringLiteral("#examBox { background: %1; border: 1px"
+                       " solid %2; border-radius: 10px; }")
+            .arg(ui::Theme::css(ui::Theme::inputFill()), ui::Theme::css(ui::Theme::hairline())));
     auto column = new QVBoxLayout(box);
     column->setContentsMargins(12, 8, 12, 8);
     column->setSpacing(2);
-    column->addWidget(plainLabel(box, QStringLiteral("color: %1;"
-                                                     " font-size: 10px; font-weight: bold;")
-                                          .arg(Theme::css(Theme::withOpacity(Theme::text(), 0.5)))));
+    column->addWidget(
+        plainLabel(box, QStringLiteral("color: %1;"
+                                       " font-size: 10px; font-weight: bold;")
+                            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.5)))));
     static_cast<QLabel *>(column->itemAt(0)->widget())->setText(caption);
     *value = plainLabel(box, QStringLiteral("color: %1; font-weight: bold;")
-                                 .arg(Theme::css(Theme::text())));
+                                 .arg(ui::Theme::css(ui::Theme::text())));
     column->addWidget(*value);
     return box;
 }
@@ -56,11 +58,11 @@ QPushButton *actionButton(const QString &text, const QColor &color, bool filled,
                        " border-radius: 8px; padding: 6px 14px; font-weight: bold; }"
                        "QPushButton:disabled { color: %4;"
                        " background: %5; border-color: %6; }")
-            .arg(filled ? Theme::css(Theme::text()) : color.name(),
+            .arg(filled ? ui::Theme::css(ui::Theme::text()) : color.name(),
                  filled ? color.name() : QStringLiteral("transparent"), rgb,
-                 Theme::css(Theme::withOpacity(Theme::text(), 0.35)),
-                 Theme::css(Theme::withOpacity(Theme::text(), 0.05)),
-                 Theme::css(Theme::withOpacity(Theme::text(), 0.1))));
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.35)),
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.05)),
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.1))));
     return button;
 }
 
@@ -75,17 +77,19 @@ ExamChangeCard::ExamChangeCard(QWidget *parent)
 
     auto top = new QHBoxLayout;
     auto icon = new QLabel(this);
-    icon->setPixmap(
-        MaterialIcon::icon(QStringLiteral("change_circle"), Theme::amber(), 26).pixmap(26, 26));
+    icon->setPixmap(ui::MaterialIcon::icon(QStringLiteral("change_circle"), ui::Theme::amber(), 26)
+                        .pixmap(26, 26));
     top->addWidget(icon, 0, Qt::AlignTop);
     auto titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto heading = plainLabel(this, QStringLiteral("color: %1;").arg(Theme::css(Theme::amber())));
-    heading->setFont(Theme::headingFont(14, QFont::Bold, 0.5));
+    auto heading = plainLabel(this,
+                              QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::amber())));
+    heading->setFont(ui::Theme::headingFont(14, QFont::Bold, 0.5));
     heading->setText(QStringLiteral("HEDEF SINAV DEĞİŞİKLİĞİ TALEBİ"));
     titles->addWidget(heading);
     m_student = plainLabel(this, QStringLiteral("color: %1;")
-                                     .arg(Theme::css(Theme::withOpacity(Theme::text(), 0.75))));
+                                     .arg(ui::Theme::css(
+                                         ui::Theme::withOpacity(ui::Theme::text(), 0.75))));
     titles->addWidget(m_student);
     top->addLayout(titles, 1);
     m_chip = new QLabel(this);
@@ -97,8 +101,9 @@ ExamChangeCard::ExamChangeCard(QWidget *parent)
     exams->setSpacing(10);
     exams->addWidget(examBox(QStringLiteral("MEVCUT SINAV"), &m_current, this), 1);
     auto arrow = new QLabel(this);
-    arrow->setPixmap(MaterialIcon::icon(QStringLiteral("arrow_forward"), Theme::textSecondary(), 22)
-                         .pixmap(22, 22));
+    arrow->setPixmap(
+        ui::MaterialIcon::icon(QStringLiteral("arrow_forward"), ui::Theme::textSecondary(), 22)
+            .pixmap(22, 22));
     exams->addWidget(arrow);
     exams->addWidget(examBox(QStringLiteral("TALEP EDİLEN SINAV"), &m_requested, this), 1);
     column->addLayout(exams);
@@ -108,22 +113,25 @@ ExamChangeCard::ExamChangeCard(QWidget *parent)
     m_noteBox->setStyleSheet(
         QStringLiteral("#noteBox { background: %1; border: 1px"
                        " solid %2; border-radius: 8px; }")
-            .arg(Theme::css(Theme::inputFill()), Theme::css(Theme::hairline())));
+            .arg(ui::Theme::css(ui::Theme::inputFill()), ui::Theme::css(ui::Theme::hairline())));
     auto note = new QVBoxLayout(m_noteBox);
     note->setContentsMargins(10, 8, 10, 8);
     auto noteCaption = plainLabel(m_noteBox,
                                   QStringLiteral("color: %1;"
                                                  " font-size: 11px;")
-                                      .arg(Theme::css(Theme::withOpacity(Theme::text(), 0.5))));
+                                      .arg(ui::Theme::css(
+                                          ui::Theme::withOpacity(ui::Theme::text(), 0.5))));
     noteCaption->setText(QStringLiteral("Öğrencinin Açıklaması / Notu:"));
     note->addWidget(noteCaption);
-    m_note = plainLabel(m_noteBox, QStringLiteral("color: %1;")
-                                       .arg(Theme::css(Theme::withOpacity(Theme::text(), 0.85))));
+    m_note = plainLabel(m_noteBox,
+                        QStringLiteral("color: %1;")
+                            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.85))));
     note->addWidget(m_note);
     column->addWidget(m_noteBox);
 
     auto info = plainLabel(this, QStringLiteral("color: %1; font-size: 11px;")
-                                     .arg(Theme::css(Theme::withOpacity(Theme::text(), 0.45))));
+                                     .arg(ui::Theme::css(
+                                         ui::Theme::withOpacity(ui::Theme::text(), 0.45))));
     info->setText(QStringLiteral(
         "ℹ️ Onaylandığında öğrencinin ders programı ve hedefi yeni sınava "
         "göre güncellenir ve bildirim gönderilir."));
@@ -134,13 +142,13 @@ ExamChangeCard::ExamChangeCard(QWidget *parent)
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(8);
     m_noExam = plainLabel(m_actions, QStringLiteral("color: %1; font-size: 11px;")
-                                         .arg(Theme::css(Theme::orange())));
+                                         .arg(ui::Theme::css(ui::Theme::orange())));
     m_noExam->setText(kNoExamTip);
     actions->addWidget(m_noExam, 1);
     actions->addStretch(1);
-    m_reject = actionButton(QStringLiteral("TALEBİ REDDET"), Theme::red(), false, m_actions);
-    m_approve = actionButton(QStringLiteral("DEĞİŞİMİ ONAYLA"), Theme::green(), true, m_actions);
-    m_clear = actionButton(QStringLiteral("Talebi Temizle"), Theme::textSecondary(), false,
+    m_reject = actionButton(QStringLiteral("TALEBİ REDDET"), ui::Theme::red(), false, m_actions);
+    m_approve = actionButton(QStringLiteral("DEĞİŞİMİ ONAYLA"), ui::Theme::green(), true, m_actions);
+    m_clear = actionButton(QStringLiteral("Talebi Temizle"), ui::Theme::textSecondary(), false,
                            m_actions);
     actions->addWidget(m_clear);
     actions->addWidget(m_reject);
@@ -167,13 +175,13 @@ void ExamChangeCard::bind(const AdminRequest &request, bool busy)
     m_student->setText(QStringLiteral("Öğrenci: ") + name + QStringLiteral(" • ") + email);
 
     QString chip = QStringLiteral("BEKLİYOR");
-    QColor tone = Theme::orange();
+    QColor tone = ui::Theme::orange();
     if (request.status == AdminRequest::resolved) {
         chip = QStringLiteral("ONAYLANDI");
-        tone = Theme::green();
+        tone = ui::Theme::green();
     } else if (request.status == AdminRequest::rejected) {
         chip = QStringLiteral("REDDEDİLDİ");
-        tone = Theme::red();
+        tone = ui::Theme::red();
     }
     m_chip->setText(chip);
     m_chip->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %1;"

@@ -1,17 +1,17 @@
-#include "premium_tier.h"
+#include "app/members/premium_tier.h"
 
-#include "theme.h"
+#include "app/ui/theme.h"
 
 namespace veltora::members {
 
 const QList<PremiumTier> &PremiumTier::all()
 {
     static const QList<PremiumTier> tiers = {
-        {0, QStringLiteral("YOK / STANDART"), Theme::grey()},
-        {1, QStringLiteral("BRONZ (TIER 1)"), Theme::apricot()},
-        {2, QStringLiteral("GÜMÜŞ (TIER 2)"), Theme::blueGrey()},
-        {3, QStringLiteral("ALTIN (TIER 3)"), Theme::gold()},
-        {4, QStringLiteral("EFSANEVİ (TIER 4)"), Theme::ultraviolet()},
+        {0, QStringLiteral("YOK / STANDART"), ui::Theme::grey()},
+        {1, QStringLiteral("BRONZ (TIER 1)"), ui::Theme::apricot()},
+        {2, QStringLiteral("GÜMÜŞ (TIER 2)"), ui::Theme::blueGrey()},
+        {3, QStringLiteral("ALTIN (TIER 3)"), ui::Theme::gold()},
+        {4, QStringLiteral("EFSANEVİ (TIER 4)"), ui::Theme::ultraviolet()},
     };
     return tiers;
 }

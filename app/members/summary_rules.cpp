@@ -1,16 +1,16 @@
-#include "summary_rules.h"
+#include "app/members/summary_rules.h"
 
-#include "theme.h"
+#include "app/ui/theme.h"
 
 namespace veltora::members {
 
 namespace {
 
-const QColor kRed = Theme::red();
-const QColor kOrange = Theme::orange();
-const QColor kPurple = Theme::purple();
-const QColor kTeal = Theme::teal();
-const QColor kBlue = Theme::blue();
+const QColor kRed = ui::Theme::red();
+const QColor kOrange = ui::Theme::orange();
+const QColor kPurple = ui::Theme::purple();
+const QColor kTeal = ui::Theme::teal();
+const QColor kBlue = ui::Theme::blue();
 
 /// A field's text when it holds a non-empty one.
 QString textOf(const firestore::DocumentSnapshot &request, const QString &field)

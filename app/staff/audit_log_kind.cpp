@@ -1,6 +1,6 @@
-#include "audit_log_kind.h"
+#include "app/staff/audit_log_kind.h"
 
-#include "theme.h"
+#include "app/ui/theme.h"
 
 namespace veltora::staff {
 
@@ -20,15 +20,15 @@ QColor AuditLogKind::color() const
 {
     switch (kind) {
     case Kind::Failure:
-        return Theme::red();
+        return ui::Theme::red();
     case Kind::Qr:
-        return Theme::cyan();
+        return ui::Theme::cyan();
     case Kind::Pin:
-        return Theme::purple();
+        return ui::Theme::purple();
     case Kind::Success:
         break;
     }
-    return Theme::green();
+    return ui::Theme::green();
 }
 
 QString AuditLogKind::icon() const

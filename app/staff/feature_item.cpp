@@ -1,6 +1,6 @@
-#include "feature_item.h"
+#include "app/staff/feature_item.h"
 
-#include "theme.h"
+#include "app/ui/theme.h"
 
 namespace veltora::staff {
 
@@ -37,10 +37,10 @@ FeatureItem FeatureItem::fromMap(const QString &key, const QString &title, const
 QColor FeatureItem::statusColor(const QString &status)
 {
     if (status == kMaintenance)
-        return Theme::amber();
+        return ui::Theme::amber();
     if (status == kComingSoon)
-        return Theme::violet();
-    return Theme::green();
+        return ui::Theme::violet();
+    return ui::Theme::green();
 }
 
 QString FeatureItem::badgeText(const QString &status)

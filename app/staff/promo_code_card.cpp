@@ -1,8 +1,8 @@
-#include "promo_code_card.h"
+#include "app/staff/promo_code_card.h"
 
-#include "admin_palette.h"
-#include "material_icon.h"
-#include "theme.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,7 +33,7 @@ QString plain(const firestore::Value &value)
 } // namespace
 
 PromoCodeCard::PromoCodeCard(QWidget *parent)
-    : questions::CardFrame(parent)
+    : ui::CardFrame(parent)
 {
     auto row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 12, 12);
@@ -45,8 +45,7 @@ PromoCodeCard::PromoCodeCard(QWidget *parent)
     bold.setBold(true);
     bold.setPixelSize(16);
     m_code->setFont(bold);
-    m_code->setStyleSheet(
-        QStringLiteral("color: %1;").arg(Theme::css(Theme::amber())));
+    m_code->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::amber())));
     m_detail = new QLabel(this);
     m_detail->setTextFormat(Qt::PlainText);
     m_detail->setWordWrap(true);
@@ -54,7 +53,7 @@ PromoCodeCard::PromoCodeCard(QWidget *parent)
     texts->addWidget(m_detail);
     row->addLayout(texts, 1);
     m_delete = new QToolButton(this);
-    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete"), Theme::slate(), 22));
+    m_delete->setIcon(ui::MaterialIcon::icon(QStringLiteral("delete"), ui::Theme::slate(), 22));
     m_delete->setAutoRaise(true);
     m_delete->setToolTip(QStringLiteral("Sil"));
     row->addWidget(m_delete, 0, Qt::AlignVCenter);

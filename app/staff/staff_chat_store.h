@@ -1,8 +1,8 @@
 #pragma once
 
-#include "query.h"
-#include "theme.h"
-#include "value.h"
+#include "app/ui/theme.h"
+#include "platform/firestore/query.h"
+#include "platform/firestore/value.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -27,8 +27,8 @@ public:
     static constexpr int kQuoteDepth = 5;
 
     /// The name colours stored with a message, "#RRGGBB".
-    static inline const QString kHeadManagerColor = Theme::amber().name().toUpper();
-    static inline const QString kAdminColor = Theme::sky().name().toUpper();
+    static inline const QString kHeadManagerColor = ui::Theme::amber().name().toUpper();
+    static inline const QString kAdminColor = ui::Theme::sky().name().toUpper();
 
     struct NewMessage
     {

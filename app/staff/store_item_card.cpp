@@ -1,9 +1,9 @@
-#include "store_item_card.h"
+#include "app/staff/store_item_card.h"
 
-#include "material_icon.h"
-#include "store_item_visual.h"
-#include "theme.h"
-#include "turkish_text.h"
+#include "app/staff/store_item_visual.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,7 +33,7 @@ QToolButton *actionButton(const QString &icon, const QColor &color, const QStrin
                           QWidget *parent)
 {
     auto button = new QToolButton(parent);
-    button->setIcon(MaterialIcon::icon(icon, color, 20));
+    button->setIcon(ui::MaterialIcon::icon(icon, color, 20));
     button->setAutoRaise(true);
     button->setToolTip(tip);
     return button;
@@ -42,7 +42,7 @@ QToolButton *actionButton(const QString &icon, const QColor &color, const QStrin
 } // namespace
 
 StoreItemCard::StoreItemCard(QWidget *parent)
-    : questions::CardFrame(parent)
+    : ui::CardFrame(parent)
 {
     auto row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 8, 10);
@@ -58,12 +58,13 @@ StoreItemCard::StoreItemCard(QWidget *parent)
     m_name->setFont(bold);
     m_detail = new QLabel(this);
     m_detail->setTextFormat(Qt::PlainText);
-    m_detail->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::slate())));
+    m_detail->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::slate())));
     texts->addWidget(m_name);
     texts->addWidget(m_detail);
     row->addLayout(texts, 1);
-    m_edit = actionButton(QStringLiteral("edit"), Theme::blue(), QStringLiteral("Düzenle"), this);
-    m_delete = actionButton(QStringLiteral("delete"), Theme::red(), QStringLiteral("Sil"), this);
+    m_edit = actionButton(QStringLiteral("edit"), ui::Theme::blue(), QStringLiteral("Düzenle"),
+                          this);
+    m_delete = actionButton(QStringLiteral("delete"), ui::Theme::red(), QStringLiteral("Sil"), this);
     row->addWidget(m_edit, 0, Qt::AlignVCenter);
     row->addWidget(m_delete, 0, Qt::AlignVCenter);
     connect(m_edit, &QToolButton::clicked, this, [this] { emit editRequested(m_item); });
@@ -91,7 +92,7 @@ QString StoreItemCard::detailText() const
 
 QString StoreItemCard::detailOf(const firestore::Map &fields)
 {
-    QString line = TurkishText::toUpper(plain(fields.value(QStringLiteral("type"))))
+    QString line = ui::TurkishText::toUpper(plain(fields.value(QStringLiteral("type"))))
                    + QStringLiteral(" • ") + plain(fields.value(QStringLiteral("price")))
                    + QStringLiteral(" VP ");
     if (fields.value(QStringLiteral("isPremium")).toBool())

@@ -1,9 +1,9 @@
-#include "store_item_visual.h"
+#include "app/staff/store_item_visual.h"
 
-#include "material_icon.h"
-#include "network_image.h"
-#include "theme.h"
-#include "turkish_text.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/network_image.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -16,7 +16,7 @@ const QString kDefaultIcon = QStringLiteral("📦");
 
 QColor amber()
 {
-    return Theme::gold();
+    return ui::Theme::gold();
 }
 
 QColor withAlpha(QColor color, qreal alpha)
@@ -39,10 +39,10 @@ StoreItemVisual::StoreItemVisual(int side, int box, QWidget *parent)
     , m_box(qMax(side, box))
 {
     setFixedSize(m_box, m_box);
-    m_network = new NetworkImage({.size = QSize(side, side), .radius = side / 2}, this);
+    m_network = new ui::NetworkImage({.size = QSize(side, side), .radius = side / 2}, this);
     // Only fetches: the picture is drawn here, clipped by the item's type.
     m_network->hide();
-    connect(m_network, &NetworkImage::stateChanged, this, [this] { update(); });
+    connect(m_network, &ui::NetworkImage::stateChanged, this, [this] { update(); });
 }
 
 void StoreItemVisual::setItem(const firestore::Map &item, const QImage &localPicture)
@@ -70,12 +70,12 @@ QString StoreItemVisual::type() const
 
 bool StoreItemVisual::showsPicture() const
 {
-    return !m_local.isNull() || m_network->state() == NetworkImage::State::Ready;
+    return !m_local.isNull() || m_network->state() == ui::NetworkImage::State::Ready;
 }
 
 bool StoreItemVisual::showsBrokenPicture() const
 {
-    return m_local.isNull() && m_network->state() == NetworkImage::State::Failed;
+    return m_local.isNull() && m_network->state() == ui::NetworkImage::State::Failed;
 }
 
 QString StoreItemVisual::drawnText() const
@@ -93,33 +93,33 @@ QString StoreItemVisual::drawnText() const
 QColor StoreItemVisual::nameColor(const QString &key)
 {
     static const QHash<QString, QColor> colors{
-        {QStringLiteral("color_red"), Theme::coral()},
-        {QStringLiteral("color_gold"), Theme::gold()},
-        {QStringLiteral("color_blue"), Theme::brightBlue()},
-        {QStringLiteral("color_green"), Theme::mint()},
-        {QStringLiteral("color_purple"), Theme::orchid()},
-        {QStringLiteral("color_pink"), Theme::hotPink()},
-        {QStringLiteral("color_cyan"), Theme::aqua()},
+        {QStringLiteral("color_red"), ui::Theme::coral()},
+        {QStringLiteral("color_gold"), ui::Theme::gold()},
+        {QStringLiteral("color_blue"), ui::Theme::brightBlue()},
+        {QStringLiteral("color_green"), ui::Theme::mint()},
+        {QStringLiteral("color_purple"), ui::Theme::orchid()},
+        {QStringLiteral("color_pink"), ui::Theme::hotPink()},
+        {QStringLiteral("color_cyan"), ui::Theme::aqua()},
     };
-    return colors.value(key, Theme::text());
+    return colors.value(key, ui::Theme::text());
 }
 
 QColor StoreItemVisual::frameColor(const QString &key)
 {
     static const QHash<QString, QColor> colors{
-        {QStringLiteral("frame_gold"), Theme::gold()},
-        {QStringLiteral("frame_neon"), Theme::turquoise()},
-        {QStringLiteral("frame_fire"), Theme::coral()},
-        {QStringLiteral("frame_rainbow"), Theme::orchid()},
-        {QStringLiteral("frame_gold_pulse"), Theme::tangerine()},
-        {QStringLiteral("frame_cyber"), Theme::ultraviolet()},
+        {QStringLiteral("frame_gold"), ui::Theme::gold()},
+        {QStringLiteral("frame_neon"), ui::Theme::turquoise()},
+        {QStringLiteral("frame_fire"), ui::Theme::coral()},
+        {QStringLiteral("frame_rainbow"), ui::Theme::orchid()},
+        {QStringLiteral("frame_gold_pulse"), ui::Theme::tangerine()},
+        {QStringLiteral("frame_cyber"), ui::Theme::ultraviolet()},
     };
-    return colors.value(key, Theme::azure());
+    return colors.value(key, ui::Theme::azure());
 }
 
 QString StoreItemVisual::badgeText(const QString &name)
 {
-    return TurkishText::toUpper(name.left(3));
+    return ui::TurkishText::toUpper(name.left(3));
 }
 
 QSize StoreItemVisual::sizeHint() const
@@ -133,17 +133,18 @@ void StoreItemVisual::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::tileBackground());
+    painter.setBrush(ui::Theme::tileBackground());
     painter.drawEllipse(QRectF(0, 0, m_box, m_box));
     const qreal inset = (m_box - m_side) / 2.0;
     painter.translate(inset, inset);
     if (!m_local.isNull()) {
         paintPicture(painter, m_local);
-    } else if (m_network->state() == NetworkImage::State::Ready) {
+    } else if (m_network->state() == ui::NetworkImage::State::Ready) {
         paintPicture(painter, m_network->image());
-    } else if (m_network->state() == NetworkImage::State::Failed) {
-        MaterialIcon::paint(&painter, QRectF(0, 0, m_side, m_side), QStringLiteral("broken_image"),
-                            Theme::scarlet(), qRound(0.6 * m_side));
+    } else if (m_network->state() == ui::NetworkImage::State::Failed) {
+        ui::MaterialIcon::paint(&painter, QRectF(0, 0, m_side, m_side),
+                                QStringLiteral("broken_image"), ui::Theme::scarlet(),
+                                qRound(0.6 * m_side));
     } else {
         paintByType(painter);
     }
@@ -153,8 +154,8 @@ void StoreItemVisual::paintPicture(QPainter &painter, const QImage &image)
 {
     const QRectF square(0, 0, m_side, m_side);
     if (type() == QLatin1String("frame")) {
-        MaterialIcon::paint(&painter, square, QStringLiteral("person"),
-                            withAlpha(Theme::text(), 0.1), qRound(0.6 * m_side));
+        ui::MaterialIcon::paint(&painter, square, QStringLiteral("person"),
+                                withAlpha(ui::Theme::text(), 0.1), qRound(0.6 * m_side));
     }
     QPainterPath circle;
     circle.addEllipse(square);
@@ -184,7 +185,7 @@ void StoreItemVisual::paintByType(QPainter &painter)
         QFont font = painter.font();
         font.setPixelSize(24);
         painter.setFont(font);
-        painter.setPen(Theme::text());
+        painter.setPen(ui::Theme::text());
         painter.drawText(square, Qt::AlignCenter, QStringLiteral("👤"));
         return;
     }
@@ -214,7 +215,7 @@ void StoreItemVisual::paintByType(QPainter &painter)
     }
     font.setPixelSize(qMax(1, qRound(0.7 * m_side)));
     painter.setFont(font);
-    painter.setPen(Theme::text());
+    painter.setPen(ui::Theme::text());
     painter.drawText(square, Qt::AlignCenter, drawnText());
 }
 

@@ -1,14 +1,14 @@
-#include "admin_empty_state.h"
+#include "app/ui/admin_empty_state.h"
 
-#include "theme.h"
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -51,8 +51,7 @@ AdminEmptyState::AdminEmptyState(const Params &params, QWidget *parent)
     column->addWidget(title);
     column->addSpacing(8);
 
-    auto subtitle = makeLabel(params.subtitle, Theme::bodyFont(12), Theme::textTertiary(),
-                              this);
+    auto subtitle = makeLabel(params.subtitle, Theme::bodyFont(12), Theme::textTertiary(), this);
     subtitle->setObjectName(QStringLiteral("emptySubtitle"));
     column->addWidget(subtitle);
     column->addStretch(1);
@@ -74,4 +73,4 @@ bool AdminEmptyState::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,8 +1,8 @@
-#include "admin_palette.h"
+#include "app/ui/admin_palette.h"
 
-#include "theme.h"
+#include "app/ui/theme.h"
 
-namespace veltora {
+namespace veltora::ui {
 
 AdminPalette AdminPalette::dark()
 {
@@ -46,4 +46,4 @@ AdminPalette AdminPalette::light()
     return p;
 }
 
-} // namespace veltora
+} // namespace veltora::ui

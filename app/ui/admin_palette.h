@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-namespace veltora {
+namespace veltora::ui {
 
 /// The dashboard's two fixed colour sets, used by its frame and by the dialogs it
 /// opens (the profile settings are always dark), made of the theme's colours; the
@@ -30,4 +30,4 @@ struct AdminPalette
     static AdminPalette of(bool dark) { return dark ? AdminPalette::dark() : light(); }
 };
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,7 +1,7 @@
-#include "admin_stat_card.h"
+#include "app/ui/admin_stat_card.h"
 
-#include "theme.h"
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -11,7 +11,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -48,11 +48,9 @@ AdminStatCard::AdminStatCard(const Params &params, QWidget *parent)
     auto texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    m_value = makeLabel(params.value, Theme::headingFont(22, QFont::Black), Theme::text(),
-                        this);
+    m_value = makeLabel(params.value, Theme::headingFont(22, QFont::Black), Theme::text(), this);
     m_value->setObjectName(QStringLiteral("statValue"));
-    m_label = makeLabel(params.label, Theme::bodyFont(11, QFont::Bold),
-                        Theme::textTertiary(), this);
+    m_label = makeLabel(params.label, Theme::bodyFont(11, QFont::Bold), Theme::textTertiary(), this);
     m_label->setObjectName(QStringLiteral("statLabel"));
     texts->addWidget(m_value);
     texts->addWidget(m_label);
@@ -105,4 +103,4 @@ bool AdminStatCard::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-} // namespace veltora
+} // namespace veltora::ui

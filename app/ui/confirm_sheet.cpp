@@ -1,6 +1,6 @@
-#include "confirm_sheet.h"
+#include "app/ui/confirm_sheet.h"
 
-#include "theme.h"
+#include "app/ui/theme.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -106,6 +106,6 @@ QCoro::Task<bool> ConfirmSheet::ask(QWidget *anchor, QString title, QString text
     co_return relay.yes;
 }
 
-} // namespace veltora
+} // namespace veltora::ui
 
 #include "confirm_sheet.moc"

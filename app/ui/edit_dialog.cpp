@@ -1,9 +1,9 @@
-#include "edit_dialog.h"
+#include "app/ui/edit_dialog.h"
 
-#include "theme.h"
-#include "error_text.h"
-#include "question_form_style.h"
-#include "transient_message_bar.h"
+#include "app/services/error_text.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,9 +14,9 @@
 
 #include <optional>
 
-namespace veltora {
+namespace veltora::ui {
 
-using questions::QuestionFormStyle;
+using QuestionFormStyle;
 
 EditDialog::InputError::InputError(const QString &text)
     : std::runtime_error(text.toStdString())
@@ -31,8 +31,7 @@ EditDialog::EditDialog(QWidget *anchor, const Params &params, Write write)
     setObjectName(QStringLiteral("EditDialog"));
     setSurfaceWidth(params.width);
 
-    m_title = QuestionFormStyle::label(params.title, Theme::text(), 17, QFont::ExtraBold,
-                                       surface());
+    m_title = QuestionFormStyle::label(params.title, Theme::text(), 17, QFont::ExtraBold, surface());
     m_title->setObjectName(QStringLiteral("dialogTitle"));
     m_title->setWordWrap(true);
     body()->addWidget(m_title);
@@ -53,12 +52,12 @@ EditDialog::EditDialog(QWidget *anchor, const Params &params, Write write)
     m_cancel = new QPushButton(params.cancelLabel, surface());
     m_cancel->setObjectName(QStringLiteral("dialogCancel"));
     m_cancel->setCursor(Qt::PointingHandCursor);
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
-                                           " border: none; padding: 10px 14px;"
-                                           " font-weight: 700; }"
-                                           " QPushButton:disabled { color: %2; }")
-                                .arg(Theme::css(Theme::textSecondary()),
-                                     Theme::css(Theme::textFaint())));
+    m_cancel->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: transparent;"
+                       " border: none; padding: 10px 14px;"
+                       " font-weight: 700; }"
+                       " QPushButton:disabled { color: %2; }")
+            .arg(Theme::css(Theme::textSecondary()), Theme::css(Theme::textFaint())));
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         if (!m_busy)
             dismiss();
@@ -167,4 +166,4 @@ void EditDialog::setBusy(bool busy)
     emit busyChanged(busy);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,7 +1,7 @@
-#include "labeled_field.h"
+#include "app/ui/labeled_field.h"
 
-#include "theme.h"
-#include "question_form_style.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-namespace veltora::questions {
+namespace veltora::ui {
 
 LabeledField::LabeledField(const QString &label, QWidget *editor, QWidget *parent)
     : QWidget(parent)
@@ -24,8 +24,7 @@ LabeledField::LabeledField(const QString &label, QWidget *editor, QWidget *paren
     editor->setParent(this);
     QuestionFormStyle::decorateInput(editor);
     column->addWidget(editor);
-    m_error = QuestionFormStyle::label(QString(), Theme::errorText(), 12, QFont::Normal,
-                                       this);
+    m_error = QuestionFormStyle::label(QString(), Theme::errorText(), 12, QFont::Normal, this);
     m_error->setObjectName(QStringLiteral("fieldError"));
     m_error->hide();
     column->addWidget(m_error);
@@ -76,4 +75,4 @@ QString LabeledField::error() const
     return m_error->isVisibleTo(this) ? m_error->text() : QString();
 }
 
-} // namespace veltora::questions
+} // namespace veltora::ui

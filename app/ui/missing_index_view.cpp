@@ -1,9 +1,9 @@
-#include "missing_index_view.h"
+#include "app/ui/missing_index_view.h"
 
-#include "admin_palette.h"
-#include "theme.h"
-#include "material_icon.h"
-#include "transient_message_bar.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -42,8 +42,8 @@ MissingIndexView::MissingIndexView(QWidget *parent)
     icon->setFont(MaterialIcon::font(56));
     icon->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::orange())));
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel *heading = plainLabel(QStringLiteral("VERİTABANI İNDEKSİ GEREKLİ"), Theme::text(),
-                                 18, QFont::ExtraBold, this);
+    QLabel *heading = plainLabel(QStringLiteral("VERİTABANI İNDEKSİ GEREKLİ"), Theme::text(), 18,
+                                 QFont::ExtraBold, this);
     column->addWidget(heading, 0, Qt::AlignHCenter);
     QLabel *text
         = plainLabel(QStringLiteral(
@@ -94,4 +94,4 @@ void MissingIndexView::copy()
                               TransientMessageBar::Kind::Success, 4000);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

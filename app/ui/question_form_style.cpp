@@ -1,14 +1,14 @@
-#include "question_form_style.h"
+#include "app/ui/question_form_style.h"
 
-#include "theme.h"
-#include "turkish_text.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-namespace veltora::questions {
+namespace veltora::ui {
 
 QLabel *QuestionFormStyle::sectionTitle(const QString &text, QWidget *parent)
 {
@@ -66,4 +66,4 @@ QLabel *QuestionFormStyle::chip(const QString &text, const QColor &color, QWidge
     return chip;
 }
 
-} // namespace veltora::questions
+} // namespace veltora::ui

@@ -1,6 +1,6 @@
-#include "theme.h"
+#include "app/ui/theme.h"
 
-#include "capital_mark_room.h"
+#include "app/ui/capital_mark_room.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace veltora {
+namespace veltora::ui {
 
 QColor Theme::withOpacity(const QColor &color, double opacity)
 {
@@ -124,4 +124,4 @@ void Theme::refreshWidgets()
     }
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -5,7 +5,7 @@
 
 class QApplication;
 
-namespace veltora {
+namespace veltora::ui {
 
 /// The panel's one style source: every named colour of the screens, the fonts and the
 /// application-wide dark palette. Opacities follow the 0..255 rounding of the mobile
@@ -24,7 +24,7 @@ public:
     /// Dialogs of the sign-in screen and the update notice.
     static QColor dialogBackground() { return QColor(0x11, 0x18, 0x27); } // #111827
     /// Darker than the page: the storefront's item tiles, the video badge's shade.
-    static QColor midnight() { return QColor(0x0B, 0x0F, 0x19); } // #0B0F19
+    static QColor midnight() { return QColor(0x0B, 0x0F, 0x19); }       // #0B0F19
     static QColor tileBackground() { return QColor(0x0B, 0x11, 0x20); } // #0B1120
     /// The own messages' bubble in the staff chat.
     static QColor steel() { return QColor(0x33, 0x41, 0x55); } // #334155
@@ -43,8 +43,8 @@ public:
     static QColor errorText() { return QColor(0xF8, 0x71, 0x71); } // #F87171
 
     // The light set.
-    static QColor lightBackground() { return QColor(0xF3, 0xF5, 0xF9); }  // #F3F5F9
-    static QColor lightMainColumn() { return QColor(0xED, 0xEF, 0xF5); }  // #EDEFF5
+    static QColor lightBackground() { return QColor(0xF3, 0xF5, 0xF9); } // #F3F5F9
+    static QColor lightMainColumn() { return QColor(0xED, 0xEF, 0xF5); } // #EDEFF5
     static QColor lightSurface() { return Qt::white; }
     static QColor lightText() { return navy(); }
     static QColor lightTextSecondary() { return QColor(0x47, 0x55, 0x69); } // #475569
@@ -71,42 +71,42 @@ public:
     static QColor lightBlue() { return QColor(0x03, 0xA9, 0xF4); } // #03A9F4
 
     // The screens' further colours (lessons, categories, tiers, storefront items).
-    static QColor sky() { return QColor(0x38, 0xBD, 0xF8); }        // #38BDF8
-    static QColor grassGreen() { return QColor(0x22, 0xC5, 0x5E); } // #22C55E
-    static QColor violet() { return QColor(0x8B, 0x5C, 0xF6); }     // #8B5CF6
-    static QColor deepViolet() { return QColor(0x7C, 0x3A, 0xED); } // #7C3AED
-    static QColor pink() { return QColor(0xEC, 0x48, 0x99); }       // #EC4899
-    static QColor teal() { return QColor(0x14, 0xB8, 0xA6); }       // #14B8A6
-    static QColor deepCyan() { return QColor(0x06, 0xB6, 0xD4); }   // #06B6D4
-    static QColor ocean() { return QColor(0x02, 0x84, 0xC7); }      // #0284C7
-    static QColor royalBlue() { return QColor(0x25, 0x63, 0xEB); }  // #2563EB
-    static QColor burntAmber() { return QColor(0xB4, 0x53, 0x09); } // #B45309
-    static QColor rose() { return QColor(0xFC, 0xA5, 0xA5); }       // #FCA5A5
-    static QColor peach() { return QColor(0xFD, 0xBA, 0x74); }      // #FDBA74
-    static QColor paleBlue() { return QColor(0x93, 0xC5, 0xFD); }   // #93C5FD
-    static QColor lavender() { return QColor(0xA5, 0xB4, 0xFC); }   // #A5B4FC
-    static QColor periwinkle() { return QColor(0x81, 0x8C, 0xF8); } // #818CF8
-    static QColor graphite() { return QColor(0x4B, 0x55, 0x63); }   // #4B5563
-    static QColor grey() { return QColor(0x9E, 0x9E, 0x9E); }       // #9E9E9E
-    static QColor gold() { return QColor(0xFF, 0xC1, 0x07); }       // #FFC107
-    static QColor brightBlue() { return QColor(0x44, 0x8A, 0xFF); } // #448AFF
-    static QColor orchid() { return QColor(0xE0, 0x40, 0xFB); }     // #E040FB
-    static QColor sunflower() { return QColor(0xFF, 0xD7, 0x40); }  // #FFD740
-    static QColor silver() { return QColor(0x90, 0xA4, 0xAE); }     // #90A4AE
-    static QColor bronze() { return QColor(0x8D, 0x6E, 0x63); }     // #8D6E63
+    static QColor sky() { return QColor(0x38, 0xBD, 0xF8); }         // #38BDF8
+    static QColor grassGreen() { return QColor(0x22, 0xC5, 0x5E); }  // #22C55E
+    static QColor violet() { return QColor(0x8B, 0x5C, 0xF6); }      // #8B5CF6
+    static QColor deepViolet() { return QColor(0x7C, 0x3A, 0xED); }  // #7C3AED
+    static QColor pink() { return QColor(0xEC, 0x48, 0x99); }        // #EC4899
+    static QColor teal() { return QColor(0x14, 0xB8, 0xA6); }        // #14B8A6
+    static QColor deepCyan() { return QColor(0x06, 0xB6, 0xD4); }    // #06B6D4
+    static QColor ocean() { return QColor(0x02, 0x84, 0xC7); }       // #0284C7
+    static QColor royalBlue() { return QColor(0x25, 0x63, 0xEB); }   // #2563EB
+    static QColor burntAmber() { return QColor(0xB4, 0x53, 0x09); }  // #B45309
+    static QColor rose() { return QColor(0xFC, 0xA5, 0xA5); }        // #FCA5A5
+    static QColor peach() { return QColor(0xFD, 0xBA, 0x74); }       // #FDBA74
+    static QColor paleBlue() { return QColor(0x93, 0xC5, 0xFD); }    // #93C5FD
+    static QColor lavender() { return QColor(0xA5, 0xB4, 0xFC); }    // #A5B4FC
+    static QColor periwinkle() { return QColor(0x81, 0x8C, 0xF8); }  // #818CF8
+    static QColor graphite() { return QColor(0x4B, 0x55, 0x63); }    // #4B5563
+    static QColor grey() { return QColor(0x9E, 0x9E, 0x9E); }        // #9E9E9E
+    static QColor gold() { return QColor(0xFF, 0xC1, 0x07); }        // #FFC107
+    static QColor brightBlue() { return QColor(0x44, 0x8A, 0xFF); }  // #448AFF
+    static QColor orchid() { return QColor(0xE0, 0x40, 0xFB); }      // #E040FB
+    static QColor sunflower() { return QColor(0xFF, 0xD7, 0x40); }   // #FFD740
+    static QColor silver() { return QColor(0x90, 0xA4, 0xAE); }      // #90A4AE
+    static QColor bronze() { return QColor(0x8D, 0x6E, 0x63); }      // #8D6E63
     static QColor ultraviolet() { return QColor(0x7C, 0x4D, 0xFF); } // #7C4DFF
-    static QColor apricot() { return QColor(0xFF, 0xAB, 0x40); }    // #FFAB40
-    static QColor blueGrey() { return QColor(0x60, 0x7D, 0x8B); }   // #607D8B
-    static QColor deepIndigo() { return QColor(0x3F, 0x51, 0xB5); } // #3F51B5
-    static QColor magenta() { return QColor(0x9C, 0x27, 0xB0); }    // #9C27B0
-    static QColor coral() { return QColor(0xFF, 0x52, 0x52); }      // #FF5252
-    static QColor mint() { return QColor(0x69, 0xF0, 0xAE); }       // #69F0AE
-    static QColor hotPink() { return QColor(0xFF, 0x40, 0x81); }    // #FF4081
-    static QColor aqua() { return QColor(0x18, 0xFF, 0xFF); }       // #18FFFF
-    static QColor turquoise() { return QColor(0x00, 0xBC, 0xD4); }  // #00BCD4
-    static QColor tangerine() { return QColor(0xFF, 0x98, 0x00); }  // #FF9800
-    static QColor azure() { return QColor(0x21, 0x96, 0xF3); }      // #2196F3
-    static QColor scarlet() { return QColor(0xF4, 0x43, 0x36); }    // #F44336
+    static QColor apricot() { return QColor(0xFF, 0xAB, 0x40); }     // #FFAB40
+    static QColor blueGrey() { return QColor(0x60, 0x7D, 0x8B); }    // #607D8B
+    static QColor deepIndigo() { return QColor(0x3F, 0x51, 0xB5); }  // #3F51B5
+    static QColor magenta() { return QColor(0x9C, 0x27, 0xB0); }     // #9C27B0
+    static QColor coral() { return QColor(0xFF, 0x52, 0x52); }       // #FF5252
+    static QColor mint() { return QColor(0x69, 0xF0, 0xAE); }        // #69F0AE
+    static QColor hotPink() { return QColor(0xFF, 0x40, 0x81); }     // #FF4081
+    static QColor aqua() { return QColor(0x18, 0xFF, 0xFF); }        // #18FFFF
+    static QColor turquoise() { return QColor(0x00, 0xBC, 0xD4); }   // #00BCD4
+    static QColor tangerine() { return QColor(0xFF, 0x98, 0x00); }   // #FF9800
+    static QColor azure() { return QColor(0x21, 0x96, 0xF3); }       // #2196F3
+    static QColor scarlet() { return QColor(0xF4, 0x43, 0x36); }     // #F44336
     /// The light ground of a QR code and of its box.
     static QColor qrLight() { return Qt::white; }
 
@@ -136,4 +136,4 @@ public:
     static void refreshWidgets();
 };
 
-} // namespace veltora
+} // namespace veltora::ui

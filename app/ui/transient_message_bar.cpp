@@ -1,8 +1,8 @@
-#include "transient_message_bar.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "theme.h"
-#include "error_text.h"
-#include "material_icon.h"
+#include "app/services/error_text.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -11,7 +11,7 @@
 #include <QPainterPath>
 #include <QTimer>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -159,4 +159,4 @@ void TransientMessageBar::paintEvent(QPaintEvent *)
     painter.fillPath(path, m_style.background);
 }
 
-} // namespace veltora
+} // namespace veltora::ui
