@@ -1,17 +1,17 @@
 // The entry of the application library, called by the engine on its view.
 
-#include "admin_dashboard.h"
-#include "app_main.h"
-#include "login_screen.h"
-#include "password_setup_dialog.h"
-#include "update_dialog.h"
+#include "app/app_main.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/signin/login_screen.h"
+#include "app/signin/password_setup_dialog.h"
+#include "app/signin/update_dialog.h"
 
-#include "cloud_plugin_loader.h"
-#include "content_modules.h"
-#include "engine_api.h"
-#include "member_modules.h"
-#include "question_modules.h"
-#include "staff_modules.h"
+#include "app/content/content_modules.h"
+#include "app/members/member_modules.h"
+#include "app/questions/question_modules.h"
+#include "app/staff/staff_modules.h"
+#include "platform/cloud/cloud_plugin_loader.h"
+#include "platform/engine/engine_api.h"
 
 #include <QApplication>
 #include <QPointer>

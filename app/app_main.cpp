@@ -1,17 +1,17 @@
-#include "app_main.h"
+#include "app/app_main.h"
 
-#include "progress_view.h"
-#include "startup_error_view.h"
+#include "app/progress_view.h"
+#include "app/startup_error_view.h"
 
-#include "dark_theme.h"
-#include "web_font_loader.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/web_font_loader.h"
 
-#include "admin_auth_service.h"
-#include "default_app.h"
-#include "embedded_backend.h"
-#include "initialization_error.h"
-#include "project_options.h"
-#include "settings.h"
+#include "app/services/admin_auth_service.h"
+#include "platform/core/default_app.h"
+#include "platform/core/initialization_error.h"
+#include "platform/core/project_options.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/settings/settings.h"
 
 #include <QApplication>
 #include <QDebug>

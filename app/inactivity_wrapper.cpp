@@ -1,8 +1,8 @@
-#include "inactivity_wrapper.h"
+#include "app/inactivity_wrapper.h"
 
-#include "session_state.h"
-#include "sign_out.h"
-#include "user_role.h"
+#include "app/session/session_state.h"
+#include "app/session/sign_out.h"
+#include "app/session/user_role.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "periodic_timer.h"
+#include "app/session/periodic_timer.h"
 
 #include <QPointer>
 #include <QWidget>

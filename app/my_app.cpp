@@ -1,18 +1,18 @@
-#include "my_app.h"
+#include "app/my_app.h"
 
-#include "user_profile_store.h"
+#include "app/services/user_profile_store.h"
 
-#include "inactivity_wrapper.h"
-#include "placeholder_screen.h"
-#include "progress_view.h"
-#include "session_state.h"
-#include "user_profile.h"
+#include "app/inactivity_wrapper.h"
+#include "app/placeholder_screen.h"
+#include "app/progress_view.h"
+#include "app/session/session_state.h"
+#include "app/session/user_profile.h"
 
-#include "admin_dashboard.h"
-#include "dark_theme.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/ui/dark_theme.h"
 
-#include "auth.h"
-#include "firestore.h"
+#include "platform/auth/auth.h"
+#include "platform/firestore/firestore.h"
 
 #include <QVBoxLayout>
 

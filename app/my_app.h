@@ -1,9 +1,9 @@
 #pragma once
 
-#include "periodic_timer.h"
-#include "root_decision.h"
+#include "app/root_decision.h"
+#include "app/session/periodic_timer.h"
 
-#include "listener_registration.h"
+#include "platform/firestore/listener_registration.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "placeholder_screen.h"
+#include "app/placeholder_screen.h"
 
-#include "dark_theme.h"
+#include "app/ui/dark_theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
-#include "root_decision.h"
+#include "app/root_decision.h"
 
-#include "user_profile.h"
+#include "app/session/user_profile.h"
 
 namespace veltora::app {
 

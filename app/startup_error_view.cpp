@@ -1,6 +1,6 @@
-#include "startup_error_view.h"
+#include "app/startup_error_view.h"
 
-#include "dark_theme.h"
+#include "app/ui/dark_theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

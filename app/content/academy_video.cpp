@@ -1,7 +1,7 @@
-#include "academy_video.h"
+#include "app/content/academy_video.h"
 
-#include "exam_group.h"
-#include "turkish_text.h"
+#include "app/content/exam_group.h"
+#include "app/ui/turkish_text.h"
 
 namespace veltora::content {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "broadcast_form.h"
+#include "app/content/broadcast_form.h"
 
 #include <QWidget>
 

@@ -1,12 +1,12 @@
-#include "blog_add_author_dialog.h"
+#include "app/content/blog_add_author_dialog.h"
 
-#include "admin_text_field.h"
-#include "blog_password.h"
-#include "blog_style.h"
-#include "dark_theme.h"
-#include "error_text.h"
-#include "question_form_style.h"
-#include "transient_message_bar.h"
+#include "app/content/blog_password.h"
+#include "app/content/blog_style.h"
+#include "app/services/error_text.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "blog_author_accounts.h"
-#include "edit_dialog.h"
+#include "app/content/blog_author_accounts.h"
+#include "app/ui/edit_dialog.h"
 
 class QPushButton;
 class QToolButton;

@@ -1,14 +1,14 @@
-#include "blog_analytics_tab.h"
+#include "app/content/blog_analytics_tab.h"
 
-#include "admin_panel.h"
-#include "admin_stat_card.h"
-#include "blog_article.h"
-#include "blog_article_store.h"
-#include "blog_style.h"
-#include "dark_theme.h"
-#include "live_list_model.h"
-#include "progress_ring.h"
-#include "question_form_style.h"
+#include "app/content/blog_article.h"
+#include "app/content/blog_article_store.h"
+#include "app/content/blog_style.h"
+#include "app/ui/admin_panel.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/progress_ring.h"
+#include "app/ui/question_form_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

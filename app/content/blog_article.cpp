@@ -1,6 +1,6 @@
-#include "blog_article.h"
+#include "app/content/blog_article.h"
 
-#include "turkish_text.h"
+#include "app/ui/turkish_text.h"
 
 #include <QUrl>
 

@@ -1,9 +1,9 @@
-#include "blog_article_row.h"
+#include "app/content/blog_article_row.h"
 
-#include "blog_article.h"
-#include "blog_style.h"
-#include "dark_theme.h"
-#include "question_form_style.h"
+#include "app/content/blog_article.h"
+#include "app/content/blog_style.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/question_form_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "blog_author.h"
+#include "app/content/blog_author.h"
 
-#include "turkish_text.h"
+#include "app/ui/turkish_text.h"
 
 namespace veltora::content {
 

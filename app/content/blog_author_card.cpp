@@ -1,10 +1,10 @@
-#include "blog_author_card.h"
+#include "app/content/blog_author_card.h"
 
-#include "blog_style.h"
-#include "dark_theme.h"
-#include "question_form_style.h"
-#include "tinted_menu.h"
-#include "turkish_date.h"
+#include "app/content/blog_style.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/tinted_menu.h"
+#include "app/ui/turkish_date.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "blog_author.h"
-#include "card_frame.h"
+#include "app/content/blog_author.h"
+#include "app/ui/card_frame.h"
 
 class QLabel;
 class QToolButton;

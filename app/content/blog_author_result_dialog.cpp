@@ -1,9 +1,9 @@
-#include "blog_author_result_dialog.h"
+#include "app/content/blog_author_result_dialog.h"
 
-#include "blog_invitation.h"
-#include "blog_style.h"
-#include "dark_theme.h"
-#include "question_form_style.h"
+#include "app/content/blog_invitation.h"
+#include "app/content/blog_style.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/question_form_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modal_dialog.h"
+#include "app/ui/modal_dialog.h"
 
 namespace veltora::content {
 

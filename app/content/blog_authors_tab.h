@@ -1,6 +1,6 @@
 #pragma once
 
-#include "blog_author.h"
+#include "app/content/blog_author.h"
 
 #include <QCoroTask>
 #include <QWidget>

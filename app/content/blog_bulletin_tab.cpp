@@ -1,15 +1,15 @@
-#include "blog_bulletin_tab.h"
+#include "app/content/blog_bulletin_tab.h"
 
-#include "admin_panel.h"
-#include "blog_article_store.h"
-#include "blog_question_card.h"
-#include "blog_style.h"
-#include "blog_subscriber_row.h"
-#include "card_list_view.h"
-#include "error_text.h"
-#include "live_list_model.h"
-#include "question_form_style.h"
-#include "transient_message_bar.h"
+#include "app/content/blog_article_store.h"
+#include "app/content/blog_question_card.h"
+#include "app/content/blog_style.h"
+#include "app/content/blog_subscriber_row.h"
+#include "app/services/error_text.h"
+#include "app/ui/admin_panel.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QClipboard>
 #include <QDebug>

@@ -1,10 +1,10 @@
-#include "blog_comment_card.h"
+#include "app/content/blog_comment_card.h"
 
-#include "blog_style.h"
-#include "dark_theme.h"
-#include "question_form_style.h"
-#include "turkish_date.h"
-#include "turkish_text.h"
+#include "app/content/blog_style.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/turkish_date.h"
+#include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "blog_comments_tab.h"
+#include "app/content/blog_comments_tab.h"
 
-#include "admin_empty_state.h"
-#include "blog_article_store.h"
-#include "blog_comment_card.h"
-#include "card_list_view.h"
-#include "error_text.h"
-#include "live_list_model.h"
-#include "transient_message_bar.h"
+#include "app/content/blog_article_store.h"
+#include "app/content/blog_comment_card.h"
+#include "app/services/error_text.h"
+#include "app/ui/admin_empty_state.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "blog_invitation.h"
+#include "app/content/blog_invitation.h"
 
-#include "settings.h"
+#include "platform/settings/settings.h"
 
 #include <QStringList>
 

@@ -1,16 +1,16 @@
-#include "blog_management_view.h"
+#include "app/content/blog_management_view.h"
 
-#include "admin_edit_article_screen.h"
-#include "admin_primary_button.h"
-#include "blog_analytics_tab.h"
-#include "blog_articles_tab.h"
-#include "blog_authors_tab.h"
-#include "blog_bulletin_tab.h"
-#include "blog_comments_tab.h"
-#include "blog_invitation.h"
-#include "blog_style.h"
-#include "page_scaffold.h"
-#include "transient_message_bar.h"
+#include "app/content/admin_edit_article_screen.h"
+#include "app/content/blog_analytics_tab.h"
+#include "app/content/blog_articles_tab.h"
+#include "app/content/blog_authors_tab.h"
+#include "app/content/blog_bulletin_tab.h"
+#include "app/content/blog_comments_tab.h"
+#include "app/content/blog_invitation.h"
+#include "app/content/blog_style.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/page_scaffold.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
-#include "broadcast_entry_card.h"
+#include "app/content/broadcast_entry_card.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

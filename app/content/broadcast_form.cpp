@@ -1,7 +1,7 @@
-#include "broadcast_form.h"
+#include "app/content/broadcast_form.h"
 
-#include "broadcast_store.h"
-#include "turkish_text.h"
+#include "app/content/broadcast_store.h"
+#include "app/ui/turkish_text.h"
 
 #include <QUrl>
 

@@ -1,11 +1,11 @@
-#include "broadcast_notice_tile.h"
+#include "app/content/broadcast_notice_tile.h"
 
-#include "capital_mark_room.h"
+#include "app/ui/capital_mark_room.h"
 
-#include "broadcast_entry_card.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/content/broadcast_entry_card.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

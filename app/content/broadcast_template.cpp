@@ -1,7 +1,7 @@
-#include "broadcast_template.h"
+#include "app/content/broadcast_template.h"
 
-#include "broadcast_form.h"
-#include "settings.h"
+#include "app/content/broadcast_form.h"
+#include "platform/settings/settings.h"
 
 namespace veltora::content {
 

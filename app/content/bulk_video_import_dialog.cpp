@@ -1,13 +1,13 @@
-#include "bulk_video_import_dialog.h"
+#include "app/content/bulk_video_import_dialog.h"
 
-#include "dark_theme.h"
-#include "error_text.h"
-#include "material_icon.h"
-#include "network_image.h"
-#include "question_form_style.h"
-#include "transient_message_bar.h"
-#include "video_store.h"
-#include "youtube_scraper_service.h"
+#include "app/content/video_store.h"
+#include "app/content/youtube_scraper_service.h"
+#include "app/services/error_text.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/network_image.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "edit_dialog.h"
-#include "youtube_video_meta.h"
+#include "app/content/youtube_video_meta.h"
+#include "app/ui/edit_dialog.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,14 +1,14 @@
-#include "content_modules.h"
+#include "app/content/content_modules.h"
 
-#include "admin_dashboard.h"
-#include "announcement_view.h"
-#include "blog_management_view.h"
-#include "daily_content_management_view.h"
-#include "hap_bilgi_yonetim_screen.h"
-#include "panel_module.h"
-#include "poll_management_view.h"
-#include "schedule_management_view.h"
-#include "video_management_view.h"
+#include "app/content/announcement_view.h"
+#include "app/content/blog_management_view.h"
+#include "app/content/daily_content_management_view.h"
+#include "app/content/hap_bilgi_yonetim_screen.h"
+#include "app/content/poll_management_view.h"
+#include "app/content/schedule_management_view.h"
+#include "app/content/video_management_view.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/panel_module.h"
 
 namespace veltora::content {
 

@@ -1,6 +1,6 @@
-#include "daily_content_card.h"
+#include "app/content/daily_content_card.h"
 
-#include "turkish_text.h"
+#include "app/ui/turkish_text.h"
 
 namespace veltora::content {
 

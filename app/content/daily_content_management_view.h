@@ -1,6 +1,6 @@
 #pragma once
 
-#include "daily_content_card.h"
+#include "app/content/daily_content_card.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,9 +1,9 @@
-#include "daily_published_card_tile.h"
+#include "app/content/daily_published_card_tile.h"
 
-#include "daily_content_card.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/content/daily_content_card.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

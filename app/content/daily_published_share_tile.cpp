@@ -1,10 +1,10 @@
-#include "daily_published_share_tile.h"
+#include "app/content/daily_published_share_tile.h"
 
-#include "admin_copy_button.h"
-#include "daily_share_preview_box.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/content/daily_share_preview_box.h"
+#include "app/ui/admin_copy_button.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

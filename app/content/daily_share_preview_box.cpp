@@ -1,7 +1,7 @@
-#include "daily_share_preview_box.h"
+#include "app/content/daily_share_preview_box.h"
 
-#include "dark_theme.h"
-#include "question_form_style.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/question_form_style.h"
 
 #include <QFontDatabase>
 #include <QLabel>

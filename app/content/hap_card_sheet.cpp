@@ -1,7 +1,7 @@
-#include "hap_card_sheet.h"
+#include "app/content/hap_card_sheet.h"
 
-#include "admin_text_field.h"
-#include "transient_message_bar.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QDateTime>
 #include <QPointer>

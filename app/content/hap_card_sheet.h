@@ -1,8 +1,8 @@
 #pragma once
 
-#include "flash_info.h"
+#include "app/content/flash_info.h"
 
-#include "edit_dialog.h"
+#include "app/ui/edit_dialog.h"
 
 #include <functional>
 #include <optional>

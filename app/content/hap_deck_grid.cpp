@@ -1,8 +1,8 @@
-#include "hap_deck_grid.h"
+#include "app/content/hap_deck_grid.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "turkish_text.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/turkish_text.h"
 
 #include <QAbstractListModel>
 #include <QMouseEvent>

@@ -1,10 +1,10 @@
-#include "hap_deck_sheet.h"
+#include "app/content/hap_deck_sheet.h"
 
-#include "admin_dropdown.h"
-#include "admin_text_field.h"
-#include "hap_deck_store.h"
-#include "hap_lesson_style.h"
-#include "transient_message_bar.h"
+#include "app/content/hap_deck_store.h"
+#include "app/content/hap_lesson_style.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QComboBox>
 #include <QPointer>

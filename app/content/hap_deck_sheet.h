@@ -1,8 +1,8 @@
 #pragma once
 
-#include "hap_deck.h"
+#include "app/content/hap_deck.h"
 
-#include "edit_dialog.h"
+#include "app/ui/edit_dialog.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
-#include "hap_lesson_style.h"
+#include "app/content/hap_lesson_style.h"
 
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
 
 #include <QHash>
 

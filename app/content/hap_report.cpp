@@ -1,6 +1,6 @@
-#include "hap_report.h"
+#include "app/content/hap_report.h"
 
-#include "turkish_text.h"
+#include "app/ui/turkish_text.h"
 
 namespace veltora::content {
 

@@ -1,12 +1,12 @@
-#include "kart_yonetim_screen.h"
+#include "app/content/kart_yonetim_screen.h"
 
-#include "dark_theme.h"
-#include "error_text.h"
-#include "hap_card_sheet.h"
-#include "hap_deck_store.h"
-#include "material_icon.h"
-#include "question_form_style.h"
-#include "transient_message_bar.h"
+#include "app/content/hap_card_sheet.h"
+#include "app/content/hap_deck_store.h"
+#include "app/services/error_text.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QAbstractListModel>
 #include <QDebug>

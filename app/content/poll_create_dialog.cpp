@@ -1,11 +1,11 @@
-#include "poll_create_dialog.h"
+#include "app/content/poll_create_dialog.h"
 
-#include "admin_dropdown.h"
-#include "admin_text_field.h"
-#include "dark_theme.h"
-#include "poll_record.h"
-#include "poll_store.h"
-#include "question_form_style.h"
+#include "app/content/poll_record.h"
+#include "app/content/poll_store.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/question_form_style.h"
 
 #include <QDateTime>
 #include <QLineEdit>

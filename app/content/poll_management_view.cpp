@@ -1,14 +1,14 @@
-#include "poll_management_view.h"
+#include "app/content/poll_management_view.h"
 
-#include "admin_header.h"
-#include "card_list_view.h"
-#include "dark_theme.h"
-#include "error_text.h"
-#include "live_list_model.h"
-#include "poll_create_dialog.h"
-#include "poll_store.h"
-#include "poll_tile.h"
-#include "question_form_style.h"
+#include "app/content/poll_create_dialog.h"
+#include "app/content/poll_store.h"
+#include "app/content/poll_tile.h"
+#include "app/services/error_text.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/question_form_style.h"
 
 #include <QDebug>
 #include <QPushButton>

@@ -1,9 +1,9 @@
-#include "poll_tile.h"
+#include "app/content/poll_tile.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "poll_record.h"
-#include "question_form_style.h"
+#include "app/content/poll_record.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,15 +1,15 @@
-#include "schedule_management_view.h"
+#include "app/content/schedule_management_view.h"
 
-#include "admin_dropdown.h"
-#include "admin_header.h"
-#include "confirm_sheet.h"
-#include "dark_theme.h"
-#include "error_text.h"
-#include "progress_ring.h"
-#include "question_form_style.h"
-#include "schedule_day_card.h"
-#include "schedule_store.h"
-#include "transient_message_bar.h"
+#include "app/content/schedule_day_card.h"
+#include "app/content/schedule_store.h"
+#include "app/services/error_text.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/progress_ring.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

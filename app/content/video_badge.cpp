@@ -1,7 +1,7 @@
-#include "video_badge.h"
+#include "app/content/video_badge.h"
 
-#include "dark_theme.h"
-#include "question_form_style.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/question_form_style.h"
 
 #include <QLabel>
 

@@ -1,11 +1,11 @@
-#include "video_card.h"
+#include "app/content/video_card.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "network_image.h"
-#include "question_form_style.h"
-#include "turkish_text.h"
-#include "video_badge.h"
+#include "app/content/video_badge.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/network_image.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

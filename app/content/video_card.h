@@ -1,6 +1,6 @@
 #pragma once
 
-#include "video_item_widget.h"
+#include "app/content/video_item_widget.h"
 
 class QLabel;
 class QPushButton;

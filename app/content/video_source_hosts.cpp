@@ -1,6 +1,6 @@
-#include "video_source_hosts.h"
+#include "app/content/video_source_hosts.h"
 
-#include "settings.h"
+#include "platform/settings/settings.h"
 
 namespace veltora::content {
 

@@ -1,9 +1,9 @@
-#include "youtube_scraper_service.h"
+#include "app/content/youtube_scraper_service.h"
 
-#include "exam_group.h"
-#include "http_client.h"
-#include "turkish_text.h"
-#include "video_subject.h"
+#include "app/content/exam_group.h"
+#include "app/content/video_subject.h"
+#include "app/ui/turkish_text.h"
+#include "platform/http/http_client.h"
 
 #include <QRegularExpression>
 #include <QUrl>

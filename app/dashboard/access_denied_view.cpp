@@ -1,7 +1,7 @@
-#include "access_denied_view.h"
+#include "app/dashboard/access_denied_view.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

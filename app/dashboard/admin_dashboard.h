@@ -1,10 +1,10 @@
 #pragma once
 
-#include "admin_palette.h"
-#include "staff_context.h"
+#include "app/dashboard/staff_context.h"
+#include "app/ui/admin_palette.h"
 
-#include "document_snapshot.h"
-#include "listener_registration.h"
+#include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/listener_registration.h"
 
 #include <QMap>
 #include <QPointer>

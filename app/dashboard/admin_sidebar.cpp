@@ -1,10 +1,10 @@
-#include "admin_sidebar.h"
+#include "app/dashboard/admin_sidebar.h"
 
-#include "panel_assets.h"
+#include "app/services/panel_assets.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "sidebar_entry_button.h"
+#include "app/dashboard/sidebar_entry_button.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "dashboard_counts.h"
+#include "app/dashboard/dashboard_counts.h"
 
-#include "staff_notification_store.h"
+#include "app/dashboard/staff_notification_store.h"
 
-#include "backends.h"
-#include "user_profile_store.h"
+#include "app/services/backends.h"
+#include "app/services/user_profile_store.h"
 
 #include <QDebug>
 

@@ -1,14 +1,14 @@
-#include "dashboard_header.h"
+#include "app/dashboard/dashboard_header.h"
 
-#include "dark_theme.h"
-#include "elided_label.h"
-#include "material_icon.h"
-#include "notification_bell.h"
-#include "turkish_text.h"
+#include "app/dashboard/notification_bell.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/elided_label.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/turkish_text.h"
 
-#include "session_state.h"
+#include "app/session/session_state.h"
 
-#include "user_role.h"
+#include "app/session/user_role.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
-#include "guncelleme_dialog.h"
+#include "app/dashboard/guncelleme_dialog.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
-#include "app_identity.h"
-#include "preferences.h"
+#include "platform/preferences/preferences.h"
+#include "platform/settings/app_identity.h"
 
 #include <QDebug>
 #include <QFrame>

@@ -1,7 +1,7 @@
-#include "notification_bell.h"
+#include "app/dashboard/notification_bell.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QPainter>
 #include <QVariantAnimation>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin_palette.h"
+#include "app/ui/admin_palette.h"
 
 #include <QAbstractButton>
 

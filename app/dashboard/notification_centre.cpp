@@ -1,16 +1,16 @@
-#include "notification_centre.h"
+#include "app/dashboard/notification_centre.h"
 
-#include "backends.h"
+#include "app/services/backends.h"
 
-#include "staff_notification_store.h"
+#include "app/dashboard/staff_notification_store.h"
 
-#include "admin_dashboard.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "panel_module.h"
-#include "turkish_date.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/panel_module.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/turkish_date.h"
 
-#include "firestore.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

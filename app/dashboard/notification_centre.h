@@ -1,9 +1,9 @@
 #pragma once
 
-#include "admin_palette.h"
-#include "modal_sheet.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/modal_sheet.h"
 
-#include "document_snapshot.h"
+#include "platform/firestore/document_snapshot.h"
 
 #include <QPointer>
 

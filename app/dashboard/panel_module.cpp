@@ -1,6 +1,6 @@
-#include "panel_module.h"
+#include "app/dashboard/panel_module.h"
 
-#include "user_role.h"
+#include "app/session/user_role.h"
 
 namespace veltora {
 

@@ -1,19 +1,19 @@
-#include "profile_settings_dialog.h"
+#include "app/dashboard/profile_settings_dialog.h"
 
-#include "backends.h"
-#include "user_profile_store.h"
+#include "app/services/backends.h"
+#include "app/services/user_profile_store.h"
 
-#include "admin_dashboard.h"
-#include "confirm_sheet.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "transient_message_bar.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "auth.h"
-#include "firestore.h"
-#include "recovery_code.h"
-#include "recovery_code_service.h"
-#include "user_profile.h"
+#include "app/services/recovery_code.h"
+#include "app/services/recovery_code_service.h"
+#include "app/session/user_profile.h"
+#include "platform/auth/auth.h"
+#include "platform/firestore/firestore.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "modal_sheet.h"
+#include "app/ui/modal_sheet.h"
 
-#include "value.h"
+#include "platform/firestore/value.h"
 
 #include <QPointer>
 

@@ -1,15 +1,15 @@
-#include "quick_notes_dialog.h"
+#include "app/dashboard/quick_notes_dialog.h"
 
-#include "backends.h"
+#include "app/services/backends.h"
 
-#include "user_profile_store.h"
+#include "app/services/user_profile_store.h"
 
-#include "admin_dashboard.h"
-#include "dark_theme.h"
-#include "transient_message_bar.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "firestore.h"
-#include "user_profile.h"
+#include "app/session/user_profile.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

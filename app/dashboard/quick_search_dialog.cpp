@@ -1,9 +1,9 @@
-#include "quick_search_dialog.h"
+#include "app/dashboard/quick_search_dialog.h"
 
-#include "admin_dashboard.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "turkish_text.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/turkish_text.h"
 
 #include <QAction>
 #include <QLabel>

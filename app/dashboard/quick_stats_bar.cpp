@@ -1,7 +1,7 @@
-#include "quick_stats_bar.h"
+#include "app/dashboard/quick_stats_bar.h"
 
-#include "dark_theme.h"
-#include "stat_chip.h"
+#include "app/dashboard/stat_chip.h"
+#include "app/ui/dark_theme.h"
 
 #include <QHBoxLayout>
 

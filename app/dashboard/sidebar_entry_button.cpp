@@ -1,7 +1,7 @@
-#include "sidebar_entry_button.h"
+#include "app/dashboard/sidebar_entry_button.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
-#include "staff_notification_store.h"
+#include "app/dashboard/staff_notification_store.h"
 
-#include "backends.h"
-#include "firestore.h"
+#include "app/services/backends.h"
+#include "platform/firestore/firestore.h"
 
 namespace veltora {
 

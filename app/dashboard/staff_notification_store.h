@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document_snapshot.h"
-#include "query.h"
+#include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/query.h"
 
 #include <QCoroTask>
 #include <QList>

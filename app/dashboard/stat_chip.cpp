@@ -1,7 +1,7 @@
-#include "stat_chip.h"
+#include "app/dashboard/stat_chip.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QMouseEvent>
 #include <QPainter>

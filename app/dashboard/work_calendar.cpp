@@ -1,8 +1,8 @@
-#include "work_calendar.h"
+#include "app/dashboard/work_calendar.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QPainter>
 #include <QTextCharFormat>

@@ -1,15 +1,15 @@
-#include "work_calendar_dialog.h"
+#include "app/dashboard/work_calendar_dialog.h"
 
-#include "backends.h"
+#include "app/services/backends.h"
 
-#include "admin_dashboard.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "progress_ring.h"
-#include "transient_message_bar.h"
-#include "work_calendar.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/work_calendar.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/progress_ring.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "firestore.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "admin_palette.h"
-#include "modal_sheet.h"
-#include "work_calendar_store.h"
+#include "app/dashboard/work_calendar_store.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/modal_sheet.h"
 
-#include "listener_registration.h"
-#include "value.h"
+#include "platform/firestore/listener_registration.h"
+#include "platform/firestore/value.h"
 
 #include <QDate>
 #include <QPointer>

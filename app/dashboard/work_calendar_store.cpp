@@ -1,10 +1,10 @@
-#include "work_calendar_store.h"
+#include "app/dashboard/work_calendar_store.h"
 
-#include "work_calendar.h"
+#include "app/dashboard/work_calendar.h"
 
-#include "user_profile_store.h"
+#include "app/services/user_profile_store.h"
 
-#include "firestore.h"
+#include "platform/firestore/firestore.h"
 
 namespace veltora {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "document_reference.h"
-#include "listener_registration.h"
-#include "query.h"
+#include "platform/firestore/document_reference.h"
+#include "platform/firestore/listener_registration.h"
+#include "platform/firestore/query.h"
 
 #include <QCoroTask>
 #include <QDate>

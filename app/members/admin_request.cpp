@@ -1,6 +1,6 @@
-#include "admin_request.h"
+#include "app/members/admin_request.h"
 
-#include "dark_theme.h"
+#include "app/ui/dark_theme.h"
 
 namespace veltora::members {
 

@@ -1,16 +1,16 @@
-#include "chat_management_view.h"
+#include "app/members/chat_management_view.h"
 
-#include "chat_message_row.h"
-#include "chat_store.h"
+#include "app/members/chat_message_row.h"
+#include "app/members/chat_store.h"
 
-#include "admin_header.h"
-#include "card_list_view.h"
-#include "error_text.h"
-#include "fcm_service.h"
-#include "live_list_model.h"
-#include "material_icon.h"
-#include "progress_ring.h"
-#include "transient_message_bar.h"
+#include "app/services/error_text.h"
+#include "app/services/fcm_service.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/progress_ring.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>

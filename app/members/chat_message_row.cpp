@@ -1,6 +1,6 @@
-#include "chat_message_row.h"
+#include "app/members/chat_message_row.h"
 
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

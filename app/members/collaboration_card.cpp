@@ -1,7 +1,7 @@
-#include "collaboration_card.h"
+#include "app/members/collaboration_card.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

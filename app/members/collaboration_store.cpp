@@ -1,10 +1,10 @@
-#include "collaboration_store.h"
+#include "app/members/collaboration_store.h"
 
-#include "backends.h"
-#include "collection_reference.h"
-#include "firestore.h"
-#include "transaction.h"
-#include "user_role.h"
+#include "app/services/backends.h"
+#include "app/session/user_role.h"
+#include "platform/firestore/collection_reference.h"
+#include "platform/firestore/firestore.h"
+#include "platform/firestore/transaction.h"
 
 namespace veltora::members {
 

@@ -1,10 +1,10 @@
-#include "cosmetics_dialog.h"
+#include "app/members/cosmetics_dialog.h"
 
-#include "admin_palette.h"
-#include "cosmetics_catalogue.h"
-#include "dark_theme.h"
-#include "member_store.h"
-#include "member_style.h"
+#include "app/members/cosmetics_catalogue.h"
+#include "app/members/member_store.h"
+#include "app/members/member_style.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/dark_theme.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "edit_dialog.h"
+#include "app/ui/edit_dialog.h"
 
 #include <QMap>
 

@@ -1,9 +1,9 @@
-#include "exam_change_card.h"
+#include "app/members/exam_change_card.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "exam_label.h"
-#include "material_icon.h"
+#include "app/members/exam_label.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "exam_label.h"
+#include "app/members/exam_label.h"
 
-#include "turkish_text.h"
+#include "app/ui/turkish_text.h"
 
 #include <QHash>
 

@@ -1,9 +1,9 @@
-#include "gamification_dialog.h"
+#include "app/members/gamification_dialog.h"
 
-#include "admin_text_field.h"
-#include "dark_theme.h"
-#include "member_store.h"
-#include "member_style.h"
+#include "app/members/member_store.h"
+#include "app/members/member_style.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/dark_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "manual_mute_dialog.h"
+#include "app/members/manual_mute_dialog.h"
 
-#include "dark_theme.h"
-#include "sanction_store.h"
+#include "app/members/sanction_store.h"
+#include "app/ui/dark_theme.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

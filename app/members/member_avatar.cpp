@@ -1,9 +1,9 @@
-#include "member_avatar.h"
+#include "app/members/member_avatar.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "network_image.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/network_image.h"
 
 #include <QLabel>
 #include <QStackedLayout>

@@ -1,10 +1,10 @@
-#include "member_card.h"
+#include "app/members/member_card.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "member_avatar.h"
-#include "member_style.h"
-#include "turkish_text.h"
+#include "app/members/member_avatar.h"
+#include "app/members/member_style.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,15 +1,15 @@
-#include "member_dialog.h"
+#include "app/members/member_dialog.h"
 
-#include "admin_palette.h"
-#include "admin_stat_card.h"
-#include "admin_tab_bar.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "member_avatar.h"
-#include "member_store.h"
-#include "member_style.h"
-#include "transient_message_bar.h"
-#include "turkish_text.h"
+#include "app/members/member_avatar.h"
+#include "app/members/member_store.h"
+#include "app/members/member_style.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/admin_tab_bar.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/transient_message_bar.h"
+#include "app/ui/turkish_text.h"
 
 #include <QDateTime>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "member_snapshot.h"
-#include "modal_sheet.h"
+#include "app/members/member_snapshot.h"
+#include "app/ui/modal_sheet.h"
 
 #include <QCoroTask>
 #include <QMap>

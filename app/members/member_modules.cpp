@@ -1,12 +1,12 @@
-#include "member_modules.h"
+#include "app/members/member_modules.h"
 
-#include "admin_dashboard.h"
-#include "chat_management_view.h"
-#include "panel_module.h"
-#include "ranking_view.h"
-#include "reports_management_view.h"
-#include "summary_view.h"
-#include "user_management_view.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/panel_module.h"
+#include "app/members/chat_management_view.h"
+#include "app/members/ranking_view.h"
+#include "app/members/reports_management_view.h"
+#include "app/members/summary_view.h"
+#include "app/members/user_management_view.h"
 
 namespace veltora::members {
 

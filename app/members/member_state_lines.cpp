@@ -1,8 +1,8 @@
-#include "member_state_lines.h"
+#include "app/members/member_state_lines.h"
 
-#include "dark_theme.h"
-#include "error_text.h"
-#include "sanction_store.h"
+#include "app/members/sanction_store.h"
+#include "app/services/error_text.h"
+#include "app/ui/dark_theme.h"
 
 #include <QDateTime>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "member_store.h"
+#include "app/members/member_store.h"
 
-#include "backends.h"
-#include "firestore.h"
-#include "member_rewards.h"
-#include "user_role.h"
+#include "app/members/member_rewards.h"
+#include "app/services/backends.h"
+#include "app/session/user_role.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
-#include "member_style.h"
+#include "app/members/member_style.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/dark_theme.h"
 
 #include <QLabel>
 #include <QPushButton>

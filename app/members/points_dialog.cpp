@@ -1,12 +1,12 @@
-#include "points_dialog.h"
+#include "app/members/points_dialog.h"
 
-#include "admin_text_field.h"
-#include "dark_theme.h"
-#include "member_rewards.h"
-#include "member_store.h"
-#include "member_style.h"
-#include "reward_dialog_frame.h"
-#include "transient_message_bar.h"
+#include "app/members/member_rewards.h"
+#include "app/members/member_store.h"
+#include "app/members/member_style.h"
+#include "app/members/reward_dialog_frame.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "premium_dialog.h"
+#include "app/members/premium_dialog.h"
 
-#include "admin_dropdown.h"
-#include "member_rewards.h"
-#include "member_store.h"
-#include "member_style.h"
-#include "premium_tier.h"
+#include "app/members/member_rewards.h"
+#include "app/members/member_store.h"
+#include "app/members/member_style.h"
+#include "app/members/premium_tier.h"
+#include "app/ui/admin_dropdown.h"
 
 #include <QComboBox>
 #include <QLabel>

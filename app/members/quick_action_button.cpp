@@ -1,7 +1,7 @@
-#include "quick_action_button.h"
+#include "app/members/quick_action_button.h"
 
-#include "material_icon.h"
-#include "turkish_text.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/turkish_text.h"
 
 namespace veltora::members {
 

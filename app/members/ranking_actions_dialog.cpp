@@ -1,8 +1,8 @@
-#include "ranking_actions_dialog.h"
+#include "app/members/ranking_actions_dialog.h"
 
-#include "dark_theme.h"
-#include "member_style.h"
-#include "transient_message_bar.h"
+#include "app/members/member_style.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QLabel>
 #include <QPushButton>

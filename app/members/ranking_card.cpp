@@ -1,11 +1,11 @@
-#include "ranking_card.h"
+#include "app/members/ranking_card.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "member_style.h"
-#include "network_image.h"
-#include "ranking_rules.h"
+#include "app/members/member_style.h"
+#include "app/members/ranking_rules.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/network_image.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

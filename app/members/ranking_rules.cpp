@@ -1,7 +1,7 @@
-#include "ranking_rules.h"
+#include "app/members/ranking_rules.h"
 
-#include "missing_index_view.h"
-#include "turkish_text.h"
+#include "app/ui/missing_index_view.h"
+#include "app/ui/turkish_text.h"
 
 #include <QRegularExpression>
 

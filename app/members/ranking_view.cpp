@@ -1,16 +1,16 @@
-#include "ranking_view.h"
+#include "app/members/ranking_view.h"
 
-#include "admin_dropdown.h"
-#include "admin_header.h"
-#include "admin_text_field.h"
-#include "card_list_view.h"
-#include "live_list_model.h"
-#include "missing_index_view.h"
-#include "ranking_actions_dialog.h"
-#include "ranking_card.h"
-#include "ranking_rules.h"
-#include "ranking_store.h"
-#include "turkish_text.h"
+#include "app/members/ranking_actions_dialog.h"
+#include "app/members/ranking_card.h"
+#include "app/members/ranking_rules.h"
+#include "app/members/ranking_store.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/missing_index_view.h"
+#include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>

@@ -1,12 +1,12 @@
-#include "report_card.h"
+#include "app/members/report_card.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "member_state_lines.h"
-#include "quick_action_button.h"
-#include "sanction_store.h"
-#include "violation_counter.h"
+#include "app/members/member_state_lines.h"
+#include "app/members/quick_action_button.h"
+#include "app/members/sanction_store.h"
+#include "app/members/violation_counter.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

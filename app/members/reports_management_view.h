@@ -1,8 +1,8 @@
 #pragma once
 
-#include "admin_request.h"
-#include "listener_registration.h"
-#include "report_card.h"
+#include "app/members/admin_request.h"
+#include "app/members/report_card.h"
+#include "platform/firestore/listener_registration.h"
 
 #include <QCoroTask>
 #include <QDateTime>

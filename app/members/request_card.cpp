@@ -1,9 +1,9 @@
-#include "request_card.h"
+#include "app/members/request_card.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "exam_change_card.h"
-#include "report_card.h"
+#include "app/members/exam_change_card.h"
+#include "app/members/report_card.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/dark_theme.h"
 
 #include <QVBoxLayout>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "admin_request.h"
-#include "card_frame.h"
-#include "document_snapshot.h"
+#include "app/members/admin_request.h"
+#include "app/ui/card_frame.h"
+#include "platform/firestore/document_snapshot.h"
 
 namespace veltora::members {
 

@@ -1,9 +1,9 @@
-#include "reward_dialog_frame.h"
+#include "app/members/reward_dialog_frame.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "edit_dialog.h"
-#include "transient_message_bar.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/edit_dialog.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QBoxLayout>
 #include <QPushButton>

@@ -1,8 +1,8 @@
-#include "role_dialog.h"
+#include "app/members/role_dialog.h"
 
-#include "admin_dropdown.h"
-#include "member_store.h"
-#include "user_role.h"
+#include "app/members/member_store.h"
+#include "app/session/user_role.h"
+#include "app/ui/admin_dropdown.h"
 
 namespace veltora::members {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "generative_model.h"
-#include "staff_context.h"
-#include "summary_store.h"
+#include "app/dashboard/staff_context.h"
+#include "app/members/summary_store.h"
+#include "app/services/generative_model.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,12 +1,12 @@
-#include "user_history_dialog.h"
+#include "app/members/user_history_dialog.h"
 
-#include "card_list_view.h"
-#include "dark_theme.h"
-#include "error_text.h"
-#include "history_row.h"
-#include "live_list_model.h"
-#include "material_icon.h"
-#include "request_store.h"
+#include "app/members/history_row.h"
+#include "app/members/request_store.h"
+#include "app/services/error_text.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/material_icon.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "member_dialog.h"
-#include "staff_context.h"
-#include "viewer_aware_screen.h"
+#include "app/dashboard/staff_context.h"
+#include "app/dashboard/viewer_aware_screen.h"
+#include "app/members/member_dialog.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -1,15 +1,15 @@
-#include "edit_test_dialog.h"
+#include "app/questions/edit_test_dialog.h"
 
-#include "card_frame.h"
-#include "dark_theme.h"
-#include "labeled_field.h"
-#include "material_icon.h"
-#include "multi_exam_selector.h"
-#include "practice_test_store.h"
-#include "question_catalog.h"
-#include "question_form_style.h"
-#include "question_type.h"
-#include "transient_message_bar.h"
+#include "app/questions/multi_exam_selector.h"
+#include "app/questions/practice_test_store.h"
+#include "app/questions/question_catalog.h"
+#include "app/questions/question_type.h"
+#include "app/ui/card_frame.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/labeled_field.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "edit_dialog.h"
-#include "practice_test.h"
+#include "app/questions/practice_test.h"
+#include "app/ui/edit_dialog.h"
 
 #include <QStringList>
 

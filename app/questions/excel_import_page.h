@@ -1,7 +1,7 @@
 #pragma once
 
-#include "excel_question_import.h"
-#include "staff_context.h"
+#include "app/dashboard/staff_context.h"
+#include "app/questions/excel_question_import.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -1,8 +1,8 @@
-#include "excel_pick_area.h"
+#include "app/questions/excel_pick_area.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,11 +1,11 @@
-#include "excel_question_import.h"
+#include "app/questions/excel_question_import.h"
 
-#include "question_type.h"
-#include "turkish_text.h"
-#include "xlsx_error.h"
-#include "xlsx_reader.h"
-#include "xlsx_repair.h"
-#include "xlsx_workbook.h"
+#include "app/questions/question_type.h"
+#include "app/ui/turkish_text.h"
+#include "platform/xlsx/xlsx_error.h"
+#include "platform/xlsx/xlsx_reader.h"
+#include "platform/xlsx/xlsx_repair.h"
+#include "platform/xlsx/xlsx_workbook.h"
 
 #include <QDebug>
 

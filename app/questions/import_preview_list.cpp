@@ -1,8 +1,8 @@
-#include "import_preview_list.h"
+#include "app/questions/import_preview_list.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_type.h"
+#include "app/questions/question_type.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>

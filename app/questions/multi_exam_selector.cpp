@@ -1,8 +1,8 @@
-#include "multi_exam_selector.h"
+#include "app/questions/multi_exam_selector.h"
 
-#include "dark_theme.h"
-#include "question_catalog.h"
-#include "question_form_style.h"
+#include "app/questions/question_catalog.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/question_form_style.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

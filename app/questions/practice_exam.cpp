@@ -1,7 +1,7 @@
-#include "practice_exam.h"
+#include "app/questions/practice_exam.h"
 
-#include "test_question.h"
-#include "turkish_text.h"
+#include "app/questions/test_question.h"
+#include "app/ui/turkish_text.h"
 
 #include <QDateTime>
 

@@ -1,9 +1,9 @@
-#include "practice_exam_card.h"
+#include "app/questions/practice_exam_card.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "practice_exam.h"
-#include "question_form_style.h"
+#include "app/questions/practice_exam.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "card_frame.h"
+#include "app/ui/card_frame.h"
 
-#include "value.h"
+#include "platform/firestore/value.h"
 
 #include <functional>
 

@@ -1,15 +1,15 @@
-#include "practice_exam_editor.h"
+#include "app/questions/practice_exam_editor.h"
 
-#include "dark_theme.h"
-#include "error_text.h"
-#include "labeled_field.h"
-#include "material_icon.h"
-#include "modal_dialog.h"
-#include "option_choice_rows.h"
-#include "practice_exam_store.h"
-#include "question_catalog.h"
-#include "question_form_style.h"
-#include "transient_message_bar.h"
+#include "app/questions/option_choice_rows.h"
+#include "app/questions/practice_exam_store.h"
+#include "app/questions/question_catalog.h"
+#include "app/services/error_text.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/labeled_field.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/modal_dialog.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QCalendarWidget>
 #include <QDebug>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "practice_exam.h"
+#include "app/questions/practice_exam.h"
 
 #include <QCoroTask>
 #include <QDateTime>

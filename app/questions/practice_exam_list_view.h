@@ -1,7 +1,7 @@
 #pragma once
 
-#include "page_scaffold.h"
-#include "practice_exam_editor.h"
+#include "app/questions/practice_exam_editor.h"
+#include "app/ui/page_scaffold.h"
 
 #include <QCoroTask>
 #include <QPointer>

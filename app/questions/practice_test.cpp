@@ -1,7 +1,7 @@
-#include "practice_test.h"
+#include "app/questions/practice_test.h"
 
-#include "test_status.h"
-#include "user_role.h"
+#include "app/questions/test_status.h"
+#include "app/session/user_role.h"
 
 namespace veltora::questions {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "card_frame.h"
-#include "test_question.h"
+#include "app/questions/test_question.h"
+#include "app/ui/card_frame.h"
 
 #include <functional>
 

@@ -1,10 +1,10 @@
-#include "question_modules.h"
+#include "app/questions/question_modules.h"
 
-#include "admin_dashboard.h"
-#include "panel_module.h"
-#include "practice_exam_list_view.h"
-#include "question_reports_view.h"
-#include "question_upload_view.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/panel_module.h"
+#include "app/questions/practice_exam_list_view.h"
+#include "app/questions/question_reports_view.h"
+#include "app/questions/question_upload_view.h"
 
 namespace veltora::questions {
 

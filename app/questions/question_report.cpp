@@ -1,7 +1,7 @@
-#include "question_report.h"
+#include "app/questions/question_report.h"
 
-#include "test_question.h"
-#include "turkish_text.h"
+#include "app/questions/test_question.h"
+#include "app/ui/turkish_text.h"
 
 namespace veltora::questions {
 

@@ -1,9 +1,9 @@
-#include "question_report_card.h"
+#include "app/questions/question_report_card.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
-#include "turkish_text.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/turkish_text.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

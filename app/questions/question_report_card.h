@@ -1,7 +1,7 @@
 #pragma once
 
-#include "card_frame.h"
-#include "question_report.h"
+#include "app/questions/question_report.h"
+#include "app/ui/card_frame.h"
 
 #include <functional>
 

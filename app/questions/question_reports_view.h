@@ -1,11 +1,11 @@
 #pragma once
 
-#include "document_snapshot.h"
-#include "listener_registration.h"
-#include "page_scaffold.h"
-#include "query.h"
-#include "question_report.h"
-#include "staff_context.h"
+#include "app/dashboard/staff_context.h"
+#include "app/questions/question_report.h"
+#include "app/ui/page_scaffold.h"
+#include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/listener_registration.h"
+#include "platform/firestore/query.h"
 
 #include <QCoroTask>
 

@@ -1,7 +1,7 @@
-#include "question_tab_button.h"
+#include "app/questions/question_tab_button.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QFontMetrics>
 #include <QPainter>

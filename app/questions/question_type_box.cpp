@@ -1,7 +1,7 @@
-#include "question_type_box.h"
+#include "app/questions/question_type_box.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QPainter>
 

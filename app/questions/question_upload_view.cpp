@@ -1,14 +1,14 @@
-#include "question_upload_view.h"
+#include "app/questions/question_upload_view.h"
 
-#include "bool_notifier.h"
-#include "excel_import_page.h"
-#include "manual_test_form.h"
-#include "practice_test.h"
-#include "question_tab_selector.h"
-#include "test_list_view.h"
+#include "app/questions/excel_import_page.h"
+#include "app/questions/manual_test_form.h"
+#include "app/questions/practice_test.h"
+#include "app/questions/question_tab_selector.h"
+#include "app/questions/test_list_view.h"
+#include "app/session/bool_notifier.h"
 
-#include "admin_header.h"
-#include "modal_sheet.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/modal_sheet.h"
 
 #include <QStackedWidget>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "page_scaffold.h"
-#include "staff_context.h"
-#include "viewer_aware_screen.h"
+#include "app/dashboard/staff_context.h"
+#include "app/dashboard/viewer_aware_screen.h"
+#include "app/ui/page_scaffold.h"
 
 #include <QPointer>
 

@@ -1,12 +1,12 @@
-#include "quick_edit_dialog.h"
+#include "app/questions/quick_edit_dialog.h"
 
-#include "labeled_field.h"
-#include "option_choice_rows.h"
-#include "practice_test_store.h"
-#include "question_form_style.h"
-#include "transient_message_bar.h"
+#include "app/questions/option_choice_rows.h"
+#include "app/questions/practice_test_store.h"
+#include "app/ui/labeled_field.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "dark_theme.h"
+#include "app/ui/dark_theme.h"
 
 #include <QLabel>
 #include <QLineEdit>

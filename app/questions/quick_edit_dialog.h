@@ -1,7 +1,7 @@
 #pragma once
 
-#include "edit_dialog.h"
-#include "question_edit.h"
+#include "app/questions/question_edit.h"
+#include "app/ui/edit_dialog.h"
 
 class QLineEdit;
 

@@ -1,11 +1,11 @@
-#include "report_review_dialog.h"
+#include "app/questions/report_review_dialog.h"
 
-#include "dark_theme.h"
-#include "labeled_field.h"
-#include "option_choice_rows.h"
-#include "question_form_style.h"
-#include "question_report_store.h"
-#include "transient_message_bar.h"
+#include "app/questions/option_choice_rows.h"
+#include "app/questions/question_report_store.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/labeled_field.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

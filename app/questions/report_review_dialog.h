@@ -1,8 +1,8 @@
 #pragma once
 
-#include "edit_dialog.h"
-#include "question_report.h"
-#include "report_location.h"
+#include "app/questions/question_report.h"
+#include "app/questions/report_location.h"
+#include "app/ui/edit_dialog.h"
 
 #include <functional>
 

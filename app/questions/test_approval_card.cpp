@@ -1,11 +1,11 @@
-#include "test_approval_card.h"
+#include "app/questions/test_approval_card.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_catalog.h"
-#include "question_form_style.h"
-#include "test_status.h"
-#include "turkish_text.h"
+#include "app/questions/question_catalog.h"
+#include "app/questions/test_status.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

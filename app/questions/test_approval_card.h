@@ -1,7 +1,7 @@
 #pragma once
 
-#include "card_frame.h"
-#include "practice_test.h"
+#include "app/questions/practice_test.h"
+#include "app/ui/card_frame.h"
 
 #include <functional>
 

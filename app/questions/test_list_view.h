@@ -1,7 +1,7 @@
 #pragma once
 
-#include "practice_test.h"
-#include "staff_context.h"
+#include "app/dashboard/staff_context.h"
+#include "app/questions/practice_test.h"
 
 #include <QCoroTask>
 #include <QHash>

@@ -1,15 +1,15 @@
-#include "test_review_dialog.h"
+#include "app/questions/test_review_dialog.h"
 
-#include "backends.h"
-#include "practice_test_store.h"
+#include "app/questions/practice_test_store.h"
+#include "app/services/backends.h"
 
-#include "card_frame.h"
-#include "dark_theme.h"
-#include "firestore.h"
-#include "question_catalog.h"
-#include "question_form_style.h"
-#include "quick_edit_dialog.h"
-#include "test_status.h"
+#include "app/questions/question_catalog.h"
+#include "app/questions/quick_edit_dialog.h"
+#include "app/questions/test_status.h"
+#include "app/ui/card_frame.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/question_form_style.h"
+#include "platform/firestore/firestore.h"
 
 #include <QPushButton>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "listener_registration.h"
-#include "modal_dialog.h"
-#include "practice_test.h"
+#include "app/questions/practice_test.h"
+#include "app/ui/modal_dialog.h"
+#include "platform/firestore/listener_registration.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
-#include "test_settings_section.h"
+#include "app/questions/test_settings_section.h"
 
-#include "labeled_field.h"
-#include "multi_exam_selector.h"
-#include "question_catalog.h"
-#include "question_form_style.h"
+#include "app/questions/multi_exam_selector.h"
+#include "app/questions/question_catalog.h"
+#include "app/ui/labeled_field.h"
+#include "app/ui/question_form_style.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,13 +1,13 @@
-#include "fcm_service.h"
+#include "app/services/fcm_service.h"
 
-#include "user_profile_store.h"
+#include "app/services/user_profile_store.h"
 
-#include "error_text.h"
-#include "firestore.h"
-#include "http_client.h"
-#include "service_account_key.h"
-#include "service_account_token_cache.h"
-#include "settings.h"
+#include "app/services/error_text.h"
+#include "platform/firestore/firestore.h"
+#include "platform/http/http_client.h"
+#include "platform/oauth/service_account_key.h"
+#include "platform/oauth/service_account_token_cache.h"
+#include "platform/settings/settings.h"
 
 #include <QDebug>
 

@@ -1,8 +1,8 @@
-#include "generative_model.h"
+#include "app/services/generative_model.h"
 
-#include "http_client.h"
-#include "http_exception.h"
-#include "settings.h"
+#include "platform/http/http_client.h"
+#include "platform/http/http_exception.h"
+#include "platform/settings/settings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

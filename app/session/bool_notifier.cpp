@@ -1,4 +1,4 @@
-#include "bool_notifier.h"
+#include "app/session/bool_notifier.h"
 
 namespace veltora::app {
 

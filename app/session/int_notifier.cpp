@@ -1,4 +1,4 @@
-#include "int_notifier.h"
+#include "app/session/int_notifier.h"
 
 namespace veltora::app {
 

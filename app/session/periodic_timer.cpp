@@ -1,4 +1,4 @@
-#include "periodic_timer.h"
+#include "app/session/periodic_timer.h"
 
 namespace veltora::app {
 

@@ -1,4 +1,4 @@
-#include "session_state.h"
+#include "app/session/session_state.h"
 
 namespace veltora::app {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bool_notifier.h"
-#include "int_notifier.h"
+#include "app/session/bool_notifier.h"
+#include "app/session/int_notifier.h"
 
 namespace veltora::app {
 

@@ -1,11 +1,11 @@
-#include "sign_out.h"
+#include "app/session/sign_out.h"
 
-#include "auth.h"
-#include "firestore.h"
-#include "session_state.h"
+#include "app/session/session_state.h"
+#include "platform/auth/auth.h"
+#include "platform/firestore/firestore.h"
 
-#include "backends.h"
-#include "user_profile_store.h"
+#include "app/services/backends.h"
+#include "app/services/user_profile_store.h"
 
 #include <QDebug>
 

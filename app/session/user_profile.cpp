@@ -1,6 +1,6 @@
-#include "user_profile.h"
+#include "app/session/user_profile.h"
 
-#include "user_role.h"
+#include "app/session/user_role.h"
 
 namespace veltora::app {
 

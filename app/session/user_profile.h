@@ -1,7 +1,7 @@
 #pragma once
 
-#include "auth_types.h"
-#include "value.h"
+#include "platform/auth/auth_types.h"
+#include "platform/firestore/value.h"
 
 #include <QMap>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "audit_log_entry.h"
+#include "app/signin/audit_log_entry.h"
 
 namespace veltora::shell {
 

@@ -1,8 +1,8 @@
-#include "audit_log_store.h"
+#include "app/signin/audit_log_store.h"
 
-#include "backends.h"
-#include "error_text.h"
-#include "firestore.h"
+#include "app/services/backends.h"
+#include "app/services/error_text.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audit_log_entry.h"
+#include "app/signin/audit_log_entry.h"
 
 #include <QCoroTask>
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "password_sign_in.h"
-#include "periodic_timer.h"
-#include "qr_sign_in.h"
-#include "recovery_code.h"
-#include "sign_in_tone.h"
-#include "update_check.h"
+#include "app/services/recovery_code.h"
+#include "app/session/periodic_timer.h"
+#include "app/signin/password_sign_in.h"
+#include "app/signin/qr_sign_in.h"
+#include "app/signin/sign_in_tone.h"
+#include "app/signin/update_check.h"
 
-#include "listener_registration.h"
-#include "value.h"
+#include "platform/firestore/listener_registration.h"
+#include "platform/firestore/value.h"
 
 #include <QCoroTask>
 #include <QDateTime>

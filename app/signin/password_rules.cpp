@@ -1,4 +1,4 @@
-#include "password_rules.h"
+#include "app/signin/password_rules.h"
 
 #include <algorithm>
 

@@ -1,25 +1,25 @@
-#include "password_setup_dialog.h"
+#include "app/signin/password_setup_dialog.h"
 
-#include "backends.h"
-#include "user_profile_store.h"
+#include "app/services/backends.h"
+#include "app/services/user_profile_store.h"
 
-#include "admin_palette.h"
-#include "admin_primary_button.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "password_rules.h"
-#include "sign_in_style.h"
-#include "time_limit.h"
-#include "transient_message_bar.h"
-#include "user_profile.h"
+#include "app/session/user_profile.h"
+#include "app/signin/password_rules.h"
+#include "app/signin/sign_in_style.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/time_limit.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "admin_auth_service.h"
-#include "error_text.h"
-#include "recovery_code_service.h"
-#include "service_exception.h"
+#include "app/services/admin_auth_service.h"
+#include "app/services/error_text.h"
+#include "app/services/recovery_code_service.h"
+#include "app/services/service_exception.h"
 
-#include "auth.h"
-#include "firestore.h"
+#include "platform/auth/auth.h"
+#include "platform/firestore/firestore.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "periodic_timer.h"
-#include "sign_in_tone.h"
+#include "app/session/periodic_timer.h"
+#include "app/signin/sign_in_tone.h"
 
-#include "value.h"
+#include "platform/firestore/value.h"
 
 #include <QCoroTask>
 #include <QDateTime>

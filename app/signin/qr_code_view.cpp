@@ -1,4 +1,4 @@
-#include "qr_code_view.h"
+#include "app/signin/qr_code_view.h"
 
 #include <QPainter>
 

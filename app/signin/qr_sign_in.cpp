@@ -1,18 +1,18 @@
-#include "qr_sign_in.h"
+#include "app/signin/qr_sign_in.h"
 
-#include "audit_log_store.h"
+#include "app/signin/audit_log_store.h"
 
-#include "session_state.h"
-#include "user_profile.h"
-#include "user_role.h"
+#include "app/session/session_state.h"
+#include "app/session/user_profile.h"
+#include "app/session/user_role.h"
 
-#include "backends.h"
-#include "error_text.h"
-#include "sign_in_request_store.h"
-#include "user_profile_store.h"
+#include "app/services/backends.h"
+#include "app/services/error_text.h"
+#include "app/services/sign_in_request_store.h"
+#include "app/services/user_profile_store.h"
 
-#include "auth.h"
-#include "firestore.h"
+#include "platform/auth/auth.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDebug>
 #include <QUuid>

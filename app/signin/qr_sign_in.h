@@ -1,10 +1,10 @@
 #pragma once
 
-#include "periodic_timer.h"
-#include "sign_in_tone.h"
+#include "app/session/periodic_timer.h"
+#include "app/signin/sign_in_tone.h"
 
-#include "listener_registration.h"
-#include "value.h"
+#include "platform/firestore/listener_registration.h"
+#include "platform/firestore/value.h"
 
 #include <QCoroTask>
 #include <QObject>

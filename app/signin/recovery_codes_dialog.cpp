@@ -1,11 +1,11 @@
-#include "recovery_codes_dialog.h"
+#include "app/signin/recovery_codes_dialog.h"
 
-#include "admin_primary_button.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "session_state.h"
-#include "sign_in_style.h"
-#include "transient_message_bar.h"
+#include "app/session/session_state.h"
+#include "app/signin/sign_in_style.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QClipboard>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "recovery_code.h"
+#include "app/services/recovery_code.h"
 
-#include "modal_sheet.h"
+#include "app/ui/modal_sheet.h"
 
 #include <QList>
 

@@ -1,10 +1,10 @@
-#include "sign_in_style.h"
+#include "app/signin/sign_in_style.h"
 
-#include "fitting_scroll_area.h"
-#include "modal_sheet.h"
+#include "app/ui/fitting_scroll_area.h"
+#include "app/ui/modal_sheet.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QDialog>
 #include <QFrame>

@@ -1,11 +1,11 @@
-#include "update_check.h"
+#include "app/signin/update_check.h"
 
-#include "backends.h"
+#include "app/services/backends.h"
 
-#include "app_identity.h"
-#include "settings.h"
+#include "platform/settings/app_identity.h"
+#include "platform/settings/settings.h"
 
-#include "firestore.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDesktopServices>
 #include <QStringList>

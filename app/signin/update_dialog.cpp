@@ -1,10 +1,10 @@
-#include "update_dialog.h"
+#include "app/signin/update_dialog.h"
 
-#include "admin_primary_button.h"
-#include "dark_theme.h"
-#include "sign_in_style.h"
+#include "app/signin/sign_in_style.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/dark_theme.h"
 
-#include "error_text.h"
+#include "app/services/error_text.h"
 
 #include <QCloseEvent>
 #include <QDebug>

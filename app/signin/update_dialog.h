@@ -1,8 +1,8 @@
 #pragma once
 
-#include "update_check.h"
+#include "app/signin/update_check.h"
 
-#include "app_identity.h"
+#include "platform/settings/app_identity.h"
 
 #include <QColor>
 #include <QCoroTask>

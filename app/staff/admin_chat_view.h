@@ -1,8 +1,8 @@
 #pragma once
 
-#include "staff_context.h"
-#include "value.h"
-#include "viewer_aware_screen.h"
+#include "app/dashboard/staff_context.h"
+#include "app/dashboard/viewer_aware_screen.h"
+#include "platform/firestore/value.h"
 
 #include <QCoroTask>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer_aware_screen.h"
+#include "app/dashboard/viewer_aware_screen.h"
 
 #include <QColor>
 #include <QList>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "staff_context.h"
-#include "staff_member.h"
+#include "app/dashboard/staff_context.h"
+#include "app/staff/staff_member.h"
 
 #include <QCoroTask>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
 
-#include "listener_registration.h"
+#include "platform/firestore/listener_registration.h"
 
 class QPushButton;
 

@@ -1,15 +1,15 @@
-#include "admin_tasks_view.h"
+#include "app/staff/admin_tasks_view.h"
 
-#include "admin_header.h"
-#include "admin_notification_service.h"
-#include "card_list_view.h"
-#include "dark_theme.h"
-#include "error_text.h"
-#include "live_list_model.h"
-#include "missing_index_view.h"
-#include "staff_task_card.h"
-#include "staff_task_store.h"
-#include "transient_message_bar.h"
+#include "app/services/admin_notification_service.h"
+#include "app/services/error_text.h"
+#include "app/staff/staff_task_card.h"
+#include "app/staff/staff_task_store.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/missing_index_view.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
 #include <QLabel>

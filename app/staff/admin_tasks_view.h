@@ -1,7 +1,7 @@
 #pragma once
 
-#include "staff_context.h"
-#include "viewer_aware_screen.h"
+#include "app/dashboard/staff_context.h"
+#include "app/dashboard/viewer_aware_screen.h"
 
 #include <QCoroTask>
 #include <QWidget>

@@ -1,9 +1,9 @@
-#include "assign_task_dialog.h"
+#include "app/staff/assign_task_dialog.h"
 
-#include "admin_notification_service.h"
-#include "admin_text_field.h"
-#include "staff_task_store.h"
-#include "transient_message_bar.h"
+#include "app/services/admin_notification_service.h"
+#include "app/staff/staff_task_store.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "edit_dialog.h"
-#include "staff_context.h"
+#include "app/dashboard/staff_context.h"
+#include "app/ui/edit_dialog.h"
 
 namespace veltora {
 class AdminTextField;

@@ -1,14 +1,14 @@
-#include "audit_log_dialog.h"
+#include "app/staff/audit_log_dialog.h"
 
-#include "audit_log_row.h"
-#include "card_list_view.h"
-#include "dark_theme.h"
-#include "live_list_model.h"
-#include "progress_ring.h"
-#include "question_form_style.h"
-#include "staff_login_row.h"
-#include "staff_member.h"
-#include "staff_store.h"
+#include "app/staff/audit_log_row.h"
+#include "app/staff/staff_login_row.h"
+#include "app/staff/staff_member.h"
+#include "app/staff/staff_store.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/progress_ring.h"
+#include "app/ui/question_form_style.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,9 +1,9 @@
-#include "audit_log_row.h"
+#include "app/staff/audit_log_row.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
-#include "staff_time_format.h"
+#include "app/staff/staff_time_format.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "create_promo_dialog.h"
+#include "app/staff/create_promo_dialog.h"
 
-#include "admin_dropdown.h"
-#include "admin_text_field.h"
-#include "promo_code_store.h"
+#include "app/staff/promo_code_store.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_text_field.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

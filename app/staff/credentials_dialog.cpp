@@ -1,10 +1,10 @@
-#include "credentials_dialog.h"
+#include "app/staff/credentials_dialog.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
-#include "staff_invitation.h"
-#include "transient_message_bar.h"
+#include "app/staff/staff_invitation.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QClipboard>
 #include <QDebug>

@@ -1,6 +1,6 @@
-#include "feature_card.h"
+#include "app/staff/feature_card.h"
 
-#include "admin_palette.h"
+#include "app/ui/admin_palette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

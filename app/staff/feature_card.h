@@ -1,7 +1,7 @@
 #pragma once
 
-#include "card_frame.h"
-#include "feature_item.h"
+#include "app/staff/feature_item.h"
+#include "app/ui/card_frame.h"
 
 class QLabel;
 class QPushButton;

@@ -1,9 +1,9 @@
-#include "feature_edit_dialog.h"
+#include "app/staff/feature_edit_dialog.h"
 
-#include "admin_palette.h"
-#include "admin_text_field.h"
-#include "feature_catalogue.h"
-#include "feature_store.h"
+#include "app/staff/feature_catalogue.h"
+#include "app/staff/feature_store.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/admin_text_field.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

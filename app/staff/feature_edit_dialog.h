@@ -1,8 +1,8 @@
 #pragma once
 
-#include "edit_dialog.h"
-#include "feature_item.h"
-#include "staff_context.h"
+#include "app/dashboard/staff_context.h"
+#include "app/staff/feature_item.h"
+#include "app/ui/edit_dialog.h"
 
 #include <QMap>
 

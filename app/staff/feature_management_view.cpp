@@ -1,16 +1,16 @@
-#include "feature_management_view.h"
+#include "app/staff/feature_management_view.h"
 
-#include "admin_header.h"
-#include "admin_palette.h"
-#include "admin_stat_card.h"
-#include "feature_card.h"
-#include "feature_catalogue.h"
-#include "feature_edit_dialog.h"
-#include "feature_store.h"
-#include "filter_chip_row.h"
-#include "search_field.h"
-#include "transient_message_bar.h"
-#include "turkish_text.h"
+#include "app/staff/feature_card.h"
+#include "app/staff/feature_catalogue.h"
+#include "app/staff/feature_edit_dialog.h"
+#include "app/staff/feature_store.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/filter_chip_row.h"
+#include "app/ui/search_field.h"
+#include "app/ui/transient_message_bar.h"
+#include "app/ui/turkish_text.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

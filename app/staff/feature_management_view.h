@@ -1,9 +1,9 @@
 #pragma once
 
-#include "feature_item.h"
-#include "listener_registration.h"
-#include "staff_context.h"
-#include "value.h"
+#include "app/dashboard/staff_context.h"
+#include "app/staff/feature_item.h"
+#include "platform/firestore/listener_registration.h"
+#include "platform/firestore/value.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,13 +1,13 @@
-#include "invitation_dialog.h"
+#include "app/staff/invitation_dialog.h"
 
-#include "admin_dropdown.h"
-#include "admin_text_field.h"
-#include "credentials_dialog.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "permission_catalogue.h"
-#include "permission_checklist.h"
-#include "question_form_style.h"
+#include "app/staff/credentials_dialog.h"
+#include "app/staff/permission_catalogue.h"
+#include "app/staff/permission_checklist.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

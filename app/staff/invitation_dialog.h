@@ -1,7 +1,7 @@
 #pragma once
 
-#include "staff_dialog.h"
-#include "staff_invitation.h"
+#include "app/staff/staff_dialog.h"
+#include "app/staff/staff_invitation.h"
 
 #include <QCoroTask>
 

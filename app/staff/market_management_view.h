@@ -1,7 +1,7 @@
 #pragma once
 
-#include "transient_message_bar.h"
-#include "value.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/firestore/value.h"
 
 #include <QCoroTask>
 #include <QImage>

@@ -1,9 +1,9 @@
-#include "permission_checklist.h"
+#include "app/staff/permission_checklist.h"
 
-#include "dark_theme.h"
-#include "permission_catalogue.h"
-#include "question_form_style.h"
-#include "turkish_text.h"
+#include "app/staff/permission_catalogue.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/turkish_text.h"
 
 #include <QCheckBox>
 #include <QLabel>

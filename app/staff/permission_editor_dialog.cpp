@@ -1,10 +1,10 @@
-#include "permission_editor_dialog.h"
+#include "app/staff/permission_editor_dialog.h"
 
-#include "dark_theme.h"
-#include "permission_checklist.h"
-#include "staff_invitation.h"
-#include "staff_store.h"
-#include "transient_message_bar.h"
+#include "app/staff/permission_checklist.h"
+#include "app/staff/staff_invitation.h"
+#include "app/staff/staff_store.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "promo_code_card.h"
+#include "app/staff/promo_code_card.h"
 
-#include "admin_palette.h"
-#include "material_icon.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/material_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

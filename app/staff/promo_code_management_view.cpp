@@ -1,12 +1,12 @@
-#include "promo_code_management_view.h"
+#include "app/staff/promo_code_management_view.h"
 
-#include "admin_header.h"
-#include "card_list_view.h"
-#include "create_promo_dialog.h"
-#include "live_list_model.h"
-#include "promo_code_card.h"
-#include "promo_code_store.h"
-#include "transient_message_bar.h"
+#include "app/staff/create_promo_dialog.h"
+#include "app/staff/promo_code_card.h"
+#include "app/staff/promo_code_store.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "staff_chat_avatar.h"
+#include "app/staff/staff_chat_avatar.h"
 
-#include "dark_theme.h"
-#include "turkish_text.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,10 +1,10 @@
-#include "staff_chat_message_card.h"
+#include "app/staff/staff_chat_message_card.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "elided_label.h"
-#include "material_icon.h"
-#include "staff_chat_avatar.h"
+#include "app/staff/staff_chat_avatar.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/elided_label.h"
+#include "app/ui/material_icon.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

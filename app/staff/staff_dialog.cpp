@@ -1,9 +1,9 @@
-#include "staff_dialog.h"
+#include "app/staff/staff_dialog.h"
 
-#include "dark_theme.h"
-#include "fitting_scroll_area.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/fitting_scroll_area.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "staff_member.h"
+#include "app/staff/staff_member.h"
 
-#include "permission_catalogue.h"
-#include "turkish_text.h"
+#include "app/staff/permission_catalogue.h"
+#include "app/ui/turkish_text.h"
 
 namespace veltora::staff {
 

@@ -1,15 +1,15 @@
-#include "staff_modules.h"
+#include "app/staff/staff_modules.h"
 
-#include "admin_chat_view.h"
-#include "admin_dashboard.h"
-#include "admin_guide_view.h"
-#include "admin_management_view.h"
-#include "admin_tasks_view.h"
-#include "assign_task_dialog.h"
-#include "feature_management_view.h"
-#include "market_management_view.h"
-#include "panel_module.h"
-#include "promo_code_management_view.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/panel_module.h"
+#include "app/staff/admin_chat_view.h"
+#include "app/staff/admin_guide_view.h"
+#include "app/staff/admin_management_view.h"
+#include "app/staff/admin_tasks_view.h"
+#include "app/staff/assign_task_dialog.h"
+#include "app/staff/feature_management_view.h"
+#include "app/staff/market_management_view.h"
+#include "app/staff/promo_code_management_view.h"
 
 namespace veltora::staff {
 

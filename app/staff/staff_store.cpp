@@ -1,13 +1,13 @@
-#include "staff_store.h"
+#include "app/staff/staff_store.h"
 
-#include "backends.h"
-#include "collection_reference.h"
-#include "document_reference.h"
-#include "document_snapshot.h"
-#include "firestore.h"
-#include "firestore_exception.h"
-#include "permission_catalogue.h"
-#include "user_role.h"
+#include "app/services/backends.h"
+#include "app/session/user_role.h"
+#include "app/staff/permission_catalogue.h"
+#include "platform/firestore/collection_reference.h"
+#include "platform/firestore/document_reference.h"
+#include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/firestore.h"
+#include "platform/firestore/firestore_exception.h"
 
 namespace veltora::staff {
 

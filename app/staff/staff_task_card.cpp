@@ -1,9 +1,9 @@
-#include "staff_task_card.h"
+#include "app/staff/staff_task_card.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "staff_task_store.h"
+#include "app/staff/staff_task_store.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "store_item_card.h"
+#include "app/staff/store_item_card.h"
 
-#include "material_icon.h"
-#include "store_item_visual.h"
-#include "turkish_text.h"
+#include "app/staff/store_item_visual.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "store_item_visual.h"
+#include "app/staff/store_item_visual.h"
 
-#include "material_icon.h"
-#include "network_image.h"
-#include "turkish_text.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/network_image.h"
+#include "app/ui/turkish_text.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,8 +1,8 @@
-#include "storefront_image_upload.h"
+#include "app/staff/storefront_image_upload.h"
 
-#include "http_client.h"
-#include "http_exception.h"
-#include "settings.h"
+#include "platform/http/http_client.h"
+#include "platform/http/http_exception.h"
+#include "platform/settings/settings.h"
 
 #include <QDebug>
 #include <QHttpMultiPart>

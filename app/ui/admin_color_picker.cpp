@@ -1,7 +1,7 @@
-#include "admin_color_picker.h"
+#include "app/ui/admin_color_picker.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "admin_empty_state.h"
+#include "app/ui/admin_empty_state.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QEvent>
 #include <QLabel>

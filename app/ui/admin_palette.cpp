@@ -1,6 +1,6 @@
-#include "admin_palette.h"
+#include "app/ui/admin_palette.h"
 
-#include "dark_theme.h"
+#include "app/ui/dark_theme.h"
 
 namespace veltora {
 

@@ -1,6 +1,6 @@
-#include "admin_panel.h"
+#include "app/ui/admin_panel.h"
 
-#include "dark_theme.h"
+#include "app/ui/dark_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

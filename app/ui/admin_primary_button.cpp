@@ -1,7 +1,7 @@
-#include "admin_primary_button.h"
+#include "app/ui/admin_primary_button.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QMouseEvent>
 #include <QPainter>

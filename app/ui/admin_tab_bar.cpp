@@ -1,6 +1,6 @@
-#include "admin_tab_bar.h"
+#include "app/ui/admin_tab_bar.h"
 
-#include "dark_theme.h"
+#include "app/ui/dark_theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

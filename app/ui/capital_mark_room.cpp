@@ -1,4 +1,4 @@
-#include "capital_mark_room.h"
+#include "app/ui/capital_mark_room.h"
 
 #include <QCoreApplication>
 #include <QEvent>

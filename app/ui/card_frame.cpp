@@ -1,6 +1,6 @@
-#include "card_frame.h"
+#include "app/ui/card_frame.h"
 
-#include "dark_theme.h"
+#include "app/ui/dark_theme.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
-#include "card_list_view.h"
+#include "app/ui/card_list_view.h"
 
-#include "dark_theme.h"
-#include "live_list_model.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/live_list_model.h"
 
 #include <QEvent>
 #include <QItemSelectionModel>

@@ -1,6 +1,6 @@
-#include "confirm_sheet.h"
+#include "app/ui/confirm_sheet.h"
 
-#include "dark_theme.h"
+#include "app/ui/dark_theme.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>

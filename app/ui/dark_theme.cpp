@@ -1,6 +1,6 @@
-#include "dark_theme.h"
+#include "app/ui/dark_theme.h"
 
-#include "capital_mark_room.h"
+#include "app/ui/capital_mark_room.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "elided_label.h"
+#include "app/ui/elided_label.h"
 
 #include <QEvent>
 

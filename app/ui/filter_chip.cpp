@@ -1,4 +1,4 @@
-#include "filter_chip.h"
+#include "app/ui/filter_chip.h"
 
 namespace veltora {
 

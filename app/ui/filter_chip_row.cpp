@@ -1,7 +1,7 @@
-#include "filter_chip_row.h"
+#include "app/ui/filter_chip_row.h"
 
-#include "filter_chip.h"
-#include "flow_layout.h"
+#include "app/ui/filter_chip.h"
+#include "app/ui/flow_layout.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "fitting_scroll_area.h"
+#include "app/ui/fitting_scroll_area.h"
 
 #include <QEvent>
 #include <QScrollBar>

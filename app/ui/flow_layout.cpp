@@ -1,4 +1,4 @@
-#include "flow_layout.h"
+#include "app/ui/flow_layout.h"
 
 #include <QWidget>
 

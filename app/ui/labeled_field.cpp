@@ -1,7 +1,7 @@
-#include "labeled_field.h"
+#include "app/ui/labeled_field.h"
 
-#include "dark_theme.h"
-#include "question_form_style.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/question_form_style.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "live_list_model.h"
+#include "app/ui/live_list_model.h"
 
 #include <QHash>
 #include <QSet>

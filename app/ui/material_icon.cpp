@@ -1,4 +1,4 @@
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
 
 #include <QDebug>
 #include <QFontDatabase>

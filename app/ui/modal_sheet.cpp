@@ -1,7 +1,7 @@
-#include "modal_sheet.h"
+#include "app/ui/modal_sheet.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

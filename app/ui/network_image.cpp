@@ -1,9 +1,9 @@
-#include "network_image.h"
+#include "app/ui/network_image.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "network_access.h"
-#include "settings.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "platform/http/network_access.h"
+#include "platform/settings/settings.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,8 +1,8 @@
-#include "page_scaffold.h"
+#include "app/ui/page_scaffold.h"
 
-#include "admin_header.h"
-#include "admin_tab_bar.h"
-#include "dark_theme.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_tab_bar.h"
+#include "app/ui/dark_theme.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>

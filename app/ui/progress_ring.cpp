@@ -1,4 +1,4 @@
-#include "progress_ring.h"
+#include "app/ui/progress_ring.h"
 
 #include <QPainter>
 #include <QVariantAnimation>

@@ -1,7 +1,7 @@
-#include "question_form_style.h"
+#include "app/ui/question_form_style.h"
 
-#include "dark_theme.h"
-#include "turkish_text.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "scrolling_page.h"
+#include "app/ui/scrolling_page.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
-#include "search_field.h"
+#include "app/ui/search_field.h"
 
-#include "turkish_text.h"
+#include "app/ui/turkish_text.h"
 
 #include <QLabel>
 #include <QTimer>

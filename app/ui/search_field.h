@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin_text_field.h"
+#include "app/ui/admin_text_field.h"
 
 class QTimer;
 

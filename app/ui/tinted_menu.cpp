@@ -1,4 +1,4 @@
-#include "tinted_menu.h"
+#include "app/ui/tinted_menu.h"
 
 #include <QStyleOptionMenuItem>
 

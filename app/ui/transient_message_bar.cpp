@@ -1,8 +1,8 @@
-#include "transient_message_bar.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "dark_theme.h"
-#include "error_text.h"
-#include "material_icon.h"
+#include "app/services/error_text.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "turkish_date.h"
+#include "app/ui/turkish_date.h"
 
 namespace veltora {
 

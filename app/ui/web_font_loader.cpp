@@ -1,9 +1,9 @@
-#include "web_font_loader.h"
+#include "app/ui/web_font_loader.h"
 
-#include "network_access.h"
+#include "platform/http/network_access.h"
 
-#include "dark_theme.h"
-#include "settings.h"
+#include "app/ui/dark_theme.h"
+#include "platform/settings/settings.h"
 
 #include <QDebug>
 #include <QDir>

@@ -4,18 +4,18 @@
 // the memory of the filling is not counted. Prints both figures and their difference,
 // and whether the difference stays within 50 MB.
 
-#include "bench_child.h"
+#include "bench/common/bench_child.h"
 
-#include "admin_dashboard.h"
-#include "quick_stats_bar.h"
-#include "stat_chip.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/quick_stats_bar.h"
+#include "app/dashboard/stat_chip.h"
 
-#include "auth.h"
-#include "default_app.h"
-#include "embedded_account_admin.h"
-#include "firestore.h"
-#include "project_options.h"
-#include "session_state.h"
+#include "app/session/session_state.h"
+#include "platform/auth/auth.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/core/default_app.h"
+#include "platform/core/project_options.h"
+#include "platform/firestore/firestore.h"
 
 #include <QApplication>
 #include <QCoroTask>

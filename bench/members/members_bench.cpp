@@ -7,21 +7,21 @@
 // Prints the medians, whether each query's delivery stays under 20 ms, and the resident
 // memory of the same screens for both sizes (budget: within 30 MB).
 
-#include "bench_child.h"
+#include "bench/common/bench_child.h"
 
-#include "card_list_view.h"
-#include "live_list_model.h"
-#include "member_dialog.h"
-#include "member_store.h"
-#include "modal_sheet.h"
-#include "ranking_view.h"
-#include "summary_view.h"
-#include "user_management_view.h"
+#include "app/members/member_dialog.h"
+#include "app/members/member_store.h"
+#include "app/members/ranking_view.h"
+#include "app/members/summary_view.h"
+#include "app/members/user_management_view.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/modal_sheet.h"
 
-#include "admin_text_field.h"
-#include "default_app.h"
-#include "firestore.h"
-#include "project_options.h"
+#include "app/ui/admin_text_field.h"
+#include "platform/core/default_app.h"
+#include "platform/core/project_options.h"
+#include "platform/firestore/firestore.h"
 
 #include <QApplication>
 #include <QCoroTask>

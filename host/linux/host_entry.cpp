@@ -1,7 +1,7 @@
-#include "host_entry.h"
+#include "host/linux/host_entry.h"
 
-#include "app_identity.h"
-#include "engine_window.h"
+#include "host/linux/engine_window.h"
+#include "platform/settings/app_identity.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "account_store.h"
+#include "platform/auth/account_store.h"
 
-#include "settings.h"
-#include "store_damage.h"
+#include "platform/settings/settings.h"
+#include "platform/store_file/store_damage.h"
 
 #include <QCoroFuture>
 #include <QCryptographicHash>

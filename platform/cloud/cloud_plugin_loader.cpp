@@ -1,9 +1,9 @@
-#include "cloud_plugin_loader.h"
+#include "platform/cloud/cloud_plugin_loader.h"
 
-#include "cloud_backends_interface.h"
+#include "platform/cloud/cloud_backends_interface.h"
 
-#include "initialization_error.h"
-#include "settings.h"
+#include "platform/core/initialization_error.h"
+#include "platform/settings/settings.h"
 
 #include <QCoreApplication>
 #include <QDir>

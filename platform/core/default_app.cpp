@@ -1,14 +1,14 @@
-#include "default_app.h"
+#include "platform/core/default_app.h"
 
-#include "cloud_backend_registry.h"
-#include "initialization_error.h"
-#include "settings.h"
+#include "platform/core/cloud_backend_registry.h"
+#include "platform/core/initialization_error.h"
+#include "platform/settings/settings.h"
 
-#include "auth.h"
-#include "embedded_account_admin.h"
-#include "embedded_auth_backend.h"
-#include "embedded_backend.h"
-#include "firestore.h"
+#include "platform/auth/auth.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/auth/embedded_auth_backend.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDebug>
 #include <QDir>

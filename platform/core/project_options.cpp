@@ -1,6 +1,6 @@
-#include "project_options.h"
+#include "platform/core/project_options.h"
 
-#include "settings.h"
+#include "platform/settings/settings.h"
 
 namespace veltora::core {
 

@@ -1,6 +1,6 @@
-#include "embedded_backend.h"
+#include "platform/firestore/embedded_backend.h"
 
-#include "settings.h"
+#include "platform/settings/settings.h"
 
 #include <QCoroFuture>
 #include <QPointer>

@@ -1,11 +1,11 @@
-#include "embedded_store.h"
+#include "platform/firestore/embedded_store.h"
 
-#include "document_codec.h"
-#include "firestore.h"
-#include "query_evaluator.h"
-#include "sqlite_statement.h"
-#include "store_damage.h"
-#include "write_applier.h"
+#include "platform/firestore/document_codec.h"
+#include "platform/firestore/firestore.h"
+#include "platform/firestore/query_evaluator.h"
+#include "platform/firestore/sqlite_statement.h"
+#include "platform/firestore/write_applier.h"
+#include "platform/store_file/store_damage.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "mail_outbox.h"
+#include "platform/mail/mail_outbox.h"
 
-#include "settings.h"
+#include "platform/settings/settings.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "mail_sender.h"
+#include "platform/mail/mail_sender.h"
 
-#include "mail_exception.h"
-#include "mail_outbox.h"
-#include "mime_writer.h"
-#include "settings.h"
-#include "smtp_transport.h"
+#include "platform/mail/mail_exception.h"
+#include "platform/mail/mail_outbox.h"
+#include "platform/mail/mime_writer.h"
+#include "platform/mail/smtp_transport.h"
+#include "platform/settings/settings.h"
 
 #include <QDateTime>
 

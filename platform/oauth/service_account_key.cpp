@@ -1,7 +1,7 @@
-#include "service_account_key.h"
+#include "platform/oauth/service_account_key.h"
 
-#include "oauth_exception.h"
-#include "settings.h"
+#include "platform/oauth/oauth_exception.h"
+#include "platform/settings/settings.h"
 
 #include <QFile>
 

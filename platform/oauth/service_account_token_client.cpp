@@ -1,10 +1,10 @@
-#include "service_account_token_client.h"
+#include "platform/oauth/service_account_token_client.h"
 
-#include "http_client.h"
-#include "http_exception.h"
-#include "jwt_bearer_assertion.h"
-#include "oauth_exception.h"
-#include "settings.h"
+#include "platform/http/http_client.h"
+#include "platform/http/http_exception.h"
+#include "platform/oauth/jwt_bearer_assertion.h"
+#include "platform/oauth/oauth_exception.h"
+#include "platform/settings/settings.h"
 
 #include <QUrlQuery>
 

@@ -1,6 +1,6 @@
-#include "preferences.h"
+#include "platform/preferences/preferences.h"
 
-#include "settings.h"
+#include "platform/settings/settings.h"
 
 #include <QSettings>
 

@@ -1,6 +1,6 @@
-#include "settings.h"
+#include "platform/settings/settings.h"
 
-#include "app_identity.h"
+#include "platform/settings/app_identity.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "store_damage.h"
+#include "platform/store_file/store_damage.h"
 
 #include <QDir>
 #include <QFileInfo>

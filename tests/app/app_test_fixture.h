@@ -1,12 +1,12 @@
 #pragma once
 
-#include "default_app.h"
-#include "embedded_test_app.h"
-#include "session_state.h"
+#include "app/session/session_state.h"
+#include "platform/core/default_app.h"
+#include "tests/stubs/embedded_test_app.h"
 
-#include "auth.h"
-#include "embedded_account_admin.h"
-#include "firestore.h"
+#include "platform/auth/auth.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/firestore/firestore.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,9 +1,9 @@
-#include "app_test_fixture.h"
-#include "inactivity_wrapper.h"
-#include "manual_timer.h"
-#include "my_app.h"
-#include "sign_out.h"
-#include "write_marker.h"
+#include "app/inactivity_wrapper.h"
+#include "app/my_app.h"
+#include "app/session/sign_out.h"
+#include "tests/app/app_test_fixture.h"
+#include "tests/app/manual_timer.h"
+#include "tests/stubs/write_marker.h"
 
 #include <QDialog>
 #include <QLineEdit>

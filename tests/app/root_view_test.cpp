@@ -1,10 +1,10 @@
-#include "app_test_fixture.h"
-#include "inactivity_wrapper.h"
-#include "my_app.h"
-#include "root_decision.h"
+#include "app/inactivity_wrapper.h"
+#include "app/my_app.h"
+#include "app/root_decision.h"
+#include "tests/app/app_test_fixture.h"
 
-#include "embedded_auth_backend.h"
-#include "write_marker.h"
+#include "platform/auth/embedded_auth_backend.h"
+#include "tests/stubs/write_marker.h"
 
 #include <QTest>
 

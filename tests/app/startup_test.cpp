@@ -1,19 +1,19 @@
-#include "app_main.h"
-#include "progress_view.h"
-#include "startup_error_view.h"
+#include "app/app_main.h"
+#include "app/progress_view.h"
+#include "app/startup_error_view.h"
 
-#include "cloud_backend_registry.h"
-#include "default_app.h"
-#include "initialization_error.h"
-#include "project_options.h"
-#include "settings.h"
+#include "platform/core/cloud_backend_registry.h"
+#include "platform/core/default_app.h"
+#include "platform/core/initialization_error.h"
+#include "platform/core/project_options.h"
+#include "platform/settings/settings.h"
 
-#include "admin_auth_service.h"
-#include "auth.h"
-#include "embedded_auth_backend.h"
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "store_damage.h"
+#include "app/services/admin_auth_service.h"
+#include "platform/auth/auth.h"
+#include "platform/auth/embedded_auth_backend.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "platform/store_file/store_damage.h"
 
 #include <QFile>
 #include <QLabel>

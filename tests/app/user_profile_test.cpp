@@ -1,5 +1,5 @@
-#include "user_profile.h"
-#include "user_role.h"
+#include "app/session/user_profile.h"
+#include "app/session/user_role.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "auth_test_fixture.h"
+#include "tests/auth/auth_test_fixture.h"
 
-#include "account_store.h"
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "store_damage.h"
+#include "platform/auth/account_store.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "platform/store_file/store_damage.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "gated_backend.h"
+#include "tests/content/gated_backend.h"
 
-#include "firestore.h"
-#include "transient_message_bar.h"
-#include "wait_for.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/firestore/firestore.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -1,8 +1,8 @@
-#include "hap_deck.h"
-#include "hap_lesson_style.h"
-#include "hap_report.h"
+#include "app/content/hap_deck.h"
+#include "app/content/hap_lesson_style.h"
+#include "app/content/hap_report.h"
 
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "content_screen_fixture.h"
+#include "tests/content/content_screen_fixture.h"
 
-#include "admin_dropdown.h"
-#include "admin_text_field.h"
-#include "card_list_view.h"
-#include "live_list_model.h"
-#include "poll_create_dialog.h"
-#include "poll_management_view.h"
-#include "poll_record.h"
-#include "poll_tile.h"
-#include "qt_printers.h"
+#include "app/content/poll_create_dialog.h"
+#include "app/content/poll_management_view.h"
+#include "app/content/poll_record.h"
+#include "app/content/poll_tile.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "tests/stubs/qt_printers.h"
 
 #include <QComboBox>
 #include <QLabel>

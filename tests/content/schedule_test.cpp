@@ -1,12 +1,12 @@
-#include "content_screen_fixture.h"
+#include "tests/content/content_screen_fixture.h"
 
-#include "admin_dropdown.h"
-#include "confirm_sheet.h"
-#include "qt_printers.h"
-#include "schedule_day_card.h"
-#include "schedule_management_view.h"
-#include "schedule_store.h"
-#include "study_schedule.h"
+#include "app/content/schedule_day_card.h"
+#include "app/content/schedule_management_view.h"
+#include "app/content/schedule_store.h"
+#include "app/content/study_schedule.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/confirm_sheet.h"
+#include "tests/stubs/qt_printers.h"
 
 #include <QComboBox>
 #include <QLineEdit>

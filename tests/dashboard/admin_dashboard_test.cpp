@@ -1,14 +1,14 @@
-#include "dashboard_fixture.h"
+#include "tests/dashboard/dashboard_fixture.h"
 
-#include "access_denied_view.h"
-#include "admin_sidebar.h"
-#include "dashboard_header.h"
-#include "guncelleme_dialog.h"
-#include "panel_assets.h"
-#include "panel_module.h"
-#include "quick_stats_bar.h"
-#include "stat_chip.h"
-#include "viewer_aware_screen.h"
+#include "app/dashboard/access_denied_view.h"
+#include "app/dashboard/admin_sidebar.h"
+#include "app/dashboard/dashboard_header.h"
+#include "app/dashboard/guncelleme_dialog.h"
+#include "app/dashboard/panel_module.h"
+#include "app/dashboard/quick_stats_bar.h"
+#include "app/dashboard/stat_chip.h"
+#include "app/dashboard/viewer_aware_screen.h"
+#include "app/services/panel_assets.h"
 
 #include <QAbstractButton>
 #include <QLabel>

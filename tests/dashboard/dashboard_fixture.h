@@ -1,15 +1,15 @@
 #pragma once
 
-#include "admin_dashboard.h"
+#include "app/dashboard/admin_dashboard.h"
 
-#include "auth.h"
-#include "default_app.h"
-#include "embedded_account_admin.h"
-#include "embedded_test_app.h"
-#include "firestore.h"
-#include "project_options.h"
-#include "session_state.h"
-#include "wait_for.h"
+#include "app/session/session_state.h"
+#include "platform/auth/auth.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/core/default_app.h"
+#include "platform/core/project_options.h"
+#include "platform/firestore/firestore.h"
+#include "tests/stubs/embedded_test_app.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QCoroTask>
 #include <QStandardPaths>

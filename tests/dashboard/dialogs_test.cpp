@@ -1,21 +1,21 @@
-#include "dashboard_fixture.h"
+#include "tests/dashboard/dashboard_fixture.h"
 
-#include "write_marker.h"
+#include "tests/stubs/write_marker.h"
 
-#include "confirm_sheet.h"
-#include "dark_theme.h"
-#include "guncelleme_dialog.h"
-#include "log_capture.h"
-#include "panel_module.h"
-#include "preferences.h"
-#include "profile_settings_dialog.h"
-#include "quick_notes_dialog.h"
-#include "quick_search_dialog.h"
-#include "transient_message_bar.h"
-#include "work_calendar.h"
-#include "work_calendar_dialog.h"
+#include "app/dashboard/guncelleme_dialog.h"
+#include "app/dashboard/panel_module.h"
+#include "app/dashboard/profile_settings_dialog.h"
+#include "app/dashboard/quick_notes_dialog.h"
+#include "app/dashboard/quick_search_dialog.h"
+#include "app/dashboard/work_calendar.h"
+#include "app/dashboard/work_calendar_dialog.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/preferences/preferences.h"
+#include "tests/stubs/log_capture.h"
 
-#include "dashboard_header.h"
+#include "app/dashboard/dashboard_header.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>

@@ -1,10 +1,10 @@
-#include "dashboard_fixture.h"
+#include "tests/dashboard/dashboard_fixture.h"
 
-#include "access_denied_view.h"
-#include "admin_sidebar.h"
-#include "modal_sheet.h"
-#include "panel_module.h"
-#include "profile_settings_dialog.h"
+#include "app/dashboard/access_denied_view.h"
+#include "app/dashboard/admin_sidebar.h"
+#include "app/dashboard/panel_module.h"
+#include "app/dashboard/profile_settings_dialog.h"
+#include "app/ui/modal_sheet.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>

@@ -1,16 +1,16 @@
-#include "dashboard_fixture.h"
+#include "tests/dashboard/dashboard_fixture.h"
 
-#include "dashboard_counts.h"
-#include "dashboard_header.h"
-#include "notification_bell.h"
-#include "notification_centre.h"
-#include "panel_module.h"
-#include "quick_stats_bar.h"
-#include "stat_chip.h"
-#include "transient_message_bar.h"
+#include "app/dashboard/dashboard_counts.h"
+#include "app/dashboard/dashboard_header.h"
+#include "app/dashboard/notification_bell.h"
+#include "app/dashboard/notification_centre.h"
+#include "app/dashboard/panel_module.h"
+#include "app/dashboard/quick_stats_bar.h"
+#include "app/dashboard/stat_chip.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "dark_theme.h"
-#include "drawn_colour.h"
+#include "app/ui/dark_theme.h"
+#include "tests/stubs/drawn_colour.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -1,14 +1,14 @@
-#include "dashboard_fixture.h"
+#include "tests/dashboard/dashboard_fixture.h"
 
-#include "admin_notification_service.h"
-#include "dashboard_counts.h"
-#include "dashboard_header.h"
-#include "drawn_colour.h"
-#include "notification_bell.h"
-#include "notification_centre.h"
-#include "panel_module.h"
-#include "quick_stats_bar.h"
-#include "stat_chip.h"
+#include "app/dashboard/dashboard_counts.h"
+#include "app/dashboard/dashboard_header.h"
+#include "app/dashboard/notification_bell.h"
+#include "app/dashboard/notification_centre.h"
+#include "app/dashboard/panel_module.h"
+#include "app/dashboard/quick_stats_bar.h"
+#include "app/dashboard/stat_chip.h"
+#include "app/services/admin_notification_service.h"
+#include "tests/stubs/drawn_colour.h"
 
 #include <QLabel>
 #include <QPushButton>

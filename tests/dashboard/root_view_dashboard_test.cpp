@@ -1,9 +1,9 @@
-#include "dashboard_fixture.h"
+#include "tests/dashboard/dashboard_fixture.h"
 
-#include "admin_sidebar.h"
-#include "inactivity_wrapper.h"
-#include "my_app.h"
-#include "panel_module.h"
+#include "app/dashboard/admin_sidebar.h"
+#include "app/dashboard/panel_module.h"
+#include "app/inactivity_wrapper.h"
+#include "app/my_app.h"
 
 #include <QAbstractButton>
 

@@ -1,10 +1,10 @@
-#include "await_task.h"
-#include "document_codec.h"
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "query_evaluator.h"
-#include "settings.h"
-#include "store_damage.h"
+#include "platform/firestore/document_codec.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "platform/firestore/query_evaluator.h"
+#include "platform/settings/settings.h"
+#include "platform/store_file/store_damage.h"
+#include "tests/firestore/await_task.h"
 
 #include <QCryptographicHash>
 #include <QDir>

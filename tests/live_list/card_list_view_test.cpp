@@ -1,10 +1,10 @@
-#include "card_list_view.h"
-#include "dark_theme.h"
-#include "live_list_model.h"
-#include "live_store_fixture.h"
-#include "store_damage.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/live_list_model.h"
+#include "platform/store_file/store_damage.h"
+#include "tests/live_list/live_store_fixture.h"
 
-#include "embedded_backend.h"
+#include "platform/firestore/embedded_backend.h"
 
 #include <QElapsedTimer>
 #include <QFile>

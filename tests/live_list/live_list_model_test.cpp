@@ -1,5 +1,5 @@
-#include "live_list_model.h"
-#include "live_store_fixture.h"
+#include "app/ui/live_list_model.h"
+#include "tests/live_list/live_store_fixture.h"
 
 #include <QItemSelectionModel>
 #include <QTest>

@@ -1,10 +1,10 @@
-#include "mail_exception.h"
-#include "mail_sender.h"
-#include "mime_writer.h"
-#include "qt_printers.h"
-#include "settings.h"
-#include "smtp_sink.h"
-#include "test_settings.h"
+#include "platform/mail/mail_exception.h"
+#include "platform/mail/mail_sender.h"
+#include "platform/mail/mime_writer.h"
+#include "platform/settings/settings.h"
+#include "tests/stubs/qt_printers.h"
+#include "tests/stubs/smtp_sink.h"
+#include "tests/stubs/test_settings.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,18 +1,18 @@
 // The leaderboard through the real screen on the embedded store: order and filters
 // against a reference ordering computed here, the search and its places, the
 // missing-index view and the row actions.
-#include "admin_dropdown.h"
-#include "admin_text_field.h"
-#include "card_list_view.h"
-#include "live_list_model.h"
-#include "member_store_fixture.h"
-#include "missing_index_view.h"
-#include "ranking_actions_dialog.h"
-#include "ranking_card.h"
-#include "ranking_rules.h"
-#include "ranking_view.h"
-#include "transient_message_bar.h"
-#include "turkish_text.h"
+#include "app/members/ranking_actions_dialog.h"
+#include "app/members/ranking_card.h"
+#include "app/members/ranking_rules.h"
+#include "app/members/ranking_view.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/missing_index_view.h"
+#include "app/ui/transient_message_bar.h"
+#include "app/ui/turkish_text.h"
+#include "tests/members/member_store_fixture.h"
 
 #include <QClipboard>
 #include <QComboBox>

@@ -1,16 +1,16 @@
 // Exam-change and teacher-application decisions through the requests centre.
-#include "requests_fixture.h"
+#include "tests/members_requests/requests_fixture.h"
 
-#include "collaboration_card.h"
-#include "collaboration_store.h"
-#include "exam_change_card.h"
-#include "live_list_model.h"
-#include "member_notifier.h"
-#include "reports_management_view.h"
-#include "request_card.h"
-#include "request_store.h"
-#include "request_tab_button.h"
-#include "transient_message_bar.h"
+#include "app/members/collaboration_card.h"
+#include "app/members/collaboration_store.h"
+#include "app/members/exam_change_card.h"
+#include "app/members/member_notifier.h"
+#include "app/members/reports_management_view.h"
+#include "app/members/request_card.h"
+#include "app/members/request_store.h"
+#include "app/members/request_tab_button.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QJsonObject>
 #include <QLabel>

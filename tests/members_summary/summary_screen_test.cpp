@@ -1,16 +1,16 @@
-#include "summary_rules.h"
-#include "summary_view.h"
+#include "app/members/summary_rules.h"
+#include "app/members/summary_view.h"
 
-#include "admin_stat_card.h"
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "generative_model.h"
-#include "http_stub.h"
-#include "live_list_model.h"
-#include "modal_dialog.h"
-#include "test_settings.h"
-#include "transient_message_bar.h"
-#include "wait_for.h"
+#include "app/services/generative_model.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/modal_dialog.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "tests/stubs/http_stub.h"
+#include "tests/stubs/test_settings.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QCoroTask>
 #include <QJsonArray>

@@ -1,14 +1,14 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_dashboard.h"
-#include "announcement_view.h"
-#include "confirm_sheet.h"
-#include "hap_bilgi_yonetim_screen.h"
-#include "hap_card_sheet.h"
-#include "hap_deck_sheet.h"
-#include "kart_yonetim_screen.h"
-#include "live_list_model.h"
-#include "page_scaffold.h"
+#include "app/content/announcement_view.h"
+#include "app/content/hap_bilgi_yonetim_screen.h"
+#include "app/content/hap_card_sheet.h"
+#include "app/content/hap_deck_sheet.h"
+#include "app/content/kart_yonetim_screen.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/page_scaffold.h"
 
 namespace veltora::test {
 

@@ -1,13 +1,13 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_dashboard.h"
-#include "confirm_sheet.h"
-#include "daily_content_management_view.h"
-#include "daily_share_dialog.h"
-#include "live_list_model.h"
-#include "poll_create_dialog.h"
-#include "poll_management_view.h"
-#include "schedule_management_view.h"
+#include "app/content/daily_content_management_view.h"
+#include "app/content/daily_share_dialog.h"
+#include "app/content/poll_create_dialog.h"
+#include "app/content/poll_management_view.h"
+#include "app/content/schedule_management_view.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
 
 #include <QPlainTextEdit>
 

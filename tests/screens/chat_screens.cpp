@@ -1,8 +1,8 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_dashboard.h"
-#include "chat_management_view.h"
-#include "live_list_model.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/members/chat_management_view.h"
+#include "app/ui/live_list_model.h"
 
 namespace veltora::test {
 

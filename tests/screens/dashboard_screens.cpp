@@ -1,13 +1,13 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "access_denied_view.h"
-#include "admin_dashboard.h"
-#include "guncelleme_dialog.h"
-#include "notification_centre.h"
-#include "profile_settings_dialog.h"
-#include "quick_notes_dialog.h"
-#include "quick_search_dialog.h"
-#include "work_calendar_dialog.h"
+#include "app/dashboard/access_denied_view.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/guncelleme_dialog.h"
+#include "app/dashboard/notification_centre.h"
+#include "app/dashboard/profile_settings_dialog.h"
+#include "app/dashboard/quick_notes_dialog.h"
+#include "app/dashboard/quick_search_dialog.h"
+#include "app/dashboard/work_calendar_dialog.h"
 
 #include <QCoroTask>
 #include <QLabel>

@@ -1,14 +1,14 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_dashboard.h"
-#include "live_list_model.h"
-#include "manual_mute_dialog.h"
-#include "modal_sheet.h"
-#include "quick_action_button.h"
-#include "report_card.h"
-#include "reports_management_view.h"
-#include "request_card.h"
-#include "user_history_dialog.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/members/manual_mute_dialog.h"
+#include "app/members/quick_action_button.h"
+#include "app/members/report_card.h"
+#include "app/members/reports_management_view.h"
+#include "app/members/request_card.h"
+#include "app/members/user_history_dialog.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/modal_sheet.h"
 
 #include <QDateTime>
 

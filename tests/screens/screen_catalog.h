@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document_snapshot.h"
-#include "firestore.h"
+#include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/firestore.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "screen_checks.h"
+#include "tests/screens/screen_checks.h"
 
-#include "modal_sheet.h"
-#include "transient_message_bar.h"
+#include "app/ui/modal_sheet.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

@@ -1,14 +1,14 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_dashboard.h"
-#include "admin_guide_view.h"
-#include "admin_management_view.h"
-#include "audit_log_dialog.h"
-#include "credentials_dialog.h"
-#include "invitation_dialog.h"
-#include "live_list_model.h"
-#include "panel_module.h"
-#include "permission_editor_dialog.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/panel_module.h"
+#include "app/staff/admin_guide_view.h"
+#include "app/staff/admin_management_view.h"
+#include "app/staff/audit_log_dialog.h"
+#include "app/staff/credentials_dialog.h"
+#include "app/staff/invitation_dialog.h"
+#include "app/staff/permission_editor_dialog.h"
+#include "app/ui/live_list_model.h"
 
 namespace veltora::test {
 

@@ -1,11 +1,11 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_dashboard.h"
-#include "create_promo_dialog.h"
-#include "feature_edit_dialog.h"
-#include "feature_management_view.h"
-#include "live_list_model.h"
-#include "promo_code_management_view.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/staff/create_promo_dialog.h"
+#include "app/staff/feature_edit_dialog.h"
+#include "app/staff/feature_management_view.h"
+#include "app/staff/promo_code_management_view.h"
+#include "app/ui/live_list_model.h"
 
 namespace veltora::test {
 

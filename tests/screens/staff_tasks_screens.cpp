@@ -1,15 +1,15 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_chat_view.h"
-#include "admin_dashboard.h"
-#include "admin_management_view.h"
-#include "admin_tasks_view.h"
-#include "assign_task_dialog.h"
-#include "card_list_view.h"
-#include "live_list_model.h"
-#include "panel_module.h"
-#include "staff_chat_store.h"
-#include "staff_task_store.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/panel_module.h"
+#include "app/staff/admin_chat_view.h"
+#include "app/staff/admin_management_view.h"
+#include "app/staff/admin_tasks_view.h"
+#include "app/staff/assign_task_dialog.h"
+#include "app/staff/staff_chat_store.h"
+#include "app/staff/staff_task_store.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
 
 namespace veltora::test {
 

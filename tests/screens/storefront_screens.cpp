@@ -1,10 +1,10 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_dashboard.h"
-#include "confirm_sheet.h"
-#include "live_list_model.h"
-#include "market_management_view.h"
-#include "panel_module.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/panel_module.h"
+#include "app/staff/market_management_view.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
 
 namespace veltora::test {
 

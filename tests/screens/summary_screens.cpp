@@ -1,8 +1,8 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_dashboard.h"
-#include "modal_dialog.h"
-#include "summary_view.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/members/summary_view.h"
+#include "app/ui/modal_dialog.h"
 
 #include <QPushButton>
 

@@ -1,11 +1,11 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_dashboard.h"
-#include "bulk_video_import_dialog.h"
-#include "confirm_sheet.h"
-#include "live_list_model.h"
-#include "video_editor_dialog.h"
-#include "video_management_view.h"
+#include "app/content/bulk_video_import_dialog.h"
+#include "app/content/video_editor_dialog.h"
+#include "app/content/video_management_view.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
 
 #include <QPushButton>
 

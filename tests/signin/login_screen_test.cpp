@@ -1,13 +1,13 @@
-#include "sign_in_fixture.h"
+#include "tests/signin/sign_in_fixture.h"
 
-#include "admin_primary_button.h"
-#include "log_capture.h"
-#include "preferences.h"
-#include "qr_code_view.h"
-#include "session_state.h"
-#include "sign_out.h"
+#include "app/session/session_state.h"
+#include "app/session/sign_out.h"
+#include "app/signin/qr_code_view.h"
+#include "app/ui/admin_primary_button.h"
+#include "platform/preferences/preferences.h"
+#include "tests/stubs/log_capture.h"
 
-#include "recovery_code_service.h"
+#include "app/services/recovery_code_service.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,17 +1,17 @@
-#include "sign_in_fixture.h"
+#include "tests/signin/sign_in_fixture.h"
 
-#include "admin_primary_button.h"
-#include "dark_theme.h"
-#include "drawn_colour.h"
-#include "modal_sheet.h"
-#include "password_setup_dialog.h"
-#include "recovery_codes_dialog.h"
-#include "session_state.h"
-#include "transient_message_bar.h"
+#include "app/session/session_state.h"
+#include "app/signin/password_setup_dialog.h"
+#include "app/signin/recovery_codes_dialog.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/modal_sheet.h"
+#include "app/ui/transient_message_bar.h"
+#include "tests/stubs/drawn_colour.h"
 
-#include "admin_auth_service.h"
-#include "embedded_account_admin.h"
-#include "embedded_auth_backend.h"
+#include "app/services/admin_auth_service.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/auth/embedded_auth_backend.h"
 
 #include <QApplication>
 #include <QClipboard>

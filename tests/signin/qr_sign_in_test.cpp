@@ -1,13 +1,13 @@
-#include "sign_in_fixture.h"
+#include "tests/signin/sign_in_fixture.h"
 
-#include "write_marker.h"
+#include "tests/stubs/write_marker.h"
 
-#include "inactivity_wrapper.h"
-#include "qr_code_view.h"
-#include "session_state.h"
+#include "app/inactivity_wrapper.h"
+#include "app/session/session_state.h"
+#include "app/signin/qr_code_view.h"
 
-#include "dark_theme.h"
-#include "drawn_colour.h"
+#include "app/ui/dark_theme.h"
+#include "tests/stubs/drawn_colour.h"
 
 #include <QLabel>
 #include <QPushButton>

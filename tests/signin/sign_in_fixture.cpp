@@ -1,10 +1,10 @@
-#include "sign_in_fixture.h"
+#include "tests/signin/sign_in_fixture.h"
 
-#include "write_marker.h"
+#include "tests/stubs/write_marker.h"
 
-#include "transient_message_bar.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "admin_primary_button.h"
+#include "app/ui/admin_primary_button.h"
 
 #include <QCheckBox>
 #include <QFile>

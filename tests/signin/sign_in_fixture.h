@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app_test_fixture.h"
-#include "manual_timer.h"
+#include "tests/app/app_test_fixture.h"
+#include "tests/app/manual_timer.h"
 
-#include "login_screen.h"
-#include "my_app.h"
+#include "app/my_app.h"
+#include "app/signin/login_screen.h"
 
-#include "document_snapshot.h"
+#include "platform/firestore/document_snapshot.h"
 
 #include <QDir>
 #include <QSet>

@@ -1,11 +1,11 @@
 // The roads of the sign-in on their own, without the screen that draws them.
-#include "app_test_fixture.h"
-#include "manual_timer.h"
+#include "tests/app/app_test_fixture.h"
+#include "tests/app/manual_timer.h"
 
-#include "password_sign_in.h"
-#include "qr_sign_in.h"
+#include "app/signin/password_sign_in.h"
+#include "app/signin/qr_sign_in.h"
 
-#include "firestore.h"
+#include "platform/firestore/firestore.h"
 
 #include <QTest>
 

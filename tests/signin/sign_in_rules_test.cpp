@@ -1,9 +1,9 @@
-#include "audit_log_entry.h"
-#include "login_screen.h"
-#include "password_rules.h"
-#include "update_check.h"
+#include "app/signin/audit_log_entry.h"
+#include "app/signin/login_screen.h"
+#include "app/signin/password_rules.h"
+#include "app/signin/update_check.h"
 
-#include "email_otp_service.h"
+#include "app/services/email_otp_service.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,8 +1,8 @@
-#include "sign_in_fixture.h"
+#include "tests/signin/sign_in_fixture.h"
 
-#include "admin_primary_button.h"
-#include "log_capture.h"
-#include "update_dialog.h"
+#include "app/signin/update_dialog.h"
+#include "app/ui/admin_primary_button.h"
+#include "tests/stubs/log_capture.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
-#include "admin_guide_view.h"
+#include "app/staff/admin_guide_view.h"
 
-#include "admin_header.h"
+#include "app/ui/admin_header.h"
 
 #include <QLabel>
 

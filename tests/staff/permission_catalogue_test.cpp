@@ -1,5 +1,5 @@
-#include "panel_module.h"
-#include "permission_catalogue.h"
+#include "app/dashboard/panel_module.h"
+#include "app/staff/permission_catalogue.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transient_message_bar.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QColor>
 #include <QImage>

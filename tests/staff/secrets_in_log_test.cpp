@@ -1,12 +1,12 @@
-#include "blocking_wait.h"
-#include "log_capture.h"
-#include "screen_helpers.h"
-#include "staff_fixture.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/staff/screen_helpers.h"
+#include "tests/staff/staff_fixture.h"
+#include "tests/stubs/log_capture.h"
 
-#include "admin_text_field.h"
-#include "credentials_dialog.h"
-#include "invitation_dialog.h"
-#include "staff_invitation.h"
+#include "app/staff/credentials_dialog.h"
+#include "app/staff/invitation_dialog.h"
+#include "app/staff/staff_invitation.h"
+#include "app/ui/admin_text_field.h"
 
 #include <QLineEdit>
 #include <QLoggingCategory>

@@ -1,19 +1,19 @@
 // The staff's private chat: sending and answering, quotes and their depth, the limits of
 // a message, what the room shows and who may delete.
-#include "staff_fixture.h"
+#include "tests/staff/staff_fixture.h"
 
-#include "blocking_wait.h"
-#include "screen_helpers.h"
-#include "staff_push_stub.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/staff/screen_helpers.h"
+#include "tests/staff/staff_push_stub.h"
 
-#include "admin_chat_view.h"
-#include "card_list_view.h"
-#include "dark_theme.h"
-#include "elided_label.h"
-#include "live_list_model.h"
-#include "staff_chat_avatar.h"
-#include "staff_chat_message_card.h"
-#include "staff_chat_store.h"
+#include "app/staff/admin_chat_view.h"
+#include "app/staff/staff_chat_avatar.h"
+#include "app/staff/staff_chat_message_card.h"
+#include "app/staff/staff_chat_store.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/elided_label.h"
+#include "app/ui/live_list_model.h"
 
 #include <QJsonObject>
 #include <QLineEdit>

@@ -1,18 +1,18 @@
-#include "blocking_wait.h"
-#include "screen_helpers.h"
-#include "staff_fixture.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/staff/screen_helpers.h"
+#include "tests/staff/staff_fixture.h"
 
-#include "admin_dropdown.h"
-#include "admin_text_field.h"
-#include "credentials_dialog.h"
-#include "dark_theme.h"
-#include "invitation_dialog.h"
-#include "permission_catalogue.h"
-#include "permission_checklist.h"
-#include "permission_editor_dialog.h"
-#include "staff_dialog.h"
+#include "app/staff/credentials_dialog.h"
+#include "app/staff/invitation_dialog.h"
+#include "app/staff/permission_catalogue.h"
+#include "app/staff/permission_checklist.h"
+#include "app/staff/permission_editor_dialog.h"
+#include "app/staff/staff_dialog.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/dark_theme.h"
 
-#include "admin_auth_service.h"
+#include "app/services/admin_auth_service.h"
 
 #include <QCheckBox>
 #include <QClipboard>

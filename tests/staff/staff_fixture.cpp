@@ -1,8 +1,8 @@
-#include "staff_fixture.h"
+#include "tests/staff/staff_fixture.h"
 
-#include "blocking_wait.h"
-#include "settings.h"
-#include "wait_for.h"
+#include "platform/settings/settings.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QJsonDocument>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "staff_push_stub.h"
+#include "tests/staff/staff_push_stub.h"
 
-#include "fcm_service.h"
-#include "settings.h"
+#include "app/services/fcm_service.h"
+#include "platform/settings/settings.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,25 +1,25 @@
 // Tasks: assigning from the staff screen, the task list of head managers and of staff,
 // completing and deleting, and what the assigner is told.
-#include "staff_fixture.h"
+#include "tests/staff/staff_fixture.h"
 
-#include "blocking_wait.h"
-#include "screen_helpers.h"
-#include "staff_push_stub.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/staff/screen_helpers.h"
+#include "tests/staff/staff_push_stub.h"
 
-#include "admin_dashboard.h"
-#include "admin_header.h"
-#include "admin_management_view.h"
-#include "admin_tasks_view.h"
-#include "admin_text_field.h"
-#include "assign_task_dialog.h"
-#include "card_list_view.h"
-#include "dark_theme.h"
-#include "live_list_model.h"
-#include "panel_module.h"
-#include "staff_card.h"
-#include "staff_modules.h"
-#include "staff_task_card.h"
-#include "staff_task_store.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/panel_module.h"
+#include "app/staff/admin_management_view.h"
+#include "app/staff/admin_tasks_view.h"
+#include "app/staff/assign_task_dialog.h"
+#include "app/staff/staff_card.h"
+#include "app/staff/staff_modules.h"
+#include "app/staff/staff_task_card.h"
+#include "app/staff/staff_task_store.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/live_list_model.h"
 
 #include <QJsonObject>
 #include <QLineEdit>

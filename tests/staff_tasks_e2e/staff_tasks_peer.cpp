@@ -4,20 +4,20 @@
 // chain holds the given number of answers. Prints one line per step; exits 0 when done.
 //   staff_tasks_peer EMAIL PASSWORD ANSWERS   (store and settings from the environment)
 
-#include "admin_chat_view.h"
-#include "admin_dashboard.h"
-#include "admin_tasks_view.h"
-#include "auth.h"
-#include "card_list_view.h"
-#include "dashboard_header.h"
-#include "default_app.h"
-#include "firestore.h"
-#include "live_list_model.h"
-#include "notification_bell.h"
-#include "panel_module.h"
-#include "project_options.h"
-#include "staff_modules.h"
-#include "staff_task_card.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/dashboard_header.h"
+#include "app/dashboard/notification_bell.h"
+#include "app/dashboard/panel_module.h"
+#include "app/staff/admin_chat_view.h"
+#include "app/staff/admin_tasks_view.h"
+#include "app/staff/staff_modules.h"
+#include "app/staff/staff_task_card.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "platform/auth/auth.h"
+#include "platform/core/default_app.h"
+#include "platform/core/project_options.h"
+#include "platform/firestore/firestore.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -26,8 +26,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "staff_chat_message_card.h"
-#include "wait_for.h"
+#include "app/staff/staff_chat_message_card.h"
+#include "tests/stubs/wait_for.h"
 
 #include <cstdio>
 

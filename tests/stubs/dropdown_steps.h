@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin_dropdown.h"
+#include "app/ui/admin_dropdown.h"
 
 #include <QComboBox>
 

@@ -1,6 +1,6 @@
-#include "test_settings.h"
+#include "tests/stubs/test_settings.h"
 
-#include "settings.h"
+#include "platform/settings/settings.h"
 
 #include <QDir>
 

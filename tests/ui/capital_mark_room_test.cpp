@@ -1,6 +1,6 @@
-#include "capital_mark_room.h"
-#include "dark_theme.h"
-#include "widget_fixture.h"
+#include "app/ui/capital_mark_room.h"
+#include "app/ui/dark_theme.h"
+#include "tests/ui/widget_fixture.h"
 
 #include <QLabel>
 #include <QPainter>

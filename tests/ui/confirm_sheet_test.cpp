@@ -1,6 +1,6 @@
-#include "confirm_sheet.h"
-#include "dark_theme.h"
-#include "widget_fixture.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/dark_theme.h"
+#include "tests/ui/widget_fixture.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "dark_theme.h"
-#include "edit_dialog.h"
-#include "firestore_exception.h"
-#include "widget_fixture.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/edit_dialog.h"
+#include "platform/firestore/firestore_exception.h"
+#include "tests/ui/widget_fixture.h"
 
 #include <QAction>
 #include <QCoroSignal>

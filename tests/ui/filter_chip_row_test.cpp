@@ -1,7 +1,7 @@
-#include "dark_theme.h"
-#include "filter_chip.h"
-#include "filter_chip_row.h"
-#include "widget_fixture.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/filter_chip.h"
+#include "app/ui/filter_chip_row.h"
+#include "tests/ui/widget_fixture.h"
 
 #include <QPushButton>
 #include <QScrollArea>

@@ -1,6 +1,6 @@
-#include "dark_theme.h"
-#include "modal_sheet.h"
-#include "widget_fixture.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/modal_sheet.h"
+#include "tests/ui/widget_fixture.h"
 
 #include <QLabel>
 #include <QPushButton>

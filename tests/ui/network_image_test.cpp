@@ -1,7 +1,7 @@
-#include "dark_theme.h"
-#include "http_stub.h"
-#include "network_image.h"
-#include "widget_fixture.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/network_image.h"
+#include "tests/stubs/http_stub.h"
+#include "tests/ui/widget_fixture.h"
 
 #include <QBuffer>
 #include <QSignalSpy>

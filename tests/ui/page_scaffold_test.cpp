@@ -1,7 +1,7 @@
-#include "admin_header.h"
-#include "admin_tab_bar.h"
-#include "page_scaffold.h"
-#include "widget_fixture.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_tab_bar.h"
+#include "app/ui/page_scaffold.h"
+#include "tests/ui/widget_fixture.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "search_field.h"
-#include "widget_fixture.h"
+#include "app/ui/search_field.h"
+#include "tests/ui/widget_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "time_limit.h"
+#include "app/ui/time_limit.h"
 
 #include <QCoroSignal>
 #include <QElapsedTimer>

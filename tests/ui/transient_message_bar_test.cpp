@@ -1,6 +1,6 @@
-#include "dark_theme.h"
-#include "transient_message_bar.h"
-#include "widget_fixture.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/transient_message_bar.h"
+#include "tests/ui/widget_fixture.h"
 
 #include <QLabel>
 #include <QTest>

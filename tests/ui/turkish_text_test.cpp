@@ -1,4 +1,4 @@
-#include "turkish_text.h"
+#include "app/ui/turkish_text.h"
 
 #include <gtest/gtest.h>
 

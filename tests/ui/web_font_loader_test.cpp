@@ -1,5 +1,5 @@
-#include "font_host_stub.h"
-#include "web_font_loader.h"
+#include "app/ui/web_font_loader.h"
+#include "tests/ui/font_host_stub.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "widget_fixture.h"
+#include "tests/ui/widget_fixture.h"
 
-#include "dark_theme.h"
+#include "app/ui/dark_theme.h"
 
 #include <QApplication>
 #include <QTest>

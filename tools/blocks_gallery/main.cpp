@@ -2,19 +2,19 @@
 //   blocks_gallery                     opens the page in a window
 //   blocks_gallery --screenshot FILE   writes a picture of the page to FILE and exits
 
-#include "admin_color_picker.h"
-#include "admin_copy_button.h"
-#include "admin_dropdown.h"
-#include "admin_empty_state.h"
-#include "admin_header.h"
-#include "admin_panel.h"
-#include "admin_primary_button.h"
-#include "admin_stat_card.h"
-#include "admin_tab_bar.h"
-#include "admin_text_field.h"
-#include "dark_theme.h"
-#include "transient_message_bar.h"
-#include "web_font_loader.h"
+#include "app/ui/admin_color_picker.h"
+#include "app/ui/admin_copy_button.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_empty_state.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_panel.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/admin_tab_bar.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/transient_message_bar.h"
+#include "app/ui/web_font_loader.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -3,20 +3,20 @@
 // into the folder given as the first argument (default: the current folder). The
 // store, the account and its sample tasks live in a temporary folder.
 
-#include "admin_dashboard.h"
-#include "admin_sidebar.h"
-#include "dark_theme.h"
-#include "dashboard_header.h"
-#include "modal_sheet.h"
-#include "notification_bell.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/admin_sidebar.h"
+#include "app/dashboard/dashboard_header.h"
+#include "app/dashboard/notification_bell.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/modal_sheet.h"
 
-#include "auth.h"
-#include "default_app.h"
-#include "embedded_account_admin.h"
-#include "firestore.h"
-#include "member_modules.h"
-#include "project_options.h"
-#include "session_state.h"
+#include "app/members/member_modules.h"
+#include "app/session/session_state.h"
+#include "platform/auth/auth.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/core/default_app.h"
+#include "platform/core/project_options.h"
+#include "platform/firestore/firestore.h"
 
 #include <QApplication>
 #include <QCoroTask>

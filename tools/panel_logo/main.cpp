@@ -2,8 +2,8 @@
 // the PNG file given as the first argument. The build runs it to ship the logo in the
 // engine's asset folder, where the sidebar and the mails read it.
 
-#include "admin_palette.h"
-#include "material_icon.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/material_icon.h"
 
 #include <QDir>
 #include <QFileInfo>

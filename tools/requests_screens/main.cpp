@@ -4,16 +4,16 @@
 //                             requests_exam_change.png, requests_collaborations.png,
 //                             requests_history.png and requests_manual_mute.png
 
-#include "dark_theme.h"
-#include "firestore.h"
-#include "live_list_model.h"
-#include "modal_sheet.h"
-#include "quick_action_button.h"
-#include "report_card.h"
-#include "reports_management_view.h"
-#include "request_card.h"
+#include "app/members/quick_action_button.h"
+#include "app/members/report_card.h"
+#include "app/members/reports_management_view.h"
+#include "app/members/request_card.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/modal_sheet.h"
+#include "platform/firestore/firestore.h"
 
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
 
 #include <QApplication>
 #include <QCoroTask>

@@ -1,6 +1,6 @@
-#include "app_identity.h"
-#include "head_manager_seeder.h"
-#include "staff_account_seeder.h"
+#include "platform/settings/app_identity.h"
+#include "tools/seed/head_manager_seeder.h"
+#include "tools/seed/staff_account_seeder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

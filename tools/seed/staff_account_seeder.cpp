@@ -1,11 +1,11 @@
-#include "staff_account_seeder.h"
+#include "tools/seed/staff_account_seeder.h"
 
-#include "embedded_account_admin.h"
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "head_manager_seeder.h"
-#include "mail_outbox.h"
-#include "panel_module.h"
+#include "app/dashboard/panel_module.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "platform/mail/mail_outbox.h"
+#include "tools/seed/head_manager_seeder.h"
 
 #include <QDir>
 

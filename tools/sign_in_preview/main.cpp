@@ -2,12 +2,12 @@
 //
 //   sign_in_preview [--width 1280] [--height 720] [--screenshot file.png]
 
-#include "dark_theme.h"
-#include "login_screen.h"
-#include "web_font_loader.h"
+#include "app/signin/login_screen.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/web_font_loader.h"
 
-#include "default_app.h"
-#include "project_options.h"
+#include "platform/core/default_app.h"
+#include "platform/core/project_options.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

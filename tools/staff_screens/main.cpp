@@ -3,25 +3,25 @@
 //   staff_screens FOLDER [WIDTH HEIGHT]   writes staff_*.png into FOLDER (1280 x 720 when no
 //                                         size is given)
 
-#include "admin_dashboard.h"
-#include "admin_management_view.h"
-#include "admin_text_field.h"
-#include "audit_log_dialog.h"
-#include "credentials_dialog.h"
-#include "dark_theme.h"
-#include "invitation_dialog.h"
-#include "live_list_model.h"
-#include "panel_module.h"
-#include "permission_catalogue.h"
-#include "permission_editor_dialog.h"
-#include "session_state.h"
-#include "staff_modules.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/panel_module.h"
+#include "app/session/session_state.h"
+#include "app/staff/admin_management_view.h"
+#include "app/staff/audit_log_dialog.h"
+#include "app/staff/credentials_dialog.h"
+#include "app/staff/invitation_dialog.h"
+#include "app/staff/permission_catalogue.h"
+#include "app/staff/permission_editor_dialog.h"
+#include "app/staff/staff_modules.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/live_list_model.h"
 
-#include "auth.h"
-#include "default_app.h"
-#include "embedded_account_admin.h"
-#include "firestore.h"
-#include "project_options.h"
+#include "platform/auth/auth.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/core/default_app.h"
+#include "platform/core/project_options.h"
+#include "platform/firestore/firestore.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,11 +2,11 @@
 // requests and writes pictures of it.
 //   summary_screens FOLDER   writes summary.png and summary_1024x640.png
 
-#include "dark_theme.h"
-#include "firestore.h"
-#include "summary_view.h"
+#include "app/members/summary_view.h"
+#include "app/ui/dark_theme.h"
+#include "platform/firestore/firestore.h"
 
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
 
 #include <QApplication>
 #include <QCoroTask>

@@ -1,6 +1,6 @@
-#include "cloud_auth_config.h"
+#include "platform/auth/cloud/cloud_auth_config.h"
 
-#include "settings.h"
+#include "platform/settings/settings.h"
 
 namespace veltora::auth {
 

@@ -1,6 +1,6 @@
-#include "cloud_firestore_config.h"
+#include "platform/firestore/cloud/cloud_firestore_config.h"
 
-#include "settings.h"
+#include "platform/settings/settings.h"
 
 #include <QHostAddress>
 #include <QUrl>

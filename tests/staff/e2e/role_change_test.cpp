@@ -1,23 +1,23 @@
 // The staff screens through a change of the signed-in account's role or permissions while
 // their module stays open: the dashboard keeps the screen with what was typed into it,
 // and the screen now acts for the new role.
-#include "dashboard_fixture.h"
+#include "tests/dashboard/dashboard_fixture.h"
 
-#include "admin_chat_view.h"
-#include "admin_guide_view.h"
-#include "admin_header.h"
-#include "admin_management_view.h"
-#include "admin_tasks_view.h"
-#include "card_list_view.h"
-#include "invitation_dialog.h"
-#include "live_list_model.h"
-#include "modal_sheet.h"
-#include "panel_module.h"
-#include "staff_chat_message_card.h"
-#include "staff_chat_store.h"
-#include "staff_modules.h"
-#include "staff_task_store.h"
-#include "write_marker.h"
+#include "app/dashboard/panel_module.h"
+#include "app/staff/admin_chat_view.h"
+#include "app/staff/admin_guide_view.h"
+#include "app/staff/admin_management_view.h"
+#include "app/staff/admin_tasks_view.h"
+#include "app/staff/invitation_dialog.h"
+#include "app/staff/staff_chat_message_card.h"
+#include "app/staff/staff_chat_store.h"
+#include "app/staff/staff_modules.h"
+#include "app/staff/staff_task_store.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/modal_sheet.h"
+#include "tests/stubs/write_marker.h"
 
 #include <QLabel>
 #include <QLineEdit>
