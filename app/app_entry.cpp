@@ -23,24 +23,26 @@ namespace {
 /// and the forced password change.
 void installDashboardChecks()
 {
-    using veltora::AdminDashboard;
-    AdminDashboard::setVersionCheck([](AdminDashboard *dashboard) {
-        const veltora::AdminPalette palette = dashboard->adminPalette();
-        veltora::shell::UpdateDialog::Colors colors;
-        colors.background = palette.surface;
-        colors.box = palette.cardBackground;
-        colors.text = palette.textPrimary;
-        colors.textSecondary = palette.textSecondary;
-        colors.textTertiary = palette.textTertiary;
-        veltora::shell::UpdateDialog::checkVersionOnDashboard(dashboard, colors);
-    });
-    AdminDashboard::setMustChangePasswordCheck([](AdminDashboard *dashboard) {
-        const QPointer<AdminDashboard> shown(dashboard);
-        veltora::shell::PasswordSetupDialog::checkMustChangePassword(dashboard, [shown] {
-            if (shown)
-                shown->logout();
+    using veltora::dashboard::AdminDashboard;
+    veltora::dashboard::AdminDashboard::setVersionCheck(
+        [](veltora::dashboard::AdminDashboard *dashboard) {
+            const veltora::ui::AdminPalette palette = dashboard->adminPalette();
+            veltora::signin::UpdateDialog::Colors colors;
+            colors.background = palette.surface;
+            colors.box = palette.cardBackground;
+            colors.text = palette.textPrimary;
+            colors.textSecondary = palette.textSecondary;
+            colors.textTertiary = palette.textTertiary;
+            veltora::signin::UpdateDialog::checkVersionOnDashboard(dashboard, colors);
         });
-    });
+    veltora::dashboard::AdminDashboard::setMustChangePasswordCheck(
+        [](veltora::dashboard::AdminDashboard *dashboard) {
+            const QPointer<veltora::dashboard::AdminDashboard> shown(dashboard);
+            veltora::signin::PasswordSetupDialog::checkMustChangePassword(dashboard, [shown] {
+                if (shown)
+                    shown->logout();
+            });
+        });
 }
 
 } // namespace
@@ -64,7 +66,7 @@ extern "C" Q_DECL_EXPORT int veltora_app_main(const VeltoraEngineApi *api, int a
     installDashboardChecks();
     veltora::app::RootViews views;
     views.loginScreen = [](QWidget *parent) {
-        return new veltora::shell::LoginScreen({}, parent);
+        return new veltora::signin::LoginScreen({}, parent);
     };
     veltora::app::AppMain::run(static_cast<QWidget *>(api->view), views);
     return 0;

@@ -46,11 +46,11 @@ QWidget *AppMain::run(QWidget *view, const RootViews &views)
 {
     // The toolkit: dark theme, the heading font fetched in the background, and English
     // for its own texts (pickers, standard tooltips); the panel's texts are Turkish.
-    Settings::ensureIdentity();
+    settings::Settings::ensureIdentity();
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        DarkTheme::apply(*application);
+        ui::DarkTheme::apply(*application);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    auto *fonts = new WebFontLoader(view);
+    auto *fonts = new ui::WebFontLoader(view);
     fonts->start();
 
     auto *layout = new QVBoxLayout(view);

@@ -21,7 +21,7 @@ RootDecision::Rule RootDecision::decide(bool verified, AuthState auth, const Pro
     if (profile.state == Profile::State::NoSnapshot || !profile.exists
         || profile.content.type() != firestore::Value::Type::Map)
         return Rule::ProfileUnusable;
-    const UserProfile reader(profile.content.toMap());
+    const session::UserProfile reader(profile.content.toMap());
     if (!reader.mayUsePanel())
         return Rule::RoleRefused;
     if (reader.needs2faVerification())

@@ -52,9 +52,9 @@ bool AcademyVideo::matches(const QString &needle, const QString &examFilter,
                            const QString &subjectFilter) const
 {
     if (!needle.isEmpty()) {
-        const bool found = TurkishText::toLower(storedTitle).contains(needle)
-                           || TurkishText::toLower(storedInstructor).contains(needle)
-                           || TurkishText::toLower(storedSubject).contains(needle);
+        const bool found = ui::TurkishText::toLower(storedTitle).contains(needle)
+                           || ui::TurkishText::toLower(storedInstructor).contains(needle)
+                           || ui::TurkishText::toLower(storedSubject).contains(needle);
         if (!found)
             return false;
     }

@@ -10,7 +10,7 @@ namespace veltora::content {
 
 /// One article in the articles tab: the title, its category, author, reads and reactions,
 /// and the actions "Düzenle" and "Sil".
-class BlogArticleRow : public questions::CardFrame
+class BlogArticleRow : public ui::CardFrame
 {
     Q_OBJECT
 

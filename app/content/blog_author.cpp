@@ -38,7 +38,7 @@ QString BlogAuthor::initials() const
         if (!parts.at(i).isEmpty())
             letters += parts.at(i).at(0);
     }
-    letters = TurkishText::toUpper(letters);
+    letters = ui::TurkishText::toUpper(letters);
     return letters.isEmpty() ? QStringLiteral("YZ") : letters;
 }
 

@@ -10,7 +10,7 @@ namespace veltora::content {
 
 /// One reader's comment: the first letter of the author, the author, the time, the text
 /// and a delete action.
-class BlogCommentCard : public questions::CardFrame
+class BlogCommentCard : public ui::CardFrame
 {
     Q_OBJECT
 

@@ -20,24 +20,24 @@ BlogCommentsTab::BlogCommentsTab(QWidget *parent)
     setObjectName(QStringLiteral("BlogCommentsTab"));
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_model = new LiveListModel(this);
-    m_list = new CardListView(m_model,
-                              {.create = [this](QWidget *parent) -> QWidget * {
-                                   auto card = new BlogCommentCard(parent);
-                                   connect(card, &BlogCommentCard::deleteRequested, this,
-                                           [this](const QString &path) { deleteComment(path); });
-                                   return card;
-                               },
-                               .bind =
-                                   [](QWidget *card, const firestore::DocumentSnapshot &doc) {
-                                       static_cast<BlogCommentCard *>(card)->show(doc);
-                                   }},
-                              this);
+    m_model = new ui::LiveListModel(this);
+    m_list = new ui::CardListView(m_model,
+                                  {.create = [this](QWidget *parent) -> QWidget * {
+                                       auto card = new BlogCommentCard(parent);
+                                       connect(card, &BlogCommentCard::deleteRequested, this,
+                                               [this](const QString &path) { deleteComment(path); });
+                                       return card;
+                                   },
+                                   .bind =
+                                       [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                           static_cast<BlogCommentCard *>(card)->show(doc);
+                                       }},
+                                  this);
     m_list->setSpacing(10);
     m_list->setFrameShape(QFrame::NoFrame);
     // A failing query shows the list as empty.
     m_list->setEmptyOnError(true);
-    m_list->setEmptyWidget(new AdminEmptyState(
+    m_list->setEmptyWidget(new ui::AdminEmptyState(
         {.icon = QStringLiteral("forum"),
          .title = QStringLiteral("Henüz Yorum Yok"),
          .subtitle = QStringLiteral("Okurların makalelere yazdığı yorumlar burada canlı olarak "
@@ -68,8 +68,8 @@ QCoro::Task<void> BlogCommentsTab::deleteComment(QString path)
         co_return;
     }
     if (self) {
-        TransientMessageBar::show(self, QStringLiteral("Yorum silindi."),
-                                  TransientMessageBar::Kind::Success);
+        ui::TransientMessageBar::show(self, QStringLiteral("Yorum silindi."),
+                                      ui::TransientMessageBar::Kind::Success);
     }
 }
 

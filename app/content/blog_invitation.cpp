@@ -8,7 +8,7 @@ namespace veltora::content {
 
 QString BlogInvitation::blogUrl()
 {
-    return Settings::value(QStringLiteral("web/blogUrl"));
+    return settings::Settings::value(QStringLiteral("web/blogUrl"));
 }
 
 QString BlogInvitation::text(const QString &name, const QString &email, const QString &password)

@@ -11,7 +11,7 @@ namespace veltora::content {
 
 /// One reader's guidance question: its state, the question, a delete action and
 /// "Bu Konuda Makale Yaz".
-class BlogQuestionCard : public questions::CardFrame
+class BlogQuestionCard : public ui::CardFrame
 {
     Q_OBJECT
 

@@ -7,7 +7,7 @@ namespace veltora::content {
 
 QList<BroadcastTemplate> BroadcastTemplate::all()
 {
-    const QString portal = Settings::value(QStringLiteral("web/candidatePortalUrl"));
+    const QString portal = settings::Settings::value(QStringLiteral("web/candidatePortalUrl"));
     const QString all = QStringLiteral("all");
     return {
         {QStringLiteral("📢 ÖSYM Giriş Belgesi"), BroadcastForm::kHome, std::nullopt,

@@ -17,7 +17,7 @@ namespace veltora::content {
 /// Adds many lesson videos at once: one link per line is resolved, one line after the
 /// other, the resolved videos are shown for review and "Tümünü Ekle" writes them all.
 /// Closing the dialog before that writes nothing.
-class BulkVideoImportDialog : public EditDialog
+class BulkVideoImportDialog : public ui::EditDialog
 {
     Q_OBJECT
 public:

@@ -14,40 +14,42 @@ namespace veltora::content {
 
 void ContentModules::registerScreens()
 {
-    AdminDashboard::registerScreen(QStringLiteral("Video Yönetimi"),
-                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
-                                       return new VideoManagementView;
-                                   });
+    dashboard::AdminDashboard::registerScreen(QStringLiteral("Video Yönetimi"),
+                                              [](const dashboard::AdminDashboard::ScreenArgs &)
+                                                  -> QWidget * { return new VideoManagementView; });
 
     // Daily cards, polls and study schedules.
-    AdminDashboard::registerScreen(QStringLiteral("Güncel Bilgi Radarı"),
-                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
-                                       return new DailyContentManagementView;
-                                   });
-    AdminDashboard::registerScreen(QStringLiteral("Anket Yönetimi"),
-                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
-                                       return new PollManagementView;
-                                   });
-    AdminDashboard::registerScreen(QStringLiteral("Ders Programı"),
-                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
-                                       return new ScheduleManagementView;
-                                   });
+    dashboard::AdminDashboard::registerScreen(QStringLiteral("Güncel Bilgi Radarı"),
+                                              [](const dashboard::AdminDashboard::ScreenArgs &)
+                                                  -> QWidget * {
+                                                  return new DailyContentManagementView;
+                                              });
+    dashboard::AdminDashboard::registerScreen(QStringLiteral("Anket Yönetimi"),
+                                              [](const dashboard::AdminDashboard::ScreenArgs &)
+                                                  -> QWidget * { return new PollManagementView; });
+    dashboard::AdminDashboard::registerScreen(QStringLiteral("Ders Programı"),
+                                              [](const dashboard::AdminDashboard::ScreenArgs &)
+                                                  -> QWidget * {
+                                                  return new ScheduleManagementView;
+                                              });
 
     // Blog authors, articles and comments.
-    AdminDashboard::registerScreen(QStringLiteral("Makale ve Blog"),
-                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
-                                       return new BlogManagementView(args.staff.displayName);
-                                   });
+    dashboard::AdminDashboard::registerScreen(QStringLiteral("Makale ve Blog"),
+                                              [](const dashboard::AdminDashboard::ScreenArgs &args)
+                                                  -> QWidget * {
+                                                  return new BlogManagementView(
+                                                      args.staff.displayName);
+                                              });
 
     // Broadcasts and quick-info decks.
-    AdminDashboard::registerScreen(QStringLiteral("Duyuru Yönetimi"),
-                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
-                                       return new AnnouncementView;
-                                   });
-    AdminDashboard::registerScreen(QStringLiteral("Hap Bilgi Yönetimi"),
-                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
-                                       return new HapBilgiYonetimScreen;
-                                   });
+    dashboard::AdminDashboard::registerScreen(QStringLiteral("Duyuru Yönetimi"),
+                                              [](const dashboard::AdminDashboard::ScreenArgs &)
+                                                  -> QWidget * { return new AnnouncementView; });
+    dashboard::AdminDashboard::registerScreen(QStringLiteral("Hap Bilgi Yönetimi"),
+                                              [](const dashboard::AdminDashboard::ScreenArgs &)
+                                                  -> QWidget * {
+                                                  return new HapBilgiYonetimScreen;
+                                              });
 }
 
 } // namespace veltora::content

@@ -29,7 +29,7 @@ DailySharePreviewBox::DailySharePreviewBox(const QString &text, QWidget *parent)
     mono.setPixelSize(13);
     m_label->setFont(mono);
     QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, DarkTheme::textSecondary());
+    palette.setColor(QPalette::WindowText, ui::DarkTheme::textSecondary());
     m_label->setPalette(palette);
     column->addWidget(m_label);
     setText(text);

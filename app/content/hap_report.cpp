@@ -18,7 +18,7 @@ QString HapReport::shownType() const
 {
     QString spaced = reportType;
     spaced.replace(QLatin1Char('_'), QLatin1Char(' '));
-    return TurkishText::toUpper(spaced);
+    return ui::TurkishText::toUpper(spaced);
 }
 
 } // namespace veltora::content

@@ -13,7 +13,7 @@
 
 namespace veltora::content {
 
-VideoGridView::VideoGridView(LiveListModel *model, QScrollArea *page,
+VideoGridView::VideoGridView(ui::LiveListModel *model, QScrollArea *page,
                              const QString &thumbnailBaseUrl, QWidget *parent)
     : QWidget(parent)
     , m_model(model)

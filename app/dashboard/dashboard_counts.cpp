@@ -7,7 +7,7 @@
 
 #include <QDebug>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 using firestore::DocumentSnapshot;
 using firestore::FirestoreException;
@@ -139,4 +139,4 @@ void DashboardCounts::countUsers()
     task(self, generation);
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -7,13 +7,13 @@
 class QPlainTextEdit;
 class QPushButton;
 
-namespace veltora {
+namespace veltora::dashboard {
 
 class AdminDashboard;
 
 /// "ÇALIŞMA NOTLARIM": the signed-in staff member's free-text notes, kept in
 /// `adminQuickNotes` of the profile document.
-class QuickNotesDialog : public ModalSheet
+class QuickNotesDialog : public ui::ModalSheet
 {
     Q_OBJECT
 
@@ -38,4 +38,4 @@ private:
     QPushButton *m_save = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -3,7 +3,7 @@
 #include "app/services/backends.h"
 #include "platform/firestore/firestore.h"
 
-namespace veltora {
+namespace veltora::dashboard {
 
 namespace {
 
@@ -68,4 +68,4 @@ QCoro::Task<void> StaffNotificationStore::markRead(QString path)
     co_await update;
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -6,7 +6,7 @@
 
 #include "platform/firestore/firestore.h"
 
-namespace veltora {
+namespace veltora::dashboard {
 
 namespace {
 
@@ -62,4 +62,4 @@ QCoro::Task<void> WorkCalendarStore::removeTask(QDate day, QString text) const
     co_await write;
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

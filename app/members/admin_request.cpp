@@ -117,7 +117,7 @@ QString AdminRequest::statusLine() const
 
 QColor AdminRequest::statusColor() const
 {
-    return isPending() ? DarkTheme::orange() : DarkTheme::green();
+    return isPending() ? ui::DarkTheme::orange() : ui::DarkTheme::green();
 }
 
 QString AdminRequest::suspectLine() const

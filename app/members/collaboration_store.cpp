@@ -32,7 +32,7 @@ QString textOf(const DocumentSnapshot &doc, const QString &field, const QString 
 Map profileFields(bool approve)
 {
     if (approve)
-        return Map{{QStringLiteral("role"), app::UserRole::teacher},
+        return Map{{QStringLiteral("role"), session::UserRole::teacher},
                    {QStringLiteral("collaborationStatus"), CollaborationStore::approved}};
     return Map{{QStringLiteral("collaborationStatus"), CollaborationStore::rejected}};
 }
@@ -82,7 +82,7 @@ QCoro::Task<CollaborationStore::Decision> CollaborationStore::decide(QString uid
         }
         // The application's id comes from the member's device: it never changes the
         // role of a staff account.
-        if (app::UserRole::mayUsePanel(textOf(member, QStringLiteral("role"), QString()))) {
+        if (session::UserRole::mayUsePanel(textOf(member, QStringLiteral("role"), QString()))) {
             decision = Decision::StaffAccount;
             co_return;
         }

@@ -24,23 +24,24 @@ QString chipStyle(const QColor &colour)
                           " font-size: 12px; }"
                           " QPushButton:checked { color: white; background: %3;"
                           " border: 2px solid %1; }")
-        .arg(AdminPalette::css(colour), AdminPalette::css(DarkTheme::withOpacity(colour, 0.4)),
-             AdminPalette::css(DarkTheme::withOpacity(colour, 0.35)));
+        .arg(ui::AdminPalette::css(colour),
+             ui::AdminPalette::css(ui::DarkTheme::withOpacity(colour, 0.4)),
+             ui::AdminPalette::css(ui::DarkTheme::withOpacity(colour, 0.35)));
 }
 
 } // namespace
 
 CosmeticsDialog::CosmeticsDialog(QWidget *anchor, const QString &uid, const QString &title,
                                  const QString &frame)
-    : EditDialog(anchor,
-                 {.title = QStringLiteral("Kozmetik Yönetimi"),
-                  .submitLabel = QStringLiteral("GÜNCELLE"),
-                  .busyLabel = QStringLiteral("Kaydediliyor..."),
-                  .cancelLabel = QStringLiteral("İPTAL"),
-                  .width = 600},
-                 [this]() -> QCoro::Task<void> {
-                     return MemberStore::setCosmetics(m_uid, m_title, m_frame);
-                 })
+    : ui::EditDialog(anchor,
+                     {.title = QStringLiteral("Kozmetik Yönetimi"),
+                      .submitLabel = QStringLiteral("GÜNCELLE"),
+                      .busyLabel = QStringLiteral("Kaydediliyor..."),
+                      .cancelLabel = QStringLiteral("İPTAL"),
+                      .width = 600},
+                     [this]() -> QCoro::Task<void> {
+                         return MemberStore::setCosmetics(m_uid, m_title, m_frame);
+                     })
     , m_uid(uid)
     , m_title(title)
     , m_frame(frame)

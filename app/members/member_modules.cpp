@@ -12,26 +12,31 @@ namespace veltora::members {
 
 void MemberModules::registerScreens()
 {
-    AdminDashboard::registerScreen(PanelModule::kSummary,
-                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
-                                       return new SummaryView(args.onModuleSelected, args.staff);
-                                   });
-    AdminDashboard::registerScreen(PanelModule::kUsers,
-                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
-                                       return new UserManagementView(args.viewerRole, args.staff);
-                                   });
-    AdminDashboard::registerScreen(QStringLiteral("Sıralama"),
-                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
-                                       return new RankingView;
-                                   });
-    AdminDashboard::registerScreen(QStringLiteral("Canlı Sohbet Denetimi"),
-                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
-                                       return new ChatManagementView(args.staff.uid);
-                                   });
-    AdminDashboard::registerScreen(QStringLiteral("Raporlar ve Şikayetler"),
-                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
-                                       return new ReportsManagementView;
-                                   });
+    dashboard::AdminDashboard::registerScreen(dashboard::PanelModule::kSummary,
+                                              [](const dashboard::AdminDashboard::ScreenArgs &args)
+                                                  -> QWidget * {
+                                                  return new SummaryView(args.onModuleSelected,
+                                                                         args.staff);
+                                              });
+    dashboard::AdminDashboard::registerScreen(dashboard::PanelModule::kUsers,
+                                              [](const dashboard::AdminDashboard::ScreenArgs &args)
+                                                  -> QWidget * {
+                                                  return new UserManagementView(args.viewerRole,
+                                                                                args.staff);
+                                              });
+    dashboard::AdminDashboard::registerScreen(QStringLiteral("Sıralama"),
+                                              [](const dashboard::AdminDashboard::ScreenArgs &)
+                                                  -> QWidget * { return new RankingView; });
+    dashboard::AdminDashboard::registerScreen(QStringLiteral("Canlı Sohbet Denetimi"),
+                                              [](const dashboard::AdminDashboard::ScreenArgs &args)
+                                                  -> QWidget * {
+                                                  return new ChatManagementView(args.staff.uid);
+                                              });
+    dashboard::AdminDashboard::registerScreen(QStringLiteral("Raporlar ve Şikayetler"),
+                                              [](const dashboard::AdminDashboard::ScreenArgs &)
+                                                  -> QWidget * {
+                                                  return new ReportsManagementView;
+                                              });
 }
 
 } // namespace veltora::members

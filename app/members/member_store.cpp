@@ -78,10 +78,10 @@ QCoro::Task<void> MemberStore::setBanned(QString uid, bool banned)
 
 QCoro::Task<void> MemberStore::changeRole(QString viewerUid, QString uid, QString role)
 {
-    if (app::UserRole::mayUsePanel(role)) {
+    if (session::UserRole::mayUsePanel(role)) {
         const firestore::DocumentReference viewer = profile(viewerUid);
         const firestore::DocumentSnapshot current = co_await viewer.get();
-        if (!app::UserRole::isHeadManager(current.get(QStringLiteral("role")).toString()))
+        if (!session::UserRole::isHeadManager(current.get(QStringLiteral("role")).toString()))
             throw FirestoreException(QStringLiteral("permission-denied"),
                                      QStringLiteral("Personel rolünü yalnızca yöneticiler "
                                                     "verebilir."));

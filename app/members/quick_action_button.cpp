@@ -7,11 +7,11 @@ namespace veltora::members {
 
 QuickActionButton::QuickActionButton(const QColor &color, const QString &label, QWidget *parent,
                                      const QString &icon)
-    : QPushButton(TurkishText::toUpper(label), parent)
+    : QPushButton(ui::TurkishText::toUpper(label), parent)
     , m_color(color)
 {
     if (!icon.isEmpty())
-        setIcon(MaterialIcon::icon(icon, color, 14));
+        setIcon(ui::MaterialIcon::icon(icon, color, 14));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     const QString rgb

@@ -10,7 +10,7 @@ namespace veltora::members {
 
 /// The actions of a leaderboard row: each entry closes the dialog and only shows its
 /// message; nothing is written.
-class RankingActionsDialog : public ModalSheet
+class RankingActionsDialog : public ui::ModalSheet
 {
     Q_OBJECT
 

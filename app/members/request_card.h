@@ -11,7 +11,7 @@ class ReportCard;
 
 /// One card of a request list: an exam change is drawn as an exam-change card, every
 /// other request as a report card. The frame is amber while an exam change is pending.
-class RequestCard : public questions::CardFrame
+class RequestCard : public ui::CardFrame
 {
     Q_OBJECT
 

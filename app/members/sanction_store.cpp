@@ -30,7 +30,7 @@ QCoro::Task<SanctionStore::Target> sanction(QString uid, Map fields)
             co_return;
         }
         const Value role = member.get(QStringLiteral("role"));
-        if (role.type() == Value::Type::String && app::UserRole::mayUsePanel(role.toString())) {
+        if (role.type() == Value::Type::String && session::UserRole::mayUsePanel(role.toString())) {
             target = SanctionStore::Target::Staff;
             co_return;
         }

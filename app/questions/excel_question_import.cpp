@@ -107,11 +107,11 @@ ExcelQuestionImport::Result ExcelQuestionImport::examineSheet(const xlsx::XlsxSh
             return row.cell(column).trimmed();
         };
         const QString question = cellStr(kQuestionColumn);
-        const QString type = TurkishText::toLower(cellStr(kTypeColumn));
+        const QString type = ui::TurkishText::toLower(cellStr(kTypeColumn));
         QStringList columns;
         for (int i = 0; i < kOptionColumns; ++i)
             columns.append(cellStr(kFirstOptionColumn + i));
-        const QString answer = TurkishText::toUpper(cellStr(kAnswerColumn));
+        const QString answer = ui::TurkishText::toUpper(cellStr(kAnswerColumn));
         const QString solution = cellStr(kSolutionColumn);
         const QString picture = cellStr(kPictureColumn);
 

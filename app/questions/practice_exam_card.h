@@ -13,7 +13,7 @@ namespace veltora::questions {
 
 /// The card of one practice exam: the number of questions in a round badge, the title,
 /// the target exam and release time, and the edit and delete buttons.
-class PracticeExamCard : public CardFrame
+class PracticeExamCard : public ui::CardFrame
 {
     Q_OBJECT
 

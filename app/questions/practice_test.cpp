@@ -83,7 +83,7 @@ QStringList PracticeTest::cardExamKeys() const
 
 bool PracticeTest::isHeadManager(const QString &role)
 {
-    return app::UserRole::isHeadManager(role);
+    return session::UserRole::isHeadManager(role);
 }
 
 Map PracticeTest::creationData(const NewTest &test)

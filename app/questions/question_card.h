@@ -11,7 +11,7 @@ namespace veltora::questions {
 
 /// A question added to the manual form and not yet saved: its number, text, correct
 /// answer and solution, with a button that removes it.
-class QuestionCard : public CardFrame
+class QuestionCard : public ui::CardFrame
 {
     Q_OBJECT
 

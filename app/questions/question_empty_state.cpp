@@ -16,14 +16,15 @@ QuestionEmptyState::QuestionEmptyState(const QString &text, QWidget *parent)
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(24, 32, 24, 32);
     column->setSpacing(12);
-    auto icon = new QLabel(MaterialIcon::glyph(QStringLiteral("inbox")), this);
-    icon->setFont(MaterialIcon::font(48));
+    auto icon = new QLabel(ui::MaterialIcon::glyph(QStringLiteral("inbox")), this);
+    icon->setFont(ui::MaterialIcon::font(48));
     QPalette palette = icon->palette();
-    palette.setColor(QPalette::WindowText, DarkTheme::textFaint());
+    palette.setColor(QPalette::WindowText, ui::DarkTheme::textFaint());
     icon->setPalette(palette);
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto label = QuestionFormStyle::label(text, DarkTheme::textTertiary(), 14, QFont::Normal, this);
+    auto label = ui::QuestionFormStyle::label(text, ui::DarkTheme::textTertiary(), 14,
+                                              QFont::Normal, this);
     label->setObjectName(QStringLiteral("emptyText"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);

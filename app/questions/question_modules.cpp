@@ -10,19 +10,21 @@ namespace veltora::questions {
 
 void QuestionModules::registerScreens()
 {
-    AdminDashboard::registerScreen(PanelModule::kQuestions,
-                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
-                                       return new QuestionUploadView(args.viewerRole, nullptr,
-                                                                     args.staff);
-                                   });
-    AdminDashboard::registerScreen(QStringLiteral("Soru Raporları"),
-                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
-                                       return new QuestionReportsView(args.staff);
-                                   });
-    AdminDashboard::registerScreen(QStringLiteral("Deneme Sınavı Yönetimi"),
-                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
-                                       return new PracticeExamListView;
-                                   });
+    dashboard::AdminDashboard::registerScreen(dashboard::PanelModule::kQuestions,
+                                              [](const dashboard::AdminDashboard::ScreenArgs &args)
+                                                  -> QWidget * {
+                                                  return new QuestionUploadView(args.viewerRole,
+                                                                                nullptr,
+                                                                                args.staff);
+                                              });
+    dashboard::AdminDashboard::registerScreen(QStringLiteral("Soru Raporları"),
+                                              [](const dashboard::AdminDashboard::ScreenArgs &args)
+                                                  -> QWidget * {
+                                                  return new QuestionReportsView(args.staff);
+                                              });
+    dashboard::AdminDashboard::registerScreen(QStringLiteral("Deneme Sınavı Yönetimi"),
+                                              [](const dashboard::AdminDashboard::ScreenArgs &)
+                                                  -> QWidget * { return new PracticeExamListView; });
 }
 
 } // namespace veltora::questions

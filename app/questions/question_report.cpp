@@ -112,7 +112,7 @@ bool QuestionReport::matchesSearch(const QString &needle) const
     for (const QString &field :
          {text(QStringLiteral("testTitle")), text(QStringLiteral("questionText")), reporterText,
           comment(), text(QStringLiteral("reason"))}) {
-        if (TurkishText::toLower(field).contains(needle))
+        if (ui::TurkishText::toLower(field).contains(needle))
             return true;
     }
     return false;

@@ -79,8 +79,8 @@ void QuestionTabSelector::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(DarkTheme::hairline(), 1));
-    painter.setBrush(DarkTheme::surface());
+    painter.setPen(QPen(ui::DarkTheme::hairline(), 1));
+    painter.setBrush(ui::DarkTheme::surface());
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }
 

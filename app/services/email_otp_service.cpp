@@ -191,8 +191,8 @@ QCoro::Task<bool> EmailOtpService::sendAdminInvitationEmail(QString downloadCode
         co_return false;
     }
 
-    const QString downloadPage = Settings::value(QStringLiteral("web/downloadPageUrl"));
-    const QString support = Settings::value(QStringLiteral("web/supportUrl"));
+    const QString downloadPage = settings::Settings::value(QStringLiteral("web/downloadPageUrl"));
+    const QString support = settings::Settings::value(QStringLiteral("web/supportUrl"));
     const MailTemplates::Mail sent = MailTemplates::invitation(downloadCode, email, name, role,
                                                                tempPassword, downloadPage, support);
     const MailTemplates::Mail recorded = MailTemplates::invitation(MailTemplates::mask(downloadCode),

@@ -9,7 +9,7 @@
 
 #include <QDebug>
 
-namespace veltora::app {
+namespace veltora::session {
 
 namespace {
 firestore::Map needsSecondStep()
@@ -57,4 +57,4 @@ QCoro::Task<void> SignOut::run()
     }
 }
 
-} // namespace veltora::app
+} // namespace veltora::session

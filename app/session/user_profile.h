@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace veltora::app {
+namespace veltora::session {
 
 /// Reads a profile document `users/{uid}` with the defaults every reader of the panel
 /// assumes. Flags count only when they hold the boolean `true`; a field of another
@@ -56,4 +56,4 @@ private:
     firestore::Map m_data;
 };
 
-} // namespace veltora::app
+} // namespace veltora::session

@@ -6,7 +6,7 @@
 
 #include <QDebug>
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 QCoro::Task<void> AuditLogStore::add(AuditLogEntry entry)
 {
@@ -28,4 +28,4 @@ void AuditLogStore::record(const AuditLogEntry &entry)
     }(entry);
 }
 
-} // namespace veltora::shell
+} // namespace veltora::signin

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 namespace {
 
@@ -90,4 +90,4 @@ std::optional<QString> PasswordRules::saveError(const QString &password, const Q
     return std::nullopt;
 }
 
-} // namespace veltora::shell
+} // namespace veltora::signin

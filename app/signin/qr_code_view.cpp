@@ -4,7 +4,7 @@
 
 #include <qrcodegen.hpp>
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 QrCodeView::QrCodeView(QWidget *parent)
     : QWidget(parent)
@@ -60,4 +60,4 @@ void QrCodeView::paintEvent(QPaintEvent *)
     painter.drawImage(area, m_modules);
 }
 
-} // namespace veltora::shell
+} // namespace veltora::signin

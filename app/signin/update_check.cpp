@@ -13,7 +13,7 @@
 
 #include <stdexcept>
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 namespace {
 
@@ -52,12 +52,12 @@ std::optional<QString> optionalText(const firestore::DocumentSnapshot &snapshot,
 
 QString UpdateCheck::builtInVersion()
 {
-    return QString::fromLatin1(kPanelVersion);
+    return QString::fromLatin1(settings::kPanelVersion);
 }
 
 QString UpdateCheck::downloadPageUrl()
 {
-    return Settings::value(QStringLiteral("web/downloadPageUrl"));
+    return settings::Settings::value(QStringLiteral("web/downloadPageUrl"));
 }
 
 bool UpdateCheck::isVersionHigher(const QString &offered, const QString &current)
@@ -118,4 +118,4 @@ bool UpdateCheck::openDownloadPage(const std::optional<QString> &url)
     return QDesktopServices::openUrl(address);
 }
 
-} // namespace veltora::shell
+} // namespace veltora::signin

@@ -10,7 +10,7 @@ namespace veltora::staff {
 
 /// One feature in the grid: title, status badge, note (or its code and category), the
 /// number of supporters and "Düzenle". The border takes the status colour.
-class FeatureCard : public questions::CardFrame
+class FeatureCard : public ui::CardFrame
 {
     Q_OBJECT
 

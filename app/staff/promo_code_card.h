@@ -9,7 +9,7 @@ class QToolButton;
 namespace veltora::staff {
 
 /// One gift code in the list: the code, its reward and uses, and the delete button.
-class PromoCodeCard : public questions::CardFrame
+class PromoCodeCard : public ui::CardFrame
 {
     Q_OBJECT
 

@@ -33,7 +33,7 @@ firestore::Query PromoCodeStore::newestFirst()
 
 QString PromoCodeStore::idOf(const QString &code)
 {
-    return TurkishText::toUpper(code);
+    return ui::TurkishText::toUpper(code);
 }
 
 bool PromoCodeStore::isValidId(const QString &id)

@@ -98,7 +98,7 @@ QCoro::Task<bool> StaffInvitation::resendMail(StaffCredentials credentials)
 
 QString StaffInvitation::downloadPageUrl()
 {
-    return Settings::value(QStringLiteral("web/downloadPageUrl"));
+    return settings::Settings::value(QStringLiteral("web/downloadPageUrl"));
 }
 
 QString StaffInvitation::errorText(const std::exception &error)

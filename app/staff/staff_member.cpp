@@ -36,7 +36,7 @@ QString StaffMember::initial() const
         return QStringLiteral("A");
     // A character outside the basic plane is two UTF-16 units and stays whole.
     const int length = displayName.at(0).isHighSurrogate() && displayName.size() > 1 ? 2 : 1;
-    return TurkishText::toUpper(displayName.left(length));
+    return ui::TurkishText::toUpper(displayName.left(length));
 }
 
 QString StaffMember::subtitle() const

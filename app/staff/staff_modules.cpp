@@ -15,45 +15,48 @@ namespace veltora::staff {
 
 void StaffModules::registerScreens()
 {
-    AdminDashboard::registerScreen(PanelModule::kAdmins,
-                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
-                                       auto view = new AdminManagementView(args.viewerRole,
+    dashboard::AdminDashboard::registerScreen(
+        dashboard::PanelModule::kAdmins,
+        [](const dashboard::AdminDashboard::ScreenArgs &args) -> QWidget * {
+            auto view = new AdminManagementView(args.viewerRole, args.staff);
+            const dashboard::StaffContext sender = args.staff;
+            QObject::connect(view, &AdminManagementView::assignTaskRequested, view,
+                             [view, sender](const QString &uid, const QString &name) {
+                                 AssignTaskDialog::showFor(view, sender, uid, name);
+                             });
+            return view;
+        });
+    dashboard::AdminDashboard::registerScreen(dashboard::PanelModule::kGuide,
+                                              [](const dashboard::AdminDashboard::ScreenArgs &args)
+                                                  -> QWidget * {
+                                                  return new AdminGuideView(args.viewerRole,
+                                                                            args.permissions);
+                                              });
+    dashboard::AdminDashboard::registerScreen(dashboard::PanelModule::kPromoCodes,
+                                              [](const dashboard::AdminDashboard::ScreenArgs &)
+                                                  -> QWidget * {
+                                                  return new PromoCodeManagementView;
+                                              });
+    dashboard::AdminDashboard::registerScreen(dashboard::PanelModule::kFeatures,
+                                              [](const dashboard::AdminDashboard::ScreenArgs &args)
+                                                  -> QWidget * {
+                                                  return new FeatureManagementView(args.staff);
+                                              });
+    dashboard::AdminDashboard::registerScreen(dashboard::PanelModule::kTasks,
+                                              [](const dashboard::AdminDashboard::ScreenArgs &args)
+                                                  -> QWidget * {
+                                                  return new AdminTasksView(args.viewerRole,
+                                                                            args.staff);
+                                              });
+    dashboard::AdminDashboard::registerScreen(dashboard::PanelModule::kStaffChat,
+                                              [](const dashboard::AdminDashboard::ScreenArgs &args)
+                                                  -> QWidget * {
+                                                  return new AdminChatView(args.viewerRole,
                                                                            args.staff);
-                                       const StaffContext sender = args.staff;
-                                       QObject::connect(view,
-                                                        &AdminManagementView::assignTaskRequested,
-                                                        view,
-                                                        [view, sender](const QString &uid,
-                                                                       const QString &name) {
-                                                            AssignTaskDialog::showFor(view, sender,
-                                                                                      uid, name);
-                                                        });
-                                       return view;
-                                   });
-    AdminDashboard::registerScreen(PanelModule::kGuide,
-                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
-                                       return new AdminGuideView(args.viewerRole, args.permissions);
-                                   });
-    AdminDashboard::registerScreen(PanelModule::kPromoCodes,
-                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
-                                       return new PromoCodeManagementView;
-                                   });
-    AdminDashboard::registerScreen(PanelModule::kFeatures,
-                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
-                                       return new FeatureManagementView(args.staff);
-                                   });
-    AdminDashboard::registerScreen(PanelModule::kTasks,
-                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
-                                       return new AdminTasksView(args.viewerRole, args.staff);
-                                   });
-    AdminDashboard::registerScreen(PanelModule::kStaffChat,
-                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
-                                       return new AdminChatView(args.viewerRole, args.staff);
-                                   });
-    AdminDashboard::registerScreen(PanelModule::kStorefront,
-                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
-                                       return new MarketManagementView;
-                                   });
+                                              });
+    dashboard::AdminDashboard::registerScreen(dashboard::PanelModule::kStorefront,
+                                              [](const dashboard::AdminDashboard::ScreenArgs &)
+                                                  -> QWidget * { return new MarketManagementView; });
 }
 
 } // namespace veltora::staff

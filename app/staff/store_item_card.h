@@ -12,7 +12,7 @@ class StoreItemVisual;
 
 /// One storefront item in the list: its drawing, name, the line of type, price and
 /// premium mark, and the edit and delete buttons.
-class StoreItemCard : public questions::CardFrame
+class StoreItemCard : public ui::CardFrame
 {
     Q_OBJECT
 

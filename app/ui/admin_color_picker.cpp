@@ -8,7 +8,7 @@
 #include <QRadialGradient>
 #include <QVariantAnimation>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -177,4 +177,4 @@ void AdminColorPicker::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
-} // namespace veltora
+} // namespace veltora::ui

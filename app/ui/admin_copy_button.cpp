@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -68,4 +68,4 @@ void AdminCopyButton::paintEvent(QPaintEvent *)
                      Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -142,4 +142,4 @@ bool AdminDropdown::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

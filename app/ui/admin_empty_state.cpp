@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -74,4 +74,4 @@ bool AdminEmptyState::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-} // namespace veltora
+} // namespace veltora::ui

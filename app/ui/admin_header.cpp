@@ -11,7 +11,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -114,4 +114,4 @@ bool AdminHeader::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -2,7 +2,7 @@
 
 #include "app/ui/dark_theme.h"
 
-namespace veltora {
+namespace veltora::ui {
 
 AdminPalette AdminPalette::dark()
 {
@@ -57,4 +57,4 @@ QString AdminPalette::css(const QColor &color)
         .arg(color.alpha());
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -8,7 +8,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 AdminPanel::AdminPanel(const Params &params, QWidget *parent)
     : QWidget(parent)
@@ -59,4 +59,4 @@ void AdminPanel::paintEvent(QPaintEvent *)
     painter.drawPath(path);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

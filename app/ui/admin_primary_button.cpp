@@ -8,7 +8,7 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -138,4 +138,4 @@ void AdminPrimaryButton::paintEvent(QPaintEvent *)
                      Qt::AlignLeft | Qt::AlignVCenter, label);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

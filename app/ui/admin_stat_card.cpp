@@ -11,7 +11,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -105,4 +105,4 @@ bool AdminStatCard::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -7,7 +7,7 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -141,4 +141,4 @@ void AdminTabBar::mouseReleaseEvent(QMouseEvent *event)
         onChanged(index);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -13,7 +13,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -167,4 +167,4 @@ bool AdminTextField::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

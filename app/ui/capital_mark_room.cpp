@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QWidget>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -139,4 +139,4 @@ bool CapitalMarkRoom::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-namespace veltora::questions {
+namespace veltora::ui {
 
 CardFrame::CardFrame(QWidget *parent)
     : QWidget(parent)
@@ -51,4 +51,4 @@ void CardFrame::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(frame.adjusted(inset, inset, -inset, -inset), 16, 16);
 }
 
-} // namespace veltora::questions
+} // namespace veltora::ui

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace veltora {
+namespace veltora::ui {
 
 using firestore::DocumentSnapshot;
 
@@ -695,4 +695,4 @@ bool CardListView::gridLayoutPass(int columns)
     return false;
 }
 
-} // namespace veltora
+} // namespace veltora::ui

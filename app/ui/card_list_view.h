@@ -16,7 +16,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace veltora {
+namespace veltora::ui {
 
 class LiveListModel;
 
@@ -191,4 +191,4 @@ private:
     QProgressBar *m_busy = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -105,6 +105,6 @@ QCoro::Task<bool> ConfirmSheet::ask(QWidget *anchor, QString title, QString text
     co_return relay.yes;
 }
 
-} // namespace veltora
+} // namespace veltora::ui
 
 #include "confirm_sheet.moc"

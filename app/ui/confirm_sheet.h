@@ -4,7 +4,7 @@
 
 #include <QCoroTask>
 
-namespace veltora {
+namespace veltora::ui {
 
 /// A yes/no question over the window of its anchor. Closing it any other way than
 /// with the yes button answers no.
@@ -30,4 +30,4 @@ private:
     bool m_answered = false;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace veltora {
+namespace veltora::ui {
 
 QColor DarkTheme::withOpacity(const QColor &color, double opacity)
 {
@@ -96,4 +96,4 @@ void DarkTheme::refreshWidgets()
     }
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -14,9 +14,7 @@
 
 #include <optional>
 
-namespace veltora {
-
-using questions::QuestionFormStyle;
+namespace veltora::ui {
 
 EditDialog::InputError::InputError(const QString &text)
     : std::runtime_error(text.toStdString())
@@ -166,4 +164,4 @@ void EditDialog::setBusy(bool busy)
     emit busyChanged(busy);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

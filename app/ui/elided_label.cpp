@@ -2,7 +2,7 @@
 
 #include <QEvent>
 
-namespace veltora {
+namespace veltora::ui {
 
 ElidedLabel::ElidedLabel(const QString &text, int minimumWidth, QWidget *parent)
     : QLabel(parent)
@@ -63,4 +63,4 @@ void ElidedLabel::showElided()
         QLabel::setText(shown);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -8,7 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -148,4 +148,4 @@ void FilterChipRow::markCurrent()
         chip->setChecked(chip->key() == m_current);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

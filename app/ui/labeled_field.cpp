@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-namespace veltora::questions {
+namespace veltora::ui {
 
 LabeledField::LabeledField(const QString &label, QWidget *editor, QWidget *parent)
     : QWidget(parent)
@@ -76,4 +76,4 @@ QString LabeledField::error() const
     return m_error->isVisibleTo(this) ? m_error->text() : QString();
 }
 
-} // namespace veltora::questions
+} // namespace veltora::ui

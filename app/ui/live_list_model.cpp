@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace veltora {
+namespace veltora::ui {
 
 using firestore::DocumentSnapshot;
 
@@ -379,4 +379,4 @@ void LiveListModel::applyRows(const QList<DocumentSnapshot> &target)
     emit rowsApplied();
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -94,4 +94,4 @@ void MissingIndexView::copy()
                               TransientMessageBar::Kind::Success, 4000);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

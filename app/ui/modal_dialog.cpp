@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace veltora::questions {
+namespace veltora::ui {
 
 ModalDialog::ModalDialog(QWidget *anchor, const Params &params)
     : ModalSheet(anchor, DarkTheme::surface())
@@ -129,4 +129,4 @@ ModalDialog *ModalDialog::current(QWidget *widget)
     return ModalSheet::topmost<ModalDialog>(widget);
 }
 
-} // namespace veltora::questions
+} // namespace veltora::ui

@@ -14,11 +14,12 @@
 
 #include <memory>
 
-namespace veltora {
+namespace veltora::ui {
 
 QNetworkAccessManager *NetworkImage::network()
 {
-    http::NetworkAccess::useDiskCache(Settings::dataPath(QStringLiteral("images")), kCacheBytes);
+    http::NetworkAccess::useDiskCache(settings::Settings::dataPath(QStringLiteral("images")),
+                                      kCacheBytes);
     return http::NetworkAccess::manager();
 }
 
@@ -165,4 +166,4 @@ void NetworkImage::paintEvent(QPaintEvent *)
     painter.drawText(rect(), Qt::AlignCenter, MaterialIcon::glyph(m_params.placeholderIcon));
 }
 
-} // namespace veltora
+} // namespace veltora::ui

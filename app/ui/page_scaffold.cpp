@@ -7,7 +7,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 PageScaffold::PageScaffold(const Params &params, QWidget *parent)
     : QWidget(parent)
@@ -81,4 +81,4 @@ void PageScaffold::setCurrentPage(int index)
     m_pages->setCurrentIndex(index);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-namespace veltora::questions {
+namespace veltora::ui {
 
 QString QuestionFormStyle::rgba(const QColor &color)
 {
@@ -73,4 +73,4 @@ QLabel *QuestionFormStyle::chip(const QString &text, const QColor &color, QWidge
     return chip;
 }
 
-} // namespace veltora::questions
+} // namespace veltora::ui

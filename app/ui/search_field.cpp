@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QTimer>
 
-namespace veltora {
+namespace veltora::ui {
 
 SearchField::SearchField(const Params &params, QWidget *parent)
     : AdminTextField({.label = params.label, .hint = params.hint, .maxLines = 1, .icon = params.icon},
@@ -46,4 +46,4 @@ void SearchField::report()
     emit searchChanged(current);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -4,7 +4,7 @@
 
 class QTimer;
 
-namespace veltora {
+namespace veltora::ui {
 
 /// A one-line search field: once typing pauses for a short delay it reports the search
 /// text, trimmed and in lower case by the panel's Turkish casing rule, so that "İSTANBUL",
@@ -43,4 +43,4 @@ private:
     QString m_reported;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

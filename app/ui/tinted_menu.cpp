@@ -2,7 +2,7 @@
 
 #include <QStyleOptionMenuItem>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -36,4 +36,4 @@ void TintedMenu::initStyleOption(QStyleOptionMenuItem *option, const QAction *ac
         option->palette.setColor(role, tint);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -11,7 +11,7 @@
 #include <QPainterPath>
 #include <QTimer>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -158,4 +158,4 @@ void TransientMessageBar::paintEvent(QPaintEvent *)
     painter.fillPath(path, m_style.background);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -32,4 +32,4 @@ QString TurkishText::toLower(const QString &text)
     });
 }
 
-} // namespace veltora
+} // namespace veltora::ui

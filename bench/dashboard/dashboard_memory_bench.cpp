@@ -75,12 +75,12 @@ int measure(const QString &dir, int users)
     QObject owner;
     core::DefaultApp::initialize(core::ProjectOptions(), &owner);
     QCoro::waitFor(auth::Auth::instance()->signInWithEmailAndPassword(kEmail, password()));
-    app::SessionState::isSession2faVerified().setValue(true);
+    session::SessionState::isSession2faVerified().setValue(true);
     const qint64 before = residentKb();
 
     QWidget window;
     window.resize(1400, 900);
-    auto *dashboard = new AdminDashboard(&window);
+    auto *dashboard = new dashboard::AdminDashboard(&window);
     dashboard->resize(window.size());
     window.show();
     const QString expected = QString::number(users);
@@ -90,7 +90,8 @@ int measure(const QString &dir, int users)
         [dashboard, &expected] {
             if (!dashboard->statsBar())
                 return false;
-            StatChip *chip = dashboard->statsBar()->chip(QStringLiteral("Toplam Kullanıcı"));
+            dashboard::StatChip *chip = dashboard->statsBar()->chip(
+                QStringLiteral("Toplam Kullanıcı"));
             return chip && chip->value() == expected;
         },
         120000);

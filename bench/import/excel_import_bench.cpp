@@ -78,7 +78,7 @@ int main(int argc, char **argv)
     const QByteArray bytes = workbook();
     std::printf("workbook: %d rows, %.1f KB\n", kRows, bytes.size() / 1024.0);
 
-    questions::ExcelImportPage page(QStringLiteral("admin"), StaffContext{});
+    questions::ExcelImportPage page(QStringLiteral("admin"), dashboard::StaffContext{});
     page.resize(1280, 720);
     page.show();
     QList<double> times;

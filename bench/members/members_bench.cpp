@@ -160,15 +160,15 @@ int measure(const QString &dir, int users)
                                                     &window);
     members->resize(window.size());
     window.show();
-    QTest::qWaitFor([members] { return members->model()->state() == LiveListModel::State::Ready; },
-                    10000);
+    QTest::qWaitFor(
+        [members] { return members->model()->state() == ui::LiveListModel::State::Ready; }, 10000);
 
     // From the new search text to the delivery with the first rows laid out.
     const auto searchTo = [members](const QString &text) {
         QElapsedTimer clock;
         double ms = -1;
-        QMetaObject::Connection c = QObject::connect(members->model(), &LiveListModel::delivered,
-                                                     members, [&] {
+        QMetaObject::Connection c = QObject::connect(members->model(),
+                                                     &ui::LiveListModel::delivered, members, [&] {
                                                          if (ms >= 0)
                                                              return;
                                                          members->list()->layoutCards();
@@ -206,7 +206,7 @@ int measure(const QString &dir, int users)
         clock.start();
         auto board = new members::RankingView(&window);
         double ms = -1;
-        QObject::connect(board->model(), &LiveListModel::delivered, board, [&ms, &clock, board] {
+        QObject::connect(board->model(), &ui::LiveListModel::delivered, board, [&ms, &clock, board] {
             if (ms >= 0)
                 return;
             board->list()->layoutCards();

@@ -80,8 +80,9 @@ int measure(const QString &dir, int messages)
     useStore(dir);
     QObject owner;
     core::DefaultApp::initialize(core::ProjectOptions(), &owner);
-    const StaffContext viewer{QStringLiteral("admin"), QStringLiteral("ayse@veltora.test"),
-                              QStringLiteral("Ayşe Yılmaz"), QStringLiteral("admin")};
+    const dashboard::StaffContext viewer{QStringLiteral("admin"),
+                                         QStringLiteral("ayse@veltora.test"),
+                                         QStringLiteral("Ayşe Yılmaz"), QStringLiteral("admin")};
     QWidget window;
     window.resize(1280, 720);
     window.show();
@@ -94,7 +95,7 @@ int measure(const QString &dir, int messages)
         chat->resize(window.size());
         chat->show();
         double ms = -1;
-        QObject::connect(chat->messages(), &LiveListModel::delivered, chat, [&ms, &clock, chat] {
+        QObject::connect(chat->messages(), &ui::LiveListModel::delivered, chat, [&ms, &clock, chat] {
             if (ms >= 0)
                 return;
             chat->messageList()->layoutCards();

@@ -51,9 +51,9 @@ int HostEntry::run(int argc, char **argv)
     std::thread preload = preloadApplication(project.appLibrary);
 
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QString::fromLatin1(kCompanyName));
-    QCoreApplication::setApplicationName(QString::fromLatin1(kProductName));
-    QCoreApplication::setApplicationVersion(QString::fromLatin1(kPanelFullVersion));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(settings::kCompanyName));
+    QCoreApplication::setApplicationName(QString::fromLatin1(settings::kProductName));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(settings::kPanelFullVersion));
     // The window decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
 

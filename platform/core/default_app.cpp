@@ -75,7 +75,7 @@ DefaultApp *DefaultApp::initialize(const ProjectOptions &options, QObject *owner
                                "Ayar dosyası: %2 (ya da VELTORA_FIREBASE_* ortam "
                                "değişkenleri). Yerleşik veritabanıyla çalışmak için "
                                "firebase/ anahtarlarının hepsini kaldırın.")
-                    .arg(missing.join(QStringLiteral(", ")), Settings::filePath()));
+                    .arg(missing.join(QStringLiteral(", ")), settings::Settings::filePath()));
         }
         const CloudBackendFactory factory = CloudBackendRegistry::factory(
             CloudBackendRegistry::kDefaultName);
@@ -85,7 +85,7 @@ DefaultApp *DefaultApp::initialize(const ProjectOptions &options, QObject *owner
                                "veritabanı ve kimlik doğrulama arka ucu yok.\n"
                                "Yerleşik veritabanıyla çalışmak için %2 dosyasındaki "
                                "firebase/ anahtarlarını kaldırın.")
-                    .arg(options.projectId, Settings::filePath()));
+                    .arg(options.projectId, settings::Settings::filePath()));
         }
         CloudBackends backends;
         try {

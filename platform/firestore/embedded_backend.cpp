@@ -75,8 +75,9 @@ EmbeddedBackend::~EmbeddedBackend()
 
 QString EmbeddedBackend::defaultPath()
 {
-    return Settings::value(QStringLiteral("store/path"),
-                           Settings::dataPath(QStringLiteral("veltora_store.db")));
+    return settings::Settings::value(QStringLiteral("store/path"),
+                                     settings::Settings::dataPath(
+                                         QStringLiteral("veltora_store.db")));
 }
 
 QCoro::Task<DocumentSnapshot> EmbeddedBackend::getDocument(QString path)

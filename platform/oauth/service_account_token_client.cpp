@@ -46,7 +46,7 @@ QDateTime ServiceAccountTokenClient::now() const
 
 QCoro::Task<AccessToken> ServiceAccountTokenClient::accessToken(QStringList scopes) const
 {
-    QString endpoint = Settings::value(QString::fromLatin1(kTokenUriSetting));
+    QString endpoint = settings::Settings::value(QString::fromLatin1(kTokenUriSetting));
     if (endpoint.isEmpty())
         endpoint = m_key.tokenUri();
     if (endpoint.isEmpty())

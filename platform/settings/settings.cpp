@@ -7,7 +7,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-namespace veltora {
+namespace veltora::settings {
 
 void Settings::ensureIdentity()
 {
@@ -76,4 +76,4 @@ QString Settings::dataPath(const QString &name)
     return dataDir() + QLatin1Char('/') + name;
 }
 
-} // namespace veltora
+} // namespace veltora::settings

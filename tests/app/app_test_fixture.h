@@ -29,14 +29,15 @@ protected:
         m_store = std::make_unique<veltora::test::EmbeddedTestApp>();
         ASSERT_TRUE(m_store->isValid());
         m_app = m_store->app();
-        SessionState::isSession2faVerified().setValue(false);
-        SessionState::sessionTimeNotifier().setValue(SessionState::kIdleLimitSeconds);
+        veltora::session::SessionState::isSession2faVerified().setValue(false);
+        veltora::session::SessionState::sessionTimeNotifier().setValue(
+            veltora::session::SessionState::kIdleLimitSeconds);
     }
 
     void TearDown() override
     {
         m_store.reset();
-        SessionState::isSession2faVerified().setValue(false);
+        veltora::session::SessionState::isSession2faVerified().setValue(false);
     }
 
     QString storePath() const { return m_store->storePath(); }

@@ -16,7 +16,7 @@ void BlogFixture::SetUp()
     EmbeddedAccountsFixture::SetUp();
     if (HasFatalFailure())
         return;
-    Settings::setValue(QStringLiteral("web/blogUrl"), kBlogUrl);
+    settings::Settings::setValue(QStringLiteral("web/blogUrl"), kBlogUrl);
 }
 
 bool BlogFixture::signsIn(const QString &email, const QString &password) const

@@ -60,9 +60,9 @@ protected:
         window->show();
     }
 
-    static bool failed(LiveListModel *model)
+    static bool failed(ui::LiveListModel *model)
     {
-        return waitFor([&] { return model->state() == LiveListModel::State::Error; });
+        return waitFor([&] { return model->state() == ui::LiveListModel::State::Error; });
     }
 
     QTemporaryDir faultyDir;
@@ -84,7 +84,7 @@ TEST_F(BlogListStates, TheRemovalEntryOfAnAuthorsMenuIsDrawnInRed)
     QCoreApplication::processEvents();
     auto card = qobject_cast<BlogAuthorCard *>(tab->list()->cardAt(0));
     ASSERT_TRUE(card);
-    TintedMenu *menu = card->menu();
+    ui::TintedMenu *menu = card->menu();
     menu->popup(card->mapToGlobal(QPoint(0, 0)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
 
@@ -114,8 +114,8 @@ TEST_F(BlogListStates, BulletinListsReadEmptyUntilTheirFirstDelivery)
     BlogBulletinTab *tab = view->bulletinTab();
     const struct
     {
-        LiveListModel *model;
-        CardListView *list;
+        ui::LiveListModel *model;
+        ui::CardListView *list;
         QString empty;
     } lists[] = {
         {tab->subscriberModel(), tab->subscriberList(), QStringLiteral("Henüz bülten abonesi yok.")},
@@ -124,7 +124,7 @@ TEST_F(BlogListStates, BulletinListsReadEmptyUntilTheirFirstDelivery)
     };
     for (const auto &l : lists) {
         SCOPED_TRACE(l.empty.toStdString());
-        ASSERT_EQ(l.model->state(), LiveListModel::State::Loading);
+        ASSERT_EQ(l.model->state(), ui::LiveListModel::State::Loading);
         EXPECT_EQ(l.list->shownEmptyText(), l.empty);
         EXPECT_FALSE(l.list->busyBar()->isVisible());
     }
@@ -161,8 +161,8 @@ TEST_F(BlogListStates, FailingQueriesShowTheTabsAsEmpty)
     const struct
     {
         BlogManagementView::Tab tab;
-        LiveListModel *model;
-        CardListView *list;
+        ui::LiveListModel *model;
+        ui::CardListView *list;
     } lists[] = {
         {BlogManagementView::Authors, authors->model(), authors->list()},
         {BlogManagementView::Articles, view->articlesTab()->model(), view->articlesTab()->list()},

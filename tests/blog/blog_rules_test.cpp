@@ -161,7 +161,8 @@ TEST(BlogAuthorForm, AddressesAndPasswordsAreCheckedBeforeAnyRequest)
 
 TEST(BlogInvitationText, LinesInOrderEndingWithABreak)
 {
-    Settings::setValue(QStringLiteral("web/blogUrl"), QStringLiteral("https://blog.test"));
+    settings::Settings::setValue(QStringLiteral("web/blogUrl"),
+                                 QStringLiteral("https://blog.test"));
     const QString text = BlogInvitation::text(QStringLiteral("Ayşe"), QStringLiteral("a@b.co"),
                                               QStringLiteral("VtAb3#cdefg"));
     const QStringList lines = text.split(QLatin1Char('\n'));

@@ -132,7 +132,7 @@ protected:
 
     QString barText() const
     {
-        TransientMessageBar *bar = TransientMessageBar::current(view);
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
         return bar ? bar->text() : QString();
     }
 
@@ -447,7 +447,7 @@ TEST_F(BroadcastCentreTest, LiveListsShowExtendAndRemoveBroadcasts)
     ASSERT_TRUE(waitFor([&] {
         return view->announcements()->rowCount() == 2 && view->urgentAlerts()->rowCount() == 1;
     }));
-    const auto cardOf = [](CardListView *list, const QString &id) {
+    const auto cardOf = [](ui::CardListView *list, const QString &id) {
         list->layoutCards();
         return static_cast<BroadcastEntryCard *>(list->cardAt(list->model()->rowOf(id)));
     };

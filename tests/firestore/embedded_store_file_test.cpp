@@ -483,7 +483,7 @@ TEST_F(StoreFileTest, StoreDamagedInTheMiddleIsRefusedAndNeverWritten)
     const QByteArray before = fileHash(file);
     const FirestoreException e = openError(file);
     EXPECT_EQ(e.code(), "data-loss");
-    EXPECT_EQ(e.message(), StoreDamage::message(file));
+    EXPECT_EQ(e.message(), storefile::StoreDamage::message(file));
     EXPECT_EQ(fileHash(file), before);
 }
 
@@ -537,7 +537,8 @@ TEST_F(StoreFileTest, DamageFoundWhileRunningStopsEveryWrite)
             awaitTask(db.doc(target).set(data));
         } catch (const FirestoreException &e) {
             writeError = e.code();
-            EXPECT_EQ(e.message(), StoreDamage::message(file)) << e.message().toStdString();
+            EXPECT_EQ(e.message(), storefile::StoreDamage::message(file))
+                << e.message().toStdString();
         }
         EXPECT_EQ(writeError, "data-loss") << target;
     }
@@ -592,7 +593,7 @@ TEST_F(StoreFileTest, DamageFoundWhileRunningIsToldInTheWordsOfTheOpenCheck)
         const std::optional<FirestoreException> e = run();
         ASSERT_TRUE(e.has_value()) << name;
         EXPECT_EQ(e->code(), "data-loss") << name;
-        EXPECT_EQ(e->message(), StoreDamage::message(file)) << name;
+        EXPECT_EQ(e->message(), storefile::StoreDamage::message(file)) << name;
         EXPECT_FALSE(e->text().contains("malformed")) << name;
     }
 }

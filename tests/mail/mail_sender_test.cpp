@@ -138,7 +138,7 @@ TEST_F(MailSenderTest, MailThatCannotBeHandedOverRaises)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString before = c.key.isEmpty() ? QString() : Settings::value(c.key);
+        const QString before = c.key.isEmpty() ? QString() : settings::Settings::value(c.key);
         if (!c.key.isEmpty())
             settings.set(c.key, c.value);
         const QString outcome = QCoro::waitFor(sendAndCatch(sampleMessage(c.to)));

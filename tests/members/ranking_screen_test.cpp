@@ -102,8 +102,8 @@ protected:
         });
         QStringList ids;
         for (const Profile &p : out) {
-            if (TurkishText::toLower(p.name).contains(search)
-                || TurkishText::toLower(p.email).contains(search))
+            if (ui::TurkishText::toLower(p.name).contains(search)
+                || ui::TurkishText::toLower(p.email).contains(search))
                 ids << p.id;
         }
         return ids;
@@ -118,13 +118,13 @@ protected:
         return view.get();
     }
 
-    bool ready() const { return view->model()->state() == LiveListModel::State::Ready; }
+    bool ready() const { return view->model()->state() == ui::LiveListModel::State::Ready; }
 
     /// Waits for the next delivery after `change`.
     void change(const std::function<void()> &action)
     {
         int deliveries = 0;
-        QMetaObject::Connection c = QObject::connect(view->model(), &LiveListModel::delivered,
+        QMetaObject::Connection c = QObject::connect(view->model(), &ui::LiveListModel::delivered,
                                                      view.get(), [&] { ++deliveries; });
         action();
         EXPECT_TRUE(waitFor([&] { return deliveries > 0; }));
@@ -260,7 +260,7 @@ TEST_F(RankingScreenTest, AMissingIndexShowsItsViewAndCopiesTheAddress)
     ASSERT_TRUE(view->missingIndexView()->copyButton()->isVisible());
     view->missingIndexView()->copyButton()->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
-    TransientMessageBar *bar = TransientMessageBar::current(view.get());
+    ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view.get());
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->text().toStdString(), "İndeks linki kopyalandı! Tarayıcıya yapıştırın. 📋");
     EXPECT_EQ(bar->durationMs(), 4000);
@@ -288,12 +288,12 @@ TEST_F(RankingScreenTest, RowActionsOnlyShowMessages)
     const QString name = shown[0]->nameText();
     const Map before = get("public_profiles/" + uid).data();
     shown[0]->menuButton()->click();
-    auto *dialog = ModalSheet::topmost<RankingActionsDialog>(view.get());
+    auto *dialog = ui::ModalSheet::topmost<RankingActionsDialog>(view.get());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title(), name + " için İşlemler");
     dialog->entry("Kullanıcıyı Sustur")->click();
-    EXPECT_EQ(ModalSheet::topmost<RankingActionsDialog>(view.get()), nullptr);
-    TransientMessageBar *bar = TransientMessageBar::current(view.get());
+    EXPECT_EQ(ui::ModalSheet::topmost<RankingActionsDialog>(view.get()), nullptr);
+    ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view.get());
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->text(), name + " susturuldu (Simülasyon)");
     EXPECT_EQ(get("public_profiles/" + uid).data(), before);

@@ -178,7 +178,7 @@ TEST_F(DecisionsTest, ExamChangeForAMissingProfileWritesNothingAndSaysWhy)
     ASSERT_NE(card, nullptr);
     runOperation(id, [&] { card->approveButton()->click(); });
     EXPECT_TRUE(barText().startsWith(QStringLiteral("Hata: ")));
-    EXPECT_EQ(barColor(), TransientMessageBar::color(TransientMessageBar::Kind::Error));
+    EXPECT_EQ(barColor(), ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error));
     EXPECT_EQ(doc("admin_requests/" + id).get("status"), Value("pending"));
     EXPECT_FALSE(doc("public_profiles/ghost").exists());
     EXPECT_TRUE(notifications("ghost").isEmpty());

@@ -90,13 +90,13 @@ QList<QJsonObject> RequestsFixture::pushes() const
 
 QString RequestsFixture::barText() const
 {
-    TransientMessageBar *bar = TransientMessageBar::current(view);
+    ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
     return bar ? bar->text() : QString();
 }
 
 QColor RequestsFixture::barColor() const
 {
-    TransientMessageBar *bar = TransientMessageBar::current(view);
+    ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
     return bar ? bar->background() : QColor();
 }
 

@@ -31,7 +31,7 @@ protected:
     void open(const auth::AuthUser &account, const QString &role)
     {
         signIn(account);
-        const StaffContext staff{account.uid, account.email, account.displayName, role};
+        const dashboard::StaffContext staff{account.uid, account.email, account.displayName, role};
         view = std::make_unique<QuestionUploadView>(role, nullptr, staff);
         view->resize(1280, 720);
         view->show();
@@ -76,7 +76,7 @@ protected:
 
     QString message() const
     {
-        TransientMessageBar *bar = TransientMessageBar::current(view.get());
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view.get());
         return bar ? bar->text() : QString();
     }
 

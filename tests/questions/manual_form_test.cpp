@@ -94,7 +94,7 @@ protected:
 
     QString message() const
     {
-        TransientMessageBar *bar = TransientMessageBar::current(view.get());
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view.get());
         return bar ? bar->text() : QString();
     }
 
@@ -193,9 +193,9 @@ TEST_F(ManualFormTest, AnswerRadiosAreDrawnVisiblyOnTheCard)
 
     const QRect chosen = indicator(form->correctOptionButton(2));
     const QColor centre = picture.pixelColor(chosen.center());
-    EXPECT_LE(qAbs(centre.red() - DarkTheme::green().red())
-                  + qAbs(centre.green() - DarkTheme::green().green())
-                  + qAbs(centre.blue() - DarkTheme::green().blue()),
+    EXPECT_LE(qAbs(centre.red() - ui::DarkTheme::green().red())
+                  + qAbs(centre.green() - ui::DarkTheme::green().green())
+                  + qAbs(centre.blue() - ui::DarkTheme::green().blue()),
               30)
         << centre.name().toStdString();
 }

@@ -103,7 +103,8 @@ TEST_F(SecretsInLogTest, NoKeyTokenPasswordOrCodeReachesTheDebugLog)
                                                           QStringLiteral("Metin"), {})));
 
         // An unreadable key file is reported without its location.
-        const QString keyFile = Settings::value(QStringLiteral("firebase/serviceAccountKeyFile"));
+        const QString keyFile = settings::Settings::value(
+            QStringLiteral("firebase/serviceAccountKeyFile"));
         settings.set(QStringLiteral("firebase/serviceAccountKeyFile"), keyFile + ".missing");
         EXPECT_FALSE(QCoro::waitFor(
             services::FcmService::sendNotificationToTopic(QStringLiteral("announcements"),

@@ -39,8 +39,8 @@ TEST_F(StaffSecretsInLogTest, TemporaryPasswordsAndDownloadCodesStayOutOfTheDebu
     QTest::keyClicks(dialog->nameField()->lineEdit(), "Zeynep Ak");
     QTest::keyClicks(dialog->emailField()->lineEdit(), "zeynep@veltora.test");
     test::click(dialog->submitButton());
-    ASSERT_TRUE(waitFor([&] { return ModalSheet::topmost<CredentialsDialog>(&window); }, 15000));
-    CredentialsDialog *credentials = ModalSheet::topmost<CredentialsDialog>(&window);
+    ASSERT_TRUE(waitFor([&] { return ui::ModalSheet::topmost<CredentialsDialog>(&window); }, 15000));
+    CredentialsDialog *credentials = ui::ModalSheet::topmost<CredentialsDialog>(&window);
     handedOver << credentials->credentials();
     test::click(credentials->designedMailButton());
     ASSERT_TRUE(waitFor([&] { return test::barText(&window).startsWith("✨"); }, 15000));

@@ -79,7 +79,7 @@ protected:
     CreatePromoDialog *create(const QString &code, const QString &type, const QString &value)
     {
         view->createButton()->click();
-        QPointer<CreatePromoDialog> dialog = ModalSheet::topmost<CreatePromoDialog>(view);
+        QPointer<CreatePromoDialog> dialog = ui::ModalSheet::topmost<CreatePromoDialog>(view);
         EXPECT_NE(dialog, nullptr);
         if (!dialog)
             return nullptr;
@@ -97,7 +97,7 @@ protected:
 
     QString barText() const
     {
-        TransientMessageBar *bar = TransientMessageBar::current(view);
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
         return bar ? bar->text() : QString();
     }
 
@@ -195,7 +195,7 @@ TEST_F(PromoCodeScreensTest, TypedCodesAndValuesAreStoredOrRefused)
             EXPECT_EQ(open->errorText(), QString());
             EXPECT_EQ(storedIds(), before);
             open->cancelButton()->click();
-            ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<ModalSheet>(view); }));
+            ASSERT_TRUE(waitFor([this] { return !ui::ModalSheet::topmost<ui::ModalSheet>(view); }));
             continue;
         }
         EXPECT_EQ(open, nullptr);
@@ -204,7 +204,7 @@ TEST_F(PromoCodeScreensTest, TypedCodesAndValuesAreStoredOrRefused)
         EXPECT_EQ(doc.data().value("type").toString(), c.type);
         EXPECT_EQ(firestore::Value::compare(doc.data().value("value"), c.stored), 0);
         EXPECT_EQ(doc.data().value("value").type(), c.stored.type());
-        ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<ModalSheet>(view); }));
+        ASSERT_TRUE(waitFor([this] { return !ui::ModalSheet::topmost<ui::ModalSheet>(view); }));
     }
 }
 

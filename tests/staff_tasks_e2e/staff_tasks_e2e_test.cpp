@@ -81,7 +81,8 @@ protected:
                           {QStringLiteral("displayName"), name},
                           {QStringLiteral("fcmToken"), device},
                           {QStringLiteral("permissions"),
-                           Map{{PanelModule::kTasks, true}, {PanelModule::kStaffChat, true}}}};
+                           Map{{dashboard::PanelModule::kTasks, true},
+                               {dashboard::PanelModule::kStaffChat, true}}}};
         veltora::testing::blockingWait(
             firestore::Firestore::instance()->doc(QStringLiteral("users/") + uid).set(profile));
         return uid;
@@ -132,21 +133,22 @@ TEST_F(StaffTasksEndToEnd, AManagerAndAnAdminWorkThroughATaskAndChatInTwoProcess
                                                            kPassword));
     QWidget window;
     window.resize(1280, 720);
-    auto dashboard = new AdminDashboard(&window);
+    auto dashboard = new dashboard::AdminDashboard(&window);
     dashboard->resize(window.size());
     window.show();
-    ASSERT_TRUE(waitFor([&] { return dashboard->view() == AdminDashboard::View::Frame; }));
-    dashboard->selectModule(PanelModule::kAdmins);
+    ASSERT_TRUE(
+        waitFor([&] { return dashboard->view() == dashboard::AdminDashboard::View::Frame; }));
+    dashboard->selectModule(dashboard::PanelModule::kAdmins);
     auto staffScreen = qobject_cast<AdminManagementView *>(dashboard->contentScreen());
     ASSERT_NE(staffScreen, nullptr);
     emit staffScreen->assignTaskRequested(adminUid, QStringLiteral("Ayşe Yılmaz"));
-    auto dialog = ModalSheet::topmost<AssignTaskDialog>(staffScreen);
+    auto dialog = ui::ModalSheet::topmost<AssignTaskDialog>(staffScreen);
     ASSERT_NE(dialog, nullptr);
     dialog->titleField()->setText(QStringLiteral("Deneme sınavını yayına al"));
     dialog->submit();
 
     // The overview shows it until the admin completes it in the other process.
-    dashboard->selectModule(PanelModule::kTasks);
+    dashboard->selectModule(dashboard::PanelModule::kTasks);
     auto overview = qobject_cast<AdminTasksView *>(dashboard->contentScreen());
     ASSERT_NE(overview, nullptr);
     ASSERT_TRUE(waitFor([&] { return overview->tasks()->rowCount() == 1; }));
@@ -182,7 +184,7 @@ TEST_F(StaffTasksEndToEnd, AManagerAndAnAdminWorkThroughATaskAndChatInTwoProcess
               QStringLiteral("Ayşe Yılmaz, 'Deneme sınavını yayına al' görevini tamamladı."));
 
     // The chat: the manager opens, then both answer the other's newest message in turn.
-    dashboard->selectModule(PanelModule::kStaffChat);
+    dashboard->selectModule(dashboard::PanelModule::kStaffChat);
     auto chat = qobject_cast<AdminChatView *>(dashboard->contentScreen());
     ASSERT_NE(chat, nullptr);
     const auto send = [&](const QString &text) {

@@ -85,15 +85,15 @@ int main(int argc, char **argv)
 
     QWidget window;
     window.resize(1280, 720);
-    auto dashboard = new AdminDashboard(&window);
+    auto dashboard = new dashboard::AdminDashboard(&window);
     dashboard->resize(window.size());
     window.show();
-    if (!waitFor([&] { return dashboard->view() == AdminDashboard::View::Frame; }))
+    if (!waitFor([&] { return dashboard->view() == dashboard::AdminDashboard::View::Frame; }))
         return fail("dashboard");
     say(QStringLiteral("READY"));
 
     // The task arrives live: on the bell and in the task list.
-    dashboard->selectModule(PanelModule::kTasks);
+    dashboard->selectModule(dashboard::PanelModule::kTasks);
     auto tasks = qobject_cast<staff::AdminTasksView *>(dashboard->contentScreen());
     if (!tasks)
         return fail("task list");
@@ -118,7 +118,7 @@ int main(int argc, char **argv)
     say(QStringLiteral("COMPLETED"));
 
     // The chat: answer every message of the head manager until the chain is long enough.
-    dashboard->selectModule(PanelModule::kStaffChat);
+    dashboard->selectModule(dashboard::PanelModule::kStaffChat);
     auto chat = qobject_cast<staff::AdminChatView *>(dashboard->contentScreen());
     if (!chat)
         return fail("chat");

@@ -21,7 +21,7 @@ TestSettings::~TestSettings()
 
 void TestSettings::set(const QString &key, const QString &value)
 {
-    Settings::setValue(key, value);
+    settings::Settings::setValue(key, value);
 }
 
 QString TestSettings::path(const QString &name) const

@@ -122,8 +122,9 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    Settings::setValue(QStringLiteral("web/blogUrl"), QStringLiteral("https://blog.veltora.com"));
-    DarkTheme::apply(app);
+    settings::Settings::setValue(QStringLiteral("web/blogUrl"),
+                                 QStringLiteral("https://blog.veltora.com"));
+    ui::DarkTheme::apply(app);
 
     seed(db);
 
@@ -158,7 +159,7 @@ int main(int argc, char **argv)
 
     view->authorsTab()->showAddAuthorDialog();
     ok = save(QStringLiteral("blog_add_author.png")) && ok;
-    for (ModalSheet *sheet : ModalSheet::openSheets(view))
+    for (ui::ModalSheet *sheet : ui::ModalSheet::openSheets(view))
         sheet->dismiss();
 
     view->selectTab(content::BlogManagementView::Articles);

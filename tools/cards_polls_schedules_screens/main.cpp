@@ -100,7 +100,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder.path());
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::DarkTheme::apply(app);
 
     seed(db);
 

@@ -34,7 +34,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::DarkTheme::apply(app);
 
     const struct
     {

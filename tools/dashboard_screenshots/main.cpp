@@ -87,7 +87,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dashboard_screenshots"));
-    DarkTheme::apply(app);
+    ui::DarkTheme::apply(app);
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
 
     QTemporaryDir dir;
@@ -110,19 +110,20 @@ int main(int argc, char **argv)
     QSettings(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat)
         .setValue(QStringLiteral("last_seen_changelog_version"), QStringLiteral("1.0.5"));
     QCoro::waitFor(auth::Auth::instance()->signInWithEmailAndPassword(email, password));
-    app::SessionState::isSession2faVerified().setValue(true);
+    session::SessionState::isSession2faVerified().setValue(true);
 
     // The first module's screen, which the dashboard opens on.
     members::MemberModules::registerScreens();
     QWidget window;
     window.resize(1440, 900);
-    auto *dashboard = new AdminDashboard(&window);
+    auto *dashboard = new dashboard::AdminDashboard(&window);
     dashboard->resize(window.size());
     window.show();
-    QTest::qWaitFor([dashboard] { return dashboard->view() == AdminDashboard::View::Frame; });
+    QTest::qWaitFor(
+        [dashboard] { return dashboard->view() == dashboard::AdminDashboard::View::Frame; });
     QTest::qWait(800);
     // Dialogs that the start checks opened do not belong in the pictures.
-    for (ModalSheet *sheet : ModalSheet::openSheets(dashboard))
+    for (ui::ModalSheet *sheet : ui::ModalSheet::openSheets(dashboard))
         sheet->dismiss();
     QTest::qWait(300);
 
@@ -130,10 +131,10 @@ int main(int argc, char **argv)
     for (const bool dark : {true, false}) {
         dashboard->setDark(dark);
         for (const bool expanded : {false, true}) {
-            AdminSidebar *sidebar = dashboard->sidebar();
+            dashboard::AdminSidebar *sidebar = dashboard->sidebar();
             sidebar->setExpanded(expanded);
-            const int width = expanded ? AdminSidebar::kExpandedWidth
-                                       : AdminSidebar::kCollapsedWidth;
+            const int width = expanded ? dashboard::AdminSidebar::kExpandedWidth
+                                       : dashboard::AdminSidebar::kCollapsedWidth;
             QTest::qWaitFor([sidebar, width] { return sidebar->width() == width; });
             QTest::qWait(400);
             const QString file = QDir(outDir).filePath(

@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::DarkTheme::apply(app);
     seed(db);
 
     bool ok = true;
@@ -114,12 +114,12 @@ int main(int argc, char **argv)
 
         view->showUserManageDialog(QStringLiteral("member0"));
         ScreenshotKit::waitFor(
-            [&] { return ModalSheet::topmost<members::MemberDialog>(view) != nullptr; });
+            [&] { return ui::ModalSheet::topmost<members::MemberDialog>(view) != nullptr; });
         ScreenshotKit::settle(300);
         ok = ScreenshotKit::grab(&window,
                                  QDir(folder).filePath(QStringLiteral("members_dialog.png")))
              && ok;
-        ModalSheet::topmost<members::MemberDialog>(view)->dismiss();
+        ui::ModalSheet::topmost<members::MemberDialog>(view)->dismiss();
         ScreenshotKit::settle(100);
 
         view->showAction(members::MemberDialog::Action::Cosmetics,

@@ -125,7 +125,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::DarkTheme::apply(app);
 
     const QString storePath = home.filePath(QStringLiteral("store.db"));
     // A password for this run only; the store is thrown away at the end.
@@ -208,7 +208,7 @@ int main(int argc, char **argv)
         ok = ScreenshotKit::grab(widget, QDir(folder).filePath(name)) && ok;
     };
     const auto closeSheets = [&](QWidget *widget) {
-        for (ModalSheet *sheet : ModalSheet::openSheets(widget))
+        for (ui::ModalSheet *sheet : ui::ModalSheet::openSheets(widget))
             sheet->dismiss();
         ScreenshotKit::settle(100);
     };
@@ -259,9 +259,9 @@ int main(int argc, char **argv)
         };
         for (const Map &report : reports)
             QCoro::waitFor(db.collection(QStringLiteral("admin_requests")).add(report));
-        questions::QuestionReportsView reportsView(StaffContext{manager.uid, manager.email,
-                                                                manager.displayName,
-                                                                QStringLiteral("yonetici")});
+        questions::QuestionReportsView reportsView(
+            dashboard::StaffContext{manager.uid, manager.email, manager.displayName,
+                                    QStringLiteral("yonetici")});
         reportsView.resize(1280, 720);
         reportsView.show();
         reportsView.setFilter(QStringLiteral("all"));

@@ -126,7 +126,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::DarkTheme::apply(app);
 
     seed(db);
 
@@ -140,9 +140,9 @@ int main(int argc, char **argv)
     bool ok = true;
     const auto shoot = [&](int tab, int rows, const QString &name) {
         view->selectTab(tab);
-        LiveListModel *model = tab == ReportsManagementView::kCollaborationTab
-                                   ? view->collaborations()
-                                   : view->requests(tab);
+        ui::LiveListModel *model = tab == ReportsManagementView::kCollaborationTab
+                                       ? view->collaborations()
+                                       : view->requests(tab);
         if (!ScreenshotKit::waitFor([&] { return model->rowCount() == rows; })) {
             std::fprintf(stderr, "the requests of tab %d did not arrive\n", tab);
             ok = false;
@@ -169,7 +169,7 @@ int main(int argc, char **argv)
         button(card->reportCard())->click();
         ScreenshotKit::settle(600);
         ok = ScreenshotKit::grab(&window, folder + QLatin1Char('/') + name) && ok;
-        for (ModalSheet *sheet : ModalSheet::openSheets(view))
+        for (ui::ModalSheet *sheet : ui::ModalSheet::openSheets(view))
             sheet->dismiss();
         ScreenshotKit::settle(200);
     };

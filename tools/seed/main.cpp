@@ -9,8 +9,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     // The panel's own folders, not ones named after this program.
-    QCoreApplication::setOrganizationName(QString::fromLatin1(veltora::kCompanyName));
-    QCoreApplication::setApplicationName(QString::fromLatin1(veltora::kProductName));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(veltora::settings::kCompanyName));
+    QCoreApplication::setApplicationName(QString::fromLatin1(veltora::settings::kProductName));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(

@@ -27,10 +27,10 @@ using tools::ScreenshotKit;
 
 namespace {
 
-const StaffContext kManager{"manager", "ilker@veltora.local", QStringLiteral("İlker Şahin"),
-                            "yonetici"};
-const StaffContext kAdmin{"admin-1", "ayse@veltora.local", QStringLiteral("Ayşe Nur Yılmaz"),
-                          "admin"};
+const dashboard::StaffContext kManager{"manager", "ilker@veltora.local",
+                                       QStringLiteral("İlker Şahin"), "yonetici"};
+const dashboard::StaffContext kAdmin{"admin-1", "ayse@veltora.local",
+                                     QStringLiteral("Ayşe Nur Yılmaz"), "admin"};
 
 void seedTasks(firestore::Firestore &db)
 {
@@ -116,7 +116,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::DarkTheme::apply(app);
 
     seedTasks(db);
     seedChat(db);

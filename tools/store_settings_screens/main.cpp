@@ -69,7 +69,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::DarkTheme::apply(app);
 
     seedCodes(db);
 

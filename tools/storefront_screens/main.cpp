@@ -94,7 +94,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::DarkTheme::apply(app);
 
     seedItems(db);
 
@@ -140,7 +140,7 @@ int main(int argc, char **argv)
         ScreenshotKit::settle(600);
         ok = ScreenshotKit::grab(&window, out.filePath(QStringLiteral("storefront_delete.png")))
              && ok;
-        if (auto question = ModalSheet::topmost<ConfirmSheet>(view))
+        if (auto question = ui::ModalSheet::topmost<ui::ConfirmSheet>(view))
             question->answer(false);
         ScreenshotKit::settle(100);
     }

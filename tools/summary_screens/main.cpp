@@ -31,7 +31,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::DarkTheme::apply(app);
 
     for (int first = 0; first < 1280; first += 400) {
         firestore::WriteBatch members = db.batch();

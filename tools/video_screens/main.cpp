@@ -65,9 +65,9 @@ int main(int argc, char **argv)
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
     const QString covers = home.filePath(QStringLiteral("covers"));
-    Settings::setValue(QStringLiteral("videos/thumbnailBaseUrl"),
-                       QUrl::fromLocalFile(covers).toString());
-    DarkTheme::apply(app);
+    settings::Settings::setValue(QStringLiteral("videos/thumbnailBaseUrl"),
+                                 QUrl::fromLocalFile(covers).toString());
+    ui::DarkTheme::apply(app);
 
     const struct
     {

@@ -10,9 +10,11 @@ namespace veltora::firestore {
 CloudFirestoreConfig CloudFirestoreConfig::fromSettings()
 {
     CloudFirestoreConfig config;
-    config.projectId = Settings::value(QStringLiteral("firebase/projectId"));
-    config.databaseId = Settings::value(QStringLiteral("firestore/databaseId"), config.databaseId);
-    config.endpoint = Settings::value(QStringLiteral("firestore/endpoint"), config.endpoint);
+    config.projectId = settings::Settings::value(QStringLiteral("firebase/projectId"));
+    config.databaseId = settings::Settings::value(QStringLiteral("firestore/databaseId"),
+                                                  config.databaseId);
+    config.endpoint = settings::Settings::value(QStringLiteral("firestore/endpoint"),
+                                                config.endpoint);
     return config;
 }
 

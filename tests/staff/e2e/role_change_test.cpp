@@ -46,10 +46,11 @@ protected:
     void TearDown() override
     {
         for (const QString &title :
-             {PanelModule::kAdmins, PanelModule::kGuide, PanelModule::kPromoCodes,
-              PanelModule::kFeatures, PanelModule::kTasks, PanelModule::kStaffChat,
-              PanelModule::kStorefront})
-            AdminDashboard::unregisterScreen(title);
+             {dashboard::PanelModule::kAdmins, dashboard::PanelModule::kGuide,
+              dashboard::PanelModule::kPromoCodes, dashboard::PanelModule::kFeatures,
+              dashboard::PanelModule::kTasks, dashboard::PanelModule::kStaffChat,
+              dashboard::PanelModule::kStorefront})
+            dashboard::AdminDashboard::unregisterScreen(title);
         DashboardFixture::TearDown();
     }
 
@@ -96,7 +97,8 @@ QStringList taskTitles(AdminTasksView *view)
 
 TEST_F(StaffRoleChangeTest, TasksFollowThePromotionOnTheSameScreen)
 {
-    auto *view = openModule<AdminTasksView>(adminWith({PanelModule::kTasks}), PanelModule::kTasks);
+    auto *view = openModule<AdminTasksView>(adminWith({dashboard::PanelModule::kTasks}),
+                                            dashboard::PanelModule::kTasks);
     ASSERT_NE(view, nullptr);
     addTask(uid, QStringLiteral("Kendi görevim"));
     addTask(QStringLiteral("other"), QStringLiteral("Başkasının görevi"));
@@ -126,8 +128,8 @@ TEST_F(StaffRoleChangeTest, TheChatKeepsTheTypedAnswerAndFollowsTheRole)
                                                .uid = QStringLiteral("other"),
                                                .role = QStringLiteral("admin"),
                                                .replyTo = std::nullopt}));
-    auto *view = openModule<AdminChatView>(adminWith({PanelModule::kStaffChat}),
-                                           PanelModule::kStaffChat);
+    auto *view = openModule<AdminChatView>(adminWith({dashboard::PanelModule::kStaffChat}),
+                                           dashboard::PanelModule::kStaffChat);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(waitFor([&] { return view->messageList()->cards().size() == 1; }));
     auto *other = qobject_cast<staff::StaffChatMessageCard *>(view->messageList()->cards().first());
@@ -181,10 +183,10 @@ TEST_F(StaffRoleChangeTest, TheGuideFollowsRoleAndPermissionsAtItsReadingPositio
 {
     const QString polls = QStringLiteral("Anket Yönetimi");
     // Every card of the guide but the tasks', so that the guide is long.
-    QStringList granted{PanelModule::kGuide};
+    QStringList granted{dashboard::PanelModule::kGuide};
     for (const AdminGuideView::Section &section : AdminGuideView::sections()) {
         for (const AdminGuideView::Card &card : section.cards) {
-            if (card.permissionKey != PanelModule::kTasks)
+            if (card.permissionKey != dashboard::PanelModule::kTasks)
                 granted << card.permissionKey;
         }
     }
@@ -197,15 +199,15 @@ TEST_F(StaffRoleChangeTest, TheGuideFollowsRoleAndPermissionsAtItsReadingPositio
         bool seesPolls;
     } cases[] = {
         {"promoted", {{"role", "yonetici"}}, "yonetici", true, true},
-        {"granted", {{"permissions." + PanelModule::kTasks, true}}, "admin", true, true},
+        {"granted", {{"permissions." + dashboard::PanelModule::kTasks, true}}, "admin", true, true},
         {"revoked", {{"permissions." + polls, false}}, "admin", false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        auto *view = openModule<AdminGuideView>(adminWith(granted), PanelModule::kGuide);
+        auto *view = openModule<AdminGuideView>(adminWith(granted), dashboard::PanelModule::kGuide);
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(view->canSee(polls));
-        ASSERT_FALSE(view->canSee(PanelModule::kTasks));
+        ASSERT_FALSE(view->canSee(dashboard::PanelModule::kTasks));
         QScrollBar *bar = view->scrollArea()->verticalScrollBar();
         ASSERT_TRUE(waitFor([&] { return bar->maximum() > 400; }));
         bar->setValue(200);
@@ -213,7 +215,7 @@ TEST_F(StaffRoleChangeTest, TheGuideFollowsRoleAndPermissionsAtItsReadingPositio
 
         changeProfile(c.change, c.role);
         ASSERT_EQ(dashboard->contentScreen(), kept.data());
-        EXPECT_EQ(view->canSee(PanelModule::kTasks), c.seesTasks);
+        EXPECT_EQ(view->canSee(dashboard::PanelModule::kTasks), c.seesTasks);
         EXPECT_EQ(view->canSee(polls), c.seesPolls);
         EXPECT_EQ(view->scrollArea()->verticalScrollBar()->value(), 200);
         delete dashboard;
@@ -224,22 +226,22 @@ TEST_F(StaffRoleChangeTest, TheGuideFollowsRoleAndPermissionsAtItsReadingPositio
 // it with an invitation being typed; a demotion takes the module away with its content.
 TEST_F(StaffRoleChangeTest, StaffManagementKeepsItsDialogAndIsTakenAwayByADemotion)
 {
-    auto *view = openModule<AdminManagementView>(headManager(), PanelModule::kAdmins);
+    auto *view = openModule<AdminManagementView>(headManager(), dashboard::PanelModule::kAdmins);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->showsContent());
     view->showAddAdminDialog();
-    auto *dialog = ModalSheet::topmost<staff::InvitationDialog>(view);
+    auto *dialog = ui::ModalSheet::topmost<staff::InvitationDialog>(view);
     ASSERT_NE(dialog, nullptr);
     auto *field = dialog->findChild<QLineEdit *>();
     ASSERT_NE(field, nullptr);
     field->setText(QStringLiteral("Yeni Yönetici"));
     QPointer<AdminManagementView> kept(view);
 
-    changeProfile({{QStringLiteral("permissions.") + PanelModule::kTasks, true}},
+    changeProfile({{QStringLiteral("permissions.") + dashboard::PanelModule::kTasks, true}},
                   QStringLiteral("yonetici"));
-    ASSERT_TRUE(dashboard->permissions().value(PanelModule::kTasks));
+    ASSERT_TRUE(dashboard->permissions().value(dashboard::PanelModule::kTasks));
     ASSERT_EQ(dashboard->contentScreen(), kept.data());
-    EXPECT_EQ(ModalSheet::topmost<staff::InvitationDialog>(view), dialog);
+    EXPECT_EQ(ui::ModalSheet::topmost<staff::InvitationDialog>(view), dialog);
     EXPECT_EQ(field->text(), QStringLiteral("Yeni Yönetici"));
 
     changeProfile({{QStringLiteral("role"), QStringLiteral("admin")}}, QStringLiteral("admin"));
