@@ -1,6 +1,6 @@
-#include "placeholder_screen.h"
+#include "app/placeholder_screen.h"
 
-#include "dark_theme.h"
+#include "app/ui/dark_theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -12,8 +12,8 @@ PlaceholderScreen::PlaceholderScreen(const QString &title, QWidget *parent)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, DarkTheme::background());
-    pal.setColor(QPalette::WindowText, DarkTheme::text());
+    pal.setColor(QPalette::Window, ui::DarkTheme::background());
+    pal.setColor(QPalette::WindowText, ui::DarkTheme::text());
     setPalette(pal);
 
     auto *label = new QLabel(title, this);

@@ -1,6 +1,6 @@
-#include "daily_content_card.h"
+#include "app/content/daily_content_card.h"
 
-#include "turkish_text.h"
+#include "app/ui/turkish_text.h"
 
 namespace veltora::content {
 
@@ -44,20 +44,20 @@ QList<DailyContentCard::NamedColor> DailyContentCard::colors()
 
 QString DailyContentCard::categoryIcon(const QString &category)
 {
-    const QString upper = TurkishText::toUpper(category);
+    const QString upper = ui::TurkishText::toUpper(category);
     const struct
     {
         QString category;
         const char *icon;
     } icons[] = {
-        {TurkishText::toUpper(QStringLiteral("KPSS")), "school"},
-        {TurkishText::toUpper(QStringLiteral("YKS")), "menu_book"},
-        {TurkishText::toUpper(QStringLiteral("EKONOMİ")), "trending_up"},
-        {TurkishText::toUpper(QStringLiteral("VATANDAŞLIK")), "account_balance"},
-        {TurkishText::toUpper(QStringLiteral("KÜLTÜR")), "palette"},
-        {TurkishText::toUpper(QStringLiteral("TARİH")), "history_edu"},
-        {TurkishText::toUpper(QStringLiteral("COĞRAFYA")), "public"},
-        {TurkishText::toUpper(QStringLiteral("MOTİVASYON")), "bolt"},
+        {ui::TurkishText::toUpper(QStringLiteral("KPSS")), "school"},
+        {ui::TurkishText::toUpper(QStringLiteral("YKS")), "menu_book"},
+        {ui::TurkishText::toUpper(QStringLiteral("EKONOMİ")), "trending_up"},
+        {ui::TurkishText::toUpper(QStringLiteral("VATANDAŞLIK")), "account_balance"},
+        {ui::TurkishText::toUpper(QStringLiteral("KÜLTÜR")), "palette"},
+        {ui::TurkishText::toUpper(QStringLiteral("TARİH")), "history_edu"},
+        {ui::TurkishText::toUpper(QStringLiteral("COĞRAFYA")), "public"},
+        {ui::TurkishText::toUpper(QStringLiteral("MOTİVASYON")), "bolt"},
     };
     for (const auto &entry : icons) {
         if (upper == entry.category)
@@ -171,12 +171,12 @@ bool DailyContentCard::matches(const Map &card, const QString &search, const QSt
 {
     const QString category = text(card, QStringLiteral("category"));
     const bool textMatch = search.isEmpty()
-                           || TurkishText::toLower(text(card, QStringLiteral("title")))
+                           || ui::TurkishText::toLower(text(card, QStringLiteral("title")))
                                   .contains(search)
-                           || TurkishText::toLower(category).contains(search);
+                           || ui::TurkishText::toLower(category).contains(search);
     const bool categoryMatch = categoryFilter == kAllCategories
-                               || TurkishText::toUpper(category)
-                                      == TurkishText::toUpper(categoryFilter);
+                               || ui::TurkishText::toUpper(category)
+                                      == ui::TurkishText::toUpper(categoryFilter);
     return textMatch && categoryMatch;
 }
 

@@ -1,7 +1,7 @@
-#include "daily_share_preview_box.h"
+#include "app/content/daily_share_preview_box.h"
 
-#include "dark_theme.h"
-#include "question_form_style.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/question_form_style.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -29,7 +29,7 @@ DailySharePreviewBox::DailySharePreviewBox(const QString &text, QWidget *parent)
     mono.setPixelSize(13);
     m_label->setFont(mono);
     QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, DarkTheme::textSecondary());
+    palette.setColor(QPalette::WindowText, ui::DarkTheme::textSecondary());
     m_label->setPalette(palette);
     column->addWidget(m_label);
     setText(text);

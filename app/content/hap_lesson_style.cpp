@@ -1,6 +1,6 @@
-#include "hap_lesson_style.h"
+#include "app/content/hap_lesson_style.h"
 
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
 
 #include <QHash>
 
@@ -63,7 +63,7 @@ QString HapLessonStyle::storedColor(const QColor &color)
 
 QString HapLessonStyle::storedIcon(const QString &glyph)
 {
-    return QString::number(quint32(MaterialIcon::codepoint(glyph)));
+    return QString::number(quint32(ui::MaterialIcon::codepoint(glyph)));
 }
 
 } // namespace veltora::content

@@ -1,8 +1,8 @@
-#include "schedule_day_card.h"
+#include "app/content/schedule_day_card.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +13,7 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
@@ -35,14 +35,15 @@ QPushButton *iconButton(const QString &name, const QString &tip, QWidget *parent
 
 QIcon closeIcon()
 {
-    static const QIcon icon = MaterialIcon::icon(QStringLiteral("close"),
-                                                 DarkTheme::textSecondary(), 14);
+    static const QIcon icon = ui::MaterialIcon::icon(QStringLiteral("close"),
+                                                     ui::DarkTheme::textSecondary(), 14);
     return icon;
 }
 
 QIcon deleteIcon()
 {
-    static const QIcon icon = MaterialIcon::icon(QStringLiteral("delete"), DarkTheme::red(), 18);
+    static const QIcon icon = ui::MaterialIcon::icon(QStringLiteral("delete"), ui::DarkTheme::red(),
+                                                     18);
     return icon;
 }
 
@@ -106,8 +107,8 @@ QString ScheduleDayCard::styleSheet()
     const QString field = QStringLiteral("background: %1; color: white; border: 1px solid %2;"
                                          " border-radius: 12px; padding: 0 12px;"
                                          " font-size: 14px;")
-                              .arg(QuestionFormStyle::rgba(DarkTheme::inputFill()),
-                                   QuestionFormStyle::rgba(DarkTheme::hairline()));
+                              .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::inputFill()),
+                                   ui::QuestionFormStyle::rgba(ui::DarkTheme::hairline()));
     return QStringLiteral("QLabel#dayNumber { color: white; background: %1; border-radius: 10px;"
                           " font-weight: 800; }"
                           " QLineEdit#subjectField { %2 }"
@@ -117,10 +118,10 @@ QString ScheduleDayCard::styleSheet()
                           " font-size: 18px; }"
                           " QPushButton#removeDayButton { background: %5; border: none;"
                           " border-radius: 10px; }")
-        .arg(QuestionFormStyle::rgba(DarkTheme::blue()), field,
-             QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::cyan(), 0.5)),
-             QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::blue(), 0.12)),
-             QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::red(), 0.12)));
+        .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::blue()), field,
+             ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(ui::DarkTheme::cyan(), 0.5)),
+             ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(ui::DarkTheme::blue(), 0.12)),
+             ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(ui::DarkTheme::red(), 0.12)));
 }
 
 QString ScheduleDayCard::numberText() const
@@ -179,8 +180,8 @@ void ScheduleDayCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter.fillPath(path, DarkTheme::surface());
-    painter.setPen(QPen(DarkTheme::hairline(), 1));
+    painter.fillPath(path, ui::DarkTheme::surface());
+    painter.setPen(QPen(ui::DarkTheme::hairline(), 1));
     painter.drawPath(path);
 }
 

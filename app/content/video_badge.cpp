@@ -1,19 +1,19 @@
-#include "video_badge.h"
+#include "app/content/video_badge.h"
 
-#include "dark_theme.h"
-#include "question_form_style.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/question_form_style.h"
 
 #include <QLabel>
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 QLabel *VideoBadge::make(QWidget *parent)
 {
     auto label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(DarkTheme::bodyFont(11, QFont::Bold));
+    label->setFont(ui::DarkTheme::bodyFont(11, QFont::Bold));
     return label;
 }
 
@@ -24,7 +24,7 @@ void VideoBadge::set(QLabel *badge, const QString &text, const QColor &backgroun
     badge->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px;"
                        " padding: 3px 8px; }")
-            .arg(QuestionFormStyle::rgba(foreground), QuestionFormStyle::rgba(background)));
+            .arg(ui::QuestionFormStyle::rgba(foreground), ui::QuestionFormStyle::rgba(background)));
     // The badges sit over pictures, outside any layout: they take the size of their text.
     badge->ensurePolished();
     badge->setFixedSize(badge->sizeHint());
@@ -36,12 +36,12 @@ QColor VideoBadge::examColor(const QString &examType)
         return QColor(0x02, 0x84, 0xC7);
     if (examType == QLatin1String("yks"))
         return QColor(0x7C, 0x3A, 0xED);
-    return DarkTheme::withOpacity(QColor(0x0B, 0x0F, 0x19), 0.85);
+    return ui::DarkTheme::withOpacity(QColor(0x0B, 0x0F, 0x19), 0.85);
 }
 
 QColor VideoBadge::amber()
 {
-    return QuestionFormStyle::amber();
+    return ui::QuestionFormStyle::amber();
 }
 
 QString VideoBadge::priceText(bool isFree, qint64 price, const QString &priceSuffix)

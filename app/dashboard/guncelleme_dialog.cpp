@@ -1,11 +1,11 @@
-#include "guncelleme_dialog.h"
+#include "app/dashboard/guncelleme_dialog.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
-#include "app_identity.h"
-#include "preferences.h"
+#include "platform/preferences/preferences.h"
+#include "platform/settings/app_identity.h"
 
 #include <QDebug>
 #include <QFrame>
@@ -16,7 +16,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 namespace {
 
@@ -28,16 +28,16 @@ QLabel *label(const QString &text, const QFont &font, const QColor &color)
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
     l->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(color)));
+        QStringLiteral("color: %1; background: transparent;").arg(ui::AdminPalette::css(color)));
     return l;
 }
 
 QLabel *icon(const QString &name, const QColor &color, int size)
 {
-    auto *l = new QLabel(MaterialIcon::glyph(name));
-    l->setFont(MaterialIcon::font(size));
+    auto *l = new QLabel(ui::MaterialIcon::glyph(name));
+    l->setFont(ui::MaterialIcon::font(size));
     l->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(color)));
+        QStringLiteral("color: %1; background: transparent;").arg(ui::AdminPalette::css(color)));
     return l;
 }
 
@@ -53,11 +53,12 @@ TypeLook lookOf(GuncellemeDialog::ChangeType type)
     using T = GuncellemeDialog::ChangeType;
     switch (type) {
     case T::Yenilik:
-        return {QStringLiteral("YENİ"), QStringLiteral("add_circle_outline"), DarkTheme::green()};
+        return {QStringLiteral("YENİ"), QStringLiteral("add_circle_outline"),
+                ui::DarkTheme::green()};
     case T::Guvenlik:
-        return {QStringLiteral("GÜVENLİK"), QStringLiteral("shield"), AdminPalette::indigo()};
+        return {QStringLiteral("GÜVENLİK"), QStringLiteral("shield"), ui::AdminPalette::indigo()};
     case T::Hiz:
-        return {QStringLiteral("PERFORMANS"), QStringLiteral("bolt"), AdminPalette::amber()};
+        return {QStringLiteral("PERFORMANS"), QStringLiteral("bolt"), ui::AdminPalette::amber()};
     case T::Iyilestirme:
         return {QStringLiteral("İYİLEŞTİRME"), QStringLiteral("auto_fix_high"),
                 QColor(0x38, 0xBD, 0xF8)};
@@ -73,14 +74,14 @@ TypeLook lookOf(GuncellemeDialog::ChangeType type)
 void GuncellemeDialog::checkAndShowOnce(QWidget *dashboard)
 {
     const QPointer<QWidget> shown(dashboard);
-    const QString current = QString::fromLatin1(kPanelVersion);
+    const QString current = QString::fromLatin1(settings::kPanelVersion);
     try {
-        if (Preferences::getString(kPreferenceKey) == current || !shown)
+        if (preferences::Preferences::getString(kPreferenceKey) == current || !shown)
             return;
         // Stored before the dialog opens: the notes count as seen even if the panel is
         // closed while they are shown.
-        Preferences::setString(kPreferenceKey, current);
-    } catch (const PreferencesException &e) {
+        preferences::Preferences::setString(kPreferenceKey, current);
+    } catch (const preferences::PreferencesException &e) {
         qWarning().noquote() << "Sürüm kontrol hatası:" << e.message();
         return;
     }
@@ -101,7 +102,7 @@ QString GuncellemeDialog::badgeText(ChangeType type)
 }
 
 GuncellemeDialog::GuncellemeDialog(QWidget *context)
-    : ModalSheet(context, surfaceColor)
+    : ui::ModalSheet(context, surfaceColor)
 {
     setObjectName(QStringLiteral("GuncellemeDialog"));
     setSurfaceWidth(720);
@@ -135,13 +136,13 @@ QWidget *GuncellemeDialog::buildHeader()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(icon(QStringLiteral("auto_awesome"), AdminPalette::purple(), 28));
+    row->addWidget(icon(QStringLiteral("auto_awesome"), ui::AdminPalette::purple(), 28));
     auto *texts = new QVBoxLayout;
     auto *nameRow = new QHBoxLayout;
     nameRow->addWidget(
-        label(QStringLiteral("Veltora"), DarkTheme::headingFont(22, QFont::Black), Qt::white));
-    auto *tag = label(QStringLiteral("Sürüm Notları"), DarkTheme::bodyFont(10, QFont::Bold),
-                      AdminPalette::indigo());
+        label(QStringLiteral("Veltora"), ui::DarkTheme::headingFont(22, QFont::Black), Qt::white));
+    auto *tag = label(QStringLiteral("Sürüm Notları"), ui::DarkTheme::bodyFont(10, QFont::Bold),
+                      ui::AdminPalette::indigo());
     tag->setStyleSheet(QStringLiteral("color: #A5B4FC; background: rgba(99, 102, 241, 40);"
                                       " border-radius: 6px; padding: 2px 8px;"));
     nameRow->addWidget(tag);
@@ -149,41 +150,42 @@ QWidget *GuncellemeDialog::buildHeader()
     texts->addLayout(nameRow);
     auto *line = label(QStringLiteral("Yönetici panelindeki son yenilikler, iyileştirmeler ve "
                                       "hata onarımları"),
-                       DarkTheme::bodyFont(12), DarkTheme::textTertiary());
+                       ui::DarkTheme::bodyFont(12), ui::DarkTheme::textTertiary());
     line->setWordWrap(true);
     texts->addWidget(line);
     row->addLayout(texts, 1);
     auto *close = new QToolButton;
     close->setObjectName(QStringLiteral("changelogClose"));
-    close->setIcon(MaterialIcon::icon(QStringLiteral("close"), DarkTheme::textSecondary(), 20));
+    close->setIcon(
+        ui::MaterialIcon::icon(QStringLiteral("close"), ui::DarkTheme::textSecondary(), 20));
     close->setToolTip(QStringLiteral("Kapat"));
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
-    connect(close, &QToolButton::clicked, this, &ModalSheet::dismiss);
+    connect(close, &QToolButton::clicked, this, &ui::ModalSheet::dismiss);
     row->addWidget(close, 0, Qt::AlignTop);
     return header;
 }
 
 QWidget *GuncellemeDialog::buildVersionCard(const VersionBlock &block)
 {
-    const QColor accent = AdminPalette::indigo();
+    const QColor accent = ui::AdminPalette::indigo();
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("versionCard"));
     card->setStyleSheet(
         QStringLiteral("#versionCard { background: %1; border: 1px solid %2;"
                        " border-radius: 18px; }")
-            .arg(AdminPalette::css(block.current ? DarkTheme::withOpacity(accent, 0.08)
-                                                 : DarkTheme::withOpacity(Qt::white, 0.02)),
-                 AdminPalette::css(block.current ? DarkTheme::withOpacity(accent, 0.55)
-                                                 : DarkTheme::hairline())));
+            .arg(ui::AdminPalette::css(block.current ? ui::DarkTheme::withOpacity(accent, 0.08)
+                                                     : ui::DarkTheme::withOpacity(Qt::white, 0.02)),
+                 ui::AdminPalette::css(block.current ? ui::DarkTheme::withOpacity(accent, 0.55)
+                                                     : ui::DarkTheme::hairline())));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(10);
     auto *top = new QHBoxLayout;
-    top->addWidget(label(block.version, DarkTheme::headingFont(18, QFont::Black),
-                         block.current ? Qt::white : DarkTheme::textSecondary()));
+    top->addWidget(label(block.version, ui::DarkTheme::headingFont(18, QFont::Black),
+                         block.current ? Qt::white : ui::DarkTheme::textSecondary()));
     if (block.current) {
-        auto *tag = label(QStringLiteral("GÜNCEL SÜRÜM"), DarkTheme::bodyFont(9, QFont::Black),
+        auto *tag = label(QStringLiteral("GÜNCEL SÜRÜM"), ui::DarkTheme::bodyFont(9, QFont::Black),
                           Qt::white);
         tag->setObjectName(QStringLiteral("currentVersionTag"));
         tag->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 6px;"
@@ -192,12 +194,13 @@ QWidget *GuncellemeDialog::buildVersionCard(const VersionBlock &block)
         top->addWidget(tag);
     }
     top->addStretch(1);
-    top->addWidget(icon(QStringLiteral("calendar_today"), DarkTheme::textTertiary(), 14));
-    top->addWidget(
-        label(block.date, DarkTheme::bodyFont(11, QFont::DemiBold), DarkTheme::textTertiary()));
+    top->addWidget(icon(QStringLiteral("calendar_today"), ui::DarkTheme::textTertiary(), 14));
+    top->addWidget(label(block.date, ui::DarkTheme::bodyFont(11, QFont::DemiBold),
+                         ui::DarkTheme::textTertiary()));
     column->addLayout(top);
-    auto *headline = label(block.headline, DarkTheme::bodyFont(14, QFont::Bold),
-                           block.current ? QColor(0x81, 0x8C, 0xF8) : DarkTheme::textSecondary());
+    auto *headline = label(block.headline, ui::DarkTheme::bodyFont(14, QFont::Bold),
+                           block.current ? QColor(0x81, 0x8C, 0xF8)
+                                         : ui::DarkTheme::textSecondary());
     headline->setWordWrap(true);
     column->addWidget(headline);
     auto *divider = new QFrame;
@@ -218,11 +221,12 @@ QWidget *GuncellemeDialog::buildItemRow(const ChangeItem &item, bool current)
     row->addWidget(buildBadge(item.type), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto *title = label(item.title, DarkTheme::bodyFont(13, QFont::Bold),
-                        current ? Qt::white : DarkTheme::textSecondary());
+    auto *title = label(item.title, ui::DarkTheme::bodyFont(13, QFont::Bold),
+                        current ? Qt::white : ui::DarkTheme::textSecondary());
     title->setWordWrap(true);
-    auto *description = label(item.description, DarkTheme::bodyFont(12),
-                              current ? DarkTheme::textSecondary() : DarkTheme::textTertiary());
+    auto *description = label(item.description, ui::DarkTheme::bodyFont(12),
+                              current ? ui::DarkTheme::textSecondary()
+                                      : ui::DarkTheme::textTertiary());
     description->setWordWrap(true);
     texts->addWidget(title);
     texts->addWidget(description);
@@ -237,15 +241,16 @@ QWidget *GuncellemeDialog::buildBadge(ChangeType type)
     badge->setObjectName(QStringLiteral("changeBadge"));
     badge->setAttribute(Qt::WA_StyledBackground);
     badge->setFixedWidth(118);
-    badge->setStyleSheet(QStringLiteral("#changeBadge { background: %1; border: 1px solid %2;"
-                                        " border-radius: 8px; }")
-                             .arg(AdminPalette::css(DarkTheme::withOpacity(look.color, 0.12)),
-                                  AdminPalette::css(DarkTheme::withOpacity(look.color, 0.4))));
+    badge->setStyleSheet(
+        QStringLiteral("#changeBadge { background: %1; border: 1px solid %2;"
+                       " border-radius: 8px; }")
+            .arg(ui::AdminPalette::css(ui::DarkTheme::withOpacity(look.color, 0.12)),
+                 ui::AdminPalette::css(ui::DarkTheme::withOpacity(look.color, 0.4))));
     auto *row = new QHBoxLayout(badge);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(4);
     row->addWidget(icon(look.icon, look.color, 13));
-    row->addWidget(label(look.text, DarkTheme::bodyFont(9, QFont::Black, 0.5), look.color), 1);
+    row->addWidget(label(look.text, ui::DarkTheme::bodyFont(9, QFont::Black, 0.5), look.color), 1);
     return badge;
 }
 
@@ -254,10 +259,11 @@ QWidget *GuncellemeDialog::buildFooter()
     auto *footer = new QWidget;
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 6, 0, 0);
-    row->addWidget(icon(QStringLiteral("check_circle"), DarkTheme::green(), 18));
-    row->addWidget(label(QStringLiteral("Mevcut Sürüm: ") + QString::fromLatin1(kPanelVersion)
-                             + QStringLiteral(" • Windows x64"),
-                         DarkTheme::bodyFont(12, QFont::DemiBold), DarkTheme::textSecondary()));
+    row->addWidget(icon(QStringLiteral("check_circle"), ui::DarkTheme::green(), 18));
+    row->addWidget(
+        label(QStringLiteral("Mevcut Sürüm: ") + QString::fromLatin1(settings::kPanelVersion)
+                  + QStringLiteral(" • Windows x64"),
+              ui::DarkTheme::bodyFont(12, QFont::DemiBold), ui::DarkTheme::textSecondary()));
     row->addStretch(1);
     auto *ok = new QPushButton(QStringLiteral("Harika, Anladım"));
     ok->setObjectName(QStringLiteral("changelogOk"));
@@ -265,8 +271,8 @@ QWidget *GuncellemeDialog::buildFooter()
     ok->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
                                      " border-radius: 12px; padding: 10px 22px;"
                                      " font-weight: bold; }")
-                          .arg(AdminPalette::indigo().name()));
-    connect(ok, &QPushButton::clicked, this, &ModalSheet::dismiss);
+                          .arg(ui::AdminPalette::indigo().name()));
+    connect(ok, &QPushButton::clicked, this, &ui::ModalSheet::dismiss);
     row->addWidget(ok);
     return footer;
 }
@@ -373,4 +379,4 @@ QList<GuncellemeDialog::VersionBlock> GuncellemeDialog::versionBlocks()
     };
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -1,9 +1,9 @@
-#include "chat_store.h"
+#include "app/members/chat_store.h"
 
-#include "backends.h"
-#include "collection_reference.h"
-#include "firestore.h"
-#include "firestore_exception.h"
+#include "app/services/backends.h"
+#include "platform/firestore/collection_reference.h"
+#include "platform/firestore/firestore.h"
+#include "platform/firestore/firestore_exception.h"
 
 namespace veltora::members {
 

@@ -1,4 +1,4 @@
-#include "cosmetics_catalogue.h"
+#include "app/members/cosmetics_catalogue.h"
 
 namespace veltora::members {
 

@@ -1,10 +1,10 @@
-#include "cosmetics_dialog.h"
+#include "app/members/cosmetics_dialog.h"
 
-#include "admin_palette.h"
-#include "cosmetics_catalogue.h"
-#include "dark_theme.h"
-#include "member_store.h"
-#include "member_style.h"
+#include "app/members/cosmetics_catalogue.h"
+#include "app/members/member_store.h"
+#include "app/members/member_style.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/dark_theme.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -24,23 +24,24 @@ QString chipStyle(const QColor &colour)
                           " font-size: 12px; }"
                           " QPushButton:checked { color: white; background: %3;"
                           " border: 2px solid %1; }")
-        .arg(AdminPalette::css(colour), AdminPalette::css(DarkTheme::withOpacity(colour, 0.4)),
-             AdminPalette::css(DarkTheme::withOpacity(colour, 0.35)));
+        .arg(ui::AdminPalette::css(colour),
+             ui::AdminPalette::css(ui::DarkTheme::withOpacity(colour, 0.4)),
+             ui::AdminPalette::css(ui::DarkTheme::withOpacity(colour, 0.35)));
 }
 
 } // namespace
 
 CosmeticsDialog::CosmeticsDialog(QWidget *anchor, const QString &uid, const QString &title,
                                  const QString &frame)
-    : EditDialog(anchor,
-                 {.title = QStringLiteral("Kozmetik Yönetimi"),
-                  .submitLabel = QStringLiteral("GÜNCELLE"),
-                  .busyLabel = QStringLiteral("Kaydediliyor..."),
-                  .cancelLabel = QStringLiteral("İPTAL"),
-                  .width = 600},
-                 [this]() -> QCoro::Task<void> {
-                     return MemberStore::setCosmetics(m_uid, m_title, m_frame);
-                 })
+    : ui::EditDialog(anchor,
+                     {.title = QStringLiteral("Kozmetik Yönetimi"),
+                      .submitLabel = QStringLiteral("GÜNCELLE"),
+                      .busyLabel = QStringLiteral("Kaydediliyor..."),
+                      .cancelLabel = QStringLiteral("İPTAL"),
+                      .width = 600},
+                     [this]() -> QCoro::Task<void> {
+                         return MemberStore::setCosmetics(m_uid, m_title, m_frame);
+                     })
     , m_uid(uid)
     , m_title(title)
     , m_frame(frame)

@@ -1,9 +1,9 @@
-#include "exam_change_card.h"
+#include "app/members/exam_change_card.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "exam_label.h"
-#include "material_icon.h"
+#include "app/members/exam_label.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -70,13 +70,14 @@ ExamChangeCard::ExamChangeCard(QWidget *parent)
 
     auto top = new QHBoxLayout;
     auto icon = new QLabel(this);
-    icon->setPixmap(MaterialIcon::icon(QStringLiteral("change_circle"), AdminPalette::amber(), 26)
-                        .pixmap(26, 26));
+    icon->setPixmap(
+        ui::MaterialIcon::icon(QStringLiteral("change_circle"), ui::AdminPalette::amber(), 26)
+            .pixmap(26, 26));
     top->addWidget(icon, 0, Qt::AlignTop);
     auto titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto heading = plainLabel(this, QStringLiteral("color: #F59E0B;"));
-    heading->setFont(DarkTheme::headingFont(14, QFont::Bold, 0.5));
+    heading->setFont(ui::DarkTheme::headingFont(14, QFont::Bold, 0.5));
     heading->setText(QStringLiteral("HEDEF SINAV DEĞİŞİKLİĞİ TALEBİ"));
     titles->addWidget(heading);
     m_student = plainLabel(this, QStringLiteral("color: rgba(255,255,255,0.75);"));
@@ -92,7 +93,7 @@ ExamChangeCard::ExamChangeCard(QWidget *parent)
     exams->addWidget(examBox(QStringLiteral("MEVCUT SINAV"), &m_current, this), 1);
     auto arrow = new QLabel(this);
     arrow->setPixmap(
-        MaterialIcon::icon(QStringLiteral("arrow_forward"), DarkTheme::textSecondary(), 22)
+        ui::MaterialIcon::icon(QStringLiteral("arrow_forward"), ui::DarkTheme::textSecondary(), 22)
             .pixmap(22, 22));
     exams->addWidget(arrow);
     exams->addWidget(examBox(QStringLiteral("TALEP EDİLEN SINAV"), &m_requested, this), 1);
@@ -127,9 +128,10 @@ ExamChangeCard::ExamChangeCard(QWidget *parent)
     m_noExam->setText(kNoExamTip);
     actions->addWidget(m_noExam, 1);
     actions->addStretch(1);
-    m_reject = actionButton(QStringLiteral("TALEBİ REDDET"), DarkTheme::red(), false, m_actions);
-    m_approve = actionButton(QStringLiteral("DEĞİŞİMİ ONAYLA"), DarkTheme::green(), true, m_actions);
-    m_clear = actionButton(QStringLiteral("Talebi Temizle"), DarkTheme::textSecondary(), false,
+    m_reject = actionButton(QStringLiteral("TALEBİ REDDET"), ui::DarkTheme::red(), false, m_actions);
+    m_approve = actionButton(QStringLiteral("DEĞİŞİMİ ONAYLA"), ui::DarkTheme::green(), true,
+                             m_actions);
+    m_clear = actionButton(QStringLiteral("Talebi Temizle"), ui::DarkTheme::textSecondary(), false,
                            m_actions);
     actions->addWidget(m_clear);
     actions->addWidget(m_reject);
@@ -156,13 +158,13 @@ void ExamChangeCard::bind(const AdminRequest &request, bool busy)
     m_student->setText(QStringLiteral("Öğrenci: ") + name + QStringLiteral(" • ") + email);
 
     QString chip = QStringLiteral("BEKLİYOR");
-    QColor tone = DarkTheme::orange();
+    QColor tone = ui::DarkTheme::orange();
     if (request.status == AdminRequest::resolved) {
         chip = QStringLiteral("ONAYLANDI");
-        tone = DarkTheme::green();
+        tone = ui::DarkTheme::green();
     } else if (request.status == AdminRequest::rejected) {
         chip = QStringLiteral("REDDEDİLDİ");
-        tone = DarkTheme::red();
+        tone = ui::DarkTheme::red();
     }
     m_chip->setText(chip);
     m_chip->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %1;"

@@ -1,6 +1,6 @@
-#include "history_row.h"
+#include "app/members/history_row.h"
 
-#include "admin_request.h"
+#include "app/members/admin_request.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
-#include "manual_mute_dialog.h"
+#include "app/members/manual_mute_dialog.h"
 
-#include "dark_theme.h"
-#include "sanction_store.h"
+#include "app/members/sanction_store.h"
+#include "app/ui/dark_theme.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -12,13 +12,13 @@
 namespace veltora::members {
 
 ManualMuteDialog::ManualMuteDialog(QWidget *anchor)
-    : ModalSheet(anchor, DarkTheme::surface())
+    : ui::ModalSheet(anchor, ui::DarkTheme::surface())
 {
     setSurfaceWidth(420);
     body()->setContentsMargins(24, 20, 24, 20);
     body()->setSpacing(14);
     auto title = new QLabel(QStringLiteral("Manuel Süre Ver (Dakika)"), surface());
-    title->setFont(DarkTheme::headingFont(17, QFont::Bold));
+    title->setFont(ui::DarkTheme::headingFont(17, QFont::Bold));
     body()->addWidget(title);
     m_field = new QLineEdit(surface());
     m_field->setPlaceholderText(QStringLiteral("Örn: 120"));
@@ -45,7 +45,7 @@ ManualMuteDialog::ManualMuteDialog(QWidget *anchor)
         buttons->addWidget(button);
     }
     body()->addLayout(buttons);
-    connect(m_cancel, &QPushButton::clicked, this, &ModalSheet::dismiss);
+    connect(m_cancel, &QPushButton::clicked, this, &ui::ModalSheet::dismiss);
     connect(m_apply, &QPushButton::clicked, this, &ManualMuteDialog::apply);
     connect(m_field, &QLineEdit::returnPressed, this, &ManualMuteDialog::apply);
 }

@@ -1,8 +1,8 @@
-#include "member_state_lines.h"
+#include "app/members/member_state_lines.h"
 
-#include "dark_theme.h"
-#include "error_text.h"
-#include "sanction_store.h"
+#include "app/members/sanction_store.h"
+#include "app/services/error_text.h"
+#include "app/ui/dark_theme.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -85,14 +85,14 @@ void MemberStateLines::showProfile(const DocumentSnapshot &profile)
                             : 0;
     if (profile.get(QStringLiteral("isBanned")).toBool(false)) {
         m_state->setText(QStringLiteral("DURUM: BANLI 💀"));
-        paint(m_state, DarkTheme::red());
+        paint(m_state, ui::DarkTheme::red());
     } else if (left > 0) {
         m_state->setText(
             QStringLiteral("SUSTURULDU: %1sa %2dk kaldı").arg(left / 3600).arg(left % 3600 / 60));
-        paint(m_state, DarkTheme::orange());
+        paint(m_state, ui::DarkTheme::orange());
     } else {
         m_state->setText(QStringLiteral("Durum: Aktif"));
-        paint(m_state, DarkTheme::green());
+        paint(m_state, ui::DarkTheme::green());
     }
 }
 

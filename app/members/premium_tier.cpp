@@ -1,4 +1,4 @@
-#include "premium_tier.h"
+#include "app/members/premium_tier.h"
 
 namespace veltora::members {
 

@@ -1,7 +1,7 @@
-#include "ranking_rules.h"
+#include "app/members/ranking_rules.h"
 
-#include "missing_index_view.h"
-#include "turkish_text.h"
+#include "app/ui/missing_index_view.h"
+#include "app/ui/turkish_text.h"
 
 #include <QRegularExpression>
 
@@ -66,14 +66,14 @@ bool RankingRules::matchesSearch(const Map &profile, const QString &lowerSearch)
         return true;
     const auto field = [&profile](const char *key) {
         const Value v = profile.value(QString::fromLatin1(key));
-        return v.type() == Value::Type::String ? TurkishText::toLower(v.toString()) : QString();
+        return v.type() == Value::Type::String ? ui::TurkishText::toLower(v.toString()) : QString();
     };
     return field("displayName").contains(lowerSearch) || field("email").contains(lowerSearch);
 }
 
 QString RankingRules::indexAddress(const QString &errorText)
 {
-    return MissingIndexView::addressIn(errorText);
+    return ui::MissingIndexView::addressIn(errorText);
 }
 
 QString RankingRules::placeMark(int place)

@@ -1,12 +1,12 @@
-#include "report_card.h"
+#include "app/members/report_card.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "member_state_lines.h"
-#include "quick_action_button.h"
-#include "sanction_store.h"
-#include "violation_counter.h"
+#include "app/members/member_state_lines.h"
+#include "app/members/quick_action_button.h"
+#include "app/members/sanction_store.h"
+#include "app/members/violation_counter.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -32,7 +32,7 @@ QToolButton *roundButton(const QString &icon, const QColor &color, const QString
                          QWidget *parent)
 {
     auto button = new QToolButton(parent);
-    button->setIcon(MaterialIcon::icon(icon, color, 22));
+    button->setIcon(ui::MaterialIcon::icon(icon, color, 22));
     button->setIconSize(QSize(22, 22));
     button->setAutoRaise(true);
     button->setToolTip(tip);
@@ -55,7 +55,7 @@ ReportCard::ReportCard(QWidget *parent)
     auto column = new QVBoxLayout;
     column->setSpacing(4);
     m_title = plainLabel(this);
-    m_title->setFont(DarkTheme::headingFont(14, QFont::Bold, 0.5));
+    m_title->setFont(ui::DarkTheme::headingFont(14, QFont::Bold, 0.5));
     column->addWidget(m_title);
     m_suspect = plainLabel(this, QStringLiteral("color: white; font-weight: bold;"));
     column->addWidget(m_suspect);
@@ -79,12 +79,12 @@ ReportCard::ReportCard(QWidget *parent)
     area->addWidget(heading);
     auto first = new QHBoxLayout;
     first->setSpacing(6);
-    m_clearMute = new QuickActionButton(DarkTheme::green(), QStringLiteral("CEZAYI KALDIR"),
+    m_clearMute = new QuickActionButton(ui::DarkTheme::green(), QStringLiteral("CEZAYI KALDIR"),
                                         m_operations, QStringLiteral("volume_up"));
-    m_history = new QuickActionButton(AdminPalette::amber(), QStringLiteral("GEÇMİŞİ DÖK"),
+    m_history = new QuickActionButton(ui::AdminPalette::amber(), QStringLiteral("GEÇMİŞİ DÖK"),
                                       m_operations, QStringLiteral("history"));
     m_counter = new ViolationCounter(m_operations);
-    m_deleteMessage = new QuickActionButton(DarkTheme::red(), QStringLiteral("MESAJI SİL"),
+    m_deleteMessage = new QuickActionButton(ui::DarkTheme::red(), QStringLiteral("MESAJI SİL"),
                                             m_operations, QStringLiteral("delete"));
     first->addWidget(m_clearMute);
     first->addWidget(m_history);
@@ -96,7 +96,8 @@ ReportCard::ReportCard(QWidget *parent)
     second->setSpacing(6);
     const QList<SanctionStore::Step> steps = SanctionStore::ladder();
     for (int i = 0; i < steps.size(); ++i) {
-        auto button = new QuickActionButton(steps[i].ban ? DarkTheme::red() : DarkTheme::orange(),
+        auto button = new QuickActionButton(steps[i].ban ? ui::DarkTheme::red()
+                                                         : ui::DarkTheme::orange(),
                                             steps[i].label, m_operations);
         button->setToolTip(steps[i].ban ? QStringLiteral("Kalıcı yasak")
                                         : QStringLiteral("Sustur: ") + steps[i].durationText);
@@ -104,7 +105,7 @@ ReportCard::ReportCard(QWidget *parent)
         second->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, i] { request(Operation::Mute, i); });
     }
-    m_manualMute = new QuickActionButton(DarkTheme::blue(), QStringLiteral("ELLE SÜRE VER"),
+    m_manualMute = new QuickActionButton(ui::DarkTheme::blue(), QStringLiteral("ELLE SÜRE VER"),
                                          m_operations, QStringLiteral("timer"));
     second->addWidget(m_manualMute);
     second->addStretch(1);
@@ -132,10 +133,10 @@ ReportCard::ReportCard(QWidget *parent)
 
     auto actions = new QVBoxLayout;
     actions->setSpacing(4);
-    m_resolve = roundButton(QStringLiteral("check_circle"), DarkTheme::green(),
+    m_resolve = roundButton(QStringLiteral("check_circle"), ui::DarkTheme::green(),
                             QStringLiteral("Çözüldü İşaretle"), this);
-    m_delete = roundButton(QStringLiteral("delete"), DarkTheme::red(), QStringLiteral("Raporu Sil"),
-                           this);
+    m_delete = roundButton(QStringLiteral("delete"), ui::DarkTheme::red(),
+                           QStringLiteral("Raporu Sil"), this);
     actions->addWidget(m_resolve);
     actions->addWidget(m_delete);
     actions->addStretch(1);
@@ -154,7 +155,7 @@ void ReportCard::bind(const AdminRequest &request, bool busy)
 {
     m_request = request;
     const QColor tone = request.statusColor();
-    m_icon->setPixmap(MaterialIcon::icon(request.iconName(), tone, 26).pixmap(26, 26));
+    m_icon->setPixmap(ui::MaterialIcon::icon(request.iconName(), tone, 26).pixmap(26, 26));
     m_title->setText(request.cardTitle());
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(tone.name()));
     m_suspect->setText(request.suspectLine());

@@ -1,4 +1,4 @@
-#include "request_tab_button.h"
+#include "app/members/request_tab_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "summary_rules.h"
+#include "app/members/summary_rules.h"
 
 namespace veltora::members {
 

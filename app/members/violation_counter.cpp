@@ -1,7 +1,7 @@
-#include "violation_counter.h"
+#include "app/members/violation_counter.h"
 
-#include "error_text.h"
-#include "request_store.h"
+#include "app/members/request_store.h"
+#include "app/services/error_text.h"
 
 namespace veltora::members {
 

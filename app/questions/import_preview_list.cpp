@@ -1,8 +1,8 @@
-#include "import_preview_list.h"
+#include "app/questions/import_preview_list.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_type.h"
+#include "app/questions/question_type.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -32,17 +32,17 @@ QColor teal()
 
 QFont questionFont()
 {
-    return DarkTheme::bodyFont(14, QFont::DemiBold);
+    return ui::DarkTheme::bodyFont(14, QFont::DemiBold);
 }
 
 QFont smallFont(int weight = QFont::Normal)
 {
-    return DarkTheme::bodyFont(12, weight);
+    return ui::DarkTheme::bodyFont(12, weight);
 }
 
 QFont badgeFont()
 {
-    return DarkTheme::bodyFont(11, QFont::Bold);
+    return ui::DarkTheme::bodyFont(11, QFont::Bold);
 }
 
 int wrappedHeight(const QFont &font, int width, const QString &text)
@@ -64,8 +64,8 @@ int paintBadge(QPainter &painter, int x, int y, const QString &text, const QColo
 {
     const QFontMetrics metrics(badgeFont());
     const QRect rect(x, y, metrics.horizontalAdvance(text) + 20, kBadgeHeight);
-    painter.setPen(DarkTheme::withOpacity(color, 0.35));
-    painter.setBrush(DarkTheme::withOpacity(color, 0.15));
+    painter.setPen(ui::DarkTheme::withOpacity(color, 0.35));
+    painter.setBrush(ui::DarkTheme::withOpacity(color, 0.15));
     painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     painter.setPen(color);
     painter.setFont(badgeFont());
@@ -215,27 +215,28 @@ void ImportPreviewList::paintCard(QPainter &painter, int index, const QRect &rec
     const CardLayout layout = layoutCard(index, rect.width());
     painter.save();
     painter.translate(rect.topLeft());
-    painter.setPen(QPen(DarkTheme::hairline(), 1));
-    painter.setBrush(DarkTheme::surface());
+    painter.setPen(QPen(ui::DarkTheme::hairline(), 1));
+    painter.setBrush(ui::DarkTheme::surface());
     painter.drawRoundedRect(QRectF(0.5, 0.5, rect.width() - 1, rect.height() - 1), kRadius, kRadius);
 
-    int x = paintBadge(painter, kPadding, kPadding, badgeText(index), DarkTheme::cyan());
+    int x = paintBadge(painter, kPadding, kPadding, badgeText(index), ui::DarkTheme::cyan());
     const bool multipleChoice = question.type == QuestionType::multipleChoice;
     paintBadge(painter, x + 8, kPadding, typeLabel(question),
-               multipleChoice ? teal() : DarkTheme::orange());
+               multipleChoice ? teal() : ui::DarkTheme::orange());
     const QRect remove = removeRect(index).translated(-rect.topLeft());
-    MaterialIcon::paint(&painter, remove, QStringLiteral("delete_outline"), DarkTheme::red(), 22);
+    ui::MaterialIcon::paint(&painter, remove, QStringLiteral("delete_outline"),
+                            ui::DarkTheme::red(), 22);
 
     painter.setFont(questionFont());
-    painter.setPen(DarkTheme::text());
+    painter.setPen(ui::DarkTheme::text());
     painter.drawText(layout.question, Qt::TextWordWrap, question.questionText);
 
     painter.setFont(smallFont(QFont::Bold));
     for (const Chip &chip : layout.chips) {
-        const QColor color = chip.correct ? DarkTheme::green() : DarkTheme::textSecondary();
-        painter.setPen(chip.correct ? DarkTheme::green() : DarkTheme::hairline());
-        painter.setBrush(chip.correct ? DarkTheme::withOpacity(DarkTheme::green(), 0.15)
-                                      : DarkTheme::inputFill());
+        const QColor color = chip.correct ? ui::DarkTheme::green() : ui::DarkTheme::textSecondary();
+        painter.setPen(chip.correct ? ui::DarkTheme::green() : ui::DarkTheme::hairline());
+        painter.setBrush(chip.correct ? ui::DarkTheme::withOpacity(ui::DarkTheme::green(), 0.15)
+                                      : ui::DarkTheme::inputFill());
         painter.drawRoundedRect(QRectF(chip.rect).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
         QFont font = smallFont(chip.correct ? QFont::Bold : QFont::Normal);
         painter.setFont(font);
@@ -246,13 +247,13 @@ void ImportPreviewList::paintCard(QPainter &painter, int index, const QRect &rec
     }
     if (!layout.answer.isNull()) {
         painter.setFont(smallFont(QFont::Bold));
-        painter.setPen(DarkTheme::orange());
+        painter.setPen(ui::DarkTheme::orange());
         painter.drawText(layout.answer, Qt::TextWordWrap,
                          QStringLiteral("Doğru Sayısal Cevap: ") + question.correctAnswer);
     }
     if (!layout.solution.isNull()) {
         painter.setFont(smallFont());
-        painter.setPen(DarkTheme::textTertiary());
+        painter.setPen(ui::DarkTheme::textTertiary());
         painter.drawText(layout.solution, Qt::TextWordWrap,
                          QStringLiteral("Çözüm: ") + question.solutionText);
     }

@@ -1,12 +1,12 @@
-#include "quick_edit_dialog.h"
+#include "app/questions/quick_edit_dialog.h"
 
-#include "labeled_field.h"
-#include "option_choice_rows.h"
-#include "practice_test_store.h"
-#include "question_form_style.h"
-#include "transient_message_bar.h"
+#include "app/questions/option_choice_rows.h"
+#include "app/questions/practice_test_store.h"
+#include "app/ui/labeled_field.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "dark_theme.h"
+#include "app/ui/dark_theme.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +19,7 @@ using firestore::Value;
 
 namespace {
 
-void setHint(LabeledField *field, const QString &hint)
+void setHint(ui::LabeledField *field, const QString &hint)
 {
     if (auto line = qobject_cast<QLineEdit *>(field->editor()))
         line->setPlaceholderText(hint);
@@ -31,12 +31,12 @@ void setHint(LabeledField *field, const QString &hint)
 
 QuickEditDialog::QuickEditDialog(QWidget *anchor, const QString &testId, int position,
                                  const Value &entry)
-    : EditDialog(anchor,
-                 {.title = QStringLiteral("Soru #") + QString::number(position + 1)
-                           + QStringLiteral(" Düzenle"),
-                  .submitLabel = QStringLiteral("Kaydet"),
-                  .width = 640},
-                 [this] { return save(); })
+    : ui::EditDialog(anchor,
+                     {.title = QStringLiteral("Soru #") + QString::number(position + 1)
+                               + QStringLiteral(" Düzenle"),
+                      .submitLabel = QStringLiteral("Kaydet"),
+                      .width = 640},
+                     [this] { return save(); })
     , m_anchor(anchor)
     , m_testId(testId)
     , m_position(position)
@@ -44,23 +44,23 @@ QuickEditDialog::QuickEditDialog(QWidget *anchor, const QString &testId, int pos
 {
     setObjectName(QStringLiteral("QuickEditDialog"));
     m_numericQuestion = QuestionEdit::fromEntry(entry.toMap()).numeric;
-    m_question = LabeledField::text(QStringLiteral("Soru Metni"), 3, surface());
+    m_question = ui::LabeledField::text(QStringLiteral("Soru Metni"), 3, surface());
     setHint(m_question, QStringLiteral("Soru metni..."));
     content()->addWidget(m_question);
     if (m_numericQuestion) {
-        m_numeric = LabeledField::text(QStringLiteral("Doğru Sayısal Cevap"), 1, surface());
+        m_numeric = ui::LabeledField::text(QStringLiteral("Doğru Sayısal Cevap"), 1, surface());
         setHint(m_numeric, QStringLiteral("Örn: 10"));
         content()->addWidget(m_numeric);
     } else {
-        content()->addWidget(QuestionFormStyle::label(
+        content()->addWidget(ui::QuestionFormStyle::label(
             QStringLiteral("Şıklar & Doğru Cevap (Radyo butona basarak doğruyu seçin)"),
-            DarkTheme::textSecondary(), 12, QFont::DemiBold, surface()));
+            ui::DarkTheme::textSecondary(), 12, QFont::DemiBold, surface()));
         m_options = new OptionChoiceRows({.hint = QStringLiteral("%1 şıkkı"),
                                           .markerTip = QStringLiteral("Doğru şık")},
                                          surface());
         content()->addWidget(m_options);
     }
-    m_solution = LabeledField::text(QStringLiteral("Çözüm / Açıklama"), 2, surface());
+    m_solution = ui::LabeledField::text(QStringLiteral("Çözüm / Açıklama"), 2, surface());
     setHint(m_solution, QStringLiteral("Çözüm açıklaması..."));
     content()->addWidget(m_solution);
     fill(entry);
@@ -120,8 +120,8 @@ QCoro::Task<void> QuickEditDialog::save()
             fill(stored.at(position));
         throw InputError(conflictText);
     }
-    TransientMessageBar::show(parentWidget(), QStringLiteral("Soru başarıyla güncellendi! ✅"),
-                              TransientMessageBar::Kind::Success);
+    ui::TransientMessageBar::show(parentWidget(), QStringLiteral("Soru başarıyla güncellendi! ✅"),
+                                  ui::TransientMessageBar::Kind::Success);
 }
 
 } // namespace veltora::questions

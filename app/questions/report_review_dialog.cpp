@@ -1,11 +1,11 @@
-#include "report_review_dialog.h"
+#include "app/questions/report_review_dialog.h"
 
-#include "dark_theme.h"
-#include "labeled_field.h"
-#include "option_choice_rows.h"
-#include "question_form_style.h"
-#include "question_report_store.h"
-#include "transient_message_bar.h"
+#include "app/questions/option_choice_rows.h"
+#include "app/questions/question_report_store.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/labeled_field.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +22,7 @@ using firestore::Value;
 
 namespace {
 
-LabeledField *hinted(LabeledField *field, const QString &hint)
+ui::LabeledField *hinted(ui::LabeledField *field, const QString &hint)
 {
     if (auto line = qobject_cast<QLineEdit *>(field->editor()))
         line->setPlaceholderText(hint);
@@ -46,13 +46,13 @@ QHBoxLayout *buttonRowOf(QVBoxLayout *body, QWidget *button)
 ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &report,
                                        const ReportLocation &location, const QString &staffEmail,
                                        std::function<void()> onResolveOnly)
-    : EditDialog(anchor,
-                 {.title = QStringLiteral("SORUYU DÜZELT & RAPORU ÇÖZÜMLE"),
-                  .submitLabel = QStringLiteral("TESTTEKİ SORUYU DÜZELT && RAPORU KAPAT"),
-                  .cancelLabel = QStringLiteral("Vazgeç"),
-                  .submitColor = DarkTheme::green(),
-                  .width = 760},
-                 [this] { return fixAndClose(); })
+    : ui::EditDialog(anchor,
+                     {.title = QStringLiteral("SORUYU DÜZELT & RAPORU ÇÖZÜMLE"),
+                      .submitLabel = QStringLiteral("TESTTEKİ SORUYU DÜZELT && RAPORU KAPAT"),
+                      .cancelLabel = QStringLiteral("Vazgeç"),
+                      .submitColor = ui::DarkTheme::green(),
+                      .width = 760},
+                     [this] { return fixAndClose(); })
     , m_report(report)
     , m_location(location)
     , m_staffEmail(staffEmail)
@@ -60,7 +60,7 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
 {
     setObjectName(QStringLiteral("ReportReviewDialog"));
     setDismissible(false);
-    connect(this, &EditDialog::busyChanged, this, [this] { setDismissible(false); });
+    connect(this, &ui::EditDialog::busyChanged, this, [this] { setDismissible(false); });
     setFillsHeight(true);
     addCloseIcon();
 
@@ -72,8 +72,8 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
     m_headLine = QStringLiteral("Test: ") + title + QLatin1Char(' ');
     if (const std::optional<int> position = location.shownPosition(report))
         m_headLine += QStringLiteral("• Soru #") + QString::number(*position + 1);
-    auto head = QuestionFormStyle::label(m_headLine.trimmed(), DarkTheme::textSecondary(), 13,
-                                         QFont::DemiBold, surface());
+    auto head = ui::QuestionFormStyle::label(m_headLine.trimmed(), ui::DarkTheme::textSecondary(),
+                                             13, QFont::DemiBold, surface());
     head->setObjectName(QStringLiteral("reportHeadLine"));
     head->setWordWrap(true);
     content()->addWidget(head);
@@ -84,25 +84,30 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
     complaint->setStyleSheet(
         QStringLiteral("#complaintBox { background: %1; border: 1px solid"
                        " %2; border-radius: 12px; }")
-            .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::orange(), 0.10)),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::orange(), 0.35))));
+            .arg(ui::QuestionFormStyle::rgba(
+                     ui::DarkTheme::withOpacity(ui::DarkTheme::orange(), 0.10)),
+                 ui::QuestionFormStyle::rgba(
+                     ui::DarkTheme::withOpacity(ui::DarkTheme::orange(), 0.35))));
     auto complaintColumn = new QVBoxLayout(complaint);
     complaintColumn->setContentsMargins(14, 10, 14, 10);
-    auto reason = QuestionFormStyle::label(QStringLiteral("Öğrencinin Şikayeti: ") + report.reason(),
-                                           DarkTheme::orange(), 13, QFont::Bold, complaint);
+    auto reason = ui::QuestionFormStyle::label(QStringLiteral("Öğrencinin Şikayeti: ")
+                                                   + report.reason(),
+                                               ui::DarkTheme::orange(), 13, QFont::Bold, complaint);
     reason->setWordWrap(true);
     complaintColumn->addWidget(reason);
     const QString note = report.text(QStringLiteral("note"));
     if (!note.trimmed().isEmpty()) {
-        auto detail = QuestionFormStyle::label(QStringLiteral("Detay: \"") + note + QLatin1Char('"'),
-                                               DarkTheme::text(), 13, QFont::Normal, complaint);
+        auto detail = ui::QuestionFormStyle::label(QStringLiteral("Detay: \"") + note
+                                                       + QLatin1Char('"'),
+                                                   ui::DarkTheme::text(), 13, QFont::Normal,
+                                                   complaint);
         detail->setWordWrap(true);
         complaintColumn->addWidget(detail);
     }
     content()->addWidget(complaint);
     if (!location.note().isEmpty()) {
-        auto marker = QuestionFormStyle::label(location.note(), DarkTheme::orange(), 12,
-                                               QFont::DemiBold, surface());
+        auto marker = ui::QuestionFormStyle::label(location.note(), ui::DarkTheme::orange(), 12,
+                                                   QFont::DemiBold, surface());
         marker->setObjectName(QStringLiteral("locationNote"));
         marker->setWordWrap(true);
         content()->addWidget(marker);
@@ -117,19 +122,19 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
     column->setSpacing(12);
     const QuestionEdit edit = location.startingEdit(report);
     m_numericQuestion = edit.numeric;
-    column->addWidget(QuestionFormStyle::sectionTitle(QStringLiteral("SORU METNİ"), inner));
-    m_question = hinted(LabeledField::text(QString(), 4, inner),
+    column->addWidget(ui::QuestionFormStyle::sectionTitle(QStringLiteral("SORU METNİ"), inner));
+    m_question = hinted(ui::LabeledField::text(QString(), 4, inner),
                         QStringLiteral("Soru metnini buraya yazın veya düzeltin..."));
     m_question->setText(edit.questionText);
     column->addWidget(m_question);
     if (m_numericQuestion) {
         column->addWidget(
-            QuestionFormStyle::sectionTitle(QStringLiteral("DOĞRU SAYISAL CEVAP"), inner));
-        m_numeric = hinted(LabeledField::text(QString(), 1, inner), QStringLiteral("Örn: 42"));
+            ui::QuestionFormStyle::sectionTitle(QStringLiteral("DOĞRU SAYISAL CEVAP"), inner));
+        m_numeric = hinted(ui::LabeledField::text(QString(), 1, inner), QStringLiteral("Örn: 42"));
         m_numeric->setText(edit.correctAnswer);
         column->addWidget(m_numeric);
     } else {
-        column->addWidget(QuestionFormStyle::sectionTitle(
+        column->addWidget(ui::QuestionFormStyle::sectionTitle(
             QStringLiteral("ŞIKLAR VE DOĞRU CEVAP SEÇİMİ (Yeşil olan doğru cevaptır)"), inner));
         m_options = new OptionChoiceRows({.hint = QStringLiteral("%1 şıkkı metni..."),
                                           .markerTip = QStringLiteral("Doğru şık olarak işaretle")},
@@ -140,9 +145,9 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
         column->addWidget(m_options);
     }
     column->addWidget(
-        QuestionFormStyle::sectionTitle(QStringLiteral("SORU ÇÖZÜMÜ / AÇIKLAMA (İSTEĞE BAĞLI)"),
-                                        inner));
-    m_solution = hinted(LabeledField::text(QString(), 3, inner),
+        ui::QuestionFormStyle::sectionTitle(QStringLiteral("SORU ÇÖZÜMÜ / AÇIKLAMA (İSTEĞE BAĞLI)"),
+                                            inner));
+    m_solution = hinted(ui::LabeledField::text(QString(), 3, inner),
                         QStringLiteral("Öğrencilerin göreceği doğru çözüm açıklaması..."));
     m_solution->setText(edit.solutionText);
     column->addWidget(m_solution);
@@ -158,11 +163,11 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
                                                 " padding: 9px 14px; font-weight: 700; }"
                                                 " QPushButton:disabled { color: %2;"
                                                 " border-color: %2; }")
-                                     .arg(QuestionFormStyle::rgba(DarkTheme::green()),
-                                          QuestionFormStyle::rgba(DarkTheme::textFaint())));
+                                     .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::green()),
+                                          ui::QuestionFormStyle::rgba(ui::DarkTheme::textFaint())));
     if (QHBoxLayout *row = buttonRowOf(body(), submitButton()))
         row->insertWidget(row->indexOf(submitButton()), m_resolveOnly);
-    connect(this, &EditDialog::busyChanged, m_resolveOnly, &QWidget::setDisabled);
+    connect(this, &ui::EditDialog::busyChanged, m_resolveOnly, &QWidget::setDisabled);
     connect(m_resolveOnly, &QPushButton::clicked, this, [this, onResolveOnly] {
         dismiss();
         if (onResolveOnly)
@@ -221,8 +226,8 @@ QCoro::Task<void> ReportReviewDialog::fixAndClose()
     const std::optional<QString> note = QuestionReport::resolutionNote;
     co_await QuestionReportStore::resolve(reportId, status, email, note);
     if (self) {
-        TransientMessageBar::show(self->parentWidget(), fixedText,
-                                  TransientMessageBar::Kind::Success);
+        ui::TransientMessageBar::show(self->parentWidget(), fixedText,
+                                      ui::TransientMessageBar::Kind::Success);
     }
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 
-#include "edit_dialog.h"
-#include "question_report.h"
-#include "report_location.h"
+#include "app/questions/question_report.h"
+#include "app/questions/report_location.h"
+#include "app/ui/edit_dialog.h"
 
 #include <functional>
 
+namespace veltora::ui {
+class LabeledField;
+} // namespace veltora::ui
+
 namespace veltora::questions {
 
-class LabeledField;
 class OptionChoiceRows;
 
 /// The review of one question report: the student's complaint, and the reported
@@ -17,7 +20,7 @@ class OptionChoiceRows;
 /// and closes the report; it writes nothing when the question was not located or the
 /// test no longer holds it as shown. "Yalnızca Raporu Çözüldü Yap" closes the report
 /// without touching the test.
-class ReportReviewDialog : public EditDialog
+class ReportReviewDialog : public ui::EditDialog
 {
     Q_OBJECT
 
@@ -37,10 +40,10 @@ public:
     QString headLine() const;
     QuestionEdit currentEdit() const;
 
-    LabeledField *questionField() const { return m_question; }
+    ui::LabeledField *questionField() const { return m_question; }
     OptionChoiceRows *optionRows() const { return m_options; }
-    LabeledField *numericField() const { return m_numeric; }
-    LabeledField *solutionField() const { return m_solution; }
+    ui::LabeledField *numericField() const { return m_numeric; }
+    ui::LabeledField *solutionField() const { return m_solution; }
     QPushButton *resolveOnlyButton() const { return m_resolveOnly; }
 
 private:
@@ -54,10 +57,10 @@ private:
     firestore::Value m_shown;
     bool m_testFixed = false;
     bool m_numericQuestion = false;
-    LabeledField *m_question = nullptr;
+    ui::LabeledField *m_question = nullptr;
     OptionChoiceRows *m_options = nullptr;
-    LabeledField *m_numeric = nullptr;
-    LabeledField *m_solution = nullptr;
+    ui::LabeledField *m_numeric = nullptr;
+    ui::LabeledField *m_solution = nullptr;
     QPushButton *m_resolveOnly = nullptr;
 };
 

@@ -1,15 +1,15 @@
-#include "test_review_dialog.h"
+#include "app/questions/test_review_dialog.h"
 
-#include "backends.h"
-#include "practice_test_store.h"
+#include "app/questions/practice_test_store.h"
+#include "app/services/backends.h"
 
-#include "card_frame.h"
-#include "dark_theme.h"
-#include "firestore.h"
-#include "question_catalog.h"
-#include "question_form_style.h"
-#include "quick_edit_dialog.h"
-#include "test_status.h"
+#include "app/questions/question_catalog.h"
+#include "app/questions/quick_edit_dialog.h"
+#include "app/questions/test_status.h"
+#include "app/ui/card_frame.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/question_form_style.h"
+#include "platform/firestore/firestore.h"
 
 #include <QPushButton>
 
@@ -33,11 +33,11 @@ QLabel *selectable(QLabel *label)
 
 TestReviewDialog::TestReviewDialog(QWidget *anchor, const PracticeTest &test, bool headManager,
                                    const Actions &actions)
-    : ModalDialog(anchor, {.title = test.displayTitle(),
-                           .icon = QStringLiteral("fact_check"),
-                           .iconColor = DarkTheme::cyan(),
-                           .width = 760,
-                           .elidedTitle = true})
+    : ui::ModalDialog(anchor, {.title = test.displayTitle(),
+                               .icon = QStringLiteral("fact_check"),
+                               .iconColor = ui::DarkTheme::cyan(),
+                               .width = 760,
+                               .elidedTitle = true})
     , m_opened(test)
     , m_current(test)
     , m_headManager(headManager)
@@ -45,11 +45,12 @@ TestReviewDialog::TestReviewDialog(QWidget *anchor, const PracticeTest &test, bo
 {
     addCloseIcon();
     auto header = new QHBoxLayout;
-    m_badge = QuestionFormStyle::label(QString(), DarkTheme::text(), 12, QFont::Bold, surface());
+    m_badge = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::text(), 12, QFont::Bold,
+                                           surface());
     m_badge->setObjectName(QStringLiteral("reviewBadge"));
     header->addWidget(m_badge);
-    m_info = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Normal,
-                                      surface());
+    m_info = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::textTertiary(), 12,
+                                          QFont::Normal, surface());
     m_info->setObjectName(QStringLiteral("reviewInfo"));
     m_info->setWordWrap(true);
     header->addWidget(m_info, 1);
@@ -84,14 +85,14 @@ TestReviewDialog::TestReviewDialog(QWidget *anchor, const PracticeTest &test, bo
     m_reject->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                            " border: 1px solid %1; border-radius: 10px;"
                                            " padding: 9px 14px; font-weight: 800; }")
-                                .arg(QuestionFormStyle::rgba(DarkTheme::orange())));
+                                .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::orange())));
     closeThen(m_reject, m_actions.onReject);
     m_approve = addButton(QStringLiteral("ONAYLA && YAYINLA"), false);
     m_approve->disconnect(this);
     m_approve->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
                                             " border: none; border-radius: 10px;"
                                             " padding: 10px 18px; font-weight: 800; }")
-                                 .arg(QuestionFormStyle::rgba(DarkTheme::green())));
+                                 .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::green())));
     closeThen(m_approve, m_actions.onApprove);
 
     showTest(test);
@@ -157,14 +158,16 @@ void TestReviewDialog::showTest(const PracticeTest &current)
     const bool deciding = m_headManager && current.derivedStatus() == TestStatus::pendingApproval;
     m_approve->setVisible(deciding);
     m_reject->setVisible(deciding);
-    const QColor color = current.isPublished()                             ? DarkTheme::green()
-                         : current.derivedStatus() == TestStatus::rejected ? DarkTheme::red()
-                                                                           : DarkTheme::orange();
+    const QColor color = current.isPublished() ? ui::DarkTheme::green()
+                         : current.derivedStatus() == TestStatus::rejected
+                             ? ui::DarkTheme::red()
+                             : ui::DarkTheme::orange();
     m_badge->setText(badgeText(current));
-    m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
-                                          " border-radius: 8px; padding: 3px 8px; }")
-                               .arg(QuestionFormStyle::rgba(color),
-                                    QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.15))));
+    m_badge->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2;"
+                       " border-radius: 8px; padding: 3px 8px; }")
+            .arg(ui::QuestionFormStyle::rgba(color),
+                 ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(color, 0.15))));
     m_info->setText(infoLine(m_opened, int(current.questions.size())));
     m_shownCount = int(current.questions.size());
 
@@ -178,15 +181,16 @@ void TestReviewDialog::showTest(const PracticeTest &current)
     }
     const firestore::Value stored = current.data.value(QStringLiteral("questions"));
     if (!stored.isNull() && stored.type() != firestore::Value::Type::Array) {
-        auto unreadable = QuestionFormStyle::label(
+        auto unreadable = ui::QuestionFormStyle::label(
             QStringLiteral("⚠ Bu testin soru listesi okunamadı (beklenmeyen biçim)."),
-            DarkTheme::orange(), 14, QFont::DemiBold, surface());
+            ui::DarkTheme::orange(), 14, QFont::DemiBold, surface());
         unreadable->setAlignment(Qt::AlignCenter);
         m_questions->addWidget(unreadable);
     } else if (current.questions.isEmpty()) {
-        auto none = QuestionFormStyle::label(QStringLiteral("Bu testte kayıtlı soru bulunamadı."),
-                                             DarkTheme::textTertiary(), 14, QFont::Normal,
-                                             surface());
+        auto none = ui::QuestionFormStyle::label(QStringLiteral(
+                                                     "Bu testte kayıtlı soru bulunamadı."),
+                                                 ui::DarkTheme::textTertiary(), 14, QFont::Normal,
+                                                 surface());
         none->setAlignment(Qt::AlignCenter);
         m_questions->addWidget(none);
     }
@@ -200,31 +204,33 @@ void TestReviewDialog::showTest(const PracticeTest &current)
 QWidget *TestReviewDialog::questionCard(const firestore::Value &entry, int index)
 {
     const TestQuestion question = TestQuestion::fromValue(entry);
-    auto card = new CardFrame;
+    auto card = new ui::CardFrame;
     auto column = new QVBoxLayout(card);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(6);
     const QString number = QStringLiteral("SORU #") + QString::number(index + 1);
     auto head = new QHBoxLayout;
-    head->addWidget(QuestionFormStyle::chip(number, DarkTheme::cyan(), card), 0, Qt::AlignLeft);
+    head->addWidget(ui::QuestionFormStyle::chip(number, ui::DarkTheme::cyan(), card), 0,
+                    Qt::AlignLeft);
     head->addStretch(1);
     auto fix = new QPushButton(QStringLiteral("Bu Soruyu Düzelt"), card);
     fix->setCursor(Qt::PointingHandCursor);
-    fix->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: transparent;"
-                       " border: 1px solid %2; border-radius: 8px;"
-                       " padding: 4px 10px; font-weight: 700; }")
-            .arg(QuestionFormStyle::rgba(DarkTheme::cyan()),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::cyan(), 0.4))));
+    fix->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
+                                      " border: 1px solid %2; border-radius: 8px;"
+                                      " padding: 4px 10px; font-weight: 700; }")
+                           .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::cyan()),
+                                ui::QuestionFormStyle::rgba(
+                                    ui::DarkTheme::withOpacity(ui::DarkTheme::cyan(), 0.4))));
     connect(fix, &QPushButton::clicked, this, [this, index] { editQuestion(index); });
     m_fixButtons.append(fix);
     head->addWidget(fix);
     column->addLayout(head);
     for (const QString &note : TestQuestion::problems(entry))
         column->addWidget(
-            QuestionFormStyle::label(note, DarkTheme::orange(), 12, QFont::DemiBold, card));
-    column->addWidget(selectable(QuestionFormStyle::label(question.questionText, DarkTheme::text(),
-                                                          14, QFont::Normal, card)));
+            ui::QuestionFormStyle::label(note, ui::DarkTheme::orange(), 12, QFont::DemiBold, card));
+    column->addWidget(
+        selectable(ui::QuestionFormStyle::label(question.questionText, ui::DarkTheme::text(), 14,
+                                                QFont::Normal, card)));
     if (question.isMultipleChoice()) {
         for (int i = 0; i < question.options.size(); ++i) {
             const bool correct = i == question.correctOptionIndex;
@@ -233,20 +239,21 @@ QWidget *TestReviewDialog::questionCard(const firestore::Value &entry, int index
             if (correct)
                 text += QStringLiteral("   ✓ DOĞRU CEVAP");
             column->addWidget(selectable(
-                QuestionFormStyle::label(text,
-                                         correct ? DarkTheme::green() : DarkTheme::textSecondary(),
-                                         13, correct ? QFont::Bold : QFont::Normal, card)));
+                ui::QuestionFormStyle::label(text,
+                                             correct ? ui::DarkTheme::green()
+                                                     : ui::DarkTheme::textSecondary(),
+                                             13, correct ? QFont::Bold : QFont::Normal, card)));
         }
     } else {
-        column->addWidget(
-            selectable(QuestionFormStyle::label(QStringLiteral("Doğru Sayısal Cevap: ")
-                                                    + question.correctAnswer,
-                                                DarkTheme::green(), 13, QFont::Bold, card)));
+        column->addWidget(selectable(
+            ui::QuestionFormStyle::label(QStringLiteral("Doğru Sayısal Cevap: ")
+                                             + question.correctAnswer,
+                                         ui::DarkTheme::green(), 13, QFont::Bold, card)));
     }
     if (!question.solutionText.trimmed().isEmpty()) {
         column->addWidget(selectable(
-            QuestionFormStyle::label(QStringLiteral("💡 Çözüm: ") + question.solutionText,
-                                     QuestionFormStyle::amber(), 13, QFont::Normal, card)));
+            ui::QuestionFormStyle::label(QStringLiteral("💡 Çözüm: ") + question.solutionText,
+                                         ui::QuestionFormStyle::amber(), 13, QFont::Normal, card)));
     }
     return card;
 }

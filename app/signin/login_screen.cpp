@@ -1,35 +1,35 @@
-#include "login_screen.h"
+#include "app/signin/login_screen.h"
 
-#include "admin_primary_button.h"
-#include "audit_log_entry.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "password_setup_dialog.h"
-#include "password_sign_in.h"
-#include "qr_code_view.h"
-#include "recovery_codes_dialog.h"
-#include "sign_in_style.h"
-#include "transient_message_bar.h"
-#include "update_dialog.h"
+#include "app/signin/audit_log_entry.h"
+#include "app/signin/password_setup_dialog.h"
+#include "app/signin/password_sign_in.h"
+#include "app/signin/qr_code_view.h"
+#include "app/signin/recovery_codes_dialog.h"
+#include "app/signin/sign_in_style.h"
+#include "app/signin/update_dialog.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "audit_log_store.h"
+#include "app/signin/audit_log_store.h"
 
-#include "session_state.h"
-#include "user_profile.h"
-#include "user_role.h"
+#include "app/session/session_state.h"
+#include "app/session/user_profile.h"
+#include "app/session/user_role.h"
 
-#include "backends.h"
-#include "email_otp_service.h"
-#include "error_text.h"
-#include "recovery_code_service.h"
-#include "sign_in_request_store.h"
-#include "user_profile_store.h"
+#include "app/services/backends.h"
+#include "app/services/email_otp_service.h"
+#include "app/services/error_text.h"
+#include "app/services/recovery_code_service.h"
+#include "app/services/sign_in_request_store.h"
+#include "app/services/user_profile_store.h"
 
-#include "app_identity.h"
-#include "auth.h"
-#include "firestore.h"
-#include "mail_sender.h"
-#include "preferences.h"
+#include "platform/auth/auth.h"
+#include "platform/firestore/firestore.h"
+#include "platform/mail/mail_sender.h"
+#include "platform/preferences/preferences.h"
+#include "platform/settings/app_identity.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -49,7 +49,7 @@
 
 #include <stdexcept>
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 namespace {
 
@@ -59,14 +59,15 @@ QString lineEditStyle()
                           " border-radius: 14px; padding: 0 14px;"
                           " lineedit-password-character: 8226; }"
                           "QLineEdit:focus { border: 1px solid %3; }")
-        .arg(SignInStyle::css(DarkTheme::inputFill()), SignInStyle::css(DarkTheme::hairline()),
-             SignInStyle::css(DarkTheme::withOpacity(SignInStyle::accent(), 0.6)));
+        .arg(SignInStyle::css(ui::DarkTheme::inputFill()),
+             SignInStyle::css(ui::DarkTheme::hairline()),
+             SignInStyle::css(ui::DarkTheme::withOpacity(SignInStyle::accent(), 0.6)));
 }
 
 QLabel *fieldLabel(const QString &text, QWidget *parent)
 {
-    return SignInStyle::label(text, DarkTheme::bodyFont(12, QFont::Bold),
-                              DarkTheme::textSecondary(), parent, false);
+    return SignInStyle::label(text, ui::DarkTheme::bodyFont(12, QFont::Bold),
+                              ui::DarkTheme::textSecondary(), parent, false);
 }
 
 /// A column filling the whole of one of the card's pages.
@@ -86,23 +87,23 @@ QLineEdit *iconField(const QString &name, const QString &placeholder, const QStr
     field->setObjectName(name);
     field->setPlaceholderText(placeholder);
     field->setMinimumHeight(50);
-    field->setFont(DarkTheme::bodyFont(14));
+    field->setFont(ui::DarkTheme::bodyFont(14));
     field->setStyleSheet(lineEditStyle());
-    field->addAction(MaterialIcon::icon(icon, DarkTheme::textTertiary(), 18),
+    field->addAction(ui::MaterialIcon::icon(icon, ui::DarkTheme::textTertiary(), 18),
                      QLineEdit::LeadingPosition);
     return field;
 }
 
 } // namespace
 
-LoginScreen::LoginScreen(const app::PeriodicTimerFactory &timers, QWidget *parent)
+LoginScreen::LoginScreen(const session::PeriodicTimerFactory &timers, QWidget *parent)
     : QWidget(parent)
     , m_timers(timers)
 {
     setObjectName(QStringLiteral("LoginScreen"));
     if (!m_timers)
         m_timers = [](QObject *owner) {
-            return new app::PeriodicTimer(owner);
+            return new session::PeriodicTimer(owner);
         };
     m_qr = new QrSignIn(m_timers, this);
     connect(m_qr, &QrSignIn::changed, this, [this] { rebuild(); });
@@ -133,7 +134,7 @@ LoginScreen::LoginScreen(const app::PeriodicTimerFactory &timers, QWidget *paren
     });
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, DarkTheme::background());
+    pal.setColor(QPalette::Window, ui::DarkTheme::background());
     setPalette(pal);
 
     auto *outer = new QVBoxLayout(this);
@@ -156,8 +157,8 @@ LoginScreen::LoginScreen(const app::PeriodicTimerFactory &timers, QWidget *paren
     auto *pageRow = new QHBoxLayout;
     pageRow->addStretch(1);
 
-    m_card = SignInStyle::box(QStringLiteral("loginCard"), DarkTheme::surface(),
-                              DarkTheme::hairline(), 28, page);
+    m_card = SignInStyle::box(QStringLiteral("loginCard"), ui::DarkTheme::surface(),
+                              ui::DarkTheme::hairline(), 28, page);
     m_card->setMaximumWidth(kCardMaxWidth);
     m_card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_cardLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_card);
@@ -173,7 +174,7 @@ LoginScreen::LoginScreen(const app::PeriodicTimerFactory &timers, QWidget *paren
     m_rule = new QFrame(m_card);
     m_rule->setObjectName(QStringLiteral("columnRule"));
     m_rule->setStyleSheet(QStringLiteral("QFrame#columnRule { background: %1; border: none; }")
-                              .arg(SignInStyle::css(DarkTheme::hairline())));
+                              .arg(SignInStyle::css(ui::DarkTheme::hairline())));
     m_rightStack = new QStackedWidget(m_card);
     m_rightStack->setObjectName(QStringLiteral("rightSide"));
     m_rightStack->addWidget(buildQrPanel(m_rightStack));
@@ -234,8 +235,8 @@ QWidget *LoginScreen::buildLoginForm(QWidget *parent)
     auto *column = bareColumn(form, 10);
 
     auto *heading = SignInStyle::label(QStringLiteral("Veltora - Yönetici Paneli"),
-                                       DarkTheme::headingFont(22, QFont::ExtraBold),
-                                       DarkTheme::text(), form);
+                                       ui::DarkTheme::headingFont(22, QFont::ExtraBold),
+                                       ui::DarkTheme::text(), form);
     heading->setObjectName(QStringLiteral("formHeading"));
     column->addWidget(heading);
     column->addSpacing(14);
@@ -263,10 +264,10 @@ QWidget *LoginScreen::buildLoginForm(QWidget *parent)
 
     m_rememberBox = new QCheckBox(QStringLiteral("Beni Hatırla (E-postayı kaydet)"), form);
     m_rememberBox->setObjectName(QStringLiteral("rememberMe"));
-    m_rememberBox->setFont(DarkTheme::bodyFont(13));
+    m_rememberBox->setFont(ui::DarkTheme::bodyFont(13));
     m_rememberBox->setCursor(Qt::PointingHandCursor);
     m_rememberBox->setStyleSheet(QStringLiteral("QCheckBox { color: %1; spacing: 8px; }")
-                                     .arg(SignInStyle::css(DarkTheme::textSecondary())));
+                                     .arg(SignInStyle::css(ui::DarkTheme::textSecondary())));
     connect(m_rememberBox, &QCheckBox::toggled, this, [this](bool checked) {
         m_rememberMe = checked;
         rebuild();
@@ -274,18 +275,19 @@ QWidget *LoginScreen::buildLoginForm(QWidget *parent)
     column->addWidget(m_rememberBox);
     column->addSpacing(8);
 
-    m_loginButton = new AdminPrimaryButton({.label = QStringLiteral("GİRİŞ YAP"),
-                                            .icon = QStringLiteral("arrow_forward"),
-                                            .onPressed = [this] { signInWithPassword(); },
-                                            .color = DarkTheme::blue()},
-                                           form);
+    m_loginButton = new ui::AdminPrimaryButton({.label = QStringLiteral("GİRİŞ YAP"),
+                                                .icon = QStringLiteral("arrow_forward"),
+                                                .onPressed = [this] { signInWithPassword(); },
+                                                .color = ui::DarkTheme::blue()},
+                                               form);
     m_loginButton->setObjectName(QStringLiteral("loginButton"));
     column->addWidget(m_loginButton);
     column->addSpacing(12);
 
     auto *footer = SignInStyle::label(QStringLiteral("Veltora Yönetici Paneli • v")
-                                          + QString::fromLatin1(kPanelVersion),
-                                      DarkTheme::bodyFont(11), DarkTheme::textFaint(), form);
+                                          + QString::fromLatin1(settings::kPanelVersion),
+                                      ui::DarkTheme::bodyFont(11), ui::DarkTheme::textFaint(),
+                                      form);
     footer->setAlignment(Qt::AlignHCenter);
     footer->setObjectName(QStringLiteral("footer"));
     column->addWidget(footer);
@@ -305,26 +307,28 @@ QWidget *LoginScreen::build2FaForm()
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto *title = SignInStyle::label(QStringLiteral("GÜVENLİK DOĞRULAMASI"),
-                                     DarkTheme::headingFont(19, QFont::ExtraBold),
-                                     DarkTheme::text(), form);
+                                     ui::DarkTheme::headingFont(19, QFont::ExtraBold),
+                                     ui::DarkTheme::text(), form);
     title->setObjectName(QStringLiteral("twoFactorTitle"));
     titles->addWidget(title);
     titles->addWidget(SignInStyle::label(QStringLiteral("İki Aşamalı Doğrulama (2FA)"),
-                                         DarkTheme::bodyFont(12), DarkTheme::textSecondary(), form));
+                                         ui::DarkTheme::bodyFont(12),
+                                         ui::DarkTheme::textSecondary(), form));
     header->addLayout(titles, 1);
     column->addLayout(header);
     column->addSpacing(6);
 
-    QFrame *mailBox = SignInStyle::box(QStringLiteral("pendingEmailBox"), DarkTheme::inputFill(),
-                                       DarkTheme::hairline(), 14, form);
+    QFrame *mailBox = SignInStyle::box(QStringLiteral("pendingEmailBox"),
+                                       ui::DarkTheme::inputFill(), ui::DarkTheme::hairline(), 14,
+                                       form);
     auto *mailColumn = new QVBoxLayout(mailBox);
     mailColumn->setContentsMargins(14, 12, 14, 12);
     mailColumn->setSpacing(8);
     auto *mailRow = new QHBoxLayout;
     mailRow->addWidget(
         SignInStyle::icon(QStringLiteral("mail"), SignInStyle::accent(), 18, mailBox));
-    m_pendingEmailLabel = SignInStyle::label(QString(), DarkTheme::bodyFont(14, QFont::Bold),
-                                             DarkTheme::text(), mailBox, false);
+    m_pendingEmailLabel = SignInStyle::label(QString(), ui::DarkTheme::bodyFont(14, QFont::Bold),
+                                             ui::DarkTheme::text(), mailBox, false);
     m_pendingEmailLabel->setObjectName(QStringLiteral("pendingEmail"));
     m_pendingEmailLabel->setMinimumWidth(40);
     m_pendingEmailLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -333,7 +337,7 @@ QWidget *LoginScreen::build2FaForm()
     mailColumn->addWidget(SignInStyle::label(
         QStringLiteral("E-posta adresinize 6 haneli tek kullanımlık güvenlik kodu gönderildi. "
                        "Lütfen kodu aşağıya giriniz."),
-        DarkTheme::bodyFont(12), DarkTheme::textSecondary(), mailBox));
+        ui::DarkTheme::bodyFont(12), ui::DarkTheme::textSecondary(), mailBox));
     column->addWidget(mailBox);
     column->addSpacing(4);
 
@@ -360,23 +364,25 @@ QWidget *LoginScreen::build2FaForm()
     auto *hint = SignInStyle::label(
         QStringLiteral("💡 Alternatif: E-postanıza erişemiyorsanız 8 karakterli tek kullanımlık "
                        "acil durum kurtarma kodunuzu (AAAA-5555) girebilirsiniz."),
-        DarkTheme::bodyFont(11), DarkTheme::textTertiary(), form);
+        ui::DarkTheme::bodyFont(11), ui::DarkTheme::textTertiary(), form);
     hint->setObjectName(QStringLiteral("recoveryHint"));
     column->addWidget(hint);
     column->addSpacing(6);
 
-    m_verifyButton = new AdminPrimaryButton({.label = QStringLiteral("DOĞRULA VE GİRİŞ YAP"),
-                                             .icon = QStringLiteral("check_circle"),
-                                             .onPressed =
-                                                 [this] { m_password->verify(m_codeField->text()); },
-                                             .color = DarkTheme::green()},
-                                            form);
+    m_verifyButton = new ui::AdminPrimaryButton({.label = QStringLiteral("DOĞRULA VE GİRİŞ YAP"),
+                                                 .icon = QStringLiteral("check_circle"),
+                                                 .onPressed =
+                                                     [this] {
+                                                         m_password->verify(m_codeField->text());
+                                                     },
+                                                 .color = ui::DarkTheme::green()},
+                                                form);
     m_verifyButton->setObjectName(QStringLiteral("verifyButton"));
     column->addWidget(m_verifyButton);
 
     auto *row = new QHBoxLayout;
     m_backButton = SignInStyle::textButton(QStringLiteral("Geri Dön"), QStringLiteral("arrow_back"),
-                                           DarkTheme::textSecondary(), form);
+                                           ui::DarkTheme::textSecondary(), form);
     m_backButton->setObjectName(QStringLiteral("backButton"));
     connect(m_backButton, &QPushButton::clicked, this, [this] { m_password->cancel(); });
     row->addWidget(m_backButton);
@@ -407,8 +413,8 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     column->setAlignment(Qt::AlignHCenter);
 
     QFrame *badge = SignInStyle::box(QStringLiteral("qrBadge"),
-                                     DarkTheme::withOpacity(SignInStyle::accent(), 0.10),
-                                     DarkTheme::withOpacity(SignInStyle::accent(), 0.35), 12,
+                                     ui::DarkTheme::withOpacity(SignInStyle::accent(), 0.10),
+                                     ui::DarkTheme::withOpacity(SignInStyle::accent(), 0.35), 12,
                                      panel);
     auto *badgeRow = new QHBoxLayout(badge);
     badgeRow->setContentsMargins(10, 4, 12, 4);
@@ -416,13 +422,13 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     badgeRow->addWidget(
         SignInStyle::icon(QStringLiteral("shield"), SignInStyle::accent(), 14, badge));
     badgeRow->addWidget(SignInStyle::label(QStringLiteral("MOBİL DOĞRULAMALI GİRİŞ"),
-                                           DarkTheme::bodyFont(10, QFont::Bold, 1),
+                                           ui::DarkTheme::bodyFont(10, QFont::Bold, 1),
                                            SignInStyle::accent(), badge, false));
     column->addWidget(badge, 0, Qt::AlignHCenter);
 
     auto *title = SignInStyle::label(QStringLiteral("HIZLI QR GİRİŞ"),
-                                     DarkTheme::headingFont(20, QFont::ExtraBold),
-                                     DarkTheme::text(), panel, false);
+                                     ui::DarkTheme::headingFont(20, QFont::ExtraBold),
+                                     ui::DarkTheme::text(), panel, false);
     title->setObjectName(QStringLiteral("qrTitle"));
     column->addWidget(title, 0, Qt::AlignHCenter);
 
@@ -442,23 +448,24 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     codeLayout->addWidget(m_qrView);
     m_qrStack->addWidget(codeBox);
 
-    QFrame *expired = SignInStyle::box(QStringLiteral("qrExpired"), DarkTheme::inputFill(),
-                                       DarkTheme::hairline(), 16, m_qrStack);
+    QFrame *expired = SignInStyle::box(QStringLiteral("qrExpired"), ui::DarkTheme::inputFill(),
+                                       ui::DarkTheme::hairline(), 16, m_qrStack);
     auto *expiredColumn = new QVBoxLayout(expired);
     expiredColumn->setAlignment(Qt::AlignCenter);
     expiredColumn->addWidget(SignInStyle::icon(QStringLiteral("qr_code_2"),
-                                               DarkTheme::withOpacity(Qt::white, 0.15), 96, expired),
+                                               ui::DarkTheme::withOpacity(Qt::white, 0.15), 96,
+                                               expired),
                              0, Qt::AlignHCenter);
     auto *expiredText = SignInStyle::label(QStringLiteral("Süresi Doldu"),
-                                           DarkTheme::bodyFont(14, QFont::Bold),
-                                           DarkTheme::textSecondary(), expired, false);
+                                           ui::DarkTheme::bodyFont(14, QFont::Bold),
+                                           ui::DarkTheme::textSecondary(), expired, false);
     expiredText->setObjectName(QStringLiteral("qrExpiredText"));
     expiredColumn->addWidget(expiredText, 0, Qt::AlignHCenter);
     m_qrStack->addWidget(expired);
     column->addWidget(m_qrStack, 0, Qt::AlignHCenter);
 
-    m_qrChip = SignInStyle::label(QString(), DarkTheme::bodyFont(12, QFont::Bold),
-                                  DarkTheme::textSecondary(), panel, false);
+    m_qrChip = SignInStyle::label(QString(), ui::DarkTheme::bodyFont(12, QFont::Bold),
+                                  ui::DarkTheme::textSecondary(), panel, false);
     m_qrChip->setObjectName(QStringLiteral("qrCountdown"));
     m_qrChip->setAlignment(Qt::AlignCenter);
     // The first frame keeps the countdown's place free, so that the code's arrival after it
@@ -473,7 +480,7 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     auto *instruction = SignInStyle::label(
         QStringLiteral("Telefonunuzdan \"Profil > Yönetici Araçları > QR Giriş\"\nbölümünden "
                        "kamerayı bu koda tutun."),
-        DarkTheme::bodyFont(12), DarkTheme::textSecondary(), panel);
+        ui::DarkTheme::bodyFont(12), ui::DarkTheme::textSecondary(), panel);
     instruction->setObjectName(QStringLiteral("qrInstruction"));
     instruction->setAlignment(Qt::AlignHCenter);
     column->addWidget(instruction);
@@ -497,23 +504,24 @@ QWidget *LoginScreen::build2FaRightSideGuide()
     auto *emblem = new QLabel(guide);
     emblem->setFixedSize(72, 72);
     emblem->setAlignment(Qt::AlignCenter);
-    emblem->setPixmap(MaterialIcon::icon(QStringLiteral("verified_user"), SignInStyle::accent(), 36)
-                          .pixmap(36, 36));
+    emblem->setPixmap(
+        ui::MaterialIcon::icon(QStringLiteral("verified_user"), SignInStyle::accent(), 36)
+            .pixmap(36, 36));
     emblem->setStyleSheet(
         QStringLiteral("background: %1; border: 1px solid %2;"
                        " border-radius: 36px;")
-            .arg(SignInStyle::css(DarkTheme::withOpacity(SignInStyle::accent(), 0.10)),
-                 SignInStyle::css(DarkTheme::withOpacity(SignInStyle::accent(), 0.35))));
+            .arg(SignInStyle::css(ui::DarkTheme::withOpacity(SignInStyle::accent(), 0.10)),
+                 SignInStyle::css(ui::DarkTheme::withOpacity(SignInStyle::accent(), 0.35))));
     column->addWidget(emblem, 0, Qt::AlignHCenter);
     auto *title = SignInStyle::label(QStringLiteral("GÜVENLİ ERİŞİM KONTROLÜ"),
-                                     DarkTheme::headingFont(17, QFont::ExtraBold),
-                                     DarkTheme::text(), guide, false);
+                                     ui::DarkTheme::headingFont(17, QFont::ExtraBold),
+                                     ui::DarkTheme::text(), guide, false);
     title->setObjectName(QStringLiteral("guideTitle"));
     column->addWidget(title, 0, Qt::AlignHCenter);
     auto *text = SignInStyle::label(
         QStringLiteral("Yönetici portalına yetkisiz erişimleri engellemek amacıyla tüm oturumlar "
                        "2FA ile korunur."),
-        DarkTheme::bodyFont(12), DarkTheme::textSecondary(), guide);
+        ui::DarkTheme::bodyFont(12), ui::DarkTheme::textSecondary(), guide);
     text->setAlignment(Qt::AlignHCenter);
     column->addWidget(text);
     column->addSpacing(4);
@@ -540,20 +548,20 @@ QWidget *LoginScreen::build2FaRightSideGuide()
 QWidget *LoginScreen::build2FaGuideItem(const QString &title, const QString &text,
                                         const QString &icon, QWidget *parent)
 {
-    QFrame *item = SignInStyle::box(QStringLiteral("guideItem"), DarkTheme::inputFill(),
-                                    DarkTheme::hairline(), 12, parent);
+    QFrame *item = SignInStyle::box(QStringLiteral("guideItem"), ui::DarkTheme::inputFill(),
+                                    ui::DarkTheme::hairline(), 12, parent);
     auto *row = new QHBoxLayout(item);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
     row->addWidget(SignInStyle::icon(icon, SignInStyle::accent(), 22, item), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto *titleLabel = SignInStyle::label(title, DarkTheme::bodyFont(13, QFont::Bold),
-                                          DarkTheme::text(), item);
+    auto *titleLabel = SignInStyle::label(title, ui::DarkTheme::bodyFont(13, QFont::Bold),
+                                          ui::DarkTheme::text(), item);
     titleLabel->setObjectName(QStringLiteral("guideItemTitle"));
     texts->addWidget(titleLabel);
-    auto *textLabel = SignInStyle::label(text, DarkTheme::bodyFont(11), DarkTheme::textSecondary(),
-                                         item);
+    auto *textLabel = SignInStyle::label(text, ui::DarkTheme::bodyFont(11),
+                                         ui::DarkTheme::textSecondary(), item);
     textLabel->setObjectName(QStringLiteral("guideItemText"));
     texts->addWidget(textLabel);
     row->addLayout(texts, 1);
@@ -601,10 +609,10 @@ void LoginScreen::rebuild()
     m_passwordField->setEchoMode(m_obscurePassword ? QLineEdit::Password : QLineEdit::Normal);
     if (m_eyeShowsObscured != m_obscurePassword) {
         m_eyeShowsObscured = m_obscurePassword;
-        m_eyeAction->setIcon(MaterialIcon::icon(m_obscurePassword
-                                                    ? QStringLiteral("visibility")
-                                                    : QStringLiteral("visibility_off"),
-                                                DarkTheme::textTertiary(), 18));
+        m_eyeAction->setIcon(ui::MaterialIcon::icon(m_obscurePassword
+                                                        ? QStringLiteral("visibility")
+                                                        : QStringLiteral("visibility_off"),
+                                                    ui::DarkTheme::textTertiary(), 18));
     }
     if (m_rememberBox->isChecked() != m_rememberMe) {
         const QSignalBlocker block(m_rememberBox);
@@ -644,9 +652,9 @@ void LoginScreen::setQrChip(int secondsLeft)
     if (m_qrChipUrgent == urgent)
         return;
     m_qrChipUrgent = urgent;
-    const QColor color = urgent ? DarkTheme::red() : DarkTheme::textSecondary();
-    const QColor frame = urgent ? DarkTheme::withOpacity(DarkTheme::red(), 0.6)
-                                : DarkTheme::hairline();
+    const QColor color = urgent ? ui::DarkTheme::red() : ui::DarkTheme::textSecondary();
+    const QColor frame = urgent ? ui::DarkTheme::withOpacity(ui::DarkTheme::red(), 0.6)
+                                : ui::DarkTheme::hairline();
     m_qrChip->setStyleSheet(QStringLiteral("QLabel#qrCountdown { color: %1; border: 1px solid"
                                            " %2; border-radius: 10px; padding: 4px 12px; }")
                                 .arg(SignInStyle::css(color), SignInStyle::css(frame)));
@@ -673,7 +681,7 @@ void LoginScreen::rebuildSecondStep()
         m_resendButton->setText(
             QStringLiteral("Tekrar Gönder (%1 sn)").arg(m_password->resendCountdown()));
         SignInStyle::setTextButtonColor(m_resendButton, QStringLiteral("refresh"),
-                                        DarkTheme::textFaint());
+                                        ui::DarkTheme::textFaint());
         m_resendButton->setEnabled(false);
     }
 }
@@ -711,11 +719,11 @@ QColor LoginScreen::toneColor(Tone tone)
 {
     switch (tone) {
     case Tone::Red:
-        return DarkTheme::red();
+        return ui::DarkTheme::red();
     case Tone::Orange:
-        return DarkTheme::orange();
+        return ui::DarkTheme::orange();
     case Tone::Green:
-        return DarkTheme::green();
+        return ui::DarkTheme::green();
     case Tone::LightBlue:
         break;
     }
@@ -724,12 +732,12 @@ QColor LoginScreen::toneColor(Tone tone)
 
 void LoginScreen::showSnackBar(const QString &text, Tone tone)
 {
-    TransientMessageBar::Style style;
-    style.background = DarkTheme::withOpacity(toneColor(tone), 0.92);
+    ui::TransientMessageBar::Style style;
+    style.background = ui::DarkTheme::withOpacity(toneColor(tone), 0.92);
     style.icon = tone == Tone::Red ? QStringLiteral("error") : QStringLiteral("check_circle");
     style.bold = true;
     style.durationMs = kMessageDurationMs;
-    TransientMessageBar::show(this, text, style);
+    ui::TransientMessageBar::show(this, text, style);
 }
 
 void LoginScreen::recordAuditLog(const AuditLogEntry &entry)
@@ -744,7 +752,7 @@ void LoginScreen::recordAuditLog(const AuditLogEntry &entry)
 QCoro::Task<void> LoginScreen::initLoginState()
 {
     checkVersionOnLogin();
-    if (app::SessionState::isSession2faVerified().value())
+    if (session::SessionState::isSession2faVerified().value())
         co_return;
     auth::Auth *client = auth::Auth::instance();
     if (!client || !client->currentUser())
@@ -761,8 +769,8 @@ QCoro::Task<void> LoginScreen::initLoginState()
 void LoginScreen::loadRememberedEmail()
 {
     try {
-        const bool remember = Preferences::getBool(kRememberKey).value_or(true);
-        const std::optional<QString> saved = Preferences::getString(kSavedEmailKey);
+        const bool remember = preferences::Preferences::getBool(kRememberKey).value_or(true);
+        const std::optional<QString> saved = preferences::Preferences::getString(kSavedEmailKey);
         m_rememberMe = remember;
         if (remember && saved && !saved->isEmpty())
             m_emailField->setText(*saved);
@@ -776,11 +784,11 @@ void LoginScreen::saveRememberedEmail()
 {
     try {
         if (m_rememberMe) {
-            Preferences::setString(kSavedEmailKey, m_emailField->text().trimmed());
-            Preferences::setBool(kRememberKey, true);
+            preferences::Preferences::setString(kSavedEmailKey, m_emailField->text().trimmed());
+            preferences::Preferences::setBool(kRememberKey, true);
         } else {
-            Preferences::remove(kSavedEmailKey);
-            Preferences::setBool(kRememberKey, false);
+            preferences::Preferences::remove(kSavedEmailKey);
+            preferences::Preferences::setBool(kRememberKey, false);
         }
     } catch (const std::exception &e) {
         qDebug().noquote() << "Beni hatırla kaydedilemedi: " + QString::fromUtf8(e.what());
@@ -834,4 +842,4 @@ void LoginScreen::showUpdateDialogOnLogin(const UpdateCheck::Offer &offer)
     UpdateDialog::open(offer, UpdateDialog::Variant::SignIn, {}, this);
 }
 
-} // namespace veltora::shell
+} // namespace veltora::signin

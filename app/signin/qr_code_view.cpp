@@ -1,10 +1,10 @@
-#include "qr_code_view.h"
+#include "app/signin/qr_code_view.h"
 
 #include <QPainter>
 
 #include <qrcodegen.hpp>
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 QrCodeView::QrCodeView(QWidget *parent)
     : QWidget(parent)
@@ -60,4 +60,4 @@ void QrCodeView::paintEvent(QPaintEvent *)
     painter.drawImage(area, m_modules);
 }
 
-} // namespace veltora::shell
+} // namespace veltora::signin

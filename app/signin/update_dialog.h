@@ -1,8 +1,8 @@
 #pragma once
 
-#include "update_check.h"
+#include "app/signin/update_check.h"
 
-#include "app_identity.h"
+#include "platform/settings/app_identity.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -11,11 +11,11 @@
 class QCloseEvent;
 class QPushButton;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminPrimaryButton;
-}
+} // namespace veltora::ui
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 /// The colours of the update dialog; the dashboard passes those of its light or dark
 /// palette.
@@ -41,7 +41,7 @@ public:
     using Colors = UpdateDialogColors;
 
     static inline const QString kSignInSeedNotes = QStringLiteral("Veltora Yönetici Paneli v")
-                                                   + QString::fromLatin1(kPanelVersion)
+                                                   + QString::fromLatin1(settings::kPanelVersion)
                                                    + QStringLiteral(" hazır.");
     static inline const QString kDashboardSeedNotes = QStringLiteral(
         "Veltora Yönetici Paneli v1.0.4 - Giriş İyileştirmeleri, Güvenlik & Sürüm Notları "
@@ -66,7 +66,7 @@ public:
     Variant variant() const { return m_variant; }
     /// "Daha Sonra", or null for a forced update.
     QPushButton *laterButton() const { return m_later; }
-    AdminPrimaryButton *downloadButton() const { return m_download; }
+    ui::AdminPrimaryButton *downloadButton() const { return m_download; }
 
 public slots:
     void reject() override;
@@ -78,7 +78,7 @@ private:
     UpdateCheck::Offer m_offer;
     Variant m_variant;
     QPushButton *m_later = nullptr;
-    AdminPrimaryButton *m_download = nullptr;
+    ui::AdminPrimaryButton *m_download = nullptr;
 };
 
-} // namespace veltora::shell
+} // namespace veltora::signin

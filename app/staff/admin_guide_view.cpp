@@ -1,10 +1,10 @@
-#include "admin_guide_view.h"
+#include "app/staff/admin_guide_view.h"
 
-#include "admin_header.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
-#include "turkish_text.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +14,7 @@
 
 namespace veltora::staff {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
@@ -28,10 +28,10 @@ QWidget *roundedBox(const QColor &border, QWidget *parent)
     auto box = new QWidget(parent);
     box->setObjectName(QStringLiteral("guideBox"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(
-        QStringLiteral("#guideBox { background: %1; border: 1px solid %2;"
-                       " border-radius: 20px; }")
-            .arg(QuestionFormStyle::rgba(DarkTheme::surface()), QuestionFormStyle::rgba(border)));
+    box->setStyleSheet(QStringLiteral("#guideBox { background: %1; border: 1px solid %2;"
+                                      " border-radius: 20px; }")
+                           .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::surface()),
+                                ui::QuestionFormStyle::rgba(border)));
     return box;
 }
 
@@ -42,7 +42,7 @@ const QList<AdminGuideView::Section> &AdminGuideView::sections()
     static const QList<Section> all{
         {QStringLiteral("🛰️ SİSTEM VE YÖNETİM"),
          QStringLiteral("settings_suggest"),
-         DarkTheme::blue(),
+         ui::DarkTheme::blue(),
          {{QStringLiteral("Admin Yönetimi"), QStringLiteral("Admin Kadrosu"),
            QStringLiteral("Diğer adminlerin yetkilerini belirleyebilir veya görev "
                           "atayabilirsiniz. Sorumluluk bilinci düşük adminlerin yetkilerini "
@@ -85,7 +85,7 @@ const QList<AdminGuideView::Section> &AdminGuideView::sections()
                           "puan ve unvan içeren kodlar üretin.")}}},
         {QStringLiteral("🛡️ DENETİM VE GÜVENLİK"),
          QStringLiteral("security"),
-         DarkTheme::red(),
+         ui::DarkTheme::red(),
          {{QStringLiteral("Kullanıcı Yönetimi"), QStringLiteral("Üye Denetimi"),
            QStringLiteral("E-posta veya isimle üye bulun. Profil detayından hile denetimi "
                           "yapın. Hatalı işlem yapan adaylara VP cezası veya Ban uygulayın.")},
@@ -140,9 +140,9 @@ QWidget *AdminGuideView::buildPage()
     auto column = new QVBoxLayout(page);
     column->setContentsMargins(32, 28, 32, 32);
     column->setSpacing(24);
-    column->addWidget(new AdminHeader({QStringLiteral("Yönetici Kılavuzu"), subtitle(), nullptr,
-                                       QStringLiteral("help_center"), QColor()},
-                                      page));
+    column->addWidget(new ui::AdminHeader({QStringLiteral("Yönetici Kılavuzu"), subtitle(), nullptr,
+                                           QStringLiteral("help_center"), QColor()},
+                                          page));
     for (const Section &section : visibleSections())
         column->addWidget(buildSection(section));
     column->addWidget(buildProTip());
@@ -200,36 +200,37 @@ QWidget *AdminGuideView::buildSection(const Section &section)
     column->setSpacing(12);
     auto heading = new QHBoxLayout;
     heading->setSpacing(10);
-    auto icon = new QLabel(MaterialIcon::glyph(section.icon), box);
-    icon->setFont(MaterialIcon::font(22));
+    auto icon = new QLabel(ui::MaterialIcon::glyph(section.icon), box);
+    icon->setFont(ui::MaterialIcon::font(22));
     QPalette palette = icon->palette();
     palette.setColor(QPalette::WindowText, section.accent);
     icon->setPalette(palette);
     heading->addWidget(icon);
-    auto title = QuestionFormStyle::label(section.heading, section.accent, 14, QFont::ExtraBold,
-                                          box);
+    auto title = ui::QuestionFormStyle::label(section.heading, section.accent, 14, QFont::ExtraBold,
+                                              box);
     title->setObjectName(QStringLiteral("sectionHeading"));
     heading->addWidget(title, 1);
     column->addLayout(heading);
 
     for (const Card &card : section.cards) {
-        auto cardBox = roundedBox(DarkTheme::withOpacity(section.accent, 0.18), box);
+        auto cardBox = roundedBox(ui::DarkTheme::withOpacity(section.accent, 0.18), box);
         auto row = new QHBoxLayout(cardBox);
         row->setContentsMargins(18, 16, 18, 16);
         row->setSpacing(14);
         auto dot = new QWidget(cardBox);
         dot->setFixedSize(8, 8);
         dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
-                               .arg(QuestionFormStyle::rgba(section.accent)));
+                               .arg(ui::QuestionFormStyle::rgba(section.accent)));
         row->addWidget(dot, 0, Qt::AlignTop);
         auto texts = new QVBoxLayout;
         texts->setSpacing(6);
-        auto cardTitle = QuestionFormStyle::label(TurkishText::toUpper(card.title),
-                                                  DarkTheme::text(), 13, QFont::ExtraBold, cardBox);
+        auto cardTitle = ui::QuestionFormStyle::label(ui::TurkishText::toUpper(card.title),
+                                                      ui::DarkTheme::text(), 13, QFont::ExtraBold,
+                                                      cardBox);
         cardTitle->setObjectName(QStringLiteral("cardTitle"));
         texts->addWidget(cardTitle);
-        auto text = QuestionFormStyle::label(card.text, DarkTheme::textSecondary(), 13,
-                                             QFont::Normal, cardBox);
+        auto text = ui::QuestionFormStyle::label(card.text, ui::DarkTheme::textSecondary(), 13,
+                                                 QFont::Normal, cardBox);
         text->setWordWrap(true);
         texts->addWidget(text);
         row->addLayout(texts, 1);
@@ -240,21 +241,21 @@ QWidget *AdminGuideView::buildSection(const Section &section)
 
 QWidget *AdminGuideView::buildProTip()
 {
-    auto box = roundedBox(DarkTheme::withOpacity(QuestionFormStyle::amber(), 0.35), nullptr);
+    auto box = roundedBox(ui::DarkTheme::withOpacity(ui::QuestionFormStyle::amber(), 0.35), nullptr);
     box->setObjectName(QStringLiteral("guideBox"));
     auto row = new QHBoxLayout(box);
     row->setContentsMargins(20, 18, 20, 18);
     row->setSpacing(14);
-    auto emoji = QuestionFormStyle::label(QStringLiteral("💡"), DarkTheme::text(), 24, QFont::Normal,
-                                          box);
+    auto emoji = ui::QuestionFormStyle::label(QStringLiteral("💡"), ui::DarkTheme::text(), 24,
+                                              QFont::Normal, box);
     row->addWidget(emoji, 0, Qt::AlignTop);
     auto texts = new QVBoxLayout;
     texts->setSpacing(6);
-    texts->addWidget(QuestionFormStyle::label(QStringLiteral("REİS TÜYOSU"),
-                                              QuestionFormStyle::amber(), 12, QFont::ExtraBold,
-                                              box));
-    auto tip = QuestionFormStyle::label(tipText(), DarkTheme::textSecondary(), 13, QFont::Normal,
-                                        box);
+    texts->addWidget(ui::QuestionFormStyle::label(QStringLiteral("REİS TÜYOSU"),
+                                                  ui::QuestionFormStyle::amber(), 12,
+                                                  QFont::ExtraBold, box));
+    auto tip = ui::QuestionFormStyle::label(tipText(), ui::DarkTheme::textSecondary(), 13,
+                                            QFont::Normal, box);
     tip->setObjectName(QStringLiteral("tipText"));
     tip->setWordWrap(true);
     texts->addWidget(tip);

@@ -1,4 +1,4 @@
-#include "audit_log_kind.h"
+#include "app/staff/audit_log_kind.h"
 
 namespace veltora::staff {
 

@@ -1,4 +1,4 @@
-#include "feature_item.h"
+#include "app/staff/feature_item.h"
 
 namespace veltora::staff {
 

@@ -1,7 +1,7 @@
-#include "promo_code_card.h"
+#include "app/staff/promo_code_card.h"
 
-#include "admin_palette.h"
-#include "material_icon.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/material_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,7 +32,7 @@ QString plain(const firestore::Value &value)
 } // namespace
 
 PromoCodeCard::PromoCodeCard(QWidget *parent)
-    : questions::CardFrame(parent)
+    : ui::CardFrame(parent)
 {
     auto row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 12, 12);
@@ -45,7 +45,7 @@ PromoCodeCard::PromoCodeCard(QWidget *parent)
     bold.setPixelSize(16);
     m_code->setFont(bold);
     m_code->setStyleSheet(
-        QStringLiteral("color: %1;").arg(AdminPalette::css(AdminPalette::amber())));
+        QStringLiteral("color: %1;").arg(ui::AdminPalette::css(ui::AdminPalette::amber())));
     m_detail = new QLabel(this);
     m_detail->setTextFormat(Qt::PlainText);
     m_detail->setWordWrap(true);
@@ -53,7 +53,8 @@ PromoCodeCard::PromoCodeCard(QWidget *parent)
     texts->addWidget(m_detail);
     row->addLayout(texts, 1);
     m_delete = new QToolButton(this);
-    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete"), QColor(0x94, 0xA3, 0xB8), 22));
+    m_delete->setIcon(
+        ui::MaterialIcon::icon(QStringLiteral("delete"), QColor(0x94, 0xA3, 0xB8), 22));
     m_delete->setAutoRaise(true);
     m_delete->setToolTip(QStringLiteral("Sil"));
     row->addWidget(m_delete, 0, Qt::AlignVCenter);

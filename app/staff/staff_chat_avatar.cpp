@@ -1,7 +1,7 @@
-#include "staff_chat_avatar.h"
+#include "app/staff/staff_chat_avatar.h"
 
-#include "dark_theme.h"
-#include "turkish_text.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -19,7 +19,7 @@ QString StaffChatAvatar::initialOf(const QString &displayName, bool headManager)
     if (displayName.isEmpty())
         return headManager ? QStringLiteral("Y") : QStringLiteral("A");
     const int length = displayName.at(0).isHighSurrogate() && displayName.size() > 1 ? 2 : 1;
-    return TurkishText::toUpper(displayName.left(length));
+    return ui::TurkishText::toUpper(displayName.left(length));
 }
 
 void StaffChatAvatar::setSender(const QString &displayName, bool headManager)
@@ -45,7 +45,7 @@ void StaffChatAvatar::paintEvent(QPaintEvent *)
     painter.setBrush(gradient);
     painter.drawEllipse(rect());
     painter.setPen(Qt::white);
-    painter.setFont(DarkTheme::bodyFont(15, QFont::Bold));
+    painter.setFont(ui::DarkTheme::bodyFont(15, QFont::Bold));
     painter.drawText(rect(), Qt::AlignCenter, m_initial);
 }
 

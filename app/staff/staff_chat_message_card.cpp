@@ -1,10 +1,10 @@
-#include "staff_chat_message_card.h"
+#include "app/staff/staff_chat_message_card.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "elided_label.h"
-#include "material_icon.h"
-#include "staff_chat_avatar.h"
+#include "app/staff/staff_chat_avatar.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/elided_label.h"
+#include "app/ui/material_icon.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -23,7 +23,7 @@ QLabel *plainLabel(QWidget *parent, int pixelSize, int weight)
 {
     auto label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(DarkTheme::bodyFont(pixelSize, weight));
+    label->setFont(ui::DarkTheme::bodyFont(pixelSize, weight));
     return label;
 }
 
@@ -33,21 +33,21 @@ void setColour(QLabel *label, const QColor &colour)
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }")
-                             .arg(AdminPalette::css(colour)));
+                             .arg(ui::AdminPalette::css(colour)));
 }
 
 QToolButton *footerButton(const QString &icon, const QString &text, const QColor &colour,
                           QWidget *parent)
 {
     auto button = new QToolButton(parent);
-    button->setIcon(MaterialIcon::icon(icon, colour, 14));
+    button->setIcon(ui::MaterialIcon::icon(icon, colour, 14));
     button->setText(text);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFont(DarkTheme::bodyFont(11, QFont::Bold));
+    button->setFont(ui::DarkTheme::bodyFont(11, QFont::Bold));
     button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 0 2px; }")
-                              .arg(AdminPalette::css(colour)));
+                              .arg(ui::AdminPalette::css(colour)));
     return button;
 }
 
@@ -81,7 +81,7 @@ StaffChatMessageCard::StaffChatMessageCard(const QString &viewerUid, const QStri
     nameRow->setSpacing(6);
     m_name = plainLabel(m_bubble, 13, QFont::Bold);
     m_badgeIcon = new QLabel(m_bubble);
-    m_badgeIcon->setFont(MaterialIcon::font(12));
+    m_badgeIcon->setFont(ui::MaterialIcon::font(12));
     m_badge = plainLabel(m_bubble, 9, QFont::ExtraBold);
     nameRow->addWidget(m_name);
     nameRow->addWidget(m_badgeIcon);
@@ -98,10 +98,10 @@ StaffChatMessageCard::StaffChatMessageCard(const QString &viewerUid, const QStri
     quoteColumn->setContentsMargins(10, 6, 10, 6);
     quoteColumn->setSpacing(2);
     m_quoteName = plainLabel(m_quote, 11, QFont::Bold);
-    setColour(m_quoteName, DarkTheme::blue().lighter(130));
-    m_quoteText = new ElidedLabel(QString(), 0, m_quote);
-    m_quoteText->setFont(DarkTheme::bodyFont(12));
-    setColour(m_quoteText, DarkTheme::textSecondary());
+    setColour(m_quoteName, ui::DarkTheme::blue().lighter(130));
+    m_quoteText = new ui::ElidedLabel(QString(), 0, m_quote);
+    m_quoteText->setFont(ui::DarkTheme::bodyFont(12));
+    setColour(m_quoteText, ui::DarkTheme::textSecondary());
     quoteColumn->addWidget(m_quoteName);
     quoteColumn->addWidget(m_quoteText);
     column->addWidget(m_quote);
@@ -109,16 +109,16 @@ StaffChatMessageCard::StaffChatMessageCard(const QString &viewerUid, const QStri
     m_text = plainLabel(m_bubble, 14, QFont::Normal);
     m_text->setWordWrap(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setColour(m_text, DarkTheme::text());
+    setColour(m_text, ui::DarkTheme::text());
     column->addWidget(m_text);
 
     auto footer = new QHBoxLayout;
     footer->setSpacing(8);
     m_time = plainLabel(m_bubble, 10, QFont::Medium);
-    setColour(m_time, DarkTheme::textTertiary());
+    setColour(m_time, ui::DarkTheme::textTertiary());
     m_reply = footerButton(QStringLiteral("reply"), QStringLiteral("Yanıtla"),
-                           DarkTheme::textSecondary(), m_bubble);
-    m_delete = footerButton(QStringLiteral("delete"), QStringLiteral("Sil"), DarkTheme::red(),
+                           ui::DarkTheme::textSecondary(), m_bubble);
+    m_delete = footerButton(QStringLiteral("delete"), QStringLiteral("Sil"), ui::DarkTheme::red(),
                             m_bubble);
     footer->addWidget(m_time);
     footer->addStretch(1);
@@ -175,9 +175,9 @@ void StaffChatMessageCard::show(const firestore::DocumentSnapshot &message)
     setColour(m_name, roleColour);
     m_badge->setText(manager ? QStringLiteral("YÖNETİCİ") : QStringLiteral("ADMİN"));
     setColour(m_badge, roleColour);
-    m_badgeIcon->setText(
-        MaterialIcon::glyph(manager ? QStringLiteral("verified_user") : QStringLiteral("shield")));
-    m_badgeIcon->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(roleColour)));
+    m_badgeIcon->setText(ui::MaterialIcon::glyph(manager ? QStringLiteral("verified_user")
+                                                         : QStringLiteral("shield")));
+    m_badgeIcon->setStyleSheet(QStringLiteral("color: %1;").arg(ui::AdminPalette::css(roleColour)));
 
     const firestore::Value reply = m_data.value(QStringLiteral("replyTo"));
     const bool quotes = reply.type() == firestore::Value::Type::Map;
@@ -202,12 +202,13 @@ void StaffChatMessageCard::show(const firestore::DocumentSnapshot &message)
     m_row->setStretch(1, m_own ? 1 : 0);
     m_row->setStretch(3, m_own ? 0 : 1);
     m_bubble->setStyleSheet(
-        m_own ? QStringLiteral("#chatBubble { background: #334155; border: 1px solid %1;"
-                               " border-radius: 14px; border-bottom-right-radius: 2px; }")
-                    .arg(AdminPalette::css(DarkTheme::withOpacity(DarkTheme::blue(), 0.6)))
-              : QStringLiteral("#chatBubble { background: #161E31; border: 1px solid %1;"
-                               " border-radius: 14px; border-bottom-left-radius: 2px; }")
-                    .arg(AdminPalette::css(DarkTheme::hairline())));
+        m_own
+            ? QStringLiteral("#chatBubble { background: #334155; border: 1px solid %1;"
+                             " border-radius: 14px; border-bottom-right-radius: 2px; }")
+                  .arg(ui::AdminPalette::css(ui::DarkTheme::withOpacity(ui::DarkTheme::blue(), 0.6)))
+            : QStringLiteral("#chatBubble { background: #161E31; border: 1px solid %1;"
+                             " border-radius: 14px; border-bottom-left-radius: 2px; }")
+                  .arg(ui::AdminPalette::css(ui::DarkTheme::hairline())));
     fitBubble();
 }
 

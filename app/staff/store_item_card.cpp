@@ -1,8 +1,8 @@
-#include "store_item_card.h"
+#include "app/staff/store_item_card.h"
 
-#include "material_icon.h"
-#include "store_item_visual.h"
-#include "turkish_text.h"
+#include "app/staff/store_item_visual.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,7 +32,7 @@ QToolButton *actionButton(const QString &icon, const QColor &color, const QStrin
                           QWidget *parent)
 {
     auto button = new QToolButton(parent);
-    button->setIcon(MaterialIcon::icon(icon, color, 20));
+    button->setIcon(ui::MaterialIcon::icon(icon, color, 20));
     button->setAutoRaise(true);
     button->setToolTip(tip);
     return button;
@@ -41,7 +41,7 @@ QToolButton *actionButton(const QString &icon, const QColor &color, const QStrin
 } // namespace
 
 StoreItemCard::StoreItemCard(QWidget *parent)
-    : questions::CardFrame(parent)
+    : ui::CardFrame(parent)
 {
     auto row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 8, 10);
@@ -92,7 +92,7 @@ QString StoreItemCard::detailText() const
 
 QString StoreItemCard::detailOf(const firestore::Map &fields)
 {
-    QString line = TurkishText::toUpper(plain(fields.value(QStringLiteral("type"))))
+    QString line = ui::TurkishText::toUpper(plain(fields.value(QStringLiteral("type"))))
                    + QStringLiteral(" • ") + plain(fields.value(QStringLiteral("price")))
                    + QStringLiteral(" VP ");
     if (fields.value(QStringLiteral("isPremium")).toBool())

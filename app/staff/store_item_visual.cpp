@@ -1,8 +1,8 @@
-#include "store_item_visual.h"
+#include "app/staff/store_item_visual.h"
 
-#include "material_icon.h"
-#include "network_image.h"
-#include "turkish_text.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/network_image.h"
+#include "app/ui/turkish_text.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -38,10 +38,10 @@ StoreItemVisual::StoreItemVisual(int side, int box, QWidget *parent)
     , m_box(qMax(side, box))
 {
     setFixedSize(m_box, m_box);
-    m_network = new NetworkImage({.size = QSize(side, side), .radius = side / 2}, this);
+    m_network = new ui::NetworkImage({.size = QSize(side, side), .radius = side / 2}, this);
     // Only fetches: the picture is drawn here, clipped by the item's type.
     m_network->hide();
-    connect(m_network, &NetworkImage::stateChanged, this, [this] { update(); });
+    connect(m_network, &ui::NetworkImage::stateChanged, this, [this] { update(); });
 }
 
 void StoreItemVisual::setItem(const firestore::Map &item, const QImage &localPicture)
@@ -69,12 +69,12 @@ QString StoreItemVisual::type() const
 
 bool StoreItemVisual::showsPicture() const
 {
-    return !m_local.isNull() || m_network->state() == NetworkImage::State::Ready;
+    return !m_local.isNull() || m_network->state() == ui::NetworkImage::State::Ready;
 }
 
 bool StoreItemVisual::showsBrokenPicture() const
 {
-    return m_local.isNull() && m_network->state() == NetworkImage::State::Failed;
+    return m_local.isNull() && m_network->state() == ui::NetworkImage::State::Failed;
 }
 
 QString StoreItemVisual::drawnText() const
@@ -118,7 +118,7 @@ QColor StoreItemVisual::frameColor(const QString &key)
 
 QString StoreItemVisual::badgeText(const QString &name)
 {
-    return TurkishText::toUpper(name.left(3));
+    return ui::TurkishText::toUpper(name.left(3));
 }
 
 QSize StoreItemVisual::sizeHint() const
@@ -138,11 +138,12 @@ void StoreItemVisual::paintEvent(QPaintEvent *)
     painter.translate(inset, inset);
     if (!m_local.isNull()) {
         paintPicture(painter, m_local);
-    } else if (m_network->state() == NetworkImage::State::Ready) {
+    } else if (m_network->state() == ui::NetworkImage::State::Ready) {
         paintPicture(painter, m_network->image());
-    } else if (m_network->state() == NetworkImage::State::Failed) {
-        MaterialIcon::paint(&painter, QRectF(0, 0, m_side, m_side), QStringLiteral("broken_image"),
-                            QColor(0xF4, 0x43, 0x36), qRound(0.6 * m_side));
+    } else if (m_network->state() == ui::NetworkImage::State::Failed) {
+        ui::MaterialIcon::paint(&painter, QRectF(0, 0, m_side, m_side),
+                                QStringLiteral("broken_image"), QColor(0xF4, 0x43, 0x36),
+                                qRound(0.6 * m_side));
     } else {
         paintByType(painter);
     }
@@ -152,8 +153,8 @@ void StoreItemVisual::paintPicture(QPainter &painter, const QImage &image)
 {
     const QRectF square(0, 0, m_side, m_side);
     if (type() == QLatin1String("frame")) {
-        MaterialIcon::paint(&painter, square, QStringLiteral("person"), withAlpha(Qt::white, 0.1),
-                            qRound(0.6 * m_side));
+        ui::MaterialIcon::paint(&painter, square, QStringLiteral("person"),
+                                withAlpha(Qt::white, 0.1), qRound(0.6 * m_side));
     }
     QPainterPath circle;
     circle.addEllipse(square);

@@ -1,14 +1,14 @@
-#include "admin_color_picker.h"
+#include "app/ui/admin_color_picker.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QVariantAnimation>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -177,4 +177,4 @@ void AdminColorPicker::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
-} // namespace veltora
+} // namespace veltora::ui

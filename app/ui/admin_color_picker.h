@@ -8,7 +8,7 @@
 
 class QVariantAnimation;
 
-namespace veltora {
+namespace veltora::ui {
 
 /// The card colour chooser: the label "KART RENGİ" over round swatches that wrap into
 /// lines. A tap reports the swatch's key through `onChanged`; the selection changes
@@ -68,4 +68,4 @@ private:
     QVariantAnimation *m_animation = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

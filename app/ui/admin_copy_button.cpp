@@ -1,15 +1,15 @@
-#include "admin_copy_button.h"
+#include "app/ui/admin_copy_button.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "transient_message_bar.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -68,4 +68,4 @@ void AdminCopyButton::paintEvent(QPaintEvent *)
                      Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
-} // namespace veltora
+} // namespace veltora::ui

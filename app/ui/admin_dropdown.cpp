@@ -1,8 +1,8 @@
-#include "admin_dropdown.h"
+#include "app/ui/admin_dropdown.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "turkish_text.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/turkish_text.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -142,4 +142,4 @@ bool AdminDropdown::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,7 +1,7 @@
-#include "admin_header.h"
+#include "app/ui/admin_header.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -11,7 +11,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -114,4 +114,4 @@ bool AdminHeader::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -5,7 +5,7 @@
 
 class QLabel;
 
-namespace veltora {
+namespace veltora::ui {
 
 /// The page header of a module screen: an icon tile in the accent colour, the title
 /// with the subtitle under it, and an optional trailing view at the right.
@@ -46,4 +46,4 @@ private:
     QLabel *m_subtitle = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,8 +1,8 @@
-#include "admin_palette.h"
+#include "app/ui/admin_palette.h"
 
-#include "dark_theme.h"
+#include "app/ui/dark_theme.h"
 
-namespace veltora {
+namespace veltora::ui {
 
 AdminPalette AdminPalette::dark()
 {
@@ -57,4 +57,4 @@ QString AdminPalette::css(const QColor &color)
         .arg(color.alpha());
 }
 
-} // namespace veltora
+} // namespace veltora::ui

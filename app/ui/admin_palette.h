@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-namespace veltora {
+namespace veltora::ui {
 
 /// The dashboard's two fixed colour sets, used by its frame and by the dialogs it
 /// opens (the profile settings are always dark).
@@ -36,4 +36,4 @@ struct AdminPalette
     static QString css(const QColor &color);
 };
 
-} // namespace veltora
+} // namespace veltora::ui

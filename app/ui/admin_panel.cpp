@@ -1,6 +1,6 @@
-#include "admin_panel.h"
+#include "app/ui/admin_panel.h"
 
-#include "dark_theme.h"
+#include "app/ui/dark_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,7 +8,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 AdminPanel::AdminPanel(const Params &params, QWidget *parent)
     : QWidget(parent)
@@ -59,4 +59,4 @@ void AdminPanel::paintEvent(QPaintEvent *)
     painter.drawPath(path);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

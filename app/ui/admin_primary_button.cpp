@@ -1,14 +1,14 @@
-#include "admin_primary_button.h"
+#include "app/ui/admin_primary_button.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -138,4 +138,4 @@ void AdminPrimaryButton::paintEvent(QPaintEvent *)
                      Qt::AlignLeft | Qt::AlignVCenter, label);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

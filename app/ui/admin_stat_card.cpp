@@ -1,7 +1,7 @@
-#include "admin_stat_card.h"
+#include "app/ui/admin_stat_card.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -11,7 +11,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -105,4 +105,4 @@ bool AdminStatCard::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,13 +1,13 @@
-#include "admin_tab_bar.h"
+#include "app/ui/admin_tab_bar.h"
 
-#include "dark_theme.h"
+#include "app/ui/dark_theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -141,4 +141,4 @@ void AdminTabBar::mouseReleaseEvent(QMouseEvent *event)
         onChanged(index);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -7,7 +7,7 @@
 
 class QVariantAnimation;
 
-namespace veltora {
+namespace veltora::ui {
 
 /// A segmented row of equal-width tabs. A tap reports the tab's position through
 /// `onChanged`, also for the selected tab; the bar changes its selection only when the
@@ -57,4 +57,4 @@ private:
     QVariantAnimation *m_animation = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,8 +1,8 @@
-#include "admin_text_field.h"
+#include "app/ui/admin_text_field.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "turkish_text.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/turkish_text.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -13,7 +13,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -167,4 +167,4 @@ bool AdminTextField::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,10 +1,10 @@
-#include "card_frame.h"
+#include "app/ui/card_frame.h"
 
-#include "dark_theme.h"
+#include "app/ui/dark_theme.h"
 
 #include <QPainter>
 
-namespace veltora::questions {
+namespace veltora::ui {
 
 CardFrame::CardFrame(QWidget *parent)
     : QWidget(parent)
@@ -51,4 +51,4 @@ void CardFrame::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(frame.adjusted(inset, inset, -inset, -inset), 16, 16);
 }
 
-} // namespace veltora::questions
+} // namespace veltora::ui

@@ -1,7 +1,7 @@
-#include "card_list_view.h"
+#include "app/ui/card_list_view.h"
 
-#include "dark_theme.h"
-#include "live_list_model.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/live_list_model.h"
 
 #include <QEvent>
 #include <QItemSelectionModel>
@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace veltora {
+namespace veltora::ui {
 
 using firestore::DocumentSnapshot;
 
@@ -695,4 +695,4 @@ bool CardListView::gridLayoutPass(int columns)
     return false;
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,6 +1,6 @@
-#include "confirm_sheet.h"
+#include "app/ui/confirm_sheet.h"
 
-#include "dark_theme.h"
+#include "app/ui/dark_theme.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -105,6 +105,6 @@ QCoro::Task<bool> ConfirmSheet::ask(QWidget *anchor, QString title, QString text
     co_return relay.yes;
 }
 
-} // namespace veltora
+} // namespace veltora::ui
 
 #include "confirm_sheet.moc"

@@ -1,6 +1,6 @@
-#include "dark_theme.h"
+#include "app/ui/dark_theme.h"
 
-#include "capital_mark_room.h"
+#include "app/ui/capital_mark_room.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace veltora {
+namespace veltora::ui {
 
 QColor DarkTheme::withOpacity(const QColor &color, double opacity)
 {
@@ -96,4 +96,4 @@ void DarkTheme::refreshWidgets()
     }
 }
 
-} // namespace veltora
+} // namespace veltora::ui

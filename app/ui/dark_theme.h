@@ -5,7 +5,7 @@
 
 class QApplication;
 
-namespace veltora {
+namespace veltora::ui {
 
 /// The panel's dark theme: the colours the page building blocks share, the heading
 /// font and the application-wide palette. Opacities follow the 0..255 rounding of
@@ -47,4 +47,4 @@ public:
     static void refreshWidgets();
 };
 
-} // namespace veltora
+} // namespace veltora::ui

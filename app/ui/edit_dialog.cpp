@@ -1,9 +1,9 @@
-#include "edit_dialog.h"
+#include "app/ui/edit_dialog.h"
 
-#include "dark_theme.h"
-#include "error_text.h"
-#include "question_form_style.h"
-#include "transient_message_bar.h"
+#include "app/services/error_text.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,9 +14,7 @@
 
 #include <optional>
 
-namespace veltora {
-
-using questions::QuestionFormStyle;
+namespace veltora::ui {
 
 EditDialog::InputError::InputError(const QString &text)
     : std::runtime_error(text.toStdString())
@@ -166,4 +164,4 @@ void EditDialog::setBusy(bool busy)
     emit busyChanged(busy);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,6 +1,6 @@
-#include "filter_chip.h"
+#include "app/ui/filter_chip.h"
 
-namespace veltora {
+namespace veltora::ui {
 
 FilterChip::FilterChip(const QString &key, const QString &label, QWidget *parent)
     : QPushButton(label, parent)
@@ -23,4 +23,4 @@ void FilterChip::setCount(int count)
     setText(m_label + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')'));
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,14 +1,14 @@
-#include "filter_chip_row.h"
+#include "app/ui/filter_chip_row.h"
 
-#include "filter_chip.h"
-#include "flow_layout.h"
+#include "app/ui/filter_chip.h"
+#include "app/ui/flow_layout.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -148,4 +148,4 @@ void FilterChipRow::markCurrent()
         chip->setChecked(chip->key() == m_current);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,7 +1,7 @@
-#include "labeled_field.h"
+#include "app/ui/labeled_field.h"
 
-#include "dark_theme.h"
-#include "question_form_style.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/question_form_style.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-namespace veltora::questions {
+namespace veltora::ui {
 
 LabeledField::LabeledField(const QString &label, QWidget *editor, QWidget *parent)
     : QWidget(parent)
@@ -76,4 +76,4 @@ QString LabeledField::error() const
     return m_error->isVisibleTo(this) ? m_error->text() : QString();
 }
 
-} // namespace veltora::questions
+} // namespace veltora::ui

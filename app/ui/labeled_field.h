@@ -4,7 +4,7 @@
 
 class QLabel;
 
-namespace veltora::questions {
+namespace veltora::ui {
 
 /// An input of the question bank's forms: the label above a filled dark field and,
 /// after a failed check, the check's message under it. The field is a QLineEdit, a
@@ -35,4 +35,4 @@ private:
     QLabel *m_error = nullptr;
 };
 
-} // namespace veltora::questions
+} // namespace veltora::ui

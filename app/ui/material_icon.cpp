@@ -1,4 +1,4 @@
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
 
 #include <QDebug>
 #include <QFontDatabase>
@@ -13,7 +13,7 @@ static void initMaterialIconResource()
     Q_INIT_RESOURCE(veltora_material_icons);
 }
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -112,4 +112,4 @@ QIcon MaterialIcon::icon(const QString &name, const QColor &color, int size)
     return result;
 }
 
-} // namespace veltora
+} // namespace veltora::ui

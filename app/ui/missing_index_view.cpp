@@ -1,9 +1,9 @@
-#include "missing_index_view.h"
+#include "app/ui/missing_index_view.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "transient_message_bar.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -94,4 +94,4 @@ void MissingIndexView::copy()
                               TransientMessageBar::Kind::Success, 4000);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,9 +1,9 @@
-#include "modal_dialog.h"
+#include "app/ui/modal_dialog.h"
 
-#include "dark_theme.h"
-#include "elided_label.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/elided_label.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace veltora::questions {
+namespace veltora::ui {
 
 ModalDialog::ModalDialog(QWidget *anchor, const Params &params)
     : ModalSheet(anchor, DarkTheme::surface())
@@ -129,4 +129,4 @@ ModalDialog *ModalDialog::current(QWidget *widget)
     return ModalSheet::topmost<ModalDialog>(widget);
 }
 
-} // namespace veltora::questions
+} // namespace veltora::ui

@@ -1,7 +1,7 @@
-#include "modal_sheet.h"
+#include "app/ui/modal_sheet.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 ModalSheet::ModalSheet(QWidget *anchor, const QColor &surface, QWidget *parent)
     : QWidget(parent ? parent : (anchor ? anchor->window() : nullptr))
@@ -164,4 +164,4 @@ void ModalSheet::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,9 +1,9 @@
-#include "network_image.h"
+#include "app/ui/network_image.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "network_access.h"
-#include "settings.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
+#include "platform/http/network_access.h"
+#include "platform/settings/settings.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -14,11 +14,12 @@
 
 #include <memory>
 
-namespace veltora {
+namespace veltora::ui {
 
 QNetworkAccessManager *NetworkImage::network()
 {
-    http::NetworkAccess::useDiskCache(Settings::dataPath(QStringLiteral("images")), kCacheBytes);
+    http::NetworkAccess::useDiskCache(settings::Settings::dataPath(QStringLiteral("images")),
+                                      kCacheBytes);
     return http::NetworkAccess::manager();
 }
 
@@ -165,4 +166,4 @@ void NetworkImage::paintEvent(QPaintEvent *)
     painter.drawText(rect(), Qt::AlignCenter, MaterialIcon::glyph(m_params.placeholderIcon));
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,13 +1,13 @@
-#include "page_scaffold.h"
+#include "app/ui/page_scaffold.h"
 
-#include "admin_header.h"
-#include "admin_tab_bar.h"
-#include "dark_theme.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_tab_bar.h"
+#include "app/ui/dark_theme.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 PageScaffold::PageScaffold(const Params &params, QWidget *parent)
     : QWidget(parent)
@@ -81,4 +81,4 @@ void PageScaffold::setCurrentPage(int index)
     m_pages->setCurrentIndex(index);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

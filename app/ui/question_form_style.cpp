@@ -1,14 +1,14 @@
-#include "question_form_style.h"
+#include "app/ui/question_form_style.h"
 
-#include "dark_theme.h"
-#include "turkish_text.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-namespace veltora::questions {
+namespace veltora::ui {
 
 QString QuestionFormStyle::rgba(const QColor &color)
 {
@@ -73,4 +73,4 @@ QLabel *QuestionFormStyle::chip(const QString &text, const QColor &color, QWidge
     return chip;
 }
 
-} // namespace veltora::questions
+} // namespace veltora::ui

@@ -6,7 +6,7 @@
 class QLabel;
 class QWidget;
 
-namespace veltora::questions {
+namespace veltora::ui {
 
 /// The question bank's common looks: section headings, the filled dark input fields
 /// and small texts.
@@ -29,4 +29,4 @@ public:
     static QLabel *chip(const QString &text, const QColor &color, QWidget *parent = nullptr);
 };
 
-} // namespace veltora::questions
+} // namespace veltora::ui

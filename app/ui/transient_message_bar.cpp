@@ -1,8 +1,8 @@
-#include "transient_message_bar.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "dark_theme.h"
-#include "error_text.h"
-#include "material_icon.h"
+#include "app/services/error_text.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/material_icon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -11,7 +11,7 @@
 #include <QPainterPath>
 #include <QTimer>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -158,4 +158,4 @@ void TransientMessageBar::paintEvent(QPaintEvent *)
     painter.fillPath(path, m_style.background);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

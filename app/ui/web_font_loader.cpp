@@ -1,9 +1,9 @@
-#include "web_font_loader.h"
+#include "app/ui/web_font_loader.h"
 
-#include "network_access.h"
+#include "platform/http/network_access.h"
 
-#include "dark_theme.h"
-#include "settings.h"
+#include "app/ui/dark_theme.h"
+#include "platform/settings/settings.h"
 
 #include <QDebug>
 #include <QDir>
@@ -21,7 +21,7 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
-namespace veltora {
+namespace veltora::ui {
 
 QString WebFontLoader::defaultFamily()
 {
@@ -45,8 +45,8 @@ WebFontLoader::WebFontLoader(const QString &family, const QStringList &files, QO
     : QObject(parent)
     , m_family(family)
     , m_files(files)
-    , m_baseUrl(Settings::value(QStringLiteral("fonts/baseUrl")))
-    , m_cacheDir(Settings::dataPath(QStringLiteral("fonts")))
+    , m_baseUrl(settings::Settings::value(QStringLiteral("fonts/baseUrl")))
+    , m_cacheDir(settings::Settings::dataPath(QStringLiteral("fonts")))
     , m_network(http::NetworkAccess::manager())
 {}
 
@@ -170,4 +170,4 @@ QCoro::Task<bool> WebFontLoader::fetch(const QString &file)
     co_return true;
 }
 
-} // namespace veltora
+} // namespace veltora::ui

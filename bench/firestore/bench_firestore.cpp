@@ -3,10 +3,10 @@
 // the longest time the UI thread was held up while the store worked.
 //
 //   bench_firestore [--docs N] [--store FILE]
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "member_profile.h"
-#include "ui_block_meter.h"
+#include "bench/firestore/member_profile.h"
+#include "bench/firestore/ui_block_meter.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

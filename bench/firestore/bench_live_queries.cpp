@@ -4,8 +4,8 @@
 // from the write to the snapshot that shows it, as rows of a Markdown table.
 //
 //   bench_live_queries [--sizes 100,1000,10000,100000] [--seconds S]
-#include "embedded_backend.h"
-#include "firestore.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -6,12 +6,12 @@
 // Prints one line per size ("| tests | first paint | memory | approval | block |"),
 // ready for the README table, and whether the budgets hold.
 
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "practice_test.h"
-#include "test_approval_card.h"
-#include "test_list_view.h"
-#include "ui_block_meter.h"
+#include "app/questions/practice_test.h"
+#include "app/questions/test_approval_card.h"
+#include "app/questions/test_list_view.h"
+#include "bench/firestore/ui_block_meter.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
 
 #include <QApplication>
 #include <QCoroTask>

@@ -1,6 +1,6 @@
-#include "jwt_bearer_assertion.h"
+#include "platform/oauth/jwt_bearer_assertion.h"
 
-#include "oauth_exception.h"
+#include "platform/oauth/oauth_exception.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>

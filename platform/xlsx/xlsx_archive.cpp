@@ -1,6 +1,6 @@
-#include "xlsx_archive.h"
+#include "platform/xlsx/xlsx_archive.h"
 
-#include "xlsx_error.h"
+#include "platform/xlsx/xlsx_error.h"
 
 #include <QHash>
 

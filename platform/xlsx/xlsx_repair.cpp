@@ -1,8 +1,8 @@
-#include "xlsx_repair.h"
+#include "platform/xlsx/xlsx_repair.h"
 
-#include "xlsx_archive.h"
-#include "xlsx_error.h"
-#include "xlsx_xml.h"
+#include "platform/xlsx/xlsx_archive.h"
+#include "platform/xlsx/xlsx_error.h"
+#include "platform/xlsx/xlsx_xml.h"
 
 #include <QStringDecoder>
 

@@ -1,4 +1,4 @@
-#include "xlsx_writer.h"
+#include "platform/xlsx/xlsx_writer.h"
 
 #include <QFile>
 #include <QTemporaryDir>

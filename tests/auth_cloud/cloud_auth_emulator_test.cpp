@@ -1,8 +1,8 @@
 // The cloud authentication backend against the authentication emulator of tests/peers.
-#include "blocking_wait.h"
-#include "cloud_account_admin.h"
-#include "cloud_auth_backend.h"
-#include "test_peers.h"
+#include "platform/auth/cloud/cloud_account_admin.h"
+#include "platform/auth/cloud/cloud_auth_backend.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/peers/test_peers.h"
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>

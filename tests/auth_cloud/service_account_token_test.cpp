@@ -1,12 +1,12 @@
 // The privileged operations with tokens of the service account that the settings name:
 // a JWT bearer grant to the key's token endpoint, then the Identity Toolkit calls.
-#include "blocking_wait.h"
-#include "cloud_account_admin.h"
-#include "http_stub.h"
-#include "recording_http_server.h"
-#include "service_account_token_cache.h"
-#include "test_key_pair.h"
-#include "test_settings.h"
+#include "platform/auth/cloud/cloud_account_admin.h"
+#include "platform/oauth/service_account_token_cache.h"
+#include "tests/auth_cloud/recording_http_server.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/stubs/http_stub.h"
+#include "tests/stubs/test_key_pair.h"
+#include "tests/stubs/test_settings.h"
 
 #include <QFile>
 #include <QUrlQuery>

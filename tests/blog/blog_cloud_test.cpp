@@ -2,13 +2,13 @@
 // of tests/peers; the documents stay in the embedded store.
 #ifdef VELTORA_BLOG_CLOUD_TESTS
 
-#include "admin_auth_service.h"
-#include "blocking_wait.h"
-#include "blog_author_accounts.h"
-#include "blog_fixture.h"
-#include "cloud_account_admin.h"
-#include "cloud_auth_backend.h"
-#include "test_peers.h"
+#include "app/content/blog_author_accounts.h"
+#include "app/services/admin_auth_service.h"
+#include "platform/auth/cloud/cloud_account_admin.h"
+#include "platform/auth/cloud/cloud_auth_backend.h"
+#include "tests/blog/blog_fixture.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/peers/test_peers.h"
 
 #include <QUuid>
 

@@ -1,8 +1,8 @@
-#include "http_client.h"
-#include "http_exception.h"
-#include "http_stub.h"
-#include "network_access.h"
-#include "qt_printers.h"
+#include "platform/http/http_client.h"
+#include "platform/http/http_exception.h"
+#include "platform/http/network_access.h"
+#include "tests/stubs/http_stub.h"
+#include "tests/stubs/qt_printers.h"
 
 #include <QAbstractNetworkCache>
 #include <QElapsedTimer>

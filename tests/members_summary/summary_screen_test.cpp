@@ -1,16 +1,16 @@
-#include "summary_rules.h"
-#include "summary_view.h"
+#include "app/members/summary_rules.h"
+#include "app/members/summary_view.h"
 
-#include "admin_stat_card.h"
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "generative_model.h"
-#include "http_stub.h"
-#include "live_list_model.h"
-#include "modal_dialog.h"
-#include "test_settings.h"
-#include "transient_message_bar.h"
-#include "wait_for.h"
+#include "app/services/generative_model.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/modal_dialog.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "tests/stubs/http_stub.h"
+#include "tests/stubs/test_settings.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -82,10 +82,10 @@ protected:
     Map stored(const QString &path) const { return QCoro::waitFor(db->doc(path).get()).data(); }
 
     /// Opens the screen and waits for its first counts and their analysis.
-    SummaryView *open(const StaffContext &staff = {QStringLiteral("staff-1"),
-                                                   QStringLiteral("ayse@veltora.test"),
-                                                   QStringLiteral("Ayşe Yönetici"),
-                                                   QStringLiteral("yonetici")})
+    SummaryView *open(const dashboard::StaffContext &staff = {QStringLiteral("staff-1"),
+                                                              QStringLiteral("ayse@veltora.test"),
+                                                              QStringLiteral("Ayşe Yönetici"),
+                                                              QStringLiteral("yonetici")})
     {
         window = std::make_unique<QWidget>();
         window->resize(1280, 720);
@@ -156,7 +156,7 @@ TEST_F(SummaryScreenTest, CountsMatchTheStoreAndTilesOpenTheirModules)
 
     ASSERT_FALSE(view->isLoadingStats());
     QStringList values;
-    for (AdminStatCard *tile : view->tiles())
+    for (ui::AdminStatCard *tile : view->tiles())
         values.append(tile->value());
     EXPECT_EQ(values, QStringList({"3", "2", "7", "1"}));
     EXPECT_EQ(view->tileColumns(), 4);
@@ -196,7 +196,7 @@ TEST_F(SummaryScreenTest, CountsMatchTheStoreAndTilesOpenTheirModules)
                   .toString(),
               SummaryView::kSystemInstruction);
 
-    for (AdminStatCard *tile : view->tiles())
+    for (ui::AdminStatCard *tile : view->tiles())
         QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
     view->seeAllButton()->click();
     EXPECT_EQ(selected,
@@ -325,7 +325,7 @@ TEST_F(SummaryScreenTest, ResolvingMarksOnlyTheRequestAndRefreshesTheCounts)
               QStringLiteral("Çağla Öztürk hedef sınavını değiştirmek istiyor."));
 
     static_cast<QPushButton *>(view->requestRows().first())->click();
-    auto dialog = questions::ModalDialog::current(view);
+    auto dialog = ui::ModalDialog::current(view);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title(), QStringLiteral("Hedef Sınav Değişimi Talebi"));
     QStringList texts;
@@ -350,7 +350,7 @@ TEST_F(SummaryScreenTest, ResolvingMarksOnlyTheRequestAndRefreshesTheCounts)
     // The decision itself is not taken here: the member's exam stays.
     EXPECT_EQ(stored(QStringLiteral("users/member-1")).value("examType").toString(),
               QStringLiteral("kpss_lisans"));
-    EXPECT_EQ(TransientMessageBar::current(view)->text(),
+    EXPECT_EQ(ui::TransientMessageBar::current(view)->text(),
               QStringLiteral("✅ Talep çözüldü olarak işaretlendi."));
     ASSERT_TRUE(waitFor([&stats] { return !stats.isEmpty(); }));
     EXPECT_EQ(view->counts().pendingRequests, 0);
@@ -363,7 +363,7 @@ TEST_F(SummaryScreenTest, AFailedResolveShowsTheErrorAndKeepsTheRequest)
     QSignalSpy resolved(view, &SummaryView::resolveEnded);
     view->resolveRequest(QStringLiteral("gone"));
     ASSERT_TRUE(waitFor([&resolved] { return !resolved.isEmpty(); }));
-    TransientMessageBar *bar = TransientMessageBar::current(view);
+    ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->text().startsWith(QStringLiteral("Hata: "))) << bar->text().toStdString();
     EXPECT_FALSE(QCoro::waitFor(db->doc(QStringLiteral("admin_requests/gone")).get()).exists());

@@ -1,5 +1,5 @@
-#include "audit_log_row.h"
-#include "screen_helpers.h"
+#include "app/staff/audit_log_row.h"
+#include "tests/staff/screen_helpers.h"
 
 #include <gtest/gtest.h>
 

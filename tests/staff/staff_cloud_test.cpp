@@ -2,13 +2,13 @@
 // emulator of tests/peers; the documents stay in the embedded store.
 #ifdef VELTORA_STAFF_CLOUD_TESTS
 
-#include "admin_auth_service.h"
-#include "blocking_wait.h"
-#include "cloud_account_admin.h"
-#include "cloud_auth_backend.h"
-#include "staff_fixture.h"
-#include "staff_invitation.h"
-#include "test_peers.h"
+#include "app/services/admin_auth_service.h"
+#include "app/staff/staff_invitation.h"
+#include "platform/auth/cloud/cloud_account_admin.h"
+#include "platform/auth/cloud/cloud_auth_backend.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/peers/test_peers.h"
+#include "tests/staff/staff_fixture.h"
 
 #include <QUuid>
 

@@ -1,17 +1,17 @@
-#include "feature_card.h"
-#include "feature_edit_dialog.h"
-#include "feature_management_view.h"
+#include "app/staff/feature_card.h"
+#include "app/staff/feature_edit_dialog.h"
+#include "app/staff/feature_management_view.h"
 
-#include "admin_stat_card.h"
-#include "admin_text_field.h"
-#include "embedded_backend.h"
-#include "filter_chip_row.h"
-#include "firestore.h"
-#include "modal_sheet.h"
-#include "qt_printers.h"
-#include "search_field.h"
-#include "transient_message_bar.h"
-#include "wait_for.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/filter_chip_row.h"
+#include "app/ui/modal_sheet.h"
+#include "app/ui/search_field.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "tests/stubs/qt_printers.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -56,10 +56,10 @@ protected:
         firestore::Firestore::setInstance(nullptr);
     }
 
-    void open(const StaffContext &staff = {.uid = QStringLiteral("uid-1"),
-                                           .email = QStringLiteral("mudur@veltora.test"),
-                                           .displayName = QStringLiteral("Müdür"),
-                                           .role = QStringLiteral("yonetici")})
+    void open(const dashboard::StaffContext &staff = {.uid = QStringLiteral("uid-1"),
+                                                      .email = QStringLiteral("mudur@veltora.test"),
+                                                      .displayName = QStringLiteral("Müdür"),
+                                                      .role = QStringLiteral("yonetici")})
     {
         window = std::make_unique<QWidget>();
         window->resize(1280, 720);
@@ -168,7 +168,7 @@ TEST_F(FeatureSwitchScreensTest, SavingMergesOneEntryAndKeepsEverythingElse)
     open();
     FeatureCard *chat = view->card(QStringLiteral("chat"));
     chat->editButton()->click();
-    auto dialog = ModalSheet::topmost<FeatureEditDialog>(view);
+    auto dialog = ui::ModalSheet::topmost<FeatureEditDialog>(view);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->statusButton(FeatureItem::kMaintenance)->isChecked());
     dialog->templateChips().at(0)->click();
@@ -179,8 +179,8 @@ TEST_F(FeatureSwitchScreensTest, SavingMergesOneEntryAndKeepsEverythingElse)
     dialog->timeField()->setText(QStringLiteral("  Bu akşam 22:00 "));
     dialog->supportSwitch()->setChecked(false);
     dialog->submitButton()->click();
-    ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<FeatureEditDialog>(view); }));
-    TransientMessageBar *bar = TransientMessageBar::current(view);
+    ASSERT_TRUE(waitFor([this] { return !ui::ModalSheet::topmost<FeatureEditDialog>(view); }));
+    ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->text(), QStringLiteral("Genel Sohbet Odası durumu güncellendi! ✅"));
 
@@ -215,7 +215,7 @@ TEST_F(FeatureSwitchScreensTest, AFirstSaveWritesTheCatalogueValuesAndTheAccount
     dialog->noteField()->setText(QStringLiteral("   "));
     dialog->statusButton(FeatureItem::kComingSoon)->click();
     dialog->submitButton()->click();
-    ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<FeatureEditDialog>(view); }));
+    ASSERT_TRUE(waitFor([this] { return !ui::ModalSheet::topmost<FeatureEditDialog>(view); }));
     const Map entry = stored().value("pomodoro").toMap();
     EXPECT_EQ(entry.value("title").toString(), QStringLiteral("Pomodoro Sayacı"));
     EXPECT_EQ(entry.value("category").toString(), QStringLiteral("Mola & Oyun"));
@@ -248,7 +248,7 @@ TEST_F(FeatureSwitchScreensTest, AnUnreadableDocumentSaysSoAboveTheDefaults)
     EXPECT_TRUE(view->errorLine()->text().startsWith(FeatureManagementView::kReadFailedText));
     // The line is drawn in red: its text pixels come near the failure colour.
     const QImage drawn = view->errorLine()->grab().toImage();
-    const QColor red = TransientMessageBar::color(TransientMessageBar::Kind::Error);
+    const QColor red = ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error);
     int reddish = 0;
     for (int y = 0; y < drawn.height(); ++y) {
         for (int x = 0; x < drawn.width(); ++x) {

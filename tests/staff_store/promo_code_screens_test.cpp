@@ -1,17 +1,17 @@
-#include "create_promo_dialog.h"
-#include "promo_code_card.h"
-#include "promo_code_management_view.h"
+#include "app/staff/create_promo_dialog.h"
+#include "app/staff/promo_code_card.h"
+#include "app/staff/promo_code_management_view.h"
 
-#include "admin_dropdown.h"
-#include "admin_text_field.h"
-#include "card_list_view.h"
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "live_list_model.h"
-#include "modal_sheet.h"
-#include "qt_printers.h"
-#include "transient_message_bar.h"
-#include "wait_for.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/modal_sheet.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "tests/stubs/qt_printers.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -79,7 +79,7 @@ protected:
     CreatePromoDialog *create(const QString &code, const QString &type, const QString &value)
     {
         view->createButton()->click();
-        QPointer<CreatePromoDialog> dialog = ModalSheet::topmost<CreatePromoDialog>(view);
+        QPointer<CreatePromoDialog> dialog = ui::ModalSheet::topmost<CreatePromoDialog>(view);
         EXPECT_NE(dialog, nullptr);
         if (!dialog)
             return nullptr;
@@ -97,7 +97,7 @@ protected:
 
     QString barText() const
     {
-        TransientMessageBar *bar = TransientMessageBar::current(view);
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
         return bar ? bar->text() : QString();
     }
 
@@ -195,7 +195,7 @@ TEST_F(PromoCodeScreensTest, TypedCodesAndValuesAreStoredOrRefused)
             EXPECT_EQ(open->errorText(), QString());
             EXPECT_EQ(storedIds(), before);
             open->cancelButton()->click();
-            ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<ModalSheet>(view); }));
+            ASSERT_TRUE(waitFor([this] { return !ui::ModalSheet::topmost<ui::ModalSheet>(view); }));
             continue;
         }
         EXPECT_EQ(open, nullptr);
@@ -204,7 +204,7 @@ TEST_F(PromoCodeScreensTest, TypedCodesAndValuesAreStoredOrRefused)
         EXPECT_EQ(doc.data().value("type").toString(), c.type);
         EXPECT_EQ(firestore::Value::compare(doc.data().value("value"), c.stored), 0);
         EXPECT_EQ(doc.data().value("value").type(), c.stored.type());
-        ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<ModalSheet>(view); }));
+        ASSERT_TRUE(waitFor([this] { return !ui::ModalSheet::topmost<ui::ModalSheet>(view); }));
     }
 }
 

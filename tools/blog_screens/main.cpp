@@ -4,21 +4,21 @@
 //                         blog_author_menu.png, blog_add_author.png, blog_articles.png,
 //                         blog_comments.png and blog_article_editor.png into FOLDER
 
-#include "admin_edit_article_screen.h"
-#include "blog_articles_tab.h"
-#include "blog_author_card.h"
-#include "blog_authors_tab.h"
-#include "blog_comments_tab.h"
-#include "blog_management_view.h"
-#include "card_list_view.h"
-#include "dark_theme.h"
-#include "firestore.h"
-#include "live_list_model.h"
-#include "modal_sheet.h"
-#include "settings.h"
-#include "tinted_menu.h"
+#include "app/content/admin_edit_article_screen.h"
+#include "app/content/blog_articles_tab.h"
+#include "app/content/blog_author_card.h"
+#include "app/content/blog_authors_tab.h"
+#include "app/content/blog_comments_tab.h"
+#include "app/content/blog_management_view.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/modal_sheet.h"
+#include "app/ui/tinted_menu.h"
+#include "platform/firestore/firestore.h"
+#include "platform/settings/settings.h"
 
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -122,8 +122,9 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    Settings::setValue(QStringLiteral("web/blogUrl"), QStringLiteral("https://blog.veltora.com"));
-    DarkTheme::apply(app);
+    settings::Settings::setValue(QStringLiteral("web/blogUrl"),
+                                 QStringLiteral("https://blog.veltora.com"));
+    ui::DarkTheme::apply(app);
 
     seed(db);
 
@@ -158,7 +159,7 @@ int main(int argc, char **argv)
 
     view->authorsTab()->showAddAuthorDialog();
     ok = save(QStringLiteral("blog_add_author.png")) && ok;
-    for (ModalSheet *sheet : ModalSheet::openSheets(view))
+    for (ui::ModalSheet *sheet : ui::ModalSheet::openSheets(view))
         sheet->dismiss();
 
     view->selectTab(content::BlogManagementView::Articles);

@@ -4,13 +4,13 @@
 //                                   decks_exam_groups.png, decks_lessons.png,
 //                                   decks_grid.png and decks_card_editor.png into FOLDER
 
-#include "announcement_view.h"
-#include "dark_theme.h"
-#include "firestore.h"
-#include "hap_bilgi_yonetim_screen.h"
-#include "live_list_model.h"
+#include "app/content/announcement_view.h"
+#include "app/content/hap_bilgi_yonetim_screen.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/live_list_model.h"
+#include "platform/firestore/firestore.h"
 
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,7 +102,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder.path());
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::DarkTheme::apply(app);
     seed(db);
 
     bool ok = true;

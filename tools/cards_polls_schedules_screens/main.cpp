@@ -3,16 +3,16 @@
 //   cards_polls_schedules_screens FOLDER   writes daily_*.png, polls_*.png and
 //                                          schedules_*.png into FOLDER
 
-#include "admin_text_field.h"
-#include "daily_content_management_view.h"
-#include "dark_theme.h"
-#include "firestore.h"
-#include "live_list_model.h"
-#include "poll_create_dialog.h"
-#include "poll_management_view.h"
-#include "schedule_management_view.h"
+#include "app/content/daily_content_management_view.h"
+#include "app/content/poll_create_dialog.h"
+#include "app/content/poll_management_view.h"
+#include "app/content/schedule_management_view.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/live_list_model.h"
+#include "platform/firestore/firestore.h"
 
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -100,7 +100,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder.path());
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::DarkTheme::apply(app);
 
     seed(db);
 

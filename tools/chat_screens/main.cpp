@@ -2,12 +2,12 @@
 // messages and writes pictures of it.
 //   chat_screens FOLDER   writes chat_moderation.png and chat_moderation_1024x640.png
 
-#include "chat_management_view.h"
-#include "dark_theme.h"
-#include "firestore.h"
-#include "live_list_model.h"
+#include "app/members/chat_management_view.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/live_list_model.h"
+#include "platform/firestore/firestore.h"
 
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -34,7 +34,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::DarkTheme::apply(app);
 
     const struct
     {

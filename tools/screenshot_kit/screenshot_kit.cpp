@@ -1,7 +1,7 @@
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
 
-#include "embedded_backend.h"
-#include "firestore.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
 
 #include <QCoreApplication>
 #include <QDir>

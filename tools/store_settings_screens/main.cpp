@@ -4,13 +4,13 @@
 //                          promo_codes_create.png, features.png, features_1024x640.png and
 //                          features_edit.png into FOLDER
 
-#include "dark_theme.h"
-#include "feature_management_view.h"
-#include "firestore.h"
-#include "live_list_model.h"
-#include "promo_code_management_view.h"
+#include "app/staff/feature_management_view.h"
+#include "app/staff/promo_code_management_view.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/live_list_model.h"
+#include "platform/firestore/firestore.h"
 
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,7 +69,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::DarkTheme::apply(app);
 
     seedCodes(db);
 

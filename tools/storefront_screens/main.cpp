@@ -5,15 +5,15 @@
 //                      storefront_1024x640.png, storefront_editing.png and
 //                      storefront_delete.png into FOLDER
 
-#include "admin_text_field.h"
-#include "confirm_sheet.h"
-#include "dark_theme.h"
-#include "firestore.h"
-#include "live_list_model.h"
-#include "market_management_view.h"
-#include "store_item_visual.h"
+#include "app/staff/market_management_view.h"
+#include "app/staff/store_item_visual.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/live_list_model.h"
+#include "platform/firestore/firestore.h"
 
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -94,7 +94,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::DarkTheme::apply(app);
 
     seedItems(db);
 
@@ -140,7 +140,7 @@ int main(int argc, char **argv)
         ScreenshotKit::settle(600);
         ok = ScreenshotKit::grab(&window, out.filePath(QStringLiteral("storefront_delete.png")))
              && ok;
-        if (auto question = ModalSheet::topmost<ConfirmSheet>(view))
+        if (auto question = ui::ModalSheet::topmost<ui::ConfirmSheet>(view))
             question->answer(false);
         ScreenshotKit::settle(100);
     }

@@ -3,16 +3,16 @@
 //   video_screens FOLDER   writes videos_library.png, videos_library_1024x640.png and
 //                          videos_editor.png into FOLDER
 
-#include "dark_theme.h"
-#include "firestore.h"
-#include "live_list_model.h"
-#include "modal_sheet.h"
-#include "settings.h"
-#include "video_card.h"
-#include "video_grid_view.h"
-#include "video_management_view.h"
+#include "app/content/video_card.h"
+#include "app/content/video_grid_view.h"
+#include "app/content/video_management_view.h"
+#include "app/ui/dark_theme.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/modal_sheet.h"
+#include "platform/firestore/firestore.h"
+#include "platform/settings/settings.h"
 
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,9 +65,9 @@ int main(int argc, char **argv)
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
     const QString covers = home.filePath(QStringLiteral("covers"));
-    Settings::setValue(QStringLiteral("videos/thumbnailBaseUrl"),
-                       QUrl::fromLocalFile(covers).toString());
-    DarkTheme::apply(app);
+    settings::Settings::setValue(QStringLiteral("videos/thumbnailBaseUrl"),
+                                 QUrl::fromLocalFile(covers).toString());
+    ui::DarkTheme::apply(app);
 
     const struct
     {
