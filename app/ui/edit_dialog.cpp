@@ -16,8 +16,6 @@
 
 namespace veltora::ui {
 
-using QuestionFormStyle;
-
 EditDialog::InputError::InputError(const QString &text)
     : std::runtime_error(text.toStdString())
     , m_text(text)

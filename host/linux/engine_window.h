@@ -2,7 +2,7 @@
 
 #include "host/linux/top_level_window.h"
 
-#include "engine_project.h"
+#include "platform/engine/engine_project.h"
 #include "platform/engine/view_controller.h"
 
 #include <memory>

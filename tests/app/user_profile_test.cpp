@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace veltora;
-using namespace veltora::app;
+using namespace veltora::session;
 using firestore::Map;
 using firestore::Value;
 

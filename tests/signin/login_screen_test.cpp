@@ -285,7 +285,7 @@ TEST_F(LoginScreenTest, RecoveryCodeOrLegacyPinPassesOnceOnly)
             << message().toStdString();
         ASSERT_TRUE(settles());
         EXPECT_TRUE(screen()->is2FaStep());
-        EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
+        EXPECT_FALSE(session::SessionState::isSession2faVerified().value());
         EXPECT_FALSE(profile(uid).contains(QStringLiteral("lastFailedLogin")));
         Map reuse;
         ASSERT_TRUE(QTest::qWaitFor(
@@ -337,7 +337,7 @@ TEST_F(LoginScreenTest, FifthWrongEntryWithdrawsTheMailedCode)
     EXPECT_EQ(message(), kTooMany);
     EXPECT_FALSE(screen()->isLoading());
     EXPECT_EQ(auditRecords(QStringLiteral("login_failed")).size(), LoginScreen::kMaxCodeAttempts);
-    EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
+    EXPECT_FALSE(session::SessionState::isSession2faVerified().value());
 
     // The message asks for a new code: it can be asked for at once, and a new mail opens
     // the step again.
@@ -451,20 +451,20 @@ TEST_F(LoginScreenTest, PasswordRoadFailuresAndTheRememberedAddress)
                                             "girdiğiniz bilgileri kontrol ediniz.")))
         << message().toStdString();
     ASSERT_TRUE(settles());
-    EXPECT_EQ(Preferences::getString(LoginScreen::kSavedEmailKey),
+    EXPECT_EQ(preferences::Preferences::getString(LoginScreen::kSavedEmailKey),
               QStringLiteral("hatirla@veltora.test"));
 
     // Turning remembering off is stored by the next attempt, failed or not.
     QTest::mouseClick(remember, Qt::LeftButton);
     EXPECT_FALSE(screen()->rememberMe());
-    EXPECT_EQ(Preferences::getBool(LoginScreen::kRememberKey), true);
+    EXPECT_EQ(preferences::Preferences::getBool(LoginScreen::kRememberKey), true);
     submitPassword(QStringLiteral("hatirla@veltora.test"), QStringLiteral("yanlis"));
     ASSERT_TRUE(settles());
-    EXPECT_FALSE(Preferences::getString(LoginScreen::kSavedEmailKey).has_value());
-    EXPECT_EQ(Preferences::getBool(LoginScreen::kRememberKey), false);
+    EXPECT_FALSE(preferences::Preferences::getString(LoginScreen::kSavedEmailKey).has_value());
+    EXPECT_EQ(preferences::Preferences::getBool(LoginScreen::kRememberKey), false);
 
     // The next screen starts from the stored choice.
-    LoginScreen next(m_timers.factory());
+    signin::LoginScreen next(m_timers.factory());
     EXPECT_FALSE(next.rememberMe());
     EXPECT_TRUE(next.findChild<QLineEdit *>(QStringLiteral("emailField"))->text().isEmpty());
 }

@@ -57,7 +57,7 @@ T *shownDialog()
 
 using veltora::test::waitFor;
 
-class StaffEndToEnd : public shell::test::SignInFixture
+class StaffEndToEnd : public signin::test::SignInFixture
 {
 protected:
     void SetUp() override
