@@ -3,7 +3,7 @@
 #include "app/progress_view.h"
 #include "app/startup_error_view.h"
 
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 #include "app/ui/web_font_loader.h"
 
 #include "app/services/admin_auth_service.h"
@@ -48,7 +48,7 @@ QWidget *AppMain::run(QWidget *view, const RootViews &views)
     // for its own texts (pickers, standard tooltips); the panel's texts are Turkish.
     settings::Settings::ensureIdentity();
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        ui::DarkTheme::apply(*application);
+        ui::Theme::apply(*application);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     auto *fonts = new ui::WebFontLoader(view);
     fonts->start();

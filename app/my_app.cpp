@@ -9,7 +9,7 @@
 #include "app/session/user_profile.h"
 
 #include "app/dashboard/admin_dashboard.h"
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 
 #include "platform/auth/auth.h"
 #include "platform/firestore/firestore.h"
@@ -30,7 +30,7 @@ MyApp::MyApp(const RootViews &views, const session::PeriodicTimerFactory &timers
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::DarkTheme::background());
+    pal.setColor(QPalette::Window, ui::Theme::background());
     setPalette(pal);
 
     if (!m_views.loginScreen) {

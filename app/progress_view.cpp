@@ -1,5 +1,7 @@
 #include "app/progress_view.h"
 
+#include "app/ui/theme.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -41,7 +43,7 @@ void ProgressView::hideEvent(QHideEvent *event)
 void ProgressView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgb(kBackground));
+    painter.fillRect(rect(), ui::Theme::background());
     painter.setRenderHint(QPainter::Antialiasing);
 
     const qreal t = qreal(m_clock.elapsed());
@@ -50,7 +52,7 @@ void ProgressView::paintEvent(QPaintEvent *)
     const qreal pulse = (1.0 - std::cos(std::fmod(t, kPulseMs) / kPulseMs * 2.0 * M_PI)) / 2.0;
     const qreal span = 20.0 + 250.0 * pulse;
 
-    QPen pen(QColor::fromRgb(kIndicator), kStroke);
+    QPen pen(ui::Theme::indigo(), kStroke);
     pen.setCapStyle(Qt::SquareCap);
     painter.setPen(pen);
     const qreal inset = kStroke / 2.0;

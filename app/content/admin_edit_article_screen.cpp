@@ -8,10 +8,10 @@
 #include "app/ui/admin_panel.h"
 #include "app/ui/admin_primary_button.h"
 #include "app/ui/admin_text_field.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/progress_ring.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
@@ -56,13 +56,13 @@ AdminEditArticleScreen::AdminEditArticleScreen(const QString &articleId, const Q
 
     auto bar = new QHBoxLayout;
     bar->setSpacing(12);
-    m_back = BlogStyle::iconButton(QStringLiteral("arrow_back"), ui::DarkTheme::text(),
+    m_back = BlogStyle::iconButton(QStringLiteral("arrow_back"), ui::Theme::text(),
                                    QStringLiteral("Geri"), this);
     m_back->setIconSize(QSize(24, 24));
     m_pageTitle = ui::QuestionFormStyle::label(articleId.isEmpty()
                                                    ? QStringLiteral("Yeni Makale Oluştur")
                                                    : QStringLiteral("Makaleyi Düzenle"),
-                                               ui::DarkTheme::text(), 22, QFont::ExtraBold, this);
+                                               ui::Theme::text(), 22, QFont::ExtraBold, this);
     m_save = new ui::AdminPrimaryButton({.label = QStringLiteral("KAYDET"),
                                          .icon = QStringLiteral("save"),
                                          .onPressed = [this] { saveArticle(); },
@@ -74,7 +74,7 @@ AdminEditArticleScreen::AdminEditArticleScreen(const QString &articleId, const Q
     bar->addWidget(m_save);
     column->addLayout(bar);
 
-    m_error = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::red(), 13, QFont::Bold, this);
+    m_error = ui::QuestionFormStyle::label(QString(), ui::Theme::red(), 13, QFont::Bold, this);
     m_error->setObjectName(QStringLiteral("articleLoadError"));
     m_error->setWordWrap(true);
     m_error->hide();

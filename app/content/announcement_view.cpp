@@ -12,10 +12,10 @@
 #include "app/ui/admin_primary_button.h"
 #include "app/ui/admin_text_field.h"
 #include "app/ui/card_list_view.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "app/ui/turkish_text.h"
 
@@ -43,17 +43,15 @@ QWidget *infoTile(const QString &caption, const QString &text, const QColor &acc
     auto tile = new QWidget(parent);
     tile->setObjectName(QStringLiteral("broadcastInfoTile"));
     tile->setAttribute(Qt::WA_StyledBackground);
-    tile->setStyleSheet(
-        QStringLiteral("#broadcastInfoTile { background: %1; border: 1px solid %2;"
-                       " border-radius: 18px; }")
-            .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(accent, 0.08)),
-                 ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(accent, 0.4))));
+    tile->setStyleSheet(QStringLiteral("#broadcastInfoTile { background: %1; border: 1px solid %2;"
+                                       " border-radius: 18px; }")
+                            .arg(ui::Theme::css(ui::Theme::withOpacity(accent, 0.08)),
+                                 ui::Theme::css(ui::Theme::withOpacity(accent, 0.4))));
     auto column = new QVBoxLayout(tile);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(6);
     column->addWidget(ui::QuestionFormStyle::label(caption, accent, 12, QFont::ExtraBold, tile));
-    column->addWidget(
-        ui::QuestionFormStyle::label(text, ui::DarkTheme::text(), 18, QFont::Bold, tile));
+    column->addWidget(ui::QuestionFormStyle::label(text, ui::Theme::text(), 18, QFont::Bold, tile));
     return tile;
 }
 
@@ -131,11 +129,10 @@ QWidget *AnnouncementView::buildHeaderRow()
     m_headerGrid->setSpacing(16);
     m_notice = new BroadcastNoticeTile(holder);
     m_headerTiles = {infoTile(QStringLiteral("KULLANICI YÖNETİMİ"),
-                              QStringLiteral("1,240 Aktif Üye"), ui::DarkTheme::blue(), holder),
+                              QStringLiteral("1,240 Aktif Üye"), ui::Theme::blue(), holder),
                      m_notice,
                      infoTile(QStringLiteral("ADMİN YÖNETİMİ"),
-                              QStringLiteral("4 Yetkili Çevrimiçi"), ui::AdminPalette::purple(),
-                              holder)};
+                              QStringLiteral("4 Yetkili Çevrimiçi"), ui::Theme::purple(), holder)};
     return holder;
 }
 
@@ -146,13 +143,12 @@ QWidget *AnnouncementView::buildForm()
     card->setAttribute(Qt::WA_StyledBackground);
     card->setStyleSheet(
         QStringLiteral("#broadcastFormCard { background: %1; border-radius: 24px; }")
-            .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::surface())));
+            .arg(ui::Theme::css(ui::Theme::surface())));
     auto column = new QVBoxLayout(card);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
     column->addWidget(ui::QuestionFormStyle::label(QStringLiteral("YENİ YAYIN OLUŞTUR"),
-                                                   ui::DarkTheme::text(), 16, QFont::ExtraBold,
-                                                   card));
+                                                   ui::Theme::text(), 16, QFont::ExtraBold, card));
 
     auto templates = new QWidget(card);
     auto templateColumn = new QVBoxLayout(templates);
@@ -160,19 +156,22 @@ QWidget *AnnouncementView::buildForm()
     templateColumn->setSpacing(8);
     templateColumn->addWidget(
         ui::QuestionFormStyle::label(QStringLiteral("HIZLI BİLDİRİM ŞABLONLARI"),
-                                     ui::DarkTheme::textTertiary(), 11, QFont::ExtraBold,
-                                     templates));
+                                     ui::Theme::textTertiary(), 11, QFont::ExtraBold, templates));
     auto chips = new QGridLayout;
     chips->setSpacing(8);
     const QList<BroadcastTemplate> all = BroadcastTemplate::all();
     for (int i = 0; i < all.size(); ++i) {
         auto chip = new QPushButton(all[i].label, templates);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(QStringLiteral(
-            "QPushButton { color: white; background: rgba(255,255,255,12);"
-            " border: 1px solid rgba(255,255,255,30); border-radius: 12px; padding: 7px 10px;"
-            " font-weight: 700; text-align: left; }"
-            " QPushButton:hover { background: rgba(59,130,246,60); }"));
+        chip->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: %2;"
+                           " border: 1px solid %3; border-radius: 12px; padding: 7px 10px;"
+                           " font-weight: 700; text-align: left; }"
+                           " QPushButton:hover { background: %4; }")
+                .arg(ui::Theme::css(ui::Theme::text()),
+                     ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 12)),
+                     ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 30)),
+                     ui::Theme::css(ui::Theme::withAlpha(ui::Theme::blue(), 60))));
         chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         const BroadcastTemplate quick = all[i];
         connect(chip, &QPushButton::clicked, this, [this, quick] { applyQuickTemplate(quick); });
@@ -291,25 +290,25 @@ QWidget *AnnouncementView::buildLiveSection()
     m_liveSection->setAttribute(Qt::WA_StyledBackground);
     m_liveSection->setStyleSheet(
         QStringLiteral("#broadcastLiveSection { background: %1; border-radius: 24px; }")
-            .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::surface())));
+            .arg(ui::Theme::css(ui::Theme::surface())));
     m_liveSection->setMinimumHeight(600);
     auto column = new QVBoxLayout(m_liveSection);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
     column->addWidget(ui::QuestionFormStyle::label(QStringLiteral("YAYINDAKİ CANLI İÇERİKLER"),
-                                                   ui::DarkTheme::text(), 16, QFont::ExtraBold,
+                                                   ui::Theme::text(), 16, QFont::ExtraBold,
                                                    m_liveSection));
     m_urgentList = buildLiveList(m_urgentModel, BroadcastStore::kUrgentAlerts,
-                                 QStringLiteral("bolt"), ui::DarkTheme::red(), false);
+                                 QStringLiteral("bolt"), ui::Theme::red(), false);
     m_announcementList = buildLiveList(m_announcementModel, BroadcastStore::kAnnouncements,
-                                       QStringLiteral("campaign"), ui::DarkTheme::blue(), true);
+                                       QStringLiteral("campaign"), ui::Theme::blue(), true);
     const QList<QPair<QString, ui::CardListView *>> lists{{QStringLiteral("Flaş Uyarılar"),
                                                            m_urgentList},
                                                           {QStringLiteral("Ana Sayfa Duyuruları"),
                                                            m_announcementList}};
     for (const auto &[name, list] : lists) {
         column->addWidget(ui::QuestionFormStyle::label(ui::TurkishText::toUpper(name),
-                                                       ui::DarkTheme::textTertiary(), 11,
+                                                       ui::Theme::textTertiary(), 11,
                                                        QFont::ExtraBold, m_liveSection));
         column->addWidget(list, 1);
     }
@@ -341,8 +340,7 @@ void AnnouncementView::updateKindRow()
     m_colorMenu->setVisible(m_kind == BroadcastForm::kUrgent);
     m_expiryMenu->setVisible(m_kind == BroadcastForm::kHome);
     m_linkRow->setVisible(m_kind != BroadcastForm::kChat);
-    m_send->setColor(m_kind == BroadcastForm::kUrgent ? ui::DarkTheme::red()
-                                                      : ui::DarkTheme::blue());
+    m_send->setColor(m_kind == BroadcastForm::kUrgent ? ui::Theme::red() : ui::Theme::blue());
 }
 
 void AnnouncementView::setSending(bool sending)

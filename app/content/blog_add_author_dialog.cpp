@@ -4,8 +4,8 @@
 #include "app/content/blog_style.h"
 #include "app/services/error_text.h"
 #include "app/ui/admin_text_field.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include <QClipboard>
@@ -39,7 +39,7 @@ BlogAddAuthorDialog::BlogAddAuthorDialog(QWidget *anchor)
     auto intro = ui::QuestionFormStyle::label(
         QStringLiteral("Yazarın e-posta adresini girin. Otomatik belirlenen geçici şifre ile yazar "
                        "ilk girişinde kendi kalıcı şifresini belirlemek zorunda olacaktır."),
-        ui::DarkTheme::textSecondary(), 13, QFont::Normal, host);
+        ui::Theme::textSecondary(), 13, QFont::Normal, host);
     intro->setWordWrap(true);
     content()->addWidget(intro);
 
@@ -84,7 +84,7 @@ BlogAddAuthorDialog::BlogAddAuthorDialog(QWidget *anchor)
         QStringLiteral("Yazar blog sitesine bu şifreyle ilk kez girdiğinde ekranda zorunlu şifre "
                        "değiştirme penceresi açılacak ve yeni şifresini belirlemeden devam "
                        "edemeyecektir."),
-        ui::DarkTheme::textTertiary(), 12, QFont::Normal, host);
+        ui::Theme::textTertiary(), 12, QFont::Normal, host);
     notice->setWordWrap(true);
     content()->addWidget(notice);
 

@@ -5,10 +5,10 @@
 #include "app/content/blog_style.h"
 #include "app/ui/admin_panel.h"
 #include "app/ui/admin_stat_card.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/progress_ring.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -134,8 +134,8 @@ void BlogAnalyticsTab::update()
             ui::QuestionFormStyle::label(number, BlogStyle::amber(), 20, QFont::Black, row));
         auto texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto titleLabel = ui::QuestionFormStyle::label(title, ui::DarkTheme::text(), 14,
-                                                       QFont::Bold, row);
+        auto titleLabel = ui::QuestionFormStyle::label(title, ui::Theme::text(), 14, QFont::Bold,
+                                                       row);
         titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         texts->addWidget(titleLabel);
         texts->addWidget(

@@ -2,8 +2,8 @@
 
 #include "app/content/blog_article.h"
 #include "app/content/blog_style.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +22,7 @@ BlogArticleRow::BlogArticleRow(QWidget *parent)
     row->setSpacing(12);
     auto column = new QVBoxLayout;
     column->setSpacing(8);
-    m_title = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::text(), 15, QFont::Bold, this);
+    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 15, QFont::Bold, this);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(m_title);
     auto badges = new QHBoxLayout;

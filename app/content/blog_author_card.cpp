@@ -1,8 +1,8 @@
 #include "app/content/blog_author_card.h"
 
 #include "app/content/blog_style.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 #include "app/ui/tinted_menu.h"
 #include "app/ui/turkish_date.h"
 
@@ -27,26 +27,26 @@ BlogAuthorCard::BlogAuthorCard(QWidget *parent)
     m_initials->setAlignment(Qt::AlignCenter);
     m_initials->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; border-radius: 23px; }")
-            .arg(ui::QuestionFormStyle::rgba(BlogStyle::amber()),
-                 ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(BlogStyle::amber(), 0.15))));
+            .arg(ui::Theme::css(BlogStyle::amber()),
+                 ui::Theme::css(ui::Theme::withOpacity(BlogStyle::amber(), 0.15))));
     row->addWidget(m_initials, 0, Qt::AlignTop);
 
     auto column = new QVBoxLayout;
     column->setSpacing(6);
     auto nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
-    m_name = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::text(), 16, QFont::Bold, this);
+    m_name = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 16, QFont::Bold, this);
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_status = ui::QuestionFormStyle::chip(QString(), BlogStyle::green(), this);
     nameRow->addWidget(m_name, 1);
     nameRow->addWidget(m_status, 0);
     column->addLayout(nameRow);
 
-    m_email = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::textSecondary(), 13,
-                                           QFont::Normal, this);
+    m_email = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13, QFont::Normal,
+                                           this);
     m_email->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_title = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::textTertiary(), 12,
-                                           QFont::Normal, this);
+    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12, QFont::Normal,
+                                           this);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(m_email);
     column->addWidget(m_title);
@@ -54,9 +54,9 @@ BlogAuthorCard::BlogAuthorCard(QWidget *parent)
     auto facts = new QHBoxLayout;
     facts->setSpacing(12);
     m_password = ui::QuestionFormStyle::chip(QString(), BlogStyle::amber(), this);
-    m_articles = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::textSecondary(), 12,
+    m_articles = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 12,
                                               QFont::Bold, this);
-    m_created = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::textTertiary(), 12,
+    m_created = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12,
                                              QFont::Normal, this);
     facts->addWidget(m_password);
     facts->addWidget(m_articles);
@@ -65,9 +65,8 @@ BlogAuthorCard::BlogAuthorCard(QWidget *parent)
     column->addLayout(facts);
     row->addLayout(column, 1);
 
-    m_menuButton = BlogStyle::iconButton(QStringLiteral("more_vert"),
-                                         ui::DarkTheme::textSecondary(), QStringLiteral("İşlemler"),
-                                         this);
+    m_menuButton = BlogStyle::iconButton(QStringLiteral("more_vert"), ui::Theme::textSecondary(),
+                                         QStringLiteral("İşlemler"), this);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menu = new ui::TintedMenu(m_menuButton);
     m_menuButton->setMenu(m_menu);
@@ -97,7 +96,7 @@ void BlogAuthorCard::show(const firestore::DocumentSnapshot &doc)
     if (m_author.mustChangePassword)
         setBorderColor(BlogStyle::amber(), 1.5);
     else
-        setBorderColor(ui::DarkTheme::hairline(), 1);
+        setBorderColor(ui::Theme::hairline(), 1);
     buildMenu();
 }
 

@@ -2,8 +2,8 @@
 
 #include "app/content/blog_invitation.h"
 #include "app/content/blog_style.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,12 +24,11 @@ void BlogAuthorResultDialog::addInfoRow(const QString &label, const QString &val
 {
     auto row = new QHBoxLayout;
     row->setSpacing(10);
-    auto name = ui::QuestionFormStyle::label(label, ui::DarkTheme::textTertiary(), 13, QFont::Bold,
+    auto name = ui::QuestionFormStyle::label(label, ui::Theme::textTertiary(), 13, QFont::Bold,
                                              surface());
     name->setMinimumWidth(150);
     auto shown = ui::QuestionFormStyle::label(value,
-                                              isHighlight ? BlogStyle::amber()
-                                                          : ui::DarkTheme::text(),
+                                              isHighlight ? BlogStyle::amber() : ui::Theme::text(),
                                               isHighlight ? 15 : 13,
                                               isHighlight ? QFont::Black : QFont::Normal,
                                               surface());
@@ -50,7 +49,7 @@ BlogAuthorResultDialog *BlogAuthorResultDialog::created(QWidget *anchor, const Q
     dialog->addText(QStringLiteral("Aşağıdaki giriş bilgilerini yazara iletebilirsiniz. Yazar "
                                    "siteye ilk girdiğinde güvenliği için kendi şifresini "
                                    "belirleyecektir."),
-                    ui::DarkTheme::textSecondary());
+                    ui::Theme::textSecondary());
     dialog->addInfoRow(QStringLiteral("Giriş Adresi:"), BlogInvitation::blogUrl());
     dialog->addInfoRow(QStringLiteral("E-Posta:"), email);
     dialog->addInfoRow(QStringLiteral("Geçici Şifre:"), password, true);
@@ -72,7 +71,7 @@ BlogAuthorResultDialog *BlogAuthorResultDialog::existing(QWidget *anchor, const 
                         + QStringLiteral("' e-posta adresi sistemde zaten kayıtlı bir kullanıcıya "
                                          "aittir. Bu hesap blog yazarlığı kadrosuna dahil "
                                          "edildi."),
-                    ui::DarkTheme::textSecondary());
+                    ui::Theme::textSecondary());
     dialog->addInfoRow(QStringLiteral("Giriş Adresi:"), BlogInvitation::blogUrl());
     dialog->addInfoRow(QStringLiteral("E-Posta:"), email);
     dialog->addInfoRow(QStringLiteral("Şifre Durumu:"),

@@ -13,9 +13,9 @@
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/card_list_view.h"
 #include "app/ui/confirm_sheet.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "app/ui/turkish_text.h"
 
@@ -183,7 +183,7 @@ QCoro::Task<void> BlogAuthorsTab::resetAuthorTempPassword(BlogAuthor author)
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto note = ui::QuestionFormStyle::label(QStringLiteral("Yazarın bir sonraki girişinde tekrar "
                                                             "şifresini değiştirmesi istenecektir."),
-                                             ui::DarkTheme::textTertiary(), 12, QFont::Normal,
+                                             ui::Theme::textTertiary(), 12, QFont::Normal,
                                              sheet->surface());
     note->setWordWrap(true);
     sheet->body()->insertWidget(2, shown);

@@ -1,8 +1,8 @@
 #include "app/content/blog_comment_card.h"
 
 #include "app/content/blog_style.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 #include "app/ui/turkish_date.h"
 #include "app/ui/turkish_text.h"
 
@@ -26,23 +26,22 @@ BlogCommentCard::BlogCommentCard(QWidget *parent)
     m_badge->setAlignment(Qt::AlignCenter);
     m_badge->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; border-radius: 19px; }")
-            .arg(ui::QuestionFormStyle::rgba(BlogStyle::violet()),
-                 ui::QuestionFormStyle::rgba(
-                     ui::DarkTheme::withOpacity(BlogStyle::violet(), 0.15))));
+            .arg(ui::Theme::css(BlogStyle::violet()),
+                 ui::Theme::css(ui::Theme::withOpacity(BlogStyle::violet(), 0.15))));
     row->addWidget(m_badge, 0, Qt::AlignTop);
     auto column = new QVBoxLayout;
     column->setSpacing(4);
     auto head = new QHBoxLayout;
     head->setSpacing(10);
-    m_author = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::text(), 14, QFont::Bold, this);
-    m_time = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::textTertiary(), 12,
-                                          QFont::Normal, this);
+    m_author = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 14, QFont::Bold, this);
+    m_time = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12, QFont::Normal,
+                                          this);
     head->addWidget(m_author);
     head->addWidget(m_time);
     head->addStretch(1);
     column->addLayout(head);
-    m_text = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::textSecondary(), 13,
-                                          QFont::Normal, this);
+    m_text = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13, QFont::Normal,
+                                          this);
     m_text->setWordWrap(true);
     column->addWidget(m_text);
     row->addLayout(column, 1);

@@ -1,8 +1,8 @@
 #include "app/content/blog_question_card.h"
 
 #include "app/content/blog_style.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,8 +28,7 @@ BlogQuestionCard::BlogQuestionCard(QWidget *parent)
     head->addStretch(1);
     head->addWidget(m_delete);
     column->addLayout(head);
-    m_question = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::text(), 13, QFont::Normal,
-                                              this);
+    m_question = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 13, QFont::Normal, this);
     m_question->setWordWrap(true);
     column->addWidget(m_question);
     m_write = BlogStyle::outlinedButton(QStringLiteral("Bu Konuda Makale Yaz"),

@@ -1,8 +1,8 @@
 #include "app/content/blog_style.h"
 
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -14,13 +14,12 @@ using ui::QuestionFormStyle;
 
 void BlogStyle::setChipColor(QLabel *chip, const QColor &color)
 {
-    chip->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; background: %2;"
-                       " border: 1px solid %3; border-radius: 8px;"
-                       " padding: 3px 8px; }")
-            .arg(ui::QuestionFormStyle::rgba(color),
-                 ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(color, 0.15)),
-                 ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(color, 0.3))));
+    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
+                                       " border: 1px solid %3; border-radius: 8px;"
+                                       " padding: 3px 8px; }")
+                            .arg(ui::Theme::css(color),
+                                 ui::Theme::css(ui::Theme::withOpacity(color, 0.15)),
+                                 ui::Theme::css(ui::Theme::withOpacity(color, 0.3))));
 }
 
 QToolButton *BlogStyle::iconButton(const QString &icon, const QColor &color, const QString &toolTip,
@@ -45,9 +44,8 @@ QPushButton *BlogStyle::outlinedButton(const QString &text, const QString &icon,
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 10px; padding: 7px 12px; font-weight: 700; }")
-            .arg(ui::QuestionFormStyle::rgba(color),
-                 ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(color, 0.10)),
-                 ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(color, 0.45))));
+            .arg(ui::Theme::css(color), ui::Theme::css(ui::Theme::withOpacity(color, 0.10)),
+                 ui::Theme::css(ui::Theme::withOpacity(color, 0.45))));
     return button;
 }
 

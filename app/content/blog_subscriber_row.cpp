@@ -1,9 +1,9 @@
 #include "app/content/blog_subscriber_row.h"
 
 #include "app/content/blog_style.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,10 +22,9 @@ BlogSubscriberRow::BlogSubscriberRow(QWidget *parent)
     auto icon = new QLabel(this);
     icon->setPixmap(
         ui::MaterialIcon::icon(QStringLiteral("mail"), BlogStyle::cyan(), 16).pixmap(16, 16));
-    m_label = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::text(), 13, QFont::Normal,
-                                           this);
+    m_label = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 13, QFont::Normal, this);
     m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_copy = BlogStyle::iconButton(QStringLiteral("content_copy"), ui::DarkTheme::textSecondary(),
+    m_copy = BlogStyle::iconButton(QStringLiteral("content_copy"), ui::Theme::textSecondary(),
                                    QStringLiteral("E-postayı Kopyala"), this);
     row->addWidget(icon);
     row->addWidget(m_label, 1);

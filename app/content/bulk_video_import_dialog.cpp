@@ -3,10 +3,10 @@
 #include "app/content/video_store.h"
 #include "app/content/youtube_scraper_service.h"
 #include "app/services/error_text.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/network_image.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
@@ -24,7 +24,7 @@ using ui::QuestionFormStyle;
 
 namespace {
 
-const QColor kRed(0xEF, 0x44, 0x44);
+const QColor kRed = ui::Theme::red();
 
 ui::EditDialog::Params dialogParams()
 {
@@ -33,7 +33,7 @@ ui::EditDialog::Params dialogParams()
     params.submitLabel = QStringLiteral("Tümünü Ekle");
     params.busyLabel = QStringLiteral("Kaydediliyor...");
     params.cancelLabel = QStringLiteral("Kapat");
-    params.submitColor = ui::DarkTheme::green();
+    params.submitColor = ui::Theme::green();
     params.width = 750;
     return params;
 }
@@ -50,7 +50,7 @@ BulkVideoImportDialog::BulkVideoImportDialog(QWidget *anchor)
 
     content()->addWidget(
         ui::QuestionFormStyle::label(QStringLiteral("Her satıra bir YouTube linki yapıştırın:"),
-                                     ui::DarkTheme::textSecondary(), 13, QFont::Bold, surface()));
+                                     ui::Theme::textSecondary(), 13, QFont::Bold, surface()));
     m_links = new QPlainTextEdit(surface());
     m_links->setObjectName(QStringLiteral("bulkLinks"));
     m_links->setPlaceholderText(QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ\n"
@@ -63,25 +63,26 @@ BulkVideoImportDialog::BulkVideoImportDialog(QWidget *anchor)
     m_fetch = new QPushButton(QStringLiteral("Tüm Linklerin Verilerini Çek"), surface());
     m_fetch->setObjectName(QStringLiteral("bulkFetchButton"));
     m_fetch->setCursor(Qt::PointingHandCursor);
-    m_fetch->setIcon(ui::MaterialIcon::icon(QStringLiteral("cloud_download"), Qt::white, 18));
-    m_fetch->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: %1;"
-                       " border: none; border-radius: 12px;"
-                       " padding: 12px 18px; font-weight: 800; }"
-                       " QPushButton:disabled { background: %2; }")
-            .arg(ui::QuestionFormStyle::rgba(kRed),
-                 ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(kRed, 0.45))));
+    m_fetch->setIcon(
+        ui::MaterialIcon::icon(QStringLiteral("cloud_download"), ui::Theme::text(), 18));
+    m_fetch->setStyleSheet(QStringLiteral("QPushButton { color: %3; background: %1;"
+                                          " border: none; border-radius: 12px;"
+                                          " padding: 12px 18px; font-weight: 800; }"
+                                          " QPushButton:disabled { background: %2; }")
+                               .arg(ui::Theme::css(kRed),
+                                    ui::Theme::css(ui::Theme::withOpacity(kRed, 0.45)),
+                                    ui::Theme::css(ui::Theme::text())));
     connect(m_fetch, &QPushButton::clicked, this, [this] { fetchBulkVideos(); });
     content()->addWidget(m_fetch);
 
-    m_status = ui::QuestionFormStyle::label(QString(), ui::QuestionFormStyle::amber(), 13,
-                                            QFont::Bold, surface());
+    m_status = ui::QuestionFormStyle::label(QString(), ui::Theme::amber(), 13, QFont::Bold,
+                                            surface());
     m_status->setObjectName(QStringLiteral("bulkStatus"));
     m_status->setWordWrap(true);
     m_status->hide();
     content()->addWidget(m_status);
 
-    m_heading = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::text(), 14, QFont::ExtraBold,
+    m_heading = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 14, QFont::ExtraBold,
                                              surface());
     m_heading->setObjectName(QStringLiteral("resolvedHeading"));
     m_heading->hide();
@@ -206,7 +207,7 @@ void BulkVideoImportDialog::showResolved()
         layout->addWidget(cover);
         auto texts = new QVBoxLayout;
         texts->setSpacing(2);
-        QLabel *title = ui::QuestionFormStyle::label(video.title, ui::DarkTheme::text(), 13,
+        QLabel *title = ui::QuestionFormStyle::label(video.title, ui::Theme::text(), 13,
                                                      QFont::Bold, row);
         title->setMinimumWidth(1);
         title->setText(title->fontMetrics().elidedText(video.title, Qt::ElideRight, 520));
@@ -215,15 +216,15 @@ void BulkVideoImportDialog::showResolved()
         texts->addWidget(ui::QuestionFormStyle::label(QStringList{video.instructor, video.subject,
                                                                   video.durationText}
                                                           .join(QStringLiteral(" • ")),
-                                                      ui::DarkTheme::textSecondary(), 12,
-                                                      QFont::Normal, row));
+                                                      ui::Theme::textSecondary(), 12, QFont::Normal,
+                                                      row));
         layout->addLayout(texts, 1);
         auto remove = new QPushButton(row);
         remove->setObjectName(QStringLiteral("removeResolved"));
         remove->setCursor(Qt::PointingHandCursor);
         remove->setFlat(true);
         remove->setToolTip(QStringLiteral("Kaldır"));
-        remove->setIcon(ui::MaterialIcon::icon(QStringLiteral("close"), ui::DarkTheme::red(), 18));
+        remove->setIcon(ui::MaterialIcon::icon(QStringLiteral("close"), ui::Theme::red(), 18));
         connect(remove, &QPushButton::clicked, this, [this, i] {
             if (i < m_resolved.size()) {
                 m_resolved.removeAt(i);

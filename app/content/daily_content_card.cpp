@@ -1,5 +1,6 @@
 #include "app/content/daily_content_card.h"
 
+#include "app/ui/theme.h"
 #include "app/ui/turkish_text.h"
 
 namespace veltora::content {
@@ -34,12 +35,12 @@ QList<DailyContentCard::Choice> DailyContentCard::targets()
 
 QList<DailyContentCard::NamedColor> DailyContentCard::colors()
 {
-    return {{QStringLiteral("cyan"), QColor(0x38, 0xBD, 0xF8)},
-            {QStringLiteral("amber"), QColor(0xF5, 0x9E, 0x0B)},
-            {QStringLiteral("green"), QColor(0x22, 0xC5, 0x5E)},
-            {QStringLiteral("purple"), QColor(0x8B, 0x5C, 0xF6)},
-            {QStringLiteral("pink"), QColor(0xEC, 0x48, 0x99)},
-            {QStringLiteral("teal"), QColor(0x14, 0xB8, 0xA6)}};
+    return {{QStringLiteral("cyan"), ui::Theme::sky()},
+            {QStringLiteral("amber"), ui::Theme::amber()},
+            {QStringLiteral("green"), ui::Theme::grassGreen()},
+            {QStringLiteral("purple"), ui::Theme::violet()},
+            {QStringLiteral("pink"), ui::Theme::pink()},
+            {QStringLiteral("teal"), ui::Theme::teal()}};
 }
 
 QString DailyContentCard::categoryIcon(const QString &category)

@@ -19,13 +19,13 @@
 #include "app/ui/admin_text_field.h"
 #include "app/ui/card_list_view.h"
 #include "app/ui/confirm_sheet.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/filter_chip_row.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/progress_ring.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/scrolling_page.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "app/ui/turkish_text.h"
 
@@ -45,8 +45,8 @@ using ui::QuestionFormStyle;
 
 namespace {
 
-const QColor kAccent(0x22, 0xD3, 0xEE);
-const QColor kLiveGreen(0x22, 0xC5, 0x5E);
+const QColor kAccent = ui::Theme::cyan();
+const QColor kLiveGreen = ui::Theme::grassGreen();
 constexpr int kPublishedListHeight = 460;
 // The published cards: two columns on a wide screen, tiles 1.6 times as wide as high.
 constexpr int kGridColumns = 2;
@@ -57,7 +57,7 @@ constexpr int kListSpacing = 12;
 
 QLabel *heading(const QString &text, QWidget *parent)
 {
-    return ui::QuestionFormStyle::label(text, ui::DarkTheme::text(), 15, QFont::ExtraBold, parent);
+    return ui::QuestionFormStyle::label(text, ui::Theme::text(), 15, QFont::ExtraBold, parent);
 }
 
 QWidget *column(QWidget *parent, int spacing)
@@ -137,18 +137,17 @@ QWidget *DailyContentManagementView::buildHeader()
     auto badge = new QWidget;
     badge->setObjectName(QStringLiteral("liveBadge"));
     badge->setAttribute(Qt::WA_StyledBackground);
-    badge->setStyleSheet(
-        QStringLiteral("#liveBadge { background: %1; border: 1px solid %2;"
-                       " border-radius: 14px; }")
-            .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(kLiveGreen, 0.12)),
-                 ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(kLiveGreen, 0.4))));
+    badge->setStyleSheet(QStringLiteral("#liveBadge { background: %1; border: 1px solid %2;"
+                                        " border-radius: 14px; }")
+                             .arg(ui::Theme::css(ui::Theme::withOpacity(kLiveGreen, 0.12)),
+                                  ui::Theme::css(ui::Theme::withOpacity(kLiveGreen, 0.4))));
     auto row = new QHBoxLayout(badge);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(8);
     auto dot = new QLabel(badge);
     dot->setFixedSize(8, 8);
-    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
-                           .arg(ui::QuestionFormStyle::rgba(kLiveGreen)));
+    dot->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 4px;").arg(ui::Theme::css(kLiveGreen)));
     row->addWidget(dot);
     row->addWidget(ui::QuestionFormStyle::label(QStringLiteral("CANLI"), kLiveGreen, 12,
                                                 QFont::ExtraBold, badge));
@@ -177,7 +176,7 @@ QWidget *DailyContentManagementView::buildStats()
                                QStringLiteral("today"), kLiveGreen},
                               stats),
         new ui::AdminStatCard({QStringLiteral("Paylaşım Formatı"), QStringLiteral("WhatsApp"),
-                               QStringLiteral("share"), QColor(0x8B, 0x5C, 0xF6)},
+                               QStringLiteral("share"), ui::Theme::violet()},
                               stats),
     };
     placeStats();
@@ -359,7 +358,7 @@ QWidget *DailyContentManagementView::buildShareTab()
                        "aşağıdaki formatta metin oluşturulur. Admin olarak bu metni "
                        "önizleyebilir, kopyalayabilir veya sosyal medyada manuel "
                        "paylaşabilirsiniz."),
-        ui::DarkTheme::textSecondary(), 14, QFont::Normal, howBox);
+        ui::Theme::textSecondary(), 14, QFont::Normal, howBox);
     explanation->setWordWrap(true);
     columnOf(howBox)->addWidget(explanation);
 
@@ -372,9 +371,9 @@ QWidget *DailyContentManagementView::buildShareTab()
         QColor color;
         const char *hint;
     } channels[] = {
-        {"WhatsApp Grubu", "groups", QColor(0x22, 0xC5, 0x5E),
+        {"WhatsApp Grubu", "groups", ui::Theme::grassGreen(),
          "Grup sohbetlerinde emoji formatlı paylaşım için ideal."},
-        {"Instagram Hikaye", "photo_camera", QColor(0xEC, 0x48, 0x99),
+        {"Instagram Hikaye", "photo_camera", ui::Theme::pink(),
          "Metni kopyalayıp hikayeye yapıştırın, link ekleyin."},
         {"Telegram Kanalı", "send", kAccent,
          "Markdown destekli kanallarda *kalın* metinler görünür."},
@@ -389,17 +388,16 @@ QWidget *DailyContentManagementView::buildShareTab()
         icon->setAlignment(Qt::AlignCenter);
         icon->setPixmap(ui::MaterialIcon::icon(QString::fromLatin1(channel.icon), channel.color, 20)
                             .pixmap(20, 20));
-        icon->setStyleSheet(
-            QStringLiteral("background: %1; border-radius: 12px;")
-                .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(channel.color, 0.15))));
+        icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;")
+                                .arg(ui::Theme::css(ui::Theme::withOpacity(channel.color, 0.15))));
         line->addWidget(icon, 0, Qt::AlignTop);
         auto texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(ui::QuestionFormStyle::label(QString::fromUtf8(channel.name),
-                                                      ui::DarkTheme::text(), 14, QFont::Bold, row));
+                                                      ui::Theme::text(), 14, QFont::Bold, row));
         QLabel *hint = ui::QuestionFormStyle::label(QString::fromUtf8(channel.hint),
-                                                    ui::DarkTheme::textTertiary(), 12,
-                                                    QFont::Normal, row);
+                                                    ui::Theme::textTertiary(), 12, QFont::Normal,
+                                                    row);
         hint->setWordWrap(true);
         texts->addWidget(hint);
         line->addLayout(texts, 1);
@@ -422,7 +420,7 @@ QWidget *DailyContentManagementView::buildShareTab()
     m_goToForm->setIcon(ui::MaterialIcon::icon(QStringLiteral("edit"), kAccent, 18));
     m_goToForm->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 700;"
                                              " padding: 6px 0; text-align: left; }")
-                                  .arg(ui::QuestionFormStyle::rgba(kAccent)));
+                                  .arg(ui::Theme::css(kAccent)));
     connect(m_goToForm, &QPushButton::clicked, this, [this] { selectTab(CreateTab); });
     m_liveColumn->addWidget(m_goToForm, 0, Qt::AlignLeft);
     m_liveColumn->addStretch(1);
@@ -512,8 +510,8 @@ QWidget *DailyContentManagementView::buildPublishedTab()
     chipScroll->setFixedHeight(m_chips->sizeHint().height() + 14);
     columnOf(box)->addWidget(chipScroll);
 
-    m_publishedError = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::red(), 13,
-                                                    QFont::Bold, box);
+    m_publishedError = ui::QuestionFormStyle::label(QString(), ui::Theme::red(), 13, QFont::Bold,
+                                                    box);
     m_publishedError->setObjectName(QStringLiteral("publishedError"));
     m_publishedError->setWordWrap(true);
     m_publishedError->hide();
@@ -749,7 +747,7 @@ void DailyContentManagementView::showSnack(const QString &text, bool isError)
     ui::TransientMessageBar::Style style;
     style.background = isError
                            ? ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error)
-                           : ui::DarkTheme::surface();
+                           : ui::Theme::surface();
     ui::TransientMessageBar::show(this, text, style);
 }
 
@@ -819,7 +817,7 @@ QCoro::Task<void> DailyContentManagementView::runDelete(QString id, QString stor
         QStringLiteral("\"") + storedTitle
             + QStringLiteral("\" kartını silmek istediğinize emin misiniz? Mobil uygulamadan da "
                              "kaldırılır."),
-        QStringLiteral("İPTAL"), QStringLiteral("SİL"), ui::DarkTheme::red());
+        QStringLiteral("İPTAL"), QStringLiteral("SİL"), ui::Theme::red());
     const bool yes = co_await question;
     if (!self || !yes)
         co_return;

@@ -1,9 +1,9 @@
 #include "app/content/daily_published_card_tile.h"
 
 #include "app/content/daily_content_card.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,28 +52,27 @@ DailyPublishedCardTile::DailyPublishedCardTile(QWidget *parent)
     m_iconTile->setFixedSize(40, 40);
     m_iconTile->setAlignment(Qt::AlignCenter);
     top->addWidget(m_iconTile, 0, Qt::AlignTop);
-    m_title = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::text(), 15, QFont::Bold, this);
+    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 15, QFont::Bold, this);
     clampLines(m_title, 2);
     top->addWidget(m_title, 1);
     column->addLayout(top);
-    m_body = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::textSecondary(), 13,
-                                          QFont::Normal, this);
+    m_body = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13, QFont::Normal,
+                                          this);
     clampLines(m_body, 2);
     column->addWidget(m_body);
     auto bottom = new QHBoxLayout;
     bottom->setSpacing(10);
-    m_category = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::cyan(), 11,
-                                              QFont::ExtraBold, this);
+    m_category = ui::QuestionFormStyle::label(QString(), ui::Theme::cyan(), 11, QFont::ExtraBold,
+                                              this);
     bottom->addWidget(m_category);
-    m_date = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::textTertiary(), 12,
-                                          QFont::Normal, this);
+    m_date = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12, QFont::Normal,
+                                          this);
     bottom->addWidget(m_date);
     bottom->addStretch(1);
-    m_share = tileButton(QStringLiteral("share"), ui::DarkTheme::cyan(),
+    m_share = tileButton(QStringLiteral("share"), ui::Theme::cyan(),
                          QStringLiteral("Paylaşım metnini gör"), this);
     m_share->setObjectName(QStringLiteral("shareCard"));
-    m_delete = tileButton(QStringLiteral("delete"), ui::DarkTheme::red(), QStringLiteral("Sil"),
-                          this);
+    m_delete = tileButton(QStringLiteral("delete"), ui::Theme::red(), QStringLiteral("Sil"), this);
     m_delete->setObjectName(QStringLiteral("deleteCard"));
     bottom->addWidget(m_share);
     bottom->addWidget(m_delete);
@@ -92,9 +91,8 @@ void DailyPublishedCardTile::bind(const firestore::DocumentSnapshot &card)
                                  : QStringLiteral("GÜNCEL");
     m_icon = DailyContentCard::categoryIcon(category);
     m_iconTile->setPixmap(ui::MaterialIcon::icon(m_icon, m_color, 22).pixmap(22, 22));
-    m_iconTile->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 12px;")
-            .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(m_color, 0.15))));
+    m_iconTile->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;")
+                                  .arg(ui::Theme::css(ui::Theme::withOpacity(m_color, 0.15))));
     const QString title = DailyContentCard::text(data, QStringLiteral("title"));
     m_title->setText(DailyContentCard::hasText(data, QStringLiteral("title"))
                          ? title
@@ -106,8 +104,7 @@ void DailyPublishedCardTile::bind(const firestore::DocumentSnapshot &card)
     m_category->setStyleSheet(
         QStringLiteral("color: %1; background: %2; border-radius: 6px;"
                        " padding: 2px 8px;")
-            .arg(ui::QuestionFormStyle::rgba(m_color),
-                 ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(m_color, 0.15))));
+            .arg(ui::Theme::css(m_color), ui::Theme::css(ui::Theme::withOpacity(m_color, 0.15))));
     m_date->setText(DailyContentCard::text(data, QStringLiteral("date")));
     update();
 }
@@ -133,8 +130,8 @@ void DailyPublishedCardTile::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter.fillPath(path, ui::DarkTheme::withOpacity(Qt::white, 0.03));
-    painter.setPen(QPen(ui::DarkTheme::withOpacity(m_color, 0.35), 1));
+    painter.fillPath(path, ui::Theme::withOpacity(ui::Theme::text(), 0.03));
+    painter.setPen(QPen(ui::Theme::withOpacity(m_color, 0.35), 1));
     painter.drawPath(path);
 }
 

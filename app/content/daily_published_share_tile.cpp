@@ -2,9 +2,9 @@
 
 #include "app/content/daily_share_preview_box.h"
 #include "app/ui/admin_copy_button.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +28,7 @@ DailyPublishedShareTile::DailyPublishedShareTile(const Params &params, QWidget *
     auto top = new QHBoxLayout;
     top->setSpacing(10);
     top->addWidget(ui::QuestionFormStyle::chip(params.category, params.color, this));
-    QLabel *tag = ui::QuestionFormStyle::label(params.tag, ui::DarkTheme::textSecondary(), 12,
+    QLabel *tag = ui::QuestionFormStyle::label(params.tag, ui::Theme::textSecondary(), 12,
                                                QFont::Normal, this);
     top->addWidget(tag);
     top->addStretch(1);
@@ -41,13 +41,13 @@ DailyPublishedShareTile::DailyPublishedShareTile(const Params &params, QWidget *
     m_delete->setCursor(Qt::PointingHandCursor);
     m_delete->setToolTip(QStringLiteral("Sil"));
     m_delete->setFlat(true);
-    m_delete->setIcon(ui::MaterialIcon::icon(QStringLiteral("delete"), ui::DarkTheme::red(), 20));
+    m_delete->setIcon(ui::MaterialIcon::icon(QStringLiteral("delete"), ui::Theme::red(), 20));
     m_delete->setFixedSize(36, 36);
     connect(m_delete, &QPushButton::clicked, this, &DailyPublishedShareTile::deleteRequested);
     top->addWidget(m_delete);
     column->addLayout(top);
-    QLabel *title = ui::QuestionFormStyle::label(params.title, ui::DarkTheme::text(), 15,
-                                                 QFont::Bold, this);
+    QLabel *title = ui::QuestionFormStyle::label(params.title, ui::Theme::text(), 15, QFont::Bold,
+                                                 this);
     title->setWordWrap(true);
     column->addWidget(title);
     auto box = new DailySharePreviewBox(params.shareText, this);
@@ -61,8 +61,8 @@ void DailyPublishedShareTile::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter.fillPath(path, ui::DarkTheme::withOpacity(Qt::white, 0.03));
-    painter.setPen(QPen(ui::DarkTheme::withOpacity(m_params.color, 0.35), 1));
+    painter.fillPath(path, ui::Theme::withOpacity(ui::Theme::text(), 0.03));
+    painter.setPen(QPen(ui::Theme::withOpacity(m_params.color, 0.35), 1));
     painter.drawPath(path);
 }
 

@@ -2,9 +2,9 @@
 
 #include "app/content/daily_share_preview_box.h"
 #include "app/ui/admin_copy_button.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +17,7 @@ namespace veltora::content {
 using ui::QuestionFormStyle;
 
 DailyShareDialog::DailyShareDialog(QWidget *anchor, const QString &shareText)
-    : ui::ModalSheet(anchor, ui::DarkTheme::surface())
+    : ui::ModalSheet(anchor, ui::Theme::surface())
 {
     setObjectName(QStringLiteral("DailyShareDialog"));
     setSurfaceWidth(528);
@@ -27,10 +27,10 @@ DailyShareDialog::DailyShareDialog(QWidget *anchor, const QString &shareText)
     titleRow->setSpacing(10);
     auto icon = new QLabel(surface());
     icon->setPixmap(
-        ui::MaterialIcon::icon(QStringLiteral("share"), ui::DarkTheme::cyan(), 22).pixmap(22, 22));
+        ui::MaterialIcon::icon(QStringLiteral("share"), ui::Theme::cyan(), 22).pixmap(22, 22));
     titleRow->addWidget(icon);
     titleRow->addWidget(ui::QuestionFormStyle::label(QStringLiteral("Paylaşım Metni"),
-                                                     ui::DarkTheme::text(), 18, QFont::ExtraBold,
+                                                     ui::Theme::text(), 18, QFont::ExtraBold,
                                                      surface()),
                         1);
     body()->addLayout(titleRow);
@@ -55,7 +55,7 @@ DailyShareDialog::DailyShareDialog(QWidget *anchor, const QString &shareText)
     m_close->setFlat(true);
     m_close->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 800;"
                                           " padding: 8px 14px; }")
-                               .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::textSecondary())));
+                               .arg(ui::Theme::css(ui::Theme::textSecondary())));
     connect(m_close, &QPushButton::clicked, this, &ui::ModalSheet::dismiss);
     actions->addWidget(m_close);
     m_copy = new ui::AdminCopyButton({shareText, QStringLiteral("Panoya kopyalandı! 📋")}, surface());

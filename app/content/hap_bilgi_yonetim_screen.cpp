@@ -11,13 +11,13 @@
 #include "app/ui/admin_header.h"
 #include "app/ui/card_list_view.h"
 #include "app/ui/confirm_sheet.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/page_scaffold.h"
 #include "app/ui/progress_ring.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/search_field.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "app/ui/turkish_text.h"
 
@@ -67,8 +67,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(ui::DarkTheme::hairline(), 1));
-        painter.setBrush(ui::DarkTheme::surface());
+        painter.setPen(QPen(ui::Theme::hairline(), 1));
+        painter.setBrush(ui::Theme::surface());
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
     }
 
@@ -80,12 +80,13 @@ private:
 QPushButton *backArrow(QWidget *parent)
 {
     auto button = new QPushButton(parent);
-    button->setIcon(ui::MaterialIcon::icon(QStringLiteral("arrow_back"), ui::DarkTheme::text(), 22));
+    button->setIcon(ui::MaterialIcon::icon(QStringLiteral("arrow_back"), ui::Theme::text(), 22));
     button->setToolTip(QStringLiteral("Geri"));
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(44, 44);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,14);"
-                                         " border: none; border-radius: 12px; }"));
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1;"
+                                         " border: none; border-radius: 12px; }")
+                              .arg(ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 14))));
     return button;
 }
 
@@ -93,7 +94,7 @@ QLabel *glyphLabel(const QString &glyph, const QColor &color, int size, QWidget 
 {
     auto label = new QLabel(ui::MaterialIcon::glyph(glyph), parent);
     label->setFont(ui::MaterialIcon::font(size));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(ui::QuestionFormStyle::rgba(color)));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(color)));
     return label;
 }
 
@@ -116,7 +117,7 @@ HapBilgiYonetimScreen::HapBilgiYonetimScreen(QWidget *parent)
                                        .subtitle = QStringLiteral("Bilgi kartı desteleri ve hata "
                                                                   "bildirimleri"),
                                        .icon = QStringLiteral("lightbulb"),
-                                       .accentColor = ui::QuestionFormStyle::amber(),
+                                       .accentColor = ui::Theme::amber(),
                                        .tabs = {QStringLiteral("DESTELER"),
                                                 QStringLiteral("HATA BİLDİRİMLERİ")}},
                                       studio);
@@ -137,8 +138,7 @@ QWidget *HapBilgiYonetimScreen::buildDeckTab()
     auto column = new QVBoxLayout(tab);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(8);
-    m_unreadable = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::red(), 13, QFont::Bold,
-                                                tab);
+    m_unreadable = ui::QuestionFormStyle::label(QString(), ui::Theme::red(), 13, QFont::Bold, tab);
     m_unreadable->setObjectName(QStringLiteral("hapUnreadableLine"));
     m_unreadable->hide();
     column->addWidget(m_unreadable);
@@ -181,18 +181,18 @@ QWidget *HapBilgiYonetimScreen::buildExamGroupLevel()
     for (const auto &group : groups) {
         const QString key = group.key;
         auto tile = new StudioTile([this, key] { chooseExamGroup(key); }, page);
-        auto symbol = ui::QuestionFormStyle::label(group.symbol, ui::DarkTheme::text(), 30,
+        auto symbol = ui::QuestionFormStyle::label(group.symbol, ui::Theme::text(), 30,
                                                    QFont::Normal, tile);
         tile->row()->addWidget(symbol);
         auto texts = new QVBoxLayout;
         texts->setSpacing(4);
-        texts->addWidget(ui::QuestionFormStyle::label(group.title, ui::DarkTheme::text(), 18,
+        texts->addWidget(ui::QuestionFormStyle::label(group.title, ui::Theme::text(), 18,
                                                       QFont::ExtraBold, tile));
-        texts->addWidget(ui::QuestionFormStyle::label(group.subtitle, ui::DarkTheme::textSecondary(),
+        texts->addWidget(ui::QuestionFormStyle::label(group.subtitle, ui::Theme::textSecondary(),
                                                       13, QFont::Normal, tile));
         tile->row()->addLayout(texts, 1);
-        tile->row()->addWidget(glyphLabel(QStringLiteral("arrow_forward_ios"),
-                                          ui::DarkTheme::textTertiary(), 18, tile));
+        tile->row()->addWidget(
+            glyphLabel(QStringLiteral("arrow_forward_ios"), ui::Theme::textTertiary(), 18, tile));
         column->addWidget(tile);
         m_groupTiles.append({key, tile});
     }
@@ -253,18 +253,18 @@ QWidget *HapBilgiYonetimScreen::buildDeckLevel()
     tools->addWidget(m_search, 1);
     m_newDeck = new QPushButton(QStringLiteral("YENİ DESTE"), level);
     m_newDeck->setCursor(Qt::PointingHandCursor);
-    m_newDeck->setIcon(ui::MaterialIcon::icon(QStringLiteral("add"), Qt::white, 18));
-    m_newDeck->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
-                                            " border: none; border-radius: 12px;"
-                                            " padding: 12px 18px; font-weight: 800; }")
-                                 .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::blue())));
+    m_newDeck->setIcon(ui::MaterialIcon::icon(QStringLiteral("add"), ui::Theme::text(), 18));
+    m_newDeck->setStyleSheet(
+        QStringLiteral("QPushButton { color: %2; background: %1;"
+                       " border: none; border-radius: 12px;"
+                       " padding: 12px 18px; font-weight: 800; }")
+            .arg(ui::Theme::css(ui::Theme::blue()), ui::Theme::css(ui::Theme::text())));
     connect(m_newDeck, &QPushButton::clicked, this, [this] { openDeckBottomSheet(); });
     tools->addWidget(m_newDeck, 0, Qt::AlignBottom);
     column->addLayout(tools);
 
     m_gridStack = new QStackedWidget(level);
-    m_gridStack->addWidget(
-        new ui::ProgressRing(Qt::transparent, ui::DarkTheme::blue(), m_gridStack));
+    m_gridStack->addWidget(new ui::ProgressRing(Qt::transparent, ui::Theme::blue(), m_gridStack));
     m_grid = new HapDeckGrid(m_gridStack);
     m_gridStack->addWidget(m_grid);
     // In a scroll area: the notice must not set the page's least height.
@@ -426,15 +426,14 @@ void HapBilgiYonetimScreen::rebuildLessons()
             }));
         auto row = new StudioTile([this, lesson] { chooseLesson(lesson); }, list);
         row->row()->addWidget(glyphLabel(style.glyph, style.color, 28, row));
-        auto name = ui::QuestionFormStyle::label(lesson, ui::DarkTheme::text(), 16, QFont::Bold,
-                                                 row);
+        auto name = ui::QuestionFormStyle::label(lesson, ui::Theme::text(), 16, QFont::Bold, row);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->row()->addWidget(name, 1);
         row->row()->addWidget(
             ui::QuestionFormStyle::chip(QString::number(count) + QStringLiteral(" Deste"),
                                         style.color, row));
-        row->row()->addWidget(glyphLabel(QStringLiteral("arrow_forward_ios"),
-                                         ui::DarkTheme::textTertiary(), 18, row));
+        row->row()->addWidget(
+            glyphLabel(QStringLiteral("arrow_forward_ios"), ui::Theme::textTertiary(), 18, row));
         m_lessonColumn->insertWidget(m_lessonColumn->count() - 1, row);
         m_lessonRows.append({lesson, row});
     }
@@ -527,7 +526,7 @@ void HapBilgiYonetimScreen::deleteDeck(const HapDeck &deck)
                                         + QStringLiteral(
                                             " kart kalıcı olarak silinecek. Onaylıyor musun?"),
                                     QStringLiteral("İptal"), QStringLiteral("Sil"),
-                                    ui::DarkTheme::red());
+                                    ui::Theme::red());
         const bool yes = co_await question;
         if (!yes || !self)
             co_return;

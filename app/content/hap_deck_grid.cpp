@@ -1,7 +1,7 @@
 #include "app/content/hap_deck_grid.h"
 
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 #include "app/ui/turkish_text.h"
 
 #include <QAbstractListModel>
@@ -61,38 +61,38 @@ public:
         const QRect tile = option.rect.adjusted(0, 0, -HapDeckGrid::kGap, -HapDeckGrid::kGap);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(ui::DarkTheme::withOpacity(color, 0.35), 1));
-        painter->setBrush(ui::DarkTheme::surface());
+        painter->setPen(QPen(ui::Theme::withOpacity(color, 0.35), 1));
+        painter->setBrush(ui::Theme::surface());
         painter->drawRoundedRect(QRectF(tile).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
 
         const QRect glyphTile(tile.left() + 18, tile.top() + 18, 48, 48);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(ui::DarkTheme::withOpacity(color, 0.18));
+        painter->setBrush(ui::Theme::withOpacity(color, 0.18));
         painter->drawRoundedRect(glyphTile, 14, 14);
         painter->setFont(ui::MaterialIcon::font(26));
         painter->setPen(color);
         painter->drawText(glyphTile, Qt::AlignCenter, QString::fromUcs4(&deck.glyph, 1));
 
         ui::MaterialIcon::paint(painter, HapDeckGrid::editButtonRect(tile), QStringLiteral("edit"),
-                                ui::DarkTheme::textSecondary(), 20);
+                                ui::Theme::textSecondary(), 20);
         ui::MaterialIcon::paint(painter, HapDeckGrid::deleteButtonRect(tile),
-                                QStringLiteral("delete_outline"), ui::DarkTheme::red(), 20);
+                                QStringLiteral("delete_outline"), ui::Theme::red(), 20);
 
         const int textLeft = tile.left() + 18;
         const int textWidth = tile.width() - 36;
-        painter->setFont(ui::DarkTheme::bodyFont(11, QFont::ExtraBold, 1));
+        painter->setFont(ui::Theme::bodyFont(11, QFont::ExtraBold, 1));
         painter->setPen(color);
         painter->drawText(QRect(textLeft, tile.top() + 80, textWidth, 18),
                           Qt::AlignLeft | Qt::AlignVCenter,
                           painter->fontMetrics().elidedText(ui::TurkishText::toUpper(deck.lesson),
                                                             Qt::ElideRight, textWidth));
-        painter->setFont(ui::DarkTheme::bodyFont(16, QFont::Bold));
-        painter->setPen(ui::DarkTheme::text());
+        painter->setFont(ui::Theme::bodyFont(16, QFont::Bold));
+        painter->setPen(ui::Theme::text());
         painter->drawText(QRect(textLeft, tile.top() + 100, textWidth, 26),
                           Qt::AlignLeft | Qt::AlignVCenter,
                           painter->fontMetrics().elidedText(deck.title, Qt::ElideRight, textWidth));
-        painter->setFont(ui::DarkTheme::bodyFont(12, QFont::DemiBold));
-        painter->setPen(ui::DarkTheme::textTertiary());
+        painter->setFont(ui::Theme::bodyFont(12, QFont::DemiBold));
+        painter->setPen(ui::Theme::textTertiary());
         painter->drawText(QRect(textLeft, tile.bottom() - 36, textWidth, 20),
                           Qt::AlignLeft | Qt::AlignVCenter,
                           QString::number(deck.cards.size()) + QStringLiteral(" Kart"));

@@ -1,8 +1,8 @@
 #include "app/content/hap_report_card.h"
 
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,8 +25,7 @@ QPushButton *actionButton(const QString &text, const QColor &color, QWidget *par
         QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
                        " border-radius: 10px; padding: 8px 14px;"
                        " font-weight: 800; }")
-            .arg(ui::QuestionFormStyle::rgba(color),
-                 ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(color, 0.14))));
+            .arg(ui::Theme::css(color), ui::Theme::css(ui::Theme::withOpacity(color, 0.14))));
     return button;
 }
 
@@ -53,9 +52,9 @@ HapReportCard::HapReportCard(DeckLookup lookup, QWidget *parent)
     missingColumn->setContentsMargins(0, 0, 0, 0);
     missingColumn->setSpacing(8);
     m_missingTitle = wrapped(
-        ui::QuestionFormStyle::label(QString(), ui::DarkTheme::text(), 15, QFont::Bold, missing));
-    m_missingText = wrapped(ui::QuestionFormStyle::label(QString(), ui::DarkTheme::textSecondary(),
-                                                         13, QFont::Normal, missing));
+        ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 15, QFont::Bold, missing));
+    m_missingText = wrapped(ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13,
+                                                         QFont::Normal, missing));
     missingColumn->addWidget(m_missingTitle);
     missingColumn->addWidget(m_missingText);
     m_pages->addWidget(missing);
@@ -67,33 +66,34 @@ HapReportCard::HapReportCard(DeckLookup lookup, QWidget *parent)
     auto heading = new QHBoxLayout;
     auto glyph = new QLabel(ui::MaterialIcon::glyph(QStringLiteral("error_outline")), found);
     glyph->setFont(ui::MaterialIcon::font(20));
-    glyph->setStyleSheet(QStringLiteral("color: %1;").arg(ui::DarkTheme::red().name()));
+    glyph->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::red().name()));
     heading->addWidget(glyph);
     m_type = wrapped(
-        ui::QuestionFormStyle::label(QString(), ui::DarkTheme::red(), 14, QFont::ExtraBold, found));
+        ui::QuestionFormStyle::label(QString(), ui::Theme::red(), 14, QFont::ExtraBold, found));
     heading->addWidget(m_type, 1);
     column->addLayout(heading);
-    m_explanation = wrapped(ui::QuestionFormStyle::label(QString(), ui::DarkTheme::textSecondary(),
-                                                         13, QFont::Normal, found));
+    m_explanation = wrapped(ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13,
+                                                         QFont::Normal, found));
     QFont italic = m_explanation->font();
     italic.setItalic(true);
     m_explanation->setFont(italic);
     column->addWidget(m_explanation);
     auto divider = new QFrame(found);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,20);"));
+    divider->setStyleSheet(
+        QStringLiteral("background: %1;").arg(ui::Theme::css(ui::Theme::hairline())));
     column->addWidget(divider);
     m_question = wrapped(
-        ui::QuestionFormStyle::label(QString(), ui::DarkTheme::text(), 13, QFont::Normal, found));
+        ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 13, QFont::Normal, found));
     m_answer = wrapped(
-        ui::QuestionFormStyle::label(QString(), ui::DarkTheme::text(), 13, QFont::Normal, found));
+        ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 13, QFont::Normal, found));
     column->addWidget(m_question);
     column->addWidget(m_answer);
     auto actions = new QHBoxLayout;
     actions->addStretch(1);
-    m_reject = actionButton(QStringLiteral("Reddet"), ui::QuestionFormStyle::amber(), found);
-    m_edit = actionButton(QStringLiteral("Düzenle"), ui::DarkTheme::blue(), found);
-    m_resolve = actionButton(QStringLiteral("Çözüldü"), ui::DarkTheme::green(), found);
+    m_reject = actionButton(QStringLiteral("Reddet"), ui::Theme::amber(), found);
+    m_edit = actionButton(QStringLiteral("Düzenle"), ui::Theme::blue(), found);
+    m_resolve = actionButton(QStringLiteral("Çözüldü"), ui::Theme::green(), found);
     for (QPushButton *button : {m_reject, m_edit, m_resolve})
         actions->addWidget(button);
     column->addLayout(actions);
@@ -146,8 +146,8 @@ void HapReportCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(ui::DarkTheme::hairline(), 1));
-    painter.setBrush(ui::DarkTheme::surface());
+    painter.setPen(QPen(ui::Theme::hairline(), 1));
+    painter.setBrush(ui::Theme::surface());
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
 }
 

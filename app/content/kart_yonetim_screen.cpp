@@ -3,9 +3,9 @@
 #include "app/content/hap_card_sheet.h"
 #include "app/content/hap_deck_store.h"
 #include "app/services/error_text.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include <QAbstractListModel>
@@ -90,15 +90,15 @@ public:
         painter->setRenderHint(QPainter::Antialiasing);
         if (index.row() == *m_swipe.row && *m_swipe.offset < 0) {
             painter->setPen(Qt::NoPen);
-            painter->setBrush(ui::DarkTheme::red());
+            painter->setBrush(ui::Theme::red());
             painter->drawRoundedRect(tile, 20, 20);
             ui::MaterialIcon::paint(painter,
                                     QRectF(tile.right() - 64, tile.top(), 48, tile.height()),
-                                    QStringLiteral("delete"), Qt::white, 28);
+                                    QStringLiteral("delete"), ui::Theme::text(), 28);
             tile.translate(*m_swipe.offset, 0);
         }
-        painter->setPen(QPen(ui::DarkTheme::withOpacity(m_accent, 0.3), 1));
-        painter->setBrush(ui::DarkTheme::surface());
+        painter->setPen(QPen(ui::Theme::withOpacity(m_accent, 0.3), 1));
+        painter->setBrush(ui::Theme::surface());
         painter->drawRoundedRect(QRectF(tile).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
 
         const QRect inner = tile.adjusted(20, 16, -20, -16);
@@ -106,10 +106,10 @@ public:
         const QRect front(inner.left(), inner.top(), inner.width(), half);
         const QRect back(inner.left(), inner.top() + half + 17, inner.width(), half);
         drawSide(painter, front, QStringLiteral("SORU"), card.question, m_accent);
-        painter->setPen(QPen(ui::DarkTheme::hairline(), 1));
+        painter->setPen(QPen(ui::Theme::hairline(), 1));
         painter->drawLine(inner.left(), inner.top() + half + 8, inner.right(),
                           inner.top() + half + 8);
-        drawSide(painter, back, QStringLiteral("CEVAP"), card.answer, ui::DarkTheme::green());
+        drawSide(painter, back, QStringLiteral("CEVAP"), card.answer, ui::Theme::green());
         painter->restore();
     }
 
@@ -122,12 +122,12 @@ private:
     static void drawSide(QPainter *painter, const QRect &area, const QString &tag,
                          const QString &text, const QColor &color)
     {
-        painter->setFont(ui::DarkTheme::bodyFont(11, QFont::ExtraBold, 1));
+        painter->setFont(ui::Theme::bodyFont(11, QFont::ExtraBold, 1));
         painter->setPen(color);
         painter->drawText(QRect(area.left(), area.top(), area.width(), 16),
                           Qt::AlignLeft | Qt::AlignVCenter, tag);
-        painter->setFont(ui::DarkTheme::bodyFont(14, QFont::Medium));
-        painter->setPen(ui::DarkTheme::text());
+        painter->setFont(ui::Theme::bodyFont(14, QFont::Medium));
+        painter->setPen(ui::Theme::text());
         const QRect body = area.adjusted(0, 20, 0, 0);
         const QFontMetrics metrics = painter->fontMetrics();
         const int lines = qMax(1, body.height() / metrics.lineSpacing());
@@ -161,11 +161,11 @@ QPushButton *filledButton(const QString &text, const QString &icon, const QColor
 {
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(ui::MaterialIcon::icon(icon, Qt::white, 20));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
+    button->setIcon(ui::MaterialIcon::icon(icon, ui::Theme::text(), 20));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %2; background: %1; border: none;"
                                          " border-radius: 16px; padding: 12px 20px;"
                                          " font-weight: 800; }")
-                              .arg(ui::QuestionFormStyle::rgba(color)));
+                              .arg(ui::Theme::css(color), ui::Theme::css(ui::Theme::text())));
     return button;
 }
 
@@ -186,13 +186,12 @@ KartYonetimScreen::KartYonetimScreen(const HapDeck &deck, std::optional<int> ini
 
     auto bar = new QHBoxLayout;
     m_back = new QPushButton(this);
-    m_back->setIcon(ui::MaterialIcon::icon(QStringLiteral("arrow_back"), ui::DarkTheme::text(), 22));
+    m_back->setIcon(ui::MaterialIcon::icon(QStringLiteral("arrow_back"), ui::Theme::text(), 22));
     m_back->setFlat(true);
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setFixedSize(40, 40);
     m_back->setToolTip(QStringLiteral("Geri"));
-    m_title = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::text(), 18, QFont::ExtraBold,
-                                           this);
+    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 18, QFont::ExtraBold, this);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(m_back);
@@ -207,11 +206,10 @@ KartYonetimScreen::KartYonetimScreen(const HapDeck &deck, std::optional<int> ini
     auto glyph = new QLabel(ui::MaterialIcon::glyph(QStringLiteral("style")), empty);
     glyph->setFont(ui::MaterialIcon::font(64));
     glyph->setAlignment(Qt::AlignCenter);
-    glyph->setStyleSheet(
-        QStringLiteral("color: %1;").arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::textFaint())));
+    glyph->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::textFaint())));
     emptyColumn->addWidget(glyph);
     auto emptyText = ui::QuestionFormStyle::label(QStringLiteral("Henüz kart eklenmemiş."),
-                                                  ui::DarkTheme::textSecondary(), 16, QFont::Bold,
+                                                  ui::Theme::textSecondary(), 16, QFont::Bold,
                                                   empty);
     emptyText->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyText);

@@ -4,8 +4,8 @@
 #include "app/content/poll_store.h"
 #include "app/ui/admin_dropdown.h"
 #include "app/ui/admin_text_field.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -54,7 +54,7 @@ PollCreateDialog::PollCreateDialog(QWidget *anchor, std::shared_ptr<QStringList>
     m_addOption->setFlat(true);
     m_addOption->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 700;"
                                               " text-align: left; padding: 6px 0; }")
-                                   .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::cyan())));
+                                   .arg(ui::Theme::css(ui::Theme::cyan())));
     connect(m_addOption, &QPushButton::clicked, this, &PollCreateDialog::addOption);
     content()->addWidget(m_addOption, 0, Qt::AlignLeft);
 

@@ -6,9 +6,9 @@
 #include "app/services/error_text.h"
 #include "app/ui/admin_header.h"
 #include "app/ui/card_list_view.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QDebug>
 #include <QPushButton>
@@ -54,10 +54,11 @@ PollManagementView::PollManagementView(QWidget *parent)
     m_create->setObjectName(QStringLiteral("createPoll"));
     m_create->setCursor(Qt::PointingHandCursor);
     m_create->setMinimumHeight(48);
-    m_create->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
-                                           " border: none; border-radius: 12px;"
-                                           " font-weight: 800; }")
-                                .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::blue())));
+    m_create->setStyleSheet(
+        QStringLiteral("QPushButton { color: %2; background: %1;"
+                       " border: none; border-radius: 12px;"
+                       " font-weight: 800; }")
+            .arg(ui::Theme::css(ui::Theme::blue()), ui::Theme::css(ui::Theme::text())));
     connect(m_create, &QPushButton::clicked, this, [this] { showCreatePollDialog(); });
     column->addWidget(m_create);
 

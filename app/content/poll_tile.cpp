@@ -1,9 +1,9 @@
 #include "app/content/poll_tile.h"
 
 #include "app/content/poll_record.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,17 +25,16 @@ PollTile::PollTile(QWidget *parent)
     row->setSpacing(14);
     auto glyph = new QLabel(this);
     glyph->setPixmap(
-        ui::MaterialIcon::icon(QStringLiteral("poll"), ui::DarkTheme::cyan(), 28).pixmap(28, 28));
+        ui::MaterialIcon::icon(QStringLiteral("poll"), ui::Theme::cyan(), 28).pixmap(28, 28));
     row->addWidget(glyph, 0, Qt::AlignVCenter);
     auto column = new QVBoxLayout;
     column->setSpacing(4);
-    m_title = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::text(), 15, QFont::Bold, this);
+    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 15, QFont::Bold, this);
     m_title->setWordWrap(true);
-    m_subtitle = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::textSecondary(), 13,
+    m_subtitle = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13,
                                               QFont::Normal, this);
     m_subtitle->setWordWrap(true);
-    m_marker = ui::QuestionFormStyle::label(QString(), ui::QuestionFormStyle::amber(), 12,
-                                            QFont::Bold, this);
+    m_marker = ui::QuestionFormStyle::label(QString(), ui::Theme::amber(), 12, QFont::Bold, this);
     m_marker->setObjectName(QStringLiteral("pollMarker"));
     m_marker->hide();
     column->addWidget(m_title);
@@ -46,7 +45,7 @@ PollTile::PollTile(QWidget *parent)
     m_delete->setObjectName(QStringLiteral("deletePoll"));
     m_delete->setCursor(Qt::PointingHandCursor);
     m_delete->setToolTip(QStringLiteral("Sil"));
-    m_delete->setIcon(ui::MaterialIcon::icon(QStringLiteral("delete"), ui::DarkTheme::red(), 20));
+    m_delete->setIcon(ui::MaterialIcon::icon(QStringLiteral("delete"), ui::Theme::red(), 20));
     m_delete->setFlat(true);
     m_delete->setFixedSize(36, 36);
     row->addWidget(m_delete, 0, Qt::AlignVCenter);
@@ -85,8 +84,8 @@ void PollTile::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter.fillPath(path, ui::DarkTheme::surface());
-    painter.setPen(QPen(ui::DarkTheme::hairline(), 1));
+    painter.fillPath(path, ui::Theme::surface());
+    painter.setPen(QPen(ui::Theme::hairline(), 1));
     painter.drawPath(path);
 }
 

@@ -1,8 +1,8 @@
 #include "app/content/schedule_day_card.h"
 
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,14 +36,13 @@ QPushButton *iconButton(const QString &name, const QString &tip, QWidget *parent
 QIcon closeIcon()
 {
     static const QIcon icon = ui::MaterialIcon::icon(QStringLiteral("close"),
-                                                     ui::DarkTheme::textSecondary(), 14);
+                                                     ui::Theme::textSecondary(), 14);
     return icon;
 }
 
 QIcon deleteIcon()
 {
-    static const QIcon icon = ui::MaterialIcon::icon(QStringLiteral("delete"), ui::DarkTheme::red(),
-                                                     18);
+    static const QIcon icon = ui::MaterialIcon::icon(QStringLiteral("delete"), ui::Theme::red(), 18);
     return icon;
 }
 
@@ -104,24 +103,26 @@ void ScheduleDayCard::setIndex(int index)
 
 QString ScheduleDayCard::styleSheet()
 {
-    const QString field = QStringLiteral("background: %1; color: white; border: 1px solid %2;"
+    const QString field = QStringLiteral("background: %1; color: %3; border: 1px solid %2;"
                                          " border-radius: 12px; padding: 0 12px;"
                                          " font-size: 14px;")
-                              .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::inputFill()),
-                                   ui::QuestionFormStyle::rgba(ui::DarkTheme::hairline()));
-    return QStringLiteral("QLabel#dayNumber { color: white; background: %1; border-radius: 10px;"
+                              .arg(ui::Theme::css(ui::Theme::inputFill()),
+                                   ui::Theme::css(ui::Theme::hairline()),
+                                   ui::Theme::css(ui::Theme::text()));
+    return QStringLiteral("QLabel#dayNumber { color: %6; background: %1; border-radius: 10px;"
                           " font-weight: 800; }"
                           " QLineEdit#subjectField { %2 }"
                           " QLineEdit#subjectField:focus { border: 1px solid %3; }"
-                          " QPushButton#addSubjectButton { color: white; background: %4;"
+                          " QPushButton#addSubjectButton { color: %7; background: %4;"
                           " border: none; border-radius: 10px; font-weight: 800;"
                           " font-size: 18px; }"
                           " QPushButton#removeDayButton { background: %5; border: none;"
                           " border-radius: 10px; }")
-        .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::blue()), field,
-             ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(ui::DarkTheme::cyan(), 0.5)),
-             ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(ui::DarkTheme::blue(), 0.12)),
-             ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(ui::DarkTheme::red(), 0.12)));
+        .arg(ui::Theme::css(ui::Theme::blue()), field,
+             ui::Theme::css(ui::Theme::withOpacity(ui::Theme::cyan(), 0.5)),
+             ui::Theme::css(ui::Theme::withOpacity(ui::Theme::blue(), 0.12)),
+             ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.12)),
+             ui::Theme::css(ui::Theme::text()), ui::Theme::css(ui::Theme::text()));
 }
 
 QString ScheduleDayCard::numberText() const
@@ -180,8 +181,8 @@ void ScheduleDayCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter.fillPath(path, ui::DarkTheme::surface());
-    painter.setPen(QPen(ui::DarkTheme::hairline(), 1));
+    painter.fillPath(path, ui::Theme::surface());
+    painter.setPen(QPen(ui::Theme::hairline(), 1));
     painter.drawPath(path);
 }
 

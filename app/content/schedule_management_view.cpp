@@ -6,9 +6,9 @@
 #include "app/ui/admin_dropdown.h"
 #include "app/ui/admin_header.h"
 #include "app/ui/confirm_sheet.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/progress_ring.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
@@ -26,17 +26,17 @@ using ui::QuestionFormStyle;
 
 namespace {
 
-const QColor kAmber(0xF5, 0x9E, 0x0B);
+const QColor kAmber = ui::Theme::amber();
 
 void paintButton(QPushButton *button, const QColor &color)
 {
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: %1;"
-                       " border: none; border-radius: 12px;"
-                       " padding: 0 18px; font-weight: 800; }"
-                       " QPushButton:disabled { background: %2; }")
-            .arg(ui::QuestionFormStyle::rgba(color),
-                 ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(color, 0.4))));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %3; background: %1;"
+                                         " border: none; border-radius: 12px;"
+                                         " padding: 0 18px; font-weight: 800; }"
+                                         " QPushButton:disabled { background: %2; }")
+                              .arg(ui::Theme::css(color),
+                                   ui::Theme::css(ui::Theme::withOpacity(color, 0.4)),
+                                   ui::Theme::css(ui::Theme::text())));
 }
 
 QPushButton *actionButton(const QString &text, const QColor &color, QWidget *parent)
@@ -63,7 +63,7 @@ ScheduleManagementView::ScheduleManagementView(QWidget *parent)
     header.title = QStringLiteral("Ders Programı Yönetimi");
     header.subtitle = QStringLiteral("Sınav türlerine göre haftalık/günlük planları düzenleyin.");
     header.icon = QStringLiteral("calendar_month");
-    header.accentColor = ui::DarkTheme::blue();
+    header.accentColor = ui::Theme::blue();
     column->addWidget(new ui::AdminHeader(header, this));
 
     auto toolbar = new QHBoxLayout;
@@ -80,7 +80,7 @@ ScheduleManagementView::ScheduleManagementView(QWidget *parent)
     m_chooser->setObjectName(QStringLiteral("programmeChooser"));
     m_chooser->setMinimumWidth(240);
     toolbar->addWidget(m_chooser, 0, Qt::AlignBottom);
-    m_modeButton = actionButton(QStringLiteral("EXCEL / METİN MODU"), ui::DarkTheme::blue(), this);
+    m_modeButton = actionButton(QStringLiteral("EXCEL / METİN MODU"), ui::Theme::blue(), this);
     m_modeButton->setObjectName(QStringLiteral("modeButton"));
     connect(m_modeButton, &QPushButton::clicked, this, [this] {
         if (m_textMode)
@@ -90,20 +90,17 @@ ScheduleManagementView::ScheduleManagementView(QWidget *parent)
     });
     toolbar->addWidget(m_modeButton, 0, Qt::AlignBottom);
     toolbar->addStretch(1);
-    m_saveButton = actionButton(QStringLiteral("TÜMÜNÜ KAYDET"), ui::DarkTheme::green(), this);
+    m_saveButton = actionButton(QStringLiteral("TÜMÜNÜ KAYDET"), ui::Theme::green(), this);
     m_saveButton->setObjectName(QStringLiteral("saveAllButton"));
     connect(m_saveButton, &QPushButton::clicked, this, &ScheduleManagementView::saveSchedule);
     toolbar->addWidget(m_saveButton, 0, Qt::AlignBottom);
     column->addLayout(toolbar);
 
     m_body = new QStackedWidget(this);
-    m_progress = new ui::ProgressRing(Qt::transparent, ui::DarkTheme::blue(), m_body);
+    m_progress = new ui::ProgressRing(Qt::transparent, ui::Theme::blue(), m_body);
     m_textArea = new QPlainTextEdit(m_body);
     m_textArea->setObjectName(QStringLiteral("scheduleText"));
-    QFont mono(QStringLiteral("monospace"));
-    mono.setStyleHint(QFont::Monospace);
-    mono.setPixelSize(13);
-    m_textArea->setFont(mono);
+    m_textArea->setFont(ui::Theme::monoFont(13));
     m_textArea->setPlaceholderText(QStringLiteral("Her satıra bir gün yazın. Konuları virgül "
                                                   "(,) ile ayırın.\nÖrn:\nTemel Kavramlar, "
                                                   "Tarih, Coğrafya\nRasyonel Sayılar, "
@@ -128,7 +125,7 @@ ScheduleManagementView::ScheduleManagementView(QWidget *parent)
     m_body->addWidget(m_listArea);
     column->addWidget(m_body, 1);
 
-    m_addDayButton = actionButton(QStringLiteral("YENİ GÜN EKLE"), ui::DarkTheme::blue(), this);
+    m_addDayButton = actionButton(QStringLiteral("YENİ GÜN EKLE"), ui::Theme::blue(), this);
     m_addDayButton->setObjectName(QStringLiteral("addDayButton"));
     connect(m_addDayButton, &QPushButton::clicked, this, &ScheduleManagementView::addDay);
     column->addWidget(m_addDayButton);
@@ -206,7 +203,7 @@ QCoro::Task<void> ScheduleManagementView::runSave()
                 this, QStringLiteral("Boş program kaydedilsin mi?"),
                 QStringLiteral("Metinden hiç gün çıkmadı. Kaydederseniz bu programın tüm günleri "
                                "silinir."),
-                QStringLiteral("İPTAL"), QStringLiteral("BOŞ KAYDET"), ui::DarkTheme::red());
+                QStringLiteral("İPTAL"), QStringLiteral("BOŞ KAYDET"), ui::Theme::red());
             const bool yes = co_await question;
             if (!self)
                 co_return;
@@ -320,7 +317,7 @@ void ScheduleManagementView::updateState()
         m_body->setCurrentWidget(m_textMode ? static_cast<QWidget *>(m_textArea) : m_listArea);
     m_modeButton->setText(m_textMode ? QStringLiteral("LİSTEYE AKTAR")
                                      : QStringLiteral("EXCEL / METİN MODU"));
-    paintButton(m_modeButton, m_textMode ? kAmber : ui::DarkTheme::blue());
+    paintButton(m_modeButton, m_textMode ? kAmber : ui::Theme::blue());
     m_addDayButton->setVisible(!m_textMode);
     // A plan is saved only under the programme it was loaded for.
     m_saveButton->setEnabled(!m_loading && !m_saving);

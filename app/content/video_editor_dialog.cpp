@@ -9,10 +9,10 @@
 #include "app/ui/admin_dropdown.h"
 #include "app/ui/admin_text_field.h"
 #include "app/ui/confirm_sheet.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/network_image.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include <QCheckBox>
@@ -33,7 +33,7 @@ using ui::QuestionFormStyle;
 
 namespace {
 
-const QColor kRed(0xEF, 0x44, 0x44);
+const QColor kRed = ui::Theme::red();
 
 ui::EditDialog::Params dialogParams(bool editing)
 {
@@ -125,20 +125,19 @@ void VideoEditorDialog::buildForm()
     auto linkHead = new QHBoxLayout;
     linkHead->addWidget(
         ui::QuestionFormStyle::label(QStringLiteral("YOUTUBE VİDEO BAĞLANTISI VEYA ID"),
-                                     ui::DarkTheme::textSecondary(), 12, QFont::Bold, form));
+                                     ui::Theme::textSecondary(), 12, QFont::Bold, form));
     linkHead->addStretch(1);
     if (m_existing) {
         m_refresh = new QPushButton(QStringLiteral("YouTube'dan Verileri Yenile"), form);
         m_refresh->setObjectName(QStringLiteral("refreshButton"));
         m_refresh->setCursor(Qt::PointingHandCursor);
         m_refresh->setFlat(true);
-        m_refresh->setIcon(
-            ui::MaterialIcon::icon(QStringLiteral("refresh"), ui::DarkTheme::cyan(), 16));
-        m_refresh->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none;"
-                                                " font-weight: 700; }"
-                                                " QPushButton:disabled { color: %2; }")
-                                     .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::cyan()),
-                                          ui::QuestionFormStyle::rgba(ui::DarkTheme::textFaint())));
+        m_refresh->setIcon(ui::MaterialIcon::icon(QStringLiteral("refresh"), ui::Theme::cyan(), 16));
+        m_refresh->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: none;"
+                           " font-weight: 700; }"
+                           " QPushButton:disabled { color: %2; }")
+                .arg(ui::Theme::css(ui::Theme::cyan()), ui::Theme::css(ui::Theme::textFaint())));
         connect(m_refresh, &QPushButton::clicked, this, [this] { fetchDataFromUrl(); });
         linkHead->addWidget(m_refresh);
     }
@@ -156,20 +155,20 @@ void VideoEditorDialog::buildForm()
     m_fetch = new QPushButton(QStringLiteral("Verileri Çek"), form);
     m_fetch->setObjectName(QStringLiteral("fetchButton"));
     m_fetch->setCursor(Qt::PointingHandCursor);
-    m_fetch->setIcon(ui::MaterialIcon::icon(QStringLiteral("cloud_download"), Qt::white, 18));
-    m_fetch->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: %1;"
-                       " border: none; border-radius: 12px;"
-                       " padding: 12px 18px; font-weight: 800; }"
-                       " QPushButton:disabled { background: %2; }")
-            .arg(ui::QuestionFormStyle::rgba(kRed),
-                 ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(kRed, 0.45))));
+    m_fetch->setIcon(
+        ui::MaterialIcon::icon(QStringLiteral("cloud_download"), ui::Theme::text(), 18));
+    m_fetch->setStyleSheet(QStringLiteral("QPushButton { color: %3; background: %1;"
+                                          " border: none; border-radius: 12px;"
+                                          " padding: 12px 18px; font-weight: 800; }"
+                                          " QPushButton:disabled { background: %2; }")
+                               .arg(ui::Theme::css(kRed),
+                                    ui::Theme::css(ui::Theme::withOpacity(kRed, 0.45)),
+                                    ui::Theme::css(ui::Theme::text())));
     connect(m_fetch, &QPushButton::clicked, this, [this] { fetchDataFromUrl(); });
     linkRow->addWidget(m_fetch, 0, Qt::AlignBottom);
     column->addLayout(linkRow);
 
-    m_status = ui::QuestionFormStyle::label(QString(), ui::QuestionFormStyle::amber(), 13,
-                                            QFont::Bold, form);
+    m_status = ui::QuestionFormStyle::label(QString(), ui::Theme::amber(), 13, QFont::Bold, form);
     m_status->setObjectName(QStringLiteral("fetchStatus"));
     m_status->setWordWrap(true);
     m_status->hide();
@@ -190,13 +189,13 @@ void VideoEditorDialog::buildForm()
     previewRow->addWidget(m_previewCover);
     auto previewText = new QVBoxLayout;
     previewText->setSpacing(4);
-    m_previewId = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::textTertiary(), 12,
+    m_previewId = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12,
                                                QFont::Bold, m_preview);
-    m_previewDuration = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::textSecondary(), 13,
+    m_previewDuration = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13,
                                                      QFont::DemiBold, m_preview);
-    m_previewViews = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::textSecondary(), 13,
+    m_previewViews = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13,
                                                   QFont::DemiBold, m_preview);
-    m_previewTitle = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::text(), 15, QFont::Bold,
+    m_previewTitle = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 15, QFont::Bold,
                                                   m_preview);
     m_previewTitle->setWordWrap(true);
     m_previewTitle->setMaximumHeight(m_previewTitle->fontMetrics().lineSpacing() * 2 + 2);
@@ -275,15 +274,13 @@ void VideoEditorDialog::buildForm()
         m_delete = new QPushButton(QStringLiteral("Videoyu Sil"), form);
         m_delete->setObjectName(QStringLiteral("deleteVideoButton"));
         m_delete->setCursor(Qt::PointingHandCursor);
-        m_delete->setIcon(
-            ui::MaterialIcon::icon(QStringLiteral("delete"), ui::DarkTheme::red(), 18));
+        m_delete->setIcon(ui::MaterialIcon::icon(QStringLiteral("delete"), ui::Theme::red(), 18));
         m_delete->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; background: %2;"
                            " border: none; border-radius: 10px;"
                            " padding: 10px 14px; font-weight: 800; }")
-                .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::red()),
-                     ui::QuestionFormStyle::rgba(
-                         ui::DarkTheme::withOpacity(ui::DarkTheme::red(), 0.12))));
+                .arg(ui::Theme::css(ui::Theme::red()),
+                     ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.12))));
         connect(m_delete, &QPushButton::clicked, this, [this] { deleteCurrentVideo(); });
         column->addWidget(m_delete, 0, Qt::AlignLeft);
     }
@@ -339,11 +336,11 @@ QColor VideoEditorDialog::statusColor() const
 
 void VideoEditorDialog::setStatus(const QString &text)
 {
-    QColor color = ui::QuestionFormStyle::amber();
+    QColor color = ui::Theme::amber();
     if (text.contains(QStringLiteral("✅")))
-        color = ui::DarkTheme::green();
+        color = ui::Theme::green();
     else if (text.contains(QLatin1String("hata")))
-        color = ui::DarkTheme::red();
+        color = ui::Theme::red();
     QPalette palette = m_status->palette();
     palette.setColor(QPalette::WindowText, color);
     m_status->setPalette(palette);
@@ -358,7 +355,7 @@ void VideoEditorDialog::setFetching(bool fetching)
     m_fetch->setText(fetching ? QStringLiteral("Çekiliyor...") : QStringLiteral("Verileri Çek"));
     m_fetch->setIcon(ui::MaterialIcon::icon(fetching ? QStringLiteral("hourglass_top")
                                                      : QStringLiteral("cloud_download"),
-                                            Qt::white, 18));
+                                            ui::Theme::text(), 18));
     if (m_refresh)
         m_refresh->setEnabled(!fetching);
 }
@@ -398,12 +395,12 @@ void VideoEditorDialog::updateFreeSwitch()
     const bool free = m_free->isChecked();
     m_free->setText(free ? QStringLiteral("Ücretsiz İçerik (Tüm Öğrenciler İzleyebilir)")
                          : QStringLiteral("Veltora Puanı ile Satışta (Ücretli İçerik)"));
-    const QColor color = free ? ui::DarkTheme::green() : ui::QuestionFormStyle::amber();
+    const QColor color = free ? ui::Theme::green() : ui::Theme::amber();
     QPalette palette = m_free->palette();
     palette.setColor(QPalette::WindowText, color);
     m_free->setPalette(palette);
-    m_free->setStyleSheet(QStringLiteral("QCheckBox { color: %1; font-weight: 700; }")
-                              .arg(ui::QuestionFormStyle::rgba(color)));
+    m_free->setStyleSheet(
+        QStringLiteral("QCheckBox { color: %1; font-weight: 700; }").arg(ui::Theme::css(color)));
     m_price->setVisible(!free);
 }
 
@@ -555,7 +552,7 @@ QCoro::Task<void> VideoEditorDialog::deleteCurrentVideo()
         this, QStringLiteral("Videoyu Sil"),
         QStringLiteral("Bu videoyu veritabanından kalıcı olarak silmek istediğinize emin "
                        "misiniz?"),
-        QStringLiteral("Vazgeç"), QStringLiteral("Sil"), ui::DarkTheme::red());
+        QStringLiteral("Vazgeç"), QStringLiteral("Sil"), ui::Theme::red());
     const bool yes = co_await question;
     if (!self || !yes)
         co_return;

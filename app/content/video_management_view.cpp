@@ -15,13 +15,13 @@
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/admin_tab_bar.h"
 #include "app/ui/confirm_sheet.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/progress_ring.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/scrolling_page.h"
 #include "app/ui/search_field.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "app/ui/turkish_text.h"
 
@@ -42,24 +42,23 @@ using ui::QuestionFormStyle;
 
 namespace {
 
-const QColor kRed(0xEF, 0x44, 0x44);
+const QColor kRed = ui::Theme::red();
 
 QPushButton *headerButton(const QString &text, const QString &icon, const QColor &color,
                           bool filled, QWidget *parent)
 {
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(ui::MaterialIcon::icon(icon, filled ? QColor(Qt::white) : color, 18));
+    button->setIcon(ui::MaterialIcon::icon(icon, filled ? ui::Theme::text() : color, 18));
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: %3;"
                        " border-radius: 12px; padding: 10px 16px; font-weight: 800; }")
-            .arg(filled ? QStringLiteral("white") : ui::QuestionFormStyle::rgba(color),
-                 filled ? ui::QuestionFormStyle::rgba(color)
-                        : ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(color, 0.10)),
-                 filled
-                     ? QStringLiteral("none")
-                     : QStringLiteral("1px solid ")
-                           + ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(color, 0.45))));
+            .arg(ui::Theme::css(filled ? ui::Theme::text() : color),
+                 filled ? ui::Theme::css(color)
+                        : ui::Theme::css(ui::Theme::withOpacity(color, 0.10)),
+                 filled ? QStringLiteral("none")
+                        : QStringLiteral("1px solid ")
+                              + ui::Theme::css(ui::Theme::withOpacity(color, 0.45))));
     return button;
 }
 
@@ -68,12 +67,17 @@ QPushButton *subjectChipButton(const QString &label, QWidget *parent)
     auto chip = new QPushButton(label, parent);
     chip->setCheckable(true);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(QStringLiteral(
-        "QPushButton { color: rgba(255,255,255,180); background: rgba(255,255,255,12);"
-        " border: 1px solid rgba(255,255,255,30); border-radius: 14px; padding: 6px 14px;"
-        " font-weight: 700; }"
-        " QPushButton:checked { color: white; background: rgba(239,68,68,200);"
-        " border-color: rgba(239,68,68,255); }"));
+    chip->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2;"
+                       " border: 1px solid %3; border-radius: 14px; padding: 6px 14px;"
+                       " font-weight: 700; }"
+                       " QPushButton:checked { color: %4; background: %5;"
+                       " border-color: %6; }")
+            .arg(ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 180)),
+                 ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 12)),
+                 ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 30)),
+                 ui::Theme::css(ui::Theme::text()), ui::Theme::css(ui::Theme::withAlpha(kRed, 200)),
+                 ui::Theme::css(kRed)));
     return chip;
 }
 
@@ -93,8 +97,7 @@ VideoManagementView::VideoManagementView(QWidget *parent)
     m_page->addBlock(buildStats());
     m_page->addBlock(buildFilters());
 
-    m_errorLine = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::red(), 13, QFont::Bold,
-                                               page);
+    m_errorLine = ui::QuestionFormStyle::label(QString(), ui::Theme::red(), 13, QFont::Bold, page);
     m_errorLine->setObjectName(QStringLiteral("videoErrorLine"));
     m_errorLine->setWordWrap(true);
     m_errorLine->hide();
@@ -145,12 +148,14 @@ QWidget *VideoManagementView::buildHeader()
         button->setCheckable(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setToolTip(tip);
-        button->setIcon(ui::MaterialIcon::icon(icon, Qt::white, 20));
+        button->setIcon(ui::MaterialIcon::icon(icon, ui::Theme::text(), 20));
         button->setIconSize(QSize(20, 20));
-        button->setStyleSheet(QStringLiteral(
-            "QPushButton { background: rgba(255,255,255,10); border: none; border-radius: 10px;"
-            " padding: 9px; }"
-            " QPushButton:checked { background: rgba(239,68,68,210); }"));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; border: none; border-radius: 10px;"
+                           " padding: 9px; }"
+                           " QPushButton:checked { background: %2; }")
+                .arg(ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 10)),
+                     ui::Theme::css(ui::Theme::withAlpha(kRed, 210))));
         return button;
     };
     m_cardMode = modeButton(QStringLiteral("grid_view"), QStringLiteral("Kart (Grid) Görünümü"));
@@ -197,9 +202,9 @@ QWidget *VideoManagementView::buildStats()
         QColor color;
     } cards[] = {
         {"TOPLAM VİDEO", "video_library", kRed},
-        {"KPSS DERSLERİ", "school", QColor(0x02, 0x84, 0xC7)},
-        {"YKS DERSLERİ", "auto_stories", QColor(0x7C, 0x3A, 0xED)},
-        {"TOPLAM İZLENME", "visibility", ui::DarkTheme::green()},
+        {"KPSS DERSLERİ", "school", ui::Theme::ocean()},
+        {"YKS DERSLERİ", "auto_stories", ui::Theme::deepViolet()},
+        {"TOPLAM İZLENME", "visibility", ui::Theme::green()},
     };
     for (const auto &card : cards) {
         m_stats.append(new ui::AdminStatCard({QString::fromUtf8(card.label), QStringLiteral("0"),
@@ -240,7 +245,7 @@ QWidget *VideoManagementView::buildFilters()
     m_clearSearch = new QPushButton(box);
     m_clearSearch->setObjectName(QStringLiteral("clearSearch"));
     m_clearSearch->setCursor(Qt::PointingHandCursor);
-    m_clearSearch->setIcon(ui::MaterialIcon::icon(QStringLiteral("close"), Qt::white, 18));
+    m_clearSearch->setIcon(ui::MaterialIcon::icon(QStringLiteral("close"), ui::Theme::text(), 18));
     m_clearSearch->setToolTip(QStringLiteral("Temizle"));
     m_clearSearch->setFlat(true);
     m_clearSearch->hide();
@@ -315,14 +320,14 @@ QWidget *VideoManagementView::buildEmptyState(bool noVideos)
     auto icon = new QLabel(box);
     icon->setPixmap(ui::MaterialIcon::icon(noVideos ? QStringLiteral("video_library")
                                                     : QStringLiteral("search_off"),
-                                           ui::DarkTheme::textTertiary(), 56)
+                                           ui::Theme::textTertiary(), 56)
                         .pixmap(56, 56));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     QLabel *title = ui::QuestionFormStyle::label(noVideos ? QStringLiteral("Henüz Video Eklenmemiş")
                                                           : QStringLiteral("Aramaya Uygun Video "
                                                                            "Bulunamadı"),
-                                                 ui::DarkTheme::text(), 20, QFont::ExtraBold, box);
+                                                 ui::Theme::text(), 20, QFont::ExtraBold, box);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     QLabel *line = ui::QuestionFormStyle::label(
@@ -330,7 +335,7 @@ QWidget *VideoManagementView::buildEmptyState(bool noVideos)
                                   "yeterli; başka bir otomasyon servisine gerek yok.")
                  : QStringLiteral("Farklı arama anahtar kelimeleri veya filtreler "
                                   "deneyebilirsiniz."),
-        ui::DarkTheme::textSecondary(), 14, QFont::Normal, box);
+        ui::Theme::textSecondary(), 14, QFont::Normal, box);
     line->setAlignment(Qt::AlignCenter);
     line->setWordWrap(true);
     column->addWidget(line);
@@ -480,7 +485,7 @@ QCoro::Task<void> VideoManagementView::runDelete(QString documentId, QString tit
                                                      "olarak silmek istediğinize emin misiniz? "
                                                      "Bu işlem geri alınamaz."),
                                 QStringLiteral("Vazgeç"), QStringLiteral("Evet, Kalıcı Olarak Sil"),
-                                ui::DarkTheme::red());
+                                ui::Theme::red());
     const bool yes = co_await question;
     if (!self || !yes)
         co_return;

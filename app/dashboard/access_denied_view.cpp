@@ -1,7 +1,7 @@
 #include "app/dashboard/access_denied_view.h"
 
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,14 +26,13 @@ AccessDeniedView::AccessDeniedView(const QString &moduleName, const ui::AdminPal
 
     auto *shield = new QLabel(ui::MaterialIcon::glyph(QStringLiteral("gpp_bad")));
     shield->setFont(ui::MaterialIcon::font(72));
-    shield->setStyleSheet(QStringLiteral("color: %1;").arg(ui::DarkTheme::red().name()));
+    shield->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::red().name()));
     shield->setAlignment(Qt::AlignCenter);
 
     auto *heading = new QLabel(QStringLiteral("YETKİSİZ ERİŞİM"));
     heading->setObjectName(QStringLiteral("accessDeniedHeading"));
-    heading->setFont(ui::DarkTheme::headingFont(24, QFont::Black, 1.5));
-    heading->setStyleSheet(
-        QStringLiteral("color: %1;").arg(ui::AdminPalette::css(palette.textPrimary)));
+    heading->setFont(ui::Theme::headingFont(24, QFont::Black, 1.5));
+    heading->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(palette.textPrimary)));
     heading->setAlignment(Qt::AlignCenter);
 
     auto *text = new QLabel(message(moduleName));
@@ -43,20 +42,20 @@ AccessDeniedView::AccessDeniedView(const QString &moduleName, const ui::AdminPal
     text->setMaximumWidth(480);
     text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     text->setAlignment(Qt::AlignCenter);
-    text->setFont(ui::DarkTheme::bodyFont(14));
-    text->setStyleSheet(
-        QStringLiteral("color: %1;").arg(ui::AdminPalette::css(palette.textSecondary)));
+    text->setFont(ui::Theme::bodyFont(14));
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(palette.textSecondary)));
 
     auto *button = new QPushButton(QStringLiteral("OTURUMU KAPAT VE YENİDEN DENE"));
     button->setObjectName(QStringLiteral("accessDeniedSignOut"));
-    button->setIcon(ui::MaterialIcon::icon(QStringLiteral("logout"), ui::DarkTheme::red(), 18));
+    button->setIcon(ui::MaterialIcon::icon(QStringLiteral("logout"), ui::Theme::red(), 18));
     button->setCursor(Qt::PointingHandCursor);
-    button->setFont(ui::DarkTheme::bodyFont(13, QFont::Bold));
+    button->setFont(ui::Theme::bodyFont(13, QFont::Bold));
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1;"
                        " border-radius: 12px; padding: 12px 24px; }"
-                       "QPushButton:hover { background: rgba(239, 68, 68, 26); }")
-            .arg(ui::DarkTheme::red().name()));
+                       "QPushButton:hover { background: %2; }")
+            .arg(ui::Theme::red().name(),
+                 ui::Theme::css(ui::Theme::withAlpha(ui::Theme::red(), 26))));
     connect(button, &QPushButton::clicked, this, [onSignOut] {
         if (onSignOut)
             onSignOut();

@@ -17,8 +17,8 @@
 #include "app/dashboard/staff_notification_store.h"
 #include "app/dashboard/viewer_aware_screen.h"
 #include "app/dashboard/work_calendar_dialog.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/progress_ring.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include "app/session/sign_out.h"
@@ -122,7 +122,7 @@ AdminDashboard::AdminDashboard(QWidget *parent)
     setObjectName(QStringLiteral("AdminDashboard"));
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
-    m_progress = new ui::ProgressRing(adminPalette().windowBackground, ui::AdminPalette::indigo());
+    m_progress = new ui::ProgressRing(adminPalette().windowBackground, ui::Theme::indigo());
     m_stack->addWidget(m_progress);
 
     const std::optional<auth::AuthUser> user = services::Backends::currentUser();
@@ -252,8 +252,8 @@ void AdminDashboard::rebuild()
                        "#dashboardMain { background: %2; }"
                        "#dashboardContentCard { background: %3; border: 1px solid %4;"
                        " border-radius: 24px; }")
-            .arg(ui::AdminPalette::css(pal.windowBackground), ui::AdminPalette::css(pal.mainColumn),
-                 ui::AdminPalette::css(pal.cardBackground), ui::AdminPalette::css(pal.border)));
+            .arg(ui::Theme::css(pal.windowBackground), ui::Theme::css(pal.mainColumn),
+                 ui::Theme::css(pal.cardBackground), ui::Theme::css(pal.border)));
 
     AdminSidebar::Params side;
     for (const QString &title : visible) {
@@ -450,7 +450,7 @@ QWidget *AdminDashboard::buildBody(const QString &role, int position)
     missing->setObjectName(QStringLiteral("missingScreen"));
     missing->setTextFormat(Qt::PlainText);
     missing->setAlignment(Qt::AlignCenter);
-    missing->setFont(ui::DarkTheme::bodyFont(15, QFont::DemiBold));
+    missing->setFont(ui::Theme::bodyFont(15, QFont::DemiBold));
     styleMissingScreen(missing);
     return missing;
 }
@@ -458,7 +458,7 @@ QWidget *AdminDashboard::buildBody(const QString &role, int position)
 void AdminDashboard::styleMissingScreen(QWidget *label) const
 {
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(ui::AdminPalette::css(adminPalette().textSecondary)));
+                             .arg(ui::Theme::css(adminPalette().textSecondary)));
 }
 
 void AdminDashboard::crossFade(QWidget *previous, QWidget *next)

@@ -3,8 +3,8 @@
 #include "app/services/panel_assets.h"
 
 #include "app/dashboard/sidebar_entry_button.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -60,12 +60,12 @@ QLabel *logo(int size)
     } else {
         label->setText(ui::MaterialIcon::glyph(QStringLiteral("school")));
         label->setFont(ui::MaterialIcon::font(size * 2 / 3));
-        label->setStyleSheet(
-            QStringLiteral("color: white; border-radius: %1px;"
-                           " background: qlineargradient(x1:0, y1:0, x2:1,"
-                           " y2:1, stop:0 %2, stop:1 %3);")
-                .arg(size / 2)
-                .arg(ui::AdminPalette::indigo().name(), ui::AdminPalette::purple().name()));
+        label->setStyleSheet(QStringLiteral("color: %4; border-radius: %1px;"
+                                            " background: qlineargradient(x1:0, y1:0, x2:1,"
+                                            " y2:1, stop:0 %2, stop:1 %3);")
+                                 .arg(size / 2)
+                                 .arg(ui::Theme::indigo().name(), ui::Theme::purple().name(),
+                                      ui::Theme::css(ui::Theme::text())));
     }
     return label;
 }
@@ -215,7 +215,7 @@ void AdminSidebar::rebuild()
                        " { height: 0; border: none; background: none; }"
                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
                        " { background: none; }")
-            .arg(ui::AdminPalette::css(palette.textFaint)));
+            .arg(ui::Theme::css(palette.textFaint)));
     column->addWidget(scroll, 1);
     m_list = scroll;
     // A rebuilt list (expanded or collapsed, other entries) starts at the top: the selected
@@ -243,12 +243,12 @@ QWidget *AdminSidebar::buildHead()
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
     auto *product = new QLabel(QStringLiteral("VELTORA"));
-    product->setFont(ui::DarkTheme::headingFont(18, QFont::Black, 1.2));
+    product->setFont(ui::Theme::headingFont(18, QFont::Black, 1.2));
     product->setStyleSheet(
-        QStringLiteral("color: %1;").arg(ui::AdminPalette::css(m_params.palette.textPrimary)));
+        QStringLiteral("color: %1;").arg(ui::Theme::css(m_params.palette.textPrimary)));
     auto *tag = new QLabel(QStringLiteral("YÖNETİCİ PANELİ"));
-    tag->setFont(ui::DarkTheme::bodyFont(9, QFont::Bold, 1.5));
-    tag->setStyleSheet(QStringLiteral("color: %1;").arg(ui::AdminPalette::indigo().name()));
+    tag->setFont(ui::Theme::bodyFont(9, QFont::Bold, 1.5));
+    tag->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::indigo().name()));
     names->addWidget(product);
     names->addWidget(tag);
     row->addLayout(names, 1);
@@ -262,7 +262,7 @@ QWidget *AdminSidebar::buildFooter()
     auto *column = new QVBoxLayout(footer);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(6);
-    auto *logout = iconButton(QStringLiteral("logout"), ui::DarkTheme::red(),
+    auto *logout = iconButton(QStringLiteral("logout"), ui::Theme::red(),
                               QStringLiteral("Çıkış Yap"));
     logout->setObjectName(QStringLiteral("sidebarLogout"));
     connect(logout, &QToolButton::clicked, this, [this] {
@@ -278,18 +278,17 @@ QWidget *AdminSidebar::buildFooter()
     auto *name = new QLabel(m_params.displayName);
     name->setObjectName(QStringLiteral("sidebarDisplayName"));
     name->setTextFormat(Qt::PlainText);
-    name->setFont(ui::DarkTheme::bodyFont(11, QFont::DemiBold));
-    name->setStyleSheet(
-        QStringLiteral("color: %1;").arg(ui::AdminPalette::css(palette.textSecondary)));
+    name->setFont(ui::Theme::bodyFont(11, QFont::DemiBold));
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(palette.textSecondary)));
     name->setMinimumWidth(0);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(name, 1);
     row->addWidget(logout);
     column->addLayout(row);
     auto *maker = new QLabel(QStringLiteral("ARVEN STUDIO"));
-    maker->setFont(ui::DarkTheme::bodyFont(9, QFont::Black, 2));
+    maker->setFont(ui::Theme::bodyFont(9, QFont::Black, 2));
     maker->setAlignment(Qt::AlignCenter);
-    maker->setStyleSheet(QStringLiteral("color: %1;").arg(ui::AdminPalette::css(palette.textFaint)));
+    maker->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(palette.textFaint)));
     column->addWidget(maker);
     return footer;
 }

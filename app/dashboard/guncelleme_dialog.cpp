@@ -1,8 +1,8 @@
 #include "app/dashboard/guncelleme_dialog.h"
 
 #include "app/ui/admin_palette.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include "platform/preferences/preferences.h"
 #include "platform/settings/app_identity.h"
@@ -20,7 +20,7 @@ namespace veltora::dashboard {
 
 namespace {
 
-const QColor surfaceColor(0x0F, 0x17, 0x2A);
+const QColor surfaceColor = ui::Theme::navy();
 
 QLabel *label(const QString &text, const QFont &font, const QColor &color)
 {
@@ -28,7 +28,7 @@ QLabel *label(const QString &text, const QFont &font, const QColor &color)
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
     l->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(ui::AdminPalette::css(color)));
+        QStringLiteral("color: %1; background: transparent;").arg(ui::Theme::css(color)));
     return l;
 }
 
@@ -37,7 +37,7 @@ QLabel *icon(const QString &name, const QColor &color, int size)
     auto *l = new QLabel(ui::MaterialIcon::glyph(name));
     l->setFont(ui::MaterialIcon::font(size));
     l->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(ui::AdminPalette::css(color)));
+        QStringLiteral("color: %1; background: transparent;").arg(ui::Theme::css(color)));
     return l;
 }
 
@@ -53,18 +53,16 @@ TypeLook lookOf(GuncellemeDialog::ChangeType type)
     using T = GuncellemeDialog::ChangeType;
     switch (type) {
     case T::Yenilik:
-        return {QStringLiteral("YENİ"), QStringLiteral("add_circle_outline"),
-                ui::DarkTheme::green()};
+        return {QStringLiteral("YENİ"), QStringLiteral("add_circle_outline"), ui::Theme::green()};
     case T::Guvenlik:
-        return {QStringLiteral("GÜVENLİK"), QStringLiteral("shield"), ui::AdminPalette::indigo()};
+        return {QStringLiteral("GÜVENLİK"), QStringLiteral("shield"), ui::Theme::indigo()};
     case T::Hiz:
-        return {QStringLiteral("PERFORMANS"), QStringLiteral("bolt"), ui::AdminPalette::amber()};
+        return {QStringLiteral("PERFORMANS"), QStringLiteral("bolt"), ui::Theme::amber()};
     case T::Iyilestirme:
-        return {QStringLiteral("İYİLEŞTİRME"), QStringLiteral("auto_fix_high"),
-                QColor(0x38, 0xBD, 0xF8)};
+        return {QStringLiteral("İYİLEŞTİRME"), QStringLiteral("auto_fix_high"), ui::Theme::sky()};
     case T::Duzeltme:
         return {QStringLiteral("DÜZELTME"), QStringLiteral("check_circle_outline"),
-                QColor(0xEC, 0x48, 0x99)};
+                ui::Theme::pink()};
     }
     return {};
 }
@@ -136,28 +134,29 @@ QWidget *GuncellemeDialog::buildHeader()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(icon(QStringLiteral("auto_awesome"), ui::AdminPalette::purple(), 28));
+    row->addWidget(icon(QStringLiteral("auto_awesome"), ui::Theme::purple(), 28));
     auto *texts = new QVBoxLayout;
     auto *nameRow = new QHBoxLayout;
-    nameRow->addWidget(
-        label(QStringLiteral("Veltora"), ui::DarkTheme::headingFont(22, QFont::Black), Qt::white));
-    auto *tag = label(QStringLiteral("Sürüm Notları"), ui::DarkTheme::bodyFont(10, QFont::Bold),
-                      ui::AdminPalette::indigo());
-    tag->setStyleSheet(QStringLiteral("color: #A5B4FC; background: rgba(99, 102, 241, 40);"
-                                      " border-radius: 6px; padding: 2px 8px;"));
+    nameRow->addWidget(label(QStringLiteral("Veltora"), ui::Theme::headingFont(22, QFont::Black),
+                             ui::Theme::text()));
+    auto *tag = label(QStringLiteral("Sürüm Notları"), ui::Theme::bodyFont(10, QFont::Bold),
+                      ui::Theme::indigo());
+    tag->setStyleSheet(QStringLiteral("color: %1; background: %2;"
+                                      " border-radius: 6px; padding: 2px 8px;")
+                           .arg(ui::Theme::css(ui::Theme::lavender()),
+                                ui::Theme::css(ui::Theme::withAlpha(ui::Theme::indigo(), 40))));
     nameRow->addWidget(tag);
     nameRow->addStretch(1);
     texts->addLayout(nameRow);
     auto *line = label(QStringLiteral("Yönetici panelindeki son yenilikler, iyileştirmeler ve "
                                       "hata onarımları"),
-                       ui::DarkTheme::bodyFont(12), ui::DarkTheme::textTertiary());
+                       ui::Theme::bodyFont(12), ui::Theme::textTertiary());
     line->setWordWrap(true);
     texts->addWidget(line);
     row->addLayout(texts, 1);
     auto *close = new QToolButton;
     close->setObjectName(QStringLiteral("changelogClose"));
-    close->setIcon(
-        ui::MaterialIcon::icon(QStringLiteral("close"), ui::DarkTheme::textSecondary(), 20));
+    close->setIcon(ui::MaterialIcon::icon(QStringLiteral("close"), ui::Theme::textSecondary(), 20));
     close->setToolTip(QStringLiteral("Kapat"));
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
@@ -168,44 +167,44 @@ QWidget *GuncellemeDialog::buildHeader()
 
 QWidget *GuncellemeDialog::buildVersionCard(const VersionBlock &block)
 {
-    const QColor accent = ui::AdminPalette::indigo();
+    const QColor accent = ui::Theme::indigo();
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("versionCard"));
     card->setStyleSheet(
         QStringLiteral("#versionCard { background: %1; border: 1px solid %2;"
                        " border-radius: 18px; }")
-            .arg(ui::AdminPalette::css(block.current ? ui::DarkTheme::withOpacity(accent, 0.08)
-                                                     : ui::DarkTheme::withOpacity(Qt::white, 0.02)),
-                 ui::AdminPalette::css(block.current ? ui::DarkTheme::withOpacity(accent, 0.55)
-                                                     : ui::DarkTheme::hairline())));
+            .arg(ui::Theme::css(block.current ? ui::Theme::withOpacity(accent, 0.08)
+                                              : ui::Theme::withOpacity(ui::Theme::text(), 0.02)),
+                 ui::Theme::css(block.current ? ui::Theme::withOpacity(accent, 0.55)
+                                              : ui::Theme::hairline())));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(10);
     auto *top = new QHBoxLayout;
-    top->addWidget(label(block.version, ui::DarkTheme::headingFont(18, QFont::Black),
-                         block.current ? Qt::white : ui::DarkTheme::textSecondary()));
+    top->addWidget(label(block.version, ui::Theme::headingFont(18, QFont::Black),
+                         block.current ? ui::Theme::text() : ui::Theme::textSecondary()));
     if (block.current) {
-        auto *tag = label(QStringLiteral("GÜNCEL SÜRÜM"), ui::DarkTheme::bodyFont(9, QFont::Black),
-                          Qt::white);
+        auto *tag = label(QStringLiteral("GÜNCEL SÜRÜM"), ui::Theme::bodyFont(9, QFont::Black),
+                          ui::Theme::text());
         tag->setObjectName(QStringLiteral("currentVersionTag"));
-        tag->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 6px;"
+        tag->setStyleSheet(QStringLiteral("color: %2; background: %1; border-radius: 6px;"
                                           " padding: 2px 8px;")
-                               .arg(accent.name()));
+                               .arg(accent.name(), ui::Theme::css(ui::Theme::text())));
         top->addWidget(tag);
     }
     top->addStretch(1);
-    top->addWidget(icon(QStringLiteral("calendar_today"), ui::DarkTheme::textTertiary(), 14));
-    top->addWidget(label(block.date, ui::DarkTheme::bodyFont(11, QFont::DemiBold),
-                         ui::DarkTheme::textTertiary()));
+    top->addWidget(icon(QStringLiteral("calendar_today"), ui::Theme::textTertiary(), 14));
+    top->addWidget(
+        label(block.date, ui::Theme::bodyFont(11, QFont::DemiBold), ui::Theme::textTertiary()));
     column->addLayout(top);
-    auto *headline = label(block.headline, ui::DarkTheme::bodyFont(14, QFont::Bold),
-                           block.current ? QColor(0x81, 0x8C, 0xF8)
-                                         : ui::DarkTheme::textSecondary());
+    auto *headline = label(block.headline, ui::Theme::bodyFont(14, QFont::Bold),
+                           block.current ? ui::Theme::periwinkle() : ui::Theme::textSecondary());
     headline->setWordWrap(true);
     column->addWidget(headline);
     auto *divider = new QFrame;
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 20);"));
+    divider->setStyleSheet(
+        QStringLiteral("background: %1;").arg(ui::Theme::css(ui::Theme::hairline())));
     column->addWidget(divider);
     for (const ChangeItem &item : block.items)
         column->addWidget(buildItemRow(item, block.current));
@@ -221,12 +220,11 @@ QWidget *GuncellemeDialog::buildItemRow(const ChangeItem &item, bool current)
     row->addWidget(buildBadge(item.type), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto *title = label(item.title, ui::DarkTheme::bodyFont(13, QFont::Bold),
-                        current ? Qt::white : ui::DarkTheme::textSecondary());
+    auto *title = label(item.title, ui::Theme::bodyFont(13, QFont::Bold),
+                        current ? ui::Theme::text() : ui::Theme::textSecondary());
     title->setWordWrap(true);
-    auto *description = label(item.description, ui::DarkTheme::bodyFont(12),
-                              current ? ui::DarkTheme::textSecondary()
-                                      : ui::DarkTheme::textTertiary());
+    auto *description = label(item.description, ui::Theme::bodyFont(12),
+                              current ? ui::Theme::textSecondary() : ui::Theme::textTertiary());
     description->setWordWrap(true);
     texts->addWidget(title);
     texts->addWidget(description);
@@ -241,16 +239,15 @@ QWidget *GuncellemeDialog::buildBadge(ChangeType type)
     badge->setObjectName(QStringLiteral("changeBadge"));
     badge->setAttribute(Qt::WA_StyledBackground);
     badge->setFixedWidth(118);
-    badge->setStyleSheet(
-        QStringLiteral("#changeBadge { background: %1; border: 1px solid %2;"
-                       " border-radius: 8px; }")
-            .arg(ui::AdminPalette::css(ui::DarkTheme::withOpacity(look.color, 0.12)),
-                 ui::AdminPalette::css(ui::DarkTheme::withOpacity(look.color, 0.4))));
+    badge->setStyleSheet(QStringLiteral("#changeBadge { background: %1; border: 1px solid %2;"
+                                        " border-radius: 8px; }")
+                             .arg(ui::Theme::css(ui::Theme::withOpacity(look.color, 0.12)),
+                                  ui::Theme::css(ui::Theme::withOpacity(look.color, 0.4))));
     auto *row = new QHBoxLayout(badge);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(4);
     row->addWidget(icon(look.icon, look.color, 13));
-    row->addWidget(label(look.text, ui::DarkTheme::bodyFont(9, QFont::Black, 0.5), look.color), 1);
+    row->addWidget(label(look.text, ui::Theme::bodyFont(9, QFont::Black, 0.5), look.color), 1);
     return badge;
 }
 
@@ -259,19 +256,19 @@ QWidget *GuncellemeDialog::buildFooter()
     auto *footer = new QWidget;
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 6, 0, 0);
-    row->addWidget(icon(QStringLiteral("check_circle"), ui::DarkTheme::green(), 18));
-    row->addWidget(
-        label(QStringLiteral("Mevcut Sürüm: ") + QString::fromLatin1(settings::kPanelVersion)
-                  + QStringLiteral(" • Windows x64"),
-              ui::DarkTheme::bodyFont(12, QFont::DemiBold), ui::DarkTheme::textSecondary()));
+    row->addWidget(icon(QStringLiteral("check_circle"), ui::Theme::green(), 18));
+    row->addWidget(label(QStringLiteral("Mevcut Sürüm: ")
+                             + QString::fromLatin1(settings::kPanelVersion)
+                             + QStringLiteral(" • Windows x64"),
+                         ui::Theme::bodyFont(12, QFont::DemiBold), ui::Theme::textSecondary()));
     row->addStretch(1);
     auto *ok = new QPushButton(QStringLiteral("Harika, Anladım"));
     ok->setObjectName(QStringLiteral("changelogOk"));
     ok->setCursor(Qt::PointingHandCursor);
-    ok->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
+    ok->setStyleSheet(QStringLiteral("QPushButton { color: %2; background: %1; border: none;"
                                      " border-radius: 12px; padding: 10px 22px;"
                                      " font-weight: bold; }")
-                          .arg(ui::AdminPalette::indigo().name()));
+                          .arg(ui::Theme::indigo().name(), ui::Theme::css(ui::Theme::text())));
     connect(ok, &QPushButton::clicked, this, &ui::ModalSheet::dismiss);
     row->addWidget(ok);
     return footer;

@@ -1,7 +1,7 @@
 #include "app/dashboard/notification_bell.h"
 
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -55,9 +55,9 @@ void NotificationBell::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool ringing = m_count > 0;
-    const QColor amber = ui::AdminPalette::amber();
+    const QColor amber = ui::Theme::amber();
     const int iconSize = qRound(24 * m_scale);
-    const QColor faint = m_palette.isDark ? ui::DarkTheme::withOpacity(Qt::white, 0.24)
+    const QColor faint = m_palette.isDark ? ui::Theme::withOpacity(ui::Theme::text(), 0.24)
                                           : m_palette.textTertiary;
     ui::MaterialIcon::paint(&p, QRectF(rect()),
                             ringing ? QStringLiteral("notifications_active")
@@ -66,14 +66,14 @@ void NotificationBell::paintEvent(QPaintEvent *)
     if (!ringing)
         return;
     const QString text = badgeText(m_count);
-    QFont font = ui::DarkTheme::bodyFont(9, QFont::Bold);
+    QFont font = ui::Theme::bodyFont(9, QFont::Bold);
     p.setFont(font);
     const int w = qMax(18, p.fontMetrics().horizontalAdvance(text) + 8);
     const QRectF badge(width() - w - 1, 1, w, 18);
     p.setPen(Qt::NoPen);
-    p.setBrush(ui::DarkTheme::red());
+    p.setBrush(ui::Theme::red());
     p.drawRoundedRect(badge, 9, 9);
-    p.setPen(Qt::white);
+    p.setPen(ui::Theme::text());
     p.drawText(badge, Qt::AlignCenter, text);
 }
 

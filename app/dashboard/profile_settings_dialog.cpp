@@ -5,8 +5,8 @@
 
 #include "app/dashboard/admin_dashboard.h"
 #include "app/ui/confirm_sheet.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include "app/services/recovery_code.h"
@@ -32,7 +32,7 @@ using firestore::Value;
 
 namespace {
 
-const QColor surfaceColor(0x16, 0x1E, 0x31);
+const QColor surfaceColor = ui::Theme::surface();
 
 QLabel *text(const QString &t, const QFont &font, const QColor &color)
 {
@@ -40,7 +40,7 @@ QLabel *text(const QString &t, const QFont &font, const QColor &color)
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
     l->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(ui::AdminPalette::css(color)));
+        QStringLiteral("color: %1; background: transparent;").arg(ui::Theme::css(color)));
     return l;
 }
 
@@ -71,14 +71,14 @@ QPushButton *button(const QString &label, const QColor &color, bool filled)
 {
     auto *b = new QPushButton(label);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(filled ? QStringLiteral("QPushButton { color: white; background: %1;"
+    b->setStyleSheet(filled ? QStringLiteral("QPushButton { color: %2; background: %1;"
                                              " border: none; border-radius: 10px;"
                                              " font-weight: bold; padding: 9px 18px; }")
-                                  .arg(color.name())
+                                  .arg(color.name(), ui::Theme::css(ui::Theme::text()))
                             : QStringLiteral("QPushButton { color: %1; background: transparent;"
                                              " border: 1px solid %1; border-radius: 10px;"
                                              " font-weight: bold; padding: 8px 14px; }")
-                                  .arg(ui::AdminPalette::css(color)));
+                                  .arg(ui::Theme::css(color)));
     return b;
 }
 
@@ -173,53 +173,56 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
     setSurfaceWidth(640);
     setMaximumSurfaceHeight(820);
     body()->addWidget(text(QStringLiteral("PROFİL VE GÜVENLİK AYARLARI"),
-                           ui::DarkTheme::headingFont(18, QFont::Black, 1.2), Qt::white));
+                           ui::Theme::headingFont(18, QFont::Black, 1.2), ui::Theme::text()));
     body()->addWidget(text(QStringLiteral("Yönetici Bilgileri & Acil Durum Kurtarma Kodları"),
-                           ui::DarkTheme::bodyFont(12), ui::DarkTheme::textTertiary()));
+                           ui::Theme::bodyFont(12), ui::Theme::textTertiary()));
 
     auto *account = new QWidget;
     account->setObjectName(QStringLiteral("profileAccountBox"));
     account->setAttribute(Qt::WA_StyledBackground);
-    account->setStyleSheet(QStringLiteral("#profileAccountBox { background: rgba(0, 0, 0, 64);"
-                                          " border-radius: 14px; }"));
+    account->setStyleSheet(QStringLiteral("#profileAccountBox { background: %1;"
+                                          " border-radius: 14px; }")
+                               .arg(ui::Theme::css(ui::Theme::inputFill())));
     auto *accountRow = new QHBoxLayout(account);
     accountRow->setContentsMargins(16, 12, 16, 12);
     auto *mail = new QVBoxLayout;
-    mail->addWidget(text(QStringLiteral("GİRİŞ E-POSTASI"), ui::DarkTheme::labelFont(),
-                         ui::DarkTheme::textTertiary()));
+    mail->addWidget(
+        text(QStringLiteral("GİRİŞ E-POSTASI"), ui::Theme::labelFont(), ui::Theme::textTertiary()));
     auto *mailText = text(email.isEmpty() ? QStringLiteral("-") : email,
-                          ui::DarkTheme::bodyFont(14, QFont::Bold), Qt::white);
+                          ui::Theme::bodyFont(14, QFont::Bold), ui::Theme::text());
     mailText->setObjectName(QStringLiteral("profileEmail"));
     mail->addWidget(mailText);
     accountRow->addLayout(mail, 1);
-    const QColor badgeColor = role == QLatin1String("YONETICI") ? ui::AdminPalette::amber()
-                                                                : ui::AdminPalette::indigo();
-    auto *badge = text(role, ui::DarkTheme::bodyFont(10, QFont::Black, 1), badgeColor);
+    const QColor badgeColor = role == QLatin1String("YONETICI") ? ui::Theme::amber()
+                                                                : ui::Theme::indigo();
+    auto *badge = text(role, ui::Theme::bodyFont(10, QFont::Black, 1), badgeColor);
     badge->setObjectName(QStringLiteral("profileRoleBadge"));
     badge->setProperty("badgeColor", badgeColor);
     badge->setStyleSheet(
         QStringLiteral("color: %1; background: %2; border: 1px solid %1;"
                        " border-radius: 8px; padding: 4px 10px;")
-            .arg(badgeColor.name(),
-                 ui::AdminPalette::css(ui::DarkTheme::withOpacity(badgeColor, 0.12))));
+            .arg(badgeColor.name(), ui::Theme::css(ui::Theme::withOpacity(badgeColor, 0.12))));
     accountRow->addWidget(badge);
     body()->addWidget(account);
 
-    body()->addWidget(text(QStringLiteral("GÖRÜNTÜLENEN AD VE SOYAD"), ui::DarkTheme::labelFont(),
-                           ui::DarkTheme::textTertiary()));
+    body()->addWidget(text(QStringLiteral("GÖRÜNTÜLENEN AD VE SOYAD"), ui::Theme::labelFont(),
+                           ui::Theme::textTertiary()));
     m_name = new QLineEdit(name);
     m_name->setObjectName(QStringLiteral("profileNameInput"));
     m_name->setPlaceholderText(QStringLiteral("Adınızı ve soyadınızı girin..."));
-    m_name->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: rgba(0, 0, 0, 64);"
-                                         " border: 1px solid rgba(255, 255, 255, 20);"
-                                         " border-radius: 12px; padding: 10px; }"));
+    m_name->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2;"
+                                         " border: 1px solid %3;"
+                                         " border-radius: 12px; padding: 10px; }")
+                              .arg(ui::Theme::css(ui::Theme::text()),
+                                   ui::Theme::css(ui::Theme::inputFill()),
+                                   ui::Theme::css(ui::Theme::hairline())));
     body()->addWidget(m_name);
 
     auto *codesHead = new QHBoxLayout;
     codesHead->addWidget(text(QStringLiteral("ACİL DURUM KURTARMA KODLARI (6 ADET)"),
-                              ui::DarkTheme::bodyFont(12, QFont::Black, 0.5), Qt::white));
+                              ui::Theme::bodyFont(12, QFont::Black, 0.5), ui::Theme::text()));
     codesHead->addStretch(1);
-    m_counter = text(QString(), ui::DarkTheme::bodyFont(12, QFont::Bold), ui::DarkTheme::green());
+    m_counter = text(QString(), ui::Theme::bodyFont(12, QFont::Bold), ui::Theme::green());
     m_counter->setObjectName(QStringLiteral("profileCodeCounter"));
     codesHead->addWidget(m_counter);
     body()->addLayout(codesHead);
@@ -227,7 +230,7 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
                                             "giriş için kullanılır. Her kurtarma kodu TEK "
                                             "KULLANIMLIKTIR (kullanıldığında otomatik geçersiz "
                                             "olur)."),
-                             ui::DarkTheme::bodyFont(11), ui::DarkTheme::textSecondary());
+                             ui::Theme::bodyFont(11), ui::Theme::textSecondary());
     explanation->setWordWrap(true);
     body()->addWidget(explanation);
 
@@ -240,12 +243,12 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
     actions->addStretch(1);
     auto *cancel = new QPushButton(QStringLiteral("İPTAL"));
     cancel->setObjectName(QStringLiteral("profileCancel"));
-    cancel->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255, 255, 255, 150);"
+    cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1;"
                                          " background: transparent; border: none;"
-                                         " font-weight: bold; padding: 8px 16px; }"));
+                                         " font-weight: bold; padding: 8px 16px; }")
+                              .arg(ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 150))));
     connect(cancel, &QPushButton::clicked, this, &ui::ModalSheet::dismiss);
-    auto *saveButton = button(QStringLiteral("DEĞİŞİKLİKLERİ KAYDET"), ui::AdminPalette::indigo(),
-                              true);
+    auto *saveButton = button(QStringLiteral("DEĞİŞİKLİKLERİ KAYDET"), ui::Theme::indigo(), true);
     saveButton->setObjectName(QStringLiteral("profileSave"));
     connect(saveButton, &QPushButton::clicked, this, &ProfileSettingsDialog::save);
     actions->addWidget(cancel);
@@ -268,7 +271,7 @@ void ProfileSettingsDialog::showCodes()
     const int remaining = remainingCodes(m_codes);
     m_counter->setVisible(total > 0);
     m_counter->setText(QStringLiteral("Kalan: %1 / %2").arg(remaining).arg(total));
-    const QColor counterColor = remaining == 0 ? ui::DarkTheme::red() : ui::DarkTheme::green();
+    const QColor counterColor = remaining == 0 ? ui::Theme::red() : ui::Theme::green();
     m_counter->setProperty("counterColor", counterColor);
     m_counter->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(counterColor.name()));
@@ -277,17 +280,18 @@ void ProfileSettingsDialog::showCodes()
         auto *box = new QWidget;
         box->setObjectName(QStringLiteral("profileNoCodes"));
         box->setAttribute(Qt::WA_StyledBackground);
-        box->setStyleSheet(QStringLiteral("#profileNoCodes { border: 1px dashed rgba(245, 158,"
-                                          " 11, 120); border-radius: 14px; }"));
+        box->setStyleSheet(QStringLiteral("#profileNoCodes { border: 1px dashed %1;"
+                                          " border-radius: 14px; }")
+                               .arg(ui::Theme::css(ui::Theme::withAlpha(ui::Theme::amber(), 120))));
         auto *column = new QVBoxLayout(box);
         column->setContentsMargins(16, 14, 16, 14);
         auto *none = text(QStringLiteral("Hesabınızda henüz 6 adet acil durum kurtarma kodu "
                                          "tanımlanmamış."),
-                          ui::DarkTheme::bodyFont(12), ui::DarkTheme::textSecondary());
+                          ui::Theme::bodyFont(12), ui::Theme::textSecondary());
         none->setWordWrap(true);
         column->addWidget(none);
-        auto *create = button(QStringLiteral("6 ADET KURTARMA KODU OLUŞTUR"),
-                              ui::AdminPalette::amber(), true);
+        auto *create = button(QStringLiteral("6 ADET KURTARMA KODU OLUŞTUR"), ui::Theme::amber(),
+                              true);
         create->setObjectName(QStringLiteral("profileCreateCodes"));
         connect(create, &QPushButton::clicked, this, [this] { createCodes(false); });
         column->addWidget(create, 0, Qt::AlignLeft);
@@ -310,12 +314,12 @@ void ProfileSettingsDialog::showCodes()
         auto *tile = new QWidget;
         tile->setObjectName(used ? QStringLiteral("codeTileUsed") : QStringLiteral("codeTile"));
         tile->setAttribute(Qt::WA_StyledBackground);
-        const QColor tint = used ? ui::DarkTheme::red() : ui::DarkTheme::green();
+        const QColor tint = used ? ui::Theme::red() : ui::Theme::green();
         tile->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3;"
                                            " border-radius: 10px; }")
                                 .arg(tile->objectName(),
-                                     ui::AdminPalette::css(ui::DarkTheme::withOpacity(tint, 0.08)),
-                                     ui::AdminPalette::css(ui::DarkTheme::withOpacity(tint, 0.35))));
+                                     ui::Theme::css(ui::Theme::withOpacity(tint, 0.08)),
+                                     ui::Theme::css(ui::Theme::withOpacity(tint, 0.35))));
         auto *row = new QHBoxLayout(tile);
         row->setContentsMargins(10, 6, 6, 6);
         auto *mark = new QLabel(ui::MaterialIcon::glyph(used ? QStringLiteral("cancel")
@@ -329,17 +333,19 @@ void ProfileSettingsDialog::showCodes()
         QFont f = mono;
         f.setStrikeOut(used);
         codeLabel->setFont(f);
-        codeLabel->setStyleSheet(used ? QStringLiteral("color: rgba(255, 255, 255, 90);")
-                                      : QStringLiteral("color: white;"));
+        codeLabel->setStyleSheet(
+            used ? QStringLiteral("color: %1;")
+                       .arg(ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 90)))
+                 : QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::text())));
         row->addWidget(codeLabel, 1);
         if (used) {
-            row->addWidget(text(QStringLiteral("KULLANILDI"),
-                                ui::DarkTheme::bodyFont(9, QFont::Black), ui::DarkTheme::red()));
+            row->addWidget(text(QStringLiteral("KULLANILDI"), ui::Theme::bodyFont(9, QFont::Black),
+                                ui::Theme::red()));
         } else {
             auto *copy = new QToolButton;
             copy->setObjectName(QStringLiteral("codeCopy"));
             copy->setIcon(ui::MaterialIcon::icon(QStringLiteral("content_copy"),
-                                                 ui::DarkTheme::textSecondary(), 16));
+                                                 ui::Theme::textSecondary(), 16));
             copy->setToolTip(QStringLiteral("Kodu Kopyala"));
             copy->setAutoRaise(true);
             connect(copy, &QToolButton::clicked, this, [this, code] {
@@ -353,11 +359,10 @@ void ProfileSettingsDialog::showCodes()
     layout->addWidget(tiles);
 
     auto *buttons = new QHBoxLayout;
-    auto *copyAllButton = button(QStringLiteral("TÜM KODLARI KOPYALA"), ui::DarkTheme::cyan(),
-                                 false);
+    auto *copyAllButton = button(QStringLiteral("TÜM KODLARI KOPYALA"), ui::Theme::cyan(), false);
     copyAllButton->setObjectName(QStringLiteral("profileCopyAll"));
     connect(copyAllButton, &QPushButton::clicked, this, &ProfileSettingsDialog::copyAll);
-    auto *renew = button(QStringLiteral("YENİ 6 KOD SETİ ÜRET"), ui::AdminPalette::amber(), false);
+    auto *renew = button(QStringLiteral("YENİ 6 KOD SETİ ÜRET"), ui::Theme::amber(), false);
     renew->setObjectName(QStringLiteral("profileRenewCodes"));
     connect(renew, &QPushButton::clicked, this, [this] { createCodes(true); });
     buttons->addWidget(copyAllButton);
@@ -394,8 +399,7 @@ void ProfileSettingsDialog::createCodes(bool ask)
                                             "kurtarma kodlarınız ANINDA GEÇERSİZ olacaktır.\n\n"
                                             "Onaylıyor musunuz?"),
                                         QString::fromUtf8("İPTAL"),
-                                        QString::fromUtf8("YENİ KODLARI ÜRET"),
-                                        ui::AdminPalette::amber());
+                                        QString::fromUtf8("YENİ KODLARI ÜRET"), ui::Theme::amber());
             const bool yes = co_await question;
             if (!yes || !self)
                 co_return;

@@ -5,7 +5,7 @@
 #include "app/services/user_profile_store.h"
 
 #include "app/dashboard/admin_dashboard.h"
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include "app/session/user_profile.h"
@@ -73,27 +73,25 @@ QuickNotesDialog::QuickNotesDialog(AdminDashboard *dashboard, const QString &uid
     setSurfaceWidth(560);
     const ui::AdminPalette palette = dashboard->adminPalette();
     auto *title = new QLabel(QStringLiteral("ÇALIŞMA NOTLARIM"));
-    title->setFont(ui::DarkTheme::headingFont(18, QFont::Black, 1.2));
-    title->setStyleSheet(
-        QStringLiteral("color: %1;").arg(ui::AdminPalette::css(palette.textPrimary)));
+    title->setFont(ui::Theme::headingFont(18, QFont::Black, 1.2));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(palette.textPrimary)));
     body()->addWidget(title);
     auto *line = new QLabel(QStringLiteral("İş akışınız ve programınızla ilgili hatırlatıcıları "
                                            "buraya not alabilirsiniz."));
     line->setWordWrap(true);
-    line->setStyleSheet(
-        QStringLiteral("color: %1;").arg(ui::AdminPalette::css(palette.textSecondary)));
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(palette.textSecondary)));
     body()->addWidget(line);
 
     m_editor = new QPlainTextEdit;
     m_editor->setObjectName(QStringLiteral("quickNotesEditor"));
     m_editor->setPlainText(notes);
     m_editor->setPlaceholderText(QStringLiteral("Notlarınızı yazmaya başlayın..."));
-    m_editor->setFont(ui::DarkTheme::bodyFont(14));
+    m_editor->setFont(ui::Theme::bodyFont(14));
     m_editor->setStyleSheet(
         QStringLiteral("QPlainTextEdit { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 12px; padding: 8px; }")
-            .arg(ui::AdminPalette::css(palette.textPrimary),
-                 ui::AdminPalette::css(palette.inputFill), ui::AdminPalette::css(palette.border)));
+            .arg(ui::Theme::css(palette.textPrimary), ui::Theme::css(palette.inputFill),
+                 ui::Theme::css(palette.border)));
     connect(m_editor, &QPlainTextEdit::textChanged, this, &QuickNotesDialog::fitEditor);
     body()->addWidget(m_editor);
 
@@ -103,14 +101,14 @@ QuickNotesDialog::QuickNotesDialog(AdminDashboard *dashboard, const QString &uid
     cancel->setObjectName(QStringLiteral("quickNotesCancel"));
     cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                          " border: none; font-weight: bold; padding: 8px 16px; }")
-                              .arg(ui::AdminPalette::css(palette.textTertiary)));
+                              .arg(ui::Theme::css(palette.textTertiary)));
     connect(cancel, &QPushButton::clicked, this, &ui::ModalSheet::dismiss);
     m_save = new QPushButton(QStringLiteral("KAYDET"));
     m_save->setObjectName(QStringLiteral("quickNotesSave"));
-    m_save->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+    m_save->setStyleSheet(QStringLiteral("QPushButton { color: %2; background: %1;"
                                          " border: none; border-radius: 10px;"
                                          " font-weight: bold; padding: 8px 20px; }")
-                              .arg(ui::AdminPalette::indigo().name()));
+                              .arg(ui::Theme::indigo().name(), ui::Theme::css(ui::Theme::text())));
     connect(m_save, &QPushButton::clicked, this, &QuickNotesDialog::save);
     actions->addWidget(cancel);
     actions->addWidget(m_save);

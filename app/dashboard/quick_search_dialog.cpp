@@ -1,8 +1,8 @@
 #include "app/dashboard/quick_search_dialog.h"
 
 #include "app/dashboard/admin_dashboard.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 #include "app/ui/turkish_text.h"
 
 #include <QAction>
@@ -48,29 +48,28 @@ QuickSearchDialog::QuickSearchDialog(AdminDashboard *dashboard, const QStringLis
     m_input->setPlaceholderText(QStringLiteral("Bir modül ara (ör. Duyuru, Anket...)"));
     m_input->addAction(ui::MaterialIcon::icon(QStringLiteral("search"), palette.textTertiary, 18),
                        QLineEdit::LeadingPosition);
-    m_input->setFont(ui::DarkTheme::bodyFont(14));
+    m_input->setFont(ui::Theme::bodyFont(14));
     QPalette inputPalette = m_input->palette();
     inputPalette.setColor(QPalette::PlaceholderText, palette.textTertiary);
     m_input->setPalette(inputPalette);
     m_input->setStyleSheet(
         QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 12px; padding: 10px; }")
-            .arg(ui::AdminPalette::css(palette.textPrimary),
-                 ui::AdminPalette::css(palette.inputFill), ui::AdminPalette::css(palette.border)));
+            .arg(ui::Theme::css(palette.textPrimary), ui::Theme::css(palette.inputFill),
+                 ui::Theme::css(palette.border)));
     body()->addWidget(m_input);
 
     m_list = new QListWidget;
     m_list->setObjectName(QStringLiteral("quickSearchResults"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMaximumHeight(kListMaxHeight);
-    m_list->setFont(ui::DarkTheme::bodyFont(13, QFont::DemiBold));
+    m_list->setFont(ui::Theme::bodyFont(13, QFont::DemiBold));
     m_list->setStyleSheet(
         QStringLiteral("QListWidget { background: transparent; color: %1; }"
                        "QListWidget::item { padding: 8px; border-radius: 8px; }"
                        "QListWidget::item:hover { background: %2; }")
-            .arg(ui::AdminPalette::css(palette.textPrimary),
-                 ui::AdminPalette::css(
-                     ui::DarkTheme::withOpacity(ui::AdminPalette::indigo(), 0.15))));
+            .arg(ui::Theme::css(palette.textPrimary),
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::indigo(), 0.15))));
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { choose(item->data(Qt::UserRole).toString()); });
     body()->addWidget(m_list);
@@ -78,8 +77,8 @@ QuickSearchDialog::QuickSearchDialog(AdminDashboard *dashboard, const QStringLis
     m_empty = new QLabel(QStringLiteral("Sonuç bulunamadı."));
     m_empty->setObjectName(QStringLiteral("quickSearchEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(QStringLiteral("color: %1; padding: 16px;")
-                               .arg(ui::AdminPalette::css(palette.textTertiary)));
+    m_empty->setStyleSheet(
+        QStringLiteral("color: %1; padding: 16px;").arg(ui::Theme::css(palette.textTertiary)));
     body()->addWidget(m_empty);
 
     connect(m_input, &QLineEdit::textChanged, this, &QuickSearchDialog::refresh);

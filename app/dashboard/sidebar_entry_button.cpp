@@ -1,7 +1,7 @@
 #include "app/dashboard/sidebar_entry_button.h"
 
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -20,7 +20,7 @@ SidebarEntryButton::SidebarEntryButton(const QString &label, const QString &icon
     setText(label);
     setCursor(Qt::PointingHandCursor);
     setToolTip(expanded ? QString() : label);
-    setFont(ui::DarkTheme::bodyFont(expanded ? 13 : 9, selected ? QFont::Bold : QFont::Medium));
+    setFont(ui::Theme::bodyFont(expanded ? 13 : 9, selected ? QFont::Bold : QFont::Medium));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -29,7 +29,7 @@ void SidebarEntryButton::setSelectedEntry(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
-    setFont(ui::DarkTheme::bodyFont(m_expanded ? 13 : 9, selected ? QFont::Bold : QFont::Medium));
+    setFont(ui::Theme::bodyFont(m_expanded ? 13 : 9, selected ? QFont::Bold : QFont::Medium));
     update();
 }
 
@@ -57,20 +57,20 @@ void SidebarEntryButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-    const QColor accent = ui::AdminPalette::indigo();
+    const QColor accent = ui::Theme::indigo();
     if (m_selected || m_hovered) {
         QPainterPath path;
         path.addRoundedRect(box, 12, 12);
-        p.fillPath(path, ui::DarkTheme::withOpacity(accent, m_selected ? 0.16 : 0.07));
+        p.fillPath(path, ui::Theme::withOpacity(accent, m_selected ? 0.16 : 0.07));
         if (m_selected) {
-            p.setPen(QPen(ui::DarkTheme::withOpacity(accent, 0.35), 1));
+            p.setPen(QPen(ui::Theme::withOpacity(accent, 0.35), 1));
             p.drawPath(path);
         }
     }
-    const QColor fg = m_selected ? (m_palette.isDark ? QColor(0xA5, 0xB4, 0xFC) : accent)
+    const QColor fg = m_selected ? (m_palette.isDark ? ui::Theme::lavender() : accent)
                                  : m_palette.textTertiary;
     p.setFont(font());
-    p.setPen(m_selected ? (m_palette.isDark ? Qt::white : m_palette.textPrimary)
+    p.setPen(m_selected ? (m_palette.isDark ? ui::Theme::text() : m_palette.textPrimary)
                         : m_palette.textSecondary);
     if (m_expanded) {
         const QRectF iconRect(box.left() + 12, box.top(), 22, box.height());

@@ -1,8 +1,8 @@
 #include "app/dashboard/work_calendar.h"
 
 #include "app/ui/admin_palette.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QPainter>
 #include <QTextCharFormat>
@@ -51,8 +51,7 @@ WorkCalendar::WorkCalendar(const ui::AdminPalette &palette, QWidget *parent)
                        "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }"
                        "QCalendarWidget QAbstractItemView { background: %1; color: %2;"
                        " selection-background-color: transparent; outline: 0; }")
-            .arg(ui::AdminPalette::css(palette.surface),
-                 ui::AdminPalette::css(palette.textPrimary)));
+            .arg(ui::Theme::css(palette.surface), ui::Theme::css(palette.textPrimary)));
 }
 
 QString WorkCalendar::dayKey(const QDate &date)
@@ -83,7 +82,7 @@ void WorkCalendar::paintCell(QPainter *painter, const QRect &rect, QDate date) c
     painter->fillRect(rect, m_palette.surface);
     const int d = qMin(rect.width(), rect.height()) - 6;
     const QRectF circle(rect.center().x() - d / 2.0 + 0.5, rect.center().y() - d / 2.0 + 0.5, d, d);
-    const QColor accent = ui::AdminPalette::indigo();
+    const QColor accent = ui::Theme::indigo();
     const bool selected = date == selectedDate();
     const bool inMonth = date.month() == monthShown() && date.year() == yearShown();
     const bool enabled = date >= minimumDate() && date <= maximumDate();
@@ -93,16 +92,16 @@ void WorkCalendar::paintCell(QPainter *painter, const QRect &rect, QDate date) c
         painter->drawEllipse(circle);
     } else if (date == QDate::currentDate()) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(ui::DarkTheme::withOpacity(accent, 0.25));
+        painter->setBrush(ui::Theme::withOpacity(accent, 0.25));
         painter->drawEllipse(circle);
     }
     if (isMarked(date)) {
-        painter->setPen(QPen(selected ? Qt::white : ui::AdminPalette::purple(), 1.5));
+        painter->setPen(QPen(selected ? ui::Theme::text() : ui::Theme::purple(), 1.5));
         painter->setBrush(Qt::NoBrush);
         painter->drawEllipse(circle.adjusted(1, 1, -1, -1));
     }
     const bool weekend = date.dayOfWeek() == 6 || date.dayOfWeek() == 7;
-    QColor fg = selected ? QColor(Qt::white)
+    QColor fg = selected ? ui::Theme::text()
                          : (weekend ? m_palette.textTertiary : m_palette.textPrimary);
     if (!inMonth || !enabled)
         fg = m_palette.textFaint;

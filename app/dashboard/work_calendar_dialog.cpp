@@ -4,9 +4,9 @@
 
 #include "app/dashboard/admin_dashboard.h"
 #include "app/dashboard/work_calendar.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/progress_ring.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include "platform/firestore/firestore.h"
@@ -48,9 +48,8 @@ WorkCalendarDialog::WorkCalendarDialog(AdminDashboard *dashboard, const QString 
     setObjectName(QStringLiteral("WorkCalendarDialog"));
     setSurfaceWidth(760);
     auto *title = new QLabel(QStringLiteral("ÇALIŞMA TAKVİMİ"));
-    title->setFont(ui::DarkTheme::headingFont(18, QFont::Black, 1.2));
-    title->setStyleSheet(
-        QStringLiteral("color: %1;").arg(ui::AdminPalette::css(m_palette.textPrimary)));
+    title->setFont(ui::Theme::headingFont(18, QFont::Black, 1.2));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(m_palette.textPrimary)));
     body()->addWidget(title);
 
     auto *columns = new QHBoxLayout;
@@ -66,9 +65,9 @@ WorkCalendarDialog::WorkCalendarDialog(AdminDashboard *dashboard, const QString 
     right->setSpacing(10);
     m_dayLabel = new QLabel;
     m_dayLabel->setObjectName(QStringLiteral("workCalendarDay"));
-    m_dayLabel->setFont(ui::DarkTheme::headingFont(16, QFont::ExtraBold));
+    m_dayLabel->setFont(ui::Theme::headingFont(16, QFont::ExtraBold));
     m_dayLabel->setStyleSheet(
-        QStringLiteral("color: %1;").arg(ui::AdminPalette::css(m_palette.textPrimary)));
+        QStringLiteral("color: %1;").arg(ui::Theme::css(m_palette.textPrimary)));
     right->addWidget(m_dayLabel);
     m_listHolder = new QWidget;
     m_listLayout = new QVBoxLayout(m_listHolder);
@@ -88,9 +87,8 @@ WorkCalendarDialog::WorkCalendarDialog(AdminDashboard *dashboard, const QString 
     m_input->setStyleSheet(
         QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 10px; padding: 8px; }")
-            .arg(ui::AdminPalette::css(m_palette.textPrimary),
-                 ui::AdminPalette::css(m_palette.inputFill),
-                 ui::AdminPalette::css(m_palette.border)));
+            .arg(ui::Theme::css(m_palette.textPrimary), ui::Theme::css(m_palette.inputFill),
+                 ui::Theme::css(m_palette.border)));
     connect(m_input, &QLineEdit::returnPressed, this, &WorkCalendarDialog::addTask);
     right->addWidget(m_input);
     columns->addLayout(right, 1);
@@ -157,15 +155,15 @@ void WorkCalendarDialog::showTasks()
         delete item;
     }
     if (m_state == DayState::Loading) {
-        auto *ring = new ui::ProgressRing(m_palette.surface, ui::AdminPalette::indigo());
+        auto *ring = new ui::ProgressRing(m_palette.surface, ui::Theme::indigo());
         ring->setMinimumHeight(80);
         m_listLayout->addWidget(ring);
     } else if (m_state == DayState::Empty) {
         auto *empty = new QLabel(QStringLiteral("Bu gün için bir görev yok. ☕"));
         empty->setObjectName(QStringLiteral("workCalendarEmpty"));
         empty->setAlignment(Qt::AlignCenter);
-        empty->setStyleSheet(QStringLiteral("color: %1; padding: 24px;")
-                                 .arg(ui::AdminPalette::css(m_palette.textTertiary)));
+        empty->setStyleSheet(
+            QStringLiteral("color: %1; padding: 24px;").arg(ui::Theme::css(m_palette.textTertiary)));
         m_listLayout->addWidget(empty);
     } else {
         for (const QString &task : std::as_const(m_tasks)) {
@@ -175,20 +173,19 @@ void WorkCalendarDialog::showTasks()
             row->setStyleSheet(
                 QStringLiteral("#workCalendarTask { background: %1;"
                                " border-radius: 10px; }")
-                    .arg(ui::AdminPalette::css(
-                        ui::DarkTheme::withOpacity(ui::AdminPalette::indigo(), 0.10))));
+                    .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::indigo(), 0.10))));
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(12, 6, 6, 6);
             auto *text = new QLabel(task);
             text->setTextFormat(Qt::PlainText);
             text->setWordWrap(true);
             text->setStyleSheet(
-                QStringLiteral("color: %1;").arg(ui::AdminPalette::css(m_palette.textPrimary)));
+                QStringLiteral("color: %1;").arg(ui::Theme::css(m_palette.textPrimary)));
             line->addWidget(text, 1);
             auto *remove = new QToolButton;
             remove->setObjectName(QStringLiteral("workCalendarRemove"));
             remove->setIcon(
-                ui::MaterialIcon::icon(QStringLiteral("delete_outline"), ui::DarkTheme::red(), 18));
+                ui::MaterialIcon::icon(QStringLiteral("delete_outline"), ui::Theme::red(), 18));
             remove->setAutoRaise(true);
             connect(remove, &QToolButton::clicked, this, [this, task] { removeTask(task); });
             line->addWidget(remove);

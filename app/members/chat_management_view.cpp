@@ -2,6 +2,7 @@
 
 #include "app/members/chat_message_row.h"
 #include "app/members/chat_store.h"
+#include "app/ui/theme.h"
 
 #include "app/services/error_text.h"
 #include "app/services/fcm_service.h"
@@ -25,9 +26,9 @@ namespace veltora::members {
 
 namespace {
 
-const QColor kRed(0xEF, 0x44, 0x44);
-const QColor kCyan(0x22, 0xD3, 0xEE);
-const QColor kGrey(0x94, 0xA3, 0xB8);
+const QColor kRed = ui::Theme::red();
+const QColor kCyan = ui::Theme::cyan();
+const QColor kGrey = ui::Theme::slate();
 
 } // namespace
 
@@ -48,15 +49,19 @@ ChatManagementView::ChatManagementView(const QString &staffUid, QWidget *parent)
     m_clear = new QPushButton(QStringLiteral("SOHBETİ TEMİZLE (SON 50)"), this);
     m_clear->setIcon(ui::MaterialIcon::icon(QStringLiteral("delete_sweep"), kRed, 18));
     m_clear->setCursor(Qt::PointingHandCursor);
-    m_clear->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #EF4444; background: rgba(239,68,68,0.12);"
-        " border: 1px solid rgba(239,68,68,0.4); border-radius: 10px; padding: 8px 10px;"
-        " font-weight: bold; }"));
+    m_clear->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2;"
+                       " border: 1px solid %3; border-radius: 10px; padding: 8px 10px;"
+                       " font-weight: bold; }")
+            .arg(ui::Theme::css(ui::Theme::red()),
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.12)),
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.4))));
     m_slowMode = new QPushButton(this);
     m_slowMode->setCursor(Qt::PointingHandCursor);
     m_slowMode->setStyleSheet(
-        QStringLiteral("QPushButton { border: 1px solid rgba(148,163,184,0.4); border-radius: 14px;"
-                       " padding: 6px 8px; font-weight: bold; }"));
+        QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px;"
+                       " padding: 6px 8px; font-weight: bold; }")
+            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::slate(), 0.4))));
     tools->addWidget(m_clear);
     tools->addWidget(m_slowMode);
     tools->addStretch(1);
@@ -64,8 +69,8 @@ ChatManagementView::ChatManagementView(const QString &staffUid, QWidget *parent)
 
     auto panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("chatPanel"));
-    panel->setStyleSheet(QStringLiteral(
-        "#chatPanel { border: 1px solid rgba(148,163,184,0.25); border-radius: 16px; }"));
+    panel->setStyleSheet(QStringLiteral("#chatPanel { border: 1px solid %1; border-radius: 16px; }")
+                             .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::slate(), 0.25))));
     auto panelColumn = new QVBoxLayout(panel);
     panelColumn->setContentsMargins(8, 8, 8, 8);
 

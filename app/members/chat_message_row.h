@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/theme.h"
 #include "platform/firestore/document_snapshot.h"
 
 #include <QWidget>
@@ -16,8 +17,8 @@ class ChatMessageRow : public QWidget
     Q_OBJECT
 
 public:
-    static QColor staffColor() { return QColor(0xEF, 0x44, 0x44); }
-    static QColor memberColor() { return QColor(0x3B, 0x82, 0xF6); }
+    static QColor staffColor() { return ui::Theme::red(); }
+    static QColor memberColor() { return ui::Theme::blue(); }
 
     explicit ChatMessageRow(QWidget *parent = nullptr);
 

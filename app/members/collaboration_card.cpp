@@ -1,7 +1,7 @@
 #include "app/members/collaboration_card.h"
 
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,7 +42,7 @@ CollaborationCard::CollaborationCard(QWidget *parent)
     row->setSpacing(12);
     auto icon = new QLabel(this);
     icon->setPixmap(
-        ui::MaterialIcon::icon(QStringLiteral("school"), ui::DarkTheme::cyan(), 26).pixmap(26, 26));
+        ui::MaterialIcon::icon(QStringLiteral("school"), ui::Theme::cyan(), 26).pixmap(26, 26));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto column = new QVBoxLayout;
     column->setSpacing(4);
@@ -53,12 +53,15 @@ CollaborationCard::CollaborationCard(QWidget *parent)
         label->setWordWrap(true);
         column->addWidget(label);
     }
-    m_title->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
-    m_detail->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.65);"));
+    m_title->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold;").arg(ui::Theme::css(ui::Theme::text())));
+    m_detail->setStyleSheet(
+        QStringLiteral("color: %1;")
+            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.65))));
     row->addLayout(column, 1);
-    m_approve = roundButton(QStringLiteral("check_circle"), ui::DarkTheme::green(),
+    m_approve = roundButton(QStringLiteral("check_circle"), ui::Theme::green(),
                             QStringLiteral("Onayla"), this);
-    m_reject = roundButton(QStringLiteral("cancel"), ui::DarkTheme::red(), QStringLiteral("Reddet"),
+    m_reject = roundButton(QStringLiteral("cancel"), ui::Theme::red(), QStringLiteral("Reddet"),
                            this);
     row->addWidget(m_approve, 0, Qt::AlignVCenter);
     row->addWidget(m_reject, 0, Qt::AlignVCenter);

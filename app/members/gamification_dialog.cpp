@@ -3,7 +3,7 @@
 #include "app/members/member_store.h"
 #include "app/members/member_style.h"
 #include "app/ui/admin_text_field.h"
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +28,7 @@ GamificationDialog::GamificationDialog(QWidget *anchor, const QString &uid, qint
                        "kullanın."),
         surface()));
     content()->addWidget(MemberStyle::label(QStringLiteral("Şu anki XP: %1").arg(xp),
-                                            ui::DarkTheme::textSecondary(), 13, QFont::DemiBold,
+                                            ui::Theme::textSecondary(), 13, QFont::DemiBold,
                                             surface()));
     auto fields = new QHBoxLayout;
     fields->setSpacing(12);

@@ -1,9 +1,9 @@
 #include "app/members/member_avatar.h"
 
 #include "app/ui/admin_palette.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/network_image.h"
+#include "app/ui/theme.h"
 
 #include <QLabel>
 #include <QStackedLayout>
@@ -32,7 +32,7 @@ MemberAvatar::MemberAvatar(int size, QWidget *parent)
         if (state == ui::NetworkImage::State::Failed || state == ui::NetworkImage::State::Empty)
             showPlaceholder();
     });
-    setPhoto({}, ui::DarkTheme::blue());
+    setPhoto({}, ui::Theme::blue());
 }
 
 void MemberAvatar::setPhoto(const QString &url, const QColor &tint)
@@ -40,8 +40,7 @@ void MemberAvatar::setPhoto(const QString &url, const QColor &tint)
     m_tint = tint;
     m_placeholder->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px; }")
-            .arg(ui::AdminPalette::css(tint),
-                 ui::AdminPalette::css(ui::DarkTheme::withOpacity(tint, 0.15)))
+            .arg(ui::Theme::css(tint), ui::Theme::css(ui::Theme::withOpacity(tint, 0.15)))
             .arg(m_size / 2));
     if (url.isEmpty()) {
         m_image->setUrl(QUrl());

@@ -2,8 +2,8 @@
 
 #include "app/members/member_avatar.h"
 #include "app/members/member_style.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 #include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
@@ -40,8 +40,8 @@ MemberCard::MemberCard(QWidget *parent)
     row->addWidget(m_avatar);
     auto column = new QVBoxLayout;
     column->setSpacing(4);
-    m_name = MemberStyle::label({}, ui::DarkTheme::text(), 15, QFont::Bold, this);
-    m_detail = MemberStyle::label({}, ui::DarkTheme::textTertiary(), 12, QFont::Normal, this);
+    m_name = MemberStyle::label({}, ui::Theme::text(), 15, QFont::Bold, this);
+    m_detail = MemberStyle::label({}, ui::Theme::textTertiary(), 12, QFont::Normal, this);
     for (QLabel *label : {m_name, m_detail}) {
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         column->addWidget(label);
@@ -49,7 +49,8 @@ MemberCard::MemberCard(QWidget *parent)
     row->addLayout(column, 1);
     auto arrow = new QLabel(ui::MaterialIcon::glyph(QStringLiteral("arrow_forward_ios")), this);
     arrow->setFont(ui::MaterialIcon::font(16));
-    arrow->setStyleSheet(QStringLiteral("color: rgba(255,255,255,97);"));
+    arrow->setStyleSheet(
+        QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::textTertiary())));
     row->addWidget(arrow);
 }
 
@@ -57,10 +58,10 @@ void MemberCard::bind(const firestore::DocumentSnapshot &doc)
 {
     m_uid = doc.id();
     const bool banned = doc.get(QStringLiteral("isBanned")) == Value(true);
-    const QColor tint = banned ? ui::DarkTheme::red() : ui::DarkTheme::blue();
+    const QColor tint = banned ? ui::Theme::red() : ui::Theme::blue();
     m_avatar->setPhoto(textField(doc, "photoURL"), tint);
     m_name->setText(textField(doc, "displayName", QStringLiteral("İsimsiz")));
-    MemberStyle::setTextColour(m_name, banned ? ui::DarkTheme::red() : ui::DarkTheme::text());
+    MemberStyle::setTextColour(m_name, banned ? ui::Theme::red() : ui::Theme::text());
     m_detail->setText(textField(doc, "email") + QStringLiteral(" • ")
                       + ui::TurkishText::toUpper(textField(doc, "role", QStringLiteral("user"))));
 }
@@ -88,8 +89,8 @@ void MemberCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-    painter.fillPath(path, ui::DarkTheme::surface());
-    painter.setPen(ui::DarkTheme::hairline());
+    painter.fillPath(path, ui::Theme::surface());
+    painter.setPen(ui::Theme::hairline());
     painter.drawPath(path);
 }
 

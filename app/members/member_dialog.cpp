@@ -6,8 +6,8 @@
 #include "app/ui/admin_palette.h"
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/admin_tab_bar.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "app/ui/turkish_text.h"
 
@@ -37,7 +37,7 @@ QStringList textsOf(const QList<QLabel *> &labels)
 } // namespace
 
 MemberDialog::MemberDialog(QWidget *anchor, const MemberSnapshot &member, bool headManager)
-    : ui::ModalSheet(anchor, ui::DarkTheme::surface())
+    : ui::ModalSheet(anchor, ui::Theme::surface())
     , m_member(member)
 {
     setSurfaceWidth(640);
@@ -59,12 +59,12 @@ MemberDialog::MemberDialog(QWidget *anchor, const MemberSnapshot &member, bool h
     m_pages->addWidget(buildPomodoros());
     m_pages->addWidget(scrolled(buildLessons()));
     body()->addWidget(m_pages, 1);
-    m_error = MemberStyle::label({}, ui::DarkTheme::red(), 13, QFont::DemiBold, surface());
+    m_error = MemberStyle::label({}, ui::Theme::red(), 13, QFont::DemiBold, surface());
     m_error->setObjectName(QStringLiteral("memberDialogError"));
     m_error->setWordWrap(true);
     m_error->hide();
     body()->addWidget(m_error);
-    auto close = MemberStyle::button(QStringLiteral("KAPAT"), ui::DarkTheme::textSecondary(), false,
+    auto close = MemberStyle::button(QStringLiteral("KAPAT"), ui::Theme::textSecondary(), false,
                                      surface());
     connect(close, &QPushButton::clicked, this, &ui::ModalSheet::dismiss);
     body()->addWidget(close, 0, Qt::AlignRight);
@@ -108,17 +108,17 @@ QWidget *MemberDialog::buildSummary(bool headManager)
     auto identity = new QHBoxLayout;
     identity->setSpacing(16);
     auto avatar = new MemberAvatar(64, page);
-    avatar->setPhoto(m_member.photoUrl, ui::DarkTheme::blue());
+    avatar->setPhoto(m_member.photoUrl, ui::Theme::blue());
     identity->addWidget(avatar, 0, Qt::AlignTop);
     auto names = new QVBoxLayout;
     names->setSpacing(3);
     m_identity = {
-        MemberStyle::label(m_member.displayName, ui::DarkTheme::text(), 19, QFont::ExtraBold, page),
-        MemberStyle::label(ui::TurkishText::toUpper(m_member.currentTitle), ui::DarkTheme::cyan(),
-                           12, QFont::Bold, page),
+        MemberStyle::label(m_member.displayName, ui::Theme::text(), 19, QFont::ExtraBold, page),
+        MemberStyle::label(ui::TurkishText::toUpper(m_member.currentTitle), ui::Theme::cyan(), 12,
+                           QFont::Bold, page),
         MemberStyle::label(QStringLiteral("Çerçeve: ") + m_member.currentFrame,
-                           ui::DarkTheme::textSecondary(), 12, QFont::Normal, page),
-        MemberStyle::label(m_member.email, ui::DarkTheme::textTertiary(), 12, QFont::Normal, page),
+                           ui::Theme::textSecondary(), 12, QFont::Normal, page),
+        MemberStyle::label(m_member.email, ui::Theme::textTertiary(), 12, QFont::Normal, page),
     };
     for (QLabel *label : m_identity) {
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -137,11 +137,10 @@ QWidget *MemberDialog::buildSummary(bool headManager)
         const char *icon;
         QColor colour;
     } tiles[] = {
-        {QStringLiteral("SEVİYE / XP"), m_member.levelText(), "military_tech",
-         ui::DarkTheme::blue()},
-        {QStringLiteral("DERS İLERLEME"), m_member.lessonsText(), "school", ui::DarkTheme::green()},
-        {QStringLiteral("POMODORO"), m_member.pomodoroText(), "timer", ui::DarkTheme::orange()},
-        {QStringLiteral("VELTORA PUANI"), m_member.pointsText(), "paid", QColor(0xFFC107)},
+        {QStringLiteral("SEVİYE / XP"), m_member.levelText(), "military_tech", ui::Theme::blue()},
+        {QStringLiteral("DERS İLERLEME"), m_member.lessonsText(), "school", ui::Theme::green()},
+        {QStringLiteral("POMODORO"), m_member.pomodoroText(), "timer", ui::Theme::orange()},
+        {QStringLiteral("VELTORA PUANI"), m_member.pointsText(), "paid", ui::Theme::gold()},
     };
     int i = 0;
     for (const auto &tile : tiles) {
@@ -159,13 +158,12 @@ QWidget *MemberDialog::buildSummary(bool headManager)
     // Premium banner.
     auto banner = new QFrame(page);
     banner->setObjectName(QStringLiteral("premiumBanner"));
-    const QColor bannerColour = m_member.isPremiumShown() ? ui::DarkTheme::green()
-                                                          : QColor(0x9E9E9E);
+    const QColor bannerColour = m_member.isPremiumShown() ? ui::Theme::green() : ui::Theme::grey();
     banner->setStyleSheet(QStringLiteral("QFrame#premiumBanner { background: %1;"
                                          " border-radius: 12px; }")
-                              .arg(m_member.isPremiumShown() ? ui::AdminPalette::css(
-                                       ui::DarkTheme::withOpacity(bannerColour, 0.12))
-                                                             : QStringLiteral("transparent")));
+                              .arg(m_member.isPremiumShown()
+                                       ? ui::Theme::css(ui::Theme::withOpacity(bannerColour, 0.12))
+                                       : QStringLiteral("transparent")));
     auto bannerColumn = new QVBoxLayout(banner);
     bannerColumn->setContentsMargins(14, 10, 14, 10);
     m_premium.append(
@@ -187,19 +185,19 @@ QWidget *MemberDialog::buildSummary(bool headManager)
             dismiss();
         };
     };
-    addAction(grid, QStringLiteral("VP Yükle"), QColor(0xFFC107), choose(Action::Points));
-    addAction(grid, QStringLiteral("XP/LVL Düzenle"), ui::DarkTheme::blue(),
+    addAction(grid, QStringLiteral("VP Yükle"), ui::Theme::gold(), choose(Action::Points));
+    addAction(grid, QStringLiteral("XP/LVL Düzenle"), ui::Theme::blue(),
               choose(Action::Gamification));
-    addAction(grid, QStringLiteral("Unvan/Çerçeve"), ui::AdminPalette::purple(),
-              choose(Action::Cosmetics));
+    addAction(grid, QStringLiteral("Unvan/Çerçeve"), ui::Theme::purple(), choose(Action::Cosmetics));
     if (headManager)
-        addAction(grid, QStringLiteral("Premium Ver"), QColor(0x7C4DFF), choose(Action::Premium));
+        addAction(grid, QStringLiteral("Premium Ver"), ui::Theme::ultraviolet(),
+                  choose(Action::Premium));
     const QString banLabel = m_member.isBanned ? QStringLiteral("Yasağı Kaldır")
                                                : QStringLiteral("Banla");
-    addAction(grid, banLabel, m_member.isBanned ? ui::DarkTheme::green() : ui::DarkTheme::red(),
+    addAction(grid, banLabel, m_member.isBanned ? ui::Theme::green() : ui::Theme::red(),
               [this] { toggleBan(); });
     m_ban = m_actions.value(banLabel);
-    addAction(grid, QStringLiteral("Rol Değiştir"), ui::DarkTheme::cyan(), choose(Action::Role));
+    addAction(grid, QStringLiteral("Rol Değiştir"), ui::Theme::cyan(), choose(Action::Role));
     column->addLayout(grid);
     column->addStretch(1);
     return page;
@@ -222,7 +220,7 @@ QWidget *MemberDialog::buildPomodoros()
         auto column = new QVBoxLayout(page);
         column->setContentsMargins(0, 0, 8, 0);
         m_pomodoros << QStringLiteral("Henüz oturum yapılmamış.");
-        column->addWidget(MemberStyle::label(m_pomodoros.first(), ui::DarkTheme::textTertiary(), 13,
+        column->addWidget(MemberStyle::label(m_pomodoros.first(), ui::Theme::textTertiary(), 13,
                                              QFont::Normal, page),
                           0, Qt::AlignHCenter);
         column->addStretch(1);
@@ -236,11 +234,13 @@ QWidget *MemberDialog::buildPomodoros()
     list->setFocusPolicy(Qt::NoFocus);
     list->setUniformItemSizes(true);
     list->setIconSize(QSize(18, 18));
-    list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; color: white;"
-                                       " font-size: 13px; }"
-                                       " QListWidget::item { padding: 8px 4px;"
-                                       " border-bottom: 1px solid rgba(255,255,255,20); }"));
-    const QIcon check = ui::MaterialIcon::icon(QStringLiteral("check"), ui::DarkTheme::green(), 18);
+    list->setStyleSheet(
+        QStringLiteral("QListWidget { background: transparent; color: %1;"
+                       " font-size: 13px; }"
+                       " QListWidget::item { padding: 8px 4px;"
+                       " border-bottom: 1px solid %2; }")
+            .arg(ui::Theme::css(ui::Theme::text()), ui::Theme::css(ui::Theme::hairline())));
+    const QIcon check = ui::MaterialIcon::icon(QStringLiteral("check"), ui::Theme::green(), 18);
     const QList<PomodoroRecord> records = PomodoroRecord::newestFirst(m_member.pomodoros,
                                                                       QDateTime::currentDateTime());
     for (const PomodoroRecord &record : records) {
@@ -261,13 +261,13 @@ QWidget *MemberDialog::buildLessons()
     column->setSpacing(8);
     if (m_member.completedLessons.isEmpty()) {
         QLabel *none = MemberStyle::label(QStringLiteral("Tamamlanan ders bulunmuyor."),
-                                          ui::DarkTheme::textTertiary(), 13, QFont::Normal, page);
+                                          ui::Theme::textTertiary(), 13, QFont::Normal, page);
         m_lessons.append(none);
         column->addWidget(none, 0, Qt::AlignHCenter);
     }
     for (const QString &key : m_member.completedLessons) {
-        QLabel *line = MemberStyle::label(MemberSnapshot::lessonLine(key), ui::DarkTheme::text(),
-                                          13, QFont::Medium, page);
+        QLabel *line = MemberStyle::label(MemberSnapshot::lessonLine(key), ui::Theme::text(), 13,
+                                          QFont::Medium, page);
         line->setWordWrap(true);
         m_lessons.append(line);
         column->addWidget(line);

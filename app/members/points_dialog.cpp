@@ -5,7 +5,7 @@
 #include "app/members/member_style.h"
 #include "app/members/reward_dialog_frame.h"
 #include "app/ui/admin_text_field.h"
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include <QHBoxLayout>
@@ -20,7 +20,7 @@ PointsDialog::PointsDialog(QWidget *anchor, const QString &uid, qint64 points)
                       .submitLabel = QStringLiteral("Ekle"),
                       .busyLabel = QStringLiteral("Kaydediliyor..."),
                       .cancelLabel = QStringLiteral("İptal"),
-                      .submitColor = ui::DarkTheme::green(),
+                      .submitColor = ui::Theme::green(),
                       .width = 480},
                      [this]() -> QCoro::Task<void> {
                          return MemberStore::addPoints(m_uid, m_pending);
@@ -32,13 +32,13 @@ PointsDialog::PointsDialog(QWidget *anchor, const QString &uid, qint64 points)
         QStringLiteral("REİS BİLGİ: Kullanıcıya hediye puan yüklemek veya ödülünü geri almak "
                        "için kullanılır. 100 VP yaklaşık 1 çerçeve maliyetindedir."),
         surface()));
-    content()->addWidget(MemberStyle::label(QStringLiteral("%1 VP").arg(points), QColor(0xFFC107),
+    content()->addWidget(MemberStyle::label(QStringLiteral("%1 VP").arg(points), ui::Theme::gold(),
                                             22, QFont::ExtraBold, surface()));
     content()->addWidget(MemberStyle::heading(QStringLiteral("HIZLI EKLE"), surface()));
     auto quick = new QHBoxLayout;
     quick->setSpacing(8);
-    const QList<QColor> colours = {ui::DarkTheme::blue(), QColor(0x3F, 0x51, 0xB5),
-                                   QColor(0x9C, 0x27, 0xB0), QColor(0xFF, 0xC1, 0x07)};
+    const QList<QColor> colours = {ui::Theme::blue(), ui::Theme::deepIndigo(), ui::Theme::magenta(),
+                                   ui::Theme::gold()};
     for (int i = 0; i < MemberRewards::quickAmounts().size(); ++i) {
         const int amount = MemberRewards::quickAmounts().at(i);
         QPushButton *button = MemberStyle::button(QStringLiteral("+%1").arg(amount), colours.at(i),
@@ -58,7 +58,7 @@ PointsDialog::PointsDialog(QWidget *anchor, const QString &uid, qint64 points)
     disconnect(submitButton(), &QPushButton::clicked, this, &ui::EditDialog::submit);
     connect(submitButton(), &QPushButton::clicked, this, [this] { applyManual(false); });
     m_subtract = RewardDialogFrame::addButtonBeforeSubmit(this, QStringLiteral("Çıkar"),
-                                                          ui::DarkTheme::red());
+                                                          ui::Theme::red());
     connect(m_subtract, &QPushButton::clicked, this, [this] { applyManual(true); });
     connect(this, &ui::EditDialog::busyChanged, this, [this](bool busy) {
         m_subtract->setEnabled(!busy);

@@ -5,6 +5,7 @@
 #include "app/members/member_style.h"
 #include "app/members/premium_tier.h"
 #include "app/ui/admin_dropdown.h"
+#include "app/ui/theme.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,7 +18,7 @@ PremiumDialog::PremiumDialog(QWidget *anchor, const QString &uid, int tier)
                       .submitLabel = QStringLiteral("Uygula"),
                       .busyLabel = QStringLiteral("Kaydediliyor..."),
                       .cancelLabel = QStringLiteral("İptal"),
-                      .submitColor = QColor(0x7C4DFF),
+                      .submitColor = ui::Theme::ultraviolet(),
                       .width = 480},
                      [this]() -> QCoro::Task<void> {
                          return MemberStore::setPremium(m_uid, m_tier, m_months);

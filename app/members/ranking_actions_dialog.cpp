@@ -1,7 +1,7 @@
 #include "app/members/ranking_actions_dialog.h"
 
 #include "app/members/member_style.h"
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include <QLabel>
@@ -11,14 +11,13 @@
 namespace veltora::members {
 
 RankingActionsDialog::RankingActionsDialog(QWidget *anchor, const QString &displayName)
-    : ui::ModalSheet(anchor, ui::DarkTheme::surface())
+    : ui::ModalSheet(anchor, ui::Theme::surface())
     , m_title(displayName + QStringLiteral(" için İşlemler"))
     , m_anchor(anchor)
 {
     setSurfaceWidth(420);
     body()->setSpacing(10);
-    QLabel *title = MemberStyle::label(m_title, ui::DarkTheme::text(), 17, QFont::ExtraBold,
-                                       surface());
+    QLabel *title = MemberStyle::label(m_title, ui::Theme::text(), 17, QFont::ExtraBold, surface());
     title->setWordWrap(true);
     body()->addWidget(title);
     const struct
@@ -27,9 +26,9 @@ RankingActionsDialog::RankingActionsDialog(QWidget *anchor, const QString &displ
         const char *message;
         QColor colour;
     } entries[] = {
-        {"Kullanıcıyı Yasakla", " yasaklandı (Simülasyon)", ui::DarkTheme::red()},
-        {"Kullanıcıyı Sustur", " susturuldu (Simülasyon)", ui::DarkTheme::orange()},
-        {"Kullanıcıyı Düzenle", " düzenleniyor (Simülasyon)", ui::DarkTheme::blue()},
+        {"Kullanıcıyı Yasakla", " yasaklandı (Simülasyon)", ui::Theme::red()},
+        {"Kullanıcıyı Sustur", " susturuldu (Simülasyon)", ui::Theme::orange()},
+        {"Kullanıcıyı Düzenle", " düzenleniyor (Simülasyon)", ui::Theme::blue()},
     };
     for (const auto &e : entries) {
         QPushButton *button = MemberStyle::button(QString::fromUtf8(e.label), e.colour, false,
@@ -42,8 +41,8 @@ RankingActionsDialog::RankingActionsDialog(QWidget *anchor, const QString &displ
         body()->addWidget(button);
         m_entries.append(button);
     }
-    QPushButton *close = MemberStyle::button(QStringLiteral("KAPAT"),
-                                             ui::DarkTheme::textSecondary(), false, surface());
+    QPushButton *close = MemberStyle::button(QStringLiteral("KAPAT"), ui::Theme::textSecondary(),
+                                             false, surface());
     connect(close, &QPushButton::clicked, this, &ui::ModalSheet::dismiss);
     body()->addWidget(close, 0, Qt::AlignRight);
 }

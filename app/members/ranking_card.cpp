@@ -3,9 +3,9 @@
 #include "app/members/member_style.h"
 #include "app/members/ranking_rules.h"
 #include "app/ui/admin_palette.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/network_image.h"
+#include "app/ui/theme.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -35,8 +35,10 @@ RankingCard::RankingCard(QWidget *parent)
     m_mark = new QLabel(picture);
     m_mark->setAlignment(Qt::AlignCenter);
     m_mark->setTextFormat(Qt::PlainText);
-    m_mark->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(255,255,255,18);"
-                                         " border-radius: 25px; }"));
+    m_mark->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
+                                         " border-radius: 25px; }")
+                              .arg(ui::Theme::css(ui::Theme::text()),
+                                   ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 18))));
     m_image = new ui::NetworkImage({.size = QSize(50, 50),
                                     .radius = 25,
                                     .placeholderIcon = QStringLiteral("person")},
@@ -55,8 +57,8 @@ RankingCard::RankingCard(QWidget *parent)
     nameRow->setSpacing(6);
     m_name = new QLabel(this);
     m_name->setTextFormat(Qt::PlainText);
-    m_name->setFont(ui::DarkTheme::headingFont(15, QFont::Bold));
-    m_name->setStyleSheet(QStringLiteral("color: white;"));
+    m_name->setFont(ui::Theme::headingFont(15, QFont::Bold));
+    m_name->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::text())));
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     nameRow->addWidget(m_name, 1);
     m_badge = new QLabel(ui::MaterialIcon::glyph(QStringLiteral("workspace_premium")), this);
@@ -66,8 +68,8 @@ RankingCard::RankingCard(QWidget *parent)
 
     auto figures = new QHBoxLayout;
     figures->setSpacing(14);
-    const QColor colours[] = {ui::DarkTheme::textSecondary(), QColor(0x44, 0x8A, 0xFF),
-                              QColor(0xFF, 0xC1, 0x07)};
+    const QColor colours[] = {ui::Theme::textSecondary(), ui::Theme::brightBlue(),
+                              ui::Theme::gold()};
     for (const QColor &colour : colours) {
         QLabel *figure = MemberStyle::label({}, colour, 12, QFont::DemiBold, this);
         m_figures.append(figure);
@@ -79,7 +81,7 @@ RankingCard::RankingCard(QWidget *parent)
 
     m_menu = new QToolButton(this);
     m_menu->setIcon(
-        ui::MaterialIcon::icon(QStringLiteral("more_vert"), ui::DarkTheme::textSecondary(), 20));
+        ui::MaterialIcon::icon(QStringLiteral("more_vert"), ui::Theme::textSecondary(), 20));
     m_menu->setAutoRaise(true);
     m_menu->setCursor(Qt::PointingHandCursor);
     connect(m_menu, &QToolButton::clicked, this, [this] { emit menuRequested(m_doc); });
@@ -100,8 +102,7 @@ void RankingCard::bind(const firestore::DocumentSnapshot &doc)
     if (tierNumber > 0) {
         const RankingRules::Badge badge = RankingRules::premiumBadge(tierNumber);
         m_badge->setToolTip(badge.label);
-        m_badge->setStyleSheet(
-            QStringLiteral("color: %1;").arg(ui::AdminPalette::css(badge.colour)));
+        m_badge->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(badge.colour)));
     } else {
         m_badge->setToolTip({});
     }
@@ -125,7 +126,7 @@ void RankingCard::setPlace(int place)
         return;
     m_place = place;
     m_mark->setText(RankingRules::placeMark(place));
-    m_mark->setFont(ui::DarkTheme::bodyFont(place <= 3 ? 24 : 15, QFont::Bold));
+    m_mark->setFont(ui::Theme::bodyFont(place <= 3 ? 24 : 15, QFont::Bold));
     const QColor colour = RankingRules::placeColour(place);
     if (colour.isValid()) {
         auto shadow = qobject_cast<QGraphicsDropShadowEffect *>(graphicsEffect());
@@ -135,7 +136,7 @@ void RankingCard::setPlace(int place)
             shadow->setOffset(0, 4);
             setGraphicsEffect(shadow);
         }
-        shadow->setColor(ui::DarkTheme::withOpacity(colour, 0.35));
+        shadow->setColor(ui::Theme::withOpacity(colour, 0.35));
     } else {
         setGraphicsEffect(nullptr);
     }
@@ -183,16 +184,16 @@ void RankingCard::paintEvent(QPaintEvent *)
     path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
     const QColor colour = RankingRules::placeColour(m_place);
     if (!colour.isValid()) {
-        painter.fillPath(path, ui::DarkTheme::surface());
-        painter.setPen(ui::DarkTheme::hairline());
+        painter.fillPath(path, ui::Theme::surface());
+        painter.setPen(ui::Theme::hairline());
         painter.drawPath(path);
         return;
     }
     QLinearGradient gradient(rect().topLeft(), rect().topRight());
-    gradient.setColorAt(0, ui::DarkTheme::withOpacity(colour, 0.22));
-    gradient.setColorAt(1, ui::DarkTheme::surface());
+    gradient.setColorAt(0, ui::Theme::withOpacity(colour, 0.22));
+    gradient.setColorAt(1, ui::Theme::surface());
     painter.fillPath(path, gradient);
-    painter.setPen(QPen(ui::DarkTheme::withOpacity(colour, 0.7), 2));
+    painter.setPen(QPen(ui::Theme::withOpacity(colour, 0.7), 2));
     painter.drawPath(path);
 }
 

@@ -10,6 +10,7 @@
 #include "app/ui/card_list_view.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/missing_index_view.h"
+#include "app/ui/theme.h"
 #include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
@@ -45,7 +46,7 @@ RankingView::RankingView(QWidget *parent)
                              .subtitle = QStringLiteral("Kullanıcıların sıralamasını "
                                                         "görüntüleyin ve filtreleyin."),
                              .icon = QStringLiteral("leaderboard"),
-                             .accentColor = QColor(0xFFC107)},
+                             .accentColor = ui::Theme::gold()},
                             this));
     auto filters = new QHBoxLayout;
     filters->setSpacing(12);

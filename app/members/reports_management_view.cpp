@@ -12,9 +12,9 @@
 #include "app/members/user_history_dialog.h"
 #include "app/services/error_text.h"
 #include "app/ui/card_list_view.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/page_scaffold.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include <QDateTime>
@@ -75,7 +75,7 @@ ReportsManagementView::ReportsManagementView(QWidget *parent)
                                            "Kullanıcı şikayetlerini ve sistem raporlarını buradan "
                                            "inceleyin."),
                                        .icon = QStringLiteral("report_problem"),
-                                       .accentColor = ui::DarkTheme::red()},
+                                       .accentColor = ui::Theme::red()},
                                       this);
     column->addWidget(m_scaffold);
 
@@ -132,7 +132,8 @@ ReportsManagementView::ReportsManagementView(QWidget *parent)
         error->setTextFormat(Qt::PlainText);
         error->setWordWrap(true);
         error->setAlignment(Qt::AlignCenter);
-        error->setStyleSheet(QStringLiteral("color: #EF4444; padding: 24px;"));
+        error->setStyleSheet(
+            QStringLiteral("color: %1; padding: 24px;").arg(ui::Theme::css(ui::Theme::red())));
         stack->addWidget(list);
         stack->addWidget(error);
         connect(model, &ui::LiveListModel::stateChanged, this,

@@ -3,7 +3,7 @@
 #include "app/members/exam_change_card.h"
 #include "app/members/report_card.h"
 #include "app/ui/admin_palette.h"
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 
 #include <QVBoxLayout>
 
@@ -34,7 +34,7 @@ void RequestCard::bind(const firestore::DocumentSnapshot &doc, bool busy)
     else
         m_report->bind(request, busy);
     const bool amber = examChange && request.isPending();
-    setBorderColor(amber ? ui::AdminPalette::amber() : ui::DarkTheme::hairline(), amber ? 1.5 : 1);
+    setBorderColor(amber ? ui::Theme::amber() : ui::Theme::hairline(), amber ? 1.5 : 1);
 }
 
 void RequestCard::setBusy(bool busy)

@@ -1,8 +1,8 @@
 #include "app/members/reward_dialog_frame.h"
 
 #include "app/ui/admin_palette.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/edit_dialog.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include <QBoxLayout>
@@ -33,12 +33,13 @@ QPushButton *RewardDialogFrame::addButtonBeforeSubmit(ui::EditDialog *dialog, co
 {
     auto button = new QPushButton(text, dialog->surface());
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %3; background: %1;"
                                          " border: none; border-radius: 10px;"
                                          " padding: 10px 18px; font-weight: 800; }"
                                          " QPushButton:disabled { background: %2; }")
-                              .arg(ui::AdminPalette::css(colour),
-                                   ui::AdminPalette::css(ui::DarkTheme::withOpacity(colour, 0.45))));
+                              .arg(ui::Theme::css(colour),
+                                   ui::Theme::css(ui::Theme::withOpacity(colour, 0.45)),
+                                   ui::Theme::css(ui::Theme::text())));
     if (QBoxLayout *row = rowOf(dialog->body(), dialog->submitButton()))
         row->insertWidget(row->indexOf(dialog->submitButton()), button);
     else
@@ -50,7 +51,7 @@ void RewardDialogFrame::showToast(QWidget *anchor, const QString &text)
 {
     ui::TransientMessageBar::show(anchor, QStringLiteral("💰 ") + text,
                                   ui::TransientMessageBar::Style{
-                                      .background = ui::DarkTheme::surface()});
+                                      .background = ui::Theme::surface()});
 }
 
 } // namespace veltora::members

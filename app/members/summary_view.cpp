@@ -8,12 +8,12 @@
 #include "app/ui/admin_palette.h"
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/card_frame.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/modal_dialog.h"
 #include "app/ui/progress_ring.h"
 #include "app/ui/scrolling_page.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "platform/firestore/document_snapshot.h"
 
@@ -36,11 +36,11 @@ namespace veltora::members {
 
 namespace {
 
-const QColor kBlue(0x3B, 0x82, 0xF6);
-const QColor kOrange(0xF9, 0x73, 0x16);
-const QColor kGreen(0x10, 0xB9, 0x81);
-const QColor kCyan(0x22, 0xD3, 0xEE);
-const QColor kPurple(0xA8, 0x55, 0xF7);
+const QColor kBlue = ui::Theme::blue();
+const QColor kOrange = ui::Theme::orange();
+const QColor kGreen = ui::Theme::green();
+const QColor kCyan = ui::Theme::cyan();
+const QColor kPurple = ui::Theme::purple();
 const QString kUsersModule = QStringLiteral("Kullanıcı Yönetimi");
 const QString kAnnouncementsModule = QStringLiteral("Duyuru Yönetimi");
 const QString kRequestsModule = QStringLiteral("Raporlar ve Şikayetler");
@@ -53,9 +53,9 @@ QLabel *badge(const QString &text, const QColor &colour, QWidget *parent)
     QLabel *label = MemberStyle::label(text, colour, 11, QFont::ExtraBold, parent);
     label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3;"
                                         " border-radius: 8px; padding: 4px 8px; }")
-                             .arg(ui::AdminPalette::css(colour),
-                                  ui::AdminPalette::css(ui::DarkTheme::withOpacity(colour, 0.12)),
-                                  ui::AdminPalette::css(ui::DarkTheme::withOpacity(colour, 0.4))));
+                             .arg(ui::Theme::css(colour),
+                                  ui::Theme::css(ui::Theme::withOpacity(colour, 0.12)),
+                                  ui::Theme::css(ui::Theme::withOpacity(colour, 0.4))));
     return label;
 }
 
@@ -69,7 +69,7 @@ QPushButton *iconButton(const QString &icon, const QColor &colour, const QString
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1px"
                                          " solid %1; border-radius: 10px; padding: 6px; }")
-                              .arg(ui::AdminPalette::css(ui::DarkTheme::hairline())));
+                              .arg(ui::Theme::css(ui::Theme::hairline())));
     return button;
 }
 
@@ -121,8 +121,8 @@ SummaryView::SummaryView(std::function<void(const QString &)> onModuleSelected,
         {QStringLiteral("TOPLAM ÜYE"), QStringLiteral("groups"), kBlue, kUsersModule},
         {QStringLiteral("BEKLEYEN DUYURU"), QStringLiteral("campaign"), kOrange,
          kAnnouncementsModule},
-        {QStringLiteral("BEKLEYEN RAPOR & TALEP"), QStringLiteral("report"),
-         QColor(0xEF, 0x44, 0x44), kRequestsModule},
+        {QStringLiteral("BEKLEYEN RAPOR & TALEP"), QStringLiteral("report"), ui::Theme::red(),
+         kRequestsModule},
         {QStringLiteral("ÖĞRETMEN ADAYI"), QStringLiteral("school"), kPurple, kRequestsModule},
     };
     for (const auto &tile : tiles) {
@@ -203,7 +203,7 @@ QWidget *SummaryView::buildAssistant()
     icon->setPixmap(ui::MaterialIcon::icon(QStringLiteral("smart_toy"), kCyan, 22).pixmap(22, 22));
     title->addWidget(icon);
     title->addWidget(MemberStyle::label(QStringLiteral("VELTORA YÖNETİCİ ASİSTANI"),
-                                        ui::DarkTheme::text(), 14, QFont::ExtraBold, frame),
+                                        ui::Theme::text(), 14, QFont::ExtraBold, frame),
                      1);
     column->addLayout(title);
 
@@ -213,7 +213,7 @@ QWidget *SummaryView::buildAssistant()
     answerScroll->setMinimumHeight(90);
     answerScroll->setMaximumHeight(220);
     answerScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_answer = MemberStyle::label(QString(), ui::DarkTheme::textSecondary(), 13, QFont::Normal,
+    m_answer = MemberStyle::label(QString(), ui::Theme::textSecondary(), 13, QFont::Normal,
                                   answerScroll);
     m_answer->setWordWrap(true);
     m_answer->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -222,7 +222,7 @@ QWidget *SummaryView::buildAssistant()
     answerScroll->setWidget(m_answer);
     answerScroll->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border-radius:"
                                                " 12px; }")
-                                    .arg(ui::AdminPalette::css(ui::DarkTheme::inputFill())));
+                                    .arg(ui::Theme::css(ui::Theme::inputFill())));
     column->addWidget(answerScroll);
 
     auto ask = new QHBoxLayout;
@@ -252,9 +252,9 @@ QWidget *SummaryView::buildRequests()
     column->setSpacing(10);
     auto header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(MemberStyle::label(QStringLiteral("KRİTİK GÖREVLER"), ui::DarkTheme::text(),
-                                         14, QFont::ExtraBold, frame));
-    m_badge = badge(QString(), QColor(0xEF, 0x44, 0x44), frame);
+    header->addWidget(MemberStyle::label(QStringLiteral("KRİTİK GÖREVLER"), ui::Theme::text(), 14,
+                                         QFont::ExtraBold, frame));
+    m_badge = badge(QString(), ui::Theme::red(), frame);
     header->addWidget(m_badge);
     header->addStretch(1);
     m_seeAll = MemberStyle::button(QStringLiteral("Tümünü Gör (Yönet)"), kCyan, false, frame);
@@ -263,7 +263,7 @@ QWidget *SummaryView::buildRequests()
     column->addLayout(header);
     m_emptyRequests = MemberStyle::label(QStringLiteral(
                                              "Şu an için bekleyen bir görev bulunmuyor. ✅"),
-                                         ui::DarkTheme::textTertiary(), 13, QFont::Medium, frame);
+                                         ui::Theme::textTertiary(), 13, QFont::Medium, frame);
     m_emptyRequests->setAlignment(Qt::AlignCenter);
     m_emptyRequests->setMinimumHeight(60);
     column->addWidget(m_emptyRequests);
@@ -280,14 +280,14 @@ QWidget *SummaryView::buildQuickLook()
     auto column = new QVBoxLayout(frame);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(12);
-    column->addWidget(MemberStyle::label(QStringLiteral("HIZLI BAKIŞ"), ui::DarkTheme::text(), 14,
+    column->addWidget(MemberStyle::label(QStringLiteral("HIZLI BAKIŞ"), ui::Theme::text(), 14,
                                          QFont::ExtraBold, frame));
     const auto figure = [frame, column](const QString &name, const QString &value) {
         auto row = new QHBoxLayout;
-        row->addWidget(MemberStyle::label(name, ui::DarkTheme::textSecondary(), 13, QFont::Medium,
+        row->addWidget(MemberStyle::label(name, ui::Theme::textSecondary(), 13, QFont::Medium,
                                           frame),
                        1);
-        QLabel *label = MemberStyle::label(value, ui::DarkTheme::text(), 13, QFont::Bold, frame);
+        QLabel *label = MemberStyle::label(value, ui::Theme::text(), 13, QFont::Bold, frame);
         row->addWidget(label);
         column->addLayout(row);
         return label;
@@ -300,8 +300,7 @@ QWidget *SummaryView::buildQuickLook()
     m_insightBox->setObjectName(QStringLiteral("summaryInsight"));
     auto box = new QVBoxLayout(m_insightBox);
     box->setContentsMargins(14, 12, 14, 12);
-    m_insight = MemberStyle::label(QString(), ui::DarkTheme::text(), 13, QFont::Medium,
-                                   m_insightBox);
+    m_insight = MemberStyle::label(QString(), ui::Theme::text(), 13, QFont::Medium, m_insightBox);
     m_insight->setWordWrap(true);
     m_insight->setGraphicsEffect(new QGraphicsOpacityEffect(m_insight));
     box->addWidget(m_insight);
@@ -384,8 +383,7 @@ void SummaryView::showInsight()
     m_insightBox->setStyleSheet(
         QStringLiteral("#summaryInsight { background: %1; border: 1px"
                        " solid %2; border-radius: 14px; }")
-            .arg(ui::AdminPalette::css(ui::DarkTheme::withOpacity(colour, 0.12)),
-                 ui::AdminPalette::css(colour)));
+            .arg(ui::Theme::css(ui::Theme::withOpacity(colour, 0.12)), ui::Theme::css(colour)));
     QPalette palette = m_insightBox->palette();
     palette.setColor(QPalette::Window, colour);
     m_insightBox->setPalette(palette);
@@ -402,7 +400,7 @@ void SummaryView::showInsight()
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
     m_analyse->setIcon(ui::MaterialIcon::icon(QStringLiteral("auto_awesome"),
-                                              m_isAnalyzing ? kBlue : ui::DarkTheme::textTertiary(),
+                                              m_isAnalyzing ? kBlue : ui::Theme::textTertiary(),
                                               18));
 }
 
@@ -438,12 +436,12 @@ void SummaryView::showRequests()
         row->setObjectName(QStringLiteral("pendingRequest"));
         row->setCursor(Qt::PointingHandCursor);
         row->setMinimumHeight(58);
-        row->setStyleSheet(QStringLiteral("#pendingRequest { background: transparent; border: none;"
-                                          " border-top: 1px solid %1; text-align: left; }"
-                                          " #pendingRequest:hover { background: %2; }")
-                               .arg(ui::AdminPalette::css(i == 0 ? QColor(Qt::transparent)
-                                                                 : ui::DarkTheme::hairline()),
-                                    ui::AdminPalette::css(ui::DarkTheme::hairline())));
+        row->setStyleSheet(
+            QStringLiteral("#pendingRequest { background: transparent; border: none;"
+                           " border-top: 1px solid %1; text-align: left; }"
+                           " #pendingRequest:hover { background: %2; }")
+                .arg(ui::Theme::css(i == 0 ? QColor(Qt::transparent) : ui::Theme::hairline()),
+                     ui::Theme::css(ui::Theme::hairline())));
         auto layout = new QHBoxLayout(row);
         layout->setContentsMargins(6, 8, 6, 8);
         layout->setSpacing(12);
@@ -454,8 +452,8 @@ void SummaryView::showRequests()
         auto texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(MemberStyle::label(look.title, look.accent, 13, QFont::Bold, row));
-        QLabel *line = MemberStyle::label(QString(), ui::DarkTheme::textSecondary(), 12,
-                                          QFont::Normal, row);
+        QLabel *line = MemberStyle::label(QString(), ui::Theme::textSecondary(), 12, QFont::Normal,
+                                          row);
         line->setObjectName(QStringLiteral("requestLine"));
         line->setProperty(kFullLineProperty, look.line);
         line->setMinimumWidth(40);
@@ -467,7 +465,7 @@ void SummaryView::showRequests()
         layout->addWidget(badge(QStringLiteral("İncele"), kCyan, row), 0, Qt::AlignVCenter);
         layout->addWidget(
             MemberStyle::label(SummaryRules::ageOf(request, now).value_or(QStringLiteral("...")),
-                               ui::DarkTheme::textTertiary(), 11, QFont::Medium, row));
+                               ui::Theme::textTertiary(), 11, QFont::Medium, row));
         for (QLabel *label : row->findChildren<QLabel *>())
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(row, &QPushButton::clicked, this,
@@ -574,13 +572,12 @@ void SummaryView::showRequestDetailDialog(const firestore::DocumentSnapshot &req
     dialog->addText(QStringLiteral("Oluşturulma: ")
                         + SummaryRules::ageOf(request, firestore::Timestamp::now())
                               .value_or(QStringLiteral("Tarih yok")),
-                    ui::DarkTheme::textTertiary());
+                    ui::Theme::textTertiary());
     const auto field = [dialog](const QString &name, const QString &value) {
         auto row = new QHBoxLayout;
         row->setSpacing(8);
-        row->addWidget(
-            MemberStyle::label(name, ui::DarkTheme::textTertiary(), 13, QFont::Bold, dialog));
-        QLabel *text = MemberStyle::label(value, ui::DarkTheme::text(), 13, QFont::Medium, dialog);
+        row->addWidget(MemberStyle::label(name, ui::Theme::textTertiary(), 13, QFont::Bold, dialog));
+        QLabel *text = MemberStyle::label(value, ui::Theme::text(), 13, QFont::Medium, dialog);
         text->setWordWrap(true);
         row->addWidget(text, 1);
         dialog->content()->addLayout(row);
@@ -590,16 +587,16 @@ void SummaryView::showRequestDetailDialog(const firestore::DocumentSnapshot &req
     if (!target.isEmpty())
         field(QStringLiteral("Hedef Kullanıcı:"), target);
     dialog->content()->addWidget(MemberStyle::label(QStringLiteral("Açıklama / Mesaj İçeriği:"),
-                                                    ui::DarkTheme::textTertiary(), 13, QFont::Bold,
+                                                    ui::Theme::textTertiary(), 13, QFont::Bold,
                                                     dialog));
-    QLabel *description = MemberStyle::label(SummaryRules::description(request),
-                                             ui::DarkTheme::text(), 13, QFont::Normal, dialog);
+    QLabel *description = MemberStyle::label(SummaryRules::description(request), ui::Theme::text(),
+                                             13, QFont::Normal, dialog);
     description->setWordWrap(true);
     description->setObjectName(QStringLiteral("requestDescription"));
     description->setStyleSheet(description->styleSheet()
                                + QStringLiteral(" QLabel { background: %1; border-radius: 10px;"
                                                 " padding: 10px; }")
-                                     .arg(ui::AdminPalette::css(ui::DarkTheme::inputFill())));
+                                     .arg(ui::Theme::css(ui::Theme::inputFill())));
     dialog->content()->addWidget(description);
 
     dialog->addButton(QStringLiteral("Kapat"), false);

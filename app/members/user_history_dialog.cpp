@@ -4,9 +4,9 @@
 #include "app/members/request_store.h"
 #include "app/services/error_text.h"
 #include "app/ui/card_list_view.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -30,7 +30,7 @@ qint64 sortTime(const DocumentSnapshot &doc, qint64 now)
 } // namespace
 
 UserHistoryDialog::UserHistoryDialog(QWidget *anchor, const QString &uid, const QString &displayName)
-    : ui::ModalSheet(anchor, ui::DarkTheme::surface())
+    : ui::ModalSheet(anchor, ui::Theme::surface())
     , m_title(displayName + QStringLiteral(" - Tüm Vukuatları"))
 {
     setSurfaceWidth(548);
@@ -38,12 +38,12 @@ UserHistoryDialog::UserHistoryDialog(QWidget *anchor, const QString &uid, const 
     body()->setSpacing(12);
     auto titleRow = new QHBoxLayout;
     auto icon = new QLabel(surface());
-    icon->setPixmap(ui::MaterialIcon::icon(QStringLiteral("history"), QColor(0xF5, 0x9E, 0x0B), 24)
-                        .pixmap(24, 24));
+    icon->setPixmap(
+        ui::MaterialIcon::icon(QStringLiteral("history"), ui::Theme::amber(), 24).pixmap(24, 24));
     auto title = new QLabel(m_title, surface());
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
-    title->setFont(ui::DarkTheme::headingFont(17, QFont::Bold));
+    title->setFont(ui::Theme::headingFont(17, QFont::Bold));
     titleRow->addWidget(icon);
     titleRow->addWidget(title, 1);
     body()->addLayout(titleRow);

@@ -11,9 +11,9 @@
 #include "app/ui/admin_header.h"
 #include "app/ui/admin_text_field.h"
 #include "app/ui/card_list_view.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/progress_ring.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include <QVBoxLayout>
@@ -109,11 +109,10 @@ QCoro::Task<void> UserManagementView::showUserManageDialog(QString uid)
     if (m_progress)
         co_return;
     QPointer<UserManagementView> self(this);
-    auto progress = new ui::ModalSheet(this, ui::DarkTheme::surface());
+    auto progress = new ui::ModalSheet(this, ui::Theme::surface());
     progress->setDismissible(false);
     progress->setSurfaceWidth(120);
-    auto ring = new ui::ProgressRing(ui::DarkTheme::surface(), ui::DarkTheme::blue(),
-                                     progress->surface());
+    auto ring = new ui::ProgressRing(ui::Theme::surface(), ui::Theme::blue(), progress->surface());
     ring->setFixedSize(64, 64);
     progress->body()->addWidget(ring, 0, Qt::AlignCenter);
     progress->open();

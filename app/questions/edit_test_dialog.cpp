@@ -5,10 +5,10 @@
 #include "app/questions/question_catalog.h"
 #include "app/questions/question_type.h"
 #include "app/ui/card_frame.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/labeled_field.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include <QComboBox>
@@ -63,7 +63,7 @@ EditTestDialog::EditTestDialog(QWidget *anchor, const PracticeTest &test, const 
                      {.title = QStringLiteral("TESTİ VE SORULARI DÜZENLE"),
                       .submitLabel = QStringLiteral("TÜM DEĞİŞİKLİKLERİ KAYDET"),
                       .cancelLabel = QStringLiteral("Vazgeç"),
-                      .submitColor = ui::DarkTheme::green(),
+                      .submitColor = ui::Theme::green(),
                       .width = 820},
                      [this] { return save(); })
     , m_testId(test.id)
@@ -118,13 +118,12 @@ EditTestDialog::EditTestDialog(QWidget *anchor, const PracticeTest &test, const 
     auto add = new QPushButton(QStringLiteral("Yeni Soru Ekle"), inner);
     add->setObjectName(QStringLiteral("addQuestion"));
     add->setCursor(Qt::PointingHandCursor);
-    add->setIcon(ui::MaterialIcon::icon(QStringLiteral("add"), ui::DarkTheme::cyan(), 18));
+    add->setIcon(ui::MaterialIcon::icon(QStringLiteral("add"), ui::Theme::cyan(), 18));
     add->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                       " border: 1px solid %2; border-radius: 10px;"
                                       " padding: 6px 12px; font-weight: 700; }")
-                           .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::cyan()),
-                                ui::QuestionFormStyle::rgba(
-                                    ui::DarkTheme::withOpacity(ui::DarkTheme::cyan(), 0.4))));
+                           .arg(ui::Theme::css(ui::Theme::cyan()),
+                                ui::Theme::css(ui::Theme::withOpacity(ui::Theme::cyan(), 0.4))));
     connect(add, &QPushButton::clicked, this, &EditTestDialog::addEmptyQuestion);
     heading->addWidget(add);
     column->addLayout(heading);
@@ -254,13 +253,13 @@ void EditTestDialog::showQuestions()
         auto head = new QHBoxLayout;
         head->addWidget(ui::QuestionFormStyle::label(QStringLiteral("Soru #")
                                                          + QString::number(i + 1),
-                                                     ui::DarkTheme::cyan(), 13, QFont::Bold, card),
+                                                     ui::Theme::cyan(), 13, QFont::Bold, card),
                         1);
         auto remove = new QToolButton(card);
         remove->setObjectName(QStringLiteral("removeQuestion"));
         remove->setAutoRaise(true);
         remove->setCursor(Qt::PointingHandCursor);
-        remove->setIcon(ui::MaterialIcon::icon(QStringLiteral("delete"), ui::DarkTheme::red(), 20));
+        remove->setIcon(ui::MaterialIcon::icon(QStringLiteral("delete"), ui::Theme::red(), 20));
         connect(remove, &QToolButton::clicked, this, [this, i] { removeQuestion(i); });
         head->addWidget(remove);
         column->addLayout(head);
@@ -271,11 +270,11 @@ void EditTestDialog::showQuestions()
                 [this, i, editor] { setQuestionText(i, editor->toPlainText()); });
         column->addWidget(field);
         m_questionFields.append(field);
-        column->addWidget(ui::QuestionFormStyle::label(answerLine(entry), ui::DarkTheme::green(),
-                                                       13, QFont::DemiBold, card));
+        column->addWidget(ui::QuestionFormStyle::label(answerLine(entry), ui::Theme::green(), 13,
+                                                       QFont::DemiBold, card));
         for (const QString &note : TestQuestion::problems(entry))
-            column->addWidget(ui::QuestionFormStyle::label(note, ui::DarkTheme::orange(), 12,
-                                                           QFont::DemiBold, card));
+            column->addWidget(
+                ui::QuestionFormStyle::label(note, ui::Theme::orange(), 12, QFont::DemiBold, card));
         m_questionColumn->addWidget(card);
     }
 }

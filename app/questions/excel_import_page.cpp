@@ -9,10 +9,10 @@
 #include "app/services/admin_notification_service.h"
 #include "app/services/error_text.h"
 #include "app/ui/admin_primary_button.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/progress_ring.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "platform/xlsx/xlsx_limits.h"
 
@@ -88,13 +88,13 @@ ExcelImportPage::ExcelImportPage(const QString &viewerRole, const dashboard::Sta
     auto progress = new QHBoxLayout(m_progress);
     progress->setContentsMargins(0, 4, 0, 4);
     progress->setSpacing(12);
-    auto ring = new ui::ProgressRing(ui::DarkTheme::hairline(), ui::DarkTheme::cyan(), m_progress);
+    auto ring = new ui::ProgressRing(ui::Theme::hairline(), ui::Theme::cyan(), m_progress);
     ring->setFixedSize(22, 22);
     progress->addWidget(ring);
     progress->addWidget(
         ui::QuestionFormStyle::label(QStringLiteral(
                                          "Excel satırları inceleniyor ve doğrulanıyor..."),
-                                     ui::DarkTheme::textSecondary(), 13, QFont::Normal, m_progress));
+                                     ui::Theme::textSecondary(), 13, QFont::Normal, m_progress));
     progress->addStretch(1);
     column->addWidget(m_progress);
 
@@ -104,9 +104,8 @@ ExcelImportPage::ExcelImportPage(const QString &viewerRole, const dashboard::Sta
     m_warningsPanel->setStyleSheet(
         QStringLiteral("#excelWarnings { background: %1; border: 1px solid %2;"
                        " border-radius: 16px; }")
-            .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(ui::DarkTheme::red(), 0.10)),
-                 ui::QuestionFormStyle::rgba(
-                     ui::DarkTheme::withOpacity(ui::DarkTheme::red(), 0.45))));
+            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.10)),
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.45))));
     m_warningLines = new QVBoxLayout(m_warningsPanel);
     m_warningLines->setContentsMargins(18, 14, 18, 14);
     m_warningLines->setSpacing(6);
@@ -121,7 +120,7 @@ ExcelImportPage::ExcelImportPage(const QString &viewerRole, const dashboard::Sta
     heading->addWidget(m_questionsHeading, 1);
     heading->addWidget(
         ui::QuestionFormStyle::chip(QStringLiteral("Spark Plan Kotası: 1 Yazma İşlemi"),
-                                    ui::DarkTheme::green(), m_questionsSection));
+                                    ui::Theme::green(), m_questionsSection));
     questions->addLayout(heading);
     m_preview = new ImportPreviewList(m_questionsSection);
     connect(m_preview, &ImportPreviewList::removeRequested, this, &ExcelImportPage::removeQuestion);
@@ -130,7 +129,7 @@ ExcelImportPage::ExcelImportPage(const QString &viewerRole, const dashboard::Sta
                                                  .icon = QStringLiteral("cloud_upload"),
                                                  .onPressed =
                                                      [this] { uploadExcelTestToFirestore(); },
-                                                 .color = ui::DarkTheme::green()},
+                                                 .color = ui::Theme::green()},
                                                 m_questionsSection);
     m_uploadButton->setObjectName(QStringLiteral("uploadExcelTest"));
     questions->addWidget(m_uploadButton);
@@ -174,35 +173,35 @@ QWidget *ExcelImportPage::buildIntro()
     auto intro = new QWidget;
     intro->setObjectName(QStringLiteral("excelIntro"));
     intro->setAttribute(Qt::WA_StyledBackground);
-    intro->setStyleSheet(QStringLiteral("#excelIntro { background: %1; border: 1px solid %2;"
-                                        " border-radius: 20px; }")
-                             .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::surface()),
-                                  ui::QuestionFormStyle::rgba(ui::DarkTheme::hairline())));
+    intro->setStyleSheet(
+        QStringLiteral("#excelIntro { background: %1; border: 1px solid %2;"
+                       " border-radius: 20px; }")
+            .arg(ui::Theme::css(ui::Theme::surface()), ui::Theme::css(ui::Theme::hairline())));
     auto row = new QHBoxLayout(intro);
     row->setContentsMargins(20, 18, 20, 18);
     row->setSpacing(16);
     auto icon = new QLabel(intro);
-    icon->setPixmap(ui::MaterialIcon::icon(QStringLiteral("table_chart"), ui::DarkTheme::green(), 36)
+    icon->setPixmap(ui::MaterialIcon::icon(QStringLiteral("table_chart"), ui::Theme::green(), 36)
                         .pixmap(36, 36));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto texts = new QVBoxLayout;
     texts->setSpacing(6);
     texts->addWidget(
         ui::QuestionFormStyle::label(QStringLiteral("Excel (.xlsx) ile Toplu Soru Yükleme Sistemi"),
-                                     ui::DarkTheme::text(), 16, QFont::ExtraBold, intro));
+                                     ui::Theme::text(), 16, QFont::ExtraBold, intro));
     auto body = ui::QuestionFormStyle::label(
         QStringLiteral("Onlarca soruyu tek tek girmek yerine Excel dosyanızdan tek seferde "
                        "sisteme aktarabilirsiniz. Sorularınız tek bir Firestore dökümanında "
                        "birleştirilerek kaydedilir ve Firebase Spark plan kotanızı asla "
                        "tüketmez."),
-        ui::DarkTheme::textSecondary(), 13, QFont::Normal, intro);
+        ui::Theme::textSecondary(), 13, QFont::Normal, intro);
     body->setWordWrap(true);
     texts->addWidget(body);
     m_templateButton
         = new ui::AdminPrimaryButton({.label = QStringLiteral("ÖRNEK ŞABLONU İNDİR (.XLSX)"),
                                       .icon = QStringLiteral("download"),
                                       .onPressed = [this] { generateAndDownloadTemplateExcel(); },
-                                      .color = ui::DarkTheme::green()},
+                                      .color = ui::Theme::green()},
                                      intro);
     m_templateButton->setObjectName(QStringLiteral("downloadTemplate"));
     texts->addWidget(m_templateButton);
@@ -239,17 +238,16 @@ void ExcelImportPage::showResult()
         heading->setContentsMargins(0, 0, 0, 0);
         heading->setSpacing(8);
         auto icon = new QLabel(headingRow);
-        icon->setPixmap(
-            ui::MaterialIcon::icon(QStringLiteral("warning_amber"), ui::DarkTheme::red(), 20)
-                .pixmap(20, 20));
+        icon->setPixmap(ui::MaterialIcon::icon(QStringLiteral("warning_amber"), ui::Theme::red(), 20)
+                            .pixmap(20, 20));
         heading->addWidget(icon);
-        heading->addWidget(ui::QuestionFormStyle::label(lines.first(), ui::DarkTheme::red(), 14,
+        heading->addWidget(ui::QuestionFormStyle::label(lines.first(), ui::Theme::red(), 14,
                                                         QFont::Bold, headingRow),
                            1);
         m_warningLines->addWidget(headingRow);
         for (int i = 1; i < lines.size(); ++i) {
-            auto line = ui::QuestionFormStyle::label(lines.at(i), ui::DarkTheme::textSecondary(),
-                                                     13, QFont::Normal, m_warningsPanel);
+            auto line = ui::QuestionFormStyle::label(lines.at(i), ui::Theme::textSecondary(), 13,
+                                                     QFont::Normal, m_warningsPanel);
             line->setWordWrap(true);
             m_warningLines->addWidget(line);
         }

@@ -14,9 +14,9 @@
 #include "app/services/error_text.h"
 #include "app/session/bool_notifier.h"
 #include "app/ui/admin_primary_button.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/labeled_field.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "platform/auth/auth.h"
 
@@ -37,15 +37,17 @@ namespace {
 QString radioStyle()
 {
     return QStringLiteral(
-               "QRadioButton { color: white; font-weight: 700; spacing: 6px; }"
+               "QRadioButton { color: %2; font-weight: 700; spacing: 6px; }"
                "QRadioButton::indicator { width: 14px; height: 14px; border-radius: 9px;"
-               " border: 2px solid rgba(255, 255, 255, 170); background: transparent; }"
-               "QRadioButton::indicator:hover { border-color: white; }"
+               " border: 2px solid %4; background: transparent; }"
+               "QRadioButton::indicator:hover { border-color: %3; }"
                "QRadioButton::indicator:focus { border-color: %1; }"
                "QRadioButton::indicator:checked { border-color: %1; background:"
                " qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5,"
                " stop: 0 %1, stop: 0.55 %1, stop: 0.6 transparent, stop: 1 transparent); }")
-        .arg(ui::DarkTheme::green().name());
+        .arg(ui::Theme::green().name(), ui::Theme::css(ui::Theme::text()),
+             ui::Theme::css(ui::Theme::text()),
+             ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 170)));
 }
 
 } // namespace
@@ -90,7 +92,7 @@ ManualTestForm::ManualTestForm(const QString &viewerRole, session::BoolNotifier 
     m_saveButton = new ui::AdminPrimaryButton({.label = saveLabel(),
                                                .icon = QStringLiteral("cloud_upload"),
                                                .onPressed = [this] { saveTestToFirestore(); },
-                                               .color = ui::DarkTheme::green()},
+                                               .color = ui::Theme::green()},
                                               content);
     m_saveButton->setObjectName(QStringLiteral("saveTest"));
     column->addWidget(m_saveButton);

@@ -26,6 +26,8 @@ namespace veltora::session {
 class BoolNotifier;
 } // namespace veltora::session
 
+namespace veltora {} // namespace veltora
+
 namespace veltora::questions {
 
 class QuestionTypeBox;

@@ -4,11 +4,11 @@
 #include "app/questions/practice_exam_store.h"
 #include "app/questions/question_catalog.h"
 #include "app/services/error_text.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/labeled_field.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/modal_dialog.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include <QCalendarWidget>
@@ -44,15 +44,15 @@ QString requiredError(ui::LabeledField *field)
 
 QString chipStyle()
 {
-    return QStringLiteral("QPushButton { color: rgba(255,255,255,170); background: %1;"
+    return QStringLiteral("QPushButton { color: %5; background: %1;"
                           " border: 1px solid %2; border-radius: 12px; padding: 7px 12px;"
                           " font-weight: 700; }"
                           " QPushButton:checked { color: %3; background: %4;"
                           " border: 1px solid %3; }")
-        .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::inputFill()),
-             ui::QuestionFormStyle::rgba(ui::DarkTheme::hairline()),
-             ui::QuestionFormStyle::rgba(ui::DarkTheme::cyan()),
-             ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(ui::DarkTheme::cyan(), 0.15)));
+        .arg(ui::Theme::css(ui::Theme::inputFill()), ui::Theme::css(ui::Theme::hairline()),
+             ui::Theme::css(ui::Theme::cyan()),
+             ui::Theme::css(ui::Theme::withOpacity(ui::Theme::cyan(), 0.15)),
+             ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 170)));
 }
 
 } // namespace
@@ -71,21 +71,21 @@ PracticeExamEditor::PracticeExamEditor(QWidget *anchor, const std::optional<QStr
     auto bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("editorBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#editorBar { background: %1; border-bottom: 1px solid %2; }")
-                           .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::surface()),
-                                ui::QuestionFormStyle::rgba(ui::DarkTheme::hairline())));
+    bar->setStyleSheet(
+        QStringLiteral("#editorBar { background: %1; border-bottom: 1px solid %2; }")
+            .arg(ui::Theme::css(ui::Theme::surface()), ui::Theme::css(ui::Theme::hairline())));
     auto barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(12, 8, 16, 8);
     m_back = new QToolButton(bar);
     m_back->setAutoRaise(true);
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setToolTip(QStringLiteral("Geri"));
-    m_back->setIcon(ui::MaterialIcon::icon(QStringLiteral("arrow_back"), ui::DarkTheme::text(), 24));
+    m_back->setIcon(ui::MaterialIcon::icon(QStringLiteral("arrow_back"), ui::Theme::text(), 24));
     m_back->setIconSize(QSize(24, 24));
     connect(m_back, &QToolButton::clicked, this, &PracticeExamEditor::leave);
     barRow->addWidget(m_back);
-    m_heading = ui::QuestionFormStyle::label(pageTitle(), ui::DarkTheme::text(), 18,
-                                             QFont::ExtraBold, bar);
+    m_heading = ui::QuestionFormStyle::label(pageTitle(), ui::Theme::text(), 18, QFont::ExtraBold,
+                                             bar);
     barRow->addWidget(m_heading, 1);
     m_save = new QToolButton(bar);
     m_save->setObjectName(QStringLiteral("saveExam"));
@@ -111,7 +111,7 @@ PracticeExamEditor::PracticeExamEditor(QWidget *anchor, const std::optional<QStr
     auto column = new QVBoxLayout(form);
     column->setContentsMargins(32, 20, 32, 32);
     column->setSpacing(16);
-    m_error = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::red(), 14, QFont::Bold, form);
+    m_error = ui::QuestionFormStyle::label(QString(), ui::Theme::red(), 14, QFont::Bold, form);
     m_error->setObjectName(QStringLiteral("loadError"));
     m_error->setWordWrap(true);
     m_error->hide();
@@ -122,8 +122,8 @@ PracticeExamEditor::PracticeExamEditor(QWidget *anchor, const std::optional<QStr
     column->addWidget(m_description);
 
     column->addWidget(ui::QuestionFormStyle::label(QStringLiteral("Hedef Sınav Türü"),
-                                                   ui::DarkTheme::textSecondary(), 12,
-                                                   QFont::DemiBold, form));
+                                                   ui::Theme::textSecondary(), 12, QFont::DemiBold,
+                                                   form));
     auto chips = new QHBoxLayout;
     chips->setSpacing(8);
     for (const QuestionCatalog::Entry &entry : QuestionCatalog::examTypes()) {
@@ -139,8 +139,8 @@ PracticeExamEditor::PracticeExamEditor(QWidget *anchor, const std::optional<QStr
     }
     chips->addStretch(1);
     column->addLayout(chips);
-    m_examNote = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::orange(), 12,
-                                              QFont::DemiBold, form);
+    m_examNote = ui::QuestionFormStyle::label(QString(), ui::Theme::orange(), 12, QFont::DemiBold,
+                                              form);
     m_examNote->hide();
     column->addWidget(m_examNote);
 
@@ -149,33 +149,31 @@ PracticeExamEditor::PracticeExamEditor(QWidget *anchor, const std::optional<QStr
     column->addWidget(m_duration);
 
     column->addWidget(ui::QuestionFormStyle::label(QStringLiteral("Yayın Tarihi ve Saati"),
-                                                   ui::DarkTheme::textSecondary(), 12,
-                                                   QFont::DemiBold, form));
+                                                   ui::Theme::textSecondary(), 12, QFont::DemiBold,
+                                                   form));
     m_releaseButton = new QPushButton(form);
     m_releaseButton->setObjectName(QStringLiteral("releaseTime"));
     m_releaseButton->setCursor(Qt::PointingHandCursor);
-    m_releaseButton->setIcon(
-        ui::MaterialIcon::icon(QStringLiteral("event"), ui::DarkTheme::cyan(), 20));
+    m_releaseButton->setIcon(ui::MaterialIcon::icon(QStringLiteral("event"), ui::Theme::cyan(), 20));
     m_releaseButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: %1; border: 1px solid %2;"
+        QStringLiteral("QPushButton { color: %3; background: %1; border: 1px solid %2;"
                        " border-radius: 12px; padding: 10px 14px; text-align: left;"
                        " font-size: 14px; }")
-            .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::inputFill()),
-                 ui::QuestionFormStyle::rgba(ui::DarkTheme::hairline())));
+            .arg(ui::Theme::css(ui::Theme::inputFill()), ui::Theme::css(ui::Theme::hairline()),
+                 ui::Theme::css(ui::Theme::text())));
     connect(m_releaseButton, &QPushButton::clicked, this, &PracticeExamEditor::chooseReleaseTime);
     column->addWidget(m_releaseButton);
-    m_releaseNote = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::orange(), 12,
+    m_releaseNote = ui::QuestionFormStyle::label(QString(), ui::Theme::orange(), 12,
                                                  QFont::DemiBold, form);
     m_releaseNote->hide();
     column->addWidget(m_releaseNote);
 
-    auto heading = ui::QuestionFormStyle::label(QStringLiteral("Sorular"), ui::DarkTheme::text(),
-                                                17, QFont::ExtraBold, form);
+    auto heading = ui::QuestionFormStyle::label(QStringLiteral("Sorular"), ui::Theme::text(), 17,
+                                                QFont::ExtraBold, form);
     column->addWidget(heading);
     auto divider = new QFrame(form);
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(
-        QStringLiteral("color: %1;").arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::hairline())));
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::hairline())));
     column->addWidget(divider);
     m_questionColumn = new QVBoxLayout;
     m_questionColumn->setSpacing(14);
@@ -183,11 +181,11 @@ PracticeExamEditor::PracticeExamEditor(QWidget *anchor, const std::optional<QStr
     auto add = new QPushButton(QStringLiteral("Yeni Soru Ekle"), form);
     add->setObjectName(QStringLiteral("addExamQuestion"));
     add->setCursor(Qt::PointingHandCursor);
-    add->setIcon(ui::MaterialIcon::icon(QStringLiteral("add"), ui::DarkTheme::cyan(), 20));
+    add->setIcon(ui::MaterialIcon::icon(QStringLiteral("add"), ui::Theme::cyan(), 20));
     add->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                       " border: 1px dashed %1; border-radius: 12px;"
                                       " padding: 12px; font-weight: 800; }")
-                           .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::cyan())));
+                           .arg(ui::Theme::css(ui::Theme::cyan())));
     connect(add, &QPushButton::clicked, this, &PracticeExamEditor::addQuestion);
     column->addWidget(add);
     column->addStretch(1);
@@ -241,7 +239,7 @@ bool PracticeExamEditor::eventFilter(QObject *watched, QEvent *event)
 void PracticeExamEditor::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), ui::DarkTheme::background());
+    painter.fillRect(rect(), ui::Theme::background());
 }
 
 QCoro::Task<void> PracticeExamEditor::loadExamData(QString id)
@@ -358,7 +356,7 @@ void PracticeExamEditor::chooseReleaseTime()
     const QDateTime start = m_release.value_or(QDateTime::currentDateTime());
     auto dayDialog = new ui::ModalDialog(this, {.title = QStringLiteral("Yayın Günü"),
                                                 .icon = QStringLiteral("event"),
-                                                .iconColor = ui::DarkTheme::cyan(),
+                                                .iconColor = ui::Theme::cyan(),
                                                 .width = 420});
     dayDialog->setObjectName(QStringLiteral("releaseDayDialog"));
     auto calendar = new QCalendarWidget(dayDialog->surface());
@@ -374,7 +372,7 @@ void PracticeExamEditor::chooseReleaseTime()
         const QDate day = calendar->selectedDate();
         auto timeDialog = new ui::ModalDialog(this, {.title = QStringLiteral("Yayın Saati"),
                                                      .icon = QStringLiteral("schedule"),
-                                                     .iconColor = ui::DarkTheme::cyan(),
+                                                     .iconColor = ui::Theme::cyan(),
                                                      .width = 320});
         timeDialog->setObjectName(QStringLiteral("releaseTimeDialog"));
         auto time = new QTimeEdit(QTime(start.time().hour(), start.time().minute()),
@@ -436,17 +434,17 @@ void PracticeExamEditor::showQuestions()
         card.card = new QWidget;
         card.card->setObjectName(QStringLiteral("examQuestionCard"));
         card.card->setAttribute(Qt::WA_StyledBackground);
-        card.card->setStyleSheet(QStringLiteral("#examQuestionCard { background: %1;"
-                                                " border: 1px solid %2; border-radius: 16px; }")
-                                     .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::surface()),
-                                          ui::QuestionFormStyle::rgba(ui::DarkTheme::hairline())));
+        card.card->setStyleSheet(
+            QStringLiteral("#examQuestionCard { background: %1;"
+                           " border: 1px solid %2; border-radius: 16px; }")
+                .arg(ui::Theme::css(ui::Theme::surface()), ui::Theme::css(ui::Theme::hairline())));
         auto column = new QVBoxLayout(card.card);
         column->setContentsMargins(18, 14, 18, 16);
         column->setSpacing(10);
         auto head = new QHBoxLayout;
         head->addWidget(ui::QuestionFormStyle::label(QStringLiteral("Soru ")
                                                          + QString::number(i + 1),
-                                                     ui::DarkTheme::cyan(), 15, QFont::ExtraBold,
+                                                     ui::Theme::cyan(), 15, QFont::ExtraBold,
                                                      card.card),
                         1);
         if (m_questions.size() > 1) {
@@ -455,7 +453,7 @@ void PracticeExamEditor::showQuestions()
             card.remove->setCursor(Qt::PointingHandCursor);
             card.remove->setToolTip(QStringLiteral("Soruyu Sil"));
             card.remove->setIcon(
-                ui::MaterialIcon::icon(QStringLiteral("delete"), ui::DarkTheme::red(), 22));
+                ui::MaterialIcon::icon(QStringLiteral("delete"), ui::Theme::red(), 22));
             connect(card.remove, &QToolButton::clicked, this, [this, i] { removeQuestion(i); });
             head->addWidget(card.remove);
         }
@@ -464,7 +462,7 @@ void PracticeExamEditor::showQuestions()
         card.question->setText(question.question);
         column->addWidget(card.question);
         column->addWidget(ui::QuestionFormStyle::label(QStringLiteral("Seçenekler ve Doğru Cevap"),
-                                                       ui::DarkTheme::textSecondary(), 12,
+                                                       ui::Theme::textSecondary(), 12,
                                                        QFont::DemiBold, card.card));
         card.options = new OptionChoiceRows({.hint = QStringLiteral("%1 Seçeneği"),
                                              .markerTip = QStringLiteral("Doğru cevap"),
@@ -490,7 +488,7 @@ void PracticeExamEditor::setSaving(bool saving)
 {
     m_saving = saving;
     m_save->setEnabled(canSave() && !saving);
-    const QColor color = canSave() && !saving ? ui::DarkTheme::cyan() : ui::DarkTheme::textFaint();
+    const QColor color = canSave() && !saving ? ui::Theme::cyan() : ui::Theme::textFaint();
     m_save->setIcon(
         ui::MaterialIcon::icon(saving ? QStringLiteral("hourglass_top") : QStringLiteral("save"),
                                color, 26));

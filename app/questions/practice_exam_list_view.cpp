@@ -9,9 +9,9 @@
 #include "app/services/error_text.h"
 #include "app/ui/card_list_view.h"
 #include "app/ui/confirm_sheet.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
@@ -29,7 +29,7 @@ QToolButton *makeAddButton()
     add->setCursor(Qt::PointingHandCursor);
     add->setToolTip(QStringLiteral("Yeni Sınav Ekle"));
     add->setAutoRaise(true);
-    add->setIcon(ui::MaterialIcon::icon(QStringLiteral("add_circle"), ui::DarkTheme::cyan(), 32));
+    add->setIcon(ui::MaterialIcon::icon(QStringLiteral("add_circle"), ui::Theme::cyan(), 32));
     add->setIconSize(QSize(32, 32));
     return add;
 }
@@ -106,7 +106,7 @@ void PracticeExamListView::deleteExam(const QString &id, const std::optional<QSt
 {
     auto sheet = new ui::ConfirmSheet(this, QStringLiteral("Sınavı Sil"), deleteQuestion(title),
                                       QStringLiteral("İPTAL"), QStringLiteral("EVET, SİL"),
-                                      ui::DarkTheme::red());
+                                      ui::Theme::red());
     connect(sheet, &ui::ConfirmSheet::answered, this, [this, id](bool yes) {
         if (yes)
             removeExam(id);

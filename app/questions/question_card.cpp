@@ -1,9 +1,9 @@
 #include "app/questions/question_card.h"
 
 #include "app/questions/question_type.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,12 +23,12 @@ QuestionCard::QuestionCard(const TestQuestion &question, int index, std::functio
     auto header = new QHBoxLayout;
     const QString number = QStringLiteral("Soru ") + QString::number(index + 1);
     header->addWidget(
-        ui::QuestionFormStyle::label(number, ui::DarkTheme::cyan(), 13, QFont::ExtraBold, this));
+        ui::QuestionFormStyle::label(number, ui::Theme::cyan(), 13, QFont::ExtraBold, this));
     header->addStretch(1);
     m_remove = new QToolButton(this);
     m_remove->setObjectName(QStringLiteral("removeQuestion"));
     m_remove->setIcon(
-        ui::MaterialIcon::icon(QStringLiteral("delete_outline"), ui::DarkTheme::red(), 20));
+        ui::MaterialIcon::icon(QStringLiteral("delete_outline"), ui::Theme::red(), 20));
     m_remove->setAutoRaise(true);
     m_remove->setCursor(Qt::PointingHandCursor);
     connect(m_remove, &QToolButton::clicked, this, [onRemove] {
@@ -38,12 +38,12 @@ QuestionCard::QuestionCard(const TestQuestion &question, int index, std::functio
     header->addWidget(m_remove);
     column->addLayout(header);
 
-    auto text = ui::QuestionFormStyle::label(question.questionText, ui::DarkTheme::text(), 14,
+    auto text = ui::QuestionFormStyle::label(question.questionText, ui::Theme::text(), 14,
                                              QFont::Normal, this);
     text->setWordWrap(true);
     column->addWidget(text);
 
-    auto answer = ui::QuestionFormStyle::label(answerLine(question), ui::DarkTheme::green(), 13,
+    auto answer = ui::QuestionFormStyle::label(answerLine(question), ui::Theme::green(), 13,
                                                QFont::Bold, this);
     answer->setObjectName(QStringLiteral("answerLine"));
     answer->setWordWrap(true);
@@ -52,8 +52,8 @@ QuestionCard::QuestionCard(const TestQuestion &question, int index, std::functio
     if (!question.solutionText.isEmpty()) {
         auto solution = ui::QuestionFormStyle::label(QStringLiteral("Çözüm: ")
                                                          + question.solutionText,
-                                                     ui::DarkTheme::textTertiary(), 12,
-                                                     QFont::Normal, this);
+                                                     ui::Theme::textTertiary(), 12, QFont::Normal,
+                                                     this);
         solution->setWordWrap(true);
         column->addWidget(solution);
     }

@@ -10,13 +10,13 @@
 #include "app/services/error_text.h"
 #include "app/ui/card_list_view.h"
 #include "app/ui/confirm_sheet.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/filter_chip.h"
 #include "app/ui/filter_chip_row.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/search_field.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
@@ -37,11 +37,11 @@ struct ChipLook
 
 QList<ChipLook> chipLooks()
 {
-    return {{QuestionReport::pending, QStringLiteral("⏳ Bekleyenler"), ui::DarkTheme::orange()},
-            {QuestionReport::shakeOnly, QStringLiteral("📳 Salla-Bildir"), QColor(0x8B, 0x5C, 0xF6)},
-            {QuestionReport::resolved, QStringLiteral("✅ Çözülenler"), ui::DarkTheme::green()},
-            {QuestionReport::all, QStringLiteral("Tümü"), ui::DarkTheme::blue()},
-            {QuestionReport::ignored, QStringLiteral("Yoksayılanlar"), QColor(0x94, 0xA3, 0xB8)}};
+    return {{QuestionReport::pending, QStringLiteral("⏳ Bekleyenler"), ui::Theme::orange()},
+            {QuestionReport::shakeOnly, QStringLiteral("📳 Salla-Bildir"), ui::Theme::violet()},
+            {QuestionReport::resolved, QStringLiteral("✅ Çözülenler"), ui::Theme::green()},
+            {QuestionReport::all, QStringLiteral("Tümü"), ui::Theme::blue()},
+            {QuestionReport::ignored, QStringLiteral("Yoksayılanlar"), ui::Theme::slate()}};
 }
 
 } // namespace
@@ -52,7 +52,7 @@ QuestionReportsView::QuestionReportsView(const dashboard::StaffContext &staff, Q
                             "Öğrencilerin mobil uygulamadan veya telefonu "
                             "sallayarak ilettikleri hatalı soru bildirimleri."),
                         .icon = QStringLiteral("report_problem"),
-                        .accentColor = ui::DarkTheme::orange()},
+                        .accentColor = ui::Theme::orange()},
                        parent)
     , m_staff(staff)
 {
@@ -67,13 +67,15 @@ QuestionReportsView::QuestionReportsView(const dashboard::StaffContext &staff, Q
     m_chips = new ui::FilterChipRow(chips, page, ui::FilterChipRow::Overflow::Scroll);
     for (const ChipLook &look : chipLooks()) {
         m_chips->chip(look.key)->setStyleSheet(
-            QStringLiteral("QPushButton { color: rgba(255,255,255,150); background: #161E31;"
-                           " border: 1px solid rgba(255,255,255,20); border-radius: 14px;"
+            QStringLiteral("QPushButton { color: %3; background: %4;"
+                           " border: 1px solid %5; border-radius: 14px;"
                            " padding: 7px 9px; font-size: 12px; font-weight: 700; }"
                            " QPushButton:checked { color: %1; background: %2;"
                            " border: 1px solid %1; }")
-                .arg(ui::QuestionFormStyle::rgba(look.color),
-                     ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(look.color, 0.15))));
+                .arg(ui::Theme::css(look.color),
+                     ui::Theme::css(ui::Theme::withOpacity(look.color, 0.15)),
+                     ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 150)),
+                     ui::Theme::css(ui::Theme::surface()), ui::Theme::css(ui::Theme::hairline())));
     }
     m_chips->setCurrent(m_filter);
     connect(m_chips, &ui::FilterChipRow::currentChanged, this, &QuestionReportsView::setFilter);
@@ -92,7 +94,7 @@ QuestionReportsView::QuestionReportsView(const dashboard::StaffContext &staff, Q
     m_clear->setCursor(Qt::PointingHandCursor);
     m_clear->setToolTip(QStringLiteral("Aramayı temizle"));
     m_clear->setIcon(
-        ui::MaterialIcon::icon(QStringLiteral("close"), ui::DarkTheme::textSecondary(), 20));
+        ui::MaterialIcon::icon(QStringLiteral("close"), ui::Theme::textSecondary(), 20));
     m_clear->hide();
     connect(m_clear, &QToolButton::clicked, this, [this] {
         m_searchField->setText(QString());
@@ -268,7 +270,7 @@ void QuestionReportsView::deleteReport(const QString &id)
     auto sheet = new ui::ConfirmSheet(
         this, QStringLiteral("Raporu Sil"),
         QStringLiteral("Bu soru raporunu kalıcı olarak silmek istediğinizden emin misiniz?"),
-        QStringLiteral("Vazgeç"), QStringLiteral("Sil"), ui::DarkTheme::red());
+        QStringLiteral("Vazgeç"), QStringLiteral("Sil"), ui::Theme::red());
     // The sheet and this connection are gone before the removal answers: the coroutine
     // takes what it needs as its own parameters, never from the lambda's captures.
     static const auto removeReport = [](QPointer<QuestionReportsView> self,

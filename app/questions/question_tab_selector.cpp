@@ -6,7 +6,7 @@
 #include "app/questions/practice_test.h"
 #include "app/questions/question_tab_button.h"
 #include "app/questions/test_status.h"
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 #include "platform/firestore/firestore.h"
 
 #include <QDebug>
@@ -79,8 +79,8 @@ void QuestionTabSelector::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(ui::DarkTheme::hairline(), 1));
-    painter.setBrush(ui::DarkTheme::surface());
+    painter.setPen(QPen(ui::Theme::hairline(), 1));
+    painter.setBrush(ui::Theme::surface());
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }
 

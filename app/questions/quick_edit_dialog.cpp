@@ -6,7 +6,7 @@
 #include "app/ui/question_form_style.h"
 #include "app/ui/transient_message_bar.h"
 
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -54,7 +54,7 @@ QuickEditDialog::QuickEditDialog(QWidget *anchor, const QString &testId, int pos
     } else {
         content()->addWidget(ui::QuestionFormStyle::label(
             QStringLiteral("Şıklar & Doğru Cevap (Radyo butona basarak doğruyu seçin)"),
-            ui::DarkTheme::textSecondary(), 12, QFont::DemiBold, surface()));
+            ui::Theme::textSecondary(), 12, QFont::DemiBold, surface()));
         m_options = new OptionChoiceRows({.hint = QStringLiteral("%1 şıkkı"),
                                           .markerTip = QStringLiteral("Doğru şık")},
                                          surface());

@@ -2,9 +2,9 @@
 
 #include "app/questions/option_choice_rows.h"
 #include "app/questions/question_report_store.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/labeled_field.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include <QHBoxLayout>
@@ -50,7 +50,7 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
                      {.title = QStringLiteral("SORUYU DÜZELT & RAPORU ÇÖZÜMLE"),
                       .submitLabel = QStringLiteral("TESTTEKİ SORUYU DÜZELT && RAPORU KAPAT"),
                       .cancelLabel = QStringLiteral("Vazgeç"),
-                      .submitColor = ui::DarkTheme::green(),
+                      .submitColor = ui::Theme::green(),
                       .width = 760},
                      [this] { return fixAndClose(); })
     , m_report(report)
@@ -72,8 +72,8 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
     m_headLine = QStringLiteral("Test: ") + title + QLatin1Char(' ');
     if (const std::optional<int> position = location.shownPosition(report))
         m_headLine += QStringLiteral("• Soru #") + QString::number(*position + 1);
-    auto head = ui::QuestionFormStyle::label(m_headLine.trimmed(), ui::DarkTheme::textSecondary(),
-                                             13, QFont::DemiBold, surface());
+    auto head = ui::QuestionFormStyle::label(m_headLine.trimmed(), ui::Theme::textSecondary(), 13,
+                                             QFont::DemiBold, surface());
     head->setObjectName(QStringLiteral("reportHeadLine"));
     head->setWordWrap(true);
     content()->addWidget(head);
@@ -84,29 +84,26 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
     complaint->setStyleSheet(
         QStringLiteral("#complaintBox { background: %1; border: 1px solid"
                        " %2; border-radius: 12px; }")
-            .arg(ui::QuestionFormStyle::rgba(
-                     ui::DarkTheme::withOpacity(ui::DarkTheme::orange(), 0.10)),
-                 ui::QuestionFormStyle::rgba(
-                     ui::DarkTheme::withOpacity(ui::DarkTheme::orange(), 0.35))));
+            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::orange(), 0.10)),
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::orange(), 0.35))));
     auto complaintColumn = new QVBoxLayout(complaint);
     complaintColumn->setContentsMargins(14, 10, 14, 10);
     auto reason = ui::QuestionFormStyle::label(QStringLiteral("Öğrencinin Şikayeti: ")
                                                    + report.reason(),
-                                               ui::DarkTheme::orange(), 13, QFont::Bold, complaint);
+                                               ui::Theme::orange(), 13, QFont::Bold, complaint);
     reason->setWordWrap(true);
     complaintColumn->addWidget(reason);
     const QString note = report.text(QStringLiteral("note"));
     if (!note.trimmed().isEmpty()) {
         auto detail = ui::QuestionFormStyle::label(QStringLiteral("Detay: \"") + note
                                                        + QLatin1Char('"'),
-                                                   ui::DarkTheme::text(), 13, QFont::Normal,
-                                                   complaint);
+                                                   ui::Theme::text(), 13, QFont::Normal, complaint);
         detail->setWordWrap(true);
         complaintColumn->addWidget(detail);
     }
     content()->addWidget(complaint);
     if (!location.note().isEmpty()) {
-        auto marker = ui::QuestionFormStyle::label(location.note(), ui::DarkTheme::orange(), 12,
+        auto marker = ui::QuestionFormStyle::label(location.note(), ui::Theme::orange(), 12,
                                                    QFont::DemiBold, surface());
         marker->setObjectName(QStringLiteral("locationNote"));
         marker->setWordWrap(true);
@@ -158,13 +155,13 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
     m_resolveOnly = new QPushButton(QStringLiteral("Yalnızca Raporu Çözüldü Yap"), surface());
     m_resolveOnly->setObjectName(QStringLiteral("resolveOnly"));
     m_resolveOnly->setCursor(Qt::PointingHandCursor);
-    m_resolveOnly->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
-                                                " border: 1px solid %1; border-radius: 10px;"
-                                                " padding: 9px 14px; font-weight: 700; }"
-                                                " QPushButton:disabled { color: %2;"
-                                                " border-color: %2; }")
-                                     .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::green()),
-                                          ui::QuestionFormStyle::rgba(ui::DarkTheme::textFaint())));
+    m_resolveOnly->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: transparent;"
+                       " border: 1px solid %1; border-radius: 10px;"
+                       " padding: 9px 14px; font-weight: 700; }"
+                       " QPushButton:disabled { color: %2;"
+                       " border-color: %2; }")
+            .arg(ui::Theme::css(ui::Theme::green()), ui::Theme::css(ui::Theme::textFaint())));
     if (QHBoxLayout *row = buttonRowOf(body(), submitButton()))
         row->insertWidget(row->indexOf(submitButton()), m_resolveOnly);
     connect(this, &ui::EditDialog::busyChanged, m_resolveOnly, &QWidget::setDisabled);

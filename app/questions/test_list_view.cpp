@@ -13,12 +13,12 @@
 #include "app/session/bool_notifier.h"
 #include "app/ui/card_list_view.h"
 #include "app/ui/confirm_sheet.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/filter_chip.h"
 #include "app/ui/filter_chip_row.h"
 #include "app/ui/labeled_field.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/modal_dialog.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "platform/auth/auth.h"
 #include "platform/firestore/firestore.h"
@@ -84,10 +84,13 @@ TestListView::TestListView(const QString &viewerRole, session::BoolNotifier *isS
         m_wipe = new QPushButton(QStringLiteral("VERİTABANINI SIFIRLA (TÜMÜNÜ SİL)"), m_body);
         m_wipe->setObjectName(QStringLiteral("wipeAllTests"));
         m_wipe->setCursor(Qt::PointingHandCursor);
-        m_wipe->setStyleSheet(QStringLiteral(
-            "QPushButton { color: #EF4444; background: rgba(239,68,68,26);"
-            " border: 1px solid rgba(239,68,68,100); border-radius: 12px; padding: 8px 14px;"
-            " font-size: 12px; font-weight: 800; }"));
+        m_wipe->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: %2;"
+                           " border: 1px solid %3; border-radius: 12px; padding: 8px 14px;"
+                           " font-size: 12px; font-weight: 800; }")
+                .arg(ui::Theme::css(ui::Theme::red()),
+                     ui::Theme::css(ui::Theme::withAlpha(ui::Theme::red(), 26)),
+                     ui::Theme::css(ui::Theme::withAlpha(ui::Theme::red(), 100))));
         connect(m_wipe, &QPushButton::clicked, this, &TestListView::handleWipeAllTests);
         m_chipRow->addTrailing(m_wipe);
     }
@@ -376,7 +379,7 @@ void TestListView::handleRejectTest(const QString &id, const Map &data)
     reason->setObjectName(QStringLiteral("rejectionReason"));
     dialog->content()->addWidget(reason);
     dialog->addButton(QStringLiteral("İptal"), false);
-    dialog->addButton(QStringLiteral("Reddet ve Bildir"), true, ui::DarkTheme::orange());
+    dialog->addButton(QStringLiteral("Reddet ve Bildir"), true, ui::Theme::orange());
     reason->editor()->setFocus();
     connect(dialog, &ui::ModalDialog::accepted, this, [this, id, data, reason] {
         QString text = reason->text().trimmed();
@@ -392,7 +395,7 @@ void TestListView::handleDeleteTest(const QString &id, const QString &title)
         this, QStringLiteral("Testi Sil"),
         QLatin1Char('\'') + title
             + QStringLiteral("' testini kalıcı olarak silmek istediğinizden emin misiniz?"),
-        QStringLiteral("Vazgeç"), QStringLiteral("Evet, Sil"), ui::DarkTheme::red());
+        QStringLiteral("Vazgeç"), QStringLiteral("Evet, Sil"), ui::Theme::red());
     connect(sheet, &ui::ConfirmSheet::answered, this, [this, id](bool yes) {
         if (yes)
             deleteTest(id);
@@ -404,15 +407,15 @@ void TestListView::handleWipeAllTests()
 {
     auto dialog = new ui::ModalDialog(this, {.title = QStringLiteral("VERİTABANINI SIFIRLA"),
                                              .icon = QStringLiteral("warning_amber"),
-                                             .iconColor = ui::DarkTheme::red(),
+                                             .iconColor = ui::Theme::red(),
                                              .width = 540});
     dialog->addText(QStringLiteral("DİKKAT: Veritabanındaki TÜM testler, sorular ve bekleyen "
                                    "onaylar kalıcı olarak silinecektir!"),
-                    ui::DarkTheme::text());
+                    ui::Theme::text());
     dialog->addText(QStringLiteral("Bu işlem geri alınamaz. Sıfırlamadan sonra sıfırdan temiz "
                                    "soru yükleyebilirsiniz."));
     dialog->addButton(QStringLiteral("Vazgeç"), false);
-    dialog->addButton(QStringLiteral("EVET, TÜMÜNÜ KALICI OLARAK SİL"), true, ui::DarkTheme::red());
+    dialog->addButton(QStringLiteral("EVET, TÜMÜNÜ KALICI OLARAK SİL"), true, ui::Theme::red());
     connect(dialog, &ui::ModalDialog::accepted, this, [this] { wipeAllTests(); });
 }
 

@@ -23,9 +23,11 @@ namespace veltora::session {
 class BoolNotifier;
 } // namespace veltora::session
 
-namespace veltora::firestore {
+namespace veltora {
+namespace firestore {
 class DocumentSnapshot;
 }
+} // namespace veltora
 
 namespace veltora::ui {
 class FilterChip;

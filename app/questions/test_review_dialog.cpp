@@ -7,8 +7,8 @@
 #include "app/questions/quick_edit_dialog.h"
 #include "app/questions/test_status.h"
 #include "app/ui/card_frame.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 #include "platform/firestore/firestore.h"
 
 #include <QPushButton>
@@ -35,7 +35,7 @@ TestReviewDialog::TestReviewDialog(QWidget *anchor, const PracticeTest &test, bo
                                    const Actions &actions)
     : ui::ModalDialog(anchor, {.title = test.displayTitle(),
                                .icon = QStringLiteral("fact_check"),
-                               .iconColor = ui::DarkTheme::cyan(),
+                               .iconColor = ui::Theme::cyan(),
                                .width = 760,
                                .elidedTitle = true})
     , m_opened(test)
@@ -45,12 +45,11 @@ TestReviewDialog::TestReviewDialog(QWidget *anchor, const PracticeTest &test, bo
 {
     addCloseIcon();
     auto header = new QHBoxLayout;
-    m_badge = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::text(), 12, QFont::Bold,
-                                           surface());
+    m_badge = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 12, QFont::Bold, surface());
     m_badge->setObjectName(QStringLiteral("reviewBadge"));
     header->addWidget(m_badge);
-    m_info = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::textTertiary(), 12,
-                                          QFont::Normal, surface());
+    m_info = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12, QFont::Normal,
+                                          surface());
     m_info->setObjectName(QStringLiteral("reviewInfo"));
     m_info->setWordWrap(true);
     header->addWidget(m_info, 1);
@@ -85,14 +84,15 @@ TestReviewDialog::TestReviewDialog(QWidget *anchor, const PracticeTest &test, bo
     m_reject->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                            " border: 1px solid %1; border-radius: 10px;"
                                            " padding: 9px 14px; font-weight: 800; }")
-                                .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::orange())));
+                                .arg(ui::Theme::css(ui::Theme::orange())));
     closeThen(m_reject, m_actions.onReject);
     m_approve = addButton(QStringLiteral("ONAYLA && YAYINLA"), false);
     m_approve->disconnect(this);
-    m_approve->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
-                                            " border: none; border-radius: 10px;"
-                                            " padding: 10px 18px; font-weight: 800; }")
-                                 .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::green())));
+    m_approve->setStyleSheet(
+        QStringLiteral("QPushButton { color: %2; background: %1;"
+                       " border: none; border-radius: 10px;"
+                       " padding: 10px 18px; font-weight: 800; }")
+            .arg(ui::Theme::css(ui::Theme::green()), ui::Theme::css(ui::Theme::text())));
     closeThen(m_approve, m_actions.onApprove);
 
     showTest(test);
@@ -158,16 +158,14 @@ void TestReviewDialog::showTest(const PracticeTest &current)
     const bool deciding = m_headManager && current.derivedStatus() == TestStatus::pendingApproval;
     m_approve->setVisible(deciding);
     m_reject->setVisible(deciding);
-    const QColor color = current.isPublished() ? ui::DarkTheme::green()
-                         : current.derivedStatus() == TestStatus::rejected
-                             ? ui::DarkTheme::red()
-                             : ui::DarkTheme::orange();
+    const QColor color = current.isPublished()                             ? ui::Theme::green()
+                         : current.derivedStatus() == TestStatus::rejected ? ui::Theme::red()
+                                                                           : ui::Theme::orange();
     m_badge->setText(badgeText(current));
     m_badge->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2;"
                        " border-radius: 8px; padding: 3px 8px; }")
-            .arg(ui::QuestionFormStyle::rgba(color),
-                 ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(color, 0.15))));
+            .arg(ui::Theme::css(color), ui::Theme::css(ui::Theme::withOpacity(color, 0.15))));
     m_info->setText(infoLine(m_opened, int(current.questions.size())));
     m_shownCount = int(current.questions.size());
 
@@ -183,13 +181,13 @@ void TestReviewDialog::showTest(const PracticeTest &current)
     if (!stored.isNull() && stored.type() != firestore::Value::Type::Array) {
         auto unreadable = ui::QuestionFormStyle::label(
             QStringLiteral("⚠ Bu testin soru listesi okunamadı (beklenmeyen biçim)."),
-            ui::DarkTheme::orange(), 14, QFont::DemiBold, surface());
+            ui::Theme::orange(), 14, QFont::DemiBold, surface());
         unreadable->setAlignment(Qt::AlignCenter);
         m_questions->addWidget(unreadable);
     } else if (current.questions.isEmpty()) {
         auto none = ui::QuestionFormStyle::label(QStringLiteral(
                                                      "Bu testte kayıtlı soru bulunamadı."),
-                                                 ui::DarkTheme::textTertiary(), 14, QFont::Normal,
+                                                 ui::Theme::textTertiary(), 14, QFont::Normal,
                                                  surface());
         none->setAlignment(Qt::AlignCenter);
         m_questions->addWidget(none);
@@ -210,26 +208,24 @@ QWidget *TestReviewDialog::questionCard(const firestore::Value &entry, int index
     column->setSpacing(6);
     const QString number = QStringLiteral("SORU #") + QString::number(index + 1);
     auto head = new QHBoxLayout;
-    head->addWidget(ui::QuestionFormStyle::chip(number, ui::DarkTheme::cyan(), card), 0,
-                    Qt::AlignLeft);
+    head->addWidget(ui::QuestionFormStyle::chip(number, ui::Theme::cyan(), card), 0, Qt::AlignLeft);
     head->addStretch(1);
     auto fix = new QPushButton(QStringLiteral("Bu Soruyu Düzelt"), card);
     fix->setCursor(Qt::PointingHandCursor);
     fix->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                       " border: 1px solid %2; border-radius: 8px;"
                                       " padding: 4px 10px; font-weight: 700; }")
-                           .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::cyan()),
-                                ui::QuestionFormStyle::rgba(
-                                    ui::DarkTheme::withOpacity(ui::DarkTheme::cyan(), 0.4))));
+                           .arg(ui::Theme::css(ui::Theme::cyan()),
+                                ui::Theme::css(ui::Theme::withOpacity(ui::Theme::cyan(), 0.4))));
     connect(fix, &QPushButton::clicked, this, [this, index] { editQuestion(index); });
     m_fixButtons.append(fix);
     head->addWidget(fix);
     column->addLayout(head);
     for (const QString &note : TestQuestion::problems(entry))
         column->addWidget(
-            ui::QuestionFormStyle::label(note, ui::DarkTheme::orange(), 12, QFont::DemiBold, card));
+            ui::QuestionFormStyle::label(note, ui::Theme::orange(), 12, QFont::DemiBold, card));
     column->addWidget(
-        selectable(ui::QuestionFormStyle::label(question.questionText, ui::DarkTheme::text(), 14,
+        selectable(ui::QuestionFormStyle::label(question.questionText, ui::Theme::text(), 14,
                                                 QFont::Normal, card)));
     if (question.isMultipleChoice()) {
         for (int i = 0; i < question.options.size(); ++i) {
@@ -240,20 +236,20 @@ QWidget *TestReviewDialog::questionCard(const firestore::Value &entry, int index
                 text += QStringLiteral("   ✓ DOĞRU CEVAP");
             column->addWidget(selectable(
                 ui::QuestionFormStyle::label(text,
-                                             correct ? ui::DarkTheme::green()
-                                                     : ui::DarkTheme::textSecondary(),
+                                             correct ? ui::Theme::green()
+                                                     : ui::Theme::textSecondary(),
                                              13, correct ? QFont::Bold : QFont::Normal, card)));
         }
     } else {
-        column->addWidget(selectable(
-            ui::QuestionFormStyle::label(QStringLiteral("Doğru Sayısal Cevap: ")
-                                             + question.correctAnswer,
-                                         ui::DarkTheme::green(), 13, QFont::Bold, card)));
+        column->addWidget(
+            selectable(ui::QuestionFormStyle::label(QStringLiteral("Doğru Sayısal Cevap: ")
+                                                        + question.correctAnswer,
+                                                    ui::Theme::green(), 13, QFont::Bold, card)));
     }
     if (!question.solutionText.trimmed().isEmpty()) {
         column->addWidget(selectable(
             ui::QuestionFormStyle::label(QStringLiteral("💡 Çözüm: ") + question.solutionText,
-                                         ui::QuestionFormStyle::amber(), 13, QFont::Normal, card)));
+                                         ui::Theme::amber(), 13, QFont::Normal, card)));
     }
     return card;
 }

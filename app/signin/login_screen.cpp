@@ -8,8 +8,8 @@
 #include "app/signin/sign_in_style.h"
 #include "app/signin/update_dialog.h"
 #include "app/ui/admin_primary_button.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include "app/signin/audit_log_store.h"
@@ -34,7 +34,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDebug>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,19 +54,19 @@ namespace {
 
 QString lineEditStyle()
 {
-    return QStringLiteral("QLineEdit { background: %1; color: white; border: 1px solid %2;"
+    return QStringLiteral("QLineEdit { background: %1; color: %4; border: 1px solid %2;"
                           " border-radius: 14px; padding: 0 14px;"
                           " lineedit-password-character: 8226; }"
                           "QLineEdit:focus { border: 1px solid %3; }")
-        .arg(SignInStyle::css(ui::DarkTheme::inputFill()),
-             SignInStyle::css(ui::DarkTheme::hairline()),
-             SignInStyle::css(ui::DarkTheme::withOpacity(SignInStyle::accent(), 0.6)));
+        .arg(ui::Theme::css(ui::Theme::inputFill()), ui::Theme::css(ui::Theme::hairline()),
+             ui::Theme::css(ui::Theme::withOpacity(ui::Theme::signInAccent(), 0.6)),
+             ui::Theme::css(ui::Theme::text()));
 }
 
 QLabel *fieldLabel(const QString &text, QWidget *parent)
 {
-    return SignInStyle::label(text, ui::DarkTheme::bodyFont(12, QFont::Bold),
-                              ui::DarkTheme::textSecondary(), parent, false);
+    return SignInStyle::label(text, ui::Theme::bodyFont(12, QFont::Bold),
+                              ui::Theme::textSecondary(), parent, false);
 }
 
 /// A column filling the whole of one of the card's pages.
@@ -87,9 +86,9 @@ QLineEdit *iconField(const QString &name, const QString &placeholder, const QStr
     field->setObjectName(name);
     field->setPlaceholderText(placeholder);
     field->setMinimumHeight(50);
-    field->setFont(ui::DarkTheme::bodyFont(14));
+    field->setFont(ui::Theme::bodyFont(14));
     field->setStyleSheet(lineEditStyle());
-    field->addAction(ui::MaterialIcon::icon(icon, ui::DarkTheme::textTertiary(), 18),
+    field->addAction(ui::MaterialIcon::icon(icon, ui::Theme::textTertiary(), 18),
                      QLineEdit::LeadingPosition);
     return field;
 }
@@ -134,7 +133,7 @@ LoginScreen::LoginScreen(const session::PeriodicTimerFactory &timers, QWidget *p
     });
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::DarkTheme::background());
+    pal.setColor(QPalette::Window, ui::Theme::background());
     setPalette(pal);
 
     auto *outer = new QVBoxLayout(this);
@@ -157,8 +156,8 @@ LoginScreen::LoginScreen(const session::PeriodicTimerFactory &timers, QWidget *p
     auto *pageRow = new QHBoxLayout;
     pageRow->addStretch(1);
 
-    m_card = SignInStyle::box(QStringLiteral("loginCard"), ui::DarkTheme::surface(),
-                              ui::DarkTheme::hairline(), 28, page);
+    m_card = SignInStyle::box(QStringLiteral("loginCard"), ui::Theme::surface(),
+                              ui::Theme::hairline(), 28, page);
     m_card->setMaximumWidth(kCardMaxWidth);
     m_card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_cardLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_card);
@@ -174,7 +173,7 @@ LoginScreen::LoginScreen(const session::PeriodicTimerFactory &timers, QWidget *p
     m_rule = new QFrame(m_card);
     m_rule->setObjectName(QStringLiteral("columnRule"));
     m_rule->setStyleSheet(QStringLiteral("QFrame#columnRule { background: %1; border: none; }")
-                              .arg(SignInStyle::css(ui::DarkTheme::hairline())));
+                              .arg(ui::Theme::css(ui::Theme::hairline())));
     m_rightStack = new QStackedWidget(m_card);
     m_rightStack->setObjectName(QStringLiteral("rightSide"));
     m_rightStack->addWidget(buildQrPanel(m_rightStack));
@@ -235,8 +234,8 @@ QWidget *LoginScreen::buildLoginForm(QWidget *parent)
     auto *column = bareColumn(form, 10);
 
     auto *heading = SignInStyle::label(QStringLiteral("Veltora - Yönetici Paneli"),
-                                       ui::DarkTheme::headingFont(22, QFont::ExtraBold),
-                                       ui::DarkTheme::text(), form);
+                                       ui::Theme::headingFont(22, QFont::ExtraBold),
+                                       ui::Theme::text(), form);
     heading->setObjectName(QStringLiteral("formHeading"));
     column->addWidget(heading);
     column->addSpacing(14);
@@ -264,10 +263,10 @@ QWidget *LoginScreen::buildLoginForm(QWidget *parent)
 
     m_rememberBox = new QCheckBox(QStringLiteral("Beni Hatırla (E-postayı kaydet)"), form);
     m_rememberBox->setObjectName(QStringLiteral("rememberMe"));
-    m_rememberBox->setFont(ui::DarkTheme::bodyFont(13));
+    m_rememberBox->setFont(ui::Theme::bodyFont(13));
     m_rememberBox->setCursor(Qt::PointingHandCursor);
     m_rememberBox->setStyleSheet(QStringLiteral("QCheckBox { color: %1; spacing: 8px; }")
-                                     .arg(SignInStyle::css(ui::DarkTheme::textSecondary())));
+                                     .arg(ui::Theme::css(ui::Theme::textSecondary())));
     connect(m_rememberBox, &QCheckBox::toggled, this, [this](bool checked) {
         m_rememberMe = checked;
         rebuild();
@@ -278,7 +277,7 @@ QWidget *LoginScreen::buildLoginForm(QWidget *parent)
     m_loginButton = new ui::AdminPrimaryButton({.label = QStringLiteral("GİRİŞ YAP"),
                                                 .icon = QStringLiteral("arrow_forward"),
                                                 .onPressed = [this] { signInWithPassword(); },
-                                                .color = ui::DarkTheme::blue()},
+                                                .color = ui::Theme::blue()},
                                                form);
     m_loginButton->setObjectName(QStringLiteral("loginButton"));
     column->addWidget(m_loginButton);
@@ -286,8 +285,7 @@ QWidget *LoginScreen::buildLoginForm(QWidget *parent)
 
     auto *footer = SignInStyle::label(QStringLiteral("Veltora Yönetici Paneli • v")
                                           + QString::fromLatin1(settings::kPanelVersion),
-                                      ui::DarkTheme::bodyFont(11), ui::DarkTheme::textFaint(),
-                                      form);
+                                      ui::Theme::bodyFont(11), ui::Theme::textFaint(), form);
     footer->setAlignment(Qt::AlignHCenter);
     footer->setObjectName(QStringLiteral("footer"));
     column->addWidget(footer);
@@ -303,32 +301,31 @@ QWidget *LoginScreen::build2FaForm()
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(SignInStyle::icon(QStringLiteral("shield"), SignInStyle::accent(), 34, form));
+    header->addWidget(
+        SignInStyle::icon(QStringLiteral("shield"), ui::Theme::signInAccent(), 34, form));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto *title = SignInStyle::label(QStringLiteral("GÜVENLİK DOĞRULAMASI"),
-                                     ui::DarkTheme::headingFont(19, QFont::ExtraBold),
-                                     ui::DarkTheme::text(), form);
+                                     ui::Theme::headingFont(19, QFont::ExtraBold),
+                                     ui::Theme::text(), form);
     title->setObjectName(QStringLiteral("twoFactorTitle"));
     titles->addWidget(title);
     titles->addWidget(SignInStyle::label(QStringLiteral("İki Aşamalı Doğrulama (2FA)"),
-                                         ui::DarkTheme::bodyFont(12),
-                                         ui::DarkTheme::textSecondary(), form));
+                                         ui::Theme::bodyFont(12), ui::Theme::textSecondary(), form));
     header->addLayout(titles, 1);
     column->addLayout(header);
     column->addSpacing(6);
 
-    QFrame *mailBox = SignInStyle::box(QStringLiteral("pendingEmailBox"),
-                                       ui::DarkTheme::inputFill(), ui::DarkTheme::hairline(), 14,
-                                       form);
+    QFrame *mailBox = SignInStyle::box(QStringLiteral("pendingEmailBox"), ui::Theme::inputFill(),
+                                       ui::Theme::hairline(), 14, form);
     auto *mailColumn = new QVBoxLayout(mailBox);
     mailColumn->setContentsMargins(14, 12, 14, 12);
     mailColumn->setSpacing(8);
     auto *mailRow = new QHBoxLayout;
     mailRow->addWidget(
-        SignInStyle::icon(QStringLiteral("mail"), SignInStyle::accent(), 18, mailBox));
-    m_pendingEmailLabel = SignInStyle::label(QString(), ui::DarkTheme::bodyFont(14, QFont::Bold),
-                                             ui::DarkTheme::text(), mailBox, false);
+        SignInStyle::icon(QStringLiteral("mail"), ui::Theme::signInAccent(), 18, mailBox));
+    m_pendingEmailLabel = SignInStyle::label(QString(), ui::Theme::bodyFont(14, QFont::Bold),
+                                             ui::Theme::text(), mailBox, false);
     m_pendingEmailLabel->setObjectName(QStringLiteral("pendingEmail"));
     m_pendingEmailLabel->setMinimumWidth(40);
     m_pendingEmailLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -337,7 +334,7 @@ QWidget *LoginScreen::build2FaForm()
     mailColumn->addWidget(SignInStyle::label(
         QStringLiteral("E-posta adresinize 6 haneli tek kullanımlık güvenlik kodu gönderildi. "
                        "Lütfen kodu aşağıya giriniz."),
-        ui::DarkTheme::bodyFont(12), ui::DarkTheme::textSecondary(), mailBox));
+        ui::Theme::bodyFont(12), ui::Theme::textSecondary(), mailBox));
     column->addWidget(mailBox);
     column->addSpacing(4);
 
@@ -348,9 +345,7 @@ QWidget *LoginScreen::build2FaForm()
     m_codeField->setAlignment(Qt::AlignCenter);
     m_codeField->setPlaceholderText(QStringLiteral("123456 veya AAAA-5555"));
     m_codeField->setMinimumHeight(56);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(22);
-    mono.setBold(true);
+    QFont mono = ui::Theme::monoFont(22, QFont::Bold);
     mono.setLetterSpacing(QFont::AbsoluteSpacing, 4);
     mono.setCapitalization(QFont::AllUppercase);
     m_codeField->setFont(mono);
@@ -364,7 +359,7 @@ QWidget *LoginScreen::build2FaForm()
     auto *hint = SignInStyle::label(
         QStringLiteral("💡 Alternatif: E-postanıza erişemiyorsanız 8 karakterli tek kullanımlık "
                        "acil durum kurtarma kodunuzu (AAAA-5555) girebilirsiniz."),
-        ui::DarkTheme::bodyFont(11), ui::DarkTheme::textTertiary(), form);
+        ui::Theme::bodyFont(11), ui::Theme::textTertiary(), form);
     hint->setObjectName(QStringLiteral("recoveryHint"));
     column->addWidget(hint);
     column->addSpacing(6);
@@ -375,20 +370,20 @@ QWidget *LoginScreen::build2FaForm()
                                                      [this] {
                                                          m_password->verify(m_codeField->text());
                                                      },
-                                                 .color = ui::DarkTheme::green()},
+                                                 .color = ui::Theme::green()},
                                                 form);
     m_verifyButton->setObjectName(QStringLiteral("verifyButton"));
     column->addWidget(m_verifyButton);
 
     auto *row = new QHBoxLayout;
     m_backButton = SignInStyle::textButton(QStringLiteral("Geri Dön"), QStringLiteral("arrow_back"),
-                                           ui::DarkTheme::textSecondary(), form);
+                                           ui::Theme::textSecondary(), form);
     m_backButton->setObjectName(QStringLiteral("backButton"));
     connect(m_backButton, &QPushButton::clicked, this, [this] { m_password->cancel(); });
     row->addWidget(m_backButton);
     row->addStretch(1);
     m_resendButton = SignInStyle::textButton(QStringLiteral("Kodu Tekrar Gönder"),
-                                             QStringLiteral("refresh"), SignInStyle::accent(),
+                                             QStringLiteral("refresh"), ui::Theme::signInAccent(),
                                              form);
     m_resendButton->setObjectName(QStringLiteral("resendButton"));
     // Room for the longest label, so that the countdown never cuts it.
@@ -413,22 +408,22 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     column->setAlignment(Qt::AlignHCenter);
 
     QFrame *badge = SignInStyle::box(QStringLiteral("qrBadge"),
-                                     ui::DarkTheme::withOpacity(SignInStyle::accent(), 0.10),
-                                     ui::DarkTheme::withOpacity(SignInStyle::accent(), 0.35), 12,
+                                     ui::Theme::withOpacity(ui::Theme::signInAccent(), 0.10),
+                                     ui::Theme::withOpacity(ui::Theme::signInAccent(), 0.35), 12,
                                      panel);
     auto *badgeRow = new QHBoxLayout(badge);
     badgeRow->setContentsMargins(10, 4, 12, 4);
     badgeRow->setSpacing(6);
     badgeRow->addWidget(
-        SignInStyle::icon(QStringLiteral("shield"), SignInStyle::accent(), 14, badge));
+        SignInStyle::icon(QStringLiteral("shield"), ui::Theme::signInAccent(), 14, badge));
     badgeRow->addWidget(SignInStyle::label(QStringLiteral("MOBİL DOĞRULAMALI GİRİŞ"),
-                                           ui::DarkTheme::bodyFont(10, QFont::Bold, 1),
-                                           SignInStyle::accent(), badge, false));
+                                           ui::Theme::bodyFont(10, QFont::Bold, 1),
+                                           ui::Theme::signInAccent(), badge, false));
     column->addWidget(badge, 0, Qt::AlignHCenter);
 
     auto *title = SignInStyle::label(QStringLiteral("HIZLI QR GİRİŞ"),
-                                     ui::DarkTheme::headingFont(20, QFont::ExtraBold),
-                                     ui::DarkTheme::text(), panel, false);
+                                     ui::Theme::headingFont(20, QFont::ExtraBold),
+                                     ui::Theme::text(), panel, false);
     title->setObjectName(QStringLiteral("qrTitle"));
     column->addWidget(title, 0, Qt::AlignHCenter);
 
@@ -439,8 +434,9 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     m_qrStack->setFixedSize(kOuter, kOuter);
     auto *codeBox = new QFrame(m_qrStack);
     codeBox->setObjectName(QStringLiteral("qrBox"));
-    codeBox->setStyleSheet(QStringLiteral("QFrame#qrBox { background: white;"
-                                          " border-radius: 16px; }"));
+    codeBox->setStyleSheet(QStringLiteral("QFrame#qrBox { background: %1;"
+                                          " border-radius: 16px; }")
+                               .arg(ui::Theme::css(ui::Theme::qrLight())));
     auto *codeLayout = new QVBoxLayout(codeBox);
     codeLayout->setContentsMargins(kBoxMargin, kBoxMargin, kBoxMargin, kBoxMargin);
     m_qrView = new QrCodeView(codeBox);
@@ -448,24 +444,24 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     codeLayout->addWidget(m_qrView);
     m_qrStack->addWidget(codeBox);
 
-    QFrame *expired = SignInStyle::box(QStringLiteral("qrExpired"), ui::DarkTheme::inputFill(),
-                                       ui::DarkTheme::hairline(), 16, m_qrStack);
+    QFrame *expired = SignInStyle::box(QStringLiteral("qrExpired"), ui::Theme::inputFill(),
+                                       ui::Theme::hairline(), 16, m_qrStack);
     auto *expiredColumn = new QVBoxLayout(expired);
     expiredColumn->setAlignment(Qt::AlignCenter);
     expiredColumn->addWidget(SignInStyle::icon(QStringLiteral("qr_code_2"),
-                                               ui::DarkTheme::withOpacity(Qt::white, 0.15), 96,
+                                               ui::Theme::withOpacity(ui::Theme::text(), 0.15), 96,
                                                expired),
                              0, Qt::AlignHCenter);
     auto *expiredText = SignInStyle::label(QStringLiteral("Süresi Doldu"),
-                                           ui::DarkTheme::bodyFont(14, QFont::Bold),
-                                           ui::DarkTheme::textSecondary(), expired, false);
+                                           ui::Theme::bodyFont(14, QFont::Bold),
+                                           ui::Theme::textSecondary(), expired, false);
     expiredText->setObjectName(QStringLiteral("qrExpiredText"));
     expiredColumn->addWidget(expiredText, 0, Qt::AlignHCenter);
     m_qrStack->addWidget(expired);
     column->addWidget(m_qrStack, 0, Qt::AlignHCenter);
 
-    m_qrChip = SignInStyle::label(QString(), ui::DarkTheme::bodyFont(12, QFont::Bold),
-                                  ui::DarkTheme::textSecondary(), panel, false);
+    m_qrChip = SignInStyle::label(QString(), ui::Theme::bodyFont(12, QFont::Bold),
+                                  ui::Theme::textSecondary(), panel, false);
     m_qrChip->setObjectName(QStringLiteral("qrCountdown"));
     m_qrChip->setAlignment(Qt::AlignCenter);
     // The first frame keeps the countdown's place free, so that the code's arrival after it
@@ -480,14 +476,14 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     auto *instruction = SignInStyle::label(
         QStringLiteral("Telefonunuzdan \"Profil > Yönetici Araçları > QR Giriş\"\nbölümünden "
                        "kamerayı bu koda tutun."),
-        ui::DarkTheme::bodyFont(12), ui::DarkTheme::textSecondary(), panel);
+        ui::Theme::bodyFont(12), ui::Theme::textSecondary(), panel);
     instruction->setObjectName(QStringLiteral("qrInstruction"));
     instruction->setAlignment(Qt::AlignHCenter);
     column->addWidget(instruction);
 
     m_qrRefreshButton = SignInStyle::textButton(QStringLiteral("KODU YENİLE"),
-                                                QStringLiteral("refresh"), SignInStyle::accent(),
-                                                panel);
+                                                QStringLiteral("refresh"),
+                                                ui::Theme::signInAccent(), panel);
     m_qrRefreshButton->setObjectName(QStringLiteral("qrRefreshButton"));
     connect(m_qrRefreshButton, &QPushButton::clicked, this, [this] { m_qr->start(); });
     column->addWidget(m_qrRefreshButton, 0, Qt::AlignHCenter);
@@ -505,23 +501,23 @@ QWidget *LoginScreen::build2FaRightSideGuide()
     emblem->setFixedSize(72, 72);
     emblem->setAlignment(Qt::AlignCenter);
     emblem->setPixmap(
-        ui::MaterialIcon::icon(QStringLiteral("verified_user"), SignInStyle::accent(), 36)
+        ui::MaterialIcon::icon(QStringLiteral("verified_user"), ui::Theme::signInAccent(), 36)
             .pixmap(36, 36));
     emblem->setStyleSheet(
         QStringLiteral("background: %1; border: 1px solid %2;"
                        " border-radius: 36px;")
-            .arg(SignInStyle::css(ui::DarkTheme::withOpacity(SignInStyle::accent(), 0.10)),
-                 SignInStyle::css(ui::DarkTheme::withOpacity(SignInStyle::accent(), 0.35))));
+            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::signInAccent(), 0.10)),
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::signInAccent(), 0.35))));
     column->addWidget(emblem, 0, Qt::AlignHCenter);
     auto *title = SignInStyle::label(QStringLiteral("GÜVENLİ ERİŞİM KONTROLÜ"),
-                                     ui::DarkTheme::headingFont(17, QFont::ExtraBold),
-                                     ui::DarkTheme::text(), guide, false);
+                                     ui::Theme::headingFont(17, QFont::ExtraBold),
+                                     ui::Theme::text(), guide, false);
     title->setObjectName(QStringLiteral("guideTitle"));
     column->addWidget(title, 0, Qt::AlignHCenter);
     auto *text = SignInStyle::label(
         QStringLiteral("Yönetici portalına yetkisiz erişimleri engellemek amacıyla tüm oturumlar "
                        "2FA ile korunur."),
-        ui::DarkTheme::bodyFont(12), ui::DarkTheme::textSecondary(), guide);
+        ui::Theme::bodyFont(12), ui::Theme::textSecondary(), guide);
     text->setAlignment(Qt::AlignHCenter);
     column->addWidget(text);
     column->addSpacing(4);
@@ -548,20 +544,20 @@ QWidget *LoginScreen::build2FaRightSideGuide()
 QWidget *LoginScreen::build2FaGuideItem(const QString &title, const QString &text,
                                         const QString &icon, QWidget *parent)
 {
-    QFrame *item = SignInStyle::box(QStringLiteral("guideItem"), ui::DarkTheme::inputFill(),
-                                    ui::DarkTheme::hairline(), 12, parent);
+    QFrame *item = SignInStyle::box(QStringLiteral("guideItem"), ui::Theme::inputFill(),
+                                    ui::Theme::hairline(), 12, parent);
     auto *row = new QHBoxLayout(item);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    row->addWidget(SignInStyle::icon(icon, SignInStyle::accent(), 22, item), 0, Qt::AlignTop);
+    row->addWidget(SignInStyle::icon(icon, ui::Theme::signInAccent(), 22, item), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto *titleLabel = SignInStyle::label(title, ui::DarkTheme::bodyFont(13, QFont::Bold),
-                                          ui::DarkTheme::text(), item);
+    auto *titleLabel = SignInStyle::label(title, ui::Theme::bodyFont(13, QFont::Bold),
+                                          ui::Theme::text(), item);
     titleLabel->setObjectName(QStringLiteral("guideItemTitle"));
     texts->addWidget(titleLabel);
-    auto *textLabel = SignInStyle::label(text, ui::DarkTheme::bodyFont(11),
-                                         ui::DarkTheme::textSecondary(), item);
+    auto *textLabel = SignInStyle::label(text, ui::Theme::bodyFont(11), ui::Theme::textSecondary(),
+                                         item);
     textLabel->setObjectName(QStringLiteral("guideItemText"));
     texts->addWidget(textLabel);
     row->addLayout(texts, 1);
@@ -612,7 +608,7 @@ void LoginScreen::rebuild()
         m_eyeAction->setIcon(ui::MaterialIcon::icon(m_obscurePassword
                                                         ? QStringLiteral("visibility")
                                                         : QStringLiteral("visibility_off"),
-                                                    ui::DarkTheme::textTertiary(), 18));
+                                                    ui::Theme::textTertiary(), 18));
     }
     if (m_rememberBox->isChecked() != m_rememberMe) {
         const QSignalBlocker block(m_rememberBox);
@@ -652,12 +648,12 @@ void LoginScreen::setQrChip(int secondsLeft)
     if (m_qrChipUrgent == urgent)
         return;
     m_qrChipUrgent = urgent;
-    const QColor color = urgent ? ui::DarkTheme::red() : ui::DarkTheme::textSecondary();
-    const QColor frame = urgent ? ui::DarkTheme::withOpacity(ui::DarkTheme::red(), 0.6)
-                                : ui::DarkTheme::hairline();
+    const QColor color = urgent ? ui::Theme::red() : ui::Theme::textSecondary();
+    const QColor frame = urgent ? ui::Theme::withOpacity(ui::Theme::red(), 0.6)
+                                : ui::Theme::hairline();
     m_qrChip->setStyleSheet(QStringLiteral("QLabel#qrCountdown { color: %1; border: 1px solid"
                                            " %2; border-radius: 10px; padding: 4px 12px; }")
-                                .arg(SignInStyle::css(color), SignInStyle::css(frame)));
+                                .arg(ui::Theme::css(color), ui::Theme::css(frame)));
 }
 
 void LoginScreen::rebuildSecondStep()
@@ -675,13 +671,13 @@ void LoginScreen::rebuildSecondStep()
     if (m_password->resendCountdown() <= 0) {
         m_resendButton->setText(QStringLiteral("Kodu Tekrar Gönder"));
         SignInStyle::setTextButtonColor(m_resendButton, QStringLiteral("refresh"),
-                                        SignInStyle::accent());
+                                        ui::Theme::signInAccent());
         m_resendButton->setEnabled(!m_password->isLoading());
     } else {
         m_resendButton->setText(
             QStringLiteral("Tekrar Gönder (%1 sn)").arg(m_password->resendCountdown()));
         SignInStyle::setTextButtonColor(m_resendButton, QStringLiteral("refresh"),
-                                        ui::DarkTheme::textFaint());
+                                        ui::Theme::textFaint());
         m_resendButton->setEnabled(false);
     }
 }
@@ -719,21 +715,21 @@ QColor LoginScreen::toneColor(Tone tone)
 {
     switch (tone) {
     case Tone::Red:
-        return ui::DarkTheme::red();
+        return ui::Theme::red();
     case Tone::Orange:
-        return ui::DarkTheme::orange();
+        return ui::Theme::orange();
     case Tone::Green:
-        return ui::DarkTheme::green();
+        return ui::Theme::green();
     case Tone::LightBlue:
         break;
     }
-    return SignInStyle::lightBlue();
+    return ui::Theme::lightBlue();
 }
 
 void LoginScreen::showSnackBar(const QString &text, Tone tone)
 {
     ui::TransientMessageBar::Style style;
-    style.background = ui::DarkTheme::withOpacity(toneColor(tone), 0.92);
+    style.background = ui::Theme::withOpacity(toneColor(tone), 0.92);
     style.icon = tone == Tone::Red ? QStringLiteral("error") : QStringLiteral("check_circle");
     style.bold = true;
     style.durationMs = kMessageDurationMs;

@@ -8,8 +8,8 @@
 #include "app/signin/sign_in_style.h"
 #include "app/ui/admin_palette.h"
 #include "app/ui/admin_primary_button.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 #include "app/ui/time_limit.h"
 #include "app/ui/transient_message_bar.h"
 
@@ -57,20 +57,20 @@ QColor ruleColor(PasswordRules::Look look)
 {
     switch (look) {
     case PasswordRules::Look::Neutral:
-        return ui::DarkTheme::textTertiary();
+        return ui::Theme::textTertiary();
     case PasswordRules::Look::Met:
-        return ui::DarkTheme::green();
+        return ui::Theme::green();
     case PasswordRules::Look::NotMet:
         break;
     }
-    return ui::DarkTheme::red();
+    return ui::Theme::red();
 }
 
 } // namespace
 
 PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
                                          const QString &signInPassword, QWidget *anchor)
-    : ui::ModalSheet(anchor, SignInStyle::dialogBackground())
+    : ui::ModalSheet(anchor, ui::Theme::dialogBackground())
     , m_kind(kind)
     , m_uid(uid)
     , m_signInPassword(signInPassword)
@@ -86,9 +86,9 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     titleRow->addWidget(
-        SignInStyle::icon(QStringLiteral("security"), SignInStyle::accent(), 26, this));
-    auto *titleLabel = SignInStyle::label(title, ui::DarkTheme::headingFont(17, QFont::ExtraBold),
-                                          ui::DarkTheme::text(), this);
+        SignInStyle::icon(QStringLiteral("security"), ui::Theme::signInAccent(), 26, this));
+    auto *titleLabel = SignInStyle::label(title, ui::Theme::headingFont(17, QFont::ExtraBold),
+                                          ui::Theme::text(), this);
     titleLabel->setObjectName(QStringLiteral("title"));
     titleRow->addWidget(titleLabel, 1);
     column->addLayout(titleRow);
@@ -98,53 +98,49 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
             QStringLiteral("Hoş geldiniz! Hesabınız tek kullanımlık geçici bir şifre ile "
                            "tanımlandı. Güvenliğiniz için lütfen her zaman kullanacağınız "
                            "kalıcı şifrenizi belirleyiniz."),
-            ui::DarkTheme::bodyFont(13), ui::DarkTheme::textSecondary(), this);
+            ui::Theme::bodyFont(13), ui::Theme::textSecondary(), this);
         intro->setObjectName(QStringLiteral("intro"));
         column->addWidget(intro);
     } else {
         QFrame *info = SignInStyle::box(QStringLiteral("introBox"),
-                                        ui::DarkTheme::withOpacity(ui::DarkTheme::blue(), 0.10),
-                                        ui::DarkTheme::withOpacity(ui::DarkTheme::blue(), 0.35), 12,
-                                        this);
+                                        ui::Theme::withOpacity(ui::Theme::blue(), 0.10),
+                                        ui::Theme::withOpacity(ui::Theme::blue(), 0.35), 12, this);
         auto *infoRow = new QHBoxLayout(info);
         infoRow->setContentsMargins(14, 12, 14, 12);
-        infoRow->addWidget(SignInStyle::icon(QStringLiteral("info"), ui::DarkTheme::blue(), 20,
-                                             info),
+        infoRow->addWidget(SignInStyle::icon(QStringLiteral("info"), ui::Theme::blue(), 20, info),
                            0, Qt::AlignTop);
         auto *intro = SignInStyle::label(
             QStringLiteral("Hesabınız tek kullanımlık geçici bir şifre ile tanımlandı. "
                            "Güvenliğiniz için lütfen kendi belirleyeceğiniz kalıcı şifrenizi "
                            "giriniz."),
-            ui::DarkTheme::bodyFont(13), ui::DarkTheme::textSecondary(), info);
+            ui::Theme::bodyFont(13), ui::Theme::textSecondary(), info);
         intro->setObjectName(QStringLiteral("intro"));
         infoRow->addWidget(intro, 1);
         column->addWidget(info);
     }
 
     m_errorBox = SignInStyle::box(QStringLiteral("errorBox"),
-                                  ui::DarkTheme::withOpacity(ui::DarkTheme::red(), 0.12),
-                                  ui::DarkTheme::withOpacity(ui::DarkTheme::red(), 0.45), 10, this);
+                                  ui::Theme::withOpacity(ui::Theme::red(), 0.12),
+                                  ui::Theme::withOpacity(ui::Theme::red(), 0.45), 10, this);
     auto *errorRow = new QHBoxLayout(m_errorBox);
     errorRow->setContentsMargins(12, 10, 12, 10);
     if (!first)
-        errorRow->addWidget(SignInStyle::icon(QStringLiteral("error_outline"), ui::DarkTheme::red(),
-                                              18, m_errorBox),
+        errorRow->addWidget(SignInStyle::icon(QStringLiteral("error_outline"), ui::Theme::red(), 18,
+                                              m_errorBox),
                             0, Qt::AlignTop);
-    m_errorLabel = SignInStyle::label(QString(), ui::DarkTheme::bodyFont(12, QFont::Bold),
-                                      QColor(0xFC, 0xA5, 0xA5), m_errorBox);
+    m_errorLabel = SignInStyle::label(QString(), ui::Theme::bodyFont(12, QFont::Bold),
+                                      ui::Theme::rose(), m_errorBox);
     m_errorLabel->setObjectName(QStringLiteral("errorText"));
     errorRow->addWidget(m_errorLabel, 1);
     column->addWidget(m_errorBox);
 
     column->addWidget(SignInStyle::label(QStringLiteral("YENİ KALICI ŞİFRE"),
-                                         ui::DarkTheme::labelFont(), ui::DarkTheme::textTertiary(),
-                                         this));
+                                         ui::Theme::labelFont(), ui::Theme::textTertiary(), this));
     m_password = makeField(QStringLiteral("lock"));
     m_password->setObjectName(QStringLiteral("newPassword"));
     column->addWidget(m_password);
     column->addWidget(SignInStyle::label(QStringLiteral("YENİ ŞİFRE TEKRAR"),
-                                         ui::DarkTheme::labelFont(), ui::DarkTheme::textTertiary(),
-                                         this));
+                                         ui::Theme::labelFont(), ui::Theme::textTertiary(), this));
     m_repetition = makeField(QStringLiteral("lock_reset"));
     m_repetition->setObjectName(QStringLiteral("repeatPassword"));
     column->addWidget(m_repetition);
@@ -160,7 +156,7 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
     m_rulesMark->setFixedSize(18, 18);
     headingRow->addWidget(m_rulesMark);
     m_rulesHeading = SignInStyle::label(QStringLiteral("ŞİFRE GÜVENLİK KURALLARI"),
-                                        ui::DarkTheme::labelFont(), ui::DarkTheme::textSecondary(),
+                                        ui::Theme::labelFont(), ui::Theme::textSecondary(),
                                         m_rulesBox, false);
     m_rulesHeading->setObjectName(QStringLiteral("rulesHeading"));
     headingRow->addWidget(m_rulesHeading, 1);
@@ -172,8 +168,8 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
         auto *mark = new QLabel(m_rulesBox);
         mark->setFixedSize(kRuleIconSize, kRuleIconSize);
         row->addWidget(mark);
-        auto *text = SignInStyle::label(initial.at(i).listText, ui::DarkTheme::bodyFont(12),
-                                        ui::DarkTheme::textTertiary(), m_rulesBox, false);
+        auto *text = SignInStyle::label(initial.at(i).listText, ui::Theme::bodyFont(12),
+                                        ui::Theme::textTertiary(), m_rulesBox, false);
         text->setObjectName(QStringLiteral("rule%1").arg(i));
         row->addWidget(text, 1);
         rules->addLayout(row);
@@ -184,21 +180,20 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
 
     if (first) {
         QFrame *info = SignInStyle::box(QStringLiteral("codesInfo"),
-                                        ui::DarkTheme::withOpacity(ui::DarkTheme::green(), 0.08),
-                                        ui::DarkTheme::withOpacity(ui::DarkTheme::green(), 0.35),
-                                        12, this);
+                                        ui::Theme::withOpacity(ui::Theme::green(), 0.08),
+                                        ui::Theme::withOpacity(ui::Theme::green(), 0.35), 12, this);
         auto *infoRow = new QHBoxLayout(info);
         infoRow->setContentsMargins(14, 12, 14, 12);
-        infoRow->addWidget(SignInStyle::icon(QStringLiteral("verified_user"),
-                                             ui::DarkTheme::green(), 20, info),
+        infoRow->addWidget(SignInStyle::icon(QStringLiteral("verified_user"), ui::Theme::green(),
+                                             20, info),
                            0, Qt::AlignTop);
         infoRow->addWidget(SignInStyle::label(QStringLiteral(
                                                   "Acil durumlarda e-postanıza ulaşılamasa dahi "
                                                   "giriş yapabilmeniz için hesabınıza 6 adet tek "
                                                   "kullanımlık Kurtarma Kodu (AAAA-5555) sistem "
                                                   "tarafından otomatik tanımlanacaktır."),
-                                              ui::DarkTheme::bodyFont(12),
-                                              ui::DarkTheme::textSecondary(), info),
+                                              ui::Theme::bodyFont(12), ui::Theme::textSecondary(),
+                                              info),
                            1);
         column->addWidget(info);
     }
@@ -208,8 +203,7 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
     m_leave = SignInStyle::textButton(first ? QStringLiteral("İPTAL / ÇIKIŞ YAP")
                                             : QStringLiteral("ÇIKIŞ YAP"),
                                       QStringLiteral("logout"),
-                                      first ? ui::DarkTheme::textSecondary() : ui::DarkTheme::red(),
-                                      this);
+                                      first ? ui::Theme::textSecondary() : ui::Theme::red(), this);
     m_leave->setObjectName(QStringLiteral("leave"));
     connect(m_leave, &QPushButton::clicked, this, &PasswordSetupDialog::leave);
     buttons->addWidget(m_leave);
@@ -239,16 +233,17 @@ QLineEdit *PasswordSetupDialog::makeField(const QString &leadingIcon)
     field->setEchoMode(QLineEdit::Password);
     field->setPlaceholderText(QStringLiteral("••••••••"));
     field->setMinimumHeight(46);
-    field->setFont(ui::DarkTheme::bodyFont(14));
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: white;"
+    field->setFont(ui::Theme::bodyFont(14));
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %3;"
                                         " border: 1px solid %2; border-radius: 12px;"
                                         " padding: 0 10px; lineedit-password-character: 8226; }")
-                             .arg(SignInStyle::css(ui::DarkTheme::inputFill()),
-                                  SignInStyle::css(ui::DarkTheme::hairline())));
-    field->addAction(ui::MaterialIcon::icon(leadingIcon, ui::DarkTheme::textTertiary(), 18),
+                             .arg(ui::Theme::css(ui::Theme::inputFill()),
+                                  ui::Theme::css(ui::Theme::hairline()),
+                                  ui::Theme::css(ui::Theme::text())));
+    field->addAction(ui::MaterialIcon::icon(leadingIcon, ui::Theme::textTertiary(), 18),
                      QLineEdit::LeadingPosition);
     QAction *toggle = field->addAction(ui::MaterialIcon::icon(QStringLiteral("visibility"),
-                                                              ui::DarkTheme::textTertiary(), 18),
+                                                              ui::Theme::textTertiary(), 18),
                                        QLineEdit::TrailingPosition);
     toggle->setObjectName(QStringLiteral("toggleVisibility"));
     connect(toggle, &QAction::triggered, field, [field, toggle] {
@@ -256,7 +251,7 @@ QLineEdit *PasswordSetupDialog::makeField(const QString &leadingIcon)
         field->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
         toggle->setIcon(ui::MaterialIcon::icon(hidden ? QStringLiteral("visibility_off")
                                                       : QStringLiteral("visibility"),
-                                               ui::DarkTheme::textTertiary(), 18));
+                                               ui::Theme::textTertiary(), 18));
     });
     return field;
 }
@@ -284,24 +279,24 @@ void PasswordSetupDialog::refresh()
         font.setBold(look == PasswordRules::Look::Met);
         text->setFont(font);
         // A style sheet of its own: the box's style sheet would override a palette.
-        text->setStyleSheet(QStringLiteral("color: %1;").arg(SignInStyle::css(ruleColor(look))));
+        text->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ruleColor(look))));
     }
 
     const bool allMet = PasswordRules::allMet(rules);
-    const QColor frame = allMet ? ui::DarkTheme::green() : ui::DarkTheme::hairline();
+    const QColor frame = allMet ? ui::Theme::green() : ui::Theme::hairline();
     m_rulesBox->setStyleSheet(
         QStringLiteral("QFrame#rulesBox { background: %1;"
                        " border: 1px solid %2; border-radius: 12px; }")
-            .arg(SignInStyle::css(ui::DarkTheme::inputFill()), SignInStyle::css(frame)));
-    const QColor headingColor = allMet ? ui::DarkTheme::green() : ui::DarkTheme::textSecondary();
+            .arg(ui::Theme::css(ui::Theme::inputFill()), ui::Theme::css(frame)));
+    const QColor headingColor = allMet ? ui::Theme::green() : ui::Theme::textSecondary();
     m_rulesMark->setPixmap(
         ui::MaterialIcon::icon(allMet ? QStringLiteral("verified") : QStringLiteral("shield"),
                                headingColor, 18)
             .pixmap(18, 18));
-    m_rulesHeading->setStyleSheet(QStringLiteral("color: %1;").arg(SignInStyle::css(headingColor)));
+    m_rulesHeading->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(headingColor)));
 
     // The panel's accent, dark enough for the button's white label.
-    m_save->setColor(allMet ? ui::AdminPalette::indigo() : QColor(0x4B, 0x55, 0x63));
+    m_save->setColor(allMet ? ui::Theme::indigo() : ui::Theme::graphite());
     m_save->setLoading(m_saving);
     m_save->setText(m_saving ? QStringLiteral("KAYDEDİLİYOR...")
                              : (m_kind == Kind::FirstSignIn

@@ -1,5 +1,7 @@
 #include "app/signin/qr_code_view.h"
 
+#include "app/ui/theme.h"
+
 #include <QPainter>
 
 #include <qrcodegen.hpp>
@@ -51,7 +53,7 @@ void QrCodeView::setQuietBorder(int border)
 void QrCodeView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(rect(), ui::Theme::qrLight());
     if (m_modules.isNull())
         return;
     // Nearest-neighbour scaling keeps every module a sharp square.

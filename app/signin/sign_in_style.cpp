@@ -3,8 +3,8 @@
 #include "app/ui/fitting_scroll_area.h"
 #include "app/ui/modal_sheet.h"
 
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -16,11 +16,6 @@
 #include <QVBoxLayout>
 
 namespace veltora::signin {
-
-QColor SignInStyle::accent()
-{
-    return ui::DarkTheme::cyan();
-}
 
 QLabel *SignInStyle::label(const QString &text, const QFont &font, const QColor &color,
                            QWidget *parent, bool wrap)
@@ -51,7 +46,7 @@ QFrame *SignInStyle::box(const QString &name, const QColor &fill, const QColor &
     frame->setObjectName(name);
     frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3;"
                                         " border-radius: %4px; }")
-                             .arg(name, css(fill), css(border))
+                             .arg(name, ui::Theme::css(fill), ui::Theme::css(border))
                              .arg(radius));
     return frame;
 }
@@ -62,7 +57,7 @@ QPushButton *SignInStyle::textButton(const QString &text, const QString &icon, c
     auto *button = new QPushButton(text, parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFont(ui::DarkTheme::bodyFont(13, QFont::Bold));
+    button->setFont(ui::Theme::bodyFont(13, QFont::Bold));
     setTextButtonColor(button, icon, color);
     return button;
 }
@@ -75,7 +70,8 @@ void SignInStyle::setTextButtonColor(QPushButton *button, const QString &icon, c
                                          " border: none; padding: 6px 8px; }"
                                          "QPushButton:hover { background: %2;"
                                          " border-radius: 8px; }")
-                              .arg(css(color), css(ui::DarkTheme::withOpacity(Qt::white, 0.05))));
+                              .arg(ui::Theme::css(color),
+                                   ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.05))));
 }
 
 QVBoxLayout *SignInStyle::dialogColumn(QDialog *dialog, int minimumWidth, int spacing)
@@ -83,7 +79,7 @@ QVBoxLayout *SignInStyle::dialogColumn(QDialog *dialog, int minimumWidth, int sp
     dialog->setModal(true);
     dialog->setAutoFillBackground(true);
     QPalette pal = dialog->palette();
-    pal.setColor(QPalette::Window, dialogBackground());
+    pal.setColor(QPalette::Window, ui::Theme::dialogBackground());
     dialog->setPalette(pal);
     auto *content = new QWidget;
     content->setMinimumWidth(minimumWidth);
@@ -148,15 +144,6 @@ void SignInStyle::setSheetContent(ui::ModalSheet *sheet, QWidget *content, QLayo
     buttons->setContentsMargins(28, 12, 28, 24);
     sheet->body()->addWidget(footer);
     sheet->relayout();
-}
-
-QString SignInStyle::css(const QColor &color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
 }
 
 } // namespace veltora::signin

@@ -22,12 +22,6 @@ namespace veltora::signin {
 class SignInStyle
 {
 public:
-    /// The light blue of information messages.
-    static QColor lightBlue() { return QColor(0x03, 0xA9, 0xF4); }
-    /// The accent of the sign-in screen.
-    static QColor accent();
-    static QColor dialogBackground() { return QColor(0x11, 0x18, 0x27); }
-
     /// A plain-text label; `wrap` breaks long lines.
     static QLabel *label(const QString &text, const QFont &font, const QColor &color,
                          QWidget *parent, bool wrap = true);
@@ -55,8 +49,6 @@ public:
     /// Puts `content` into the sheet inside a scroll area that takes the content's height
     /// where the window allows, and `buttons` below it, always in view.
     static void setSheetContent(ui::ModalSheet *sheet, QWidget *content, QLayout *buttons);
-    /// A colour as a style-sheet value.
-    static QString css(const QColor &color);
 };
 
 } // namespace veltora::signin

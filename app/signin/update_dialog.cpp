@@ -2,7 +2,7 @@
 
 #include "app/signin/sign_in_style.h"
 #include "app/ui/admin_primary_button.h"
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 
 #include "app/services/error_text.h"
 
@@ -44,14 +44,14 @@ UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, Variant variant, con
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     titleRow->addWidget(
-        SignInStyle::icon(QStringLiteral("rocket_launch"), SignInStyle::accent(), 26, this));
-    auto *title = SignInStyle::label(titleText, ui::DarkTheme::headingFont(17, QFont::ExtraBold),
+        SignInStyle::icon(QStringLiteral("rocket_launch"), ui::Theme::signInAccent(), 26, this));
+    auto *title = SignInStyle::label(titleText, ui::Theme::headingFont(17, QFont::ExtraBold),
                                      colors.text, this);
     title->setObjectName(QStringLiteral("title"));
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
 
-    auto *text = SignInStyle::label(versionText(offer.version), ui::DarkTheme::bodyFont(14),
+    auto *text = SignInStyle::label(versionText(offer.version), ui::Theme::bodyFont(14),
                                     colors.textSecondary, this);
     text->setObjectName(QStringLiteral("versionText"));
     column->addWidget(text);
@@ -64,13 +64,12 @@ UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, Variant variant, con
         boxLayout->setSpacing(6);
         if (!signIn) {
             auto *heading = SignInStyle::label(QStringLiteral("Yenilikler:"),
-                                               ui::DarkTheme::bodyFont(13, QFont::Bold),
-                                               colors.text, box);
+                                               ui::Theme::bodyFont(13, QFont::Bold), colors.text,
+                                               box);
             heading->setObjectName(QStringLiteral("notesHeading"));
             boxLayout->addWidget(heading);
         }
-        auto *notes = SignInStyle::label(*offer.notes, ui::DarkTheme::bodyFont(13), colors.text,
-                                         box);
+        auto *notes = SignInStyle::label(*offer.notes, ui::Theme::bodyFont(13), colors.text, box);
         notes->setObjectName(QStringLiteral("notes"));
         boxLayout->addWidget(notes);
         column->addWidget(box);
@@ -83,7 +82,7 @@ UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, Variant variant, con
                                     : QStringLiteral(
                                         "Kesintisiz çalışma ve yeni özellikler için lütfen güncel "
                                         "kurulumu indirin."),
-                             ui::DarkTheme::bodyFont(12), colors.textTertiary, this);
+                             ui::Theme::bodyFont(12), colors.textTertiary, this);
     line->setObjectName(QStringLiteral("advice"));
     column->addWidget(line);
 
@@ -101,7 +100,7 @@ UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, Variant variant, con
                                              .icon = QStringLiteral("download"),
                                              .onPressed =
                                                  [url] { UpdateCheck::openDownloadPage(url); },
-                                             .color = SignInStyle::accent()},
+                                             .color = ui::Theme::signInAccent()},
                                             this);
     m_download->setObjectName(QStringLiteral("download"));
     buttons->addWidget(m_download, 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/signin/update_check.h"
+#include "app/ui/theme.h"
 
 #include "platform/settings/app_identity.h"
 
@@ -21,12 +22,12 @@ namespace veltora::signin {
 /// palette.
 struct UpdateDialogColors
 {
-    QColor background = QColor(0x11, 0x18, 0x27);
-    QColor box = QColor(0, 0, 0, 64);
-    QColor border = QColor(255, 255, 255, 20);
-    QColor text = Qt::white;
-    QColor textSecondary = QColor(255, 255, 255, 179);
-    QColor textTertiary = QColor(255, 255, 255, 97);
+    QColor background = ui::Theme::dialogBackground();
+    QColor box = ui::Theme::inputFill();
+    QColor border = ui::Theme::hairline();
+    QColor text = ui::Theme::text();
+    QColor textSecondary = ui::Theme::textSecondary();
+    QColor textTertiary = ui::Theme::textTertiary();
 };
 
 /// The notice of a newer panel version, in the wording of the sign-in screen or of the

@@ -7,11 +7,11 @@
 #include "app/ui/admin_header.h"
 #include "app/ui/admin_palette.h"
 #include "app/ui/card_list_view.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/elided_label.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/progress_ring.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include <QCoreApplication>
@@ -45,7 +45,7 @@ QLabel *colouredLabel(const QString &text, const QColor &colour, QWidget *parent
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
-    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(ui::AdminPalette::css(colour)));
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(ui::Theme::css(colour)));
     return label;
 }
 
@@ -59,7 +59,7 @@ AdminChatView::AdminChatView(const QString &viewerRole, const dashboard::StaffCo
 {
     auto column = new QVBoxLayout(this);
     if (!isStaff(viewerRole)) {
-        QLabel *denied = colouredLabel(kNoAccess, ui::DarkTheme::red(), this);
+        QLabel *denied = colouredLabel(kNoAccess, ui::Theme::red(), this);
         denied->setAlignment(Qt::AlignCenter);
         column->addWidget(denied, 1);
         return;
@@ -70,15 +70,16 @@ AdminChatView::AdminChatView(const QString &viewerRole, const dashboard::StaffCo
                                     .subtitle = QStringLiteral(
                                         "Admin ve Yöneticilerin özel iletişim alanı."),
                                     .icon = QStringLiteral("chat_bubble"),
-                                    .accentColor = ui::DarkTheme::blue()},
+                                    .accentColor = ui::Theme::blue()},
                                    this);
     column->addWidget(m_header);
 
     auto panel = new QFrame(this);
     m_panel = panel;
     panel->setObjectName(QStringLiteral("staffChatPanel"));
-    panel->setStyleSheet(QStringLiteral(
-        "#staffChatPanel { border: 1px solid rgba(148,163,184,0.25); border-radius: 16px; }"));
+    panel->setStyleSheet(
+        QStringLiteral("#staffChatPanel { border: 1px solid %1; border-radius: 16px; }")
+            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::slate(), 0.25))));
     auto panelColumn = new QVBoxLayout(panel);
     panelColumn->setContentsMargins(8, 8, 8, 8);
     panelColumn->setSpacing(6);
@@ -104,7 +105,7 @@ AdminChatView::AdminChatView(const QString &viewerRole, const dashboard::StaffCo
     m_list->setSpacing(4);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setStartsAtBottom(true);
-    m_roomError = colouredLabel(QString(), ui::DarkTheme::red(), panel);
+    m_roomError = colouredLabel(QString(), ui::Theme::red(), panel);
     m_roomError->setWordWrap(true);
     m_roomError->setAlignment(Qt::AlignCenter);
     auto room = new QWidget(panel);
@@ -114,14 +115,13 @@ AdminChatView::AdminChatView(const QString &viewerRole, const dashboard::StaffCo
     panelColumn->addWidget(room, 1);
     auto line = new QFrame(panel);
     line->setFixedHeight(1);
-    line->setStyleSheet(
-        QStringLiteral("background: %1;")
-            .arg(ui::AdminPalette::css(ui::DarkTheme::withOpacity(Qt::white, 0.12))));
+    line->setStyleSheet(QStringLiteral("background: %1;")
+                            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.12))));
     panelColumn->addWidget(line);
     panelColumn->addWidget(buildInputRow());
     column->addWidget(panel, 1);
     // In the room's place while the viewer's role is not staff.
-    m_denied = colouredLabel(kNoAccess, ui::DarkTheme::red(), this);
+    m_denied = colouredLabel(kNoAccess, ui::Theme::red(), this);
     m_denied->setAlignment(Qt::AlignCenter);
     m_denied->hide();
     column->addWidget(m_denied, 1);
@@ -145,26 +145,28 @@ QWidget *AdminChatView::buildInputRow()
 
     m_replyBar = new QFrame(block);
     m_replyBar->setObjectName(QStringLiteral("replyBar"));
-    m_replyBar->setStyleSheet(QStringLiteral(
-        "#replyBar { background: rgba(59,130,246,0.12); border-left: 3px solid #3B82F6;"
-        " border-radius: 8px; }"));
+    m_replyBar->setStyleSheet(
+        QStringLiteral("#replyBar { background: %1; border-left: 3px solid %2;"
+                       " border-radius: 8px; }")
+            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::blue(), 0.12)),
+                 ui::Theme::css(ui::Theme::blue())));
     auto replyRow = new QHBoxLayout(m_replyBar);
     replyRow->setContentsMargins(10, 6, 6, 6);
     replyRow->setSpacing(8);
     auto replyIcon = new QLabel(ui::MaterialIcon::glyph(QStringLiteral("reply")), m_replyBar);
     replyIcon->setFont(ui::MaterialIcon::font(18));
-    replyIcon->setStyleSheet(QStringLiteral("color: #3B82F6;"));
+    replyIcon->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::blue())));
     auto replyTexts = new QVBoxLayout;
     replyTexts->setSpacing(2);
-    m_replyName = colouredLabel(QString(), ui::DarkTheme::blue().lighter(130), m_replyBar);
-    m_replyName->setFont(ui::DarkTheme::bodyFont(12, QFont::Bold));
+    m_replyName = colouredLabel(QString(), ui::Theme::blue().lighter(130), m_replyBar);
+    m_replyName->setFont(ui::Theme::bodyFont(12, QFont::Bold));
     m_replyText = new ui::ElidedLabel(QString(), 0, m_replyBar);
-    m_replyText->setFont(ui::DarkTheme::bodyFont(12));
+    m_replyText->setFont(ui::Theme::bodyFont(12));
     replyTexts->addWidget(m_replyName);
     replyTexts->addWidget(m_replyText);
     m_replyClose = new QToolButton(m_replyBar);
     m_replyClose->setIcon(
-        ui::MaterialIcon::icon(QStringLiteral("close"), ui::DarkTheme::textSecondary(), 18));
+        ui::MaterialIcon::icon(QStringLiteral("close"), ui::Theme::textSecondary(), 18));
     m_replyClose->setAutoRaise(true);
     m_replyClose->setToolTip(QStringLiteral("Kapat"));
     m_replyClose->setCursor(Qt::PointingHandCursor);
@@ -180,11 +182,11 @@ QWidget *AdminChatView::buildInputRow()
     m_field->setPlaceholderText(QStringLiteral("Yönetici odasına mesaj yaz..."));
     m_field->setMinimumHeight(40);
     m_send = new QPushButton(block);
-    m_send->setIcon(ui::MaterialIcon::icon(QStringLiteral("send"), ui::DarkTheme::blue(), 20));
+    m_send->setIcon(ui::MaterialIcon::icon(QStringLiteral("send"), ui::Theme::blue(), 20));
     m_send->setToolTip(QStringLiteral("Gönder"));
     m_send->setCursor(Qt::PointingHandCursor);
     m_send->setFixedSize(40, 40);
-    m_sendingRing = new ui::ProgressRing(QColor(Qt::transparent), ui::DarkTheme::blue(), block);
+    m_sendingRing = new ui::ProgressRing(QColor(Qt::transparent), ui::Theme::blue(), block);
     m_sendingRing->setFixedSize(22, 22);
     m_sendingRing->hide();
     inputRow->addWidget(m_field, 1);

@@ -12,10 +12,10 @@
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/card_list_view.h"
 #include "app/ui/confirm_sheet.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
@@ -48,11 +48,11 @@ public:
         setObjectName(QStringLiteral("deckStudioTile"));
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_StyledBackground);
-        const QColor amber = ui::QuestionFormStyle::amber();
+        const QColor amber = ui::Theme::amber();
         setStyleSheet(QStringLiteral("#deckStudioTile { background: %1; border: 1px solid %2;"
                                      " border-radius: 20px; }")
-                          .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(amber, 0.08)),
-                               ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(amber, 0.3))));
+                          .arg(ui::Theme::css(ui::Theme::withOpacity(amber, 0.08)),
+                               ui::Theme::css(ui::Theme::withOpacity(amber, 0.3))));
         auto row = new QHBoxLayout(this);
         row->setContentsMargins(20, 16, 20, 16);
         row->setSpacing(14);
@@ -65,10 +65,10 @@ public:
         auto texts = new QVBoxLayout;
         texts->setSpacing(3);
         texts->addWidget(ui::QuestionFormStyle::label(QStringLiteral("Hap Bilgiler Yönetimi"),
-                                                      ui::DarkTheme::text(), 15, QFont::Bold, this));
+                                                      ui::Theme::text(), 15, QFont::Bold, this));
         auto subtitle = ui::QuestionFormStyle::label(
             QStringLiteral("Uygulamadaki bilgi kartı destelerini ve içeriklerini yönet."),
-            ui::DarkTheme::textTertiary(), 12, QFont::Normal, this);
+            ui::Theme::textTertiary(), 12, QFont::Normal, this);
         subtitle->setWordWrap(true);
         texts->addWidget(subtitle);
         row->addLayout(texts, 1);
@@ -94,16 +94,14 @@ QPushButton *headingButton(const QString &text, const QString &icon, const QColo
 {
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(ui::MaterialIcon::icon(icon, filled ? QColor(Qt::white) : color, 18));
-    button->setFont(ui::DarkTheme::bodyFont(12, QFont::ExtraBold));
+    button->setIcon(ui::MaterialIcon::icon(icon, filled ? ui::Theme::text() : color, 18));
+    button->setFont(ui::Theme::bodyFont(12, QFont::ExtraBold));
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 12px; padding: 10px 14px; }")
-            .arg(filled ? QStringLiteral("white") : ui::QuestionFormStyle::rgba(color),
-                 ui::QuestionFormStyle::rgba(filled ? color
-                                                    : ui::DarkTheme::withOpacity(color, 0.1)),
-                 ui::QuestionFormStyle::rgba(filled ? color
-                                                    : ui::DarkTheme::withOpacity(color, 0.4))));
+            .arg(filled ? ui::Theme::css(ui::Theme::text()) : ui::Theme::css(color),
+                 ui::Theme::css(filled ? color : ui::Theme::withOpacity(color, 0.1)),
+                 ui::Theme::css(filled ? color : ui::Theme::withOpacity(color, 0.4))));
     return button;
 }
 
@@ -119,7 +117,7 @@ AdminManagementView::AdminManagementView(const QString &viewerRole,
     auto outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     if (!isHeadManager(m_role)) {
-        auto notice = ui::QuestionFormStyle::label(kOnlyHeadManagers, ui::DarkTheme::red(), 15,
+        auto notice = ui::QuestionFormStyle::label(kOnlyHeadManagers, ui::Theme::red(), 15,
                                                    QFont::Bold, this);
         notice->setObjectName(QStringLiteral("onlyHeadManagers"));
         notice->setAlignment(Qt::AlignCenter);
@@ -186,12 +184,12 @@ QWidget *AdminManagementView::buildStatsRow()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     m_staffCount = new ui::AdminStatCard({QStringLiteral("YÖNETİM KADROSU"), QStringLiteral("0"),
-                                          QStringLiteral("groups"), ui::DarkTheme::blue()},
+                                          QStringLiteral("groups"), ui::Theme::blue()},
                                          row);
     m_groupCount = new ui::AdminStatCard({QStringLiteral("YETKİ GRUBU"),
                                           QString::number(PermissionCatalogue::groups().size())
                                               + QStringLiteral(" KATEGORİ"),
-                                          QStringLiteral("category"), ui::DarkTheme::green()},
+                                          QStringLiteral("category"), ui::Theme::green()},
                                          row);
     layout->addWidget(m_staffCount, 1);
     layout->addWidget(m_groupCount, 1);
@@ -219,13 +217,13 @@ QWidget *AdminManagementView::buildListHeading()
     layout->setContentsMargins(0, 4, 0, 0);
     layout->setSpacing(10);
     layout->addWidget(ui::QuestionFormStyle::label(QStringLiteral("AKTİF YÖNETİCİ LİSTESİ"),
-                                                   ui::DarkTheme::textTertiary(), 12,
-                                                   QFont::ExtraBold, row));
+                                                   ui::Theme::textTertiary(), 12, QFont::ExtraBold,
+                                                   row));
     layout->addStretch(1);
     m_auditButton = headingButton(QStringLiteral("GÜVENLİK VE GİRİŞ LOGLARI"),
-                                  QStringLiteral("history"), ui::DarkTheme::cyan(), false, row);
+                                  QStringLiteral("history"), ui::Theme::cyan(), false, row);
     m_inviteButton = headingButton(QStringLiteral("YENİ YÖNETİCİ TANIMLA"),
-                                   QStringLiteral("person_add"), ui::DarkTheme::blue(), true, row);
+                                   QStringLiteral("person_add"), ui::Theme::blue(), true, row);
     m_auditButton->setObjectName(QStringLiteral("auditLogButton"));
     m_inviteButton->setObjectName(QStringLiteral("inviteButton"));
     layout->addWidget(m_auditButton);
@@ -307,7 +305,7 @@ QCoro::Task<void> AdminManagementView::demoteAdmin(StaffMember member)
         member.displayName
             + QStringLiteral(" adlı kullanıcının tüm yönetim yetkileri geri alınacak ve normal "
                              "kullanıcıya dönüştürülecek."),
-        QStringLiteral("İPTAL"), QStringLiteral("YETKİYİ AL"), ui::DarkTheme::red());
+        QStringLiteral("İPTAL"), QStringLiteral("YETKİYİ AL"), ui::Theme::red());
     const bool confirmed = co_await asking;
     if (!self || !confirmed)
         co_return;
@@ -338,7 +336,7 @@ QCoro::Task<void> AdminManagementView::resetAdminPassword(StaffMember member)
         member.displayName + QStringLiteral(" (") + member.email
             + QStringLiteral(") için yeni bir tek kullanımlık geçici şifre üretilecek ve "
                              "Firebase Auth şifresi güncellenecektir. Onaylıyor musunuz?"),
-        QStringLiteral("İPTAL"), QStringLiteral("YENİLE VE OLUŞTUR"), ui::DarkTheme::blue());
+        QStringLiteral("İPTAL"), QStringLiteral("YENİLE VE OLUŞTUR"), ui::Theme::blue());
     const bool confirmed = co_await asking;
     if (!self || !confirmed)
         co_return;

@@ -6,9 +6,9 @@
 #include "app/staff/staff_task_store.h"
 #include "app/ui/admin_header.h"
 #include "app/ui/card_list_view.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/missing_index_view.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
@@ -38,7 +38,7 @@ AdminTasksView::AdminTasksView(const QString &viewerRole, const dashboard::Staff
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
     m_header = new ui::AdminHeader({.icon = QStringLiteral("assignment"),
-                                    .accentColor = ui::DarkTheme::blue()},
+                                    .accentColor = ui::Theme::blue()},
                                    this);
     column->addWidget(m_header);
 

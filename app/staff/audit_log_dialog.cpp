@@ -5,10 +5,10 @@
 #include "app/staff/staff_member.h"
 #include "app/staff/staff_store.h"
 #include "app/ui/card_list_view.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/progress_ring.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -36,12 +36,11 @@ AuditLogDialog::AuditLogDialog(QWidget *anchor)
     : StaffDialog(anchor, {QStringLiteral("Güvenlik & Giriş Günlüğü"),
                            QStringLiteral("Yöneticilerin oturum hareketleri, 2FA doğrulamaları "
                                           "ve sistem aktiflik kayıtları."),
-                           QStringLiteral("security"), ui::DarkTheme::cyan(), 748, true})
+                           QStringLiteral("security"), ui::Theme::cyan(), 748, true})
 {
     setObjectName(QStringLiteral("AuditLogDialog"));
     m_pages = new ContentArea(surface());
-    m_pages->addWidget(
-        new ui::ProgressRing(ui::DarkTheme::surface(), ui::DarkTheme::cyan(), m_pages));
+    m_pages->addWidget(new ui::ProgressRing(ui::Theme::surface(), ui::Theme::cyan(), m_pages));
 
     m_logModel = new ui::LiveListModel(this);
     ui::CardListView::CardBinder rows;
@@ -58,7 +57,7 @@ AuditLogDialog::AuditLogDialog(QWidget *anchor)
     m_pages->addWidget(buildFallback());
     content()->addWidget(m_pages, 1);
 
-    m_close = addButton(QStringLiteral("KAPAT"), ui::DarkTheme::blue());
+    m_close = addButton(QStringLiteral("KAPAT"), ui::Theme::blue());
     m_close->setObjectName(QStringLiteral("auditLogClose"));
     connect(m_close, &QPushButton::clicked, this, &ui::ModalSheet::dismiss);
 
@@ -75,17 +74,15 @@ QWidget *AuditLogDialog::buildFallback()
     auto column = new QVBoxLayout(m_fallback);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto notice = ui::QuestionFormStyle::label(kNotice, ui::DarkTheme::blue(), 13, QFont::Bold,
+    auto notice = ui::QuestionFormStyle::label(kNotice, ui::Theme::blue(), 13, QFont::Bold,
                                                m_fallback);
     notice->setObjectName(QStringLiteral("auditLogNotice"));
     notice->setWordWrap(true);
     notice->setMargin(14);
     notice->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2;"
                                          " border-radius: 12px; }")
-                              .arg(ui::QuestionFormStyle::rgba(
-                                       ui::DarkTheme::withOpacity(ui::DarkTheme::blue(), 0.1)),
-                                   ui::QuestionFormStyle::rgba(
-                                       ui::DarkTheme::withOpacity(ui::DarkTheme::blue(), 0.3))));
+                              .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::blue(), 0.1)),
+                                   ui::Theme::css(ui::Theme::withOpacity(ui::Theme::blue(), 0.3))));
     column->addWidget(notice);
 
     m_staffModel = new ui::LiveListModel(this);

@@ -1,9 +1,9 @@
 #include "app/staff/audit_log_row.h"
 
 #include "app/staff/staff_time_format.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,20 +43,20 @@ AuditLogRow::AuditLogRow(QWidget *parent)
     texts->setSpacing(4);
     auto top = new QHBoxLayout;
     top->setSpacing(8);
-    m_name = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::text(), 14, QFont::Bold, this);
+    m_name = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 14, QFont::Bold, this);
     top->addWidget(m_name);
-    m_device = ui::QuestionFormStyle::chip(QString(), ui::DarkTheme::textSecondary(), this);
+    m_device = ui::QuestionFormStyle::chip(QString(), ui::Theme::textSecondary(), this);
     top->addWidget(m_device);
     top->addStretch(1);
     texts->addLayout(top);
-    m_description = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::textTertiary(), 12,
+    m_description = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12,
                                                  QFont::Normal, this);
     // Long descriptions wrap; the row grows with them.
     m_description->setWordWrap(true);
     texts->addWidget(m_description);
     row->addLayout(texts, 1);
-    m_time = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::textSecondary(), 12,
-                                          QFont::Bold, this);
+    m_time = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 12, QFont::Bold,
+                                          this);
     row->addWidget(m_time);
 }
 
@@ -69,8 +69,7 @@ void AuditLogRow::bind(const firestore::DocumentSnapshot &entry)
     m_icon->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2;"
                        " border-radius: 19px; }")
-            .arg(ui::QuestionFormStyle::rgba(color),
-                 ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(color, 0.15))));
+            .arg(ui::Theme::css(color), ui::Theme::css(ui::Theme::withOpacity(color, 0.15))));
     m_name->setText(textOr(entry, QStringLiteral("adminName"), QStringLiteral("Yetkili Yönetici")));
     m_device->setText(textOr(entry, QStringLiteral("device"), QStringLiteral("Windows Desktop")));
     m_description->setText(
@@ -107,8 +106,8 @@ void AuditLogRow::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 3.5, -0.5, -3.5), 14, 14);
-    painter.fillPath(path, ui::DarkTheme::withOpacity(m_kind.color(), 0.05));
-    painter.setPen(QPen(ui::DarkTheme::withOpacity(m_kind.color(), 0.35), 1));
+    painter.fillPath(path, ui::Theme::withOpacity(m_kind.color(), 0.05));
+    painter.setPen(QPen(ui::Theme::withOpacity(m_kind.color(), 0.35), 1));
     painter.drawPath(path);
 }
 

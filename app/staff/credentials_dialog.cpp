@@ -1,15 +1,14 @@
 #include "app/staff/credentials_dialog.h"
 
 #include "app/staff/staff_invitation.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include <QClipboard>
 #include <QDebug>
 #include <QDesktopServices>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -28,13 +27,12 @@ QPushButton *outlined(const QString &text, const QString &icon, const QColor &co
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(ui::MaterialIcon::icon(icon, color, 18));
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: %2;"
-                       " border: 1px solid %3; border-radius: 10px;"
-                       " padding: 9px 12px; font-weight: 700; }")
-            .arg(ui::QuestionFormStyle::rgba(color),
-                 ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(color, 0.1)),
-                 ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(color, 0.4))));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2;"
+                                         " border: 1px solid %3; border-radius: 10px;"
+                                         " padding: 9px 12px; font-weight: 700; }")
+                              .arg(ui::Theme::css(color),
+                                   ui::Theme::css(ui::Theme::withOpacity(color, 0.1)),
+                                   ui::Theme::css(ui::Theme::withOpacity(color, 0.4))));
     return button;
 }
 
@@ -44,7 +42,7 @@ CredentialsDialog::CredentialsDialog(QWidget *anchor, const StaffCredentials &cr
     : StaffDialog(anchor, {QStringLiteral("Yönetici Hesabı Oluşturuldu! 🎉"),
                            {},
                            QStringLiteral("mark_email_read"),
-                           ui::DarkTheme::green(),
+                           ui::Theme::green(),
                            480,
                            true})
     , m_credentials(credentials)
@@ -53,17 +51,17 @@ CredentialsDialog::CredentialsDialog(QWidget *anchor, const StaffCredentials &cr
     auto intro = ui::QuestionFormStyle::label(
         QStringLiteral("Hesap başarıyla sisteme tanımlandı. Kişiye iletmeniz gereken tek "
                        "kullanımlık giriş bilgileri:"),
-        ui::DarkTheme::textSecondary(), 13, QFont::Normal, surface());
+        ui::Theme::textSecondary(), 13, QFont::Normal, surface());
     intro->setWordWrap(true);
     content()->addWidget(intro);
 
     auto box = new QWidget(surface());
     box->setObjectName(QStringLiteral("credentialsBox"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#credentialsBox { background: %1; border: 1px solid %2;"
-                                      " border-radius: 14px; }")
-                           .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::inputFill()),
-                                ui::QuestionFormStyle::rgba(ui::DarkTheme::hairline())));
+    box->setStyleSheet(
+        QStringLiteral("#credentialsBox { background: %1; border: 1px solid %2;"
+                       " border-radius: 14px; }")
+            .arg(ui::Theme::css(ui::Theme::inputFill()), ui::Theme::css(ui::Theme::hairline())));
     auto rows = new QVBoxLayout(box);
     rows->setContentsMargins(16, 12, 16, 12);
     rows->setSpacing(8);
@@ -78,18 +76,18 @@ CredentialsDialog::CredentialsDialog(QWidget *anchor, const StaffCredentials &cr
     auto note = ui::QuestionFormStyle::label(
         QStringLiteral("💡 Kişi sitemizdeki indirme butonuna bastığında bu e-posta ve 6 haneli "
                        "indirme yetki kodunu girerek kurulum dosyasını güvenle indirecektir."),
-        ui::DarkTheme::textTertiary(), 12, QFont::Normal, surface());
+        ui::Theme::textTertiary(), 12, QFont::Normal, surface());
     note->setWordWrap(true);
     content()->addWidget(note);
 
     auto actions = new QGridLayout;
     actions->setSpacing(8);
     m_copy = outlined(QStringLiteral("Metni Kopyala"), QStringLiteral("content_copy"),
-                      ui::DarkTheme::blue(), surface());
+                      ui::Theme::blue(), surface());
     m_mailProgram = outlined(QStringLiteral("E-posta Gönder"), QStringLiteral("email"),
-                             ui::DarkTheme::cyan(), surface());
+                             ui::Theme::cyan(), surface());
     m_designedMail = outlined(QStringLiteral("Özel Tasarım E-Postayı Gönder"),
-                              QStringLiteral("send"), ui::DarkTheme::green(), surface());
+                              QStringLiteral("send"), ui::Theme::green(), surface());
     m_copy->setObjectName(QStringLiteral("copyInvitation"));
     m_mailProgram->setObjectName(QStringLiteral("openMailProgram"));
     m_designedMail->setObjectName(QStringLiteral("sendDesignedMail"));
@@ -98,7 +96,7 @@ CredentialsDialog::CredentialsDialog(QWidget *anchor, const StaffCredentials &cr
     actions->addWidget(m_designedMail, 1, 0, 1, 2);
     content()->addLayout(actions);
 
-    m_ok = addButton(QStringLiteral("TAMAM"), ui::DarkTheme::blue());
+    m_ok = addButton(QStringLiteral("TAMAM"), ui::Theme::blue());
     m_ok->setObjectName(QStringLiteral("credentialsOk"));
 
     connect(m_copy, &QPushButton::clicked, this, [this] {
@@ -124,18 +122,14 @@ QWidget *CredentialsDialog::row(const QString &label, const QString &value, bool
     auto layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    layout->addWidget(ui::QuestionFormStyle::label(label, ui::DarkTheme::textTertiary(), 13,
-                                                   QFont::Normal, line));
+    layout->addWidget(
+        ui::QuestionFormStyle::label(label, ui::Theme::textTertiary(), 13, QFont::Normal, line));
     layout->addStretch(1);
     auto shown = ui::QuestionFormStyle::label(value,
-                                              isCode ? ui::QuestionFormStyle::amber()
-                                                     : ui::DarkTheme::text(),
+                                              isCode ? ui::Theme::amber() : ui::Theme::text(),
                                               isCode ? 15 : 13, QFont::Bold, line);
     if (isCode) {
-        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        fixed.setPixelSize(15);
-        fixed.setBold(true);
-        shown->setFont(fixed);
+        shown->setFont(ui::Theme::monoFont(15, QFont::Bold));
     }
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     shown->setObjectName(isCode ? QStringLiteral("codeValue") : QStringLiteral("rowValue"));

@@ -1,6 +1,7 @@
 #include "app/staff/feature_card.h"
 
 #include "app/ui/admin_palette.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +22,7 @@ QLabel *plainLabel(QWidget *parent)
 
 void setTextColor(QLabel *label, const QColor &color)
 {
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(ui::AdminPalette::css(color)));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(color)));
 }
 
 } // namespace
@@ -54,12 +55,12 @@ FeatureCard::FeatureCard(QWidget *parent)
     const int lineHeight = m_note->fontMetrics().lineSpacing();
     m_note->setFixedHeight(lineHeight * 2 + 2);
     m_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextColor(m_note, QColor(0x94, 0xA3, 0xB8));
+    setTextColor(m_note, ui::Theme::slate());
     column->addWidget(m_note);
 
     auto bottom = new QHBoxLayout;
     m_support = plainLabel(this);
-    setTextColor(m_support, ui::AdminPalette::amber());
+    setTextColor(m_support, ui::Theme::amber());
     m_edit = new QPushButton(QStringLiteral("Düzenle"), this);
     bottom->addWidget(m_support, 1);
     bottom->addWidget(m_edit, 0);

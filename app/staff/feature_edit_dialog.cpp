@@ -4,6 +4,7 @@
 #include "app/staff/feature_store.h"
 #include "app/ui/admin_palette.h"
 #include "app/ui/admin_text_field.h"
+#include "app/ui/theme.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -123,12 +124,12 @@ void FeatureEditDialog::setStatus(const QString &status)
         it.value()->setChecked(selected);
         it.value()->setStyleSheet(
             selected ? QStringLiteral("QPushButton { background: %1; border: 2px solid %2; "
-                                      "border-radius: 10px; color: white; }")
+                                      "border-radius: 10px; color: %3; }")
                            .arg(QStringLiteral("rgba(%1,%2,%3,0.25)")
                                     .arg(color.red())
                                     .arg(color.green())
                                     .arg(color.blue()),
-                                ui::AdminPalette::css(color))
+                                ui::Theme::css(color), ui::Theme::css(ui::Theme::text()))
                      : QString());
     }
 }

@@ -9,6 +9,7 @@
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/filter_chip_row.h"
 #include "app/ui/search_field.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "app/ui/turkish_text.h"
 
@@ -50,7 +51,7 @@ FeatureManagementView::FeatureManagementView(const dashboard::StaffContext &staf
         QColor color;
         QString icon;
     } counterDefs[] = {
-        {QStringLiteral("Toplam Modül"), QColor(0x3B, 0x82, 0xF6), QStringLiteral("apps")},
+        {QStringLiteral("Toplam Modül"), ui::Theme::blue(), QStringLiteral("apps")},
         {QStringLiteral("Aktif Özellikler"), FeatureItem::statusColor(FeatureItem::kActive),
          QStringLiteral("check_circle")},
         {QStringLiteral("Bakım Modunda"), FeatureItem::statusColor(FeatureItem::kMaintenance),
@@ -96,7 +97,7 @@ FeatureManagementView::FeatureManagementView(const dashboard::StaffContext &staf
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
     m_error->setStyleSheet(QStringLiteral("color: %1;")
-                               .arg(ui::AdminPalette::css(ui::TransientMessageBar::color(
+                               .arg(ui::Theme::css(ui::TransientMessageBar::color(
                                    ui::TransientMessageBar::Kind::Error))));
     m_error->hide();
     column->addWidget(m_error);
@@ -231,7 +232,7 @@ FeatureEditDialog *FeatureManagementView::openEditDialog(const QString &key)
         if (!self)
             return;
         ui::TransientMessageBar::Style style;
-        style.background = QColor(0x10, 0xB9, 0x81);
+        style.background = ui::Theme::green();
         ui::TransientMessageBar::show(self, title + QStringLiteral(" durumu güncellendi! ✅"), style);
     });
     dialog->open();

@@ -5,9 +5,9 @@
 #include "app/staff/permission_checklist.h"
 #include "app/ui/admin_dropdown.h"
 #include "app/ui/admin_text_field.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -24,7 +24,7 @@ InvitationDialog::InvitationDialog(QWidget *anchor)
     : StaffDialog(anchor, {QStringLiteral("Yeni Yönetici / Admin Davet Et"),
                            {},
                            QStringLiteral("person_add"),
-                           ui::DarkTheme::blue(),
+                           ui::Theme::blue(),
                            520,
                            false})
 {
@@ -33,7 +33,7 @@ InvitationDialog::InvitationDialog(QWidget *anchor)
         QStringLiteral("Bu kişinin daha önce mobil uygulamaya veya sisteme kayıtlı olması şart "
                        "DEĞİLDİR. Sistem otomatik olarak tek kullanımlık geçici bir şifre "
                        "üretecek ve yetkilerini tanımlayacaktır."),
-        ui::DarkTheme::textSecondary(), 12, QFont::Normal, surface());
+        ui::Theme::textSecondary(), 12, QFont::Normal, surface());
     note->setWordWrap(true);
     content()->addWidget(note);
 
@@ -68,15 +68,15 @@ InvitationDialog::InvitationDialog(QWidget *anchor)
     section->setSpacing(8);
     auto heading = new QHBoxLayout;
     heading->addWidget(ui::QuestionFormStyle::label(QStringLiteral("MODÜL ERİŞİM YETKİLERİ"),
-                                                    ui::DarkTheme::textTertiary(), 11,
-                                                    QFont::ExtraBold, m_section));
+                                                    ui::Theme::textTertiary(), 11, QFont::ExtraBold,
+                                                    m_section));
     heading->addStretch(1);
     m_toggleAll = new QPushButton(QStringLiteral("Tümünü Seç / Kaldır"), m_section);
     m_toggleAll->setObjectName(QStringLiteral("toggleAll"));
     m_toggleAll->setCursor(Qt::PointingHandCursor);
     m_toggleAll->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                               " border: none; font-weight: 700; }")
-                                   .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::blue())));
+                                   .arg(ui::Theme::css(ui::Theme::blue())));
     heading->addWidget(m_toggleAll);
     section->addLayout(heading);
     m_checklist = new PermissionChecklist(PermissionCatalogue::invitationDefaults(), true);
@@ -85,18 +85,18 @@ InvitationDialog::InvitationDialog(QWidget *anchor)
     scroll->setFixedHeight(180);
     scroll->setWidgetResizable(true);
     scroll->setWidget(m_checklist);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea#permissionBox { background: %1;"
-                                         " border: 1px solid %2; border-radius: 12px; }"
-                                         " QScrollArea > QWidget > QWidget"
-                                         " { background: transparent; }")
-                              .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::inputFill()),
-                                   ui::QuestionFormStyle::rgba(ui::DarkTheme::hairline())));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea#permissionBox { background: %1;"
+                       " border: 1px solid %2; border-radius: 12px; }"
+                       " QScrollArea > QWidget > QWidget"
+                       " { background: transparent; }")
+            .arg(ui::Theme::css(ui::Theme::inputFill()), ui::Theme::css(ui::Theme::hairline())));
     m_checklist->setContentsMargins(12, 8, 12, 8);
     section->addWidget(scroll);
     content()->addWidget(m_section);
 
     m_cancel = addButton(QStringLiteral("İPTAL"));
-    m_submit = addButton(kSubmit, ui::DarkTheme::blue(), QStringLiteral("send"));
+    m_submit = addButton(kSubmit, ui::Theme::blue(), QStringLiteral("send"));
     m_submit->setObjectName(QStringLiteral("inviteSubmit"));
     connect(m_toggleAll, &QPushButton::clicked, this, [this] {
         m_checklist->setPermissions(PermissionCatalogue::toggleAll(m_checklist->permissions()));
@@ -120,8 +120,8 @@ void InvitationDialog::setCreating(bool creating)
     m_submit->setEnabled(!creating);
     m_cancel->setEnabled(!creating);
     m_submit->setText(creating ? kCreating : kSubmit);
-    m_submit->setIcon(creating ? QIcon()
-                               : ui::MaterialIcon::icon(QStringLiteral("send"), Qt::white, 18));
+    m_submit->setIcon(
+        creating ? QIcon() : ui::MaterialIcon::icon(QStringLiteral("send"), ui::Theme::text(), 18));
 }
 
 QCoro::Task<void> InvitationDialog::submit()

@@ -13,6 +13,7 @@
 #include "app/ui/card_list_view.h"
 #include "app/ui/confirm_sheet.h"
 #include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -163,11 +164,12 @@ QWidget *MarketManagementView::buildForm()
     auto pickedLine = new QHBoxLayout(m_pickedRow);
     pickedLine->setContentsMargins(0, 0, 0, 0);
     auto tick = plainLabel(QStringLiteral("✔"), m_pickedRow);
-    tick->setStyleSheet(QStringLiteral("color: #22C55E;"));
+    tick->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::grassGreen())));
     auto pickedText = plainLabel(QStringLiteral("Dosya yüklendi, kaydetmeyi bekliyor."),
                                  m_pickedRow);
     pickedText->setWordWrap(true);
-    pickedText->setStyleSheet(QStringLiteral("color: #22C55E;"));
+    pickedText->setStyleSheet(
+        QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::grassGreen())));
     m_forgetPick = new QPushButton(QStringLiteral("İptal"), m_pickedRow);
     connect(m_forgetPick, &QPushButton::clicked, this, &MarketManagementView::forgetPick);
     pickedLine->addWidget(tick);
@@ -233,9 +235,11 @@ QWidget *MarketManagementView::buildPreview()
     // Not wrapped by the label: showPreviewDesc() breaks the text into two lines itself.
     m_previewDesc->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_previewDesc->installEventFilter(this);
-    m_previewDesc->setStyleSheet(QStringLiteral("color: #94A3B8;"));
+    m_previewDesc->setStyleSheet(
+        QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::slate())));
     m_previewPrice = plainLabel(QString(), card);
-    m_previewPrice->setStyleSheet(QStringLiteral("color: #FFC107; font-weight: bold;"));
+    m_previewPrice->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold;").arg(ui::Theme::css(ui::Theme::gold())));
     texts->addWidget(m_previewName);
     texts->addWidget(m_previewDesc);
     texts->addWidget(m_previewPrice);
@@ -325,7 +329,7 @@ void MarketManagementView::updateMode()
     const bool editing = !m_editingId.isEmpty();
     m_heading->setText(editing ? QStringLiteral("Ürünü Düzenle") : QStringLiteral("Yeni Ürün Ekle"));
     m_save->setText(editing ? QStringLiteral("Ürünü Güncelle") : QStringLiteral("Ürün Ekle"));
-    m_save->setColor(editing ? QColor(0x3B, 0x82, 0xF6) : QColor(0x22, 0xC5, 0x5E));
+    m_save->setColor(editing ? ui::Theme::blue() : ui::Theme::grassGreen());
     m_cancel->setVisible(editing);
 }
 
@@ -516,8 +520,7 @@ QCoro::Task<void> MarketManagementView::deleteItem(QString id)
         = ui::ConfirmSheet::ask(this, QStringLiteral("Ürünü Sil"),
                                 QStringLiteral(
                                     "Bu ürünü kalıcı olarak silmek istediğinizden emin misiniz?"),
-                                QStringLiteral("İptal"), QStringLiteral("Sil"),
-                                QColor(0xEF, 0x44, 0x44));
+                                QStringLiteral("İptal"), QStringLiteral("Sil"), ui::Theme::red());
     const bool yes = co_await question;
     if (!yes || !self)
         co_return;

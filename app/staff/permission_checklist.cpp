@@ -1,8 +1,8 @@
 #include "app/staff/permission_checklist.h"
 
 #include "app/staff/permission_catalogue.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 #include "app/ui/turkish_text.h"
 
 #include <QCheckBox>
@@ -24,7 +24,7 @@ PermissionChecklist::PermissionChecklist(const QMap<QString, bool> &permissions,
     column->setSpacing(compact ? 2 : 4);
     const QString boxStyle = QStringLiteral(
                                  "QCheckBox { color: %1; spacing: 10px; padding: %2px 0; }")
-                                 .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::textSecondary()))
+                                 .arg(ui::Theme::css(ui::Theme::textSecondary()))
                                  .arg(compact ? 1 : 4);
     bool first = true;
     for (const PermissionCatalogue::Group &group : PermissionCatalogue::groups()) {
@@ -32,12 +32,11 @@ PermissionChecklist::PermissionChecklist(const QMap<QString, bool> &permissions,
             column->addSpacing(compact ? 6 : 10);
         first = false;
         auto label = ui::QuestionFormStyle::label(ui::TurkishText::toUpper(group.label),
-                                                  ui::DarkTheme::blue(), 11, QFont::ExtraBold,
-                                                  this);
+                                                  ui::Theme::blue(), 11, QFont::ExtraBold, this);
         column->addWidget(label);
         for (const QString &title : group.titles) {
             auto box = new QCheckBox(title, this);
-            box->setFont(ui::DarkTheme::bodyFont(compact ? 13 : 14));
+            box->setFont(ui::Theme::bodyFont(compact ? 13 : 14));
             box->setStyleSheet(boxStyle);
             box->setChecked(m_permissions.value(title, false));
             connect(box, &QCheckBox::toggled, this, [this, title](bool ticked) {

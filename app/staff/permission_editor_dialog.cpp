@@ -3,7 +3,7 @@
 #include "app/staff/permission_checklist.h"
 #include "app/staff/staff_invitation.h"
 #include "app/staff/staff_store.h"
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
@@ -18,7 +18,7 @@ PermissionEditorDialog::PermissionEditorDialog(QWidget *anchor, const QString &u
     : StaffDialog(anchor, {displayName + QStringLiteral(" Yetkileri"),
                            {},
                            QStringLiteral("admin_panel_settings"),
-                           ui::DarkTheme::blue(),
+                           ui::Theme::blue(),
                            400,
                            true})
     , m_uid(uid)
@@ -29,7 +29,7 @@ PermissionEditorDialog::PermissionEditorDialog(QWidget *anchor, const QString &u
     content()->addWidget(m_checklist);
 
     m_cancel = addButton(QStringLiteral("İPTAL"));
-    m_save = addButton(QStringLiteral("KAYDET"), ui::DarkTheme::blue());
+    m_save = addButton(QStringLiteral("KAYDET"), ui::Theme::blue());
     connect(m_cancel, &QPushButton::clicked, this, &ui::ModalSheet::dismiss);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     open();

@@ -2,6 +2,7 @@
 
 #include "app/ui/admin_palette.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,8 +45,7 @@ PromoCodeCard::PromoCodeCard(QWidget *parent)
     bold.setBold(true);
     bold.setPixelSize(16);
     m_code->setFont(bold);
-    m_code->setStyleSheet(
-        QStringLiteral("color: %1;").arg(ui::AdminPalette::css(ui::AdminPalette::amber())));
+    m_code->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::amber())));
     m_detail = new QLabel(this);
     m_detail->setTextFormat(Qt::PlainText);
     m_detail->setWordWrap(true);
@@ -53,8 +53,7 @@ PromoCodeCard::PromoCodeCard(QWidget *parent)
     texts->addWidget(m_detail);
     row->addLayout(texts, 1);
     m_delete = new QToolButton(this);
-    m_delete->setIcon(
-        ui::MaterialIcon::icon(QStringLiteral("delete"), QColor(0x94, 0xA3, 0xB8), 22));
+    m_delete->setIcon(ui::MaterialIcon::icon(QStringLiteral("delete"), ui::Theme::slate(), 22));
     m_delete->setAutoRaise(true);
     m_delete->setToolTip(QStringLiteral("Sil"));
     row->addWidget(m_delete, 0, Qt::AlignVCenter);

@@ -1,9 +1,9 @@
 #include "app/staff/staff_card.h"
 
 #include "app/staff/staff_time_format.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,20 +28,19 @@ QPushButton *actionButton(const QString &text, const QString &icon, const QColor
     button->setIcon(ui::MaterialIcon::icon(icon, color, 16));
     button->setMinimumWidth(0);
     button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    button->setFont(ui::DarkTheme::bodyFont(11, QFont::ExtraBold));
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: %2;"
-                       " border: 1px solid %3; border-radius: 10px;"
-                       " padding: 8px 6px; }")
-            .arg(ui::QuestionFormStyle::rgba(color),
-                 ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(color, 0.1)),
-                 ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(color, 0.35))));
+    button->setFont(ui::Theme::bodyFont(11, QFont::ExtraBold));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2;"
+                                         " border: 1px solid %3; border-radius: 10px;"
+                                         " padding: 8px 6px; }")
+                              .arg(ui::Theme::css(color),
+                                   ui::Theme::css(ui::Theme::withOpacity(color, 0.1)),
+                                   ui::Theme::css(ui::Theme::withOpacity(color, 0.35))));
     return button;
 }
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
-    return ui::QuestionFormStyle::label(text, ui::DarkTheme::textTertiary(), 10, QFont::ExtraBold,
+    return ui::QuestionFormStyle::label(text, ui::Theme::textTertiary(), 10, QFont::ExtraBold,
                                         parent);
 }
 
@@ -62,12 +61,12 @@ StaffCard::StaffCard(QWidget *parent)
     m_avatar->setTextFormat(Qt::PlainText);
     m_avatar->setFixedSize(46, 46);
     m_avatar->setAlignment(Qt::AlignCenter);
-    m_avatar->setFont(ui::DarkTheme::headingFont(18, QFont::ExtraBold));
+    m_avatar->setFont(ui::Theme::headingFont(18, QFont::ExtraBold));
     head->addWidget(m_avatar);
     auto names = new QVBoxLayout;
     names->setSpacing(3);
-    m_name = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::text(), 15, QFont::Bold, this);
-    m_subtitle = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::textTertiary(), 12,
+    m_name = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 15, QFont::Bold, this);
+    m_subtitle = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12,
                                               QFont::Normal, this);
     m_name->setMinimumWidth(0);
     m_subtitle->setMinimumWidth(0);
@@ -90,9 +89,9 @@ StaffCard::StaffCard(QWidget *parent)
     facts->setVerticalSpacing(4);
     facts->addWidget(caption(QStringLiteral("SON AKTİF"), m_details), 0, 0);
     facts->addWidget(caption(QStringLiteral("DURUM"), m_details), 0, 1);
-    m_lastActive = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::textSecondary(), 13,
+    m_lastActive = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13,
                                                 QFont::Bold, m_details);
-    m_status = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::green(), 13, QFont::ExtraBold,
+    m_status = ui::QuestionFormStyle::label(QString(), ui::Theme::green(), 13, QFont::ExtraBold,
                                             m_details);
     facts->addWidget(m_lastActive, 1, 0);
     facts->addWidget(m_status, 1, 1);
@@ -101,13 +100,13 @@ StaffCard::StaffCard(QWidget *parent)
     auto actions = new QHBoxLayout;
     actions->setSpacing(8);
     m_assignTask = actionButton(QStringLiteral("GÖREV ATA"), QStringLiteral("assignment"),
-                                ui::DarkTheme::cyan(), m_details);
+                                ui::Theme::cyan(), m_details);
     m_resetPassword = actionButton(QStringLiteral("ŞİFRE YENİLE"), QStringLiteral("lock_reset"),
-                                   ui::QuestionFormStyle::amber(), m_details);
+                                   ui::Theme::amber(), m_details);
     m_editPermissions = actionButton(QStringLiteral("YETKİLERİ DÜZENLE"), QStringLiteral("tune"),
-                                     ui::DarkTheme::blue(), m_details);
+                                     ui::Theme::blue(), m_details);
     m_demote = actionButton(QStringLiteral("YETKİYİ GERİ AL"), QStringLiteral("remove_moderator"),
-                            ui::DarkTheme::red(), m_details);
+                            ui::Theme::red(), m_details);
     for (QPushButton *button : {m_assignTask, m_resetPassword, m_editPermissions, m_demote})
         actions->addWidget(button, 1);
     details->addLayout(actions);
@@ -129,23 +128,23 @@ void StaffCard::bind(const StaffMember &member, bool expanded)
     m_expanded = expanded;
     m_avatar->setText(member.initial());
     const QColor avatar = avatarColor();
-    m_avatar->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1;"
+    m_avatar->setStyleSheet(QStringLiteral("QLabel { color: %2; background: %1;"
                                            " border-radius: 23px; }")
-                                .arg(ui::QuestionFormStyle::rgba(avatar)));
+                                .arg(ui::Theme::css(avatar), ui::Theme::css(ui::Theme::text())));
     m_name->setText(member.displayName);
     m_subtitle->setText(member.subtitle());
     m_chevron->setText(ui::MaterialIcon::glyph(expanded ? QStringLiteral("expand_less")
                                                         : QStringLiteral("expand_more")));
     QPalette palette = m_chevron->palette();
-    palette.setColor(QPalette::WindowText, ui::DarkTheme::textTertiary());
+    palette.setColor(QPalette::WindowText, ui::Theme::textTertiary());
     m_chevron->setPalette(palette);
     m_lastActive->setText(
         StaffTimeFormat::format(member.lastSuccessfulLogin, QStringLiteral("Giriş Yapılmadı")));
     m_status->setText(member.isHeadManager() ? QStringLiteral("BAŞ YÖNETİCİ")
                                              : QStringLiteral("YETKİLİ ADMİN"));
     palette = m_status->palette();
-    palette.setColor(QPalette::WindowText, member.isHeadManager() ? ui::QuestionFormStyle::amber()
-                                                                  : ui::DarkTheme::green());
+    palette.setColor(QPalette::WindowText,
+                     member.isHeadManager() ? ui::Theme::amber() : ui::Theme::green());
     m_status->setPalette(palette);
     m_details->setVisible(expanded);
     update();
@@ -153,7 +152,7 @@ void StaffCard::bind(const StaffMember &member, bool expanded)
 
 QColor StaffCard::avatarColor() const
 {
-    return m_member.isHeadManager() ? ui::QuestionFormStyle::amber() : ui::DarkTheme::blue();
+    return m_member.isHeadManager() ? ui::Theme::amber() : ui::Theme::blue();
 }
 
 void StaffCard::paintEvent(QPaintEvent *)
@@ -162,10 +161,9 @@ void StaffCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 4.5, -0.5, -4.5), 18, 18);
-    painter.fillPath(path, ui::DarkTheme::surface());
-    painter.setPen(QPen(m_expanded ? ui::DarkTheme::withOpacity(avatarColor(), 0.4)
-                                   : ui::DarkTheme::hairline(),
-                        1));
+    painter.fillPath(path, ui::Theme::surface());
+    painter.setPen(
+        QPen(m_expanded ? ui::Theme::withOpacity(avatarColor(), 0.4) : ui::Theme::hairline(), 1));
     painter.drawPath(path);
 }
 

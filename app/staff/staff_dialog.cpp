@@ -1,9 +1,9 @@
 #include "app/staff/staff_dialog.h"
 
-#include "app/ui/dark_theme.h"
 #include "app/ui/fitting_scroll_area.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +14,7 @@ namespace veltora::staff {
 using ui::QuestionFormStyle;
 
 StaffDialog::StaffDialog(QWidget *anchor, const Params &params)
-    : ui::ModalSheet(anchor, ui::DarkTheme::surface())
+    : ui::ModalSheet(anchor, ui::Theme::surface())
     , m_title(params.title)
 {
     setDismissible(params.dismissible);
@@ -27,20 +27,20 @@ StaffDialog::StaffDialog(QWidget *anchor, const Params &params)
         icon->setFont(ui::MaterialIcon::font(26));
         QPalette palette = icon->palette();
         palette.setColor(QPalette::WindowText,
-                         params.iconColor.isValid() ? params.iconColor : ui::DarkTheme::cyan());
+                         params.iconColor.isValid() ? params.iconColor : ui::Theme::cyan());
         icon->setPalette(palette);
         titleRow->addWidget(icon, 0, Qt::AlignTop);
     }
     auto titles = new QVBoxLayout;
     titles->setSpacing(4);
-    auto title = ui::QuestionFormStyle::label(params.title, ui::DarkTheme::text(), 18,
-                                              QFont::ExtraBold, surface());
+    auto title = ui::QuestionFormStyle::label(params.title, ui::Theme::text(), 18, QFont::ExtraBold,
+                                              surface());
     title->setObjectName(QStringLiteral("dialogTitle"));
     title->setWordWrap(true);
     titles->addWidget(title);
     if (!params.subtitle.isEmpty()) {
-        auto subtitle = ui::QuestionFormStyle::label(params.subtitle, ui::DarkTheme::textTertiary(),
-                                                     12, QFont::Normal, surface());
+        auto subtitle = ui::QuestionFormStyle::label(params.subtitle, ui::Theme::textTertiary(), 12,
+                                                     QFont::Normal, surface());
         subtitle->setWordWrap(true);
         titles->addWidget(subtitle);
     }
@@ -60,8 +60,7 @@ StaffDialog::StaffDialog(QWidget *anchor, const Params &params)
     scroll->setWidget(inner);
     body()->addWidget(scroll, 1);
 
-    m_error = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::red(), 13, QFont::Bold,
-                                           surface());
+    m_error = ui::QuestionFormStyle::label(QString(), ui::Theme::red(), 13, QFont::Bold, surface());
     m_error->setObjectName(QStringLiteral("dialogError"));
     m_error->setWordWrap(true);
     m_error->hide();
@@ -79,21 +78,20 @@ QPushButton *StaffDialog::addButton(const QString &text, const QColor &color, co
     button->setCursor(Qt::PointingHandCursor);
     if (color.isValid()) {
         button->setStyleSheet(
-            QStringLiteral("QPushButton { color: white; background: %1; border: none;"
+            QStringLiteral("QPushButton { color: %4; background: %1; border: none;"
                            " border-radius: 10px; padding: 10px 16px; font-weight: 800; }"
                            " QPushButton:disabled { background: %2; color: %3; }")
-                .arg(ui::QuestionFormStyle::rgba(color),
-                     ui::QuestionFormStyle::rgba(ui::DarkTheme::withOpacity(color, 0.5)),
-                     ui::QuestionFormStyle::rgba(ui::DarkTheme::textSecondary())));
+                .arg(ui::Theme::css(color), ui::Theme::css(ui::Theme::withOpacity(color, 0.5)),
+                     ui::Theme::css(ui::Theme::textSecondary()), ui::Theme::css(ui::Theme::text())));
         if (!icon.isEmpty())
-            button->setIcon(ui::MaterialIcon::icon(icon, Qt::white, 18));
+            button->setIcon(ui::MaterialIcon::icon(icon, ui::Theme::text(), 18));
     } else {
         button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                              " border: none; padding: 10px 12px;"
                                              " font-weight: 700; }"
                                              " QPushButton:disabled { color: %2; }")
-                                  .arg(ui::QuestionFormStyle::rgba(ui::DarkTheme::textSecondary()),
-                                       ui::QuestionFormStyle::rgba(ui::DarkTheme::textFaint())));
+                                  .arg(ui::Theme::css(ui::Theme::textSecondary()),
+                                       ui::Theme::css(ui::Theme::textFaint())));
     }
     m_buttons->addWidget(button);
     return button;

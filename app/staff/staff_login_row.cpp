@@ -1,9 +1,9 @@
 #include "app/staff/staff_login_row.h"
 
 #include "app/staff/staff_time_format.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,21 +25,19 @@ StaffLoginRow::StaffLoginRow(QWidget *parent)
     row->addWidget(m_icon);
     auto names = new QVBoxLayout;
     names->setSpacing(2);
-    m_name = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::text(), 13, QFont::Bold, this);
-    m_email = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::textTertiary(), 11,
-                                           QFont::Normal, this);
+    m_name = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 13, QFont::Bold, this);
+    m_email = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 11, QFont::Normal,
+                                           this);
     names->addWidget(m_name);
     names->addWidget(m_email);
     row->addLayout(names, 1);
     auto last = new QVBoxLayout;
     last->setSpacing(2);
     auto caption = ui::QuestionFormStyle::label(QStringLiteral("Son Başarılı Giriş"),
-                                                ui::DarkTheme::textTertiary(), 10, QFont::Normal,
-                                                this);
+                                                ui::Theme::textTertiary(), 10, QFont::Normal, this);
     caption->setAlignment(Qt::AlignRight);
     last->addWidget(caption);
-    m_lastLogin = ui::QuestionFormStyle::label(QString(), ui::DarkTheme::green(), 12, QFont::Bold,
-                                               this);
+    m_lastLogin = ui::QuestionFormStyle::label(QString(), ui::Theme::green(), 12, QFont::Bold, this);
     m_lastLogin->setAlignment(Qt::AlignRight);
     last->addWidget(m_lastLogin);
     row->addLayout(last);
@@ -47,8 +45,7 @@ StaffLoginRow::StaffLoginRow(QWidget *parent)
 
 void StaffLoginRow::bind(const StaffMember &member, const QString &storedEmail)
 {
-    const QColor color = member.isHeadManager() ? ui::QuestionFormStyle::amber()
-                                                : ui::DarkTheme::blue();
+    const QColor color = member.isHeadManager() ? ui::Theme::amber() : ui::Theme::blue();
     m_icon->setText(ui::MaterialIcon::glyph(member.isHeadManager() ? QStringLiteral("shield")
                                                                    : QStringLiteral("person")));
     QPalette palette = m_icon->palette();
@@ -61,8 +58,8 @@ void StaffLoginRow::bind(const StaffMember &member, const QString &storedEmail)
     palette = m_lastLogin->palette();
     palette.setColor(QPalette::WindowText,
                      member.lastSuccessfulLogin.type() == firestore::Value::Type::Timestamp
-                         ? ui::DarkTheme::green()
-                         : ui::DarkTheme::textTertiary());
+                         ? ui::Theme::green()
+                         : ui::Theme::textTertiary());
     m_lastLogin->setPalette(palette);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/staff/store_item_visual.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 #include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
@@ -57,14 +58,13 @@ StoreItemCard::StoreItemCard(QWidget *parent)
     m_name->setFont(bold);
     m_detail = new QLabel(this);
     m_detail->setTextFormat(Qt::PlainText);
-    m_detail->setStyleSheet(QStringLiteral("color: #94A3B8;"));
+    m_detail->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::slate())));
     texts->addWidget(m_name);
     texts->addWidget(m_detail);
     row->addLayout(texts, 1);
-    m_edit = actionButton(QStringLiteral("edit"), QColor(0x3B, 0x82, 0xF6),
-                          QStringLiteral("Düzenle"), this);
-    m_delete = actionButton(QStringLiteral("delete"), QColor(0xEF, 0x44, 0x44),
-                            QStringLiteral("Sil"), this);
+    m_edit = actionButton(QStringLiteral("edit"), ui::Theme::blue(), QStringLiteral("Düzenle"),
+                          this);
+    m_delete = actionButton(QStringLiteral("delete"), ui::Theme::red(), QStringLiteral("Sil"), this);
     row->addWidget(m_edit, 0, Qt::AlignVCenter);
     row->addWidget(m_delete, 0, Qt::AlignVCenter);
     connect(m_edit, &QToolButton::clicked, this, [this] { emit editRequested(m_item); });

@@ -1,7 +1,7 @@
 #include "app/ui/admin_color_picker.h"
 
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -68,7 +68,7 @@ bool AdminColorPicker::isSelected(const QString &key) const
 
 int AdminColorPicker::labelHeight() const
 {
-    return QFontMetrics(DarkTheme::labelFont()).height();
+    return QFontMetrics(Theme::labelFont()).height();
 }
 
 int AdminColorPicker::columnsFor(int width) const
@@ -120,8 +120,8 @@ void AdminColorPicker::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    painter.setFont(DarkTheme::labelFont());
-    painter.setPen(DarkTheme::textTertiary());
+    painter.setFont(Theme::labelFont());
+    painter.setPen(Theme::textTertiary());
     painter.drawText(QRect(0, 0, width(), labelHeight()), Qt::AlignLeft | Qt::AlignVCenter,
                      labelText());
 
@@ -139,26 +139,26 @@ void AdminColorPicker::paintEvent(QPaintEvent *)
         if (weight > 0) {
             QRadialGradient glow(centre, radius + kGlowWidth);
             const qreal inner = radius / (radius + kGlowWidth);
-            glow.setColorAt(0, DarkTheme::withOpacity(entry.color, 0.40 * weight));
-            glow.setColorAt(inner, DarkTheme::withOpacity(entry.color, 0.40 * weight));
-            glow.setColorAt(1, DarkTheme::withOpacity(entry.color, 0));
+            glow.setColorAt(0, Theme::withOpacity(entry.color, 0.40 * weight));
+            glow.setColorAt(inner, Theme::withOpacity(entry.color, 0.40 * weight));
+            glow.setColorAt(1, Theme::withOpacity(entry.color, 0));
             painter.setPen(Qt::NoPen);
             painter.setBrush(glow);
             painter.drawEllipse(centre, radius + kGlowWidth, radius + kGlowWidth);
         }
-        painter.setBrush(DarkTheme::withOpacity(entry.color, 0.25));
+        painter.setBrush(Theme::withOpacity(entry.color, 0.25));
         painter.setPen(Qt::NoPen);
         painter.drawEllipse(centre, radius, radius);
 
         const qreal borderWidth = 1.5 + (3 - 1.5) * weight;
         const qreal borderOpacity = 0.30 + (1 - 0.30) * weight;
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(DarkTheme::withOpacity(entry.color, borderOpacity), borderWidth));
+        painter.setPen(QPen(Theme::withOpacity(entry.color, borderOpacity), borderWidth));
         const qreal inset = borderWidth / 2;
         painter.drawEllipse(centre, radius - inset, radius - inset);
         if (weight > 0) {
             MaterialIcon::paint(&painter, box, QStringLiteral("check"),
-                                DarkTheme::withOpacity(entry.color, weight), kCheckSize);
+                                Theme::withOpacity(entry.color, weight), kCheckSize);
         }
     }
 }

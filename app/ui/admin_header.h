@@ -20,7 +20,7 @@ public:
         QString subtitle;
         QWidget *trailing = nullptr; ///< optional; the header takes it over
         QString icon;                ///< Material icon name; "dashboard_customize" when empty
-        QColor accentColor;          ///< cyan #22D3EE when invalid
+        QColor accentColor;          ///< the theme's cyan when invalid
     };
 
     static constexpr int kIconSize = 26;

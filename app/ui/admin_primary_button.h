@@ -23,7 +23,7 @@ public:
         QString label;
         QString icon;                    ///< Material icon name
         std::function<void()> onPressed; ///< optional; none disables the button
-        QColor color;                    ///< blue #3B82F6 when invalid
+        QColor color;                    ///< the theme's blue when invalid
         bool isLoading = false;
     };
 

@@ -1,6 +1,6 @@
 #include "app/ui/admin_tab_bar.h"
 
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,7 +21,7 @@ QColor mix(const QColor &from, const QColor &to, qreal t)
 
 QFont labelFont()
 {
-    return DarkTheme::headingFont(12, QFont::ExtraBold);
+    return Theme::headingFont(12, QFont::ExtraBold);
 }
 
 } // namespace
@@ -103,11 +103,11 @@ void AdminTabBar::paintEvent(QPaintEvent *)
 
     QPainterPath strip;
     strip.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-    painter.fillPath(strip, DarkTheme::surface());
-    painter.setPen(QPen(DarkTheme::hairline(), 1));
+    painter.fillPath(strip, Theme::surface());
+    painter.setPen(QPen(Theme::hairline(), 1));
     painter.drawPath(strip);
 
-    const QColor blue = DarkTheme::blue();
+    const QColor blue = Theme::blue();
     painter.setFont(labelFont());
     for (int i = 0; i < m_tabs.size(); ++i) {
         // How selected the cell looks: 1 for the selected tab, fading over the animation.
@@ -120,11 +120,11 @@ void AdminTabBar::paintEvent(QPaintEvent *)
         if (weight > 0) {
             QPainterPath path;
             path.addRoundedRect(cell, kCellRadius, kCellRadius);
-            painter.fillPath(path, DarkTheme::withOpacity(blue, 0.15 * weight));
-            painter.setPen(QPen(DarkTheme::withOpacity(blue, 0.30 * weight), 1));
+            painter.fillPath(path, Theme::withOpacity(blue, 0.15 * weight));
+            painter.setPen(QPen(Theme::withOpacity(blue, 0.30 * weight), 1));
             painter.drawPath(path);
         }
-        painter.setPen(mix(DarkTheme::textTertiary(), blue, weight));
+        painter.setPen(mix(Theme::textTertiary(), blue, weight));
         painter.drawText(cell, Qt::AlignCenter,
                          painter.fontMetrics().elidedText(m_tabs.at(i), Qt::ElideRight,
                                                           int(cell.width()) - 8));

@@ -1,6 +1,6 @@
 #include "app/ui/card_frame.h"
 
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 
 #include <QPainter>
 
@@ -8,7 +8,7 @@ namespace veltora::ui {
 
 CardFrame::CardFrame(QWidget *parent)
     : QWidget(parent)
-    , m_border(DarkTheme::hairline())
+    , m_border(Theme::hairline())
 {}
 
 void CardFrame::setBorderColor(const QColor &color, qreal width)
@@ -46,7 +46,7 @@ void CardFrame::paintEvent(QPaintEvent *)
         }
     }
     painter.setPen(QPen(m_border, m_borderWidth));
-    painter.setBrush(DarkTheme::surface());
+    painter.setBrush(Theme::surface());
     const qreal inset = m_borderWidth / 2;
     painter.drawRoundedRect(frame.adjusted(inset, inset, -inset, -inset), 16, 16);
 }

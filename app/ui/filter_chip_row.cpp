@@ -2,6 +2,7 @@
 
 #include "app/ui/filter_chip.h"
 #include "app/ui/flow_layout.h"
+#include "app/ui/theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -30,13 +31,14 @@ public:
                                      " QScrollBar:horizontal { background: transparent;"
                                      " border: none; height: 6px; margin: 0; }"
                                      " QScrollBar::handle:horizontal { background:"
-                                     " rgba(255, 255, 255, 46); border-radius: 3px;"
+                                     " %1; border-radius: 3px;"
                                      " min-width: 32px; }"
                                      " QScrollBar::add-line:horizontal,"
                                      " QScrollBar::sub-line:horizontal"
                                      " { width: 0; border: none; background: none; }"
                                      " QScrollBar::add-page:horizontal,"
-                                     " QScrollBar::sub-page:horizontal { background: none; }"));
+                                     " QScrollBar::sub-page:horizontal { background: none; }")
+                          .arg(Theme::css(Theme::withAlpha(Theme::text(), 46))));
     }
 
     QSize sizeHint() const override

@@ -1,7 +1,7 @@
 #include "app/ui/labeled_field.h"
 
-#include "app/ui/dark_theme.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -18,14 +18,13 @@ LabeledField::LabeledField(const QString &label, QWidget *editor, QWidget *paren
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    m_label = QuestionFormStyle::label(label, DarkTheme::textSecondary(), 12, QFont::DemiBold, this);
+    m_label = QuestionFormStyle::label(label, Theme::textSecondary(), 12, QFont::DemiBold, this);
     column->addWidget(m_label);
     m_label->setVisible(!label.isEmpty());
     editor->setParent(this);
     QuestionFormStyle::decorateInput(editor);
     column->addWidget(editor);
-    m_error = QuestionFormStyle::label(QString(), QuestionFormStyle::errorText(), 12, QFont::Normal,
-                                       this);
+    m_error = QuestionFormStyle::label(QString(), Theme::errorText(), 12, QFont::Normal, this);
     m_error->setObjectName(QStringLiteral("fieldError"));
     m_error->hide();
     column->addWidget(m_error);
@@ -38,7 +37,7 @@ LabeledField *LabeledField::text(const QString &label, int lines, QWidget *paren
         return new LabeledField(label, new QLineEdit, parent);
     auto edit = new QPlainTextEdit;
     edit->setTabChangesFocus(true);
-    const int lineHeight = QFontMetrics(DarkTheme::bodyFont(14)).lineSpacing();
+    const int lineHeight = QFontMetrics(Theme::bodyFont(14)).lineSpacing();
     edit->setFixedHeight(lines * lineHeight + 30);
     return new LabeledField(label, edit, parent);
 }

@@ -1,7 +1,7 @@
 #include "app/ui/network_image.h"
 
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 #include "platform/http/network_access.h"
 #include "platform/settings/settings.h"
 
@@ -159,10 +159,10 @@ void NetworkImage::paintEvent(QPaintEvent *)
         painter.drawImage(target, m_image);
         return;
     }
-    painter.fillPath(clip, DarkTheme::surface());
+    painter.fillPath(clip, Theme::surface());
     const int iconSize = qMax(12, qMin(width(), height()) * 2 / 5);
     painter.setFont(MaterialIcon::font(iconSize));
-    painter.setPen(DarkTheme::textFaint());
+    painter.setPen(Theme::textFaint());
     painter.drawText(rect(), Qt::AlignCenter, MaterialIcon::glyph(m_params.placeholderIcon));
 }
 

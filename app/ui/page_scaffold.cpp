@@ -2,7 +2,7 @@
 
 #include "app/ui/admin_header.h"
 #include "app/ui/admin_tab_bar.h"
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -14,7 +14,7 @@ PageScaffold::PageScaffold(const Params &params, QWidget *parent)
 {
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, DarkTheme::background());
+    palette.setColor(QPalette::Window, Theme::background());
     setPalette(palette);
 
     m_column = new QVBoxLayout(this);

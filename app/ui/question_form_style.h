@@ -13,11 +13,6 @@ namespace veltora::ui {
 class QuestionFormStyle
 {
 public:
-    static QColor amber() { return QColor(0xF5, 0x9E, 0x0B); }     // #F59E0B
-    static QColor errorText() { return QColor(0xF8, 0x71, 0x71); } // #F87171
-
-    /// "rgba(r,g,b,a)" for style sheets, alpha 0 to 255.
-    static QString rgba(const QColor &color);
     /// An upper-case section heading.
     static QLabel *sectionTitle(const QString &text, QWidget *parent = nullptr);
     /// A plain-text label in `color` at a pixel size and weight.

@@ -2,7 +2,7 @@
 
 #include "platform/http/network_access.h"
 
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 #include "platform/settings/settings.h"
 
 #include <QDebug>
@@ -25,7 +25,7 @@ namespace veltora::ui {
 
 QString WebFontLoader::defaultFamily()
 {
-    return DarkTheme::headingFamily();
+    return Theme::headingFamily();
 }
 
 QStringList WebFontLoader::defaultFiles()
@@ -91,7 +91,7 @@ QCoro::Task<WebFontLoader::Result> WebFontLoader::load()
         missing << file;
     }
     if (result.fromCache > 0) {
-        DarkTheme::refreshWidgets();
+        Theme::refreshWidgets();
         emit fontsChanged();
     }
 
@@ -117,7 +117,7 @@ QCoro::Task<WebFontLoader::Result> WebFontLoader::load()
     }
     result.fetched = fetched;
     if (fetched > 0) {
-        DarkTheme::refreshWidgets();
+        Theme::refreshWidgets();
         emit fontsChanged();
     }
     if (result.failed > 0) {

@@ -10,7 +10,7 @@
 #include "app/dashboard/work_calendar.h"
 #include "app/dashboard/work_calendar_dialog.h"
 #include "app/ui/confirm_sheet.h"
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "platform/preferences/preferences.h"
 #include "tests/stubs/log_capture.h"
@@ -352,12 +352,12 @@ TEST_F(DashboardFixture, ProfileSettingsShowUsedCodesAndKeepThemWhenRenewalIsCan
     dashboard::ProfileSettingsDialog *dialog
         = ui::ModalSheet::topmost<dashboard::ProfileSettingsDialog>(dashboard);
     EXPECT_EQ(dialog->counter()->text(), QStringLiteral("Kalan: 0 / 6"));
-    EXPECT_EQ(dialog->counter()->property("counterColor").value<QColor>(), ui::DarkTheme::red());
+    EXPECT_EQ(dialog->counter()->property("counterColor").value<QColor>(), ui::Theme::red());
     EXPECT_EQ(dialog->findChildren<QWidget *>(QStringLiteral("codeTileUsed")).size(), 6);
     EXPECT_TRUE(dialog->findChildren<QWidget *>(QStringLiteral("codeCopy")).isEmpty());
     auto *badge = dialog->findChild<QLabel *>(QStringLiteral("profileRoleBadge"));
     EXPECT_EQ(badge->text(), QStringLiteral("YONETICI"));
-    EXPECT_EQ(badge->property("badgeColor").value<QColor>(), ui::AdminPalette::amber());
+    EXPECT_EQ(badge->property("badgeColor").value<QColor>(), ui::Theme::amber());
 
     dialog->copyAll();
     EXPECT_EQ(QApplication::clipboard()->text().count(QStringLiteral(" [KULLANILDI]")), 6);

@@ -9,7 +9,7 @@
 #include "app/dashboard/stat_chip.h"
 #include "app/ui/transient_message_bar.h"
 
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 #include "tests/stubs/drawn_colour.h"
 
 #include <QLabel>
@@ -103,10 +103,10 @@ TEST_F(DashboardFixture, IdleTimerTurnsRedBelowOneMinute)
     session::SessionState::sessionTimeNotifier().setValue(60);
     EXPECT_EQ(time->text(), QStringLiteral("1:00"));
     // Red only below one minute.
-    EXPECT_FALSE(test::drawsColour(time, ui::DarkTheme::red()));
+    EXPECT_FALSE(test::drawsColour(time, ui::Theme::red()));
     session::SessionState::sessionTimeNotifier().setValue(59);
     EXPECT_EQ(time->text(), QStringLiteral("0:59"));
-    EXPECT_TRUE(test::drawsColour(time, ui::DarkTheme::red()));
+    EXPECT_TRUE(test::drawsColour(time, ui::Theme::red()));
 }
 
 TEST_F(DashboardFixture, BellAndChipsFollowTheDocumentsOfTheSignedInAccount)

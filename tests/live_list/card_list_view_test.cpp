@@ -1,6 +1,6 @@
 #include "app/ui/card_list_view.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
 #include "platform/store_file/store_damage.h"
 #include "tests/live_list/live_store_fixture.h"
 
@@ -237,7 +237,7 @@ TEST_F(CardListViewTest, StatesOfTheList)
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->errorLine()->isVisible());
     EXPECT_TRUE(view->errorLine()->text().contains(model->errorText()));
-    EXPECT_EQ(view->errorLine()->palette().color(QPalette::WindowText), ui::DarkTheme::red());
+    EXPECT_EQ(view->errorLine()->palette().color(QPalette::WindowText), ui::Theme::red());
     EXPECT_GE(view->viewport()->y(), view->errorLine()->geometry().bottom());
     EXPECT_EQ(view->cards().size(), 2); // the last good rows stay
 

@@ -6,8 +6,8 @@
 #include "app/questions/question_upload_view.h"
 #include "app/questions/test_settings_section.h"
 #include "app/ui/admin_primary_button.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/labeled_field.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "tests/questions/question_bank_fixture.h"
 #include "tests/stubs/write_marker.h"
@@ -193,9 +193,9 @@ TEST_F(ManualFormTest, AnswerRadiosAreDrawnVisiblyOnTheCard)
 
     const QRect chosen = indicator(form->correctOptionButton(2));
     const QColor centre = picture.pixelColor(chosen.center());
-    EXPECT_LE(qAbs(centre.red() - ui::DarkTheme::green().red())
-                  + qAbs(centre.green() - ui::DarkTheme::green().green())
-                  + qAbs(centre.blue() - ui::DarkTheme::green().blue()),
+    EXPECT_LE(qAbs(centre.red() - ui::Theme::green().red())
+                  + qAbs(centre.green() - ui::Theme::green().green())
+                  + qAbs(centre.blue() - ui::Theme::green().blue()),
               30)
         << centre.name().toStdString();
 }

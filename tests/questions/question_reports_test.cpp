@@ -6,12 +6,12 @@
 #include "app/questions/report_review_dialog.h"
 #include "app/ui/card_list_view.h"
 #include "app/ui/confirm_sheet.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/filter_chip.h"
 #include "app/ui/filter_chip_row.h"
 #include "app/ui/labeled_field.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/search_field.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "tests/questions/question_bank_fixture.h"
 
@@ -367,7 +367,7 @@ TEST_F(QuestionReportsTest, AFailedListQueryShowsItsErrorInRed)
     EXPECT_TRUE(line->isVisible());
     EXPECT_FALSE(view->model()->errorText().isEmpty());
     EXPECT_EQ(line->text(), "Raporlar yüklenirken hata oluştu: " + view->model()->errorText());
-    EXPECT_EQ(line->palette().color(QPalette::WindowText), ui::DarkTheme::red());
+    EXPECT_EQ(line->palette().color(QPalette::WindowText), ui::Theme::red());
     EXPECT_TRUE(view->cards().isEmpty());
     EXPECT_EQ(view->emptyText(), "");
     EXPECT_EQ(view->chipRow()->chip("all")->text(), "Tümü (0)");

@@ -8,9 +8,9 @@
 #include "app/questions/test_approval_card.h"
 #include "app/questions/test_list_view.h"
 #include "app/questions/test_review_dialog.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/labeled_field.h"
 #include "app/ui/modal_dialog.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "tests/questions/question_bank_fixture.h"
 
@@ -458,7 +458,7 @@ TEST_F(TestReviewEditTest, AFailedWriteKeepsTheDialogAndWhatWasTyped)
     EXPECT_TRUE(edit->isOpen());
     EXPECT_EQ(quick->questionField()->text(), "Yazılamayan düzeltme");
     EXPECT_EQ(edit->titleField()->text(), "Yazılamayan başlık");
-    EXPECT_EQ(quick->errorLabel()->palette().color(QPalette::WindowText), ui::DarkTheme::red());
+    EXPECT_EQ(quick->errorLabel()->palette().color(QPalette::WindowText), ui::Theme::red());
     ui::TransientMessageBar *bar = ui::TransientMessageBar::current(&anchor);
     EXPECT_TRUE(!bar || !bar->text().contains("başarıyla"));
     EXPECT_EQ(get("practice_tests/" + id).data(), before);

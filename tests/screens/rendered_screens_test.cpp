@@ -6,8 +6,8 @@
 #include "app/session/bool_notifier.h"
 #include "app/session/int_notifier.h"
 #include "app/session/session_state.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/modal_sheet.h"
+#include "app/ui/theme.h"
 #include "platform/auth/auth.h"
 #include "platform/auth/embedded_account_admin.h"
 #include "tests/stubs/embedded_test_app.h"
@@ -140,7 +140,7 @@ protected:
     {
         static bool themed = false;
         if (!themed) {
-            ui::DarkTheme::apply(*qApp);
+            ui::Theme::apply(*qApp);
             themed = true;
         }
     }

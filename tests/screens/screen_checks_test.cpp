@@ -1,6 +1,6 @@
 #include "tests/screens/screen_checks.h"
 
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

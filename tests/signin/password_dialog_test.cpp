@@ -4,8 +4,8 @@
 #include "app/signin/password_setup_dialog.h"
 #include "app/signin/recovery_codes_dialog.h"
 #include "app/ui/admin_primary_button.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/modal_sheet.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "tests/stubs/drawn_colour.h"
 
@@ -99,7 +99,7 @@ protected:
     static bool frameIsGreen(signin::PasswordSetupDialog *dialog)
     {
         auto *box = dialog->findChild<QFrame *>(QStringLiteral("rulesBox"));
-        return veltora::test::drawsColour(box, ui::DarkTheme::green(),
+        return veltora::test::drawsColour(box, ui::Theme::green(),
                                           QRect(16, 0, box->width() - 32, 2));
     }
 
@@ -132,13 +132,13 @@ TEST_F(PasswordDialogTest, TemporaryPasswordGoesThroughRulesCodesAndIntoTheDashb
     // The live list: neutral while empty, then per rule.
     for (int rule = 0; rule < 6; ++rule)
         EXPECT_EQ(ruleColour(dialog, rule).name(QColor::HexArgb),
-                  ui::DarkTheme::textTertiary().name(QColor::HexArgb))
+                  ui::Theme::textTertiary().name(QColor::HexArgb))
             << rule;
     type(dialog, QStringLiteral("abc"), QString());
-    EXPECT_EQ(ruleColour(dialog, 0), ui::DarkTheme::red());
-    EXPECT_EQ(ruleColour(dialog, 2), ui::DarkTheme::green());
+    EXPECT_EQ(ruleColour(dialog, 0), ui::Theme::red());
+    EXPECT_EQ(ruleColour(dialog, 2), ui::Theme::green());
     EXPECT_EQ(ruleColour(dialog, 5).name(QColor::HexArgb),
-              ui::DarkTheme::textTertiary().name(QColor::HexArgb));
+              ui::Theme::textTertiary().name(QColor::HexArgb));
     EXPECT_FALSE(frameIsGreen(dialog));
 
     // A short password padded with blanks is refused for what would be stored.
@@ -259,9 +259,9 @@ TEST_F(PasswordDialogTest, DialogsAreDrawnInsideTheWindowAndKeepTheirButtonsInVi
     type(dialog, QStringLiteral("abc"), QStringLiteral("abd"));
     auto *length = dialog->findChild<QLabel *>(QStringLiteral("rule0"));
     auto *lower = dialog->findChild<QLabel *>(QStringLiteral("rule2"));
-    EXPECT_TRUE(nearHue(strongestColour(length), ui::DarkTheme::red()))
+    EXPECT_TRUE(nearHue(strongestColour(length), ui::Theme::red()))
         << strongestColour(length).name().toStdString();
-    EXPECT_TRUE(nearHue(strongestColour(lower), ui::DarkTheme::green()))
+    EXPECT_TRUE(nearHue(strongestColour(lower), ui::Theme::green()))
         << strongestColour(lower).name().toStdString();
 
     // A refused save shows the error box above the fields; the buttons stay in view.

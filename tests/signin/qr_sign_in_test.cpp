@@ -6,7 +6,7 @@
 #include "app/session/session_state.h"
 #include "app/signin/qr_code_view.h"
 
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 #include "tests/stubs/drawn_colour.h"
 
 #include <QLabel>
@@ -58,7 +58,7 @@ protected:
     bool countdownIsRed() const
     {
         const QRect digits(chip()->width() / 2, 0, chip()->width() / 2, chip()->height());
-        return veltora::test::drawsColour(chip(), ui::DarkTheme::red(), digits);
+        return veltora::test::drawsColour(chip(), ui::Theme::red(), digits);
     }
 };
 

@@ -16,8 +16,8 @@
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/card_list_view.h"
 #include "app/ui/confirm_sheet.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
 
 #include <QPushButton>
 
@@ -80,7 +80,7 @@ TEST_F(AdminManagementViewTest, OnlyHeadManagersSeeTheContent)
     const QLabel *notice = view->findChild<QLabel *>("onlyHeadManagers");
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->text(), AdminManagementView::kOnlyHeadManagers);
-    EXPECT_EQ(test::textColor(notice), ui::DarkTheme::red());
+    EXPECT_EQ(test::textColor(notice), ui::Theme::red());
     EXPECT_FALSE(view->findChild<ui::CardListView *>());
     EXPECT_FALSE(view->findChild<QPushButton *>("inviteButton"));
 }
@@ -110,10 +110,10 @@ TEST_F(AdminManagementViewTest, CardsShowTheAccountsAsStored)
     const QList<Case> cases{
         {managerUid, "Mehmet Demir", "mehmet@veltora.test • Tam Yetkili", amber, "BAŞ YÖNETİCİ",
          amber},
-        {plain, "ayse", "ayse@veltora.test • 1 Aktif Yetki", ui::DarkTheme::blue(), "YETKİLİ ADMİN",
-         ui::DarkTheme::green()},
-        {"bare", "İsimsiz", "E-posta yok • 0 Aktif Yetki", ui::DarkTheme::blue(), "YETKİLİ ADMİN",
-         ui::DarkTheme::green()},
+        {plain, "ayse", "ayse@veltora.test • 1 Aktif Yetki", ui::Theme::blue(), "YETKİLİ ADMİN",
+         ui::Theme::green()},
+        {"bare", "İsimsiz", "E-posta yok • 0 Aktif Yetki", ui::Theme::blue(), "YETKİLİ ADMİN",
+         ui::Theme::green()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title.toStdString());
@@ -146,7 +146,7 @@ TEST_F(AdminManagementViewTest, DemotionRefusesTheLastHeadManagerAndOneself)
     // The viewer's own card: refused before any question.
     view->demoteAdmin(StaffMember::fromSnapshot(get("users/" + managerUid)));
     ASSERT_TRUE(waitFor([&] { return barText(view) == StaffStore::kSelfDemotion; }));
-    EXPECT_TRUE(test::near(barColor(view), ui::DarkTheme::red()));
+    EXPECT_TRUE(test::near(barColor(view), ui::Theme::red()));
     EXPECT_FALSE(ui::ModalSheet::topmost<ui::ConfirmSheet>(view));
 
     // Another head manager who is the last one.
@@ -172,7 +172,7 @@ TEST_F(AdminManagementViewTest, DemotionRefusesTheLastHeadManagerAndOneself)
     ASSERT_TRUE(waitFor([&] { return (sheet = ui::ModalSheet::topmost<ui::ConfirmSheet>(view)); }));
     click(sheet->findChild<QPushButton *>("confirmYes"));
     ASSERT_TRUE(waitFor([&] { return barText(view) == AdminManagementView::kDemoted; }));
-    EXPECT_TRUE(test::near(barColor(view), ui::DarkTheme::green()));
+    EXPECT_TRUE(test::near(barColor(view), ui::Theme::green()));
     EXPECT_EQ(get("users/" + admin).get("role").toString(), "user");
     EXPECT_TRUE(waitFor([&] { return view->staffModel()->rowOf(admin) < 0; }));
 }
@@ -189,7 +189,7 @@ TEST_F(AdminManagementViewTest, AFailedResetIsToldInRed)
     ASSERT_TRUE(waitFor([&] { return (sheet = ui::ModalSheet::topmost<ui::ConfirmSheet>(view)); }));
     click(sheet->findChild<QPushButton *>("confirmYes"));
     ASSERT_TRUE(waitFor([&] { return barText(view).startsWith("Şifre yenileme hatası: "); }));
-    EXPECT_TRUE(test::near(barColor(view), ui::DarkTheme::red()));
+    EXPECT_TRUE(test::near(barColor(view), ui::Theme::red()));
     EXPECT_FALSE(get("admin_download_tokens/E-posta yok").exists());
     EXPECT_FALSE(get("users/no-mail").contains("mustChangePassword"));
 }

@@ -11,9 +11,9 @@
 #include "app/staff/staff_chat_message_card.h"
 #include "app/staff/staff_chat_store.h"
 #include "app/ui/card_list_view.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/elided_label.h"
 #include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
@@ -229,7 +229,7 @@ TEST_F(StaffChatTest, BlanksTooLongTextsAndSignedOutSendersSendNothing)
     QTest::keyClick(chat->messageField(), Qt::Key_Return);
     EXPECT_FALSE(chat->isSending());
     EXPECT_EQ(test::barText(chat), AdminChatView::kTooLong);
-    EXPECT_TRUE(test::near(test::barColor(chat), ui::DarkTheme::red(), 30));
+    EXPECT_TRUE(test::near(test::barColor(chat), ui::Theme::red(), 30));
     EXPECT_EQ(chat->messageField()->text(), longest + QStringLiteral("b"));
 
     dashboard::StaffContext nobody = admin;
@@ -262,7 +262,7 @@ TEST_F(StaffChatTest, AFailedSendShowsTheErrorInRedAndKeepsTextAndAnswer)
     send(QStringLiteral("Cevap"));
     firestore::Firestore::setInstance(database);
     EXPECT_TRUE(test::barText(chat).startsWith(QStringLiteral("Hata: Mesaj gönderilemedi! (")));
-    EXPECT_TRUE(test::near(test::barColor(chat), ui::DarkTheme::red(), 30));
+    EXPECT_TRUE(test::near(test::barColor(chat), ui::Theme::red(), 30));
     EXPECT_EQ(chat->messageField()->text(), QStringLiteral("Cevap"));
     EXPECT_TRUE(chat->replyTarget().has_value());
     EXPECT_TRUE(chat->replyBar()->isVisible());
@@ -395,7 +395,7 @@ TEST_F(StaffChatTest, OnlyStaffSeeTheRoom)
     const QList<QLabel *> labels = chat->findChildren<QLabel *>();
     ASSERT_EQ(labels.size(), 1);
     EXPECT_EQ(labels[0]->text(), AdminChatView::kNoAccess);
-    EXPECT_EQ(test::textColor(labels[0]), ui::DarkTheme::red());
+    EXPECT_EQ(test::textColor(labels[0]), ui::Theme::red());
 }
 
 TEST_F(StaffChatTest, TheRoomShowsTheNewestHundredWithTheNewestLowestAndInView)

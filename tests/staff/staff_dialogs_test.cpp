@@ -10,7 +10,7 @@
 #include "app/staff/staff_dialog.h"
 #include "app/ui/admin_dropdown.h"
 #include "app/ui/admin_text_field.h"
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 
 #include "app/services/admin_auth_service.h"
 
@@ -104,7 +104,7 @@ TEST_F(StaffDialogsTest, InvitationFormTicksRolesAndRefusals)
         EXPECT_FALSE(dialog->isCreating());
     }
     const QLabel *error = dialog->findChild<QLabel *>("dialogError");
-    EXPECT_EQ(test::textColor(error), ui::DarkTheme::red());
+    EXPECT_EQ(test::textColor(error), ui::Theme::red());
     EXPECT_TRUE(documents("users").isEmpty());
 }
 
@@ -150,11 +150,11 @@ TEST_F(StaffDialogsTest, InvitationCreatesTheAdminAndHandsOverTheCredentials)
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               c.invitationText(test::StaffFixture::kDownloadPage));
     EXPECT_EQ(barText(window.get()), CredentialsDialog::kCopied);
-    EXPECT_TRUE(test::near(barColor(window.get()), ui::DarkTheme::blue()));
+    EXPECT_TRUE(test::near(barColor(window.get()), ui::Theme::blue()));
 
     click(credentials->designedMailButton());
     ASSERT_TRUE(waitFor([&] { return barText(window.get()).startsWith("✨"); }, 15000));
-    EXPECT_TRUE(test::near(barColor(window.get()), ui::DarkTheme::green()));
+    EXPECT_TRUE(test::near(barColor(window.get()), ui::Theme::green()));
     EXPECT_TRUE(mailText(2).contains(c.password));
     click(credentials->okButton());
     EXPECT_TRUE(waitFor([&] { return !ui::ModalSheet::topmost<CredentialsDialog>(window.get()); }));
@@ -200,7 +200,7 @@ TEST_F(StaffDialogsTest, PermissionEditorWritesTheWholeWorkingCopy)
                                               {"Genel Özet", false},
                                               {"Görevlerim", true}}));
     EXPECT_EQ(barText(window.get()), PermissionEditorDialog::kSaved);
-    EXPECT_TRUE(test::near(barColor(window.get()), ui::DarkTheme::green()));
+    EXPECT_TRUE(test::near(barColor(window.get()), ui::Theme::green()));
 
     // Cancel writes nothing.
     dialog = new PermissionEditorDialog(window.get(), uid, "Ayşe", {});
@@ -219,6 +219,6 @@ TEST_F(StaffDialogsTest, AFailedPermissionWriteKeepsTheEditorOpenInRed)
     EXPECT_TRUE(dialog->isOpen());
     EXPECT_TRUE(dialog->saveButton()->isEnabled());
     EXPECT_TRUE(dialog->checklist()->box("Sıralama")->isChecked());
-    EXPECT_EQ(test::textColor(dialog->findChild<QLabel *>("dialogError")), ui::DarkTheme::red());
+    EXPECT_EQ(test::textColor(dialog->findChild<QLabel *>("dialogError")), ui::Theme::red());
     EXPECT_FALSE(get("users/gone-uid").exists());
 }

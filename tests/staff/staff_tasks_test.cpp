@@ -18,8 +18,8 @@
 #include "app/ui/admin_header.h"
 #include "app/ui/admin_text_field.h"
 #include "app/ui/card_list_view.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
@@ -201,7 +201,7 @@ TEST_F(StaffTasksTest, TheAssignDialogRefusesAnEmptyTitleAndKeepsTheTextOfAFaile
     firestore::Firestore::setInstance(database);
     ASSERT_TRUE(open && open->isOpen());
     EXPECT_TRUE(dialog->errorText().startsWith(QStringLiteral("Hata: ")));
-    EXPECT_EQ(test::textColor(dialog->errorLabel()), ui::DarkTheme::red());
+    EXPECT_EQ(test::textColor(dialog->errorLabel()), ui::Theme::red());
     EXPECT_EQ(dialog->titleField()->text(), QStringLiteral("Görev"));
     EXPECT_EQ(dialog->detailField()->text(), QStringLiteral("Başlıksız ayrıntı"));
     EXPECT_TRUE(documents(StaffTaskStore::kCollection).isEmpty());
@@ -423,7 +423,7 @@ TEST_F(StaffTasksTest, AFailedCompletionShowsTheErrorInRed)
     runAndWait([&] { tasksView->completeTask(id); });
     firestore::Firestore::setInstance(database);
     EXPECT_TRUE(test::barText(tasksView).startsWith(QStringLiteral("Hata: ")));
-    EXPECT_TRUE(test::near(test::barColor(tasksView), ui::DarkTheme::red(), 30));
+    EXPECT_TRUE(test::near(test::barColor(tasksView), ui::Theme::red(), 30));
     EXPECT_EQ(get(StaffTaskStore::kCollection + "/" + id).get(QStringLiteral("status")).toString(),
               QStringLiteral("pending"));
 }

@@ -8,8 +8,8 @@
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/admin_tab_bar.h"
 #include "app/ui/admin_text_field.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "tests/ui/widget_fixture.h"
 
@@ -36,7 +36,7 @@ class BuildingBlocks : public veltora::test::WidgetFixture
 
 QColor surfaceWith(const QColor &over)
 {
-    return blend(ui::DarkTheme::surface(), over);
+    return blend(ui::Theme::surface(), over);
 }
 
 /// Whether any pixel of `image` inside `area` is near `color`.
@@ -82,11 +82,11 @@ TEST_F(BuildingBlocks, TabBarCellsShareTheWidthAndOnlyTheSelectedOneIsBlue)
         EXPECT_LE(qAbs(bar->cellRect(i).width() - first.width()), 1);
     EXPECT_EQ(bar->cellRect(3).right(), bar->width() - ui::AdminTabBar::kPadding - 1);
 
-    const QColor selected = surfaceWith(ui::DarkTheme::withOpacity(ui::DarkTheme::blue(), 0.15));
+    const QColor selected = surfaceWith(ui::Theme::withOpacity(ui::Theme::blue(), 0.15));
     for (int i = 0; i < 4; ++i) {
         const QPoint inside(bar->cellRect(i).left() + 4, bar->cellRect(i).center().y());
         SCOPED_TRACE(i);
-        EXPECT_TRUE(colorNear(pixel(bar, inside), i == 2 ? selected : ui::DarkTheme::surface()));
+        EXPECT_TRUE(colorNear(pixel(bar, inside), i == 2 ? selected : ui::Theme::surface()));
     }
 }
 
@@ -108,7 +108,7 @@ TEST_F(BuildingBlocks, TabBarSelectionOutsideTheListOrEmptyTabsShowsNoSelection)
         EXPECT_EQ(bar->selectedIndex(), -1);
         for (int i = 0; i < row.tabs.size(); ++i) {
             const QPoint inside(bar->cellRect(i).left() + 4, bar->cellRect(i).center().y());
-            EXPECT_TRUE(colorNear(pixel(bar, inside), ui::DarkTheme::surface()));
+            EXPECT_TRUE(colorNear(pixel(bar, inside), ui::Theme::surface()));
         }
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->rect().center());
         EXPECT_EQ(taps, row.tabs.isEmpty() ? 0 : 1);
@@ -123,9 +123,9 @@ TEST_F(BuildingBlocks, TabBarMovesItsSelectionWhenTheCallerSetsIt)
     addToPage(bar);
     QTest::qWait(ui::AdminTabBar::kAnimationMs + 100);
 
-    const QColor selected = surfaceWith(ui::DarkTheme::withOpacity(ui::DarkTheme::blue(), 0.15));
+    const QColor selected = surfaceWith(ui::Theme::withOpacity(ui::Theme::blue(), 0.15));
     EXPECT_TRUE(colorNear(pixel(bar, {bar->cellRect(0).left() + 4, bar->height() / 2}),
-                          ui::DarkTheme::surface()));
+                          ui::Theme::surface()));
     EXPECT_TRUE(colorNear(pixel(bar, {bar->cellRect(1).left() + 4, bar->height() / 2}), selected));
 }
 
@@ -244,18 +244,18 @@ TEST_F(BuildingBlocks, TextFieldBorderTurnsCyanWhileFocused)
     auto box = field->findChild<QWidget *>(QStringLiteral("fieldBox"));
     ASSERT_NE(box, nullptr);
     const QPoint border(box->width() / 2, 0);
-    EXPECT_TRUE(colorNear(pixel(box, border),
-                          blend(ui::DarkTheme::background(), ui::DarkTheme::hairline()), 6));
+    EXPECT_TRUE(
+        colorNear(pixel(box, border), blend(ui::Theme::background(), ui::Theme::hairline()), 6));
     field->lineEdit()->setFocus();
     QApplication::processEvents();
-    EXPECT_TRUE(colorNear(pixel(box, border),
-                          blend(ui::DarkTheme::background(),
-                                ui::DarkTheme::withOpacity(ui::DarkTheme::cyan(), 0.5)),
-                          12));
+    EXPECT_TRUE(
+        colorNear(pixel(box, border),
+                  blend(ui::Theme::background(), ui::Theme::withOpacity(ui::Theme::cyan(), 0.5)),
+                  12));
     other->lineEdit()->setFocus();
     QApplication::processEvents();
-    EXPECT_TRUE(colorNear(pixel(box, border),
-                          blend(ui::DarkTheme::background(), ui::DarkTheme::hairline()), 6));
+    EXPECT_TRUE(
+        colorNear(pixel(box, border), blend(ui::Theme::background(), ui::Theme::hairline()), 6));
 }
 
 // --- AdminDropdown -----------------------------------------------------------------
@@ -415,13 +415,13 @@ TEST_F(BuildingBlocks, PrimaryButtonFillsTheWidthAndHalvesItsColourWhenDisabled)
     EXPECT_EQ(enabled->height(), 52);
     EXPECT_EQ(enabled->width(), page->width() - 40);
     const QPoint edge(6, 26);
-    EXPECT_TRUE(colorNear(pixel(enabled, edge), ui::DarkTheme::blue()));
+    EXPECT_TRUE(colorNear(pixel(enabled, edge), ui::Theme::blue()));
     EXPECT_TRUE(colorNear(pixel(coloured, edge), green));
-    EXPECT_TRUE(colorNear(pixel(disabled, edge),
-                          blend(ui::DarkTheme::background(),
-                                ui::DarkTheme::withOpacity(ui::DarkTheme::blue(), 0.5))));
+    EXPECT_TRUE(
+        colorNear(pixel(disabled, edge),
+                  blend(ui::Theme::background(), ui::Theme::withOpacity(ui::Theme::blue(), 0.5))));
     // Rounded corners: the very corner shows the page.
-    EXPECT_TRUE(colorNear(pixel(enabled, {0, 0}), ui::DarkTheme::background(), 8));
+    EXPECT_TRUE(colorNear(pixel(enabled, {0, 0}), ui::Theme::background(), 8));
 
     enabled->setLoading(true);
     EXPECT_FALSE(enabled->isEnabled());
@@ -445,7 +445,7 @@ TEST_F(BuildingBlocks, CopyButtonPutsTheTextOnTheClipboardAndShowsTheMessage)
     ui::TransientMessageBar *bar = ui::TransientMessageBar::current(page.get());
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->text(), QString::fromUtf8("Kod panoya kopyalandı!"));
-    EXPECT_EQ(bar->background(), ui::DarkTheme::surface());
+    EXPECT_EQ(bar->background(), ui::Theme::surface());
 }
 
 // --- AdminHeader, AdminPanel, AdminStatCard, AdminEmptyState ----------------------
@@ -461,7 +461,7 @@ TEST_F(BuildingBlocks, HeaderDefaultsToTheCustomizeIconInCyan)
     addToPage(red);
 
     EXPECT_EQ(plain->iconName(), QStringLiteral("dashboard_customize"));
-    EXPECT_EQ(plain->accentColor(), ui::DarkTheme::cyan());
+    EXPECT_EQ(plain->accentColor(), ui::Theme::cyan());
     EXPECT_EQ(red->accentColor(), QColor("#EF4444"));
 
     // The glyph is drawn in the accent colour inside the tile.
@@ -517,7 +517,7 @@ TEST_F(BuildingBlocks, PanelShowsTheActionOnlyWithATitle)
     EXPECT_EQ(child->geometry().top(),
               insets.top() + qMax(title->height(), action->height()) + ui::AdminPanel::kTitleGap);
     EXPECT_TRUE(colorNear(pixel(titled, {titled->width() / 2, titled->height() - 4}),
-                          ui::DarkTheme::surface()));
+                          ui::Theme::surface()));
 }
 
 TEST_F(BuildingBlocks, TextStylesFollowTheTheme)
@@ -542,12 +542,12 @@ TEST_F(BuildingBlocks, TextStylesFollowTheTheme)
     };
     const Row rows[] = {
         {header, "headerTitle", 26, QFont::Black, Qt::white},
-        {header, "headerSubtitle", 13, QFont::Normal, ui::DarkTheme::withOpacity(Qt::white, 0.38)},
+        {header, "headerSubtitle", 13, QFont::Normal, ui::Theme::withOpacity(Qt::white, 0.38)},
         {card, "statValue", 22, QFont::Black, Qt::white},
-        {card, "statLabel", 11, QFont::Bold, ui::DarkTheme::withOpacity(Qt::white, 0.38)},
+        {card, "statLabel", 11, QFont::Bold, ui::Theme::withOpacity(Qt::white, 0.38)},
         {panel, "panelTitle", 15, QFont::ExtraBold, Qt::white},
-        {empty, "emptyTitle", 15, QFont::ExtraBold, ui::DarkTheme::withOpacity(Qt::white, 0.70)},
-        {empty, "emptySubtitle", 12, QFont::Normal, ui::DarkTheme::withOpacity(Qt::white, 0.38)},
+        {empty, "emptyTitle", 15, QFont::ExtraBold, ui::Theme::withOpacity(Qt::white, 0.70)},
+        {empty, "emptySubtitle", 12, QFont::Normal, ui::Theme::withOpacity(Qt::white, 0.38)},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -574,12 +574,11 @@ TEST_F(BuildingBlocks, StatCardAndEmptyStateDrawTheirTiles)
 
     // Card: surface fill; tile: the colour at 12 % with the glyph in the colour.
     EXPECT_TRUE(
-        colorNear(pixel(card, {card->width() - 10, card->height() / 2}), ui::DarkTheme::surface()));
+        colorNear(pixel(card, {card->width() - 10, card->height() / 2}), ui::Theme::surface()));
     auto tile = card->findChild<QWidget *>(QStringLiteral("statIconTile"));
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->size(), QSize(44, 44));
-    EXPECT_TRUE(
-        colorNear(pixel(tile, {3, 22}), surfaceWith(ui::DarkTheme::withOpacity(amber, 0.12))));
+    EXPECT_TRUE(colorNear(pixel(tile, {3, 22}), surfaceWith(ui::Theme::withOpacity(amber, 0.12))));
     const QImage image = grabPage();
     EXPECT_TRUE(
         anyPixelNear(image, QRect(tile->mapTo(page.get(), QPoint(12, 12)), QSize(20, 20)), amber));
@@ -588,8 +587,7 @@ TEST_F(BuildingBlocks, StatCardAndEmptyStateDrawTheirTiles)
     ASSERT_NE(circle, nullptr);
     EXPECT_EQ(circle->x() + circle->width() / 2, empty->width() / 2);
     EXPECT_GE(circle->y(), ui::AdminEmptyState::kMargin);
-    const QColor faint = blend(ui::DarkTheme::background(),
-                               ui::DarkTheme::withOpacity(Qt::white, 0.04));
+    const QColor faint = blend(ui::Theme::background(), ui::Theme::withOpacity(Qt::white, 0.04));
     EXPECT_TRUE(colorNear(pixel(circle, {circle->width() / 2, 6}), faint));
 }
 

@@ -1,5 +1,5 @@
 #include "app/ui/capital_mark_room.h"
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 #include "tests/ui/widget_fixture.h"
 
 #include <QLabel>
@@ -59,12 +59,12 @@ TEST_F(CapitalMarkRoomTest, LabelsDrawTheWholeMarksOfTurkishCapitals)
         QString bare;
     };
     const QList<Case> cases{
-        {"label font, dot of İ", ui::DarkTheme::labelFont(), "GİRİŞ", "GIRIŞ"},
-        {"label font, Ö and Ü", ui::DarkTheme::labelFont(), "GÖRÜNTÜLENEN AD VE SOYAD",
+        {"label font, dot of İ", ui::Theme::labelFont(), "GİRİŞ", "GIRIŞ"},
+        {"label font, Ö and Ü", ui::Theme::labelFont(), "GÖRÜNTÜLENEN AD VE SOYAD",
          "GORUNTULENEN AD VE SOYAD"},
-        {"label font, cedilla", ui::DarkTheme::labelFont(), "ŞİFRE", "SİFRE"},
-        {"small black", ui::DarkTheme::bodyFont(9, QFont::Black), "KART RENGİ", "KART RENGI"},
-        {"heading", ui::DarkTheme::headingFont(17, QFont::ExtraBold), "REVİZE İSTE", "REVIZE ISTE"},
+        {"label font, cedilla", ui::Theme::labelFont(), "ŞİFRE", "SİFRE"},
+        {"small black", ui::Theme::bodyFont(9, QFont::Black), "KART RENGİ", "KART RENGI"},
+        {"heading", ui::Theme::headingFont(17, QFont::ExtraBold), "REVİZE İSTE", "REVIZE ISTE"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,7 +87,7 @@ TEST_F(CapitalMarkRoomTest, LabelsDrawTheWholeMarksOfTurkishCapitals)
 TEST_F(CapitalMarkRoomTest, LabelOfFixedHeightIsLeftAlone)
 {
     auto label = new QLabel("YENİ");
-    label->setFont(ui::DarkTheme::labelFont());
+    label->setFont(ui::Theme::labelFont());
     label->setFixedHeight(18);
     addToPage(label);
     EXPECT_EQ(label->height(), 18);
@@ -133,7 +133,7 @@ TEST_F(CapitalMarkRoomTest, LabelOfMaximumHeightDrawsTheMarksOfItsTopLine)
     QFont font;
     int room = 0;
     for (int pixels = 9; pixels <= 24; ++pixels) {
-        const QFont candidate = ui::DarkTheme::bodyFont(pixels, QFont::Normal);
+        const QFont candidate = ui::Theme::bodyFont(pixels, QFont::Normal);
         const QPoint overshoot = ui::CapitalMarkRoom::overshoot(candidate);
         if (overshoot.x() + overshoot.y() > room) {
             font = candidate;
@@ -182,7 +182,7 @@ TEST_F(CapitalMarkRoomTest, LabelOfMaximumHeightDrawsTheMarksOfItsTopLine)
 TEST_F(CapitalMarkRoomTest, LabelOfNoHeightStaysHidden)
 {
     auto label = new QLabel("İLAN");
-    label->setFont(ui::DarkTheme::labelFont());
+    label->setFont(ui::Theme::labelFont());
     label->setMaximumHeight(0);
     addToPage(label);
     EXPECT_EQ(label->height(), 0);

@@ -1,5 +1,5 @@
 #include "app/ui/confirm_sheet.h"
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 #include "tests/ui/widget_fixture.h"
 
 #include <QTest>
@@ -20,7 +20,7 @@ protected:
             auto question = ui::ConfirmSheet::ask(anchor, QStringLiteral("Emin misiniz?"),
                                                   QStringLiteral("Bu işlem geri alınamaz."),
                                                   QStringLiteral("VAZGEÇ"), QStringLiteral("SİL"),
-                                                  ui::DarkTheme::red());
+                                                  ui::Theme::red());
             self->answer = co_await question;
         };
         asking(this, page.get());

@@ -1,5 +1,5 @@
-#include "app/ui/dark_theme.h"
 #include "app/ui/edit_dialog.h"
+#include "app/ui/theme.h"
 #include "platform/firestore/firestore_exception.h"
 #include "tests/ui/widget_fixture.h"
 
@@ -107,7 +107,7 @@ TEST_F(EditDialogTest, AFailedWriteShowsTheErrorInRedAndKeepsTheInput)
         EXPECT_TRUE(dialog->isOpen());
         EXPECT_EQ(dialog->errorText(), row.shown);
         EXPECT_TRUE(dialog->errorLabel()->isVisible());
-        EXPECT_EQ(dialog->errorLabel()->palette().color(QPalette::WindowText), ui::DarkTheme::red());
+        EXPECT_EQ(dialog->errorLabel()->palette().color(QPalette::WindowText), ui::Theme::red());
         EXPECT_EQ(dialog->errorLabel()->textFormat(), Qt::PlainText);
         EXPECT_EQ(input->text(), "Yarın 10:00 toplantı");
         EXPECT_TRUE(dialog->submitButton()->isEnabled());

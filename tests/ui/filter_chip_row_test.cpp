@@ -1,6 +1,6 @@
-#include "app/ui/dark_theme.h"
 #include "app/ui/filter_chip.h"
 #include "app/ui/filter_chip_row.h"
+#include "app/ui/theme.h"
 #include "tests/ui/widget_fixture.h"
 
 #include <QPushButton>
@@ -84,8 +84,8 @@ TEST_F(FilterChipRowTest, TheChosenChipIsTintedBlue)
     row->setCurrent("pending");
     const QColor chosen = pixel(row->chip("pending"), {6, row->chip("pending")->height() / 2});
     const QColor other = pixel(row->chip("all"), {6, row->chip("all")->height() / 2});
-    EXPECT_TRUE(colorNear(chosen, blend(ui::DarkTheme::background(), QColor(59, 130, 246, 38)), 4));
-    EXPECT_TRUE(colorNear(other, ui::DarkTheme::surface(), 4));
+    EXPECT_TRUE(colorNear(chosen, blend(ui::Theme::background(), QColor(59, 130, 246, 38)), 4));
+    EXPECT_TRUE(colorNear(other, ui::Theme::surface(), 4));
 }
 
 TEST_F(FilterChipRowTest, TrailingWidgetsSitRightOfTheChips)

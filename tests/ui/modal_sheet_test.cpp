@@ -1,5 +1,5 @@
-#include "app/ui/dark_theme.h"
 #include "app/ui/modal_sheet.h"
+#include "app/ui/theme.h"
 #include "tests/ui/widget_fixture.h"
 
 #include <QLabel>
@@ -80,7 +80,7 @@ TEST_F(ModalSheetTest, SurfaceGrowsToContentAddedAfterItOpened)
     };
     for (const LateContent &c : cases) {
         SCOPED_TRACE(c.name);
-        auto sheet = new ui::ModalSheet(page.get(), ui::DarkTheme::surface());
+        auto sheet = new ui::ModalSheet(page.get(), ui::Theme::surface());
         sheet->setSurfaceWidth(420);
         sheet->open();
         const int emptyHeight = sheet->surface()->height();

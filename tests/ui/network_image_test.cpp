@@ -1,5 +1,5 @@
-#include "app/ui/dark_theme.h"
 #include "app/ui/network_image.h"
+#include "app/ui/theme.h"
 #include "tests/stubs/http_stub.h"
 #include "tests/ui/widget_fixture.h"
 
@@ -85,7 +85,7 @@ TEST_F(NetworkImageTest, APictureReplacesThePlaceholderOnceLoaded)
     ui::NetworkImage *image = makeImage();
     image->setUrl(url("/green.png"));
     EXPECT_EQ(image->state(), State::Loading);
-    EXPECT_TRUE(colorNear(sample(image), ui::DarkTheme::surface()));
+    EXPECT_TRUE(colorNear(sample(image), ui::Theme::surface()));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return image->state() == State::Ready; }, 3000));
     EXPECT_TRUE(colorNear(sample(image), Qt::green));
@@ -111,7 +111,7 @@ TEST_F(NetworkImageTest, BadAnswersShowThePlaceholder)
         image->setUrl(url(row.path));
         ASSERT_TRUE(QTest::qWaitFor([&] { return image->state() == State::Failed; }, 5000));
         EXPECT_TRUE(image->image().isNull()) << row.path.toStdString();
-        EXPECT_TRUE(colorNear(sample(image), ui::DarkTheme::surface())) << row.path.toStdString();
+        EXPECT_TRUE(colorNear(sample(image), ui::Theme::surface())) << row.path.toStdString();
         EXPECT_EQ(stub.requests(row.path.toUtf8()).size(), 1) << row.path.toStdString();
     }
 }
@@ -121,7 +121,7 @@ TEST_F(NetworkImageTest, AnInvalidUrlShowsThePlaceholderWithoutAsking)
     ui::NetworkImage *image = makeImage();
     image->setUrl(QUrl());
     EXPECT_EQ(image->state(), State::Empty);
-    EXPECT_TRUE(colorNear(sample(image), ui::DarkTheme::surface()));
+    EXPECT_TRUE(colorNear(sample(image), ui::Theme::surface()));
     EXPECT_TRUE(stub.requests().isEmpty());
 }
 
@@ -131,7 +131,7 @@ TEST_F(NetworkImageTest, PlainHttpToAnotherMachineShowsThePlaceholderWithoutAski
     ui::NetworkImage *image = makeImage();
     image->setUrl(QUrl("http://pictures.example.test/member.png"));
     EXPECT_EQ(image->state(), State::Failed);
-    EXPECT_TRUE(colorNear(sample(image), ui::DarkTheme::surface()));
+    EXPECT_TRUE(colorNear(sample(image), ui::Theme::surface()));
 }
 
 TEST_F(NetworkImageTest, ALaterUrlWinsOverAnEarlierOneStillLoading)

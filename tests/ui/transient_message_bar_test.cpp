@@ -1,4 +1,4 @@
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "tests/ui/widget_fixture.h"
 

@@ -12,7 +12,7 @@
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/admin_tab_bar.h"
 #include "app/ui/admin_text_field.h"
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "app/ui/web_font_loader.h"
 
@@ -50,15 +50,15 @@ QWidget *buildPage()
     stats->addWidget(new ui::AdminStatCard({.label = QStringLiteral("TOPLAM TEST"),
                                             .value = QStringLiteral("248"),
                                             .icon = QStringLiteral("quiz"),
-                                            .color = ui::DarkTheme::cyan()}));
+                                            .color = ui::Theme::cyan()}));
     stats->addWidget(new ui::AdminStatCard({.label = QStringLiteral("ONAY BEKLEYEN"),
                                             .value = QStringLiteral("12"),
                                             .icon = QStringLiteral("pending_actions"),
-                                            .color = QColor(0xF5, 0x9E, 0x0B)}));
+                                            .color = ui::Theme::amber()}));
     stats->addWidget(new ui::AdminStatCard({.label = QStringLiteral("YAYINDA"),
                                             .value = QStringLiteral("231"),
                                             .icon = QStringLiteral("check_circle"),
-                                            .color = ui::DarkTheme::green()}));
+                                            .color = ui::Theme::green()}));
     column->addLayout(stats);
 
     auto tabs = new ui::AdminTabBar({.tabs = {QStringLiteral("TEST YAZ"), QStringLiteral("TESTLER"),
@@ -86,21 +86,21 @@ QWidget *buildPage()
                    {QStringLiteral("yks_tyt"), QStringLiteral("YKS TYT")}},
          .onChanged = [](const QString &) {
          }}));
-    formColumn->addWidget(new ui::AdminColorPicker(
-        {.selectedKey = QStringLiteral("blue"),
-         .colors = {{QStringLiteral("blue"), QColor(0x3B, 0x82, 0xF6)},
-                    {QStringLiteral("cyan"), QColor(0x22, 0xD3, 0xEE)},
-                    {QStringLiteral("green"), QColor(0x10, 0xB9, 0x81)},
-                    {QStringLiteral("amber"), QColor(0xF5, 0x9E, 0x0B)},
-                    {QStringLiteral("red"), QColor(0xEF, 0x44, 0x44)},
-                    {QStringLiteral("violet"), QColor(0x8B, 0x5C, 0xF6)}}}));
+    formColumn->addWidget(
+        new ui::AdminColorPicker({.selectedKey = QStringLiteral("blue"),
+                                  .colors = {{QStringLiteral("blue"), ui::Theme::blue()},
+                                             {QStringLiteral("cyan"), ui::Theme::cyan()},
+                                             {QStringLiteral("green"), ui::Theme::green()},
+                                             {QStringLiteral("amber"), ui::Theme::amber()},
+                                             {QStringLiteral("red"), ui::Theme::red()},
+                                             {QStringLiteral("violet"), ui::Theme::violet()}}}));
     formColumn->addWidget(new ui::AdminPrimaryButton(
         {.label = QStringLiteral("ONAYA GÖNDER"), .icon = QStringLiteral("send"), .onPressed = [] {
          }}));
     formColumn->addWidget(new ui::AdminPrimaryButton({.label = QStringLiteral("KAYDEDİLİYOR"),
                                                       .icon = QStringLiteral("save"),
                                                       .onPressed = [] {},
-                                                      .color = ui::DarkTheme::green(),
+                                                      .color = ui::Theme::green(),
                                                       .isLoading = true}));
     formColumn->addStretch(1);
     panels->addWidget(new ui::AdminPanel({.title = QStringLiteral("Yeni Test"), .child = form}), 3);
@@ -127,7 +127,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("blocks_gallery"));
-    ui::DarkTheme::apply(app);
+    ui::Theme::apply(app);
 
     QCommandLineParser parser;
     parser.addHelpOption();

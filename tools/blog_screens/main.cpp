@@ -11,9 +11,9 @@
 #include "app/content/blog_comments_tab.h"
 #include "app/content/blog_management_view.h"
 #include "app/ui/card_list_view.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/modal_sheet.h"
+#include "app/ui/theme.h"
 #include "app/ui/tinted_menu.h"
 #include "platform/firestore/firestore.h"
 #include "platform/settings/settings.h"
@@ -124,7 +124,7 @@ int main(int argc, char **argv)
     firestore::Firestore &db = home.db();
     settings::Settings::setValue(QStringLiteral("web/blogUrl"),
                                  QStringLiteral("https://blog.veltora.com"));
-    ui::DarkTheme::apply(app);
+    ui::Theme::apply(app);
 
     seed(db);
 

@@ -6,8 +6,8 @@
 
 #include "app/content/announcement_view.h"
 #include "app/content/hap_bilgi_yonetim_screen.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
 #include "platform/firestore/firestore.h"
 
 #include "tools/screenshot_kit/screenshot_kit.h"
@@ -102,7 +102,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder.path());
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    ui::DarkTheme::apply(app);
+    ui::Theme::apply(app);
     seed(db);
 
     bool ok = true;

@@ -8,8 +8,8 @@
 #include "app/content/poll_management_view.h"
 #include "app/content/schedule_management_view.h"
 #include "app/ui/admin_text_field.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
 #include "platform/firestore/firestore.h"
 
 #include "tools/screenshot_kit/screenshot_kit.h"
@@ -100,7 +100,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder.path());
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    ui::DarkTheme::apply(app);
+    ui::Theme::apply(app);
 
     seed(db);
 

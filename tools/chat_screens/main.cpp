@@ -3,8 +3,8 @@
 //   chat_screens FOLDER   writes chat_moderation.png and chat_moderation_1024x640.png
 
 #include "app/members/chat_management_view.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
 #include "platform/firestore/firestore.h"
 
 #include "tools/screenshot_kit/screenshot_kit.h"
@@ -34,7 +34,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    ui::DarkTheme::apply(app);
+    ui::Theme::apply(app);
 
     const struct
     {

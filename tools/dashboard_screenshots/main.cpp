@@ -7,8 +7,8 @@
 #include "app/dashboard/admin_sidebar.h"
 #include "app/dashboard/dashboard_header.h"
 #include "app/dashboard/notification_bell.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/modal_sheet.h"
+#include "app/ui/theme.h"
 
 #include "app/members/member_modules.h"
 #include "app/session/session_state.h"
@@ -87,7 +87,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dashboard_screenshots"));
-    ui::DarkTheme::apply(app);
+    ui::Theme::apply(app);
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
 
     QTemporaryDir dir;

@@ -8,8 +8,8 @@
 #include "app/members/ranking_view.h"
 #include "app/members/user_management_view.h"
 #include "app/ui/card_list_view.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
 #include "platform/firestore/firestore.h"
 
 #include "tools/screenshot_kit/screenshot_kit.h"
@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    ui::DarkTheme::apply(app);
+    ui::Theme::apply(app);
     seed(db);
 
     bool ok = true;

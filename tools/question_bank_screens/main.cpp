@@ -20,9 +20,9 @@
 #include "app/questions/question_upload_view.h"
 #include "app/questions/test_list_view.h"
 #include "app/questions/test_settings_section.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/labeled_field.h"
 #include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
 #include "platform/auth/auth.h"
 #include "platform/auth/embedded_account_admin.h"
 #include "platform/auth/embedded_auth_backend.h"
@@ -125,7 +125,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    ui::DarkTheme::apply(app);
+    ui::Theme::apply(app);
 
     const QString storePath = home.filePath(QStringLiteral("store.db"));
     // A password for this run only; the store is thrown away at the end.

@@ -8,9 +8,9 @@
 #include "app/members/report_card.h"
 #include "app/members/reports_management_view.h"
 #include "app/members/request_card.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/modal_sheet.h"
+#include "app/ui/theme.h"
 #include "platform/firestore/firestore.h"
 
 #include "tools/screenshot_kit/screenshot_kit.h"
@@ -126,7 +126,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    ui::DarkTheme::apply(app);
+    ui::Theme::apply(app);
 
     seed(db);
 

@@ -3,7 +3,7 @@
 //   sign_in_preview [--width 1280] [--height 720] [--screenshot file.png]
 
 #include "app/signin/login_screen.h"
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 #include "app/ui/web_font_loader.h"
 
 #include "platform/core/default_app.h"
@@ -22,7 +22,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sign_in_preview"));
-    ui::DarkTheme::apply(app);
+    ui::Theme::apply(app);
 
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -14,8 +14,8 @@
 #include "app/staff/permission_editor_dialog.h"
 #include "app/staff/staff_modules.h"
 #include "app/ui/admin_text_field.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
 
 #include "platform/auth/auth.h"
 #include "platform/auth/embedded_account_admin.h"
@@ -64,7 +64,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("staff_screens"));
-    ui::DarkTheme::apply(app);
+    ui::Theme::apply(app);
     if (argc < 2) {
         std::fprintf(stderr, "usage: staff_screens FOLDER [WIDTH HEIGHT]\n");
         return 2;

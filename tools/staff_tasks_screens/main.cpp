@@ -7,8 +7,8 @@
 #include "app/staff/assign_task_dialog.h"
 #include "app/staff/staff_chat_store.h"
 #include "app/staff/staff_task_store.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
 #include "platform/firestore/firestore.h"
 
 #include "tools/screenshot_kit/screenshot_kit.h"
@@ -116,7 +116,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    ui::DarkTheme::apply(app);
+    ui::Theme::apply(app);
 
     seedTasks(db);
     seedChat(db);

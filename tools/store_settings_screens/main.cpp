@@ -6,8 +6,8 @@
 
 #include "app/staff/feature_management_view.h"
 #include "app/staff/promo_code_management_view.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
 #include "platform/firestore/firestore.h"
 
 #include "tools/screenshot_kit/screenshot_kit.h"
@@ -69,7 +69,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    ui::DarkTheme::apply(app);
+    ui::Theme::apply(app);
 
     seedCodes(db);
 

@@ -3,7 +3,7 @@
 //   summary_screens FOLDER   writes summary.png and summary_1024x640.png
 
 #include "app/members/summary_view.h"
-#include "app/ui/dark_theme.h"
+#include "app/ui/theme.h"
 #include "platform/firestore/firestore.h"
 
 #include "tools/screenshot_kit/screenshot_kit.h"
@@ -31,7 +31,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    ui::DarkTheme::apply(app);
+    ui::Theme::apply(app);
 
     for (int first = 0; first < 1280; first += 400) {
         firestore::WriteBatch members = db.batch();

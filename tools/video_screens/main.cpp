@@ -6,9 +6,9 @@
 #include "app/content/video_card.h"
 #include "app/content/video_grid_view.h"
 #include "app/content/video_management_view.h"
-#include "app/ui/dark_theme.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/modal_sheet.h"
+#include "app/ui/theme.h"
 #include "platform/firestore/firestore.h"
 #include "platform/settings/settings.h"
 
@@ -67,7 +67,7 @@ int main(int argc, char **argv)
     const QString covers = home.filePath(QStringLiteral("covers"));
     settings::Settings::setValue(QStringLiteral("videos/thumbnailBaseUrl"),
                                  QUrl::fromLocalFile(covers).toString());
-    ui::DarkTheme::apply(app);
+    ui::Theme::apply(app);
 
     const struct
     {
