@@ -5,6 +5,7 @@
 #include "app/content/blog_style.h"
 #include "app/ui/admin_panel.h"
 #include "app/ui/admin_stat_card.h"
+#include "app/ui/layout_cleaner.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/progress_ring.h"
 #include "app/ui/question_form_style.h"
@@ -110,10 +111,7 @@ void BlogAnalyticsTab::update()
     m_articles->setValue(QString::number(figures.articles));
     m_reactions->setValue(QString::number(figures.reactions));
 
-    while (QLayoutItem *item = m_rankingRows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    ui::LayoutCleaner::clear(m_rankingRows);
     m_rowTexts.clear();
     int place = 0;
     for (const firestore::DocumentSnapshot &article : figures.mostRead) {

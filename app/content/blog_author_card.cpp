@@ -79,17 +79,18 @@ void BlogAuthorCard::show(const firestore::DocumentSnapshot &doc)
     m_initials->setText(m_author.initials());
     m_name->setText(m_author.displayName);
     m_status->setText(m_author.isActive() ? QStringLiteral("AKTİF") : QStringLiteral("ASKIDA"));
-    BlogStyle::setChipColor(m_status, m_author.isActive() ? BlogStyle::green() : BlogStyle::red());
+    ui::QuestionFormStyle::setChipColor(m_status, m_author.isActive() ? BlogStyle::green()
+                                                                      : BlogStyle::red());
     m_email->setText(m_author.email);
     m_title->setText(m_author.title);
     if (m_author.mustChangePassword) {
         m_password->setText(m_author.tempPassword
                                 ? QStringLiteral("İlk Giriş Bekleniyor")
                                 : QStringLiteral("İlk Girişte Şifre Değişimi Zorunlu"));
-        BlogStyle::setChipColor(m_password, BlogStyle::amber());
+        ui::QuestionFormStyle::setChipColor(m_password, BlogStyle::amber());
     } else {
         m_password->setText(QStringLiteral("Kendi Şifresini Belirledi ✅"));
-        BlogStyle::setChipColor(m_password, BlogStyle::cyan());
+        ui::QuestionFormStyle::setChipColor(m_password, BlogStyle::cyan());
     }
     m_articles->setText(QString::number(m_author.articleCount) + QStringLiteral(" Makale"));
     m_created->setText(QStringLiteral("Kayıt: ") + ui::TurkishDate::date(m_author.createdAt));

@@ -44,7 +44,7 @@ void BlogQuestionCard::show(const firestore::DocumentSnapshot &doc)
     const QString status = doc.get(QStringLiteral("status")).toString(QStringLiteral("pending"));
     const bool pending = status == QLatin1String("pending");
     m_status->setText(pending ? QStringLiteral("CEVAP BEKLİYOR") : QStringLiteral("TAMAMLANDI"));
-    BlogStyle::setChipColor(m_status, pending ? BlogStyle::amber() : BlogStyle::green());
+    ui::QuestionFormStyle::setChipColor(m_status, pending ? BlogStyle::amber() : BlogStyle::green());
     m_question->setText(doc.get(QStringLiteral("question")).toString());
 }
 

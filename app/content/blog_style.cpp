@@ -12,16 +12,6 @@ namespace veltora::content {
 
 using ui::QuestionFormStyle;
 
-void BlogStyle::setChipColor(QLabel *chip, const QColor &color)
-{
-    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
-                                       " border: 1px solid %3; border-radius: 8px;"
-                                       " padding: 3px 8px; }")
-                            .arg(ui::Theme::css(color),
-                                 ui::Theme::css(ui::Theme::withOpacity(color, 0.15)),
-                                 ui::Theme::css(ui::Theme::withOpacity(color, 0.3))));
-}
-
 QToolButton *BlogStyle::iconButton(const QString &icon, const QColor &color, const QString &toolTip,
                                    QWidget *parent)
 {

@@ -24,8 +24,6 @@ public:
     static QColor pink() { return ui::Theme::pink(); }
     static QColor red() { return ui::Theme::red(); }
 
-    /// Colours a chip made by QuestionFormStyle::chip (again, on a reused card).
-    static void setChipColor(QLabel *chip, const QColor &color);
     /// A small borderless icon button with a tooltip.
     static QToolButton *iconButton(const QString &icon, const QColor &color, const QString &toolTip,
                                    QWidget *parent);

@@ -1,5 +1,6 @@
 #include "app/content/bulk_video_import_dialog.h"
 
+#include "app/content/video_fetch_button.h"
 #include "app/content/video_store.h"
 #include "app/content/youtube_scraper_service.h"
 #include "app/services/error_text.h"
@@ -60,18 +61,9 @@ BulkVideoImportDialog::BulkVideoImportDialog(QWidget *anchor)
     m_links->setFixedHeight(m_links->fontMetrics().lineSpacing() * 6 + 24);
     content()->addWidget(m_links);
 
-    m_fetch = new QPushButton(QStringLiteral("Tüm Linklerin Verilerini Çek"), surface());
+    m_fetch = VideoFetchButton::make(QStringLiteral("Tüm Linklerin Verilerini Çek"), kRed,
+                                     surface());
     m_fetch->setObjectName(QStringLiteral("bulkFetchButton"));
-    m_fetch->setCursor(Qt::PointingHandCursor);
-    m_fetch->setIcon(
-        ui::MaterialIcon::icon(QStringLiteral("cloud_download"), ui::Theme::text(), 18));
-    m_fetch->setStyleSheet(QStringLiteral("QPushButton { color: %3; background: %1;"
-                                          " border: none; border-radius: 12px;"
-                                          " padding: 12px 18px; font-weight: 800; }"
-                                          " QPushButton:disabled { background: %2; }")
-                               .arg(ui::Theme::css(kRed),
-                                    ui::Theme::css(ui::Theme::withOpacity(kRed, 0.45)),
-                                    ui::Theme::css(ui::Theme::text())));
     connect(m_fetch, &QPushButton::clicked, this, [this] { fetchBulkVideos(); });
     content()->addWidget(m_fetch);
 

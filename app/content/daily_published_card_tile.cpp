@@ -1,6 +1,7 @@
 #include "app/content/daily_published_card_tile.h"
 
 #include "app/content/daily_content_card.h"
+#include "app/ui/card_painter.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
@@ -126,13 +127,8 @@ QString DailyPublishedCardTile::categoryText() const
 
 void DailyPublishedCardTile::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter.fillPath(path, ui::Theme::withOpacity(ui::Theme::text(), 0.03));
-    painter.setPen(QPen(ui::Theme::withOpacity(m_color, 0.35), 1));
-    painter.drawPath(path);
+    ui::CardPainter::paint(this, ui::Theme::withOpacity(ui::Theme::text(), 0.03),
+                           ui::Theme::withOpacity(m_color, 0.35));
 }
 
 } // namespace veltora::content

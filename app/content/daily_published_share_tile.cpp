@@ -2,6 +2,7 @@
 
 #include "app/content/daily_share_preview_box.h"
 #include "app/ui/admin_copy_button.h"
+#include "app/ui/card_painter.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
@@ -57,13 +58,8 @@ DailyPublishedShareTile::DailyPublishedShareTile(const Params &params, QWidget *
 
 void DailyPublishedShareTile::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter.fillPath(path, ui::Theme::withOpacity(ui::Theme::text(), 0.03));
-    painter.setPen(QPen(ui::Theme::withOpacity(m_params.color, 0.35), 1));
-    painter.drawPath(path);
+    ui::CardPainter::paint(this, ui::Theme::withOpacity(ui::Theme::text(), 0.03),
+                           ui::Theme::withOpacity(m_params.color, 0.35));
 }
 
 } // namespace veltora::content

@@ -1,5 +1,6 @@
 #include "app/content/schedule_day_card.h"
 
+#include "app/ui/card_painter.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
@@ -177,13 +178,7 @@ void ScheduleDayCard::resizeEvent(QResizeEvent *event)
 
 void ScheduleDayCard::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter.fillPath(path, ui::Theme::surface());
-    painter.setPen(QPen(ui::Theme::hairline(), 1));
-    painter.drawPath(path);
+    ui::CardPainter::paint(this, ui::Theme::surface(), ui::Theme::hairline());
 }
 
 } // namespace veltora::content

@@ -1,6 +1,7 @@
 #include "app/content/video_editor_dialog.h"
 
 #include "app/content/exam_group.h"
+#include "app/content/video_fetch_button.h"
 #include "app/content/video_source_hosts.h"
 #include "app/content/video_store.h"
 #include "app/content/video_subject.h"
@@ -152,18 +153,8 @@ void VideoEditorDialog::buildForm()
     m_link->setObjectName(QStringLiteral("linkField"));
     connect(m_link->lineEdit(), &QLineEdit::returnPressed, this, [this] { fetchDataFromUrl(); });
     linkRow->addWidget(m_link, 1);
-    m_fetch = new QPushButton(QStringLiteral("Verileri Çek"), form);
+    m_fetch = VideoFetchButton::make(QStringLiteral("Verileri Çek"), kRed, form);
     m_fetch->setObjectName(QStringLiteral("fetchButton"));
-    m_fetch->setCursor(Qt::PointingHandCursor);
-    m_fetch->setIcon(
-        ui::MaterialIcon::icon(QStringLiteral("cloud_download"), ui::Theme::text(), 18));
-    m_fetch->setStyleSheet(QStringLiteral("QPushButton { color: %3; background: %1;"
-                                          " border: none; border-radius: 12px;"
-                                          " padding: 12px 18px; font-weight: 800; }"
-                                          " QPushButton:disabled { background: %2; }")
-                               .arg(ui::Theme::css(kRed),
-                                    ui::Theme::css(ui::Theme::withOpacity(kRed, 0.45)),
-                                    ui::Theme::css(ui::Theme::text())));
     connect(m_fetch, &QPushButton::clicked, this, [this] { fetchDataFromUrl(); });
     linkRow->addWidget(m_fetch, 0, Qt::AlignBottom);
     column->addLayout(linkRow);

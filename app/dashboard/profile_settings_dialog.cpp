@@ -2,6 +2,7 @@
 
 #include "app/services/backends.h"
 #include "app/services/user_profile_store.h"
+#include "app/ui/layout_cleaner.h"
 
 #include "app/dashboard/admin_dashboard.h"
 #include "app/ui/confirm_sheet.h"
@@ -260,13 +261,7 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
 void ProfileSettingsDialog::showCodes()
 {
     QLayout *layout = m_codeSection->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    ui::LayoutCleaner::clearLater(layout);
     const int total = int(m_codes.size());
     const int remaining = remainingCodes(m_codes);
     m_counter->setVisible(total > 0);

@@ -4,6 +4,7 @@
 
 #include "app/dashboard/admin_dashboard.h"
 #include "app/dashboard/work_calendar.h"
+#include "app/ui/layout_cleaner.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/progress_ring.h"
 #include "app/ui/theme.h"
@@ -147,13 +148,7 @@ void WorkCalendarDialog::followDay()
 
 void WorkCalendarDialog::showTasks()
 {
-    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    ui::LayoutCleaner::clearLater(m_listLayout);
     if (m_state == DayState::Loading) {
         auto *ring = new ui::ProgressRing(m_palette.surface, ui::Theme::indigo());
         ring->setMinimumHeight(80);

@@ -6,6 +6,7 @@
 #include "app/questions/question_type.h"
 #include "app/ui/card_frame.h"
 #include "app/ui/labeled_field.h"
+#include "app/ui/layout_cleaner.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
@@ -236,13 +237,7 @@ void EditTestDialog::showQuestions()
     m_questionsTitle->setText(QStringLiteral("TEST SORULARI (")
                               + QString::number(m_questions.size()) + QStringLiteral(" Adet)"));
     // Later: a removal runs inside the click of a button on one of these cards.
-    while (QLayoutItem *item = m_questionColumn->takeAt(0)) {
-        if (QWidget *card = item->widget()) {
-            card->hide();
-            card->deleteLater();
-        }
-        delete item;
-    }
+    ui::LayoutCleaner::clearLater(m_questionColumn);
     m_questionFields.clear();
     for (int i = 0; i < m_questions.size(); ++i) {
         const Value &entry = m_questions.at(i);

@@ -3,12 +3,12 @@
 #include "app/questions/excel_pick_area.h"
 #include "app/questions/import_preview_list.h"
 #include "app/questions/practice_test.h"
-#include "app/questions/practice_test_store.h"
 #include "app/questions/question_template.h"
 #include "app/questions/test_settings_section.h"
-#include "app/services/admin_notification_service.h"
+#include "app/questions/test_submission.h"
 #include "app/services/error_text.h"
 #include "app/ui/admin_primary_button.h"
+#include "app/ui/layout_cleaner.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/progress_ring.h"
 #include "app/ui/question_form_style.h"
@@ -226,10 +226,7 @@ void ExcelImportPage::showResult()
 {
     m_progress->setVisible(isProcessing());
 
-    while (QLayoutItem *item = m_warningLines->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    ui::LayoutCleaner::clear(m_warningLines);
     m_warningsPanel->setVisible(!m_warnings.isEmpty());
     if (!m_warnings.isEmpty()) {
         const QStringList lines = warningLines(m_warnings);
@@ -376,9 +373,8 @@ QCoro::Task<void> ExcelImportPage::uploadExcelTestToFirestore()
     for (const ImportedQuestion &imported : std::as_const(m_questions))
         test.questions.append(imported.question);
     test.byHeadManager = byHeadManager;
-    test.createdBy = !staff.displayName.isEmpty() ? staff.displayName
-                     : !staff.email.isEmpty()     ? staff.email
-                                                  : QStringLiteral("Bilinmeyen Admin");
+    test.createdBy = TestSubmission::authorName(staff.displayName, staff.email,
+                                                QStringLiteral("Bilinmeyen Admin"));
     if (!staff.uid.isEmpty())
         test.authorUid = staff.uid;
     const int count = int(test.questions.size());
@@ -386,20 +382,7 @@ QCoro::Task<void> ExcelImportPage::uploadExcelTestToFirestore()
     try {
         firestore::Map data = PracticeTest::creationData(test);
         data.insert(QStringLiteral("source"), QStringLiteral("excel_import"));
-        const QString testId = co_await PracticeTestStore::add(data);
-        if (!byHeadManager) {
-            const QString authorName = !staff.displayName.isEmpty() ? staff.displayName
-                                       : !staff.email.isEmpty()     ? staff.email
-                                                                    : QStringLiteral("Admin");
-            // Named arguments only: GCC 12 destroys temporaries of a co_await twice.
-            const QString authorUid = staff.uid;
-            const QString examTypes = test.examTypes.join(QStringLiteral(", "));
-            co_await services::AdminNotificationService::notifyTestSubmittedForApproval(authorName,
-                                                                                        authorUid,
-                                                                                        examTypes,
-                                                                                        testId,
-                                                                                        title);
-        }
+        co_await TestSubmission::store(data, test, staff.displayName, staff.email);
         if (self) {
             ui::TransientMessageBar::show(self,
                                           byHeadManager

@@ -3,18 +3,18 @@
 #include "app/services/backends.h"
 
 #include "app/questions/practice_test.h"
-#include "app/questions/practice_test_store.h"
 #include "app/questions/question_card.h"
 #include "app/questions/question_catalog.h"
 #include "app/questions/question_empty_state.h"
 #include "app/questions/question_type.h"
 #include "app/questions/question_type_box.h"
 #include "app/questions/test_settings_section.h"
-#include "app/services/admin_notification_service.h"
+#include "app/questions/test_submission.h"
 #include "app/services/error_text.h"
 #include "app/session/bool_notifier.h"
 #include "app/ui/admin_primary_button.h"
 #include "app/ui/labeled_field.h"
+#include "app/ui/layout_cleaner.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
@@ -241,10 +241,7 @@ void ManualTestForm::showPendingQuestions()
 {
     m_listTitle->setText(QStringLiteral("EKLENEN SORULAR (")
                          + QString::number(m_pendingQuestions.size()) + QLatin1Char(')'));
-    while (QLayoutItem *item = m_questionColumn->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    ui::LayoutCleaner::clear(m_questionColumn);
     if (m_pendingQuestions.isEmpty()) {
         m_questionColumn->addWidget(
             new QuestionEmptyState(QStringLiteral("Henüz hiç soru eklenmedi."), m_questionList));
@@ -399,26 +396,12 @@ QCoro::Task<void> ManualTestForm::saveTestToFirestore()
         const std::optional<auth::AuthUser> user = services::Backends::currentUser();
         const QString displayName = user ? user->displayName : QString();
         const QString email = user ? user->email : QString();
-        test.createdBy = !displayName.isEmpty() ? displayName
-                         : !email.isEmpty()     ? email
-                                                : QStringLiteral("Bilinmeyen Admin");
+        test.createdBy = TestSubmission::authorName(displayName, email,
+                                                    QStringLiteral("Bilinmeyen Admin"));
         if (user)
             test.authorUid = user->uid;
         const firestore::Map data = PracticeTest::creationData(test);
-        const QString testId = co_await PracticeTestStore::add(data);
-        if (!byHeadManager) {
-            const QString authorName = !displayName.isEmpty() ? displayName
-                                       : !email.isEmpty()     ? email
-                                                              : QStringLiteral("Admin");
-            // Named arguments only: GCC 12 destroys temporaries of a co_await twice.
-            const QString authorUid = user ? user->uid : QString();
-            const QString examTypes = test.examTypes.join(QStringLiteral(", "));
-            co_await services::AdminNotificationService::notifyTestSubmittedForApproval(authorName,
-                                                                                        authorUid,
-                                                                                        examTypes,
-                                                                                        testId,
-                                                                                        title);
-        }
+        co_await TestSubmission::store(data, test, displayName, email);
         if (self) {
             if (byHeadManager) {
                 ui::TransientMessageBar::show(self,

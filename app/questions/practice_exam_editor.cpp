@@ -5,6 +5,7 @@
 #include "app/questions/question_catalog.h"
 #include "app/services/error_text.h"
 #include "app/ui/labeled_field.h"
+#include "app/ui/layout_cleaner.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/modal_dialog.h"
 #include "app/ui/question_form_style.h"
@@ -420,13 +421,7 @@ void PracticeExamEditor::collectQuestions()
 void PracticeExamEditor::showQuestions()
 {
     // Later: a removal runs inside the click of a button on one of these cards.
-    while (QLayoutItem *item = m_questionColumn->takeAt(0)) {
-        if (QWidget *card = item->widget()) {
-            card->hide();
-            card->deleteLater();
-        }
-        delete item;
-    }
+    ui::LayoutCleaner::clearLater(m_questionColumn);
     m_cards.clear();
     for (int i = 0; i < m_questions.size(); ++i) {
         const PracticeExam::Question &question = m_questions.at(i);

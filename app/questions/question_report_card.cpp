@@ -21,16 +21,6 @@ QColor violet()
     return ui::Theme::violet();
 }
 
-void paintChip(QLabel *chip, const QColor &color)
-{
-    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
-                                       " border: 1px solid %3; border-radius: 8px;"
-                                       " padding: 3px 8px; }")
-                            .arg(ui::Theme::css(color),
-                                 ui::Theme::css(ui::Theme::withOpacity(color, 0.15)),
-                                 ui::Theme::css(ui::Theme::withOpacity(color, 0.3))));
-}
-
 QToolButton *iconButton(const QString &icon, const QColor &color, const QString &tip,
                         QWidget *parent)
 {
@@ -147,9 +137,11 @@ void QuestionReportCard::setReport(const QuestionReport &report, const Actions &
     m_shake->setVisible(shake);
     m_reason->setText(ui::TurkishText::toUpper(report.reason()));
     m_status->setText(statusBadge(status));
-    paintChip(m_status, status == QuestionReport::resolved  ? ui::Theme::green()
-                        : status == QuestionReport::ignored ? ui::Theme::textTertiary()
-                                                            : ui::Theme::orange());
+    ui::QuestionFormStyle::setChipColor(m_status, status == QuestionReport::resolved
+                                                      ? ui::Theme::green()
+                                                  : status == QuestionReport::ignored
+                                                      ? ui::Theme::textTertiary()
+                                                      : ui::Theme::orange());
     m_time->setText(report.createdText());
     m_title->setText(report.testTitle());
     const std::optional<QString> index = report.indexBadge();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/questions/question_edit.h"
+#include "app/questions/question_edit_inputs.h"
 #include "app/ui/edit_dialog.h"
 
 class QLineEdit;
@@ -35,10 +35,10 @@ public:
     /// The edit as the fields hold it now.
     QuestionEdit currentEdit() const;
 
-    ui::LabeledField *questionField() const { return m_question; }
-    OptionChoiceRows *optionRows() const { return m_options; }
-    ui::LabeledField *numericField() const { return m_numeric; }
-    ui::LabeledField *solutionField() const { return m_solution; }
+    ui::LabeledField *questionField() const { return m_inputs.question; }
+    OptionChoiceRows *optionRows() const { return m_inputs.options; }
+    ui::LabeledField *numericField() const { return m_inputs.answer; }
+    ui::LabeledField *solutionField() const { return m_inputs.solution; }
 
 private:
     QCoro::Task<void> save();
@@ -48,11 +48,7 @@ private:
     QString m_testId;
     int m_position = 0;
     firestore::Value m_shown;
-    bool m_numericQuestion = false;
-    ui::LabeledField *m_question = nullptr;
-    OptionChoiceRows *m_options = nullptr;
-    ui::LabeledField *m_numeric = nullptr;
-    ui::LabeledField *m_solution = nullptr;
+    QuestionEditInputs m_inputs;
 };
 
 } // namespace veltora::questions

@@ -22,15 +22,6 @@ using firestore::Value;
 
 namespace {
 
-ui::LabeledField *hinted(ui::LabeledField *field, const QString &hint)
-{
-    if (auto line = qobject_cast<QLineEdit *>(field->editor()))
-        line->setPlaceholderText(hint);
-    else if (auto plain = qobject_cast<QPlainTextEdit *>(field->editor()))
-        plain->setPlaceholderText(hint);
-    return field;
-}
-
 QHBoxLayout *buttonRowOf(QVBoxLayout *body, QWidget *button)
 {
     for (int i = 0; i < body->count(); ++i) {
@@ -118,36 +109,35 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
     column->setContentsMargins(0, 0, 10, 0);
     column->setSpacing(12);
     const QuestionEdit edit = location.startingEdit(report);
-    m_numericQuestion = edit.numeric;
+    m_inputs.numeric = edit.numeric;
     column->addWidget(ui::QuestionFormStyle::sectionTitle(QStringLiteral("SORU METNİ"), inner));
-    m_question = hinted(ui::LabeledField::text(QString(), 4, inner),
-                        QStringLiteral("Soru metnini buraya yazın veya düzeltin..."));
-    m_question->setText(edit.questionText);
-    column->addWidget(m_question);
-    if (m_numericQuestion) {
+    m_inputs.question = ui::LabeledField::text(QString(), 4, inner);
+    m_inputs.question->setPlaceholderText(
+        QStringLiteral("Soru metnini buraya yazın veya düzeltin..."));
+    column->addWidget(m_inputs.question);
+    if (m_inputs.numeric) {
         column->addWidget(
             ui::QuestionFormStyle::sectionTitle(QStringLiteral("DOĞRU SAYISAL CEVAP"), inner));
-        m_numeric = hinted(ui::LabeledField::text(QString(), 1, inner), QStringLiteral("Örn: 42"));
-        m_numeric->setText(edit.correctAnswer);
-        column->addWidget(m_numeric);
+        m_inputs.answer = ui::LabeledField::text(QString(), 1, inner);
+        m_inputs.answer->setPlaceholderText(QStringLiteral("Örn: 42"));
+        column->addWidget(m_inputs.answer);
     } else {
         column->addWidget(ui::QuestionFormStyle::sectionTitle(
             QStringLiteral("ŞIKLAR VE DOĞRU CEVAP SEÇİMİ (Yeşil olan doğru cevaptır)"), inner));
-        m_options = new OptionChoiceRows({.hint = QStringLiteral("%1 şıkkı metni..."),
-                                          .markerTip = QStringLiteral("Doğru şık olarak işaretle")},
-                                         inner);
-        for (int i = 0; i < TestQuestion::kManualOptionCount; ++i)
-            m_options->setOptionText(i, edit.options.at(i));
-        m_options->setCorrectIndex(edit.correctOptionIndex);
-        column->addWidget(m_options);
+        m_inputs.options = new OptionChoiceRows({.hint = QStringLiteral("%1 şıkkı metni..."),
+                                                 .markerTip = QStringLiteral(
+                                                     "Doğru şık olarak işaretle")},
+                                                inner);
+        column->addWidget(m_inputs.options);
     }
     column->addWidget(
         ui::QuestionFormStyle::sectionTitle(QStringLiteral("SORU ÇÖZÜMÜ / AÇIKLAMA (İSTEĞE BAĞLI)"),
                                             inner));
-    m_solution = hinted(ui::LabeledField::text(QString(), 3, inner),
-                        QStringLiteral("Öğrencilerin göreceği doğru çözüm açıklaması..."));
-    m_solution->setText(edit.solutionText);
-    column->addWidget(m_solution);
+    m_inputs.solution = ui::LabeledField::text(QString(), 3, inner);
+    m_inputs.solution->setPlaceholderText(
+        QStringLiteral("Öğrencilerin göreceği doğru çözüm açıklaması..."));
+    column->addWidget(m_inputs.solution);
+    m_inputs.show(edit);
     column->addStretch(1);
     scroll->setWidget(inner);
     content()->addWidget(scroll, 1);
@@ -180,17 +170,7 @@ QString ReportReviewDialog::headLine() const
 
 QuestionEdit ReportReviewDialog::currentEdit() const
 {
-    QuestionEdit edit;
-    edit.numeric = m_numericQuestion;
-    edit.questionText = m_question->text();
-    edit.solutionText = m_solution->text();
-    if (m_numeric)
-        edit.correctAnswer = m_numeric->text();
-    if (m_options) {
-        edit.options = m_options->options();
-        edit.correctOptionIndex = m_options->correctIndex();
-    }
-    return edit;
+    return m_inputs.edit();
 }
 
 QCoro::Task<void> ReportReviewDialog::fixAndClose()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/questions/question_edit_inputs.h"
 #include "app/questions/question_report.h"
 #include "app/questions/report_location.h"
 #include "app/ui/edit_dialog.h"
@@ -40,10 +41,10 @@ public:
     QString headLine() const;
     QuestionEdit currentEdit() const;
 
-    ui::LabeledField *questionField() const { return m_question; }
-    OptionChoiceRows *optionRows() const { return m_options; }
-    ui::LabeledField *numericField() const { return m_numeric; }
-    ui::LabeledField *solutionField() const { return m_solution; }
+    ui::LabeledField *questionField() const { return m_inputs.question; }
+    OptionChoiceRows *optionRows() const { return m_inputs.options; }
+    ui::LabeledField *numericField() const { return m_inputs.answer; }
+    ui::LabeledField *solutionField() const { return m_inputs.solution; }
     QPushButton *resolveOnlyButton() const { return m_resolveOnly; }
 
 private:
@@ -56,11 +57,7 @@ private:
     /// The entry as the test holds it; after a written correction, the corrected one.
     firestore::Value m_shown;
     bool m_testFixed = false;
-    bool m_numericQuestion = false;
-    ui::LabeledField *m_question = nullptr;
-    OptionChoiceRows *m_options = nullptr;
-    ui::LabeledField *m_numeric = nullptr;
-    ui::LabeledField *m_solution = nullptr;
+    QuestionEditInputs m_inputs;
     QPushButton *m_resolveOnly = nullptr;
 };
 

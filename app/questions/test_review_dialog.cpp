@@ -2,6 +2,7 @@
 
 #include "app/questions/practice_test_store.h"
 #include "app/services/backends.h"
+#include "app/ui/layout_cleaner.h"
 
 #include "app/questions/question_catalog.h"
 #include "app/questions/quick_edit_dialog.h"
@@ -170,13 +171,7 @@ void TestReviewDialog::showTest(const PracticeTest &current)
     m_shownCount = int(current.questions.size());
 
     m_fixButtons.clear();
-    while (QLayoutItem *item = m_questions->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    ui::LayoutCleaner::clearLater(m_questions);
     const firestore::Value stored = current.data.value(QStringLiteral("questions"));
     if (!stored.isNull() && stored.type() != firestore::Value::Type::Array) {
         auto unreadable = ui::QuestionFormStyle::label(

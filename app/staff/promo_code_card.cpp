@@ -1,5 +1,6 @@
 #include "app/staff/promo_code_card.h"
 
+#include "app/staff/stored_value_text.h"
 #include "app/ui/admin_palette.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
@@ -10,27 +11,6 @@
 #include <QVBoxLayout>
 
 namespace veltora::staff {
-
-namespace {
-
-/// A stored value as the list shows it: texts and numbers as they are.
-QString plain(const firestore::Value &value)
-{
-    switch (value.type()) {
-    case firestore::Value::Type::Integer:
-        return QString::number(value.toInt());
-    case firestore::Value::Type::Double:
-        return QString::number(value.toDouble());
-    case firestore::Value::Type::Boolean:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case firestore::Value::Type::Null:
-        return QStringLiteral("null");
-    default:
-        return value.toString();
-    }
-}
-
-} // namespace
 
 PromoCodeCard::PromoCodeCard(QWidget *parent)
     : ui::CardFrame(parent)
@@ -79,10 +59,12 @@ QString PromoCodeCard::detailText() const
 
 QString PromoCodeCard::detailOf(const firestore::Map &fields)
 {
-    return QStringLiteral("Tür: ") + plain(fields.value(QStringLiteral("type")))
-           + QStringLiteral(" • Değer: ") + plain(fields.value(QStringLiteral("value")))
-           + QStringLiteral(" • Kullanım: ") + plain(fields.value(QStringLiteral("currentUses")))
-           + QStringLiteral("/") + plain(fields.value(QStringLiteral("maxUses")));
+    return QStringLiteral("Tür: ") + StoredValueText::plain(fields.value(QStringLiteral("type")))
+           + QStringLiteral(" • Değer: ")
+           + StoredValueText::plain(fields.value(QStringLiteral("value")))
+           + QStringLiteral(" • Kullanım: ")
+           + StoredValueText::plain(fields.value(QStringLiteral("currentUses")))
+           + QStringLiteral("/") + StoredValueText::plain(fields.value(QStringLiteral("maxUses")));
 }
 
 } // namespace veltora::staff

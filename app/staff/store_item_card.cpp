@@ -1,6 +1,7 @@
 #include "app/staff/store_item_card.h"
 
 #include "app/staff/store_item_visual.h"
+#include "app/staff/stored_value_text.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
 #include "app/ui/turkish_text.h"
@@ -13,21 +14,6 @@
 namespace veltora::staff {
 
 namespace {
-
-/// A stored value as the list shows it: texts and numbers as they are.
-QString plain(const firestore::Value &value)
-{
-    switch (value.type()) {
-    case firestore::Value::Type::Integer:
-        return QString::number(value.toInt());
-    case firestore::Value::Type::Double:
-        return QString::number(value.toDouble());
-    case firestore::Value::Type::Null:
-        return QStringLiteral("null");
-    default:
-        return value.toString();
-    }
-}
 
 QToolButton *actionButton(const QString &icon, const QColor &color, const QString &tip,
                           QWidget *parent)
@@ -76,7 +62,7 @@ void StoreItemCard::show(const firestore::DocumentSnapshot &doc)
     m_id = doc.id();
     m_item = itemOf(doc);
     m_visual->setItem(m_item);
-    m_name->setText(plain(m_item.value(QStringLiteral("name"))));
+    m_name->setText(StoredValueText::plain(m_item.value(QStringLiteral("name"))));
     m_detail->setText(detailOf(m_item));
 }
 
@@ -92,8 +78,10 @@ QString StoreItemCard::detailText() const
 
 QString StoreItemCard::detailOf(const firestore::Map &fields)
 {
-    QString line = ui::TurkishText::toUpper(plain(fields.value(QStringLiteral("type"))))
-                   + QStringLiteral(" • ") + plain(fields.value(QStringLiteral("price")))
+    QString line = ui::TurkishText::toUpper(
+                       StoredValueText::plain(fields.value(QStringLiteral("type"))))
+                   + QStringLiteral(" • ")
+                   + StoredValueText::plain(fields.value(QStringLiteral("price")))
                    + QStringLiteral(" VP ");
     if (fields.value(QStringLiteral("isPremium")).toBool())
         line += QStringLiteral("• Premium");

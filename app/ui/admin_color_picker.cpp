@@ -1,12 +1,12 @@
 #include "app/ui/admin_color_picker.h"
 
 #include "app/ui/material_icon.h"
+#include "app/ui/selection_fade.h"
 #include "app/ui/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadialGradient>
-#include <QVariantAnimation>
 
 namespace veltora::ui {
 
@@ -30,14 +30,7 @@ AdminColorPicker::AdminColorPicker(const Params &params, QWidget *parent)
     setSizePolicy(policy);
     setCursor(Qt::PointingHandCursor);
 
-    m_animation = new QVariantAnimation(this);
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    m_animation->setDuration(kAnimationMs);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_progress = value.toReal();
-        update();
-    });
+    m_fade = new SelectionFade(kAnimationMs, this);
 }
 
 QString AdminColorPicker::labelText()
@@ -51,10 +44,7 @@ void AdminColorPicker::setSelectedKey(const QString &key)
         return;
     m_previousKey = m_selectedKey;
     m_selectedKey = key;
-    m_progress = 0.0;
-    m_animation->stop();
-    m_animation->start();
-    update();
+    m_fade->restart();
 }
 
 bool AdminColorPicker::isSelected(const QString &key) const
@@ -129,9 +119,9 @@ void AdminColorPicker::paintEvent(QPaintEvent *)
         const Entry &entry = m_colors.at(i);
         qreal weight = 0;
         if (entry.key == m_selectedKey)
-            weight = m_progress;
+            weight = m_fade->progress();
         else if (entry.key == m_previousKey)
-            weight = 1 - m_progress;
+            weight = 1 - m_fade->progress();
 
         const QRectF box = swatchRect(i);
         const QPointF centre = box.center();

@@ -1,11 +1,11 @@
 #include "app/ui/admin_tab_bar.h"
 
+#include "app/ui/selection_fade.h"
 #include "app/ui/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 namespace veltora::ui {
 
@@ -38,14 +38,7 @@ AdminTabBar::AdminTabBar(const Params &params, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
 
-    m_animation = new QVariantAnimation(this);
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    m_animation->setDuration(kAnimationMs);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_progress = value.toReal();
-        update();
-    });
+    m_fade = new SelectionFade(kAnimationMs, this);
 }
 
 void AdminTabBar::setSelectedIndex(int index)
@@ -56,10 +49,7 @@ void AdminTabBar::setSelectedIndex(int index)
         return;
     m_previous = m_selected;
     m_selected = index;
-    m_progress = 0.0;
-    m_animation->stop();
-    m_animation->start();
-    update();
+    m_fade->restart();
 }
 
 QRect AdminTabBar::cellRect(int index) const
@@ -113,9 +103,9 @@ void AdminTabBar::paintEvent(QPaintEvent *)
         // How selected the cell looks: 1 for the selected tab, fading over the animation.
         qreal weight = 0;
         if (i == m_selected)
-            weight = m_progress;
+            weight = m_fade->progress();
         else if (i == m_previous)
-            weight = 1 - m_progress;
+            weight = 1 - m_fade->progress();
         const QRectF cell = QRectF(cellRect(i)).adjusted(0.5, 0.5, -0.5, -0.5);
         if (weight > 0) {
             QPainterPath path;

@@ -64,6 +64,14 @@ void LabeledField::setText(const QString &text)
         plain->setPlainText(text);
 }
 
+void LabeledField::setPlaceholderText(const QString &hint)
+{
+    if (auto line = qobject_cast<QLineEdit *>(m_editor))
+        line->setPlaceholderText(hint);
+    else if (auto plain = qobject_cast<QPlainTextEdit *>(m_editor))
+        plain->setPlaceholderText(hint);
+}
+
 void LabeledField::setError(const QString &message)
 {
     m_error->setText(message);

@@ -24,6 +24,8 @@ public:
     /// The text of a one-line or multi-line field.
     QString text() const;
     void setText(const QString &text);
+    /// The grey hint a one-line or multi-line field shows while it is empty.
+    void setPlaceholderText(const QString &hint);
 
     /// Shows `message` under the field; an empty text hides it.
     void setError(const QString &message);

@@ -58,12 +58,17 @@ QLabel *QuestionFormStyle::chip(const QString &text, const QColor &color, QWidge
     auto chip = new QLabel(text, parent);
     chip->setTextFormat(Qt::PlainText);
     chip->setFont(Theme::bodyFont(11, QFont::Bold));
+    setChipColor(chip, color);
+    return chip;
+}
+
+void QuestionFormStyle::setChipColor(QLabel *chip, const QColor &color)
+{
     chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
                                        " border: 1px solid %3; border-radius: 8px;"
                                        " padding: 3px 8px; }")
                             .arg(Theme::css(color), Theme::css(Theme::withOpacity(color, 0.15)),
                                  Theme::css(Theme::withOpacity(color, 0.3))));
-    return chip;
 }
 
 } // namespace veltora::ui

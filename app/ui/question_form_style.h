@@ -22,6 +22,8 @@ public:
     static void decorateInput(QWidget *editor);
     /// A small rounded chip: text in `color` on `color` at 15 %.
     static QLabel *chip(const QString &text, const QColor &color, QWidget *parent = nullptr);
+    /// Colours a chip made by chip() (again, on a reused card).
+    static void setChipColor(QLabel *chip, const QColor &color);
 };
 
 } // namespace veltora::ui

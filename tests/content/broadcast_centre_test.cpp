@@ -3,6 +3,7 @@
 #include "app/content/broadcast_notice_tile.h"
 #include "app/content/broadcast_template.h"
 #include "tests/stubs/dropdown_steps.h"
+#include "tests/stubs/embedded_store_test.h"
 #include "tests/stubs/run_task.h"
 
 #include "app/services/fcm_service.h"
@@ -58,15 +59,14 @@ bool near(const QColor &a, const QColor &b)
 
 /// The broadcast centre in a window on a temporary embedded store, with push going to a
 /// local stub.
-class BroadcastCentreTest : public ::testing::Test
+class BroadcastCentreTest : public test::EmbeddedStoreTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<firestore::Firestore>(
-            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
-        firestore::Firestore::setInstance(db.get());
+        EmbeddedStoreTest::SetUp();
+        if (HasFatalFailure())
+            return;
 
         ASSERT_TRUE(startPushStub(pushStub, keys, settings, [this](const HttpStub::Request &) {
             return HttpStub::Reply{sendStatus, R"({"name":"projects/demo-project/messages/1"})"};
@@ -79,16 +79,13 @@ protected:
 
     void TearDown() override
     {
-        window.reset();
         services::FcmService::resetTokenCache();
-        firestore::Firestore::setInstance(nullptr);
+        EmbeddedStoreTest::TearDown();
     }
 
     AnnouncementView *open()
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 720);
-        auto layout = new QVBoxLayout(window.get());
+        auto layout = newWindow();
         view = new AnnouncementView(window.get());
         layout->addWidget(view);
         window->show();
@@ -157,13 +154,10 @@ protected:
         ASSERT_TRUE(waitFor([&] { return pushesWith(text).size() == 1; }));
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<firestore::Firestore> db;
     test::TestSettings settings;
     test::TestKeyPair keys;
     HttpStub pushStub;
     int sendStatus = 200;
-    std::unique_ptr<QWidget> window;
     AnnouncementView *view = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include "app/content/hap_report_card.h"
 #include "app/content/kart_yonetim_screen.h"
 #include "tests/stubs/dropdown_steps.h"
+#include "tests/stubs/embedded_store_test.h"
 #include "tests/stubs/run_task.h"
 
 #include "app/ui/admin_dropdown.h"
@@ -76,23 +77,9 @@ bool closed(const QPointer<T> &sheet)
 }
 
 /// The deck studio in a window on a temporary embedded store.
-class HapStudioTest : public ::testing::Test
+class HapStudioTest : public test::EmbeddedStoreTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<firestore::Firestore>(
-            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
-        firestore::Firestore::setInstance(db.get());
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        firestore::Firestore::setInstance(nullptr);
-    }
-
     QString addDeck(const QString &title, const QString &group, const QString &lesson, qint64 order,
                     const Array &cards = {})
     {
@@ -112,9 +99,7 @@ protected:
 
     HapBilgiYonetimScreen *open()
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 720);
-        auto layout = new QVBoxLayout(window.get());
+        auto layout = newWindow();
         screen = new HapBilgiYonetimScreen(window.get());
         layout->addWidget(screen);
         window->show();
@@ -145,9 +130,6 @@ protected:
         QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<firestore::Firestore> db;
-    std::unique_ptr<QWidget> window;
     HapBilgiYonetimScreen *screen = nullptr;
 };
 

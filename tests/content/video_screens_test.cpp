@@ -8,6 +8,7 @@
 #include "app/ui/confirm_sheet.h"
 #include "app/ui/live_list_model.h"
 #include "tests/content/video_sources.h"
+#include "tests/stubs/embedded_store_test.h"
 
 #include "app/ui/admin_dropdown.h"
 #include "app/ui/admin_tab_bar.h"
@@ -50,28 +51,12 @@ using veltora::test::waitFor;
 
 /// The library screen in a 1280x720 window on a temporary embedded store, with every
 /// source of video details on 127.0.0.1.
-class VideoScreensTest : public ::testing::Test
+class VideoScreensTest : public test::EmbeddedStoreTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<firestore::Firestore>(
-            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
-        firestore::Firestore::setInstance(db.get());
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        firestore::Firestore::setInstance(nullptr);
-    }
-
     VideoManagementView *openLibrary()
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 720);
-        auto layout = new QVBoxLayout(window.get());
+        auto layout = newWindow();
         layout->setContentsMargins(0, 0, 0, 0);
         view = new VideoManagementView(window.get());
         layout->addWidget(view);
@@ -123,11 +108,8 @@ protected:
                  firestore::Timestamp::fromMillisecondsSinceEpoch(createdMs)}};
     }
 
-    QTemporaryDir dir;
     test::TestSettings settings;
     VideoSources sources{settings};
-    std::unique_ptr<firestore::Firestore> db;
-    std::unique_ptr<QWidget> window;
     VideoManagementView *view = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "app/members/chat_management_view.h"
 #include "app/members/chat_message_row.h"
+#include "tests/stubs/embedded_store_test.h"
 #include "tests/stubs/run_task.h"
 
 #include "app/services/fcm_service.h"
@@ -46,15 +47,14 @@ using veltora::test::run;
 
 /// The moderation screen in a window on a temporary embedded store, with push going to a
 /// local stub that accepts every send.
-class ChatModerationTest : public ::testing::Test
+class ChatModerationTest : public test::EmbeddedStoreTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<firestore::Firestore>(
-            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
-        firestore::Firestore::setInstance(db.get());
+        EmbeddedStoreTest::SetUp();
+        if (HasFatalFailure())
+            return;
 
         ASSERT_TRUE(startPushStub(pushStub, keys, settings));
         settings.set(QStringLiteral("fcm/clickAction"), QStringLiteral("OPEN_APP"));
@@ -63,16 +63,13 @@ protected:
 
     void TearDown() override
     {
-        window.reset();
         services::FcmService::resetTokenCache();
-        firestore::Firestore::setInstance(nullptr);
+        EmbeddedStoreTest::TearDown();
     }
 
     ChatManagementView *open(const QString &staffUid = QStringLiteral("staff-1"))
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 720);
-        auto layout = new QVBoxLayout(window.get());
+        auto layout = newWindow();
         view = new ChatManagementView(staffUid, window.get());
         layout->addWidget(view);
         window->show();
@@ -121,12 +118,9 @@ protected:
         return messages;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<firestore::Firestore> db;
     test::TestSettings settings;
     test::TestKeyPair keys;
     HttpStub pushStub;
-    std::unique_ptr<QWidget> window;
     ChatManagementView *view = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "app/members/summary_rules.h"
 #include "app/members/summary_view.h"
+#include "tests/stubs/embedded_store_test.h"
 
 #include "app/services/generative_model.h"
 #include "app/ui/admin_stat_card.h"
@@ -38,6 +39,12 @@ using test::HttpStub;
 
 namespace {
 
+/// The text of the first of the parts of a request's content.
+QString firstPartText(const QJsonObject &content)
+{
+    return content.value("parts").toArray().first().toObject().value("text").toString();
+}
+
 const QString kKey = QStringLiteral("AIzaTest-abcdefghijklmnopqrstuvwxyz01234");
 const QByteArray kPath = "/v1beta/models/gemini-2.5-flash-lite:generateContent";
 
@@ -56,25 +63,18 @@ QByteArray answerWith(const QString &text)
 
 /// The summary screen in a 1280x720 window on a temporary embedded store, with the
 /// generative-AI service on a local stub whose answer each test chooses.
-class SummaryScreenTest : public ::testing::Test
+class SummaryScreenTest : public test::EmbeddedStoreTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<firestore::Firestore>(
-            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
-        firestore::Firestore::setInstance(db.get());
+        EmbeddedStoreTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(ai.listen());
         ai.route(kPath, [this](const HttpStub::Request &) { return reply; });
         settings.set(QStringLiteral("ai/baseUrl"), ai.baseUrl().toString());
         settings.set(QStringLiteral("ai/apiKey"), kKey);
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        firestore::Firestore::setInstance(nullptr);
     }
 
     void put(const QString &path, const Map &fields) { QCoro::waitFor(db->doc(path).set(fields)); }
@@ -87,9 +87,7 @@ protected:
                                                               QStringLiteral("Ayşe Yönetici"),
                                                               QStringLiteral("yonetici")})
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 720);
-        auto layout = new QVBoxLayout(window.get());
+        auto layout = newWindow();
         layout->setContentsMargins(0, 0, 0, 0);
         view = new SummaryView([this](const QString &title) { selected.append(title); }, staff,
                                window.get());
@@ -117,12 +115,9 @@ protected:
         return image.pixelColor(image.width() / 2, 0);
     }
 
-    QTemporaryDir dir;
     test::TestSettings settings;
     HttpStub ai;
     HttpStub::Reply reply{.status = 200, .body = answerWith(QStringLiteral("Sistem sağlıklı."))};
-    std::unique_ptr<firestore::Firestore> db;
-    std::unique_ptr<QWidget> window;
     SummaryView *view = nullptr;
     QStringList selected;
 };
@@ -175,25 +170,9 @@ TEST_F(SummaryScreenTest, CountsMatchTheStoreAndTilesOpenTheirModules)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().headers.value("x-goog-api-key"), kKey.toUtf8());
     const QJsonObject body = QJsonDocument::fromJson(asked.first().body).object();
-    EXPECT_EQ(body.value("contents")
-                  .toArray()
-                  .first()
-                  .toObject()
-                  .value("parts")
-                  .toArray()
-                  .first()
-                  .toObject()
-                  .value("text")
-                  .toString(),
+    EXPECT_EQ(firstPartText(body.value("contents").toArray().first().toObject()),
               SummaryRules::analysisPrompt(7, 3));
-    EXPECT_EQ(body.value("systemInstruction")
-                  .toObject()
-                  .value("parts")
-                  .toArray()
-                  .first()
-                  .toObject()
-                  .value("text")
-                  .toString(),
+    EXPECT_EQ(firstPartText(body.value("systemInstruction").toObject()),
               SummaryView::kSystemInstruction);
 
     for (ui::AdminStatCard *tile : view->tiles())
@@ -274,14 +253,7 @@ TEST_F(SummaryScreenTest, AssistantAndAnalysisEndInTheirTextsForEveryAnswer)
         const QJsonObject body = QJsonDocument::fromJson(ai.requests(kPath).last().body).object();
         const QJsonArray contents = body.value("contents").toArray();
         ASSERT_EQ(contents.size(), 1);
-        EXPECT_EQ(contents.first()
-                      .toObject()
-                      .value("parts")
-                      .toArray()
-                      .first()
-                      .toObject()
-                      .value("text")
-                      .toString(),
+        EXPECT_EQ(firstPartText(contents.first().toObject()),
                   QStringLiteral("Duyuru nasıl onaylanır?"));
 
         QSignalSpy shown(view, &SummaryView::insightShown);

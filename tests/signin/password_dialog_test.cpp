@@ -8,6 +8,7 @@
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "tests/stubs/drawn_colour.h"
+#include "tests/stubs/shown_dialog.h"
 
 #include "app/services/admin_auth_service.h"
 #include "platform/auth/embedded_account_admin.h"
@@ -28,24 +29,12 @@ using namespace veltora;
 using namespace veltora::signin;
 using namespace veltora::signin::test;
 using firestore::Map;
+using veltora::test::shownDialog;
 using Rule = app::RootDecision::Rule;
 
 namespace {
 
 const QString kNewPassword = QStringLiteral("Kalici-Sifre9");
-
-template<typename T>
-T *shownDialog()
-{
-    // The dialogs are drawn inside a window.
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        for (T *dialog : window->findChildren<T *>()) {
-            if (dialog->isVisible())
-                return dialog;
-        }
-    }
-    return nullptr;
-}
 
 template<typename T>
 T *waitForDialog()

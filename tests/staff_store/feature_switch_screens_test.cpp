@@ -1,6 +1,7 @@
 #include "app/staff/feature_card.h"
 #include "app/staff/feature_edit_dialog.h"
 #include "app/staff/feature_management_view.h"
+#include "tests/stubs/embedded_store_test.h"
 
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/admin_text_field.h"
@@ -39,31 +40,15 @@ using veltora::test::waitFor;
 const QString kDocument = QStringLiteral("system_config/features");
 
 /// The switch screen in a 1280x720 window on a temporary embedded store.
-class FeatureSwitchScreensTest : public ::testing::Test
+class FeatureSwitchScreensTest : public test::EmbeddedStoreTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<firestore::Firestore>(
-            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
-        firestore::Firestore::setInstance(db.get());
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        firestore::Firestore::setInstance(nullptr);
-    }
-
     void open(const dashboard::StaffContext &staff = {.uid = QStringLiteral("uid-1"),
                                                       .email = QStringLiteral("mudur@veltora.test"),
                                                       .displayName = QStringLiteral("Müdür"),
                                                       .role = QStringLiteral("yonetici")})
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 720);
-        auto layout = new QVBoxLayout(window.get());
+        auto layout = newWindow();
         layout->setContentsMargins(0, 0, 0, 0);
         view = new FeatureManagementView(staff, window.get());
         layout->addWidget(view);
@@ -89,9 +74,6 @@ protected:
 
     Map stored() const { return QCoro::waitFor(db->doc(kDocument).get()).data(); }
 
-    QTemporaryDir dir;
-    std::unique_ptr<firestore::Firestore> db;
-    std::unique_ptr<QWidget> window;
     FeatureManagementView *view = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "app/staff/create_promo_dialog.h"
 #include "app/staff/promo_code_card.h"
 #include "app/staff/promo_code_management_view.h"
+#include "tests/stubs/embedded_store_test.h"
 
 #include "app/ui/admin_dropdown.h"
 #include "app/ui/admin_text_field.h"
@@ -35,28 +36,19 @@ namespace {
 using veltora::test::waitFor;
 
 /// The code screen in a 1280x720 window on a temporary embedded store.
-class PromoCodeScreensTest : public ::testing::Test
+class PromoCodeScreensTest : public test::EmbeddedStoreTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<firestore::Firestore>(
-            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
-        firestore::Firestore::setInstance(db.get());
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 720);
-        auto layout = new QVBoxLayout(window.get());
+        EmbeddedStoreTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto layout = newWindow();
         layout->setContentsMargins(0, 0, 0, 0);
         view = new PromoCodeManagementView(window.get());
         layout->addWidget(view);
         window->show();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        firestore::Firestore::setInstance(nullptr);
     }
 
     firestore::DocumentSnapshot stored(const QString &id) const
@@ -101,9 +93,6 @@ protected:
         return bar ? bar->text() : QString();
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<firestore::Firestore> db;
-    std::unique_ptr<QWidget> window;
     PromoCodeManagementView *view = nullptr;
 };
 

@@ -2,6 +2,7 @@
 #include "app/staff/store_item_card.h"
 #include "app/staff/store_item_visual.h"
 #include "app/staff/storefront_image_upload.h"
+#include "tests/stubs/embedded_store_test.h"
 
 #include "app/ui/admin_dropdown.h"
 #include "app/ui/admin_primary_button.h"
@@ -86,36 +87,27 @@ QHash<QByteArray, QByteArray> formFields(const HttpStub::Request &request)
 
 /// The storefront screen in a 1280x720 window on a temporary embedded store, with the
 /// image-hosting service answered by a local stub.
-class StorefrontScreensTest : public ::testing::Test
+class StorefrontScreensTest : public test::EmbeddedStoreTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
+        EmbeddedStoreTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(stub.listen());
         reply = HttpStub::Reply{200, okBody()};
         stub.route("/1/upload", [this](const HttpStub::Request &) { return reply; });
         settings.set(QStringLiteral("storefront/uploadUrl"),
                      stub.baseUrl().toString() + QStringLiteral("/1/upload"));
         settings.set(QStringLiteral("storefront/apiKey"), kApiKey);
-        db = std::make_unique<firestore::Firestore>(
-            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
-        firestore::Firestore::setInstance(db.get());
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 720);
-        auto layout = new QVBoxLayout(window.get());
+        auto layout = newWindow();
         layout->setContentsMargins(0, 0, 0, 0);
         view = new MarketManagementView(window.get());
         view->setUploadTimeout(1500);
         view->setPicker([this](QWidget *) { return pickPath; });
         layout->addWidget(view);
         window->show();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        firestore::Firestore::setInstance(nullptr);
     }
 
     static QByteArray okBody()
@@ -203,13 +195,10 @@ protected:
         return qobject_cast<StoreItemCard *>(view->list()->cardAt(view->model()->rowOf(id)));
     }
 
-    QTemporaryDir dir;
     test::TestSettings settings;
     HttpStub stub;
     HttpStub::Reply reply;
     QString pickPath;
-    std::unique_ptr<firestore::Firestore> db;
-    std::unique_ptr<QWidget> window;
     MarketManagementView *view = nullptr;
 };
 

@@ -19,6 +19,7 @@
 #include "platform/settings/settings.h"
 
 #include "tools/screenshot_kit/screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +35,7 @@ using firestore::Timestamp;
 
 using tools::ScreenshotHome;
 using tools::ScreenshotKit;
+using tools::ScreenshotWindow;
 
 namespace {
 
@@ -114,12 +116,9 @@ void seed(firestore::Firestore &db)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: blog_screens FOLDER\n");
+    const QString folder = ScreenshotKit::folderArgument(argc, argv, "blog_screens");
+    if (folder.isEmpty())
         return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
     settings::Settings::setValue(QStringLiteral("web/blogUrl"),
@@ -128,22 +127,13 @@ int main(int argc, char **argv)
 
     seed(db);
 
-    QWidget window;
-    auto layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto view = new content::BlogManagementView(QStringLiteral("İlker Şahin"), &window);
-    layout->addWidget(view);
-    window.resize(1280, 720);
-    window.show();
-    const auto save = [&](const QString &name) {
-        ScreenshotKit::settle(500);
-        return ScreenshotKit::grab(&window, QDir(folder).filePath(name));
-    };
+    ScreenshotWindow window(folder);
+    auto view = new content::BlogManagementView(QStringLiteral("İlker Şahin"), window.widget());
+    window.show(view);
 
     ScreenshotKit::waitFor([&] { return view->authorsTab()->model()->rowCount() == 4; });
-    bool ok = save(QStringLiteral("blog_authors.png"));
-    window.resize(1024, 640);
-    ok = save(QStringLiteral("blog_authors_1024x640.png")) && ok;
+    bool ok = window.picture(QStringLiteral("blog_authors.png"), 500);
+    ok = window.minimumSizePicture(QStringLiteral("blog_authors_1024x640.png"), 500) && ok;
     window.resize(1280, 720);
     ScreenshotKit::settle(200);
 
@@ -158,22 +148,22 @@ int main(int argc, char **argv)
     }
 
     view->authorsTab()->showAddAuthorDialog();
-    ok = save(QStringLiteral("blog_add_author.png")) && ok;
+    ok = window.picture(QStringLiteral("blog_add_author.png"), 500) && ok;
     for (ui::ModalSheet *sheet : ui::ModalSheet::openSheets(view))
         sheet->dismiss();
 
     view->selectTab(content::BlogManagementView::Articles);
     ScreenshotKit::waitFor([&] { return view->articlesTab()->model()->rowCount() == 4; });
-    ok = save(QStringLiteral("blog_articles.png")) && ok;
+    ok = window.picture(QStringLiteral("blog_articles.png"), 500) && ok;
 
     view->selectTab(content::BlogManagementView::Comments);
     ScreenshotKit::waitFor([&] { return view->commentsTab()->model()->rowCount() == 4; });
-    ok = save(QStringLiteral("blog_comments.png")) && ok;
+    ok = window.picture(QStringLiteral("blog_comments.png"), 500) && ok;
 
     view->selectTab(content::BlogManagementView::Articles);
     auto editor = view->openArticleEditor(QStringLiteral("m1"));
     ScreenshotKit::waitFor([&] { return !editor->isLoading(); });
-    ok = save(QStringLiteral("blog_article_editor.png")) && ok;
+    ok = window.picture(QStringLiteral("blog_article_editor.png"), 500) && ok;
 
     firestore::Firestore::setInstance(nullptr);
     return ok ? 0 : 1;

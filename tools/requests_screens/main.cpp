@@ -118,12 +118,9 @@ void seed(firestore::Firestore &db)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: requests_screens FOLDER\n");
+    const QString folder = ScreenshotKit::folderArgument(argc, argv, "requests_screens");
+    if (folder.isEmpty())
         return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
     ui::Theme::apply(app);

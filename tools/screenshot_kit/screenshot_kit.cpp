@@ -55,4 +55,15 @@ bool ScreenshotKit::grab(QWidget *widget, const QString &path)
     return saved;
 }
 
+QString ScreenshotKit::folderArgument(int argc, char **argv, const char *tool)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", tool);
+        return QString();
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    return folder;
+}
+
 } // namespace veltora::tools

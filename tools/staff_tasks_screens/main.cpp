@@ -108,12 +108,9 @@ bool grabBoth(QWidget &window, const QString &folder, const QString &name)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: staff_tasks_screens FOLDER\n");
+    const QString folder = ScreenshotKit::folderArgument(argc, argv, "staff_tasks_screens");
+    if (folder.isEmpty())
         return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
     ui::Theme::apply(app);

@@ -14,6 +14,7 @@
 #include "platform/firestore/firestore.h"
 
 #include "tools/screenshot_kit/screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,7 @@ using namespace veltora;
 using firestore::Map;
 using tools::ScreenshotHome;
 using tools::ScreenshotKit;
+using tools::ScreenshotWindow;
 
 namespace {
 
@@ -86,12 +88,9 @@ QString samplePicture(const ScreenshotHome &home)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: storefront_screens FOLDER\n");
+    const QString folder = ScreenshotKit::folderArgument(argc, argv, "storefront_screens");
+    if (folder.isEmpty())
         return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
     ui::Theme::apply(app);
@@ -100,13 +99,9 @@ int main(int argc, char **argv)
 
     bool ok = true;
     {
-        QWidget window;
-        auto layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto view = new staff::MarketManagementView(&window);
-        layout->addWidget(view);
-        window.resize(1280, 720);
-        window.show();
+        ScreenshotWindow window(folder);
+        auto view = new staff::MarketManagementView(window.widget());
+        window.show(view);
         ScreenshotKit::waitFor([&] { return view->model()->rowCount() == 6; });
         view->nameField()->setText(QStringLiteral("Güneş Çerçevesi"));
         view->priceField()->setText(QStringLiteral("400"));
@@ -114,32 +109,21 @@ int main(int argc, char **argv)
             "Yaz dönemine özel parlak çerçeve. Profilinde öne çıkmak ve arkadaşlarının "
             "arasında fark edilmek isteyenler için sınırlı sayıda üretildi."));
         view->pickFile(samplePicture(home));
-        ScreenshotKit::settle(500);
-        const QDir out(folder);
-        ok = ScreenshotKit::grab(&window, out.filePath(QStringLiteral("storefront.png"))) && ok;
+        ok = window.picture(QStringLiteral("storefront.png"), 500) && ok;
         // The left column scrolled down to the preview card.
         if (auto scroll = view->findChild<QScrollArea *>())
             scroll->ensureWidgetVisible(view->previewVisual(), 0, 40);
-        ScreenshotKit::settle(300);
-        ok = ScreenshotKit::grab(&window, out.filePath(QStringLiteral("storefront_preview.png")))
-             && ok;
-        window.resize(1024, 640);
-        ScreenshotKit::settle(500);
-        ok = ScreenshotKit::grab(&window, out.filePath(QStringLiteral("storefront_1024x640.png")))
-             && ok;
+        ok = window.picture(QStringLiteral("storefront_preview.png"), 300) && ok;
+        ok = window.minimumSizePicture(QStringLiteral("storefront_1024x640.png"), 500) && ok;
         window.resize(1280, 720);
         view->clearForm();
         const int row = view->model()->rowOf(QStringLiteral("title_master"));
         Map item = view->model()->snapshotAt(row).data();
         item.insert(QStringLiteral("id"), QStringLiteral("title_master"));
         view->editItem(item);
-        ScreenshotKit::settle(500);
-        ok = ScreenshotKit::grab(&window, out.filePath(QStringLiteral("storefront_editing.png")))
-             && ok;
+        ok = window.picture(QStringLiteral("storefront_editing.png"), 500) && ok;
         view->deleteItem(QStringLiteral("avatar_owl"));
-        ScreenshotKit::settle(600);
-        ok = ScreenshotKit::grab(&window, out.filePath(QStringLiteral("storefront_delete.png")))
-             && ok;
+        ok = window.picture(QStringLiteral("storefront_delete.png"), 600) && ok;
         if (auto question = ui::ModalSheet::topmost<ui::ConfirmSheet>(view))
             question->answer(false);
         ScreenshotKit::settle(100);

@@ -23,12 +23,9 @@ using tools::ScreenshotKit;
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: summary_screens FOLDER\n");
+    const QString folder = ScreenshotKit::folderArgument(argc, argv, "summary_screens");
+    if (folder.isEmpty())
         return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
     ui::Theme::apply(app);

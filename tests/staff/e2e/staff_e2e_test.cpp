@@ -4,6 +4,7 @@
 
 #include "tests/peers/blocking_wait.h"
 #include "tests/staff/screen_helpers.h"
+#include "tests/stubs/shown_dialog.h"
 
 #include "app/dashboard/admin_dashboard.h"
 #include "app/dashboard/admin_sidebar.h"
@@ -36,24 +37,12 @@
 
 using namespace veltora;
 using namespace veltora::staff;
+using veltora::test::shownDialog;
 using Rule = app::RootDecision::Rule;
 
 namespace {
 
 const QString kPermanent = QStringLiteral("Kalici-Sifre9");
-
-template<typename T>
-T *shownDialog()
-{
-    // The dialogs are drawn inside a window.
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        for (T *dialog : window->findChildren<T *>()) {
-            if (dialog->isVisible())
-                return dialog;
-        }
-    }
-    return nullptr;
-}
 
 using veltora::test::waitFor;
 
