@@ -26,11 +26,11 @@ TEST_F(MessageBar, KindsHaveTheirColours)
         Kind kind;
         QColor color;
     };
-    const Row rows[] = {{Kind::Error, QColor("#EF4444")},
-                        {Kind::Warning, QColor("#F97316")},
-                        {Kind::Success, QColor("#10B981")},
-                        {Kind::Info, QColor("#3B82F6")},
-                        {Kind::Neutral, QColor("#161E31")}};
+    const Row rows[] = {{Kind::Error, ui::Theme::red()},
+                        {Kind::Warning, ui::Theme::orange()},
+                        {Kind::Success, ui::Theme::green()},
+                        {Kind::Info, ui::Theme::blue()},
+                        {Kind::Neutral, ui::Theme::surface()}};
     for (const Row &row : rows) {
         ui::TransientMessageBar *bar = ui::TransientMessageBar::show(page.get(), "Mesaj", row.kind);
         ASSERT_NE(bar, nullptr);
