@@ -1,17 +1,17 @@
 // The entry of the application library, called by the engine on its view.
 
-#include "admin_dashboard.h"
-#include "app_main.h"
-#include "login_screen.h"
-#include "password_setup_dialog.h"
-#include "update_dialog.h"
+#include "app/app_main.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/signin/login_screen.h"
+#include "app/signin/password_setup_dialog.h"
+#include "app/signin/update_dialog.h"
 
-#include "cloud_plugin_loader.h"
-#include "content_modules.h"
-#include "engine_api.h"
-#include "member_modules.h"
-#include "question_modules.h"
-#include "staff_modules.h"
+#include "app/content/content_modules.h"
+#include "app/members/member_modules.h"
+#include "app/questions/question_modules.h"
+#include "app/staff/staff_modules.h"
+#include "platform/cloud/cloud_plugin_loader.h"
+#include "platform/engine/engine_api.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -23,24 +23,26 @@ namespace {
 /// and the forced password change.
 void installDashboardChecks()
 {
-    using veltora::AdminDashboard;
-    AdminDashboard::setVersionCheck([](AdminDashboard *dashboard) {
-        const veltora::AdminPalette palette = dashboard->adminPalette();
-        veltora::shell::UpdateDialog::Colors colors;
-        colors.background = palette.surface;
-        colors.box = palette.cardBackground;
-        colors.text = palette.textPrimary;
-        colors.textSecondary = palette.textSecondary;
-        colors.textTertiary = palette.textTertiary;
-        veltora::shell::UpdateDialog::checkVersionOnDashboard(dashboard, colors);
-    });
-    AdminDashboard::setMustChangePasswordCheck([](AdminDashboard *dashboard) {
-        const QPointer<AdminDashboard> shown(dashboard);
-        veltora::shell::PasswordSetupDialog::checkMustChangePassword(dashboard, [shown] {
-            if (shown)
-                shown->logout();
+    using veltora::dashboard::AdminDashboard;
+    veltora::dashboard::AdminDashboard::setVersionCheck(
+        [](veltora::dashboard::AdminDashboard *dashboard) {
+            const veltora::ui::AdminPalette palette = dashboard->adminPalette();
+            veltora::signin::UpdateDialog::Colors colors;
+            colors.background = palette.surface;
+            colors.box = palette.cardBackground;
+            colors.text = palette.textPrimary;
+            colors.textSecondary = palette.textSecondary;
+            colors.textTertiary = palette.textTertiary;
+            veltora::signin::UpdateDialog::checkVersionOnDashboard(dashboard, colors);
         });
-    });
+    veltora::dashboard::AdminDashboard::setMustChangePasswordCheck(
+        [](veltora::dashboard::AdminDashboard *dashboard) {
+            const QPointer<veltora::dashboard::AdminDashboard> shown(dashboard);
+            veltora::signin::PasswordSetupDialog::checkMustChangePassword(dashboard, [shown] {
+                if (shown)
+                    shown->logout();
+            });
+        });
 }
 
 } // namespace
@@ -64,7 +66,7 @@ extern "C" Q_DECL_EXPORT int veltora_app_main(const VeltoraEngineApi *api, int a
     installDashboardChecks();
     veltora::app::RootViews views;
     views.loginScreen = [](QWidget *parent) {
-        return new veltora::shell::LoginScreen({}, parent);
+        return new veltora::signin::LoginScreen({}, parent);
     };
     veltora::app::AppMain::run(static_cast<QWidget *>(api->view), views);
     return 0;

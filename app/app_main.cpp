@@ -1,17 +1,17 @@
-#include "app_main.h"
+#include "app/app_main.h"
 
-#include "progress_view.h"
-#include "startup_error_view.h"
+#include "app/progress_view.h"
+#include "app/startup_error_view.h"
 
-#include "dark_theme.h"
-#include "web_font_loader.h"
+#include "app/ui/theme.h"
+#include "app/ui/web_font_loader.h"
 
-#include "admin_auth_service.h"
-#include "default_app.h"
-#include "embedded_backend.h"
-#include "initialization_error.h"
-#include "project_options.h"
-#include "settings.h"
+#include "app/services/admin_auth_service.h"
+#include "platform/core/default_app.h"
+#include "platform/core/initialization_error.h"
+#include "platform/core/project_options.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/settings/settings.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -46,11 +46,11 @@ QWidget *AppMain::run(QWidget *view, const RootViews &views)
 {
     // The toolkit: dark theme, the heading font fetched in the background, and English
     // for its own texts (pickers, standard tooltips); the panel's texts are Turkish.
-    Settings::ensureIdentity();
+    settings::Settings::ensureIdentity();
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        DarkTheme::apply(*application);
+        ui::Theme::apply(*application);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    auto *fonts = new WebFontLoader(view);
+    auto *fonts = new ui::WebFontLoader(view);
     fonts->start();
 
     auto *layout = new QVBoxLayout(view);

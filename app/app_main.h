@@ -1,6 +1,6 @@
 #pragma once
 
-#include "my_app.h"
+#include "app/my_app.h"
 
 class QWidget;
 

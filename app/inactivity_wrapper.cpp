@@ -1,8 +1,8 @@
-#include "inactivity_wrapper.h"
+#include "app/inactivity_wrapper.h"
 
-#include "session_state.h"
-#include "sign_out.h"
-#include "user_role.h"
+#include "app/session/session_state.h"
+#include "app/session/sign_out.h"
+#include "app/session/user_role.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -16,7 +16,8 @@ constexpr int kResetThreshold = 590;
 } // namespace
 
 InactivityWrapper::InactivityWrapper(const QString &role, QWidget *dashboard,
-                                     const PeriodicTimerFactory &timerFactory, QWidget *parent)
+                                     const session::PeriodicTimerFactory &timerFactory,
+                                     QWidget *parent)
     : QWidget(parent)
     , m_role(role)
     , m_dashboard(dashboard)
@@ -31,7 +32,7 @@ InactivityWrapper::InactivityWrapper(const QString &role, QWidget *dashboard,
     // Presses reach the widget under the pointer or with the focus, never this one:
     // watch them on their way through the application.
     qApp->installEventFilter(this);
-    if (!UserRole::isHeadManager(m_role))
+    if (!session::UserRole::isHeadManager(m_role))
         startInactivityTimer();
 }
 
@@ -52,7 +53,7 @@ void InactivityWrapper::setRole(const QString &role)
     if (role == m_role || m_retired)
         return;
     m_role = role;
-    if (UserRole::isHeadManager(m_role))
+    if (session::UserRole::isHeadManager(m_role))
         stopInactivityTimer();
     else if (!isCounting())
         startInactivityTimer();
@@ -86,10 +87,10 @@ bool InactivityWrapper::eventFilter(QObject *watched, QEvent *event)
 
 void InactivityWrapper::startInactivityTimer()
 {
-    SessionState::sessionTimeNotifier().setValue(SessionState::kIdleLimitSeconds);
+    session::SessionState::sessionTimeNotifier().setValue(session::SessionState::kIdleLimitSeconds);
     stopInactivityTimer();
-    m_timer = m_timerFactory ? m_timerFactory(this) : new PeriodicTimer(this);
-    connect(m_timer, &PeriodicTimer::timeout, this, &InactivityWrapper::onTick);
+    m_timer = m_timerFactory ? m_timerFactory(this) : new session::PeriodicTimer(this);
+    connect(m_timer, &session::PeriodicTimer::timeout, this, &InactivityWrapper::onTick);
     m_timer->start(kTickMs);
 }
 
@@ -107,7 +108,7 @@ void InactivityWrapper::onTick()
 {
     if (m_retired)
         return;
-    IntNotifier &remaining = SessionState::sessionTimeNotifier();
+    session::IntNotifier &remaining = session::SessionState::sessionTimeNotifier();
     if (remaining.value() <= 0) {
         stopInactivityTimer();
         logoutUser();
@@ -118,15 +119,15 @@ void InactivityWrapper::onTick()
 
 void InactivityWrapper::resetTimer()
 {
-    IntNotifier &remaining = SessionState::sessionTimeNotifier();
-    if (!UserRole::isHeadManager(m_role) && remaining.value() < kResetThreshold)
-        remaining.setValue(SessionState::kIdleLimitSeconds);
+    session::IntNotifier &remaining = session::SessionState::sessionTimeNotifier();
+    if (!session::UserRole::isHeadManager(m_role) && remaining.value() < kResetThreshold)
+        remaining.setValue(session::SessionState::kIdleLimitSeconds);
 }
 
 void InactivityWrapper::logoutUser()
 {
     // The steps outlive this widget: the first one already replaces it.
-    SignOut::run();
+    session::SignOut::run();
 }
 
 } // namespace veltora::app

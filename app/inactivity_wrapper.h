@@ -1,6 +1,6 @@
 #pragma once
 
-#include "periodic_timer.h"
+#include "app/session/periodic_timer.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,7 +16,8 @@ class InactivityWrapper : public QWidget
 public:
     /// Takes ownership of `dashboard`. Without a timer factory it ticks every second.
     InactivityWrapper(const QString &role, QWidget *dashboard,
-                      const PeriodicTimerFactory &timerFactory = {}, QWidget *parent = nullptr);
+                      const session::PeriodicTimerFactory &timerFactory = {},
+                      QWidget *parent = nullptr);
     ~InactivityWrapper() override;
 
     QString role() const { return m_role; }
@@ -41,8 +42,8 @@ private:
 
     QString m_role;
     QPointer<QWidget> m_dashboard;
-    PeriodicTimerFactory m_timerFactory;
-    PeriodicTimer *m_timer = nullptr;
+    session::PeriodicTimerFactory m_timerFactory;
+    session::PeriodicTimer *m_timer = nullptr;
     bool m_retired = false;
 };
 

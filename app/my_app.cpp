@@ -1,24 +1,24 @@
-#include "my_app.h"
+#include "app/my_app.h"
 
-#include "user_profile_store.h"
+#include "app/services/user_profile_store.h"
 
-#include "inactivity_wrapper.h"
-#include "placeholder_screen.h"
-#include "progress_view.h"
-#include "session_state.h"
-#include "user_profile.h"
+#include "app/inactivity_wrapper.h"
+#include "app/placeholder_screen.h"
+#include "app/progress_view.h"
+#include "app/session/session_state.h"
+#include "app/session/user_profile.h"
 
-#include "admin_dashboard.h"
-#include "dark_theme.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/ui/theme.h"
 
-#include "auth.h"
-#include "firestore.h"
+#include "platform/auth/auth.h"
+#include "platform/firestore/firestore.h"
 
 #include <QVBoxLayout>
 
 namespace veltora::app {
 
-MyApp::MyApp(const RootViews &views, const PeriodicTimerFactory &timers, QWidget *parent)
+MyApp::MyApp(const RootViews &views, const session::PeriodicTimerFactory &timers, QWidget *parent)
     : QWidget(parent)
     , m_views(views)
     , m_timers(timers)
@@ -30,7 +30,7 @@ MyApp::MyApp(const RootViews &views, const PeriodicTimerFactory &timers, QWidget
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, DarkTheme::background());
+    pal.setColor(QPalette::Window, ui::Theme::background());
     setPalette(pal);
 
     if (!m_views.loginScreen) {
@@ -40,7 +40,7 @@ MyApp::MyApp(const RootViews &views, const PeriodicTimerFactory &timers, QWidget
     }
     if (!m_views.dashboard) {
         m_views.dashboard = [] {
-            return new AdminDashboard;
+            return new dashboard::AdminDashboard;
         };
     }
 
@@ -48,7 +48,7 @@ MyApp::MyApp(const RootViews &views, const PeriodicTimerFactory &timers, QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    connect(&SessionState::isSession2faVerified(), &BoolNotifier::changed, this,
+    connect(&session::SessionState::isSession2faVerified(), &session::BoolNotifier::changed, this,
             &MyApp::requestRebuild);
     if (m_auth) {
         connect(m_auth, &auth::Auth::authStateChanged, this, &MyApp::requestRebuild);
@@ -79,7 +79,7 @@ void MyApp::requestRebuild()
 void MyApp::rebuild()
 {
     using AuthState = RootDecision::AuthState;
-    const bool verified = SessionState::isSession2faVerified().value();
+    const bool verified = session::SessionState::isSession2faVerified().value();
 
     AuthState authState = AuthState::NoAccount;
     std::optional<auth::AuthUser> user;
@@ -100,7 +100,7 @@ void MyApp::rebuild()
     const RootDecision::Rule rule = RootDecision::decide(verified, authState, m_profile);
     QString role;
     if (rule == RootDecision::Rule::Dashboard)
-        role = UserProfile(m_profile.content.toMap()).role();
+        role = session::UserProfile(m_profile.content.toMap()).role();
     present(rule, role);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "periodic_timer.h"
-#include "root_decision.h"
+#include "app/root_decision.h"
+#include "app/session/periodic_timer.h"
 
-#include "listener_registration.h"
+#include "platform/firestore/listener_registration.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -42,7 +42,7 @@ public:
     /// A missing dashboard view is the AdminDashboard, a missing sign-in view a stand-in
     /// page (until the sign-in screen exists); without a timer factory the idle
     /// watcher ticks every second.
-    explicit MyApp(const RootViews &views = {}, const PeriodicTimerFactory &timers = {},
+    explicit MyApp(const RootViews &views = {}, const session::PeriodicTimerFactory &timers = {},
                    QWidget *parent = nullptr);
     ~MyApp() override;
 
@@ -58,7 +58,7 @@ private:
     QWidget *makeView(RootDecision::Shown shown, const QString &role);
 
     RootViews m_views;
-    PeriodicTimerFactory m_timers;
+    session::PeriodicTimerFactory m_timers;
     QPointer<auth::Auth> m_auth;
     QPointer<firestore::Firestore> m_db;
 

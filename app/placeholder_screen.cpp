@@ -1,6 +1,6 @@
-#include "placeholder_screen.h"
+#include "app/placeholder_screen.h"
 
-#include "dark_theme.h"
+#include "app/ui/theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -12,8 +12,8 @@ PlaceholderScreen::PlaceholderScreen(const QString &title, QWidget *parent)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, DarkTheme::background());
-    pal.setColor(QPalette::WindowText, DarkTheme::text());
+    pal.setColor(QPalette::Window, ui::Theme::background());
+    pal.setColor(QPalette::WindowText, ui::Theme::text());
     setPalette(pal);
 
     auto *label = new QLabel(title, this);

@@ -1,4 +1,6 @@
-#include "progress_view.h"
+#include "app/progress_view.h"
+
+#include "app/ui/theme.h"
 
 #include <QPainter>
 
@@ -49,7 +51,7 @@ void ProgressView::hideEvent(QHideEvent *event)
 void ProgressView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgb(kBackground));
+    painter.fillRect(rect(), ui::Theme::background());
     painter.setRenderHint(QPainter::Antialiasing);
 
     const qreal t = qreal(m_clock.elapsed());
@@ -58,7 +60,7 @@ void ProgressView::paintEvent(QPaintEvent *)
     const qreal pulse = (1.0 - std::cos(std::fmod(t, kPulseMs) / kPulseMs * 2.0 * M_PI)) / 2.0;
     const qreal span = 20.0 + 250.0 * pulse;
 
-    QPen pen(QColor::fromRgb(kIndicator), kStroke);
+    QPen pen(ui::Theme::indigo(), kStroke);
     pen.setCapStyle(Qt::SquareCap);
     painter.setPen(pen);
     const qreal inset = kStroke / 2.0;

@@ -1,6 +1,6 @@
-#include "root_decision.h"
+#include "app/root_decision.h"
 
-#include "user_profile.h"
+#include "app/session/user_profile.h"
 
 namespace veltora::app {
 
@@ -21,7 +21,7 @@ RootDecision::Rule RootDecision::decide(bool verified, AuthState auth, const Pro
     if (profile.state == Profile::State::NoSnapshot || !profile.exists
         || profile.content.type() != firestore::Value::Type::Map)
         return Rule::ProfileUnusable;
-    const UserProfile reader(profile.content.toMap());
+    const session::UserProfile reader(profile.content.toMap());
     if (!reader.mayUsePanel())
         return Rule::RoleRefused;
     if (reader.needs2faVerification())

@@ -1,6 +1,6 @@
-#include "startup_error_view.h"
+#include "app/startup_error_view.h"
 
-#include "dark_theme.h"
+#include "app/ui/theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -14,8 +14,8 @@ StartupErrorView::StartupErrorView(const QString &message, QWidget *parent)
     setObjectName(QStringLiteral("StartupErrorView"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, DarkTheme::background());
-    pal.setColor(QPalette::WindowText, DarkTheme::text());
+    pal.setColor(QPalette::Window, ui::Theme::background());
+    pal.setColor(QPalette::WindowText, ui::Theme::text());
     setPalette(pal);
 
     auto *title = new QLabel(QStringLiteral("Yönetici paneli başlatılamadı"), this);

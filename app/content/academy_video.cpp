@@ -1,7 +1,7 @@
-#include "academy_video.h"
+#include "app/content/academy_video.h"
 
-#include "exam_group.h"
-#include "turkish_text.h"
+#include "app/content/exam_group.h"
+#include "app/ui/turkish_text.h"
 
 namespace veltora::content {
 
@@ -52,9 +52,9 @@ bool AcademyVideo::matches(const QString &needle, const QString &examFilter,
                            const QString &subjectFilter) const
 {
     if (!needle.isEmpty()) {
-        const bool found = TurkishText::toLower(storedTitle).contains(needle)
-                           || TurkishText::toLower(storedInstructor).contains(needle)
-                           || TurkishText::toLower(storedSubject).contains(needle);
+        const bool found = ui::TurkishText::toLower(storedTitle).contains(needle)
+                           || ui::TurkishText::toLower(storedInstructor).contains(needle)
+                           || ui::TurkishText::toLower(storedSubject).contains(needle);
         if (!found)
             return false;
     }

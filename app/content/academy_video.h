@@ -1,6 +1,6 @@
 #pragma once
 
-#include "value.h"
+#include "platform/firestore/value.h"
 
 #include <QString>
 

@@ -1,18 +1,18 @@
-#include "admin_edit_article_screen.h"
+#include "app/content/admin_edit_article_screen.h"
 
-#include "admin_dropdown.h"
-#include "admin_panel.h"
-#include "admin_primary_button.h"
-#include "admin_text_field.h"
-#include "blog_article.h"
-#include "blog_article_store.h"
-#include "blog_style.h"
-#include "dark_theme.h"
-#include "error_text.h"
-#include "material_icon.h"
-#include "progress_ring.h"
-#include "question_form_style.h"
-#include "transient_message_bar.h"
+#include "app/content/blog_article.h"
+#include "app/content/blog_article_store.h"
+#include "app/content/blog_style.h"
+#include "app/services/error_text.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_panel.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/progress_ring.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -25,13 +25,13 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
-QList<AdminDropdown::Item> categoryItems(const QString &current)
+QList<ui::AdminDropdown::Item> categoryItems(const QString &current)
 {
-    QList<AdminDropdown::Item> items;
+    QList<ui::AdminDropdown::Item> items;
     for (const QString &key : BlogArticle::categories())
         items.append({key, BlogArticle::categoryLabel(key)});
     // A stored key of its own stays choosable, so that saving writes it back unchanged.
@@ -56,32 +56,32 @@ AdminEditArticleScreen::AdminEditArticleScreen(const QString &articleId, const Q
 
     auto bar = new QHBoxLayout;
     bar->setSpacing(12);
-    m_back = BlogStyle::iconButton(QStringLiteral("arrow_back"), DarkTheme::text(),
+    m_back = BlogStyle::iconButton(QStringLiteral("arrow_back"), ui::Theme::text(),
                                    QStringLiteral("Geri"), this);
     m_back->setIconSize(QSize(24, 24));
-    m_pageTitle = QuestionFormStyle::label(articleId.isEmpty()
-                                               ? QStringLiteral("Yeni Makale Oluştur")
-                                               : QStringLiteral("Makaleyi Düzenle"),
-                                           DarkTheme::text(), 22, QFont::ExtraBold, this);
-    m_save = new AdminPrimaryButton({.label = QStringLiteral("KAYDET"),
-                                     .icon = QStringLiteral("save"),
-                                     .onPressed = [this] { saveArticle(); },
-                                     .color = BlogStyle::violet()},
-                                    this);
+    m_pageTitle = ui::QuestionFormStyle::label(articleId.isEmpty()
+                                                   ? QStringLiteral("Yeni Makale Oluştur")
+                                                   : QStringLiteral("Makaleyi Düzenle"),
+                                               ui::Theme::text(), 22, QFont::ExtraBold, this);
+    m_save = new ui::AdminPrimaryButton({.label = QStringLiteral("KAYDET"),
+                                         .icon = QStringLiteral("save"),
+                                         .onPressed = [this] { saveArticle(); },
+                                         .color = BlogStyle::violet()},
+                                        this);
     m_save->setFixedWidth(200);
     bar->addWidget(m_back);
     bar->addWidget(m_pageTitle, 1);
     bar->addWidget(m_save);
     column->addLayout(bar);
 
-    m_error = QuestionFormStyle::label(QString(), DarkTheme::red(), 13, QFont::Bold, this);
+    m_error = ui::QuestionFormStyle::label(QString(), ui::Theme::red(), 13, QFont::Bold, this);
     m_error->setObjectName(QStringLiteral("articleLoadError"));
     m_error->setWordWrap(true);
     m_error->hide();
     column->addWidget(m_error);
 
     m_body = new QStackedWidget(this);
-    m_body->addWidget(new ProgressRing(Qt::transparent, BlogStyle::violet(), m_body));
+    m_body->addWidget(new ui::ProgressRing(Qt::transparent, BlogStyle::violet(), m_body));
     auto scroll = new QScrollArea(m_body);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -92,34 +92,34 @@ AdminEditArticleScreen::AdminEditArticleScreen(const QString &articleId, const Q
     auto fields = new QVBoxLayout(form);
     fields->setContentsMargins(0, 0, 0, 0);
     fields->setSpacing(16);
-    m_title = new AdminTextField({.label = QStringLiteral("Başlık")}, form);
-    m_summary = new AdminTextField({.label = QStringLiteral("Özet (Liste görünümünde çıkar)"),
-                                    .maxLines = 3},
-                                   form);
-    m_categoryField = new AdminDropdown({.label = QStringLiteral("Kategori"),
-                                         .value = m_category,
-                                         .items = categoryItems(m_category),
-                                         .onChanged =
-                                             [this](const QString &key) {
-                                                 setCategory(key);
-                                             }},
-                                        form);
-    m_image = new AdminTextField({.label = QStringLiteral("Görsel URL (Opsiyonel)"),
-                                  .hint = QStringLiteral("https://...")},
-                                 form);
-    m_tags = new AdminTextField({.label = QStringLiteral("Etiketler (Virgülle ayırın)"),
-                                 .hint = QStringLiteral("motivasyon, sınav stresi, planlama")},
-                                form);
-    m_content = new AdminTextField({.label = QStringLiteral("Makale İçeriği (HTML destekler)"),
-                                    .maxLines = 20},
-                                   form);
+    m_title = new ui::AdminTextField({.label = QStringLiteral("Başlık")}, form);
+    m_summary = new ui::AdminTextField({.label = QStringLiteral("Özet (Liste görünümünde çıkar)"),
+                                        .maxLines = 3},
+                                       form);
+    m_categoryField = new ui::AdminDropdown({.label = QStringLiteral("Kategori"),
+                                             .value = m_category,
+                                             .items = categoryItems(m_category),
+                                             .onChanged =
+                                                 [this](const QString &key) {
+                                                     setCategory(key);
+                                                 }},
+                                            form);
+    m_image = new ui::AdminTextField({.label = QStringLiteral("Görsel URL (Opsiyonel)"),
+                                      .hint = QStringLiteral("https://...")},
+                                     form);
+    m_tags = new ui::AdminTextField({.label = QStringLiteral("Etiketler (Virgülle ayırın)"),
+                                     .hint = QStringLiteral("motivasyon, sınav stresi, planlama")},
+                                    form);
+    m_content = new ui::AdminTextField({.label = QStringLiteral("Makale İçeriği (HTML destekler)"),
+                                        .maxLines = 20},
+                                       form);
     for (QWidget *field : std::initializer_list<QWidget *>{m_title, m_summary, m_categoryField,
                                                            m_image, m_tags, m_content})
         fields->addWidget(field);
     auto panelHost = new QWidget;
     auto panelColumn = new QVBoxLayout(panelHost);
     panelColumn->setContentsMargins(0, 0, 0, 0);
-    panelColumn->addWidget(new AdminPanel({.child = form}, panelHost));
+    panelColumn->addWidget(new ui::AdminPanel({.child = form}, panelHost));
     panelColumn->addStretch(1);
     scroll->setWidget(panelHost);
     m_body->addWidget(scroll);
@@ -201,7 +201,7 @@ QCoro::Task<void> AdminEditArticleScreen::saveArticle()
     form.imageUrl = m_image->text();
     form.tags = m_tags->text();
     if (const std::optional<QString> refusal = BlogArticle::check(form)) {
-        TransientMessageBar::show(this, *refusal, TransientMessageBar::Kind::Warning);
+        ui::TransientMessageBar::show(this, *refusal, ui::TransientMessageBar::Kind::Warning);
         co_return;
     }
     QPointer<AdminEditArticleScreen> self(this);
@@ -227,11 +227,11 @@ QCoro::Task<void> AdminEditArticleScreen::saveArticle()
         co_return;
     setSaving(false);
     if (!failure.isEmpty()) {
-        TransientMessageBar::showWriteFailed(this, failure);
+        ui::TransientMessageBar::showWriteFailed(this, failure);
         co_return;
     }
-    TransientMessageBar::show(this, QStringLiteral("Makale başarıyla kaydedildi! 🚀"),
-                              TransientMessageBar::Kind::Success);
+    ui::TransientMessageBar::show(this, QStringLiteral("Makale başarıyla kaydedildi! 🚀"),
+                                  ui::TransientMessageBar::Kind::Success);
     emit closeRequested();
 }
 

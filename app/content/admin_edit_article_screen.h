@@ -7,11 +7,11 @@ class QLabel;
 class QStackedWidget;
 class QToolButton;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminDropdown;
 class AdminPrimaryButton;
 class AdminTextField;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::content {
 
@@ -38,13 +38,13 @@ public:
     QString category() const { return m_category; }
     void setCategory(const QString &key);
 
-    AdminTextField *titleField() const { return m_title; }
-    AdminTextField *summaryField() const { return m_summary; }
-    AdminDropdown *categoryField() const { return m_categoryField; }
-    AdminTextField *imageField() const { return m_image; }
-    AdminTextField *tagsField() const { return m_tags; }
-    AdminTextField *contentField() const { return m_content; }
-    AdminPrimaryButton *saveButton() const { return m_save; }
+    ui::AdminTextField *titleField() const { return m_title; }
+    ui::AdminTextField *summaryField() const { return m_summary; }
+    ui::AdminDropdown *categoryField() const { return m_categoryField; }
+    ui::AdminTextField *imageField() const { return m_image; }
+    ui::AdminTextField *tagsField() const { return m_tags; }
+    ui::AdminTextField *contentField() const { return m_content; }
+    ui::AdminPrimaryButton *saveButton() const { return m_save; }
     QToolButton *backButton() const { return m_back; }
     QLabel *pageTitle() const { return m_pageTitle; }
     QLabel *errorLine() const { return m_error; }
@@ -71,15 +71,15 @@ private:
 
     QLabel *m_pageTitle = nullptr;
     QToolButton *m_back = nullptr;
-    AdminPrimaryButton *m_save = nullptr;
+    ui::AdminPrimaryButton *m_save = nullptr;
     QStackedWidget *m_body = nullptr;
     QLabel *m_error = nullptr;
-    AdminTextField *m_title = nullptr;
-    AdminTextField *m_summary = nullptr;
-    AdminDropdown *m_categoryField = nullptr;
-    AdminTextField *m_image = nullptr;
-    AdminTextField *m_tags = nullptr;
-    AdminTextField *m_content = nullptr;
+    ui::AdminTextField *m_title = nullptr;
+    ui::AdminTextField *m_summary = nullptr;
+    ui::AdminDropdown *m_categoryField = nullptr;
+    ui::AdminTextField *m_image = nullptr;
+    ui::AdminTextField *m_tags = nullptr;
+    ui::AdminTextField *m_content = nullptr;
 };
 
 } // namespace veltora::content

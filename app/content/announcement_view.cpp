@@ -1,23 +1,23 @@
-#include "announcement_view.h"
+#include "app/content/announcement_view.h"
 
-#include "admin_dropdown.h"
-#include "admin_header.h"
-#include "admin_palette.h"
-#include "admin_primary_button.h"
-#include "admin_text_field.h"
-#include "broadcast_entry_card.h"
-#include "broadcast_notice_tile.h"
-#include "broadcast_store.h"
-#include "broadcast_template.h"
-#include "card_list_view.h"
-#include "dark_theme.h"
-#include "error_text.h"
-#include "fcm_service.h"
-#include "live_list_model.h"
-#include "material_icon.h"
-#include "question_form_style.h"
-#include "transient_message_bar.h"
-#include "turkish_text.h"
+#include "app/content/broadcast_entry_card.h"
+#include "app/content/broadcast_notice_tile.h"
+#include "app/content/broadcast_store.h"
+#include "app/content/broadcast_template.h"
+#include "app/services/error_text.h"
+#include "app/services/fcm_service.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
+#include "app/ui/turkish_text.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -30,7 +30,7 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
@@ -45,13 +45,13 @@ QWidget *infoTile(const QString &caption, const QString &text, const QColor &acc
     tile->setAttribute(Qt::WA_StyledBackground);
     tile->setStyleSheet(QStringLiteral("#broadcastInfoTile { background: %1; border: 1px solid %2;"
                                        " border-radius: 18px; }")
-                            .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(accent, 0.08)),
-                                 QuestionFormStyle::rgba(DarkTheme::withOpacity(accent, 0.4))));
+                            .arg(ui::Theme::css(ui::Theme::withOpacity(accent, 0.08)),
+                                 ui::Theme::css(ui::Theme::withOpacity(accent, 0.4))));
     auto column = new QVBoxLayout(tile);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(6);
-    column->addWidget(QuestionFormStyle::label(caption, accent, 12, QFont::ExtraBold, tile));
-    column->addWidget(QuestionFormStyle::label(text, DarkTheme::text(), 18, QFont::Bold, tile));
+    column->addWidget(ui::QuestionFormStyle::label(caption, accent, 12, QFont::ExtraBold, tile));
+    column->addWidget(ui::QuestionFormStyle::label(text, ui::Theme::text(), 18, QFont::Bold, tile));
     return tile;
 }
 
@@ -72,9 +72,9 @@ AnnouncementView::AnnouncementView(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("AnnouncementView"));
-    m_staffModel = new LiveListModel(this);
-    m_urgentModel = new LiveListModel(this);
-    m_announcementModel = new LiveListModel(this);
+    m_staffModel = new ui::LiveListModel(this);
+    m_urgentModel = new ui::LiveListModel(this);
+    m_announcementModel = new ui::LiveListModel(this);
 
     auto outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -89,10 +89,10 @@ AnnouncementView::AnnouncementView(QWidget *parent)
     auto column = new QVBoxLayout(page);
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     column->setSpacing(20);
-    column->addWidget(new AdminHeader({.title = QStringLiteral("Yayın Merkezi"),
-                                       .subtitle = QStringLiteral(
-                                           "Duyuru, sohbet mesajı veya acil uyarı gönderin.")},
-                                      page));
+    column->addWidget(new ui::AdminHeader({.title = QStringLiteral("Yayın Merkezi"),
+                                           .subtitle = QStringLiteral(
+                                               "Duyuru, sohbet mesajı veya acil uyarı gönderin.")},
+                                          page));
     column->addWidget(buildHeaderRow());
     m_body = new QBoxLayout(QBoxLayout::TopToBottom);
     m_body->setSpacing(20);
@@ -108,8 +108,8 @@ AnnouncementView::AnnouncementView(QWidget *parent)
     m_staffModel->setQuery(BroadcastStore::latestStaffAnnouncement());
     m_urgentModel->setQuery(BroadcastStore::activeUrgentAlerts());
     m_announcementModel->setQuery(BroadcastStore::liveAnnouncements(QDateTime::currentDateTime()));
-    connect(m_staffModel, &LiveListModel::delivered, this, [this] {
-        if (m_staffModel->state() == LiveListModel::State::Ready
+    connect(m_staffModel, &ui::LiveListModel::delivered, this, [this] {
+        if (m_staffModel->state() == ui::LiveListModel::State::Ready
             && !m_staffModel->documents().isEmpty())
             m_notice->showAnnouncement(m_staffModel->documents().first());
         else
@@ -129,11 +129,10 @@ QWidget *AnnouncementView::buildHeaderRow()
     m_headerGrid->setSpacing(16);
     m_notice = new BroadcastNoticeTile(holder);
     m_headerTiles = {infoTile(QStringLiteral("KULLANICI YÖNETİMİ"),
-                              QStringLiteral("1,240 Aktif Üye"), DarkTheme::blue(), holder),
+                              QStringLiteral("1,240 Aktif Üye"), ui::Theme::blue(), holder),
                      m_notice,
                      infoTile(QStringLiteral("ADMİN YÖNETİMİ"),
-                              QStringLiteral("4 Yetkili Çevrimiçi"), AdminPalette::purple(),
-                              holder)};
+                              QStringLiteral("4 Yetkili Çevrimiçi"), ui::Theme::purple(), holder)};
     return holder;
 }
 
@@ -144,31 +143,35 @@ QWidget *AnnouncementView::buildForm()
     card->setAttribute(Qt::WA_StyledBackground);
     card->setStyleSheet(
         QStringLiteral("#broadcastFormCard { background: %1; border-radius: 24px; }")
-            .arg(QuestionFormStyle::rgba(DarkTheme::surface())));
+            .arg(ui::Theme::css(ui::Theme::surface())));
     auto column = new QVBoxLayout(card);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
-    column->addWidget(QuestionFormStyle::label(QStringLiteral("YENİ YAYIN OLUŞTUR"),
-                                               DarkTheme::text(), 16, QFont::ExtraBold, card));
+    column->addWidget(ui::QuestionFormStyle::label(QStringLiteral("YENİ YAYIN OLUŞTUR"),
+                                                   ui::Theme::text(), 16, QFont::ExtraBold, card));
 
     auto templates = new QWidget(card);
     auto templateColumn = new QVBoxLayout(templates);
     templateColumn->setContentsMargins(0, 0, 0, 0);
     templateColumn->setSpacing(8);
-    templateColumn->addWidget(QuestionFormStyle::label(QStringLiteral("HIZLI BİLDİRİM ŞABLONLARI"),
-                                                       DarkTheme::textTertiary(), 11,
-                                                       QFont::ExtraBold, templates));
+    templateColumn->addWidget(
+        ui::QuestionFormStyle::label(QStringLiteral("HIZLI BİLDİRİM ŞABLONLARI"),
+                                     ui::Theme::textTertiary(), 11, QFont::ExtraBold, templates));
     auto chips = new QGridLayout;
     chips->setSpacing(8);
     const QList<BroadcastTemplate> all = BroadcastTemplate::all();
     for (int i = 0; i < all.size(); ++i) {
         auto chip = new QPushButton(all[i].label, templates);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(QStringLiteral(
-            "QPushButton { color: white; background: rgba(255,255,255,12);"
-            " border: 1px solid rgba(255,255,255,30); border-radius: 12px; padding: 7px 10px;"
-            " font-weight: 700; text-align: left; }"
-            " QPushButton:hover { background: rgba(59,130,246,60); }"));
+        chip->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: %2;"
+                           " border: 1px solid %3; border-radius: 12px; padding: 7px 10px;"
+                           " font-weight: 700; text-align: left; }"
+                           " QPushButton:hover { background: %4; }")
+                .arg(ui::Theme::css(ui::Theme::text()),
+                     ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 12)),
+                     ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 30)),
+                     ui::Theme::css(ui::Theme::withAlpha(ui::Theme::blue(), 60))));
         chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         const BroadcastTemplate quick = all[i];
         connect(chip, &QPushButton::clicked, this, [this, quick] { applyQuickTemplate(quick); });
@@ -178,7 +181,7 @@ QWidget *AnnouncementView::buildForm()
     templateColumn->addLayout(chips);
     column->addWidget(templates);
 
-    m_kindMenu = new AdminDropdown(
+    m_kindMenu = new ui::AdminDropdown(
         {.label = QStringLiteral("Yayın Türü"),
          .value = m_kind,
          .items = {{BroadcastForm::kHome, QStringLiteral("🏠 Ana Sayfa Duyurusu")},
@@ -192,87 +195,88 @@ QWidget *AnnouncementView::buildForm()
              }},
         card);
     column->addWidget(m_kindMenu);
-    m_title = new AdminTextField({.label = QStringLiteral("Başlık (Opsiyonel)")}, card);
+    m_title = new ui::AdminTextField({.label = QStringLiteral("Başlık (Opsiyonel)")}, card);
     column->addWidget(m_title);
 
-    m_colorMenu = new AdminDropdown({.label = QStringLiteral("Renk"),
-                                     .value = m_color,
-                                     .items = {{QStringLiteral("red"), QStringLiteral("🔴 Kritik")},
-                                               {QStringLiteral("amber"),
-                                                QStringLiteral("🟡 Uyarı")},
-                                               {QStringLiteral("blue"), QStringLiteral("🔵 Bilgi")}},
-                                     .onChanged =
-                                         [this](const QString &color) {
-                                             m_color = color;
-                                             m_colorMenu->setValue(color);
-                                         }},
-                                    card);
-    m_expiryMenu = new AdminDropdown({.label = QStringLiteral("Süre"),
-                                      .value = QStringLiteral("24"),
-                                      .items = {{QStringLiteral("24"), QStringLiteral("1 Gün")},
-                                                {QStringLiteral("72"), QStringLiteral("3 Gün")},
-                                                {QStringLiteral("168"), QStringLiteral("1 Hafta")}},
-                                      .onChanged =
-                                          [this](const QString &hours) {
-                                              m_expiryHours = hours.toInt();
-                                              m_expiryMenu->setValue(hours);
-                                          }},
-                                     card);
-    m_targetMenu = new AdminDropdown({.label = QStringLiteral("Hedef"),
-                                      .value = m_target,
-                                      .items = {{QStringLiteral("all"), QStringLiteral("Herkes")},
-                                                {QStringLiteral("kpss_lisans"),
-                                                 QStringLiteral("KPSS")}},
-                                      .onChanged =
-                                          [this](const QString &target) {
-                                              m_target = target;
-                                              m_targetMenu->setValue(target);
-                                          }},
-                                     card);
+    m_colorMenu
+        = new ui::AdminDropdown({.label = QStringLiteral("Renk"),
+                                 .value = m_color,
+                                 .items = {{QStringLiteral("red"), QStringLiteral("🔴 Kritik")},
+                                           {QStringLiteral("amber"), QStringLiteral("🟡 Uyarı")},
+                                           {QStringLiteral("blue"), QStringLiteral("🔵 Bilgi")}},
+                                 .onChanged =
+                                     [this](const QString &color) {
+                                         m_color = color;
+                                         m_colorMenu->setValue(color);
+                                     }},
+                                card);
+    m_expiryMenu = new ui::AdminDropdown({.label = QStringLiteral("Süre"),
+                                          .value = QStringLiteral("24"),
+                                          .items = {{QStringLiteral("24"), QStringLiteral("1 Gün")},
+                                                    {QStringLiteral("72"), QStringLiteral("3 Gün")},
+                                                    {QStringLiteral("168"),
+                                                     QStringLiteral("1 Hafta")}},
+                                          .onChanged =
+                                              [this](const QString &hours) {
+                                                  m_expiryHours = hours.toInt();
+                                                  m_expiryMenu->setValue(hours);
+                                              }},
+                                         card);
+    m_targetMenu
+        = new ui::AdminDropdown({.label = QStringLiteral("Hedef"),
+                                 .value = m_target,
+                                 .items = {{QStringLiteral("all"), QStringLiteral("Herkes")},
+                                           {QStringLiteral("kpss_lisans"), QStringLiteral("KPSS")}},
+                                 .onChanged =
+                                     [this](const QString &target) {
+                                         m_target = target;
+                                         m_targetMenu->setValue(target);
+                                     }},
+                                card);
     column->addWidget(row(card, {m_colorMenu, m_expiryMenu, m_targetMenu}));
 
-    m_message = new AdminTextField({.label = QStringLiteral("Mesaj İçeriği..."), .maxLines = 4},
-                                   card);
+    m_message = new ui::AdminTextField({.label = QStringLiteral("Mesaj İçeriği..."), .maxLines = 4},
+                                       card);
     column->addWidget(m_message);
-    m_linkText = new AdminTextField({.label = QStringLiteral("Buton Metni")}, card);
-    m_linkUrl = new AdminTextField({.label = QStringLiteral("Link (https://...)")}, card);
+    m_linkText = new ui::AdminTextField({.label = QStringLiteral("Buton Metni")}, card);
+    m_linkUrl = new ui::AdminTextField({.label = QStringLiteral("Link (https://...)")}, card);
     m_linkRow = row(card, {m_linkText, m_linkUrl});
     column->addWidget(m_linkRow);
 
-    m_send = new AdminPrimaryButton({.label = QStringLiteral("YAYINI BAŞLAT"),
-                                     .icon = QStringLiteral("send"),
-                                     .onPressed =
-                                         [this] {
-                                             broadcast();
-                                         }},
-                                    card);
+    m_send = new ui::AdminPrimaryButton({.label = QStringLiteral("YAYINI BAŞLAT"),
+                                         .icon = QStringLiteral("send"),
+                                         .onPressed =
+                                             [this] {
+                                                 broadcast();
+                                             }},
+                                        card);
     m_send->setFixedHeight(kSendHeight);
     column->addWidget(m_send);
     return card;
 }
 
-CardListView *AnnouncementView::buildLiveList(LiveListModel *model, const QString &collection,
-                                              const QString &icon, const QColor &accent,
-                                              bool extendable)
+ui::CardListView *AnnouncementView::buildLiveList(ui::LiveListModel *model,
+                                                  const QString &collection, const QString &icon,
+                                                  const QColor &accent, bool extendable)
 {
-    auto list = new CardListView(model,
-                                 {.create = [this, collection, icon, accent,
-                                             extendable](QWidget *parent) -> QWidget * {
-                                      auto card = new BroadcastEntryCard(icon, accent, extendable,
-                                                                         parent);
-                                      connect(card, &BroadcastEntryCard::extendRequested, this,
-                                              [this](const QString &id) { extendTime(id); });
-                                      connect(card, &BroadcastEntryCard::deleteRequested, this,
-                                              [this, collection](const QString &id) {
-                                                  deleteBroadcast(collection, id);
-                                              });
-                                      return card;
-                                  },
-                                  .bind =
-                                      [](QWidget *card, const firestore::DocumentSnapshot &doc) {
-                                          static_cast<BroadcastEntryCard *>(card)->show(doc);
-                                      }},
-                                 m_liveSection);
+    auto list = new ui::CardListView(model,
+                                     {.create = [this, collection, icon, accent,
+                                                 extendable](QWidget *parent) -> QWidget * {
+                                          auto card = new BroadcastEntryCard(icon, accent,
+                                                                             extendable, parent);
+                                          connect(card, &BroadcastEntryCard::extendRequested, this,
+                                                  [this](const QString &id) { extendTime(id); });
+                                          connect(card, &BroadcastEntryCard::deleteRequested, this,
+                                                  [this, collection](const QString &id) {
+                                                      deleteBroadcast(collection, id);
+                                                  });
+                                          return card;
+                                      },
+                                      .bind =
+                                          [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                              static_cast<BroadcastEntryCard *>(card)->show(doc);
+                                          }},
+                                     m_liveSection);
     list->setEmptyText(QStringLiteral("Bu kanalda aktif yayın yok."));
     list->setSpacing(10);
     list->setMinimumHeight(250);
@@ -286,26 +290,26 @@ QWidget *AnnouncementView::buildLiveSection()
     m_liveSection->setAttribute(Qt::WA_StyledBackground);
     m_liveSection->setStyleSheet(
         QStringLiteral("#broadcastLiveSection { background: %1; border-radius: 24px; }")
-            .arg(QuestionFormStyle::rgba(DarkTheme::surface())));
+            .arg(ui::Theme::css(ui::Theme::surface())));
     m_liveSection->setMinimumHeight(600);
     auto column = new QVBoxLayout(m_liveSection);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
-    column->addWidget(QuestionFormStyle::label(QStringLiteral("YAYINDAKİ CANLI İÇERİKLER"),
-                                               DarkTheme::text(), 16, QFont::ExtraBold,
-                                               m_liveSection));
-    m_urgentList = buildLiveList(m_urgentModel, BroadcastStore::kUrgentAlerts,
-                                 QStringLiteral("bolt"), DarkTheme::red(), false);
-    m_announcementList = buildLiveList(m_announcementModel, BroadcastStore::kAnnouncements,
-                                       QStringLiteral("campaign"), DarkTheme::blue(), true);
-    const QList<QPair<QString, CardListView *>> lists{{QStringLiteral("Flaş Uyarılar"),
-                                                       m_urgentList},
-                                                      {QStringLiteral("Ana Sayfa Duyuruları"),
-                                                       m_announcementList}};
-    for (const auto &[name, list] : lists) {
-        column->addWidget(QuestionFormStyle::label(TurkishText::toUpper(name),
-                                                   DarkTheme::textTertiary(), 11, QFont::ExtraBold,
+    column->addWidget(ui::QuestionFormStyle::label(QStringLiteral("YAYINDAKİ CANLI İÇERİKLER"),
+                                                   ui::Theme::text(), 16, QFont::ExtraBold,
                                                    m_liveSection));
+    m_urgentList = buildLiveList(m_urgentModel, BroadcastStore::kUrgentAlerts,
+                                 QStringLiteral("bolt"), ui::Theme::red(), false);
+    m_announcementList = buildLiveList(m_announcementModel, BroadcastStore::kAnnouncements,
+                                       QStringLiteral("campaign"), ui::Theme::blue(), true);
+    const QList<QPair<QString, ui::CardListView *>> lists{{QStringLiteral("Flaş Uyarılar"),
+                                                           m_urgentList},
+                                                          {QStringLiteral("Ana Sayfa Duyuruları"),
+                                                           m_announcementList}};
+    for (const auto &[name, list] : lists) {
+        column->addWidget(ui::QuestionFormStyle::label(ui::TurkishText::toUpper(name),
+                                                       ui::Theme::textTertiary(), 11,
+                                                       QFont::ExtraBold, m_liveSection));
         column->addWidget(list, 1);
     }
     return m_liveSection;
@@ -336,7 +340,7 @@ void AnnouncementView::updateKindRow()
     m_colorMenu->setVisible(m_kind == BroadcastForm::kUrgent);
     m_expiryMenu->setVisible(m_kind == BroadcastForm::kHome);
     m_linkRow->setVisible(m_kind != BroadcastForm::kChat);
-    m_send->setColor(m_kind == BroadcastForm::kUrgent ? DarkTheme::red() : DarkTheme::blue());
+    m_send->setColor(m_kind == BroadcastForm::kUrgent ? ui::Theme::red() : ui::Theme::blue());
 }
 
 void AnnouncementView::setSending(bool sending)
@@ -353,7 +357,7 @@ void AnnouncementView::broadcast()
         return;
     const QString linkProblem = BroadcastComposer::linkProblem(sent);
     if (!linkProblem.isEmpty()) {
-        TransientMessageBar::show(this, linkProblem, TransientMessageBar::Kind::Warning);
+        ui::TransientMessageBar::show(this, linkProblem, ui::TransientMessageBar::Kind::Warning);
         return;
     }
     setSending(true);
@@ -380,11 +384,11 @@ void AnnouncementView::broadcast()
         }
         if (!self)
             co_return;
-        for (AdminTextField *field :
+        for (ui::AdminTextField *field :
              {self->m_title, self->m_message, self->m_linkText, self->m_linkUrl})
             field->setText(QString());
-        TransientMessageBar::show(self, QStringLiteral("Yayın başarıyla gönderildi! 🚀"),
-                                  TransientMessageBar::Kind::Success, 4000);
+        ui::TransientMessageBar::show(self, QStringLiteral("Yayın başarıyla gönderildi! 🚀"),
+                                      ui::TransientMessageBar::Kind::Success, 4000);
         self->setSending(false);
     }(this, sent);
 }
@@ -403,9 +407,10 @@ void AnnouncementView::applyQuickTemplate(const BroadcastTemplate &quickTemplate
         m_colorMenu->setValue(m_color);
     }
     updateKindRow();
-    TransientMessageBar::show(this,
-                              quickTemplate.label + QStringLiteral(" şablonu başarıyla yüklendi! ⚡"),
-                              TransientMessageBar::Kind::Info, 2000);
+    ui::TransientMessageBar::show(this,
+                                  quickTemplate.label
+                                      + QStringLiteral(" şablonu başarıyla yüklendi! ⚡"),
+                                  ui::TransientMessageBar::Kind::Info, 2000);
 }
 
 void AnnouncementView::extendTime(const QString &announcementId)
@@ -431,9 +436,9 @@ void AnnouncementView::deleteBroadcast(const QString &collection, const QString 
             co_return;
         }
         if (self)
-            TransientMessageBar::show(self,
-                                      QStringLiteral("Duyuru kalıcı olarak silindi. 🗑️"),
-                                      TransientMessageBar::Kind::Success, 4000);
+            ui::TransientMessageBar::show(self,
+                                          QStringLiteral("Duyuru kalıcı olarak silindi. 🗑️"),
+                                          ui::TransientMessageBar::Kind::Success, 4000);
     }(this, collection, documentId);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "broadcast_form.h"
+#include "app/content/broadcast_form.h"
 
 #include <QWidget>
 
@@ -9,13 +9,13 @@ class QGridLayout;
 class QLabel;
 class QScrollArea;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminDropdown;
 class AdminPrimaryButton;
 class AdminTextField;
 class CardListView;
 class LiveListModel;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::content {
 
@@ -38,20 +38,20 @@ public:
     BroadcastForm form() const;
     bool isSending() const { return m_sending; }
 
-    AdminDropdown *kindMenu() const { return m_kindMenu; }
-    AdminDropdown *colorMenu() const { return m_colorMenu; }
-    AdminDropdown *expiryMenu() const { return m_expiryMenu; }
-    AdminDropdown *targetMenu() const { return m_targetMenu; }
-    AdminTextField *titleField() const { return m_title; }
-    AdminTextField *messageField() const { return m_message; }
-    AdminTextField *linkTextField() const { return m_linkText; }
-    AdminTextField *linkUrlField() const { return m_linkUrl; }
-    AdminPrimaryButton *sendButton() const { return m_send; }
+    ui::AdminDropdown *kindMenu() const { return m_kindMenu; }
+    ui::AdminDropdown *colorMenu() const { return m_colorMenu; }
+    ui::AdminDropdown *expiryMenu() const { return m_expiryMenu; }
+    ui::AdminDropdown *targetMenu() const { return m_targetMenu; }
+    ui::AdminTextField *titleField() const { return m_title; }
+    ui::AdminTextField *messageField() const { return m_message; }
+    ui::AdminTextField *linkTextField() const { return m_linkText; }
+    ui::AdminTextField *linkUrlField() const { return m_linkUrl; }
+    ui::AdminPrimaryButton *sendButton() const { return m_send; }
     QWidget *templateChip(int index) const;
-    LiveListModel *urgentAlerts() const { return m_urgentModel; }
-    LiveListModel *announcements() const { return m_announcementModel; }
-    CardListView *urgentAlertList() const { return m_urgentList; }
-    CardListView *announcementList() const { return m_announcementList; }
+    ui::LiveListModel *urgentAlerts() const { return m_urgentModel; }
+    ui::LiveListModel *announcements() const { return m_announcementModel; }
+    ui::CardListView *urgentAlertList() const { return m_urgentList; }
+    ui::CardListView *announcementList() const { return m_announcementList; }
     BroadcastNoticeTile *noticeTile() const { return m_notice; }
 
     /// Sends the form (the send button).
@@ -67,8 +67,8 @@ private:
     QWidget *buildHeaderRow();
     QWidget *buildForm();
     QWidget *buildLiveSection();
-    CardListView *buildLiveList(LiveListModel *model, const QString &collection,
-                                const QString &icon, const QColor &accent, bool extendable);
+    ui::CardListView *buildLiveList(ui::LiveListModel *model, const QString &collection,
+                                    const QString &icon, const QColor &accent, bool extendable);
     void updateKindRow();
     void setSending(bool sending);
     void relayout();
@@ -90,23 +90,23 @@ private:
     int m_placedWidth = -1;
     bool m_placedExpanded = false;
 
-    AdminDropdown *m_kindMenu = nullptr;
-    AdminDropdown *m_colorMenu = nullptr;
-    AdminDropdown *m_expiryMenu = nullptr;
-    AdminDropdown *m_targetMenu = nullptr;
-    AdminTextField *m_title = nullptr;
-    AdminTextField *m_message = nullptr;
-    AdminTextField *m_linkText = nullptr;
-    AdminTextField *m_linkUrl = nullptr;
+    ui::AdminDropdown *m_kindMenu = nullptr;
+    ui::AdminDropdown *m_colorMenu = nullptr;
+    ui::AdminDropdown *m_expiryMenu = nullptr;
+    ui::AdminDropdown *m_targetMenu = nullptr;
+    ui::AdminTextField *m_title = nullptr;
+    ui::AdminTextField *m_message = nullptr;
+    ui::AdminTextField *m_linkText = nullptr;
+    ui::AdminTextField *m_linkUrl = nullptr;
     QWidget *m_linkRow = nullptr;
-    AdminPrimaryButton *m_send = nullptr;
+    ui::AdminPrimaryButton *m_send = nullptr;
     QList<QWidget *> m_templateChips;
 
-    LiveListModel *m_staffModel = nullptr;
-    LiveListModel *m_urgentModel = nullptr;
-    LiveListModel *m_announcementModel = nullptr;
-    CardListView *m_urgentList = nullptr;
-    CardListView *m_announcementList = nullptr;
+    ui::LiveListModel *m_staffModel = nullptr;
+    ui::LiveListModel *m_urgentModel = nullptr;
+    ui::LiveListModel *m_announcementModel = nullptr;
+    ui::CardListView *m_urgentList = nullptr;
+    ui::CardListView *m_announcementList = nullptr;
 };
 
 } // namespace veltora::content

@@ -1,12 +1,12 @@
-#include "blog_add_author_dialog.h"
+#include "app/content/blog_add_author_dialog.h"
 
-#include "admin_text_field.h"
-#include "blog_password.h"
-#include "blog_style.h"
-#include "dark_theme.h"
-#include "error_text.h"
-#include "question_form_style.h"
-#include "transient_message_bar.h"
+#include "app/content/blog_password.h"
+#include "app/content/blog_style.h"
+#include "app/services/error_text.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -19,42 +19,43 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 BlogAddAuthorDialog::BlogAddAuthorDialog(QWidget *anchor)
-    : EditDialog(anchor,
-                 {.title = QStringLiteral("Yeni Blog Yazarı Tanımla"),
-                  // "&&": a single "&" would mark a shortcut letter.
-                  .submitLabel = QStringLiteral("YAZARI OLUŞTUR && ŞİFRE ATA"),
-                  .busyLabel = QStringLiteral("Oluşturuluyor..."),
-                  .cancelLabel = QStringLiteral("İPTAL"),
-                  .submitColor = BlogStyle::amber(),
-                  .width = 560},
-                 [this] { return create(); })
+    : ui::EditDialog(anchor,
+                     {.title = QStringLiteral("Yeni Blog Yazarı Tanımla"),
+                      // "&&": a single "&" would mark a shortcut letter.
+                      .submitLabel = QStringLiteral("YAZARI OLUŞTUR && ŞİFRE ATA"),
+                      .busyLabel = QStringLiteral("Oluşturuluyor..."),
+                      .cancelLabel = QStringLiteral("İPTAL"),
+                      .submitColor = BlogStyle::amber(),
+                      .width = 560},
+                     [this] { return create(); })
 {
     setObjectName(QStringLiteral("BlogAddAuthorDialog"));
     setDismissible(false);
     QWidget *host = surface();
 
-    auto intro = QuestionFormStyle::label(
+    auto intro = ui::QuestionFormStyle::label(
         QStringLiteral("Yazarın e-posta adresini girin. Otomatik belirlenen geçici şifre ile yazar "
                        "ilk girişinde kendi kalıcı şifresini belirlemek zorunda olacaktır."),
-        DarkTheme::textSecondary(), 13, QFont::Normal, host);
+        ui::Theme::textSecondary(), 13, QFont::Normal, host);
     intro->setWordWrap(true);
     content()->addWidget(intro);
 
-    m_email = new AdminTextField({.label = QStringLiteral("Yazar E-Posta Adresi *"),
-                                  .hint = QStringLiteral("ornek@veltora.com"),
-                                  .icon = QStringLiteral("alternate_email")},
-                                 host);
-    m_name = new AdminTextField({.label = QStringLiteral("Yazar Adı Soyadı"),
-                                 .hint = QStringLiteral("Ayşe Yılmaz"),
-                                 .icon = QStringLiteral("person")},
-                                host);
-    m_title = new AdminTextField({.label = QStringLiteral("Yazar Unvanı"),
-                                  .hint = QStringLiteral("Örn: Matematik Eğitmeni / PDR Uzmanı"),
-                                  .icon = QStringLiteral("badge")},
-                                 host);
+    m_email = new ui::AdminTextField({.label = QStringLiteral("Yazar E-Posta Adresi *"),
+                                      .hint = QStringLiteral("ornek@veltora.com"),
+                                      .icon = QStringLiteral("alternate_email")},
+                                     host);
+    m_name = new ui::AdminTextField({.label = QStringLiteral("Yazar Adı Soyadı"),
+                                     .hint = QStringLiteral("Ayşe Yılmaz"),
+                                     .icon = QStringLiteral("person")},
+                                    host);
+    m_title = new ui::AdminTextField({.label = QStringLiteral("Yazar Unvanı"),
+                                      .hint = QStringLiteral(
+                                          "Örn: Matematik Eğitmeni / PDR Uzmanı"),
+                                      .icon = QStringLiteral("badge")},
+                                     host);
     m_title->setText(kDefaultTitle);
     m_title->lineEdit()->setCursorPosition(0);
     content()->addWidget(m_email);
@@ -66,9 +67,9 @@ BlogAddAuthorDialog::BlogAddAuthorDialog(QWidget *anchor)
 
     auto passwordRow = new QHBoxLayout;
     passwordRow->setSpacing(8);
-    m_password = new AdminTextField({.label = QStringLiteral("OTOMATİK GEÇİCİ ŞİFRE"),
-                                     .icon = QStringLiteral("key")},
-                                    host);
+    m_password = new ui::AdminTextField({.label = QStringLiteral("OTOMATİK GEÇİCİ ŞİFRE"),
+                                         .icon = QStringLiteral("key")},
+                                        host);
     m_password->setText(BlogPassword::generate());
     m_regenerate = BlogStyle::outlinedButton(QStringLiteral("Yeniden Üret"),
                                              QStringLiteral("autorenew"), BlogStyle::amber(), host);
@@ -79,11 +80,11 @@ BlogAddAuthorDialog::BlogAddAuthorDialog(QWidget *anchor)
     passwordRow->addWidget(m_copy, 0, Qt::AlignBottom);
     content()->addLayout(passwordRow);
 
-    auto notice = QuestionFormStyle::label(
+    auto notice = ui::QuestionFormStyle::label(
         QStringLiteral("Yazar blog sitesine bu şifreyle ilk kez girdiğinde ekranda zorunlu şifre "
                        "değiştirme penceresi açılacak ve yeni şifresini belirlemeden devam "
                        "edemeyecektir."),
-        DarkTheme::textTertiary(), 12, QFont::Normal, host);
+        ui::Theme::textTertiary(), 12, QFont::Normal, host);
     notice->setWordWrap(true);
     content()->addWidget(notice);
 
@@ -91,10 +92,10 @@ BlogAddAuthorDialog::BlogAddAuthorDialog(QWidget *anchor)
             [this] { m_password->setText(BlogPassword::generate()); });
     connect(m_copy, &QToolButton::clicked, this, [this] {
         QGuiApplication::clipboard()->setText(m_password->text());
-        TransientMessageBar::show(this, QStringLiteral("Şifre panoya kopyalandı! 📋"),
-                                  TransientMessageBar::Kind::Neutral);
+        ui::TransientMessageBar::show(this, QStringLiteral("Şifre panoya kopyalandı! 📋"),
+                                      ui::TransientMessageBar::Kind::Neutral);
     });
-    connect(this, &EditDialog::busyChanged, this,
+    connect(this, &ui::EditDialog::busyChanged, this,
             [this](bool busy) { m_regenerate->setEnabled(!busy); });
     relayout();
 }

@@ -1,21 +1,21 @@
 #pragma once
 
-#include "blog_author_accounts.h"
-#include "edit_dialog.h"
+#include "app/content/blog_author_accounts.h"
+#include "app/ui/edit_dialog.h"
 
 class QPushButton;
 class QToolButton;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminTextField;
-}
+} // namespace veltora::ui
 
 namespace veltora::content {
 
 /// "Yeni Blog Yazarı Tanımla": the author's address, name and title and a generated
 /// temporary password. Submitting makes the author; the dialog then closes with
 /// succeeded() and createdAuthor() tells what was made.
-class BlogAddAuthorDialog : public EditDialog
+class BlogAddAuthorDialog : public ui::EditDialog
 {
     Q_OBJECT
 
@@ -24,10 +24,10 @@ public:
 
     explicit BlogAddAuthorDialog(QWidget *anchor);
 
-    AdminTextField *emailField() const { return m_email; }
-    AdminTextField *nameField() const { return m_name; }
-    AdminTextField *titleField() const { return m_title; }
-    AdminTextField *passwordField() const { return m_password; }
+    ui::AdminTextField *emailField() const { return m_email; }
+    ui::AdminTextField *nameField() const { return m_name; }
+    ui::AdminTextField *titleField() const { return m_title; }
+    ui::AdminTextField *passwordField() const { return m_password; }
     QPushButton *regenerateButton() const { return m_regenerate; }
     QToolButton *copyButton() const { return m_copy; }
 
@@ -37,10 +37,10 @@ public:
 private:
     QCoro::Task<void> create();
 
-    AdminTextField *m_email = nullptr;
-    AdminTextField *m_name = nullptr;
-    AdminTextField *m_title = nullptr;
-    AdminTextField *m_password = nullptr;
+    ui::AdminTextField *m_email = nullptr;
+    ui::AdminTextField *m_name = nullptr;
+    ui::AdminTextField *m_title = nullptr;
+    ui::AdminTextField *m_password = nullptr;
     QPushButton *m_regenerate = nullptr;
     QToolButton *m_copy = nullptr;
     BlogAuthorAccounts::Created m_created;

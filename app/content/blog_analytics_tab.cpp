@@ -1,14 +1,15 @@
-#include "blog_analytics_tab.h"
+#include "app/content/blog_analytics_tab.h"
 
-#include "admin_panel.h"
-#include "admin_stat_card.h"
-#include "blog_article.h"
-#include "blog_article_store.h"
-#include "blog_style.h"
-#include "dark_theme.h"
-#include "live_list_model.h"
-#include "progress_ring.h"
-#include "question_form_style.h"
+#include "app/content/blog_article.h"
+#include "app/content/blog_article_store.h"
+#include "app/content/blog_style.h"
+#include "app/ui/admin_panel.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/layout_cleaner.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/progress_ring.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +19,7 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 BlogAnalyticsTab::BlogAnalyticsTab(QWidget *parent)
     : QWidget(parent)
@@ -28,7 +29,7 @@ BlogAnalyticsTab::BlogAnalyticsTab(QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);
     outer->addWidget(m_stack);
-    m_stack->addWidget(new ProgressRing(Qt::transparent, BlogStyle::amber(), m_stack));
+    m_stack->addWidget(new ui::ProgressRing(Qt::transparent, BlogStyle::amber(), m_stack));
 
     auto scroll = new QScrollArea(m_stack);
     scroll->setWidgetResizable(true);
@@ -42,22 +43,22 @@ BlogAnalyticsTab::BlogAnalyticsTab(QWidget *parent)
     column->setSpacing(16);
     auto figures = new QHBoxLayout;
     figures->setSpacing(16);
-    m_views = new AdminStatCard({.label = QStringLiteral("TOPLAM OKUNMA"),
-                                 .value = QStringLiteral("0"),
-                                 .icon = QStringLiteral("visibility"),
-                                 .color = BlogStyle::cyan()},
-                                page);
-    m_articles = new AdminStatCard({.label = QStringLiteral("TOPLAM YAZI"),
-                                    .value = QStringLiteral("0"),
-                                    .icon = QStringLiteral("article"),
-                                    .color = BlogStyle::violet()},
-                                   page);
-    m_reactions = new AdminStatCard({.label = QStringLiteral("TOPLAM REAKSİYON"),
+    m_views = new ui::AdminStatCard({.label = QStringLiteral("TOPLAM OKUNMA"),
                                      .value = QStringLiteral("0"),
-                                     .icon = QStringLiteral("favorite"),
-                                     .color = BlogStyle::amber()},
+                                     .icon = QStringLiteral("visibility"),
+                                     .color = BlogStyle::cyan()},
                                     page);
-    for (AdminStatCard *card : {m_views, m_articles, m_reactions})
+    m_articles = new ui::AdminStatCard({.label = QStringLiteral("TOPLAM YAZI"),
+                                        .value = QStringLiteral("0"),
+                                        .icon = QStringLiteral("article"),
+                                        .color = BlogStyle::violet()},
+                                       page);
+    m_reactions = new ui::AdminStatCard({.label = QStringLiteral("TOPLAM REAKSİYON"),
+                                         .value = QStringLiteral("0"),
+                                         .icon = QStringLiteral("favorite"),
+                                         .color = BlogStyle::amber()},
+                                        page);
+    for (ui::AdminStatCard *card : {m_views, m_articles, m_reactions})
         figures->addWidget(card, 1);
     column->addLayout(figures);
 
@@ -65,15 +66,15 @@ BlogAnalyticsTab::BlogAnalyticsTab(QWidget *parent)
     m_rankingRows = new QVBoxLayout(m_ranking);
     m_rankingRows->setContentsMargins(0, 0, 0, 0);
     m_rankingRows->setSpacing(10);
-    column->addWidget(
-        new AdminPanel({.title = QStringLiteral("En Çok Okunan İlk 5 Makale"), .child = m_ranking},
-                       page));
+    column->addWidget(new ui::AdminPanel({.title = QStringLiteral("En Çok Okunan İlk 5 Makale"),
+                                          .child = m_ranking},
+                                         page));
     column->addStretch(1);
     scroll->setWidget(page);
     m_stack->addWidget(scroll);
 
-    m_model = new LiveListModel(this);
-    connect(m_model, &LiveListModel::delivered, this, &BlogAnalyticsTab::update);
+    m_model = new ui::LiveListModel(this);
+    connect(m_model, &ui::LiveListModel::delivered, this, &BlogAnalyticsTab::update);
 }
 
 bool BlogAnalyticsTab::isLoading() const
@@ -102,7 +103,7 @@ void BlogAnalyticsTab::update()
 {
     // A failing query shows the figures of no article.
     const QList<firestore::DocumentSnapshot> articles = m_model->state()
-                                                                == LiveListModel::State::Error
+                                                                == ui::LiveListModel::State::Error
                                                             ? QList<firestore::DocumentSnapshot>()
                                                             : m_model->documents();
     const BlogArticle::Figures figures = BlogArticle::figures(articles);
@@ -110,10 +111,7 @@ void BlogAnalyticsTab::update()
     m_articles->setValue(QString::number(figures.articles));
     m_reactions->setValue(QString::number(figures.reactions));
 
-    while (QLayoutItem *item = m_rankingRows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    ui::LayoutCleaner::clear(m_rankingRows);
     m_rowTexts.clear();
     int place = 0;
     for (const firestore::DocumentSnapshot &article : figures.mostRead) {
@@ -130,16 +128,19 @@ void BlogAnalyticsTab::update()
         auto line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(14);
-        line->addWidget(QuestionFormStyle::label(number, BlogStyle::amber(), 20, QFont::Black, row));
+        line->addWidget(
+            ui::QuestionFormStyle::label(number, BlogStyle::amber(), 20, QFont::Black, row));
         auto texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto titleLabel = QuestionFormStyle::label(title, DarkTheme::text(), 14, QFont::Bold, row);
+        auto titleLabel = ui::QuestionFormStyle::label(title, ui::Theme::text(), 14, QFont::Bold,
+                                                       row);
         titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         texts->addWidget(titleLabel);
         texts->addWidget(
-            QuestionFormStyle::label(category, BlogStyle::cyan(), 11, QFont::Bold, row));
+            ui::QuestionFormStyle::label(category, BlogStyle::cyan(), 11, QFont::Bold, row));
         line->addLayout(texts, 1);
-        line->addWidget(QuestionFormStyle::label(views, BlogStyle::blue(), 13, QFont::Bold, row));
+        line->addWidget(
+            ui::QuestionFormStyle::label(views, BlogStyle::blue(), 13, QFont::Bold, row));
         m_rankingRows->addWidget(row);
     }
     m_stack->setCurrentIndex(1);

@@ -6,10 +6,10 @@ class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminStatCard;
 class LiveListModel;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::content {
 
@@ -22,10 +22,10 @@ class BlogAnalyticsTab : public QWidget
 public:
     explicit BlogAnalyticsTab(QWidget *parent = nullptr);
 
-    LiveListModel *model() const { return m_model; }
-    AdminStatCard *viewsCard() const { return m_views; }
-    AdminStatCard *articlesCard() const { return m_articles; }
-    AdminStatCard *reactionsCard() const { return m_reactions; }
+    ui::LiveListModel *model() const { return m_model; }
+    ui::AdminStatCard *viewsCard() const { return m_views; }
+    ui::AdminStatCard *articlesCard() const { return m_articles; }
+    ui::AdminStatCard *reactionsCard() const { return m_reactions; }
     /// The ranking's rows as shown: "01", title, category and reads, one text per row.
     QStringList rankingRows() const;
     bool isLoading() const;
@@ -37,11 +37,11 @@ protected:
 private:
     void update();
 
-    LiveListModel *m_model = nullptr;
+    ui::LiveListModel *m_model = nullptr;
     QStackedWidget *m_stack = nullptr;
-    AdminStatCard *m_views = nullptr;
-    AdminStatCard *m_articles = nullptr;
-    AdminStatCard *m_reactions = nullptr;
+    ui::AdminStatCard *m_views = nullptr;
+    ui::AdminStatCard *m_articles = nullptr;
+    ui::AdminStatCard *m_reactions = nullptr;
     QWidget *m_ranking = nullptr;
     QVBoxLayout *m_rankingRows = nullptr;
     QStringList m_rowTexts;

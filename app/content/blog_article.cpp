@@ -1,6 +1,6 @@
-#include "blog_article.h"
+#include "app/content/blog_article.h"
 
-#include "turkish_text.h"
+#include "app/ui/turkish_text.h"
 
 #include <QUrl>
 
@@ -19,7 +19,7 @@ QStringList BlogArticle::categories()
 
 QString BlogArticle::categoryLabel(const QString &key)
 {
-    return TurkishText::toUpper(key);
+    return ui::TurkishText::toUpper(key);
 }
 
 QStringList BlogArticle::splitTags(const QString &text)
@@ -139,8 +139,9 @@ bool BlogArticle::matches(const Map &data, const QString &needle)
 {
     if (needle.isEmpty())
         return true;
-    return TurkishText::toLower(data.value(QStringLiteral("title")).toString()).contains(needle)
-           || TurkishText::toLower(data.value(QStringLiteral("content")).toString()).contains(needle);
+    return ui::TurkishText::toLower(data.value(QStringLiteral("title")).toString()).contains(needle)
+           || ui::TurkishText::toLower(data.value(QStringLiteral("content")).toString())
+                  .contains(needle);
 }
 
 } // namespace veltora::content

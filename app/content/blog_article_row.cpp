@@ -1,9 +1,9 @@
-#include "blog_article_row.h"
+#include "app/content/blog_article_row.h"
 
-#include "blog_article.h"
-#include "blog_style.h"
-#include "dark_theme.h"
-#include "question_form_style.h"
+#include "app/content/blog_article.h"
+#include "app/content/blog_style.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,25 +12,25 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 BlogArticleRow::BlogArticleRow(QWidget *parent)
-    : CardFrame(parent)
+    : ui::CardFrame(parent)
 {
     auto row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 12, 12);
     row->setSpacing(12);
     auto column = new QVBoxLayout;
     column->setSpacing(8);
-    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 15, QFont::Bold, this);
+    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 15, QFont::Bold, this);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(m_title);
     auto badges = new QHBoxLayout;
     badges->setSpacing(8);
-    m_category = QuestionFormStyle::chip(QString(), BlogStyle::cyan(), this);
-    m_author = QuestionFormStyle::chip(QString(), BlogStyle::amber(), this);
-    m_views = QuestionFormStyle::chip(QString(), BlogStyle::blue(), this);
-    m_reactions = QuestionFormStyle::chip(QString(), BlogStyle::pink(), this);
+    m_category = ui::QuestionFormStyle::chip(QString(), BlogStyle::cyan(), this);
+    m_author = ui::QuestionFormStyle::chip(QString(), BlogStyle::amber(), this);
+    m_views = ui::QuestionFormStyle::chip(QString(), BlogStyle::blue(), this);
+    m_reactions = ui::QuestionFormStyle::chip(QString(), BlogStyle::pink(), this);
     for (QLabel *badge : {m_category, m_author, m_views, m_reactions})
         badges->addWidget(badge);
     badges->addStretch(1);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "card_frame.h"
-#include "document_snapshot.h"
+#include "app/ui/card_frame.h"
+#include "platform/firestore/document_snapshot.h"
 
 class QLabel;
 class QPushButton;
@@ -10,7 +10,7 @@ namespace veltora::content {
 
 /// One article in the articles tab: the title, its category, author, reads and reactions,
 /// and the actions "Düzenle" and "Sil".
-class BlogArticleRow : public questions::CardFrame
+class BlogArticleRow : public ui::CardFrame
 {
     Q_OBJECT
 

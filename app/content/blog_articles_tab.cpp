@@ -1,17 +1,17 @@
-#include "blog_articles_tab.h"
+#include "app/content/blog_articles_tab.h"
 
-#include "admin_empty_state.h"
-#include "admin_primary_button.h"
-#include "blog_article.h"
-#include "blog_article_row.h"
-#include "blog_article_store.h"
-#include "blog_style.h"
-#include "card_list_view.h"
-#include "confirm_sheet.h"
-#include "error_text.h"
-#include "live_list_model.h"
-#include "search_field.h"
-#include "transient_message_bar.h"
+#include "app/content/blog_article.h"
+#include "app/content/blog_article_row.h"
+#include "app/content/blog_article_store.h"
+#include "app/content/blog_style.h"
+#include "app/services/error_text.h"
+#include "app/ui/admin_empty_state.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/search_field.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -30,55 +30,56 @@ BlogArticlesTab::BlogArticlesTab(QWidget *parent)
 
     auto tools = new QHBoxLayout;
     tools->setSpacing(12);
-    m_search = new SearchField({.hint = QStringLiteral("Makale başlığında veya içeriğinde ara...")},
-                               this);
-    m_new = new AdminPrimaryButton({.label = QStringLiteral("YENİ MAKALE YAZ"),
-                                    .icon = QStringLiteral("post_add"),
-                                    .onPressed = [this] { emit editorRequested(QString()); },
-                                    .color = BlogStyle::violet()},
+    m_search = new ui::SearchField({.hint = QStringLiteral(
+                                        "Makale başlığında veya içeriğinde ara...")},
                                    this);
+    m_new = new ui::AdminPrimaryButton({.label = QStringLiteral("YENİ MAKALE YAZ"),
+                                        .icon = QStringLiteral("post_add"),
+                                        .onPressed = [this] { emit editorRequested(QString()); },
+                                        .color = BlogStyle::violet()},
+                                       this);
     m_new->setFixedWidth(240);
     tools->addWidget(m_search, 1);
     tools->addWidget(m_new, 0, Qt::AlignBottom);
     column->addLayout(tools);
 
-    m_model = new LiveListModel(this);
+    m_model = new ui::LiveListModel(this);
     m_model->setFilter([this](const firestore::DocumentSnapshot &doc) {
         return BlogArticle::matches(doc.data(), m_needle);
     });
-    m_list = new CardListView(m_model,
-                              {.create = [this](QWidget *parent) -> QWidget * {
-                                   auto row = new BlogArticleRow(parent);
-                                   connect(row, &BlogArticleRow::editRequested, this,
-                                           &BlogArticlesTab::editorRequested);
-                                   connect(row, &BlogArticleRow::deleteRequested, this,
-                                           [this](const QString &id, const QString &title) {
-                                               deleteArticle(id, title);
-                                           });
-                                   return row;
-                               },
-                               .bind =
-                                   [](QWidget *card, const firestore::DocumentSnapshot &doc) {
-                                       static_cast<BlogArticleRow *>(card)->show(doc);
-                                   }},
-                              this);
+    m_list = new ui::CardListView(m_model,
+                                  {.create = [this](QWidget *parent) -> QWidget * {
+                                       auto row = new BlogArticleRow(parent);
+                                       connect(row, &BlogArticleRow::editRequested, this,
+                                               &BlogArticlesTab::editorRequested);
+                                       connect(row, &BlogArticleRow::deleteRequested, this,
+                                               [this](const QString &id, const QString &title) {
+                                                   deleteArticle(id, title);
+                                               });
+                                       return row;
+                                   },
+                                   .bind =
+                                       [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                           static_cast<BlogArticleRow *>(card)->show(doc);
+                                       }},
+                                  this);
     m_list->setSpacing(10);
     m_list->setFrameShape(QFrame::NoFrame);
     // A failing query shows the list as empty.
     m_list->setEmptyOnError(true);
-    m_list->setEmptyWidget(new AdminEmptyState(
+    m_list->setEmptyWidget(new ui::AdminEmptyState(
         {.icon = QStringLiteral("article"),
          .title = QStringLiteral("Makale Bulunamadı"),
          .subtitle = QStringLiteral("Arama kriterlerinize uygun makale yok veya henüz hiç makale "
                                     "yazılmamış.")}));
     column->addWidget(m_list, 1);
 
-    connect(m_search, &SearchField::searchChanged, this, &BlogArticlesTab::setSearchText);
+    connect(m_search, &ui::SearchField::searchChanged, this, &BlogArticlesTab::setSearchText);
 }
 
 void BlogArticlesTab::setSearchText(const QString &text)
 {
-    m_needle = SearchField::fold(text.trimmed());
+    m_needle = ui::SearchField::fold(text.trimmed());
     m_model->refilter();
 }
 
@@ -97,12 +98,13 @@ void BlogArticlesTab::hideEvent(QHideEvent *event)
 QCoro::Task<void> BlogArticlesTab::deleteArticle(QString id, QString title)
 {
     QPointer<BlogArticlesTab> self(this);
-    auto question = ConfirmSheet::ask(this, QStringLiteral("Makaleyi Sil"),
-                                      QStringLiteral("'") + title
-                                          + QStringLiteral("' başlıklı makaleyi kalıcı olarak "
-                                                           "silmek istediğinizden emin misiniz?"),
-                                      QStringLiteral("İPTAL"), QStringLiteral("SİL"),
-                                      BlogStyle::red());
+    auto question = ui::ConfirmSheet::ask(this, QStringLiteral("Makaleyi Sil"),
+                                          QStringLiteral("'") + title
+                                              + QStringLiteral(
+                                                  "' başlıklı makaleyi kalıcı olarak "
+                                                  "silmek istediğinizden emin misiniz?"),
+                                          QStringLiteral("İPTAL"), QStringLiteral("SİL"),
+                                          BlogStyle::red());
     const bool confirmed = co_await question;
     if (!confirmed || !self)
         co_return;
@@ -114,8 +116,8 @@ QCoro::Task<void> BlogArticlesTab::deleteArticle(QString id, QString title)
         co_return;
     }
     if (self) {
-        TransientMessageBar::show(self, QStringLiteral("Makale silindi."),
-                                  TransientMessageBar::Kind::Success);
+        ui::TransientMessageBar::show(self, QStringLiteral("Makale silindi."),
+                                      ui::TransientMessageBar::Kind::Success);
     }
 }
 

@@ -3,12 +3,12 @@
 #include <QCoroTask>
 #include <QWidget>
 
-namespace veltora {
+namespace veltora::ui {
 class AdminPrimaryButton;
 class CardListView;
 class LiveListModel;
 class SearchField;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::content {
 
@@ -22,10 +22,10 @@ class BlogArticlesTab : public QWidget
 public:
     explicit BlogArticlesTab(QWidget *parent = nullptr);
 
-    LiveListModel *model() const { return m_model; }
-    CardListView *list() const { return m_list; }
-    SearchField *searchField() const { return m_search; }
-    AdminPrimaryButton *newButton() const { return m_new; }
+    ui::LiveListModel *model() const { return m_model; }
+    ui::CardListView *list() const { return m_list; }
+    ui::SearchField *searchField() const { return m_search; }
+    ui::AdminPrimaryButton *newButton() const { return m_new; }
     QString searchText() const { return m_needle; }
     /// Sets the search text (lower-cased and trimmed) and filters the list by it.
     void setSearchText(const QString &text);
@@ -42,10 +42,10 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    LiveListModel *m_model = nullptr;
-    CardListView *m_list = nullptr;
-    SearchField *m_search = nullptr;
-    AdminPrimaryButton *m_new = nullptr;
+    ui::LiveListModel *m_model = nullptr;
+    ui::CardListView *m_list = nullptr;
+    ui::SearchField *m_search = nullptr;
+    ui::AdminPrimaryButton *m_new = nullptr;
     QString m_needle;
 };
 

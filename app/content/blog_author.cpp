@@ -1,6 +1,6 @@
-#include "blog_author.h"
+#include "app/content/blog_author.h"
 
-#include "turkish_text.h"
+#include "app/ui/turkish_text.h"
 
 namespace veltora::content {
 
@@ -38,7 +38,7 @@ QString BlogAuthor::initials() const
         if (!parts.at(i).isEmpty())
             letters += parts.at(i).at(0);
     }
-    letters = TurkishText::toUpper(letters);
+    letters = ui::TurkishText::toUpper(letters);
     return letters.isEmpty() ? QStringLiteral("YZ") : letters;
 }
 

@@ -1,10 +1,10 @@
-#include "blog_author_accounts.h"
+#include "app/content/blog_author_accounts.h"
 
-#include "admin_auth_service.h"
-#include "auth.h"
-#include "auth_backend.h"
-#include "backends.h"
-#include "blog_author_store.h"
+#include "app/content/blog_author_store.h"
+#include "app/services/admin_auth_service.h"
+#include "app/services/backends.h"
+#include "platform/auth/auth.h"
+#include "platform/auth/auth_backend.h"
 
 #include <QDebug>
 

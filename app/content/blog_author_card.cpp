@@ -1,10 +1,10 @@
-#include "blog_author_card.h"
+#include "app/content/blog_author_card.h"
 
-#include "blog_style.h"
-#include "dark_theme.h"
-#include "question_form_style.h"
-#include "tinted_menu.h"
-#include "turkish_date.h"
+#include "app/content/blog_style.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/tinted_menu.h"
+#include "app/ui/turkish_date.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,51 +13,51 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 BlogAuthorCard::BlogAuthorCard(QWidget *parent)
-    : CardFrame(parent)
+    : ui::CardFrame(parent)
 {
     auto row = new QHBoxLayout(this);
     row->setContentsMargins(16, 14, 10, 14);
     row->setSpacing(14);
 
-    m_initials = QuestionFormStyle::label(QString(), BlogStyle::amber(), 16, QFont::Black, this);
+    m_initials = ui::QuestionFormStyle::label(QString(), BlogStyle::amber(), 16, QFont::Black, this);
     m_initials->setFixedSize(46, 46);
     m_initials->setAlignment(Qt::AlignCenter);
     m_initials->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; border-radius: 23px; }")
-            .arg(QuestionFormStyle::rgba(BlogStyle::amber()),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(BlogStyle::amber(), 0.15))));
+            .arg(ui::Theme::css(BlogStyle::amber()),
+                 ui::Theme::css(ui::Theme::withOpacity(BlogStyle::amber(), 0.15))));
     row->addWidget(m_initials, 0, Qt::AlignTop);
 
     auto column = new QVBoxLayout;
     column->setSpacing(6);
     auto nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
-    m_name = QuestionFormStyle::label(QString(), DarkTheme::text(), 16, QFont::Bold, this);
+    m_name = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 16, QFont::Bold, this);
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_status = QuestionFormStyle::chip(QString(), BlogStyle::green(), this);
+    m_status = ui::QuestionFormStyle::chip(QString(), BlogStyle::green(), this);
     nameRow->addWidget(m_name, 1);
     nameRow->addWidget(m_status, 0);
     column->addLayout(nameRow);
 
-    m_email = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13, QFont::Normal,
-                                       this);
+    m_email = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13, QFont::Normal,
+                                           this);
     m_email->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_title = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Normal,
-                                       this);
+    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12, QFont::Normal,
+                                           this);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(m_email);
     column->addWidget(m_title);
 
     auto facts = new QHBoxLayout;
     facts->setSpacing(12);
-    m_password = QuestionFormStyle::chip(QString(), BlogStyle::amber(), this);
-    m_articles = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12, QFont::Bold,
-                                          this);
-    m_created = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Normal,
-                                         this);
+    m_password = ui::QuestionFormStyle::chip(QString(), BlogStyle::amber(), this);
+    m_articles = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 12,
+                                              QFont::Bold, this);
+    m_created = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12,
+                                             QFont::Normal, this);
     facts->addWidget(m_password);
     facts->addWidget(m_articles);
     facts->addWidget(m_created);
@@ -65,10 +65,10 @@ BlogAuthorCard::BlogAuthorCard(QWidget *parent)
     column->addLayout(facts);
     row->addLayout(column, 1);
 
-    m_menuButton = BlogStyle::iconButton(QStringLiteral("more_vert"), DarkTheme::textSecondary(),
+    m_menuButton = BlogStyle::iconButton(QStringLiteral("more_vert"), ui::Theme::textSecondary(),
                                          QStringLiteral("İşlemler"), this);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
-    m_menu = new TintedMenu(m_menuButton);
+    m_menu = new ui::TintedMenu(m_menuButton);
     m_menuButton->setMenu(m_menu);
     row->addWidget(m_menuButton, 0, Qt::AlignTop);
 }
@@ -79,24 +79,25 @@ void BlogAuthorCard::show(const firestore::DocumentSnapshot &doc)
     m_initials->setText(m_author.initials());
     m_name->setText(m_author.displayName);
     m_status->setText(m_author.isActive() ? QStringLiteral("AKTİF") : QStringLiteral("ASKIDA"));
-    BlogStyle::setChipColor(m_status, m_author.isActive() ? BlogStyle::green() : BlogStyle::red());
+    ui::QuestionFormStyle::setChipColor(m_status, m_author.isActive() ? BlogStyle::green()
+                                                                      : BlogStyle::red());
     m_email->setText(m_author.email);
     m_title->setText(m_author.title);
     if (m_author.mustChangePassword) {
         m_password->setText(m_author.tempPassword
                                 ? QStringLiteral("İlk Giriş Bekleniyor")
                                 : QStringLiteral("İlk Girişte Şifre Değişimi Zorunlu"));
-        BlogStyle::setChipColor(m_password, BlogStyle::amber());
+        ui::QuestionFormStyle::setChipColor(m_password, BlogStyle::amber());
     } else {
         m_password->setText(QStringLiteral("Kendi Şifresini Belirledi ✅"));
-        BlogStyle::setChipColor(m_password, BlogStyle::cyan());
+        ui::QuestionFormStyle::setChipColor(m_password, BlogStyle::cyan());
     }
     m_articles->setText(QString::number(m_author.articleCount) + QStringLiteral(" Makale"));
-    m_created->setText(QStringLiteral("Kayıt: ") + TurkishDate::date(m_author.createdAt));
+    m_created->setText(QStringLiteral("Kayıt: ") + ui::TurkishDate::date(m_author.createdAt));
     if (m_author.mustChangePassword)
         setBorderColor(BlogStyle::amber(), 1.5);
     else
-        setBorderColor(DarkTheme::hairline(), 1);
+        setBorderColor(ui::Theme::hairline(), 1);
     buildMenu();
 }
 

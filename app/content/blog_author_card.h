@@ -1,20 +1,20 @@
 #pragma once
 
-#include "blog_author.h"
-#include "card_frame.h"
+#include "app/content/blog_author.h"
+#include "app/ui/card_frame.h"
 
 class QLabel;
 class QToolButton;
 
-namespace veltora {
+namespace veltora::ui {
 class TintedMenu;
-}
+} // namespace veltora::ui
 
 namespace veltora::content {
 
 /// One blog author in the authors tab: initials, name and status, address and title,
 /// the password state, articles and registration date, and the menu of operations.
-class BlogAuthorCard : public questions::CardFrame
+class BlogAuthorCard : public ui::CardFrame
 {
     Q_OBJECT
 
@@ -40,7 +40,7 @@ public:
     QLabel *passwordChip() const { return m_password; }
     QLabel *initialsLabel() const { return m_initials; }
     QToolButton *menuButton() const { return m_menuButton; }
-    TintedMenu *menu() const { return m_menu; }
+    ui::TintedMenu *menu() const { return m_menu; }
 
 signals:
     void actionChosen(const QString &key, const veltora::content::BlogAuthor &author);
@@ -58,7 +58,7 @@ private:
     QLabel *m_articles = nullptr;
     QLabel *m_created = nullptr;
     QToolButton *m_menuButton = nullptr;
-    TintedMenu *m_menu = nullptr;
+    ui::TintedMenu *m_menu = nullptr;
 };
 
 } // namespace veltora::content

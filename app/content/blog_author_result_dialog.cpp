@@ -1,9 +1,9 @@
-#include "blog_author_result_dialog.h"
+#include "app/content/blog_author_result_dialog.h"
 
-#include "blog_invitation.h"
-#include "blog_style.h"
-#include "dark_theme.h"
-#include "question_form_style.h"
+#include "app/content/blog_invitation.h"
+#include "app/content/blog_style.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,10 +12,10 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 BlogAuthorResultDialog::BlogAuthorResultDialog(QWidget *anchor, const QString &title)
-    : ModalDialog(anchor, {.title = title, .dismissible = true, .width = 520})
+    : ui::ModalDialog(anchor, {.title = title, .dismissible = true, .width = 520})
 {
     setObjectName(QStringLiteral("BlogAuthorResultDialog"));
 }
@@ -24,13 +24,14 @@ void BlogAuthorResultDialog::addInfoRow(const QString &label, const QString &val
 {
     auto row = new QHBoxLayout;
     row->setSpacing(10);
-    auto name = QuestionFormStyle::label(label, DarkTheme::textTertiary(), 13, QFont::Bold,
-                                         surface());
+    auto name = ui::QuestionFormStyle::label(label, ui::Theme::textTertiary(), 13, QFont::Bold,
+                                             surface());
     name->setMinimumWidth(150);
-    auto shown = QuestionFormStyle::label(value,
-                                          isHighlight ? BlogStyle::amber() : DarkTheme::text(),
-                                          isHighlight ? 15 : 13,
-                                          isHighlight ? QFont::Black : QFont::Normal, surface());
+    auto shown = ui::QuestionFormStyle::label(value,
+                                              isHighlight ? BlogStyle::amber() : ui::Theme::text(),
+                                              isHighlight ? 15 : 13,
+                                              isHighlight ? QFont::Black : QFont::Normal,
+                                              surface());
     shown->setWordWrap(true);
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(name, 0, Qt::AlignTop);
@@ -48,7 +49,7 @@ BlogAuthorResultDialog *BlogAuthorResultDialog::created(QWidget *anchor, const Q
     dialog->addText(QStringLiteral("Aşağıdaki giriş bilgilerini yazara iletebilirsiniz. Yazar "
                                    "siteye ilk girdiğinde güvenliği için kendi şifresini "
                                    "belirleyecektir."),
-                    DarkTheme::textSecondary());
+                    ui::Theme::textSecondary());
     dialog->addInfoRow(QStringLiteral("Giriş Adresi:"), BlogInvitation::blogUrl());
     dialog->addInfoRow(QStringLiteral("E-Posta:"), email);
     dialog->addInfoRow(QStringLiteral("Geçici Şifre:"), password, true);
@@ -57,7 +58,7 @@ BlogAuthorResultDialog *BlogAuthorResultDialog::created(QWidget *anchor, const Q
     dialog->addButton(QStringLiteral("KAPAT"), false);
     dialog->m_action = dialog->addButton(QStringLiteral("DAVET METNİNİ KOPYALA"), true,
                                          BlogStyle::amber());
-    connect(dialog, &ModalDialog::accepted, dialog, &BlogAuthorResultDialog::copyRequested);
+    connect(dialog, &ui::ModalDialog::accepted, dialog, &BlogAuthorResultDialog::copyRequested);
     dialog->relayout();
     return dialog;
 }
@@ -70,7 +71,7 @@ BlogAuthorResultDialog *BlogAuthorResultDialog::existing(QWidget *anchor, const 
                         + QStringLiteral("' e-posta adresi sistemde zaten kayıtlı bir kullanıcıya "
                                          "aittir. Bu hesap blog yazarlığı kadrosuna dahil "
                                          "edildi."),
-                    DarkTheme::textSecondary());
+                    ui::Theme::textSecondary());
     dialog->addInfoRow(QStringLiteral("Giriş Adresi:"), BlogInvitation::blogUrl());
     dialog->addInfoRow(QStringLiteral("E-Posta:"), email);
     dialog->addInfoRow(QStringLiteral("Şifre Durumu:"),
@@ -84,7 +85,7 @@ BlogAuthorResultDialog *BlogAuthorResultDialog::existing(QWidget *anchor, const 
     dialog->addButton(QStringLiteral("ANLADIM"), false);
     dialog->m_action = dialog->addButton(QStringLiteral("ŞİFRE SIFIRLAMA E-POSTASI GÖNDER"), true,
                                          BlogStyle::blue());
-    connect(dialog, &ModalDialog::accepted, dialog, &BlogAuthorResultDialog::resetMailRequested);
+    connect(dialog, &ui::ModalDialog::accepted, dialog, &BlogAuthorResultDialog::resetMailRequested);
     dialog->relayout();
     return dialog;
 }

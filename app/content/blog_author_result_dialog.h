@@ -1,13 +1,13 @@
 #pragma once
 
-#include "modal_dialog.h"
+#include "app/ui/modal_dialog.h"
 
 namespace veltora::content {
 
 /// The result of an author's creation: the sign-in details of a new account with the
 /// invitation to copy, or the notice that an existing account became an author with the
 /// offer of a password-reset mail.
-class BlogAuthorResultDialog : public questions::ModalDialog
+class BlogAuthorResultDialog : public ui::ModalDialog
 {
     Q_OBJECT
 

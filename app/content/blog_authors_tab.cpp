@@ -1,23 +1,23 @@
-#include "blog_authors_tab.h"
+#include "app/content/blog_authors_tab.h"
 
-#include "admin_empty_state.h"
-#include "admin_stat_card.h"
-#include "blog_add_author_dialog.h"
-#include "blog_author_accounts.h"
-#include "blog_author_card.h"
-#include "blog_author_result_dialog.h"
-#include "blog_author_store.h"
-#include "blog_invitation.h"
-#include "blog_password.h"
-#include "blog_style.h"
-#include "card_list_view.h"
-#include "confirm_sheet.h"
-#include "dark_theme.h"
-#include "error_text.h"
-#include "live_list_model.h"
-#include "question_form_style.h"
-#include "transient_message_bar.h"
-#include "turkish_text.h"
+#include "app/content/blog_add_author_dialog.h"
+#include "app/content/blog_author_accounts.h"
+#include "app/content/blog_author_card.h"
+#include "app/content/blog_author_result_dialog.h"
+#include "app/content/blog_author_store.h"
+#include "app/content/blog_invitation.h"
+#include "app/content/blog_password.h"
+#include "app/content/blog_style.h"
+#include "app/services/error_text.h"
+#include "app/ui/admin_empty_state.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
+#include "app/ui/turkish_text.h"
 
 #include <QClipboard>
 #include <QCoroSignal>
@@ -30,7 +30,7 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 BlogAuthorsTab::BlogAuthorsTab(QWidget *parent)
     : QWidget(parent)
@@ -42,43 +42,43 @@ BlogAuthorsTab::BlogAuthorsTab(QWidget *parent)
 
     auto figures = new QHBoxLayout;
     figures->setSpacing(16);
-    m_total = new AdminStatCard({.label = QStringLiteral("TOPLAM BLOG YAZARI"),
-                                 .value = QStringLiteral("0"),
-                                 .icon = QStringLiteral("edit_note"),
-                                 .color = BlogStyle::amber()},
-                                this);
-    m_active = new AdminStatCard({.label = QStringLiteral("AKTİF YAZARLAR"),
-                                  .value = QStringLiteral("0"),
-                                  .icon = QStringLiteral("verified_user"),
-                                  .color = BlogStyle::green()},
-                                 this);
-    m_renewed = new AdminStatCard({.label = QStringLiteral("ŞİFRESİNİ YENİLEYENLER"),
-                                   .value = QStringLiteral("0 / 0"),
-                                   .icon = QStringLiteral("lock_reset"),
-                                   .color = BlogStyle::cyan()},
-                                  this);
-    for (AdminStatCard *card : {m_total, m_active, m_renewed})
+    m_total = new ui::AdminStatCard({.label = QStringLiteral("TOPLAM BLOG YAZARI"),
+                                     .value = QStringLiteral("0"),
+                                     .icon = QStringLiteral("edit_note"),
+                                     .color = BlogStyle::amber()},
+                                    this);
+    m_active = new ui::AdminStatCard({.label = QStringLiteral("AKTİF YAZARLAR"),
+                                      .value = QStringLiteral("0"),
+                                      .icon = QStringLiteral("verified_user"),
+                                      .color = BlogStyle::green()},
+                                     this);
+    m_renewed = new ui::AdminStatCard({.label = QStringLiteral("ŞİFRESİNİ YENİLEYENLER"),
+                                       .value = QStringLiteral("0 / 0"),
+                                       .icon = QStringLiteral("lock_reset"),
+                                       .color = BlogStyle::cyan()},
+                                      this);
+    for (ui::AdminStatCard *card : {m_total, m_active, m_renewed})
         figures->addWidget(card, 1);
     column->addLayout(figures);
 
-    m_model = new LiveListModel(this);
-    m_list = new CardListView(m_model,
-                              {.create = [this](QWidget *parent) -> QWidget * {
-                                   auto card = new BlogAuthorCard(parent);
-                                   connect(card, &BlogAuthorCard::actionChosen, this,
-                                           &BlogAuthorsTab::onAction);
-                                   return card;
-                               },
-                               .bind =
-                                   [](QWidget *card, const firestore::DocumentSnapshot &doc) {
-                                       static_cast<BlogAuthorCard *>(card)->show(doc);
-                                   }},
-                              this);
+    m_model = new ui::LiveListModel(this);
+    m_list = new ui::CardListView(m_model,
+                                  {.create = [this](QWidget *parent) -> QWidget * {
+                                       auto card = new BlogAuthorCard(parent);
+                                       connect(card, &BlogAuthorCard::actionChosen, this,
+                                               &BlogAuthorsTab::onAction);
+                                       return card;
+                                   },
+                                   .bind =
+                                       [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                           static_cast<BlogAuthorCard *>(card)->show(doc);
+                                       }},
+                                  this);
     m_list->setSpacing(10);
     m_list->setFrameShape(QFrame::NoFrame);
     // A failing query shows the list as empty.
     m_list->setEmptyOnError(true);
-    m_list->setEmptyWidget(new AdminEmptyState(
+    m_list->setEmptyWidget(new ui::AdminEmptyState(
         {.icon = QStringLiteral("history_edu"),
          .title = QStringLiteral("Henüz Tanımlı Blog Yazarı Yok"),
          .subtitle = QStringLiteral("Sağ üstteki 'Yeni Yazar Tanımla' butonuna basarak yazarın "
@@ -86,7 +86,7 @@ BlogAuthorsTab::BlogAuthorsTab(QWidget *parent)
                                     "üretecektir.")}));
     column->addWidget(m_list, 1);
 
-    connect(m_model, &LiveListModel::delivered, this, &BlogAuthorsTab::updateFigures);
+    connect(m_model, &ui::LiveListModel::delivered, this, &BlogAuthorsTab::updateFigures);
 }
 
 BlogAuthorsTab::~BlogAuthorsTab() = default;
@@ -122,7 +122,7 @@ void BlogAuthorsTab::updateFigures()
 BlogAddAuthorDialog *BlogAuthorsTab::showAddAuthorDialog()
 {
     auto dialog = new BlogAddAuthorDialog(this);
-    connect(dialog, &EditDialog::succeeded, this, [this, dialog] {
+    connect(dialog, &ui::EditDialog::succeeded, this, [this, dialog] {
         const BlogAuthorAccounts::Created &author = dialog->createdAuthor();
         onCreated(author.name, author.email, author.password, author.newAccount);
     });
@@ -162,34 +162,35 @@ void BlogAuthorsTab::copyInviteText(const QString &name, const QString &email,
                                     const QString &password)
 {
     QGuiApplication::clipboard()->setText(BlogInvitation::text(name, email, password));
-    TransientMessageBar::show(this, QStringLiteral("Yazar davet metni panoya kopyalandı! 📋"),
-                              TransientMessageBar::Kind::Success);
+    ui::TransientMessageBar::show(this, QStringLiteral("Yazar davet metni panoya kopyalandı! 📋"),
+                                  ui::TransientMessageBar::Kind::Success);
 }
 
 QCoro::Task<void> BlogAuthorsTab::resetAuthorTempPassword(BlogAuthor author)
 {
     QPointer<BlogAuthorsTab> self(this);
     const QString password = BlogPassword::generate();
-    auto sheet = new ConfirmSheet(this, QStringLiteral("Yeni Geçici Şifre Belirle"),
-                                  author.displayName + QStringLiteral(" (") + author.email
-                                      + QStringLiteral(") için yeni bir geçici şifre atanacak:"),
-                                  QStringLiteral("İPTAL"), QStringLiteral("ŞİFREYİ ATA VE BİLDİR"),
-                                  BlogStyle::amber());
+    auto sheet = new ui::ConfirmSheet(this, QStringLiteral("Yeni Geçici Şifre Belirle"),
+                                      author.displayName + QStringLiteral(" (") + author.email
+                                          + QStringLiteral(
+                                              ") için yeni bir geçici şifre atanacak:"),
+                                      QStringLiteral("İPTAL"),
+                                      QStringLiteral("ŞİFREYİ ATA VE BİLDİR"), BlogStyle::amber());
     sheet->setObjectName(QStringLiteral("BlogResetPasswordSheet"));
-    auto shown = QuestionFormStyle::label(password, BlogStyle::amber(), 18, QFont::Black,
-                                          sheet->surface());
+    auto shown = ui::QuestionFormStyle::label(password, BlogStyle::amber(), 18, QFont::Black,
+                                              sheet->surface());
     shown->setObjectName(QStringLiteral("newTempPassword"));
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto note = QuestionFormStyle::label(QStringLiteral("Yazarın bir sonraki girişinde tekrar "
-                                                        "şifresini değiştirmesi istenecektir."),
-                                         DarkTheme::textTertiary(), 12, QFont::Normal,
-                                         sheet->surface());
+    auto note = ui::QuestionFormStyle::label(QStringLiteral("Yazarın bir sonraki girişinde tekrar "
+                                                            "şifresini değiştirmesi istenecektir."),
+                                             ui::Theme::textTertiary(), 12, QFont::Normal,
+                                             sheet->surface());
     note->setWordWrap(true);
     sheet->body()->insertWidget(2, shown);
     sheet->body()->insertWidget(3, note);
     sheet->relayout();
     sheet->open();
-    auto answer = qCoro(sheet, &ConfirmSheet::answered);
+    auto answer = qCoro(sheet, &ui::ConfirmSheet::answered);
     const bool confirmed = co_await answer;
     if (!confirmed)
         co_return;
@@ -199,7 +200,7 @@ QCoro::Task<void> BlogAuthorsTab::resetAuthorTempPassword(BlogAuthor author)
     } catch (const std::exception &error) {
         qDebug().noquote() << "❌ Yazar şifresi yenilenemedi: " + services::ErrorText::of(error);
         if (self)
-            TransientMessageBar::showWriteFailed(self, error);
+            ui::TransientMessageBar::showWriteFailed(self, error);
         co_return;
     }
     if (self)
@@ -214,19 +215,19 @@ QCoro::Task<void> BlogAuthorsTab::sendResetPasswordEmail(QString email)
         co_await send;
     } catch (const std::exception &error) {
         if (self) {
-            TransientMessageBar::show(self,
-                                      QStringLiteral("E-posta gönderilemedi: ")
-                                          + services::ErrorText::of(error),
-                                      TransientMessageBar::Kind::Error);
+            ui::TransientMessageBar::show(self,
+                                          QStringLiteral("E-posta gönderilemedi: ")
+                                              + services::ErrorText::of(error),
+                                          ui::TransientMessageBar::Kind::Error);
         }
         co_return;
     }
     if (self) {
-        TransientMessageBar::show(self,
-                                  email
-                                      + QStringLiteral(" adresine şifre sıfırlama bağlantısı "
-                                                       "iletildi! ✉️"),
-                                  TransientMessageBar::Kind::Success);
+        ui::TransientMessageBar::show(self,
+                                      email
+                                          + QStringLiteral(" adresine şifre sıfırlama bağlantısı "
+                                                           "iletildi! ✉️"),
+                                      ui::TransientMessageBar::Kind::Success);
     }
 }
 
@@ -242,22 +243,24 @@ QCoro::Task<void> BlogAuthorsTab::toggleAuthorStatus(BlogAuthor author)
         co_return;
     }
     if (self) {
-        TransientMessageBar::show(self,
-                                  QStringLiteral("Yazar durumu '") + TurkishText::toUpper(status)
-                                      + QStringLiteral("' olarak güncellendi."),
-                                  TransientMessageBar::Kind::Success);
+        ui::TransientMessageBar::show(self,
+                                      QStringLiteral("Yazar durumu '")
+                                          + ui::TurkishText::toUpper(status)
+                                          + QStringLiteral("' olarak güncellendi."),
+                                      ui::TransientMessageBar::Kind::Success);
     }
 }
 
 QCoro::Task<void> BlogAuthorsTab::deleteAuthor(BlogAuthor author)
 {
     QPointer<BlogAuthorsTab> self(this);
-    auto question = ConfirmSheet::ask(this, QStringLiteral("Yazarlıktan Çıkar"),
-                                      author.displayName
-                                          + QStringLiteral(" adlı kullanıcının blog yazarlığı "
-                                                           "yetkisi kaldırılacak. Emin misiniz?"),
-                                      QStringLiteral("İPTAL"), QStringLiteral("EVET, ÇIKAR"),
-                                      BlogStyle::red());
+    auto question = ui::ConfirmSheet::ask(this, QStringLiteral("Yazarlıktan Çıkar"),
+                                          author.displayName
+                                              + QStringLiteral(
+                                                  " adlı kullanıcının blog yazarlığı "
+                                                  "yetkisi kaldırılacak. Emin misiniz?"),
+                                          QStringLiteral("İPTAL"), QStringLiteral("EVET, ÇIKAR"),
+                                          BlogStyle::red());
     const bool confirmed = co_await question;
     if (!confirmed || !self)
         co_return;
@@ -269,8 +272,9 @@ QCoro::Task<void> BlogAuthorsTab::deleteAuthor(BlogAuthor author)
         co_return;
     }
     if (self) {
-        TransientMessageBar::show(self, QStringLiteral("Kullanıcı yazarlık kadrosundan çıkarıldı."),
-                                  TransientMessageBar::Kind::Success);
+        ui::TransientMessageBar::show(self,
+                                      QStringLiteral("Kullanıcı yazarlık kadrosundan çıkarıldı."),
+                                      ui::TransientMessageBar::Kind::Success);
     }
 }
 

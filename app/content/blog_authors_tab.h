@@ -1,15 +1,15 @@
 #pragma once
 
-#include "blog_author.h"
+#include "app/content/blog_author.h"
 
 #include <QCoroTask>
 #include <QWidget>
 
-namespace veltora {
+namespace veltora::ui {
 class AdminStatCard;
 class CardListView;
 class LiveListModel;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::content {
 
@@ -25,11 +25,11 @@ public:
     explicit BlogAuthorsTab(QWidget *parent = nullptr);
     ~BlogAuthorsTab() override;
 
-    LiveListModel *model() const { return m_model; }
-    CardListView *list() const { return m_list; }
-    AdminStatCard *totalCard() const { return m_total; }
-    AdminStatCard *activeCard() const { return m_active; }
-    AdminStatCard *renewedCard() const { return m_renewed; }
+    ui::LiveListModel *model() const { return m_model; }
+    ui::CardListView *list() const { return m_list; }
+    ui::AdminStatCard *totalCard() const { return m_total; }
+    ui::AdminStatCard *activeCard() const { return m_active; }
+    ui::AdminStatCard *renewedCard() const { return m_renewed; }
 
     /// Opens "Yeni Blog Yazarı Tanımla".
     BlogAddAuthorDialog *showAddAuthorDialog();
@@ -51,11 +51,11 @@ private:
                    bool newAccount);
     void updateFigures();
 
-    LiveListModel *m_model = nullptr;
-    CardListView *m_list = nullptr;
-    AdminStatCard *m_total = nullptr;
-    AdminStatCard *m_active = nullptr;
-    AdminStatCard *m_renewed = nullptr;
+    ui::LiveListModel *m_model = nullptr;
+    ui::CardListView *m_list = nullptr;
+    ui::AdminStatCard *m_total = nullptr;
+    ui::AdminStatCard *m_active = nullptr;
+    ui::AdminStatCard *m_renewed = nullptr;
 };
 
 } // namespace veltora::content

@@ -1,15 +1,15 @@
-#include "blog_bulletin_tab.h"
+#include "app/content/blog_bulletin_tab.h"
 
-#include "admin_panel.h"
-#include "blog_article_store.h"
-#include "blog_question_card.h"
-#include "blog_style.h"
-#include "blog_subscriber_row.h"
-#include "card_list_view.h"
-#include "error_text.h"
-#include "live_list_model.h"
-#include "question_form_style.h"
-#include "transient_message_bar.h"
+#include "app/content/blog_article_store.h"
+#include "app/content/blog_question_card.h"
+#include "app/content/blog_style.h"
+#include "app/content/blog_subscriber_row.h"
+#include "app/services/error_text.h"
+#include "app/ui/admin_panel.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QClipboard>
 #include <QDebug>
@@ -20,7 +20,7 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 BlogBulletinTab::BlogBulletinTab(QWidget *parent)
     : QWidget(parent)
@@ -30,63 +30,62 @@ BlogBulletinTab::BlogBulletinTab(QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
 
-    m_allSubscribers = new LiveListModel(this);
-    m_subscribers = new LiveListModel(this);
-    m_subscriberList = new CardListView(m_subscribers,
-                                        {.create = [this](QWidget *parent) -> QWidget * {
-                                             auto line = new BlogSubscriberRow(parent);
-                                             connect(line, &BlogSubscriberRow::copyRequested, this,
-                                                     &BlogBulletinTab::copyEmail);
-                                             return line;
-                                         },
-                                         .bind =
-                                             [](QWidget *card,
-                                                const firestore::DocumentSnapshot &doc) {
-                                                 static_cast<BlogSubscriberRow *>(card)->show(doc);
-                                             }});
+    m_allSubscribers = new ui::LiveListModel(this);
+    m_subscribers = new ui::LiveListModel(this);
+    m_subscriberList = new ui::CardListView(m_subscribers,
+                                            {.create = [this](QWidget *parent) -> QWidget * {
+                                                 auto line = new BlogSubscriberRow(parent);
+                                                 connect(line, &BlogSubscriberRow::copyRequested,
+                                                         this, &BlogBulletinTab::copyEmail);
+                                                 return line;
+                                             },
+                                             .bind =
+                                                 [](QWidget *card,
+                                                    const firestore::DocumentSnapshot &doc) {
+                                                     static_cast<BlogSubscriberRow *>(card)->show(
+                                                         doc);
+                                                 }});
     m_subscriberList->setSpacing(2);
     m_subscriberList->setFrameShape(QFrame::NoFrame);
     m_subscriberList->setEmptyText(QStringLiteral("Henüz bülten abonesi yok."));
     // Until the first delivery, and on a failing query, the list reads as empty.
     m_subscriberList->setEmptyWhileLoading(true);
     m_subscriberList->setEmptyOnError(true);
-    m_count = QuestionFormStyle::chip(QStringLiteral("0 Abone"), BlogStyle::cyan());
-    auto subscribers = new AdminPanel({.title = QStringLiteral("Haftalık Bülten Aboneleri"),
-                                       .action = m_count,
-                                       .child = m_subscriberList,
-                                       .insets = QMargins(16, 16, 16, 16)},
-                                      this);
+    m_count = ui::QuestionFormStyle::chip(QStringLiteral("0 Abone"), BlogStyle::cyan());
+    auto subscribers = new ui::AdminPanel({.title = QStringLiteral("Haftalık Bülten Aboneleri"),
+                                           .action = m_count,
+                                           .child = m_subscriberList,
+                                           .insets = QMargins(16, 16, 16, 16)},
+                                          this);
 
-    m_questions = new LiveListModel(this);
-    m_questionList = new CardListView(m_questions,
-                                      {.create = [this](QWidget *parent) -> QWidget * {
-                                           auto card = new BlogQuestionCard(parent);
-                                           connect(card, &BlogQuestionCard::deleteRequested, this,
-                                                   [this](const QString &id) {
-                                                       deleteQuestion(id);
-                                                   });
-                                           connect(card, &BlogQuestionCard::writeRequested, this,
-                                                   [this] { emit editorRequested(QString()); });
-                                           return card;
-                                       },
-                                       .bind =
-                                           [](QWidget *card,
-                                              const firestore::DocumentSnapshot &doc) {
-                                               static_cast<BlogQuestionCard *>(card)->show(doc);
-                                           }});
+    m_questions = new ui::LiveListModel(this);
+    m_questionList
+        = new ui::CardListView(m_questions,
+                               {.create = [this](QWidget *parent) -> QWidget * {
+                                    auto card = new BlogQuestionCard(parent);
+                                    connect(card, &BlogQuestionCard::deleteRequested, this,
+                                            [this](const QString &id) { deleteQuestion(id); });
+                                    connect(card, &BlogQuestionCard::writeRequested, this,
+                                            [this] { emit editorRequested(QString()); });
+                                    return card;
+                                },
+                                .bind =
+                                    [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                        static_cast<BlogQuestionCard *>(card)->show(doc);
+                                    }});
     m_questionList->setSpacing(8);
     m_questionList->setFrameShape(QFrame::NoFrame);
     m_questionList->setEmptyText(QStringLiteral("Henüz iletilen rehberlik sorusu yok."));
     m_questionList->setEmptyWhileLoading(true);
     m_questionList->setEmptyOnError(true);
-    auto questions = new AdminPanel({.title = QStringLiteral("Okur Rehberlik Soruları"),
-                                     .child = m_questionList,
-                                     .insets = QMargins(16, 16, 16, 16)},
-                                    this);
+    auto questions = new ui::AdminPanel({.title = QStringLiteral("Okur Rehberlik Soruları"),
+                                         .child = m_questionList,
+                                         .insets = QMargins(16, 16, 16, 16)},
+                                        this);
     row->addWidget(subscribers, 5);
     row->addWidget(questions, 6);
 
-    connect(m_allSubscribers, &LiveListModel::delivered, this, [this] {
+    connect(m_allSubscribers, &ui::LiveListModel::delivered, this, [this] {
         m_count->setText(QString::number(m_allSubscribers->documents().size())
                          + QStringLiteral(" Abone"));
     });
@@ -103,15 +102,15 @@ void BlogBulletinTab::showEvent(QShowEvent *event)
 void BlogBulletinTab::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    for (LiveListModel *model : {m_allSubscribers, m_subscribers, m_questions})
+    for (ui::LiveListModel *model : {m_allSubscribers, m_subscribers, m_questions})
         model->stop();
 }
 
 void BlogBulletinTab::copyEmail(const QString &email)
 {
     QGuiApplication::clipboard()->setText(email);
-    TransientMessageBar::show(this, QStringLiteral("E-posta kopyalandı!"),
-                              TransientMessageBar::Kind::Neutral);
+    ui::TransientMessageBar::show(this, QStringLiteral("E-posta kopyalandı!"),
+                                  ui::TransientMessageBar::Kind::Neutral);
 }
 
 QCoro::Task<void> BlogBulletinTab::deleteQuestion(QString id)

@@ -5,10 +5,10 @@
 
 class QLabel;
 
-namespace veltora {
+namespace veltora::ui {
 class CardListView;
 class LiveListModel;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::content {
 
@@ -21,11 +21,11 @@ class BlogBulletinTab : public QWidget
 public:
     explicit BlogBulletinTab(QWidget *parent = nullptr);
 
-    LiveListModel *subscriberModel() const { return m_subscribers; }
-    LiveListModel *subscriberCountModel() const { return m_allSubscribers; }
-    LiveListModel *questionModel() const { return m_questions; }
-    CardListView *subscriberList() const { return m_subscriberList; }
-    CardListView *questionList() const { return m_questionList; }
+    ui::LiveListModel *subscriberModel() const { return m_subscribers; }
+    ui::LiveListModel *subscriberCountModel() const { return m_allSubscribers; }
+    ui::LiveListModel *questionModel() const { return m_questions; }
+    ui::CardListView *subscriberList() const { return m_subscriberList; }
+    ui::CardListView *questionList() const { return m_questionList; }
     QLabel *subscriberCount() const { return m_count; }
 
     /// Deletes a guidance question at once.
@@ -42,11 +42,11 @@ protected:
 private:
     void copyEmail(const QString &email);
 
-    LiveListModel *m_allSubscribers = nullptr;
-    LiveListModel *m_subscribers = nullptr;
-    LiveListModel *m_questions = nullptr;
-    CardListView *m_subscriberList = nullptr;
-    CardListView *m_questionList = nullptr;
+    ui::LiveListModel *m_allSubscribers = nullptr;
+    ui::LiveListModel *m_subscribers = nullptr;
+    ui::LiveListModel *m_questions = nullptr;
+    ui::CardListView *m_subscriberList = nullptr;
+    ui::CardListView *m_questionList = nullptr;
     QLabel *m_count = nullptr;
 };
 

@@ -1,10 +1,10 @@
-#include "blog_comment_card.h"
+#include "app/content/blog_comment_card.h"
 
-#include "blog_style.h"
-#include "dark_theme.h"
-#include "question_form_style.h"
-#include "turkish_date.h"
-#include "turkish_text.h"
+#include "app/content/blog_style.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_date.h"
+#include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,34 +13,35 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 BlogCommentCard::BlogCommentCard(QWidget *parent)
-    : CardFrame(parent)
+    : ui::CardFrame(parent)
 {
     auto row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12, 10, 12);
     row->setSpacing(12);
-    m_badge = QuestionFormStyle::label(QString(), BlogStyle::violet(), 15, QFont::Black, this);
+    m_badge = ui::QuestionFormStyle::label(QString(), BlogStyle::violet(), 15, QFont::Black, this);
     m_badge->setFixedSize(38, 38);
     m_badge->setAlignment(Qt::AlignCenter);
     m_badge->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; border-radius: 19px; }")
-            .arg(QuestionFormStyle::rgba(BlogStyle::violet()),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(BlogStyle::violet(), 0.15))));
+            .arg(ui::Theme::css(BlogStyle::violet()),
+                 ui::Theme::css(ui::Theme::withOpacity(BlogStyle::violet(), 0.15))));
     row->addWidget(m_badge, 0, Qt::AlignTop);
     auto column = new QVBoxLayout;
     column->setSpacing(4);
     auto head = new QHBoxLayout;
     head->setSpacing(10);
-    m_author = QuestionFormStyle::label(QString(), DarkTheme::text(), 14, QFont::Bold, this);
-    m_time = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Normal, this);
+    m_author = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 14, QFont::Bold, this);
+    m_time = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12, QFont::Normal,
+                                          this);
     head->addWidget(m_author);
     head->addWidget(m_time);
     head->addStretch(1);
     column->addLayout(head);
-    m_text = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13, QFont::Normal,
-                                      this);
+    m_text = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13, QFont::Normal,
+                                          this);
     m_text->setWordWrap(true);
     column->addWidget(m_text);
     row->addLayout(column, 1);
@@ -54,12 +55,12 @@ void BlogCommentCard::show(const firestore::DocumentSnapshot &doc)
 {
     m_path = doc.path();
     const QString author = doc.get(QStringLiteral("author")).toString(QStringLiteral("Okur"));
-    m_badge->setText(author.isEmpty() ? QString() : TurkishText::toUpper(author.left(1)));
+    m_badge->setText(author.isEmpty() ? QString() : ui::TurkishText::toUpper(author.left(1)));
     m_author->setText(author);
     const firestore::Value created = doc.get(QStringLiteral("createdAt"));
-    m_time->setText(TurkishDate::dateTime(created.type() == firestore::Value::Type::Timestamp
-                                              ? created.toTimestamp().toDateTime()
-                                              : QDateTime()));
+    m_time->setText(ui::TurkishDate::dateTime(created.type() == firestore::Value::Type::Timestamp
+                                                  ? created.toTimestamp().toDateTime()
+                                                  : QDateTime()));
     m_text->setText(doc.get(QStringLiteral("text")).toString());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "card_frame.h"
-#include "document_snapshot.h"
+#include "app/ui/card_frame.h"
+#include "platform/firestore/document_snapshot.h"
 
 class QLabel;
 class QToolButton;
@@ -10,7 +10,7 @@ namespace veltora::content {
 
 /// One reader's comment: the first letter of the author, the author, the time, the text
 /// and a delete action.
-class BlogCommentCard : public questions::CardFrame
+class BlogCommentCard : public ui::CardFrame
 {
     Q_OBJECT
 

@@ -1,12 +1,12 @@
-#include "blog_comments_tab.h"
+#include "app/content/blog_comments_tab.h"
 
-#include "admin_empty_state.h"
-#include "blog_article_store.h"
-#include "blog_comment_card.h"
-#include "card_list_view.h"
-#include "error_text.h"
-#include "live_list_model.h"
-#include "transient_message_bar.h"
+#include "app/content/blog_article_store.h"
+#include "app/content/blog_comment_card.h"
+#include "app/services/error_text.h"
+#include "app/ui/admin_empty_state.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -20,24 +20,24 @@ BlogCommentsTab::BlogCommentsTab(QWidget *parent)
     setObjectName(QStringLiteral("BlogCommentsTab"));
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_model = new LiveListModel(this);
-    m_list = new CardListView(m_model,
-                              {.create = [this](QWidget *parent) -> QWidget * {
-                                   auto card = new BlogCommentCard(parent);
-                                   connect(card, &BlogCommentCard::deleteRequested, this,
-                                           [this](const QString &path) { deleteComment(path); });
-                                   return card;
-                               },
-                               .bind =
-                                   [](QWidget *card, const firestore::DocumentSnapshot &doc) {
-                                       static_cast<BlogCommentCard *>(card)->show(doc);
-                                   }},
-                              this);
+    m_model = new ui::LiveListModel(this);
+    m_list = new ui::CardListView(m_model,
+                                  {.create = [this](QWidget *parent) -> QWidget * {
+                                       auto card = new BlogCommentCard(parent);
+                                       connect(card, &BlogCommentCard::deleteRequested, this,
+                                               [this](const QString &path) { deleteComment(path); });
+                                       return card;
+                                   },
+                                   .bind =
+                                       [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                           static_cast<BlogCommentCard *>(card)->show(doc);
+                                       }},
+                                  this);
     m_list->setSpacing(10);
     m_list->setFrameShape(QFrame::NoFrame);
     // A failing query shows the list as empty.
     m_list->setEmptyOnError(true);
-    m_list->setEmptyWidget(new AdminEmptyState(
+    m_list->setEmptyWidget(new ui::AdminEmptyState(
         {.icon = QStringLiteral("forum"),
          .title = QStringLiteral("Henüz Yorum Yok"),
          .subtitle = QStringLiteral("Okurların makalelere yazdığı yorumlar burada canlı olarak "
@@ -68,8 +68,8 @@ QCoro::Task<void> BlogCommentsTab::deleteComment(QString path)
         co_return;
     }
     if (self) {
-        TransientMessageBar::show(self, QStringLiteral("Yorum silindi."),
-                                  TransientMessageBar::Kind::Success);
+        ui::TransientMessageBar::show(self, QStringLiteral("Yorum silindi."),
+                                      ui::TransientMessageBar::Kind::Success);
     }
 }
 

@@ -3,10 +3,10 @@
 #include <QCoroTask>
 #include <QWidget>
 
-namespace veltora {
+namespace veltora::ui {
 class CardListView;
 class LiveListModel;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::content {
 
@@ -19,8 +19,8 @@ class BlogCommentsTab : public QWidget
 public:
     explicit BlogCommentsTab(QWidget *parent = nullptr);
 
-    LiveListModel *model() const { return m_model; }
-    CardListView *list() const { return m_list; }
+    ui::LiveListModel *model() const { return m_model; }
+    ui::CardListView *list() const { return m_list; }
 
     /// Deletes the comment at once.
     QCoro::Task<void> deleteComment(QString path);
@@ -30,8 +30,8 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    LiveListModel *m_model = nullptr;
-    CardListView *m_list = nullptr;
+    ui::LiveListModel *m_model = nullptr;
+    ui::CardListView *m_list = nullptr;
 };
 
 } // namespace veltora::content

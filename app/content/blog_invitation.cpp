@@ -1,6 +1,6 @@
-#include "blog_invitation.h"
+#include "app/content/blog_invitation.h"
 
-#include "settings.h"
+#include "platform/settings/settings.h"
 
 #include <QStringList>
 
@@ -8,7 +8,7 @@ namespace veltora::content {
 
 QString BlogInvitation::blogUrl()
 {
-    return Settings::value(QStringLiteral("web/blogUrl"));
+    return settings::Settings::value(QStringLiteral("web/blogUrl"));
 }
 
 QString BlogInvitation::text(const QString &name, const QString &email, const QString &password)

@@ -1,16 +1,16 @@
-#include "blog_management_view.h"
+#include "app/content/blog_management_view.h"
 
-#include "admin_edit_article_screen.h"
-#include "admin_primary_button.h"
-#include "blog_analytics_tab.h"
-#include "blog_articles_tab.h"
-#include "blog_authors_tab.h"
-#include "blog_bulletin_tab.h"
-#include "blog_comments_tab.h"
-#include "blog_invitation.h"
-#include "blog_style.h"
-#include "page_scaffold.h"
-#include "transient_message_bar.h"
+#include "app/content/admin_edit_article_screen.h"
+#include "app/content/blog_analytics_tab.h"
+#include "app/content/blog_articles_tab.h"
+#include "app/content/blog_authors_tab.h"
+#include "app/content/blog_bulletin_tab.h"
+#include "app/content/blog_comments_tab.h"
+#include "app/content/blog_invitation.h"
+#include "app/content/blog_style.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/page_scaffold.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -38,33 +38,31 @@ BlogManagementView::BlogManagementView(const QString &staffName, QWidget *parent
     m_siteButton = BlogStyle::outlinedButton(QStringLiteral("BLOG SİTESİNİ AÇ"),
                                              QStringLiteral("open_in_new"), BlogStyle::amber(),
                                              actions);
-    m_newAuthor = new AdminPrimaryButton({.label = QStringLiteral("YENİ YAZAR TANIMLA"),
-                                          .icon = QStringLiteral("person_add"),
-                                          .onPressed =
-                                              [this] {
-                                                  selectTab(Authors);
-                                                  m_authors->showAddAuthorDialog();
-                                              },
-                                          .color = BlogStyle::amber()},
-                                         actions);
+    m_newAuthor = new ui::AdminPrimaryButton({.label = QStringLiteral("YENİ YAZAR TANIMLA"),
+                                              .icon = QStringLiteral("person_add"),
+                                              .onPressed =
+                                                  [this] {
+                                                      selectTab(Authors);
+                                                      m_authors->showAddAuthorDialog();
+                                                  },
+                                              .color = BlogStyle::amber()},
+                                             actions);
     m_newAuthor->setFixedWidth(270);
     row->addWidget(m_siteButton);
     row->addWidget(m_newAuthor);
     connect(m_siteButton, &QPushButton::clicked, this, &BlogManagementView::openBlogSite);
 
-    m_scaffold = new PageScaffold({.title = QStringLiteral("Blog & Yazar Yönetim Merkezi"),
-                                   .subtitle = QStringLiteral(
-                                       "Blog yazarlarını tanımlayın, otomatik geçici şifre atayın, "
-                                       "içerikleri ve okur etkileşimlerini yönetin."),
-                                   .icon = QStringLiteral("rss_feed"),
-                                   .accentColor = BlogStyle::amber(),
-                                   .trailing = actions,
-                                   .tabs = {QStringLiteral("✍️ Blog Yazarları"),
-                                            QStringLiteral("📰 Makaleler"),
-                                            QStringLiteral("💬 Okur Yorumları"),
-                                            QStringLiteral("📬 Bülten & Sorular"),
-                                            QStringLiteral("📊 Analitik")}},
-                                  m_stack);
+    m_scaffold = new ui::PageScaffold(
+        {.title = QStringLiteral("Blog & Yazar Yönetim Merkezi"),
+         .subtitle = QStringLiteral("Blog yazarlarını tanımlayın, otomatik geçici şifre atayın, "
+                                    "içerikleri ve okur etkileşimlerini yönetin."),
+         .icon = QStringLiteral("rss_feed"),
+         .accentColor = BlogStyle::amber(),
+         .trailing = actions,
+         .tabs = {QStringLiteral("✍️ Blog Yazarları"), QStringLiteral("📰 Makaleler"),
+                  QStringLiteral("💬 Okur Yorumları"), QStringLiteral("📬 Bülten & Sorular"),
+                  QStringLiteral("📊 Analitik")}},
+        m_stack);
     m_authors = new BlogAuthorsTab;
     m_articles = new BlogArticlesTab;
     m_comments = new BlogCommentsTab;
@@ -122,8 +120,8 @@ void BlogManagementView::openBlogSite()
     const bool openable = url.isValid() && !url.host().isEmpty()
                           && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
     if (!openable || !QDesktopServices::openUrl(url)) {
-        TransientMessageBar::show(this, QStringLiteral("Blog web sitesi açılamadı."),
-                                  TransientMessageBar::Kind::Error);
+        ui::TransientMessageBar::show(this, QStringLiteral("Blog web sitesi açılamadı."),
+                                      ui::TransientMessageBar::Kind::Error);
     }
 }
 

@@ -5,10 +5,10 @@
 class QPushButton;
 class QStackedWidget;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminPrimaryButton;
 class PageScaffold;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::content {
 
@@ -34,7 +34,7 @@ public:
     explicit BlogManagementView(const QString &staffName = QString(), QWidget *parent = nullptr);
     ~BlogManagementView() override;
 
-    PageScaffold *scaffold() const { return m_scaffold; }
+    ui::PageScaffold *scaffold() const { return m_scaffold; }
     int selectedTab() const;
     void selectTab(int index);
 
@@ -44,7 +44,7 @@ public:
     BlogBulletinTab *bulletinTab() const { return m_bulletin; }
     BlogAnalyticsTab *analyticsTab() const { return m_analytics; }
     QPushButton *blogSiteButton() const { return m_siteButton; }
-    AdminPrimaryButton *newAuthorButton() const { return m_newAuthor; }
+    ui::AdminPrimaryButton *newAuthorButton() const { return m_newAuthor; }
 
     /// The article editor while it is shown, else null.
     AdminEditArticleScreen *editor() const { return m_editor; }
@@ -58,14 +58,14 @@ private:
 
     QString m_staffName;
     QStackedWidget *m_stack = nullptr;
-    PageScaffold *m_scaffold = nullptr;
+    ui::PageScaffold *m_scaffold = nullptr;
     BlogAuthorsTab *m_authors = nullptr;
     BlogArticlesTab *m_articles = nullptr;
     BlogCommentsTab *m_comments = nullptr;
     BlogBulletinTab *m_bulletin = nullptr;
     BlogAnalyticsTab *m_analytics = nullptr;
     QPushButton *m_siteButton = nullptr;
-    AdminPrimaryButton *m_newAuthor = nullptr;
+    ui::AdminPrimaryButton *m_newAuthor = nullptr;
     AdminEditArticleScreen *m_editor = nullptr;
 };
 

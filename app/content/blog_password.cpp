@@ -1,4 +1,4 @@
-#include "blog_password.h"
+#include "app/content/blog_password.h"
 
 #include <QRandomGenerator>
 

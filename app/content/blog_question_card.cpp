@@ -1,8 +1,8 @@
-#include "blog_question_card.h"
+#include "app/content/blog_question_card.h"
 
-#include "blog_style.h"
-#include "dark_theme.h"
-#include "question_form_style.h"
+#include "app/content/blog_style.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,23 +12,23 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 BlogQuestionCard::BlogQuestionCard(QWidget *parent)
-    : CardFrame(parent)
+    : ui::CardFrame(parent)
 {
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(14, 10, 10, 12);
     column->setSpacing(8);
     auto head = new QHBoxLayout;
-    m_status = QuestionFormStyle::chip(QString(), BlogStyle::amber(), this);
+    m_status = ui::QuestionFormStyle::chip(QString(), BlogStyle::amber(), this);
     m_delete = BlogStyle::iconButton(QStringLiteral("delete"), BlogStyle::red(),
                                      QStringLiteral("Sil"), this);
     head->addWidget(m_status);
     head->addStretch(1);
     head->addWidget(m_delete);
     column->addLayout(head);
-    m_question = QuestionFormStyle::label(QString(), DarkTheme::text(), 13, QFont::Normal, this);
+    m_question = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 13, QFont::Normal, this);
     m_question->setWordWrap(true);
     column->addWidget(m_question);
     m_write = BlogStyle::outlinedButton(QStringLiteral("Bu Konuda Makale Yaz"),
@@ -44,7 +44,7 @@ void BlogQuestionCard::show(const firestore::DocumentSnapshot &doc)
     const QString status = doc.get(QStringLiteral("status")).toString(QStringLiteral("pending"));
     const bool pending = status == QLatin1String("pending");
     m_status->setText(pending ? QStringLiteral("CEVAP BEKLİYOR") : QStringLiteral("TAMAMLANDI"));
-    BlogStyle::setChipColor(m_status, pending ? BlogStyle::amber() : BlogStyle::green());
+    ui::QuestionFormStyle::setChipColor(m_status, pending ? BlogStyle::amber() : BlogStyle::green());
     m_question->setText(doc.get(QStringLiteral("question")).toString());
 }
 

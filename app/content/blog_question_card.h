@@ -1,7 +1,7 @@
 #pragma once
 
-#include "card_frame.h"
-#include "document_snapshot.h"
+#include "app/ui/card_frame.h"
+#include "platform/firestore/document_snapshot.h"
 
 class QLabel;
 class QPushButton;
@@ -11,7 +11,7 @@ namespace veltora::content {
 
 /// One reader's guidance question: its state, the question, a delete action and
 /// "Bu Konuda Makale Yaz".
-class BlogQuestionCard : public questions::CardFrame
+class BlogQuestionCard : public ui::CardFrame
 {
     Q_OBJECT
 

@@ -1,8 +1,8 @@
-#include "blog_style.h"
+#include "app/content/blog_style.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -10,23 +10,13 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
-
-void BlogStyle::setChipColor(QLabel *chip, const QColor &color)
-{
-    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
-                                       " border: 1px solid %3; border-radius: 8px;"
-                                       " padding: 3px 8px; }")
-                            .arg(QuestionFormStyle::rgba(color),
-                                 QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.15)),
-                                 QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.3))));
-}
+using ui::QuestionFormStyle;
 
 QToolButton *BlogStyle::iconButton(const QString &icon, const QColor &color, const QString &toolTip,
                                    QWidget *parent)
 {
     auto button = new QToolButton(parent);
-    button->setIcon(MaterialIcon::icon(icon, color, 18));
+    button->setIcon(ui::MaterialIcon::icon(icon, color, 18));
     button->setIconSize(QSize(18, 18));
     button->setAutoRaise(true);
     button->setToolTip(toolTip);
@@ -40,13 +30,12 @@ QPushButton *BlogStyle::outlinedButton(const QString &text, const QString &icon,
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
     if (!icon.isEmpty())
-        button->setIcon(MaterialIcon::icon(icon, color, 16));
+        button->setIcon(ui::MaterialIcon::icon(icon, color, 16));
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 10px; padding: 7px 12px; font-weight: 700; }")
-            .arg(QuestionFormStyle::rgba(color),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.10)),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.45))));
+            .arg(ui::Theme::css(color), ui::Theme::css(ui::Theme::withOpacity(color, 0.10)),
+                 ui::Theme::css(ui::Theme::withOpacity(color, 0.45))));
     return button;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/theme.h"
+
 #include <QColor>
 #include <QString>
 
@@ -14,16 +16,14 @@ namespace veltora::content {
 class BlogStyle
 {
 public:
-    static QColor amber() { return QColor(0xF5, 0x9E, 0x0B); }  // #F59E0B
-    static QColor green() { return QColor(0x22, 0xC5, 0x5E); }  // #22C55E
-    static QColor cyan() { return QColor(0x22, 0xD3, 0xEE); }   // #22D3EE
-    static QColor violet() { return QColor(0x8B, 0x5C, 0xF6); } // #8B5CF6
-    static QColor blue() { return QColor(0x3B, 0x82, 0xF6); }   // #3B82F6
-    static QColor pink() { return QColor(0xEC, 0x48, 0x99); }   // #EC4899
-    static QColor red() { return QColor(0xEF, 0x44, 0x44); }    // #EF4444
+    static QColor amber() { return ui::Theme::amber(); }
+    static QColor green() { return ui::Theme::grassGreen(); }
+    static QColor cyan() { return ui::Theme::cyan(); }
+    static QColor violet() { return ui::Theme::violet(); }
+    static QColor blue() { return ui::Theme::blue(); }
+    static QColor pink() { return ui::Theme::pink(); }
+    static QColor red() { return ui::Theme::red(); }
 
-    /// Colours a chip made by QuestionFormStyle::chip (again, on a reused card).
-    static void setChipColor(QLabel *chip, const QColor &color);
     /// A small borderless icon button with a tooltip.
     static QToolButton *iconButton(const QString &icon, const QColor &color, const QString &toolTip,
                                    QWidget *parent);

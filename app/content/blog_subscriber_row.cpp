@@ -1,9 +1,9 @@
-#include "blog_subscriber_row.h"
+#include "app/content/blog_subscriber_row.h"
 
-#include "blog_style.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/content/blog_style.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +11,7 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 BlogSubscriberRow::BlogSubscriberRow(QWidget *parent)
     : QWidget(parent)
@@ -21,10 +21,10 @@ BlogSubscriberRow::BlogSubscriberRow(QWidget *parent)
     row->setSpacing(10);
     auto icon = new QLabel(this);
     icon->setPixmap(
-        MaterialIcon::icon(QStringLiteral("mail"), BlogStyle::cyan(), 16).pixmap(16, 16));
-    m_label = QuestionFormStyle::label(QString(), DarkTheme::text(), 13, QFont::Normal, this);
+        ui::MaterialIcon::icon(QStringLiteral("mail"), BlogStyle::cyan(), 16).pixmap(16, 16));
+    m_label = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 13, QFont::Normal, this);
     m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_copy = BlogStyle::iconButton(QStringLiteral("content_copy"), DarkTheme::textSecondary(),
+    m_copy = BlogStyle::iconButton(QStringLiteral("content_copy"), ui::Theme::textSecondary(),
                                    QStringLiteral("E-postayı Kopyala"), this);
     row->addWidget(icon);
     row->addWidget(m_label, 1);

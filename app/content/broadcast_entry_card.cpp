@@ -1,8 +1,8 @@
-#include "broadcast_entry_card.h"
+#include "app/content/broadcast_entry_card.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -14,7 +14,7 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 BroadcastEntryCard::BroadcastEntryCard(const QString &icon, const QColor &accent, bool extendable,
                                        QWidget *parent)
@@ -24,22 +24,23 @@ BroadcastEntryCard::BroadcastEntryCard(const QString &icon, const QColor &accent
     auto row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12, 10, 12);
     row->setSpacing(12);
-    auto glyph = new QLabel(MaterialIcon::glyph(icon), this);
-    glyph->setFont(MaterialIcon::font(22));
-    glyph->setStyleSheet(QStringLiteral("color: %1;").arg(QuestionFormStyle::rgba(accent)));
+    auto glyph = new QLabel(ui::MaterialIcon::glyph(icon), this);
+    glyph->setFont(ui::MaterialIcon::font(22));
+    glyph->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(accent)));
     row->addWidget(glyph, 0, Qt::AlignTop);
 
     auto column = new QVBoxLayout;
     column->setSpacing(4);
     auto heading = new QHBoxLayout;
-    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 14, QFont::Bold, this);
+    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 14, QFont::Bold, this);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_time = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Bold, this);
+    m_time = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12, QFont::Bold,
+                                          this);
     heading->addWidget(m_title, 1);
     heading->addWidget(m_time);
     column->addLayout(heading);
-    m_text = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13, QFont::Normal,
-                                      this);
+    m_text = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13, QFont::Normal,
+                                          this);
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_text->setMaximumHeight(2 * m_text->fontMetrics().lineSpacing() + 2);
@@ -54,13 +55,13 @@ BroadcastEntryCard::BroadcastEntryCard(const QString &icon, const QColor &accent
         m_extend->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
                            " border-radius: 8px; padding: 4px 10px; font-weight: 700; }")
-                .arg(QuestionFormStyle::rgba(accent),
-                     QuestionFormStyle::rgba(DarkTheme::withOpacity(accent, 0.12))));
+                .arg(ui::Theme::css(accent), ui::Theme::css(ui::Theme::withOpacity(accent, 0.12))));
         actions->addWidget(m_extend);
         connect(m_extend, &QPushButton::clicked, this, [this] { emit extendRequested(m_id); });
     }
     m_delete = new QToolButton(this);
-    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete_outline"), DarkTheme::red(), 18));
+    m_delete->setIcon(
+        ui::MaterialIcon::icon(QStringLiteral("delete_outline"), ui::Theme::red(), 18));
     m_delete->setAutoRaise(true);
     m_delete->setToolTip(QStringLiteral("Yayını Kaldır"));
     m_delete->setCursor(Qt::PointingHandCursor);
@@ -141,8 +142,8 @@ void BroadcastEntryCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(DarkTheme::withOpacity(m_accent, 0.35), 1));
-    painter.setBrush(DarkTheme::withOpacity(m_accent, 0.06));
+    painter.setPen(QPen(ui::Theme::withOpacity(m_accent, 0.35), 1));
+    painter.setBrush(ui::Theme::withOpacity(m_accent, 0.06));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }
 

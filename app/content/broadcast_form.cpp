@@ -1,7 +1,7 @@
-#include "broadcast_form.h"
+#include "app/content/broadcast_form.h"
 
-#include "broadcast_store.h"
-#include "turkish_text.h"
+#include "app/content/broadcast_store.h"
+#include "app/ui/turkish_text.h"
 
 #include <QUrl>
 
@@ -29,8 +29,9 @@ bool BroadcastComposer::storesLink(const QString &kind)
 Map BroadcastComposer::document(const BroadcastForm &form, const QDateTime &now)
 {
     if (form.kind == BroadcastForm::kUrgent) {
-        return {{QStringLiteral("title"), form.title.isEmpty() ? QStringLiteral("DİKKAT")
-                                                               : TurkishText::toUpper(form.title)},
+        return {{QStringLiteral("title"), form.title.isEmpty()
+                                              ? QStringLiteral("DİKKAT")
+                                              : ui::TurkishText::toUpper(form.title)},
                 {QStringLiteral("text"), form.text},
                 {QStringLiteral("color"), form.color},
                 {QStringLiteral("target"), form.target},
@@ -41,8 +42,9 @@ Map BroadcastComposer::document(const BroadcastForm &form, const QDateTime &now)
                 {QStringLiteral("createdBy"), QStringLiteral("Yönetim")}};
     }
     if (form.kind == BroadcastForm::kAdmin) {
-        return {{QStringLiteral("title"), form.title.isEmpty() ? QStringLiteral("EKİP BİLGİSİ")
-                                                               : TurkishText::toUpper(form.title)},
+        return {{QStringLiteral("title"), form.title.isEmpty()
+                                              ? QStringLiteral("EKİP BİLGİSİ")
+                                              : ui::TurkishText::toUpper(form.title)},
                 {QStringLiteral("text"), form.text},
                 {QStringLiteral("color"), form.color},
                 {QStringLiteral("author"), QStringLiteral("Baş Yönetici")},

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "push_message.h"
-#include "value.h"
+#include "app/services/push_message.h"
+#include "platform/firestore/value.h"
 
 #include <QDateTime>
 #include <QString>

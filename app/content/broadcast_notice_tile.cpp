@@ -1,11 +1,11 @@
-#include "broadcast_notice_tile.h"
+#include "app/content/broadcast_notice_tile.h"
 
-#include "capital_mark_room.h"
+#include "app/ui/capital_mark_room.h"
 
-#include "broadcast_entry_card.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/content/broadcast_entry_card.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,11 +16,11 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 BroadcastNoticeTile::BroadcastNoticeTile(QWidget *parent)
     : QWidget(parent)
-    , m_accent(QuestionFormStyle::amber())
+    , m_accent(ui::Theme::amber())
 {
     setObjectName(QStringLiteral("broadcastNoticeTile"));
     setCursor(Qt::PointingHandCursor);
@@ -28,15 +28,15 @@ BroadcastNoticeTile::BroadcastNoticeTile(QWidget *parent)
     column->setContentsMargins(20, 16, 16, 16);
     column->setSpacing(6);
     auto heading = new QHBoxLayout;
-    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 13, QFont::ExtraBold, this);
+    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 13, QFont::ExtraBold, this);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     heading->addWidget(m_title, 1);
-    m_unfold = new QLabel(MaterialIcon::glyph(QStringLiteral("unfold_more")), this);
-    m_unfold->setFont(MaterialIcon::font(18));
+    m_unfold = new QLabel(ui::MaterialIcon::glyph(QStringLiteral("unfold_more")), this);
+    m_unfold->setFont(ui::MaterialIcon::font(18));
     heading->addWidget(m_unfold);
     column->addLayout(heading);
-    m_text = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13, QFont::Normal,
-                                      this);
+    m_text = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13, QFont::Normal,
+                                          this);
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
@@ -60,16 +60,16 @@ void BroadcastNoticeTile::showAnnouncement(
     if (!announcement) {
         m_fullTitle = QStringLiteral("ADMİN PANELİ");
         m_fullText = QStringLiteral("Şu an için yeni bir ekip duyurusu bulunmuyor.");
-        m_accent = QuestionFormStyle::amber();
+        m_accent = ui::Theme::amber();
     } else {
         m_fullTitle = announcement->get(QStringLiteral("title"))
                           .toString(QStringLiteral("EKİP DUYURUSU"));
         m_fullText = announcement->get(QStringLiteral("text")).toString();
         m_accent = announcement->get(QStringLiteral("color")).toString() == QLatin1String("red")
-                       ? DarkTheme::red()
-                       : QuestionFormStyle::amber();
+                       ? ui::Theme::red()
+                       : ui::Theme::amber();
     }
-    m_unfold->setStyleSheet(QStringLiteral("color: %1;").arg(QuestionFormStyle::rgba(m_accent)));
+    m_unfold->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(m_accent)));
     m_title->setText(m_fullTitle);
     m_text->setText(m_fullText);
     fitTexts();
@@ -113,7 +113,7 @@ int BroadcastNoticeTile::targetWidth() const
 void BroadcastNoticeTile::applyLines()
 {
     const int lines = m_expanded ? 20 : 2;
-    CapitalMarkRoom::setMaximumHeight(m_text, lines * m_text->fontMetrics().lineSpacing() + 2);
+    ui::CapitalMarkRoom::setMaximumHeight(m_text, lines * m_text->fontMetrics().lineSpacing() + 2);
     m_unfold->setVisible(!m_expanded);
     fitTexts();
 }
@@ -148,8 +148,8 @@ void BroadcastNoticeTile::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(DarkTheme::withOpacity(m_accent, 0.5), 1));
-    painter.setBrush(DarkTheme::withOpacity(m_accent, 0.08));
+    painter.setPen(QPen(ui::Theme::withOpacity(m_accent, 0.5), 1));
+    painter.setBrush(ui::Theme::withOpacity(m_accent, 0.08));
     painter.drawRoundedRect(box, 18, 18);
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_accent);

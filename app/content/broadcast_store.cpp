@@ -1,7 +1,7 @@
-#include "broadcast_store.h"
+#include "app/content/broadcast_store.h"
 
-#include "backends.h"
-#include "firestore.h"
+#include "app/services/backends.h"
+#include "platform/firestore/firestore.h"
 
 namespace veltora::content {
 

@@ -1,13 +1,13 @@
-#include "broadcast_template.h"
+#include "app/content/broadcast_template.h"
 
-#include "broadcast_form.h"
-#include "settings.h"
+#include "app/content/broadcast_form.h"
+#include "platform/settings/settings.h"
 
 namespace veltora::content {
 
 QList<BroadcastTemplate> BroadcastTemplate::all()
 {
-    const QString portal = Settings::value(QStringLiteral("web/candidatePortalUrl"));
+    const QString portal = settings::Settings::value(QStringLiteral("web/candidatePortalUrl"));
     const QString all = QStringLiteral("all");
     return {
         {QStringLiteral("📢 ÖSYM Giriş Belgesi"), BroadcastForm::kHome, std::nullopt,

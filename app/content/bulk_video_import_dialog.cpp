@@ -1,13 +1,14 @@
-#include "bulk_video_import_dialog.h"
+#include "app/content/bulk_video_import_dialog.h"
 
-#include "dark_theme.h"
-#include "error_text.h"
-#include "material_icon.h"
-#include "network_image.h"
-#include "question_form_style.h"
-#include "transient_message_bar.h"
-#include "video_store.h"
-#include "youtube_scraper_service.h"
+#include "app/content/video_fetch_button.h"
+#include "app/content/video_store.h"
+#include "app/content/youtube_scraper_service.h"
+#include "app/services/error_text.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/network_image.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -20,20 +21,20 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
-const QColor kRed(0xEF, 0x44, 0x44);
+const QColor kRed = ui::Theme::red();
 
-EditDialog::Params dialogParams()
+ui::EditDialog::Params dialogParams()
 {
-    EditDialog::Params params;
+    ui::EditDialog::Params params;
     params.title = QStringLiteral("Çoklu Video / Toplu Link Ekleme");
     params.submitLabel = QStringLiteral("Tümünü Ekle");
     params.busyLabel = QStringLiteral("Kaydediliyor...");
     params.cancelLabel = QStringLiteral("Kapat");
-    params.submitColor = DarkTheme::green();
+    params.submitColor = ui::Theme::green();
     params.width = 750;
     return params;
 }
@@ -41,7 +42,7 @@ EditDialog::Params dialogParams()
 } // namespace
 
 BulkVideoImportDialog::BulkVideoImportDialog(QWidget *anchor)
-    : EditDialog(anchor, dialogParams(), [this] { return saveAll(); })
+    : ui::EditDialog(anchor, dialogParams(), [this] { return saveAll(); })
     , m_anchor(anchor)
 {
     setObjectName(QStringLiteral("BulkVideoImportDialog"));
@@ -49,39 +50,32 @@ BulkVideoImportDialog::BulkVideoImportDialog(QWidget *anchor)
     setMaximumSurfaceHeight(700);
 
     content()->addWidget(
-        QuestionFormStyle::label(QStringLiteral("Her satıra bir YouTube linki yapıştırın:"),
-                                 DarkTheme::textSecondary(), 13, QFont::Bold, surface()));
+        ui::QuestionFormStyle::label(QStringLiteral("Her satıra bir YouTube linki yapıştırın:"),
+                                     ui::Theme::textSecondary(), 13, QFont::Bold, surface()));
     m_links = new QPlainTextEdit(surface());
     m_links->setObjectName(QStringLiteral("bulkLinks"));
     m_links->setPlaceholderText(QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ\n"
                                                "https://www.youtube.com/watch?v=9bZkp7q19f0\n"
                                                "https://youtu.be/kJQP7kiw5Fk"));
-    QuestionFormStyle::decorateInput(m_links);
+    ui::QuestionFormStyle::decorateInput(m_links);
     m_links->setFixedHeight(m_links->fontMetrics().lineSpacing() * 6 + 24);
     content()->addWidget(m_links);
 
-    m_fetch = new QPushButton(QStringLiteral("Tüm Linklerin Verilerini Çek"), surface());
+    m_fetch = VideoFetchButton::make(QStringLiteral("Tüm Linklerin Verilerini Çek"), kRed,
+                                     surface());
     m_fetch->setObjectName(QStringLiteral("bulkFetchButton"));
-    m_fetch->setCursor(Qt::PointingHandCursor);
-    m_fetch->setIcon(MaterialIcon::icon(QStringLiteral("cloud_download"), Qt::white, 18));
-    m_fetch->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
-                                          " border: none; border-radius: 12px;"
-                                          " padding: 12px 18px; font-weight: 800; }"
-                                          " QPushButton:disabled { background: %2; }")
-                               .arg(QuestionFormStyle::rgba(kRed),
-                                    QuestionFormStyle::rgba(DarkTheme::withOpacity(kRed, 0.45))));
     connect(m_fetch, &QPushButton::clicked, this, [this] { fetchBulkVideos(); });
     content()->addWidget(m_fetch);
 
-    m_status = QuestionFormStyle::label(QString(), QuestionFormStyle::amber(), 13, QFont::Bold,
-                                        surface());
+    m_status = ui::QuestionFormStyle::label(QString(), ui::Theme::amber(), 13, QFont::Bold,
+                                            surface());
     m_status->setObjectName(QStringLiteral("bulkStatus"));
     m_status->setWordWrap(true);
     m_status->hide();
     content()->addWidget(m_status);
 
-    m_heading = QuestionFormStyle::label(QString(), DarkTheme::text(), 14, QFont::ExtraBold,
-                                         surface());
+    m_heading = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 14, QFont::ExtraBold,
+                                             surface());
     m_heading->setObjectName(QStringLiteral("resolvedHeading"));
     m_heading->hide();
     content()->addWidget(m_heading);
@@ -103,7 +97,7 @@ BulkVideoImportDialog::BulkVideoImportDialog(QWidget *anchor)
     content()->addWidget(scroll, 1);
     m_resolvedScroll = scroll;
 
-    connect(this, &EditDialog::busyChanged, this, [this] { updateSubmit(); });
+    connect(this, &ui::EditDialog::busyChanged, this, [this] { updateSubmit(); });
     updateSubmit();
     relayout();
 }
@@ -195,33 +189,34 @@ void BulkVideoImportDialog::showResolved()
         auto layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(12);
-        NetworkImage::Params picture;
+        ui::NetworkImage::Params picture;
         picture.size = QSize(70, 40);
         picture.radius = 6;
         picture.placeholderIcon = QStringLiteral("smart_display");
-        auto cover = new NetworkImage(picture, row);
+        auto cover = new ui::NetworkImage(picture, row);
         cover->setFixedSize(picture.size);
         cover->setUrl(QUrl(video.thumbnailUrl));
         layout->addWidget(cover);
         auto texts = new QVBoxLayout;
         texts->setSpacing(2);
-        QLabel *title = QuestionFormStyle::label(video.title, DarkTheme::text(), 13, QFont::Bold,
-                                                 row);
+        QLabel *title = ui::QuestionFormStyle::label(video.title, ui::Theme::text(), 13,
+                                                     QFont::Bold, row);
         title->setMinimumWidth(1);
         title->setText(title->fontMetrics().elidedText(video.title, Qt::ElideRight, 520));
         title->setToolTip(video.title);
         texts->addWidget(title);
-        texts->addWidget(
-            QuestionFormStyle::label(QStringList{video.instructor, video.subject, video.durationText}
-                                         .join(QStringLiteral(" • ")),
-                                     DarkTheme::textSecondary(), 12, QFont::Normal, row));
+        texts->addWidget(ui::QuestionFormStyle::label(QStringList{video.instructor, video.subject,
+                                                                  video.durationText}
+                                                          .join(QStringLiteral(" • ")),
+                                                      ui::Theme::textSecondary(), 12, QFont::Normal,
+                                                      row));
         layout->addLayout(texts, 1);
         auto remove = new QPushButton(row);
         remove->setObjectName(QStringLiteral("removeResolved"));
         remove->setCursor(Qt::PointingHandCursor);
         remove->setFlat(true);
         remove->setToolTip(QStringLiteral("Kaldır"));
-        remove->setIcon(MaterialIcon::icon(QStringLiteral("close"), DarkTheme::red(), 18));
+        remove->setIcon(ui::MaterialIcon::icon(QStringLiteral("close"), ui::Theme::red(), 18));
         connect(remove, &QPushButton::clicked, this, [this, i] {
             if (i < m_resolved.size()) {
                 m_resolved.removeAt(i);
@@ -268,10 +263,10 @@ QCoro::Task<void> BulkVideoImportDialog::saveAll()
         throw InputError(QString());
     }
     if (anchor) {
-        TransientMessageBar::show(anchor,
-                                  QString::number(written)
-                                      + QStringLiteral(" adet video başarıyla eklendi!"),
-                                  TransientMessageBar::Kind::Success);
+        ui::TransientMessageBar::show(anchor,
+                                      QString::number(written)
+                                          + QStringLiteral(" adet video başarıyla eklendi!"),
+                                      ui::TransientMessageBar::Kind::Success);
     }
 }
 

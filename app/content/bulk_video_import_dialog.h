@@ -1,7 +1,7 @@
 #pragma once
 
-#include "edit_dialog.h"
-#include "youtube_video_meta.h"
+#include "app/content/youtube_video_meta.h"
+#include "app/ui/edit_dialog.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -17,7 +17,7 @@ namespace veltora::content {
 /// Adds many lesson videos at once: one link per line is resolved, one line after the
 /// other, the resolved videos are shown for review and "Tümünü Ekle" writes them all.
 /// Closing the dialog before that writes nothing.
-class BulkVideoImportDialog : public EditDialog
+class BulkVideoImportDialog : public ui::EditDialog
 {
     Q_OBJECT
 public:

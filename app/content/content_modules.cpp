@@ -1,53 +1,55 @@
-#include "content_modules.h"
+#include "app/content/content_modules.h"
 
-#include "admin_dashboard.h"
-#include "announcement_view.h"
-#include "blog_management_view.h"
-#include "daily_content_management_view.h"
-#include "hap_bilgi_yonetim_screen.h"
-#include "panel_module.h"
-#include "poll_management_view.h"
-#include "schedule_management_view.h"
-#include "video_management_view.h"
+#include "app/content/announcement_view.h"
+#include "app/content/blog_management_view.h"
+#include "app/content/daily_content_management_view.h"
+#include "app/content/hap_bilgi_yonetim_screen.h"
+#include "app/content/poll_management_view.h"
+#include "app/content/schedule_management_view.h"
+#include "app/content/video_management_view.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/panel_module.h"
 
 namespace veltora::content {
 
 void ContentModules::registerScreens()
 {
-    AdminDashboard::registerScreen(QStringLiteral("Video Yönetimi"),
-                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
-                                       return new VideoManagementView;
-                                   });
+    dashboard::AdminDashboard::registerScreen(QStringLiteral("Video Yönetimi"),
+                                              [](const dashboard::AdminDashboard::ScreenArgs &)
+                                                  -> QWidget * { return new VideoManagementView; });
 
     // Daily cards, polls and study schedules.
-    AdminDashboard::registerScreen(QStringLiteral("Güncel Bilgi Radarı"),
-                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
-                                       return new DailyContentManagementView;
-                                   });
-    AdminDashboard::registerScreen(QStringLiteral("Anket Yönetimi"),
-                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
-                                       return new PollManagementView;
-                                   });
-    AdminDashboard::registerScreen(QStringLiteral("Ders Programı"),
-                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
-                                       return new ScheduleManagementView;
-                                   });
+    dashboard::AdminDashboard::registerScreen(QStringLiteral("Güncel Bilgi Radarı"),
+                                              [](const dashboard::AdminDashboard::ScreenArgs &)
+                                                  -> QWidget * {
+                                                  return new DailyContentManagementView;
+                                              });
+    dashboard::AdminDashboard::registerScreen(QStringLiteral("Anket Yönetimi"),
+                                              [](const dashboard::AdminDashboard::ScreenArgs &)
+                                                  -> QWidget * { return new PollManagementView; });
+    dashboard::AdminDashboard::registerScreen(QStringLiteral("Ders Programı"),
+                                              [](const dashboard::AdminDashboard::ScreenArgs &)
+                                                  -> QWidget * {
+                                                  return new ScheduleManagementView;
+                                              });
 
     // Blog authors, articles and comments.
-    AdminDashboard::registerScreen(QStringLiteral("Makale ve Blog"),
-                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
-                                       return new BlogManagementView(args.staff.displayName);
-                                   });
+    dashboard::AdminDashboard::registerScreen(QStringLiteral("Makale ve Blog"),
+                                              [](const dashboard::AdminDashboard::ScreenArgs &args)
+                                                  -> QWidget * {
+                                                  return new BlogManagementView(
+                                                      args.staff.displayName);
+                                              });
 
     // Broadcasts and quick-info decks.
-    AdminDashboard::registerScreen(QStringLiteral("Duyuru Yönetimi"),
-                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
-                                       return new AnnouncementView;
-                                   });
-    AdminDashboard::registerScreen(QStringLiteral("Hap Bilgi Yönetimi"),
-                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
-                                       return new HapBilgiYonetimScreen;
-                                   });
+    dashboard::AdminDashboard::registerScreen(QStringLiteral("Duyuru Yönetimi"),
+                                              [](const dashboard::AdminDashboard::ScreenArgs &)
+                                                  -> QWidget * { return new AnnouncementView; });
+    dashboard::AdminDashboard::registerScreen(QStringLiteral("Hap Bilgi Yönetimi"),
+                                              [](const dashboard::AdminDashboard::ScreenArgs &)
+                                                  -> QWidget * {
+                                                  return new HapBilgiYonetimScreen;
+                                              });
 }
 
 } // namespace veltora::content

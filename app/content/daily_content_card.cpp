@@ -1,6 +1,7 @@
-#include "daily_content_card.h"
+#include "app/content/daily_content_card.h"
 
-#include "turkish_text.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
 namespace veltora::content {
 
@@ -34,30 +35,30 @@ QList<DailyContentCard::Choice> DailyContentCard::targets()
 
 QList<DailyContentCard::NamedColor> DailyContentCard::colors()
 {
-    return {{QStringLiteral("cyan"), QColor(0x38, 0xBD, 0xF8)},
-            {QStringLiteral("amber"), QColor(0xF5, 0x9E, 0x0B)},
-            {QStringLiteral("green"), QColor(0x22, 0xC5, 0x5E)},
-            {QStringLiteral("purple"), QColor(0x8B, 0x5C, 0xF6)},
-            {QStringLiteral("pink"), QColor(0xEC, 0x48, 0x99)},
-            {QStringLiteral("teal"), QColor(0x14, 0xB8, 0xA6)}};
+    return {{QStringLiteral("cyan"), ui::Theme::sky()},
+            {QStringLiteral("amber"), ui::Theme::amber()},
+            {QStringLiteral("green"), ui::Theme::grassGreen()},
+            {QStringLiteral("purple"), ui::Theme::violet()},
+            {QStringLiteral("pink"), ui::Theme::pink()},
+            {QStringLiteral("teal"), ui::Theme::teal()}};
 }
 
 QString DailyContentCard::categoryIcon(const QString &category)
 {
-    const QString upper = TurkishText::toUpper(category);
+    const QString upper = ui::TurkishText::toUpper(category);
     const struct
     {
         QString category;
         const char *icon;
     } icons[] = {
-        {TurkishText::toUpper(QStringLiteral("KPSS")), "school"},
-        {TurkishText::toUpper(QStringLiteral("YKS")), "menu_book"},
-        {TurkishText::toUpper(QStringLiteral("EKONOMİ")), "trending_up"},
-        {TurkishText::toUpper(QStringLiteral("VATANDAŞLIK")), "account_balance"},
-        {TurkishText::toUpper(QStringLiteral("KÜLTÜR")), "palette"},
-        {TurkishText::toUpper(QStringLiteral("TARİH")), "history_edu"},
-        {TurkishText::toUpper(QStringLiteral("COĞRAFYA")), "public"},
-        {TurkishText::toUpper(QStringLiteral("MOTİVASYON")), "bolt"},
+        {ui::TurkishText::toUpper(QStringLiteral("KPSS")), "school"},
+        {ui::TurkishText::toUpper(QStringLiteral("YKS")), "menu_book"},
+        {ui::TurkishText::toUpper(QStringLiteral("EKONOMİ")), "trending_up"},
+        {ui::TurkishText::toUpper(QStringLiteral("VATANDAŞLIK")), "account_balance"},
+        {ui::TurkishText::toUpper(QStringLiteral("KÜLTÜR")), "palette"},
+        {ui::TurkishText::toUpper(QStringLiteral("TARİH")), "history_edu"},
+        {ui::TurkishText::toUpper(QStringLiteral("COĞRAFYA")), "public"},
+        {ui::TurkishText::toUpper(QStringLiteral("MOTİVASYON")), "bolt"},
     };
     for (const auto &entry : icons) {
         if (upper == entry.category)
@@ -171,12 +172,12 @@ bool DailyContentCard::matches(const Map &card, const QString &search, const QSt
 {
     const QString category = text(card, QStringLiteral("category"));
     const bool textMatch = search.isEmpty()
-                           || TurkishText::toLower(text(card, QStringLiteral("title")))
+                           || ui::TurkishText::toLower(text(card, QStringLiteral("title")))
                                   .contains(search)
-                           || TurkishText::toLower(category).contains(search);
+                           || ui::TurkishText::toLower(category).contains(search);
     const bool categoryMatch = categoryFilter == kAllCategories
-                               || TurkishText::toUpper(category)
-                                      == TurkishText::toUpper(categoryFilter);
+                               || ui::TurkishText::toUpper(category)
+                                      == ui::TurkishText::toUpper(categoryFilter);
     return textMatch && categoryMatch;
 }
 

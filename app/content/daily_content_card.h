@@ -1,6 +1,7 @@
 #pragma once
 
-#include "value.h"
+#include "app/ui/theme.h"
+#include "platform/firestore/value.h"
 
 #include <QColor>
 #include <QDate>
@@ -61,7 +62,7 @@ public:
     static QList<Choice> targets();
     static QList<NamedColor> colors();
     /// The accent for a colour name that is not in the table.
-    static QColor fallbackColor() { return QColor(0x22, 0xD3, 0xEE); }
+    static QColor fallbackColor() { return ui::Theme::cyan(); }
 
     /// The Material icon of a category (any casing); the newspaper for others.
     static QString categoryIcon(const QString &category);

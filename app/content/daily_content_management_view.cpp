@@ -1,33 +1,33 @@
-#include "daily_content_management_view.h"
+#include "app/content/daily_content_management_view.h"
 
-#include "admin_color_picker.h"
-#include "admin_copy_button.h"
-#include "admin_dropdown.h"
-#include "admin_empty_state.h"
-#include "admin_header.h"
-#include "admin_panel.h"
-#include "admin_primary_button.h"
-#include "admin_stat_card.h"
-#include "admin_tab_bar.h"
-#include "admin_text_field.h"
-#include "card_list_view.h"
-#include "confirm_sheet.h"
-#include "daily_content_store.h"
-#include "daily_mobile_card_preview.h"
-#include "daily_published_card_tile.h"
-#include "daily_published_share_tile.h"
-#include "daily_share_dialog.h"
-#include "daily_share_preview_box.h"
-#include "dark_theme.h"
-#include "error_text.h"
-#include "filter_chip_row.h"
-#include "live_list_model.h"
-#include "material_icon.h"
-#include "progress_ring.h"
-#include "question_form_style.h"
-#include "scrolling_page.h"
-#include "transient_message_bar.h"
-#include "turkish_text.h"
+#include "app/content/daily_content_store.h"
+#include "app/content/daily_mobile_card_preview.h"
+#include "app/content/daily_published_card_tile.h"
+#include "app/content/daily_published_share_tile.h"
+#include "app/content/daily_share_dialog.h"
+#include "app/content/daily_share_preview_box.h"
+#include "app/services/error_text.h"
+#include "app/ui/admin_color_picker.h"
+#include "app/ui/admin_copy_button.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_empty_state.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_panel.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/admin_tab_bar.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/filter_chip_row.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/progress_ring.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/scrolling_page.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
+#include "app/ui/turkish_text.h"
 
 #include <QDate>
 #include <QDebug>
@@ -41,12 +41,12 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
-const QColor kAccent(0x22, 0xD3, 0xEE);
-const QColor kLiveGreen(0x22, 0xC5, 0x5E);
+const QColor kAccent = ui::Theme::cyan();
+const QColor kLiveGreen = ui::Theme::grassGreen();
 constexpr int kPublishedListHeight = 460;
 // The published cards: two columns on a wide screen, tiles 1.6 times as wide as high.
 constexpr int kGridColumns = 2;
@@ -57,7 +57,7 @@ constexpr int kListSpacing = 12;
 
 QLabel *heading(const QString &text, QWidget *parent)
 {
-    return QuestionFormStyle::label(text, DarkTheme::text(), 15, QFont::ExtraBold, parent);
+    return ui::QuestionFormStyle::label(text, ui::Theme::text(), 15, QFont::ExtraBold, parent);
 }
 
 QWidget *column(QWidget *parent, int spacing)
@@ -87,22 +87,22 @@ DailyContentManagementView::DailyContentManagementView(QWidget *parent)
     m_colorValue = defaults.color;
     m_categoryFilter = DailyContentCard::kAllCategories;
 
-    m_figuresModel = new LiveListModel(this);
-    m_shareModel = new LiveListModel(this);
-    m_publishedModel = new LiveListModel(this);
+    m_figuresModel = new ui::LiveListModel(this);
+    m_shareModel = new ui::LiveListModel(this);
+    m_publishedModel = new ui::LiveListModel(this);
 
-    m_page = ScrollingPage::fill(this, buildHeader());
+    m_page = ui::ScrollingPage::fill(this, buildHeader());
     m_page->setObjectName(QStringLiteral("dailyPage"));
     QWidget *page = m_page->content();
     m_page->addBlock(buildStats());
 
-    AdminTabBar::Params tabs;
+    ui::AdminTabBar::Params tabs;
     tabs.tabs = {QStringLiteral("✏️ Kart Oluştur"), QStringLiteral("📤 Paylaşım Merkezi"),
                  QStringLiteral("📋 Yayınlananlar")};
     tabs.onChanged = [this](int index) {
         selectTab(index);
     };
-    m_tabBar = new AdminTabBar(tabs, page);
+    m_tabBar = new ui::AdminTabBar(tabs, page);
     m_tabBar->setObjectName(QStringLiteral("dailyTabs"));
     m_page->addBlock(m_tabBar);
 
@@ -112,13 +112,13 @@ DailyContentManagementView::DailyContentManagementView(QWidget *parent)
     m_tabs->addWidget(buildPublishedTab());
     m_page->addBlock(m_tabs);
 
-    connect(m_figuresModel, &LiveListModel::delivered, this,
+    connect(m_figuresModel, &ui::LiveListModel::delivered, this,
             &DailyContentManagementView::updateFigures);
-    connect(m_shareModel, &LiveListModel::delivered, this,
+    connect(m_shareModel, &ui::LiveListModel::delivered, this,
             &DailyContentManagementView::rebuildShareList);
-    connect(m_publishedModel, &LiveListModel::delivered, this,
+    connect(m_publishedModel, &ui::LiveListModel::delivered, this,
             &DailyContentManagementView::updatePublished);
-    connect(m_publishedModel, &LiveListModel::rowsApplied, this,
+    connect(m_publishedModel, &ui::LiveListModel::rowsApplied, this,
             &DailyContentManagementView::updatePublished);
     m_publishedModel->setFilter([this](const firestore::DocumentSnapshot &doc) {
         return DailyContentCard::matches(doc.data(), m_searchText, m_categoryFilter);
@@ -139,27 +139,27 @@ QWidget *DailyContentManagementView::buildHeader()
     badge->setAttribute(Qt::WA_StyledBackground);
     badge->setStyleSheet(QStringLiteral("#liveBadge { background: %1; border: 1px solid %2;"
                                         " border-radius: 14px; }")
-                             .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(kLiveGreen, 0.12)),
-                                  QuestionFormStyle::rgba(DarkTheme::withOpacity(kLiveGreen, 0.4))));
+                             .arg(ui::Theme::css(ui::Theme::withOpacity(kLiveGreen, 0.12)),
+                                  ui::Theme::css(ui::Theme::withOpacity(kLiveGreen, 0.4))));
     auto row = new QHBoxLayout(badge);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(8);
     auto dot = new QLabel(badge);
     dot->setFixedSize(8, 8);
-    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
-                           .arg(QuestionFormStyle::rgba(kLiveGreen)));
+    dot->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 4px;").arg(ui::Theme::css(kLiveGreen)));
     row->addWidget(dot);
-    row->addWidget(
-        QuestionFormStyle::label(QStringLiteral("CANLI"), kLiveGreen, 12, QFont::ExtraBold, badge));
+    row->addWidget(ui::QuestionFormStyle::label(QStringLiteral("CANLI"), kLiveGreen, 12,
+                                                QFont::ExtraBold, badge));
 
-    AdminHeader::Params header;
+    ui::AdminHeader::Params header;
     header.title = QStringLiteral("Güncel Bilgi Radarı");
     header.subtitle = QStringLiteral("Mobil uygulamadaki Güncel Bilgiler ekranına kart ekleyin, "
                                      "paylaşım metnini önizleyin ve yayınlayın.");
     header.icon = QStringLiteral("radar");
     header.accentColor = kAccent;
     header.trailing = badge;
-    return new AdminHeader(header);
+    return new ui::AdminHeader(header);
 }
 
 QWidget *DailyContentManagementView::buildStats()
@@ -169,15 +169,15 @@ QWidget *DailyContentManagementView::buildStats()
     m_statsGrid->setContentsMargins(0, 0, 0, 0);
     m_statsGrid->setSpacing(16);
     m_stats = {
-        new AdminStatCard({QStringLiteral("Toplam Kart"), QStringLiteral("0"),
-                           QStringLiteral("layers"), kAccent},
-                          stats),
-        new AdminStatCard({QStringLiteral("Bugün Yayınlanan"), QStringLiteral("0"),
-                           QStringLiteral("today"), kLiveGreen},
-                          stats),
-        new AdminStatCard({QStringLiteral("Paylaşım Formatı"), QStringLiteral("WhatsApp"),
-                           QStringLiteral("share"), QColor(0x8B, 0x5C, 0xF6)},
-                          stats),
+        new ui::AdminStatCard({QStringLiteral("Toplam Kart"), QStringLiteral("0"),
+                               QStringLiteral("layers"), kAccent},
+                              stats),
+        new ui::AdminStatCard({QStringLiteral("Bugün Yayınlanan"), QStringLiteral("0"),
+                               QStringLiteral("today"), kLiveGreen},
+                              stats),
+        new ui::AdminStatCard({QStringLiteral("Paylaşım Formatı"), QStringLiteral("WhatsApp"),
+                               QStringLiteral("share"), ui::Theme::violet()},
+                              stats),
     };
     placeStats();
     return stats;
@@ -189,7 +189,7 @@ void DailyContentManagementView::placeStats()
     if (wide == m_statsLayout)
         return;
     m_statsLayout = wide;
-    for (AdminStatCard *card : std::as_const(m_stats))
+    for (ui::AdminStatCard *card : std::as_const(m_stats))
         m_statsGrid->removeWidget(card);
     for (int i = 0; i < m_stats.size(); ++i) {
         if (wide) {
@@ -215,73 +215,73 @@ QWidget *DailyContentManagementView::buildCreateTab()
     m_createGrid->setSpacing(20);
 
     QWidget *formBox = column(nullptr, 16);
-    m_title = new AdminTextField({QStringLiteral("Başlık"),
-                                  QStringLiteral("Örn: Haftanın Ekonomi Takip Listesi"), 1,
-                                  QStringLiteral("title")},
-                                 formBox);
+    m_title = new ui::AdminTextField({QStringLiteral("Başlık"),
+                                      QStringLiteral("Örn: Haftanın Ekonomi Takip Listesi"), 1,
+                                      QStringLiteral("title")},
+                                     formBox);
     m_title->setObjectName(QStringLiteral("cardTitle"));
-    m_description = new AdminTextField({QStringLiteral("Açıklama / Detay"),
-                                        QStringLiteral("Kartın ana metni — adaylar bunu "
-                                                       "okuyacak"),
-                                        5, QStringLiteral("notes")},
-                                       formBox);
+    m_description = new ui::AdminTextField({QStringLiteral("Açıklama / Detay"),
+                                            QStringLiteral("Kartın ana metni — adaylar bunu "
+                                                           "okuyacak"),
+                                            5, QStringLiteral("notes")},
+                                           formBox);
     m_description->setObjectName(QStringLiteral("cardDescription"));
-    m_examTip = new AdminTextField(
+    m_examTip = new ui::AdminTextField(
         {QStringLiteral("Sınavda Nasıl Çıkar? (Örnek Soru Tipi)"),
          QStringLiteral("Örn: \"Aşağıdakilerden hangisi son dönem reformların hedeflerinden biri "
                         "değildir?\""),
          3, QStringLiteral("quiz")},
         formBox);
     m_examTip->setObjectName(QStringLiteral("cardExamTip"));
-    for (AdminTextField *field : {m_title, m_description, m_examTip}) {
-        connect(field, &AdminTextField::textChanged, this,
+    for (ui::AdminTextField *field : {m_title, m_description, m_examTip}) {
+        connect(field, &ui::AdminTextField::textChanged, this,
                 &DailyContentManagementView::refreshPreviews);
         columnOf(formBox)->addWidget(field);
     }
 
     const auto choices = [](const QStringList &values) {
-        QList<AdminDropdown::Item> items;
+        QList<ui::AdminDropdown::Item> items;
         for (const QString &value : values)
             items.append({value, value});
         return items;
     };
     auto menus = new QHBoxLayout;
     menus->setSpacing(16);
-    m_category = new AdminDropdown({QStringLiteral("Kategori"), m_categoryValue,
-                                    choices(DailyContentCard::categories()),
-                                    [this](const QString &value) {
-                                        m_categoryValue = value;
-                                        m_category->setValue(value);
-                                        refreshPreviews();
-                                    }},
-                                   formBox);
+    m_category = new ui::AdminDropdown({QStringLiteral("Kategori"), m_categoryValue,
+                                        choices(DailyContentCard::categories()),
+                                        [this](const QString &value) {
+                                            m_categoryValue = value;
+                                            m_category->setValue(value);
+                                            refreshPreviews();
+                                        }},
+                                       formBox);
     m_category->setObjectName(QStringLiteral("cardCategory"));
-    m_tag = new AdminDropdown({QStringLiteral("Etiket / Rozet"), m_tagValue,
-                               choices(DailyContentCard::tags()),
-                               [this](const QString &value) {
-                                   m_tagValue = value;
-                                   m_tag->setValue(value);
-                                   refreshPreviews();
-                               }},
-                              formBox);
+    m_tag = new ui::AdminDropdown({QStringLiteral("Etiket / Rozet"), m_tagValue,
+                                   choices(DailyContentCard::tags()),
+                                   [this](const QString &value) {
+                                       m_tagValue = value;
+                                       m_tag->setValue(value);
+                                       refreshPreviews();
+                                   }},
+                                  formBox);
     m_tag->setObjectName(QStringLiteral("cardTag"));
     menus->addWidget(m_category, 1);
     menus->addWidget(m_tag, 1);
     columnOf(formBox)->addLayout(menus);
 
-    QList<AdminDropdown::Item> targets;
+    QList<ui::AdminDropdown::Item> targets;
     for (const DailyContentCard::Choice &target : DailyContentCard::targets())
         targets.append({target.value, target.label});
-    m_target = new AdminDropdown({QStringLiteral("Hedef Sınav Grubu"), m_targetValue, targets,
-                                  [this](const QString &value) {
-                                      m_targetValue = value;
-                                      m_target->setValue(value);
-                                  }},
-                                 formBox);
+    m_target = new ui::AdminDropdown({QStringLiteral("Hedef Sınav Grubu"), m_targetValue, targets,
+                                      [this](const QString &value) {
+                                          m_targetValue = value;
+                                          m_target->setValue(value);
+                                      }},
+                                     formBox);
     m_target->setObjectName(QStringLiteral("cardTarget"));
     columnOf(formBox)->addWidget(m_target);
 
-    AdminColorPicker::Params picker;
+    ui::AdminColorPicker::Params picker;
     picker.selectedKey = m_colorValue;
     for (const DailyContentCard::NamedColor &entry : DailyContentCard::colors())
         picker.colors.append({entry.name, entry.color});
@@ -290,29 +290,31 @@ QWidget *DailyContentManagementView::buildCreateTab()
         m_colorPicker->setSelectedKey(name);
         refreshPreviews();
     };
-    m_colorPicker = new AdminColorPicker(picker, formBox);
+    m_colorPicker = new ui::AdminColorPicker(picker, formBox);
     m_colorPicker->setObjectName(QStringLiteral("cardColor"));
     columnOf(formBox)->addWidget(m_colorPicker);
 
-    AdminPrimaryButton::Params publish;
+    ui::AdminPrimaryButton::Params publish;
     publish.label = QStringLiteral("YAYINLA VE UYGULAMAYA GÖNDER");
     publish.icon = QStringLiteral("rocket_launch");
     publish.color = kAccent;
     publish.onPressed = [this] {
         saveContent();
     };
-    m_publish = new AdminPrimaryButton(publish, formBox);
+    m_publish = new ui::AdminPrimaryButton(publish, formBox);
     m_publish->setObjectName(QStringLiteral("publishCard"));
     columnOf(formBox)->addWidget(m_publish);
 
-    m_formPanel = new AdminPanel({QStringLiteral("Yeni Kart Formu"), nullptr, formBox}, tab);
+    m_formPanel = new ui::AdminPanel({QStringLiteral("Yeni Kart Formu"), nullptr, formBox}, tab);
     m_mobilePreview = new DailyMobileCardPreview;
-    m_mobilePanel = new AdminPanel({QStringLiteral("📱 Mobil Önizleme"), nullptr, m_mobilePreview},
-                                   tab);
+    m_mobilePanel = new ui::AdminPanel({QStringLiteral("📱 Mobil Önizleme"), nullptr,
+                                        m_mobilePreview},
+                                       tab);
     m_formShare = new DailySharePreviewBox;
     m_formShare->setObjectName(QStringLiteral("formSharePreview"));
-    m_sharePanel = new AdminPanel({QStringLiteral("📤 Paylaşım Önizlemesi"), nullptr, m_formShare},
-                                  tab);
+    m_sharePanel = new ui::AdminPanel({QStringLiteral("📤 Paylaşım Önizlemesi"), nullptr,
+                                       m_formShare},
+                                      tab);
     placeCreateTab();
     return tab;
 }
@@ -351,12 +353,12 @@ QWidget *DailyContentManagementView::buildShareTab()
     tab->setObjectName(QStringLiteral("shareTab"));
 
     QWidget *howBox = column(nullptr, 20);
-    QLabel *explanation = QuestionFormStyle::label(
+    QLabel *explanation = ui::QuestionFormStyle::label(
         QStringLiteral("Adaylar mobil uygulamada kartlardaki \"Paylaş\" butonuna bastığında "
                        "aşağıdaki formatta metin oluşturulur. Admin olarak bu metni "
                        "önizleyebilir, kopyalayabilir veya sosyal medyada manuel "
                        "paylaşabilirsiniz."),
-        DarkTheme::textSecondary(), 14, QFont::Normal, howBox);
+        ui::Theme::textSecondary(), 14, QFont::Normal, howBox);
     explanation->setWordWrap(true);
     columnOf(howBox)->addWidget(explanation);
 
@@ -369,9 +371,9 @@ QWidget *DailyContentManagementView::buildShareTab()
         QColor color;
         const char *hint;
     } channels[] = {
-        {"WhatsApp Grubu", "groups", QColor(0x22, 0xC5, 0x5E),
+        {"WhatsApp Grubu", "groups", ui::Theme::grassGreen(),
          "Grup sohbetlerinde emoji formatlı paylaşım için ideal."},
-        {"Instagram Hikaye", "photo_camera", QColor(0xEC, 0x48, 0x99),
+        {"Instagram Hikaye", "photo_camera", ui::Theme::pink(),
          "Metni kopyalayıp hikayeye yapıştırın, link ekleyin."},
         {"Telegram Kanalı", "send", kAccent,
          "Markdown destekli kanallarda *kalın* metinler görünür."},
@@ -384,18 +386,18 @@ QWidget *DailyContentManagementView::buildShareTab()
         auto icon = new QLabel(row);
         icon->setFixedSize(40, 40);
         icon->setAlignment(Qt::AlignCenter);
-        icon->setPixmap(
-            MaterialIcon::icon(QString::fromLatin1(channel.icon), channel.color, 20).pixmap(20, 20));
-        icon->setStyleSheet(
-            QStringLiteral("background: %1; border-radius: 12px;")
-                .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(channel.color, 0.15))));
+        icon->setPixmap(ui::MaterialIcon::icon(QString::fromLatin1(channel.icon), channel.color, 20)
+                            .pixmap(20, 20));
+        icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;")
+                                .arg(ui::Theme::css(ui::Theme::withOpacity(channel.color, 0.15))));
         line->addWidget(icon, 0, Qt::AlignTop);
         auto texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(QuestionFormStyle::label(QString::fromUtf8(channel.name),
-                                                  DarkTheme::text(), 14, QFont::Bold, row));
-        QLabel *hint = QuestionFormStyle::label(QString::fromUtf8(channel.hint),
-                                                DarkTheme::textTertiary(), 12, QFont::Normal, row);
+        texts->addWidget(ui::QuestionFormStyle::label(QString::fromUtf8(channel.name),
+                                                      ui::Theme::text(), 14, QFont::Bold, row));
+        QLabel *hint = ui::QuestionFormStyle::label(QString::fromUtf8(channel.hint),
+                                                    ui::Theme::textTertiary(), 12, QFont::Normal,
+                                                    row);
         hint->setWordWrap(true);
         texts->addWidget(hint);
         line->addLayout(texts, 1);
@@ -415,10 +417,10 @@ QWidget *DailyContentManagementView::buildShareTab()
     m_goToForm->setObjectName(QStringLiteral("goToForm"));
     m_goToForm->setCursor(Qt::PointingHandCursor);
     m_goToForm->setFlat(true);
-    m_goToForm->setIcon(MaterialIcon::icon(QStringLiteral("edit"), kAccent, 18));
+    m_goToForm->setIcon(ui::MaterialIcon::icon(QStringLiteral("edit"), kAccent, 18));
     m_goToForm->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 700;"
                                              " padding: 6px 0; text-align: left; }")
-                                  .arg(QuestionFormStyle::rgba(kAccent)));
+                                  .arg(ui::Theme::css(kAccent)));
     connect(m_goToForm, &QPushButton::clicked, this, [this] { selectTab(CreateTab); });
     m_liveColumn->addWidget(m_goToForm, 0, Qt::AlignLeft);
     m_liveColumn->addStretch(1);
@@ -429,17 +431,17 @@ QWidget *DailyContentManagementView::buildShareTab()
     m_shareGrid->setSpacing(24);
     columnOf(howBox)->addWidget(sideBySide);
     columnOf(tab)->addWidget(
-        new AdminPanel({QStringLiteral("Paylaşım Nasıl Çalışır?"), nullptr, howBox}, tab));
+        new ui::AdminPanel({QStringLiteral("Paylaşım Nasıl Çalışır?"), nullptr, howBox}, tab));
 
     QWidget *listBox = column(nullptr, 0);
     m_shareListState = new QStackedWidget(listBox);
-    m_shareProgress = new ProgressRing(Qt::transparent, kAccent, m_shareListState);
+    m_shareProgress = new ui::ProgressRing(Qt::transparent, kAccent, m_shareListState);
     m_shareProgress->setMinimumHeight(120);
-    m_shareEmpty = new AdminEmptyState({QStringLiteral("share"),
-                                        QStringLiteral("Henüz paylaşılacak kart yok"),
-                                        QStringLiteral("Kart oluşturduğunuzda paylaşım "
-                                                       "metinleri burada listelenir.")},
-                                       m_shareListState);
+    m_shareEmpty = new ui::AdminEmptyState({QStringLiteral("share"),
+                                            QStringLiteral("Henüz paylaşılacak kart yok"),
+                                            QStringLiteral("Kart oluşturduğunuzda paylaşım "
+                                                           "metinleri burada listelenir.")},
+                                           m_shareListState);
     m_shareListBox = column(m_shareListState, 12);
     m_shareListColumn = columnOf(m_shareListBox);
     m_shareListState->addWidget(m_shareProgress);
@@ -447,9 +449,9 @@ QWidget *DailyContentManagementView::buildShareTab()
     m_shareListState->addWidget(m_shareListBox);
     columnOf(listBox)->addWidget(m_shareListState);
     columnOf(tab)->addWidget(
-        new AdminPanel({QStringLiteral("Yayınlanmış Kartların Paylaşım Metinleri"), nullptr,
-                        listBox},
-                       tab));
+        new ui::AdminPanel({QStringLiteral("Yayınlanmış Kartların Paylaşım Metinleri"), nullptr,
+                            listBox},
+                           tab));
     placeShareTab();
     return tab;
 }
@@ -475,12 +477,12 @@ QWidget *DailyContentManagementView::buildPublishedTab()
     QWidget *box = column(nullptr, 14);
     box->setObjectName(QStringLiteral("publishedTab"));
 
-    m_search = new AdminTextField(
+    m_search = new ui::AdminTextField(
         {QString(), QStringLiteral("Başlık veya kategori ara..."), 1, QStringLiteral("search")});
     m_search->setObjectName(QStringLiteral("publishedSearch"));
     m_search->setFixedWidth(220);
-    connect(m_search, &AdminTextField::textChanged, this, [this](const QString &text) {
-        m_searchText = TurkishText::toLower(text);
+    connect(m_search, &ui::AdminTextField::textChanged, this, [this](const QString &text) {
+        m_searchText = ui::TurkishText::toLower(text);
         m_publishedModel->refilter();
         updatePublished();
     });
@@ -492,14 +494,14 @@ QWidget *DailyContentManagementView::buildPublishedTab()
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     chipScroll->viewport()->setAutoFillBackground(false);
-    QList<FilterChipRow::Chip> chips{
+    QList<ui::FilterChipRow::Chip> chips{
         {DailyContentCard::kAllCategories, DailyContentCard::kAllCategories}};
     for (const QString &category : DailyContentCard::categories())
         chips.append({category, category});
-    m_chips = new FilterChipRow(chips, chipScroll);
+    m_chips = new ui::FilterChipRow(chips, chipScroll);
     m_chips->setObjectName(QStringLiteral("categoryChips"));
     m_chips->setCurrent(DailyContentCard::kAllCategories);
-    connect(m_chips, &FilterChipRow::currentChanged, this, [this](const QString &key) {
+    connect(m_chips, &ui::FilterChipRow::currentChanged, this, [this](const QString &key) {
         m_categoryFilter = key;
         m_publishedModel->refilter();
         updatePublished();
@@ -508,13 +510,14 @@ QWidget *DailyContentManagementView::buildPublishedTab()
     chipScroll->setFixedHeight(m_chips->sizeHint().height() + 14);
     columnOf(box)->addWidget(chipScroll);
 
-    m_publishedError = QuestionFormStyle::label(QString(), DarkTheme::red(), 13, QFont::Bold, box);
+    m_publishedError = ui::QuestionFormStyle::label(QString(), ui::Theme::red(), 13, QFont::Bold,
+                                                    box);
     m_publishedError->setObjectName(QStringLiteral("publishedError"));
     m_publishedError->setWordWrap(true);
     m_publishedError->hide();
     columnOf(box)->addWidget(m_publishedError);
 
-    CardListView::CardBinder binder;
+    ui::CardListView::CardBinder binder;
     binder.create = [this](QWidget *parent) {
         auto tile = new DailyPublishedCardTile(parent);
         connect(tile, &DailyPublishedCardTile::shareRequested, this,
@@ -533,18 +536,18 @@ QWidget *DailyContentManagementView::buildPublishedTab()
     binder.bind = [](QWidget *card, const firestore::DocumentSnapshot &doc) {
         static_cast<DailyPublishedCardTile *>(card)->bind(doc);
     };
-    m_publishedList = new CardListView(m_publishedModel, binder, box);
+    m_publishedList = new ui::CardListView(m_publishedModel, binder, box);
     m_publishedList->setObjectName(QStringLiteral("publishedList"));
     m_publishedList->setFixedHeight(kPublishedListHeight);
     m_publishedList->setCardAspectRatio(kGridCardShape);
     placePublishedCards();
     m_publishedList->errorLine()->setMaximumHeight(0);
-    m_publishedList->setEmptyWidget(
-        new AdminEmptyState({QStringLiteral("inbox"), QStringLiteral("Kayıt bulunamadı"),
-                             QStringLiteral("Filtreleri değiştirin veya yeni kart oluşturun.")}));
+    m_publishedList->setEmptyWidget(new ui::AdminEmptyState(
+        {QStringLiteral("inbox"), QStringLiteral("Kayıt bulunamadı"),
+         QStringLiteral("Filtreleri değiştirin veya yeni kart oluşturun.")}));
     columnOf(box)->addWidget(m_publishedList);
 
-    return new AdminPanel({QStringLiteral("Yayınlanan Kartlar"), m_search, box});
+    return new ui::AdminPanel({QStringLiteral("Yayınlanan Kartlar"), m_search, box});
 }
 
 bool DailyContentManagementView::isWide() const
@@ -653,9 +656,10 @@ void DailyContentManagementView::refreshLivePreview()
     const QString text = DailyContentCard::shareText(current);
     m_livePreview->setText(text);
     m_goToForm->hide();
-    auto copy = new AdminCopyButton({text, QStringLiteral("Paylaşım metni kopyalandı! WhatsApp'a "
-                                                          "yapıştırabilirsiniz. 📋")},
-                                    m_liveBox);
+    auto copy = new ui::AdminCopyButton({text,
+                                         QStringLiteral("Paylaşım metni kopyalandı! WhatsApp'a "
+                                                        "yapıştırabilirsiniz. 📋")},
+                                        m_liveBox);
     copy->setObjectName(QStringLiteral("liveCopy"));
     m_liveHeading->addWidget(copy);
     m_liveCopy = copy;
@@ -670,8 +674,8 @@ void DailyContentManagementView::rebuildShareList()
 {
     if (m_tab != ShareTab)
         return;
-    const LiveListModel::State state = m_shareModel->state();
-    if (state != LiveListModel::State::Ready) {
+    const ui::LiveListModel::State state = m_shareModel->state();
+    if (state != ui::LiveListModel::State::Ready) {
         m_shareListState->setCurrentWidget(m_shareProgress);
         return;
     }
@@ -713,7 +717,7 @@ void DailyContentManagementView::rebuildShareList()
 void DailyContentManagementView::updateFigures()
 {
     const QList<firestore::DocumentSnapshot> &cards = m_figuresModel->documents();
-    const bool ready = m_figuresModel->state() == LiveListModel::State::Ready;
+    const bool ready = m_figuresModel->state() == ui::LiveListModel::State::Ready;
     const QString today = DailyContentCard::dateText(QDate::currentDate());
     int published = 0;
     for (const firestore::DocumentSnapshot &card : cards)
@@ -724,7 +728,7 @@ void DailyContentManagementView::updateFigures()
 
 void DailyContentManagementView::updatePublished()
 {
-    const bool failed = m_publishedModel->state() == LiveListModel::State::Error;
+    const bool failed = m_publishedModel->state() == ui::LiveListModel::State::Error;
     m_publishedError->setVisible(failed);
     m_publishedError->setText(failed ? QStringLiteral("Hata: ") + m_publishedModel->errorText()
                                      : QString());
@@ -733,17 +737,18 @@ void DailyContentManagementView::updatePublished()
 QStringList DailyContentManagementView::statValues() const
 {
     QStringList values;
-    for (const AdminStatCard *card : m_stats)
+    for (const ui::AdminStatCard *card : m_stats)
         values.append(card->value());
     return values;
 }
 
 void DailyContentManagementView::showSnack(const QString &text, bool isError)
 {
-    TransientMessageBar::Style style;
-    style.background = isError ? TransientMessageBar::color(TransientMessageBar::Kind::Error)
-                               : DarkTheme::surface();
-    TransientMessageBar::show(this, text, style);
+    ui::TransientMessageBar::Style style;
+    style.background = isError
+                           ? ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error)
+                           : ui::Theme::surface();
+    ui::TransientMessageBar::show(this, text, style);
 }
 
 void DailyContentManagementView::saveContent()
@@ -807,12 +812,12 @@ void DailyContentManagementView::confirmDelete(const QString &id, const QString 
 QCoro::Task<void> DailyContentManagementView::runDelete(QString id, QString storedTitle)
 {
     QPointer<DailyContentManagementView> self(this);
-    QCoro::Task<bool> question = ConfirmSheet::ask(
+    QCoro::Task<bool> question = ui::ConfirmSheet::ask(
         this, QStringLiteral("Silinsin mi?"),
         QStringLiteral("\"") + storedTitle
             + QStringLiteral("\" kartını silmek istediğinize emin misiniz? Mobil uygulamadan da "
                              "kaldırılır."),
-        QStringLiteral("İPTAL"), QStringLiteral("SİL"), DarkTheme::red());
+        QStringLiteral("İPTAL"), QStringLiteral("SİL"), ui::Theme::red());
     const bool yes = co_await question;
     if (!self || !yes)
         co_return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "daily_content_card.h"
+#include "app/content/daily_content_card.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -14,7 +14,7 @@ class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminColorPicker;
 class AdminDropdown;
 class AdminPanel;
@@ -26,7 +26,7 @@ class CardListView;
 class FilterChipRow;
 class LiveListModel;
 class ScrollingPage;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::content {
 
@@ -59,15 +59,15 @@ public:
 
     /// The form as it stands.
     DailyContentCard::Form form() const;
-    AdminTextField *titleField() const { return m_title; }
-    AdminTextField *descriptionField() const { return m_description; }
-    AdminTextField *examTipField() const { return m_examTip; }
-    AdminDropdown *categoryChooser() const { return m_category; }
-    AdminDropdown *tagChooser() const { return m_tag; }
-    AdminDropdown *targetChooser() const { return m_target; }
-    AdminColorPicker *colorPicker() const { return m_colorPicker; }
-    AdminPrimaryButton *publishButton() const { return m_publish; }
-    AdminTabBar *tabBar() const { return m_tabBar; }
+    ui::AdminTextField *titleField() const { return m_title; }
+    ui::AdminTextField *descriptionField() const { return m_description; }
+    ui::AdminTextField *examTipField() const { return m_examTip; }
+    ui::AdminDropdown *categoryChooser() const { return m_category; }
+    ui::AdminDropdown *tagChooser() const { return m_tag; }
+    ui::AdminDropdown *targetChooser() const { return m_target; }
+    ui::AdminColorPicker *colorPicker() const { return m_colorPicker; }
+    ui::AdminPrimaryButton *publishButton() const { return m_publish; }
+    ui::AdminTabBar *tabBar() const { return m_tabBar; }
     DailyMobileCardPreview *mobilePreview() const { return m_mobilePreview; }
     DailySharePreviewBox *formSharePreview() const { return m_formShare; }
     /// The values of the three figures.
@@ -80,10 +80,10 @@ public:
     QList<DailyPublishedShareTile *> shareTiles() const { return m_shareTiles; }
     bool isShareListLoading() const;
 
-    LiveListModel *publishedModel() const { return m_publishedModel; }
-    CardListView *publishedList() const { return m_publishedList; }
-    AdminTextField *searchField() const { return m_search; }
-    FilterChipRow *categoryChips() const { return m_chips; }
+    ui::LiveListModel *publishedModel() const { return m_publishedModel; }
+    ui::CardListView *publishedList() const { return m_publishedList; }
+    ui::AdminTextField *searchField() const { return m_search; }
+    ui::FilterChipRow *categoryChips() const { return m_chips; }
     QLabel *publishedError() const { return m_publishedError; }
     QString searchText() const { return m_searchText; }
     QString categoryFilter() const { return m_categoryFilter; }
@@ -133,24 +133,24 @@ private:
     QString m_searchText;
     QString m_categoryFilter;
 
-    ScrollingPage *m_page = nullptr;
+    ui::ScrollingPage *m_page = nullptr;
     QGridLayout *m_statsGrid = nullptr;
-    QList<AdminStatCard *> m_stats;
-    AdminTabBar *m_tabBar = nullptr;
+    QList<ui::AdminStatCard *> m_stats;
+    ui::AdminTabBar *m_tabBar = nullptr;
     QStackedWidget *m_tabs = nullptr;
 
-    AdminTextField *m_title = nullptr;
-    AdminTextField *m_description = nullptr;
-    AdminTextField *m_examTip = nullptr;
-    AdminDropdown *m_category = nullptr;
-    AdminDropdown *m_tag = nullptr;
-    AdminDropdown *m_target = nullptr;
-    AdminColorPicker *m_colorPicker = nullptr;
-    AdminPrimaryButton *m_publish = nullptr;
+    ui::AdminTextField *m_title = nullptr;
+    ui::AdminTextField *m_description = nullptr;
+    ui::AdminTextField *m_examTip = nullptr;
+    ui::AdminDropdown *m_category = nullptr;
+    ui::AdminDropdown *m_tag = nullptr;
+    ui::AdminDropdown *m_target = nullptr;
+    ui::AdminColorPicker *m_colorPicker = nullptr;
+    ui::AdminPrimaryButton *m_publish = nullptr;
     QGridLayout *m_createGrid = nullptr;
-    AdminPanel *m_formPanel = nullptr;
-    AdminPanel *m_mobilePanel = nullptr;
-    AdminPanel *m_sharePanel = nullptr;
+    ui::AdminPanel *m_formPanel = nullptr;
+    ui::AdminPanel *m_mobilePanel = nullptr;
+    ui::AdminPanel *m_sharePanel = nullptr;
     DailyMobileCardPreview *m_mobilePreview = nullptr;
     DailySharePreviewBox *m_formShare = nullptr;
 
@@ -169,14 +169,14 @@ private:
     QVBoxLayout *m_shareListColumn = nullptr;
     QList<DailyPublishedShareTile *> m_shareTiles;
 
-    AdminTextField *m_search = nullptr;
-    FilterChipRow *m_chips = nullptr;
+    ui::AdminTextField *m_search = nullptr;
+    ui::FilterChipRow *m_chips = nullptr;
     QLabel *m_publishedError = nullptr;
-    CardListView *m_publishedList = nullptr;
+    ui::CardListView *m_publishedList = nullptr;
 
-    LiveListModel *m_figuresModel = nullptr;
-    LiveListModel *m_shareModel = nullptr;
-    LiveListModel *m_publishedModel = nullptr;
+    ui::LiveListModel *m_figuresModel = nullptr;
+    ui::LiveListModel *m_shareModel = nullptr;
+    ui::LiveListModel *m_publishedModel = nullptr;
 };
 
 } // namespace veltora::content

@@ -1,7 +1,7 @@
-#include "daily_content_store.h"
+#include "app/content/daily_content_store.h"
 
-#include "backends.h"
-#include "firestore.h"
+#include "app/services/backends.h"
+#include "platform/firestore/firestore.h"
 
 namespace veltora::content {
 

@@ -1,9 +1,9 @@
-#include "daily_mobile_card_preview.h"
+#include "app/content/daily_mobile_card_preview.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
-#include "turkish_text.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,24 +13,24 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
-const QColor kAmber(0xF5, 0x9E, 0x0B);
+const QColor kAmber = ui::Theme::amber();
 
 /// An icon and a short label in one colour at 70 %.
 QWidget *miniAction(const QString &icon, const QString &label, const QColor &color, QWidget *parent)
 {
-    const QColor faded = DarkTheme::withOpacity(color, 0.7);
+    const QColor faded = ui::Theme::withOpacity(color, 0.7);
     auto box = new QWidget(parent);
     auto row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     auto glyph = new QLabel(box);
-    glyph->setPixmap(MaterialIcon::icon(icon, faded, 16).pixmap(16, 16));
+    glyph->setPixmap(ui::MaterialIcon::icon(icon, faded, 16).pixmap(16, 16));
     row->addWidget(glyph);
-    row->addWidget(QuestionFormStyle::label(label, faded, 12, QFont::Bold, box));
+    row->addWidget(ui::QuestionFormStyle::label(label, faded, 12, QFont::Bold, box));
     return box;
 }
 
@@ -52,19 +52,21 @@ DailyMobileCardPreview::DailyMobileCardPreview(QWidget *parent)
     top->addWidget(m_iconTile);
     auto labels = new QVBoxLayout;
     labels->setSpacing(2);
-    m_category = QuestionFormStyle::label(QString(), DarkTheme::cyan(), 11, QFont::ExtraBold, this);
-    m_tag = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12, QFont::Normal, this);
+    m_category = ui::QuestionFormStyle::label(QString(), ui::Theme::cyan(), 11, QFont::ExtraBold,
+                                              this);
+    m_tag = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 12, QFont::Normal,
+                                         this);
     labels->addWidget(m_category, 0, Qt::AlignLeft);
     labels->addWidget(m_tag);
     top->addLayout(labels, 1);
     column->addLayout(top);
 
-    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 17, QFont::ExtraBold, this);
+    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 17, QFont::ExtraBold, this);
     m_title->setObjectName(QStringLiteral("previewTitle"));
     m_title->setWordWrap(true);
     column->addWidget(m_title);
-    m_body = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13, QFont::Normal,
-                                      this);
+    m_body = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13, QFont::Normal,
+                                          this);
     m_body->setObjectName(QStringLiteral("previewBody"));
     m_body->setWordWrap(true);
     m_body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -76,15 +78,15 @@ DailyMobileCardPreview::DailyMobileCardPreview(QWidget *parent)
     m_tipBox->setAttribute(Qt::WA_StyledBackground);
     m_tipBox->setStyleSheet(QStringLiteral("#tipBox { background: %1; border: 1px solid %2;"
                                            " border-radius: 12px; }")
-                                .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(kAmber, 0.10)),
-                                     QuestionFormStyle::rgba(DarkTheme::withOpacity(kAmber, 0.35))));
+                                .arg(ui::Theme::css(ui::Theme::withOpacity(kAmber, 0.10)),
+                                     ui::Theme::css(ui::Theme::withOpacity(kAmber, 0.35))));
     auto tipRow = new QHBoxLayout(m_tipBox);
     tipRow->setContentsMargins(12, 10, 12, 10);
     tipRow->setSpacing(8);
     auto quiz = new QLabel(m_tipBox);
-    quiz->setPixmap(MaterialIcon::icon(QStringLiteral("quiz"), kAmber, 18).pixmap(18, 18));
+    quiz->setPixmap(ui::MaterialIcon::icon(QStringLiteral("quiz"), kAmber, 18).pixmap(18, 18));
     tipRow->addWidget(quiz, 0, Qt::AlignTop);
-    m_tip = QuestionFormStyle::label(QString(), kAmber, 12, QFont::DemiBold, m_tipBox);
+    m_tip = ui::QuestionFormStyle::label(QString(), kAmber, 12, QFont::DemiBold, m_tipBox);
     m_tip->setObjectName(QStringLiteral("previewTip"));
     m_tip->setWordWrap(true);
     tipRow->addWidget(m_tip, 1);
@@ -93,9 +95,9 @@ DailyMobileCardPreview::DailyMobileCardPreview(QWidget *parent)
     auto actions = new QHBoxLayout;
     actions->setSpacing(16);
     actions->addWidget(
-        miniAction(QStringLiteral("favorite"), QStringLiteral("0"), DarkTheme::red(), this));
+        miniAction(QStringLiteral("favorite"), QStringLiteral("0"), ui::Theme::red(), this));
     actions->addWidget(miniAction(QStringLiteral("bookmark"), QStringLiteral("İşaretle"),
-                                  QColor(0x22, 0xC5, 0x5E), this));
+                                  ui::Theme::grassGreen(), this));
     actions->addStretch(1);
     m_shareChip = new QLabel(QStringLiteral("Paylaş"), this);
     m_shareChip->setTextFormat(Qt::PlainText);
@@ -106,25 +108,22 @@ DailyMobileCardPreview::DailyMobileCardPreview(QWidget *parent)
 void DailyMobileCardPreview::setCard(const Card &card)
 {
     m_card = card;
-    m_iconTile->setPixmap(MaterialIcon::icon(card.icon, card.color, 22).pixmap(22, 22));
-    m_iconTile->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 12px;")
-            .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(card.color, 0.15))));
-    m_category->setText(TurkishText::toUpper(card.category));
-    m_category->setStyleSheet(
-        QStringLiteral("color: %1; background: %2; border-radius: 6px;"
-                       " padding: 2px 8px;")
-            .arg(QuestionFormStyle::rgba(card.color),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(card.color, 0.15))));
+    m_iconTile->setPixmap(ui::MaterialIcon::icon(card.icon, card.color, 22).pixmap(22, 22));
+    m_iconTile->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;")
+                                  .arg(ui::Theme::css(ui::Theme::withOpacity(card.color, 0.15))));
+    m_category->setText(ui::TurkishText::toUpper(card.category));
+    m_category->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px;"
+                                             " padding: 2px 8px;")
+                                  .arg(ui::Theme::css(card.color),
+                                       ui::Theme::css(ui::Theme::withOpacity(card.color, 0.15))));
     m_tag->setText(card.tag);
     m_title->setText(card.title);
     m_body->setText(card.text);
     m_tip->setText(card.tip);
-    m_shareChip->setStyleSheet(
-        QStringLiteral("color: %1; background: %2; border-radius: 10px;"
-                       " padding: 4px 12px; font-weight: 700;")
-            .arg(QuestionFormStyle::rgba(card.color),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(card.color, 0.15))));
+    m_shareChip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px;"
+                                              " padding: 4px 12px; font-weight: 700;")
+                                   .arg(ui::Theme::css(card.color),
+                                        ui::Theme::css(ui::Theme::withOpacity(card.color, 0.15))));
     update();
 }
 
@@ -149,9 +148,9 @@ void DailyMobileCardPreview::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 20, 20);
-    painter.fillPath(path, QColor(0x0F, 0x17, 0x2A));
+    painter.fillPath(path, ui::Theme::navy());
     painter.setPen(
-        QPen(DarkTheme::withOpacity(m_card.color.isValid() ? m_card.color : DarkTheme::cyan(), 0.45),
+        QPen(ui::Theme::withOpacity(m_card.color.isValid() ? m_card.color : ui::Theme::cyan(), 0.45),
              1.5));
     painter.drawPath(path);
 }

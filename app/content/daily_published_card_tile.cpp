@@ -1,9 +1,10 @@
-#include "daily_published_card_tile.h"
+#include "app/content/daily_published_card_tile.h"
 
-#include "daily_content_card.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/content/daily_content_card.h"
+#include "app/ui/card_painter.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +15,7 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
@@ -32,7 +33,7 @@ QPushButton *tileButton(const QString &icon, const QColor &color, const QString 
     button->setCursor(Qt::PointingHandCursor);
     button->setToolTip(tip);
     button->setFlat(true);
-    button->setIcon(MaterialIcon::icon(icon, color, 20));
+    button->setIcon(ui::MaterialIcon::icon(icon, color, 20));
     button->setFixedSize(36, 36);
     return button;
 }
@@ -52,25 +53,27 @@ DailyPublishedCardTile::DailyPublishedCardTile(QWidget *parent)
     m_iconTile->setFixedSize(40, 40);
     m_iconTile->setAlignment(Qt::AlignCenter);
     top->addWidget(m_iconTile, 0, Qt::AlignTop);
-    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 15, QFont::Bold, this);
+    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 15, QFont::Bold, this);
     clampLines(m_title, 2);
     top->addWidget(m_title, 1);
     column->addLayout(top);
-    m_body = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13, QFont::Normal,
-                                      this);
+    m_body = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13, QFont::Normal,
+                                          this);
     clampLines(m_body, 2);
     column->addWidget(m_body);
     auto bottom = new QHBoxLayout;
     bottom->setSpacing(10);
-    m_category = QuestionFormStyle::label(QString(), DarkTheme::cyan(), 11, QFont::ExtraBold, this);
+    m_category = ui::QuestionFormStyle::label(QString(), ui::Theme::cyan(), 11, QFont::ExtraBold,
+                                              this);
     bottom->addWidget(m_category);
-    m_date = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Normal, this);
+    m_date = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12, QFont::Normal,
+                                          this);
     bottom->addWidget(m_date);
     bottom->addStretch(1);
-    m_share = tileButton(QStringLiteral("share"), DarkTheme::cyan(),
+    m_share = tileButton(QStringLiteral("share"), ui::Theme::cyan(),
                          QStringLiteral("Paylaşım metnini gör"), this);
     m_share->setObjectName(QStringLiteral("shareCard"));
-    m_delete = tileButton(QStringLiteral("delete"), DarkTheme::red(), QStringLiteral("Sil"), this);
+    m_delete = tileButton(QStringLiteral("delete"), ui::Theme::red(), QStringLiteral("Sil"), this);
     m_delete->setObjectName(QStringLiteral("deleteCard"));
     bottom->addWidget(m_share);
     bottom->addWidget(m_delete);
@@ -88,10 +91,9 @@ void DailyPublishedCardTile::bind(const firestore::DocumentSnapshot &card)
                                  ? DailyContentCard::text(data, QStringLiteral("category"))
                                  : QStringLiteral("GÜNCEL");
     m_icon = DailyContentCard::categoryIcon(category);
-    m_iconTile->setPixmap(MaterialIcon::icon(m_icon, m_color, 22).pixmap(22, 22));
-    m_iconTile->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 12px;")
-            .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(m_color, 0.15))));
+    m_iconTile->setPixmap(ui::MaterialIcon::icon(m_icon, m_color, 22).pixmap(22, 22));
+    m_iconTile->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;")
+                                  .arg(ui::Theme::css(ui::Theme::withOpacity(m_color, 0.15))));
     const QString title = DailyContentCard::text(data, QStringLiteral("title"));
     m_title->setText(DailyContentCard::hasText(data, QStringLiteral("title"))
                          ? title
@@ -103,8 +105,7 @@ void DailyPublishedCardTile::bind(const firestore::DocumentSnapshot &card)
     m_category->setStyleSheet(
         QStringLiteral("color: %1; background: %2; border-radius: 6px;"
                        " padding: 2px 8px;")
-            .arg(QuestionFormStyle::rgba(m_color),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(m_color, 0.15))));
+            .arg(ui::Theme::css(m_color), ui::Theme::css(ui::Theme::withOpacity(m_color, 0.15))));
     m_date->setText(DailyContentCard::text(data, QStringLiteral("date")));
     update();
 }
@@ -126,13 +127,8 @@ QString DailyPublishedCardTile::categoryText() const
 
 void DailyPublishedCardTile::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter.fillPath(path, DarkTheme::withOpacity(Qt::white, 0.03));
-    painter.setPen(QPen(DarkTheme::withOpacity(m_color, 0.35), 1));
-    painter.drawPath(path);
+    ui::CardPainter::paint(this, ui::Theme::withOpacity(ui::Theme::text(), 0.03),
+                           ui::Theme::withOpacity(m_color, 0.35));
 }
 
 } // namespace veltora::content

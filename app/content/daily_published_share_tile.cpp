@@ -1,10 +1,11 @@
-#include "daily_published_share_tile.h"
+#include "app/content/daily_published_share_tile.h"
 
-#include "admin_copy_button.h"
-#include "daily_share_preview_box.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/content/daily_share_preview_box.h"
+#include "app/ui/admin_copy_button.h"
+#include "app/ui/card_painter.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,7 +16,7 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 DailyPublishedShareTile::DailyPublishedShareTile(const Params &params, QWidget *parent)
     : QWidget(parent)
@@ -27,25 +28,27 @@ DailyPublishedShareTile::DailyPublishedShareTile(const Params &params, QWidget *
     column->setSpacing(10);
     auto top = new QHBoxLayout;
     top->setSpacing(10);
-    top->addWidget(QuestionFormStyle::chip(params.category, params.color, this));
-    QLabel *tag = QuestionFormStyle::label(params.tag, DarkTheme::textSecondary(), 12,
-                                           QFont::Normal, this);
+    top->addWidget(ui::QuestionFormStyle::chip(params.category, params.color, this));
+    QLabel *tag = ui::QuestionFormStyle::label(params.tag, ui::Theme::textSecondary(), 12,
+                                               QFont::Normal, this);
     top->addWidget(tag);
     top->addStretch(1);
-    m_copy = new AdminCopyButton({params.shareText, QStringLiteral("Paylaşım metni kopyalandı! 📋")},
-                                 this);
+    m_copy = new ui::AdminCopyButton({params.shareText,
+                                      QStringLiteral("Paylaşım metni kopyalandı! 📋")},
+                                     this);
     top->addWidget(m_copy);
     m_delete = new QPushButton(this);
     m_delete->setObjectName(QStringLiteral("deleteCard"));
     m_delete->setCursor(Qt::PointingHandCursor);
     m_delete->setToolTip(QStringLiteral("Sil"));
     m_delete->setFlat(true);
-    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete"), DarkTheme::red(), 20));
+    m_delete->setIcon(ui::MaterialIcon::icon(QStringLiteral("delete"), ui::Theme::red(), 20));
     m_delete->setFixedSize(36, 36);
     connect(m_delete, &QPushButton::clicked, this, &DailyPublishedShareTile::deleteRequested);
     top->addWidget(m_delete);
     column->addLayout(top);
-    QLabel *title = QuestionFormStyle::label(params.title, DarkTheme::text(), 15, QFont::Bold, this);
+    QLabel *title = ui::QuestionFormStyle::label(params.title, ui::Theme::text(), 15, QFont::Bold,
+                                                 this);
     title->setWordWrap(true);
     column->addWidget(title);
     auto box = new DailySharePreviewBox(params.shareText, this);
@@ -55,13 +58,8 @@ DailyPublishedShareTile::DailyPublishedShareTile(const Params &params, QWidget *
 
 void DailyPublishedShareTile::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter.fillPath(path, DarkTheme::withOpacity(Qt::white, 0.03));
-    painter.setPen(QPen(DarkTheme::withOpacity(m_params.color, 0.35), 1));
-    painter.drawPath(path);
+    ui::CardPainter::paint(this, ui::Theme::withOpacity(ui::Theme::text(), 0.03),
+                           ui::Theme::withOpacity(m_params.color, 0.35));
 }
 
 } // namespace veltora::content

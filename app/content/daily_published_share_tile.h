@@ -5,9 +5,9 @@
 
 class QPushButton;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminCopyButton;
-}
+} // namespace veltora::ui
 
 namespace veltora::content {
 
@@ -35,7 +35,7 @@ public:
     QString titleText() const { return m_params.title; }
     QString shareText() const { return m_params.shareText; }
     QColor color() const { return m_params.color; }
-    AdminCopyButton *copyButton() const { return m_copy; }
+    ui::AdminCopyButton *copyButton() const { return m_copy; }
     QPushButton *deleteButton() const { return m_delete; }
 
 signals:
@@ -46,7 +46,7 @@ protected:
 
 private:
     Params m_params;
-    AdminCopyButton *m_copy = nullptr;
+    ui::AdminCopyButton *m_copy = nullptr;
     QPushButton *m_delete = nullptr;
 };
 

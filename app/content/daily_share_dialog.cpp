@@ -1,10 +1,10 @@
-#include "daily_share_dialog.h"
+#include "app/content/daily_share_dialog.h"
 
-#include "admin_copy_button.h"
-#include "daily_share_preview_box.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/content/daily_share_preview_box.h"
+#include "app/ui/admin_copy_button.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,10 +14,10 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 DailyShareDialog::DailyShareDialog(QWidget *anchor, const QString &shareText)
-    : ModalSheet(anchor, DarkTheme::surface())
+    : ui::ModalSheet(anchor, ui::Theme::surface())
 {
     setObjectName(QStringLiteral("DailyShareDialog"));
     setSurfaceWidth(528);
@@ -27,10 +27,11 @@ DailyShareDialog::DailyShareDialog(QWidget *anchor, const QString &shareText)
     titleRow->setSpacing(10);
     auto icon = new QLabel(surface());
     icon->setPixmap(
-        MaterialIcon::icon(QStringLiteral("share"), DarkTheme::cyan(), 22).pixmap(22, 22));
+        ui::MaterialIcon::icon(QStringLiteral("share"), ui::Theme::cyan(), 22).pixmap(22, 22));
     titleRow->addWidget(icon);
-    titleRow->addWidget(QuestionFormStyle::label(QStringLiteral("Paylaşım Metni"),
-                                                 DarkTheme::text(), 18, QFont::ExtraBold, surface()),
+    titleRow->addWidget(ui::QuestionFormStyle::label(QStringLiteral("Paylaşım Metni"),
+                                                     ui::Theme::text(), 18, QFont::ExtraBold,
+                                                     surface()),
                         1);
     body()->addLayout(titleRow);
 
@@ -54,10 +55,10 @@ DailyShareDialog::DailyShareDialog(QWidget *anchor, const QString &shareText)
     m_close->setFlat(true);
     m_close->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 800;"
                                           " padding: 8px 14px; }")
-                               .arg(QuestionFormStyle::rgba(DarkTheme::textSecondary())));
-    connect(m_close, &QPushButton::clicked, this, &ModalSheet::dismiss);
+                               .arg(ui::Theme::css(ui::Theme::textSecondary())));
+    connect(m_close, &QPushButton::clicked, this, &ui::ModalSheet::dismiss);
     actions->addWidget(m_close);
-    m_copy = new AdminCopyButton({shareText, QStringLiteral("Panoya kopyalandı! 📋")}, surface());
+    m_copy = new ui::AdminCopyButton({shareText, QStringLiteral("Panoya kopyalandı! 📋")}, surface());
     actions->addWidget(m_copy);
     body()->addLayout(actions);
     setFillsHeight(false);

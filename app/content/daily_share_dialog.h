@@ -1,10 +1,10 @@
 #pragma once
 
-#include "modal_sheet.h"
+#include "app/ui/modal_sheet.h"
 
-namespace veltora {
+namespace veltora::ui {
 class AdminCopyButton;
-}
+} // namespace veltora::ui
 
 class QPushButton;
 
@@ -13,7 +13,7 @@ namespace veltora::content {
 class DailySharePreviewBox;
 
 /// The dialog "Paylaşım Metni": a card's share text with "KAPAT" and a copy button.
-class DailyShareDialog : public ModalSheet
+class DailyShareDialog : public ui::ModalSheet
 {
     Q_OBJECT
 
@@ -21,12 +21,12 @@ public:
     DailyShareDialog(QWidget *anchor, const QString &shareText);
 
     DailySharePreviewBox *previewBox() const { return m_box; }
-    AdminCopyButton *copyButton() const { return m_copy; }
+    ui::AdminCopyButton *copyButton() const { return m_copy; }
     QPushButton *closeButton() const { return m_close; }
 
 private:
     DailySharePreviewBox *m_box = nullptr;
-    AdminCopyButton *m_copy = nullptr;
+    ui::AdminCopyButton *m_copy = nullptr;
     QPushButton *m_close = nullptr;
 };
 

@@ -1,4 +1,4 @@
-#include "exam_group.h"
+#include "app/content/exam_group.h"
 
 namespace veltora::content {
 

@@ -1,4 +1,4 @@
-#include "flash_info.h"
+#include "app/content/flash_info.h"
 
 #include <stdexcept>
 

@@ -1,25 +1,25 @@
-#include "hap_bilgi_yonetim_screen.h"
+#include "app/content/hap_bilgi_yonetim_screen.h"
 
-#include "admin_empty_state.h"
-#include "admin_header.h"
-#include "card_list_view.h"
-#include "confirm_sheet.h"
-#include "dark_theme.h"
-#include "error_text.h"
-#include "hap_deck_grid.h"
-#include "hap_deck_sheet.h"
-#include "hap_deck_store.h"
-#include "hap_lesson_style.h"
-#include "hap_report_card.h"
-#include "kart_yonetim_screen.h"
-#include "live_list_model.h"
-#include "material_icon.h"
-#include "page_scaffold.h"
-#include "progress_ring.h"
-#include "question_form_style.h"
-#include "search_field.h"
-#include "transient_message_bar.h"
-#include "turkish_text.h"
+#include "app/content/hap_deck_grid.h"
+#include "app/content/hap_deck_sheet.h"
+#include "app/content/hap_deck_store.h"
+#include "app/content/hap_lesson_style.h"
+#include "app/content/hap_report_card.h"
+#include "app/content/kart_yonetim_screen.h"
+#include "app/services/error_text.h"
+#include "app/ui/admin_empty_state.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/page_scaffold.h"
+#include "app/ui/progress_ring.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/search_field.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
+#include "app/ui/turkish_text.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -36,7 +36,7 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
@@ -67,8 +67,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(DarkTheme::hairline(), 1));
-        painter.setBrush(DarkTheme::surface());
+        painter.setPen(QPen(ui::Theme::hairline(), 1));
+        painter.setBrush(ui::Theme::surface());
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
     }
 
@@ -80,20 +80,21 @@ private:
 QPushButton *backArrow(QWidget *parent)
 {
     auto button = new QPushButton(parent);
-    button->setIcon(MaterialIcon::icon(QStringLiteral("arrow_back"), DarkTheme::text(), 22));
+    button->setIcon(ui::MaterialIcon::icon(QStringLiteral("arrow_back"), ui::Theme::text(), 22));
     button->setToolTip(QStringLiteral("Geri"));
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(44, 44);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,14);"
-                                         " border: none; border-radius: 12px; }"));
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1;"
+                                         " border: none; border-radius: 12px; }")
+                              .arg(ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 14))));
     return button;
 }
 
 QLabel *glyphLabel(const QString &glyph, const QColor &color, int size, QWidget *parent)
 {
-    auto label = new QLabel(MaterialIcon::glyph(glyph), parent);
-    label->setFont(MaterialIcon::font(size));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(QuestionFormStyle::rgba(color)));
+    auto label = new QLabel(ui::MaterialIcon::glyph(glyph), parent);
+    label->setFont(ui::MaterialIcon::font(size));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(color)));
     return label;
 }
 
@@ -112,14 +113,14 @@ HapBilgiYonetimScreen::HapBilgiYonetimScreen(QWidget *parent)
     auto column = new QVBoxLayout(studio);
     column->setContentsMargins(24, 16, 24, 12);
     column->setSpacing(12);
-    m_scaffold = new PageScaffold({.title = QStringLiteral("Hap Bilgi Stüdyosu"),
-                                   .subtitle = QStringLiteral("Bilgi kartı desteleri ve hata "
-                                                              "bildirimleri"),
-                                   .icon = QStringLiteral("lightbulb"),
-                                   .accentColor = QuestionFormStyle::amber(),
-                                   .tabs = {QStringLiteral("DESTELER"),
-                                            QStringLiteral("HATA BİLDİRİMLERİ")}},
-                                  studio);
+    m_scaffold = new ui::PageScaffold({.title = QStringLiteral("Hap Bilgi Stüdyosu"),
+                                       .subtitle = QStringLiteral("Bilgi kartı desteleri ve hata "
+                                                                  "bildirimleri"),
+                                       .icon = QStringLiteral("lightbulb"),
+                                       .accentColor = ui::Theme::amber(),
+                                       .tabs = {QStringLiteral("DESTELER"),
+                                                QStringLiteral("HATA BİLDİRİMLERİ")}},
+                                      studio);
     m_scaffold->addPage(buildDeckTab());
     m_scaffold->addPage(buildReportTab());
     column->addWidget(m_scaffold);
@@ -137,7 +138,7 @@ QWidget *HapBilgiYonetimScreen::buildDeckTab()
     auto column = new QVBoxLayout(tab);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(8);
-    m_unreadable = QuestionFormStyle::label(QString(), DarkTheme::red(), 13, QFont::Bold, tab);
+    m_unreadable = ui::QuestionFormStyle::label(QString(), ui::Theme::red(), 13, QFont::Bold, tab);
     m_unreadable->setObjectName(QStringLiteral("hapUnreadableLine"));
     m_unreadable->hide();
     column->addWidget(m_unreadable);
@@ -159,10 +160,10 @@ QWidget *HapBilgiYonetimScreen::buildExamGroupLevel()
     auto column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    column->addWidget(new AdminHeader({.title = QStringLiteral("Sınav Kategorisi Seç"),
-                                       .subtitle = QStringLiteral(
-                                           "Yönetmek istediğin sınav türünü seçerek başla.")},
-                                      page));
+    column->addWidget(new ui::AdminHeader({.title = QStringLiteral("Sınav Kategorisi Seç"),
+                                           .subtitle = QStringLiteral(
+                                               "Yönetmek istediğin sınav türünü seçerek başla.")},
+                                          page));
     const struct
     {
         QString key;
@@ -180,18 +181,18 @@ QWidget *HapBilgiYonetimScreen::buildExamGroupLevel()
     for (const auto &group : groups) {
         const QString key = group.key;
         auto tile = new StudioTile([this, key] { chooseExamGroup(key); }, page);
-        auto symbol = QuestionFormStyle::label(group.symbol, DarkTheme::text(), 30, QFont::Normal,
-                                               tile);
+        auto symbol = ui::QuestionFormStyle::label(group.symbol, ui::Theme::text(), 30,
+                                                   QFont::Normal, tile);
         tile->row()->addWidget(symbol);
         auto texts = new QVBoxLayout;
         texts->setSpacing(4);
-        texts->addWidget(
-            QuestionFormStyle::label(group.title, DarkTheme::text(), 18, QFont::ExtraBold, tile));
-        texts->addWidget(QuestionFormStyle::label(group.subtitle, DarkTheme::textSecondary(), 13,
-                                                  QFont::Normal, tile));
+        texts->addWidget(ui::QuestionFormStyle::label(group.title, ui::Theme::text(), 18,
+                                                      QFont::ExtraBold, tile));
+        texts->addWidget(ui::QuestionFormStyle::label(group.subtitle, ui::Theme::textSecondary(),
+                                                      13, QFont::Normal, tile));
         tile->row()->addLayout(texts, 1);
         tile->row()->addWidget(
-            glyphLabel(QStringLiteral("arrow_forward_ios"), DarkTheme::textTertiary(), 18, tile));
+            glyphLabel(QStringLiteral("arrow_forward_ios"), ui::Theme::textTertiary(), 18, tile));
         column->addWidget(tile);
         m_groupTiles.append({key, tile});
     }
@@ -207,10 +208,11 @@ QWidget *HapBilgiYonetimScreen::buildLessonLevel()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     m_lessonBack = backArrow(level);
-    m_lessonHeader = new AdminHeader({.title = QString(),
-                                      .subtitle = QStringLiteral("Yönetmek istediğin dersi seç."),
-                                      .trailing = m_lessonBack},
-                                     level);
+    m_lessonHeader = new ui::AdminHeader({.title = QString(),
+                                          .subtitle = QStringLiteral(
+                                              "Yönetmek istediğin dersi seç."),
+                                          .trailing = m_lessonBack},
+                                         level);
     connect(m_lessonBack, &QPushButton::clicked, this, [this] { goBack(); });
     column->addWidget(m_lessonHeader);
     auto scroll = new QScrollArea(level);
@@ -234,34 +236,35 @@ QWidget *HapBilgiYonetimScreen::buildDeckLevel()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     m_deckBack = backArrow(level);
-    m_deckHeader = new AdminHeader({.title = QStringLiteral("Deste Stüdyosu"),
-                                    .subtitle = QString(),
-                                    .trailing = m_deckBack},
-                                   level);
+    m_deckHeader = new ui::AdminHeader({.title = QStringLiteral("Deste Stüdyosu"),
+                                        .subtitle = QString(),
+                                        .trailing = m_deckBack},
+                                       level);
     connect(m_deckBack, &QPushButton::clicked, this, [this] { goBack(); });
     column->addWidget(m_deckHeader);
 
     auto tools = new QHBoxLayout;
     tools->setSpacing(12);
-    m_search = new SearchField({.hint = QStringLiteral("Deste ara...")}, level);
-    connect(m_search, &SearchField::searchChanged, this, [this](const QString &needle) {
+    m_search = new ui::SearchField({.hint = QStringLiteral("Deste ara...")}, level);
+    connect(m_search, &ui::SearchField::searchChanged, this, [this](const QString &needle) {
         m_searchText = needle;
         refresh();
     });
     tools->addWidget(m_search, 1);
     m_newDeck = new QPushButton(QStringLiteral("YENİ DESTE"), level);
     m_newDeck->setCursor(Qt::PointingHandCursor);
-    m_newDeck->setIcon(MaterialIcon::icon(QStringLiteral("add"), Qt::white, 18));
-    m_newDeck->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
-                                            " border: none; border-radius: 12px;"
-                                            " padding: 12px 18px; font-weight: 800; }")
-                                 .arg(QuestionFormStyle::rgba(DarkTheme::blue())));
+    m_newDeck->setIcon(ui::MaterialIcon::icon(QStringLiteral("add"), ui::Theme::text(), 18));
+    m_newDeck->setStyleSheet(
+        QStringLiteral("QPushButton { color: %2; background: %1;"
+                       " border: none; border-radius: 12px;"
+                       " padding: 12px 18px; font-weight: 800; }")
+            .arg(ui::Theme::css(ui::Theme::blue()), ui::Theme::css(ui::Theme::text())));
     connect(m_newDeck, &QPushButton::clicked, this, [this] { openDeckBottomSheet(); });
     tools->addWidget(m_newDeck, 0, Qt::AlignBottom);
     column->addLayout(tools);
 
     m_gridStack = new QStackedWidget(level);
-    m_gridStack->addWidget(new ProgressRing(Qt::transparent, DarkTheme::blue(), m_gridStack));
+    m_gridStack->addWidget(new ui::ProgressRing(Qt::transparent, ui::Theme::blue(), m_gridStack));
     m_grid = new HapDeckGrid(m_gridStack);
     m_gridStack->addWidget(m_grid);
     // In a scroll area: the notice must not set the page's least height.
@@ -270,12 +273,12 @@ QWidget *HapBilgiYonetimScreen::buildDeckLevel()
     emptyScroll->setFrameShape(QFrame::NoFrame);
     emptyScroll->viewport()->setAutoFillBackground(false);
     emptyScroll->setWidget(
-        new AdminEmptyState({.icon = QStringLiteral("style"),
-                             .title = QStringLiteral("Deste Bulunamadı"),
-                             .subtitle = QStringLiteral(
-                                 "Filtre kriterlerine uygun bir deste bulunamadı veya henüz "
-                                 "hiç deste oluşturulmadı.")},
-                            emptyScroll));
+        new ui::AdminEmptyState({.icon = QStringLiteral("style"),
+                                 .title = QStringLiteral("Deste Bulunamadı"),
+                                 .subtitle = QStringLiteral(
+                                     "Filtre kriterlerine uygun bir deste bulunamadı veya henüz "
+                                     "hiç deste oluşturulmadı.")},
+                                emptyScroll));
     m_gridStack->addWidget(emptyScroll);
     column->addWidget(m_gridStack, 1);
 
@@ -293,8 +296,8 @@ QWidget *HapBilgiYonetimScreen::buildReportTab()
     auto tab = new QWidget(this);
     auto column = new QVBoxLayout(tab);
     column->setContentsMargins(0, 12, 0, 0);
-    m_reportModel = new LiveListModel(this);
-    m_reportList = new CardListView(
+    m_reportModel = new ui::LiveListModel(this);
+    m_reportList = new ui::CardListView(
         m_reportModel,
         {.create = [this](QWidget *parent) -> QWidget * {
              auto card = new HapReportCard([this](
@@ -311,7 +314,7 @@ QWidget *HapBilgiYonetimScreen::buildReportTab()
                  static_cast<HapReportCard *>(card)->show(doc);
              }},
         tab);
-    m_reportList->setEmptyWidget(new AdminEmptyState(
+    m_reportList->setEmptyWidget(new ui::AdminEmptyState(
         {.icon = QStringLiteral("task_alt"),
          .title = QStringLiteral("Bekleyen Bildirim Yok"),
          .subtitle = QStringLiteral("Tüm hata bildirimleri çözülmüş gibi görünüyor. Harika iş!")}));
@@ -347,8 +350,8 @@ QCoro::Task<void> HapBilgiYonetimScreen::loadDecks()
         m_unreadable->setText(QString::number(unreadable) + QStringLiteral(" deste okunamadı."));
         m_unreadable->setVisible(unreadable > 0);
     } else {
-        TransientMessageBar::show(this, QStringLiteral("Hata oluştu: ") + failure,
-                                  TransientMessageBar::Kind::Error);
+        ui::TransientMessageBar::show(this, QStringLiteral("Hata oluştu: ") + failure,
+                                      ui::TransientMessageBar::Kind::Error);
     }
     refresh();
     // The report cards look their decks up again.
@@ -358,8 +361,8 @@ QCoro::Task<void> HapBilgiYonetimScreen::loadDecks()
 
 bool HapBilgiYonetimScreen::passesFilter(const HapDeck &deck) const
 {
-    const bool text = SearchField::matches(deck.title, m_searchText)
-                      || SearchField::matches(deck.lesson, m_searchText);
+    const bool text = ui::SearchField::matches(deck.title, m_searchText)
+                      || ui::SearchField::matches(deck.lesson, m_searchText);
     return text && (m_examGroup == QLatin1String("all") || deck.examGroup == m_examGroup);
 }
 
@@ -396,10 +399,11 @@ void HapBilgiYonetimScreen::refresh()
 {
     m_levels->setCurrentIndex(m_level);
     if (m_level == LessonLevel) {
-        m_lessonHeader->setTitle(TurkishText::toUpper(m_examGroup) + QStringLiteral(" DERSLERİ"));
+        m_lessonHeader->setTitle(ui::TurkishText::toUpper(m_examGroup)
+                                 + QStringLiteral(" DERSLERİ"));
         rebuildLessons();
     } else if (m_level == DeckLevel) {
-        m_deckHeader->setSubtitle(TurkishText::toUpper(m_examGroup) + QStringLiteral(" > ")
+        m_deckHeader->setSubtitle(ui::TurkishText::toUpper(m_examGroup) + QStringLiteral(" > ")
                                   + m_lesson);
         const QList<HapDeck> decks = shownDecks();
         m_grid->setDecks(decks);
@@ -422,14 +426,14 @@ void HapBilgiYonetimScreen::rebuildLessons()
             }));
         auto row = new StudioTile([this, lesson] { chooseLesson(lesson); }, list);
         row->row()->addWidget(glyphLabel(style.glyph, style.color, 28, row));
-        auto name = QuestionFormStyle::label(lesson, DarkTheme::text(), 16, QFont::Bold, row);
+        auto name = ui::QuestionFormStyle::label(lesson, ui::Theme::text(), 16, QFont::Bold, row);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->row()->addWidget(name, 1);
         row->row()->addWidget(
-            QuestionFormStyle::chip(QString::number(count) + QStringLiteral(" Deste"), style.color,
-                                    row));
+            ui::QuestionFormStyle::chip(QString::number(count) + QStringLiteral(" Deste"),
+                                        style.color, row));
         row->row()->addWidget(
-            glyphLabel(QStringLiteral("arrow_forward_ios"), DarkTheme::textTertiary(), 18, row));
+            glyphLabel(QStringLiteral("arrow_forward_ios"), ui::Theme::textTertiary(), 18, row));
         m_lessonColumn->insertWidget(m_lessonColumn->count() - 1, row);
         m_lessonRows.append({lesson, row});
     }
@@ -501,12 +505,12 @@ HapDeckSheet *HapBilgiYonetimScreen::openDeckBottomSheet(std::optional<HapDeck> 
     }
     const bool edit = deck.has_value();
     auto sheet = new HapDeckSheet(this, std::move(deck), next);
-    connect(sheet, &EditDialog::succeeded, this, [this, edit] {
+    connect(sheet, &ui::EditDialog::succeeded, this, [this, edit] {
         fetchDecks();
-        TransientMessageBar::show(this,
-                                  edit ? QStringLiteral("Deste güncellendi!")
-                                       : QStringLiteral("Yeni deste eklendi!"),
-                                  TransientMessageBar::Kind::Success);
+        ui::TransientMessageBar::show(this,
+                                      edit ? QStringLiteral("Deste güncellendi!")
+                                           : QStringLiteral("Yeni deste eklendi!"),
+                                      ui::TransientMessageBar::Kind::Success);
     });
     sheet->open();
     return sheet;
@@ -516,12 +520,13 @@ void HapBilgiYonetimScreen::deleteDeck(const HapDeck &deck)
 {
     [](QPointer<HapBilgiYonetimScreen> self, HapDeck deck) -> QCoro::Task<void> {
         QCoro::Task<bool> question
-            = ConfirmSheet::ask(self, QStringLiteral("Desteyi Sil"),
-                                deck.title + QStringLiteral(" destesi ve içindeki ")
-                                    + QString::number(deck.cards.size())
-                                    + QStringLiteral(
-                                        " kart kalıcı olarak silinecek. Onaylıyor musun?"),
-                                QStringLiteral("İptal"), QStringLiteral("Sil"), DarkTheme::red());
+            = ui::ConfirmSheet::ask(self, QStringLiteral("Desteyi Sil"),
+                                    deck.title + QStringLiteral(" destesi ve içindeki ")
+                                        + QString::number(deck.cards.size())
+                                        + QStringLiteral(
+                                            " kart kalıcı olarak silinecek. Onaylıyor musun?"),
+                                    QStringLiteral("İptal"), QStringLiteral("Sil"),
+                                    ui::Theme::red());
         const bool yes = co_await question;
         if (!yes || !self)
             co_return;
@@ -530,13 +535,13 @@ void HapBilgiYonetimScreen::deleteDeck(const HapDeck &deck)
             co_await removal;
         } catch (const std::exception &e) {
             if (self)
-                TransientMessageBar::showWriteFailed(self, e);
+                ui::TransientMessageBar::showWriteFailed(self, e);
             co_return;
         }
         if (!self)
             co_return;
-        TransientMessageBar::show(self, QStringLiteral("Deste silindi."),
-                                  TransientMessageBar::Kind::Success);
+        ui::TransientMessageBar::show(self, QStringLiteral("Deste silindi."),
+                                      ui::TransientMessageBar::Kind::Success);
         self->fetchDecks();
     }(this, deck);
 }
@@ -573,9 +578,9 @@ void HapBilgiYonetimScreen::editReportedCard(const HapReport &report)
     const auto it = std::find_if(deck->cards.cbegin(), deck->cards.cend(),
                                  [&](const FlashInfo &card) { return card.id == report.cardId; });
     if (it == deck->cards.cend()) {
-        TransientMessageBar::show(this,
-                                  QStringLiteral("Kart destede bulunamadı, silinmiş olabilir."),
-                                  TransientMessageBar::Kind::Warning);
+        ui::TransientMessageBar::show(this,
+                                      QStringLiteral("Kart destede bulunamadı, silinmiş olabilir."),
+                                      ui::TransientMessageBar::Kind::Warning);
         return;
     }
     openCardEditor(*deck, int(it - deck->cards.cbegin()));
@@ -591,17 +596,17 @@ void HapBilgiYonetimScreen::resolveReport(const QString &reportId, bool resolved
             co_await write;
         } catch (const std::exception &e) {
             if (self)
-                TransientMessageBar::showWriteFailed(self, e);
+                ui::TransientMessageBar::showWriteFailed(self, e);
             co_return;
         }
         if (!self)
             co_return;
         if (resolved)
-            TransientMessageBar::show(self, QStringLiteral("Bildirim çözüldü."),
-                                      TransientMessageBar::Kind::Success);
+            ui::TransientMessageBar::show(self, QStringLiteral("Bildirim çözüldü."),
+                                          ui::TransientMessageBar::Kind::Success);
         else
-            TransientMessageBar::show(self, QStringLiteral("Bildirim reddedildi."),
-                                      TransientMessageBar::Kind::Warning);
+            ui::TransientMessageBar::show(self, QStringLiteral("Bildirim reddedildi."),
+                                          ui::TransientMessageBar::Kind::Warning);
     }(this, reportId, resolved);
 }
 

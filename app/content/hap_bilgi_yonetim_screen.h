@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hap_deck.h"
-#include "hap_report.h"
+#include "app/content/hap_deck.h"
+#include "app/content/hap_report.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -13,13 +13,13 @@ class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminHeader;
 class CardListView;
 class LiveListModel;
 class PageScaffold;
 class SearchField;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::content {
 
@@ -53,18 +53,18 @@ public:
     QList<HapDeck> shownDecks() const;
     /// The red line under the tabs ("N deste okunamadı."); hidden while all decks read.
     QLabel *unreadableLine() const { return m_unreadable; }
-    PageScaffold *scaffold() const { return m_scaffold; }
-    AdminHeader *lessonHeader() const { return m_lessonHeader; }
-    AdminHeader *deckHeader() const { return m_deckHeader; }
+    ui::PageScaffold *scaffold() const { return m_scaffold; }
+    ui::AdminHeader *lessonHeader() const { return m_lessonHeader; }
+    ui::AdminHeader *deckHeader() const { return m_deckHeader; }
     QPushButton *backButton() const;
     QWidget *examGroupTile(const QString &key) const;
     QWidget *lessonRow(const QString &lesson) const;
     HapDeckGrid *deckGrid() const { return m_grid; }
-    SearchField *searchField() const { return m_search; }
+    ui::SearchField *searchField() const { return m_search; }
     QPushButton *newDeckButton() const { return m_newDeck; }
     bool showsNoDecks() const;
-    LiveListModel *reports() const { return m_reportModel; }
-    CardListView *reportList() const { return m_reportList; }
+    ui::LiveListModel *reports() const { return m_reportModel; }
+    ui::CardListView *reportList() const { return m_reportList; }
     /// The card editor shown as a full page, or null.
     KartYonetimScreen *cardEditor() const { return m_editor; }
 
@@ -107,22 +107,22 @@ private:
     QString m_lesson;
 
     QStackedWidget *m_pages = nullptr;
-    PageScaffold *m_scaffold = nullptr;
+    ui::PageScaffold *m_scaffold = nullptr;
     QLabel *m_unreadable = nullptr;
     QStackedWidget *m_levels = nullptr;
     QList<QPair<QString, QWidget *>> m_groupTiles;
-    AdminHeader *m_lessonHeader = nullptr;
+    ui::AdminHeader *m_lessonHeader = nullptr;
     QPushButton *m_lessonBack = nullptr;
     QVBoxLayout *m_lessonColumn = nullptr;
     QList<QPair<QString, QWidget *>> m_lessonRows;
-    AdminHeader *m_deckHeader = nullptr;
+    ui::AdminHeader *m_deckHeader = nullptr;
     QPushButton *m_deckBack = nullptr;
-    SearchField *m_search = nullptr;
+    ui::SearchField *m_search = nullptr;
     QPushButton *m_newDeck = nullptr;
     QStackedWidget *m_gridStack = nullptr;
     HapDeckGrid *m_grid = nullptr;
-    LiveListModel *m_reportModel = nullptr;
-    CardListView *m_reportList = nullptr;
+    ui::LiveListModel *m_reportModel = nullptr;
+    ui::CardListView *m_reportList = nullptr;
     KartYonetimScreen *m_editor = nullptr;
 };
 

@@ -1,7 +1,7 @@
-#include "hap_card_sheet.h"
+#include "app/content/hap_card_sheet.h"
 
-#include "admin_text_field.h"
-#include "transient_message_bar.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -10,21 +10,22 @@ namespace veltora::content {
 
 HapCardSheet::HapCardSheet(QWidget *anchor, const QColor &deckColor, std::optional<FlashInfo> card,
                            Save save)
-    : EditDialog(anchor,
-                 {.title = card ? QStringLiteral("📝 Kartı Düzenle")
-                                : QStringLiteral("🎴 Yeni Kart Ekle"),
-                  .submitLabel = QStringLiteral("KAYDET"),
-                  .submitColor = deckColor,
-                  .width = 560},
-                 [this] { return saveCard(); })
+    : ui::EditDialog(anchor,
+                     {.title = card ? QStringLiteral("📝 Kartı Düzenle")
+                                    : QStringLiteral("🎴 Yeni Kart Ekle"),
+                      .submitLabel = QStringLiteral("KAYDET"),
+                      .submitColor = deckColor,
+                      .width = 560},
+                     [this] { return saveCard(); })
     , m_card(std::move(card))
     , m_save(std::move(save))
     , m_anchor(anchor)
 {
     setObjectName(QStringLiteral("HapCardSheet"));
-    m_question = new AdminTextField({.label = QStringLiteral("Soru (Ön Yüz)"), .maxLines = 3}, this);
-    m_answer = new AdminTextField({.label = QStringLiteral("Cevap (Arka Yüz)"), .maxLines = 4},
-                                  this);
+    m_question = new ui::AdminTextField({.label = QStringLiteral("Soru (Ön Yüz)"), .maxLines = 3},
+                                        this);
+    m_answer = new ui::AdminTextField({.label = QStringLiteral("Cevap (Arka Yüz)"), .maxLines = 4},
+                                      this);
     // Their focus border takes the deck's colour.
     m_question->setFocusColor(deckColor);
     m_answer->setFocusColor(deckColor);
@@ -42,7 +43,7 @@ QCoro::Task<void> HapCardSheet::saveCard()
     const QString question = m_question->text().trimmed();
     const QString answer = m_answer->text().trimmed();
     if (question.isEmpty() || answer.isEmpty()) {
-        TransientMessageBar::show(m_anchor, kEmptySides, TransientMessageBar::Kind::Warning);
+        ui::TransientMessageBar::show(m_anchor, kEmptySides, ui::TransientMessageBar::Kind::Warning);
         throw InputError(kEmptySides);
     }
     const FlashInfo card{m_card ? m_card->id : QString::number(QDateTime::currentMSecsSinceEpoch()),

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "flash_info.h"
+#include "app/content/flash_info.h"
 
-#include "edit_dialog.h"
+#include "app/ui/edit_dialog.h"
 
 #include <functional>
 #include <optional>
 
-namespace veltora {
+namespace veltora::ui {
 class AdminTextField;
-}
+} // namespace veltora::ui
 
 namespace veltora::content {
 
@@ -17,7 +17,7 @@ namespace veltora::content {
 /// back "Cevap (Arka Yüz)". Saving trims both sides and refuses an empty one; the card
 /// keeps its id, a new card takes the current time in milliseconds. It closes only
 /// after `save` has stored the card.
-class HapCardSheet : public EditDialog
+class HapCardSheet : public ui::EditDialog
 {
     Q_OBJECT
 
@@ -29,8 +29,8 @@ public:
 
     HapCardSheet(QWidget *anchor, const QColor &deckColor, std::optional<FlashInfo> card, Save save);
 
-    AdminTextField *questionField() const { return m_question; }
-    AdminTextField *answerField() const { return m_answer; }
+    ui::AdminTextField *questionField() const { return m_question; }
+    ui::AdminTextField *answerField() const { return m_answer; }
     bool isEdit() const { return m_card.has_value(); }
 
 private:
@@ -39,8 +39,8 @@ private:
     std::optional<FlashInfo> m_card;
     Save m_save;
     QWidget *m_anchor = nullptr;
-    AdminTextField *m_question = nullptr;
-    AdminTextField *m_answer = nullptr;
+    ui::AdminTextField *m_question = nullptr;
+    ui::AdminTextField *m_answer = nullptr;
 };
 
 } // namespace veltora::content

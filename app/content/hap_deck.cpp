@@ -1,4 +1,4 @@
-#include "hap_deck.h"
+#include "app/content/hap_deck.h"
 
 #include <stdexcept>
 

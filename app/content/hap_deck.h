@@ -1,8 +1,8 @@
 #pragma once
 
-#include "flash_info.h"
+#include "app/content/flash_info.h"
 
-#include "document_snapshot.h"
+#include "platform/firestore/document_snapshot.h"
 
 #include <QList>
 #include <QRgb>

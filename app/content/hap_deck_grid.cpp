@@ -1,8 +1,8 @@
-#include "hap_deck_grid.h"
+#include "app/content/hap_deck_grid.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "turkish_text.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QAbstractListModel>
 #include <QMouseEvent>
@@ -61,38 +61,38 @@ public:
         const QRect tile = option.rect.adjusted(0, 0, -HapDeckGrid::kGap, -HapDeckGrid::kGap);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(DarkTheme::withOpacity(color, 0.35), 1));
-        painter->setBrush(DarkTheme::surface());
+        painter->setPen(QPen(ui::Theme::withOpacity(color, 0.35), 1));
+        painter->setBrush(ui::Theme::surface());
         painter->drawRoundedRect(QRectF(tile).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
 
         const QRect glyphTile(tile.left() + 18, tile.top() + 18, 48, 48);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(DarkTheme::withOpacity(color, 0.18));
+        painter->setBrush(ui::Theme::withOpacity(color, 0.18));
         painter->drawRoundedRect(glyphTile, 14, 14);
-        painter->setFont(MaterialIcon::font(26));
+        painter->setFont(ui::MaterialIcon::font(26));
         painter->setPen(color);
         painter->drawText(glyphTile, Qt::AlignCenter, QString::fromUcs4(&deck.glyph, 1));
 
-        MaterialIcon::paint(painter, HapDeckGrid::editButtonRect(tile), QStringLiteral("edit"),
-                            DarkTheme::textSecondary(), 20);
-        MaterialIcon::paint(painter, HapDeckGrid::deleteButtonRect(tile),
-                            QStringLiteral("delete_outline"), DarkTheme::red(), 20);
+        ui::MaterialIcon::paint(painter, HapDeckGrid::editButtonRect(tile), QStringLiteral("edit"),
+                                ui::Theme::textSecondary(), 20);
+        ui::MaterialIcon::paint(painter, HapDeckGrid::deleteButtonRect(tile),
+                                QStringLiteral("delete_outline"), ui::Theme::red(), 20);
 
         const int textLeft = tile.left() + 18;
         const int textWidth = tile.width() - 36;
-        painter->setFont(DarkTheme::bodyFont(11, QFont::ExtraBold, 1));
+        painter->setFont(ui::Theme::bodyFont(11, QFont::ExtraBold, 1));
         painter->setPen(color);
         painter->drawText(QRect(textLeft, tile.top() + 80, textWidth, 18),
                           Qt::AlignLeft | Qt::AlignVCenter,
-                          painter->fontMetrics().elidedText(TurkishText::toUpper(deck.lesson),
+                          painter->fontMetrics().elidedText(ui::TurkishText::toUpper(deck.lesson),
                                                             Qt::ElideRight, textWidth));
-        painter->setFont(DarkTheme::bodyFont(16, QFont::Bold));
-        painter->setPen(DarkTheme::text());
+        painter->setFont(ui::Theme::bodyFont(16, QFont::Bold));
+        painter->setPen(ui::Theme::text());
         painter->drawText(QRect(textLeft, tile.top() + 100, textWidth, 26),
                           Qt::AlignLeft | Qt::AlignVCenter,
                           painter->fontMetrics().elidedText(deck.title, Qt::ElideRight, textWidth));
-        painter->setFont(DarkTheme::bodyFont(12, QFont::DemiBold));
-        painter->setPen(DarkTheme::textTertiary());
+        painter->setFont(ui::Theme::bodyFont(12, QFont::DemiBold));
+        painter->setPen(ui::Theme::textTertiary());
         painter->drawText(QRect(textLeft, tile.bottom() - 36, textWidth, 20),
                           Qt::AlignLeft | Qt::AlignVCenter,
                           QString::number(deck.cards.size()) + QStringLiteral(" Kart"));

@@ -1,10 +1,10 @@
-#include "hap_deck_sheet.h"
+#include "app/content/hap_deck_sheet.h"
 
-#include "admin_dropdown.h"
-#include "admin_text_field.h"
-#include "hap_deck_store.h"
-#include "hap_lesson_style.h"
-#include "transient_message_bar.h"
+#include "app/content/hap_deck_store.h"
+#include "app/content/hap_lesson_style.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -12,41 +12,43 @@
 namespace veltora::content {
 
 HapDeckSheet::HapDeckSheet(QWidget *anchor, std::optional<HapDeck> deck, qint64 nextOrder)
-    : EditDialog(anchor,
-                 {.title = deck ? QStringLiteral("⚡ Desteyi Düzenle")
-                                : QStringLiteral("✨ Yeni Deste Oluştur"),
-                  .submitLabel = deck ? QStringLiteral("KAYDET") : QStringLiteral("OLUŞTUR"),
-                  .width = 520},
-                 [this] { return saveDeck(); })
+    : ui::EditDialog(anchor,
+                     {.title = deck ? QStringLiteral("⚡ Desteyi Düzenle")
+                                    : QStringLiteral("✨ Yeni Deste Oluştur"),
+                      .submitLabel = deck ? QStringLiteral("KAYDET") : QStringLiteral("OLUŞTUR"),
+                      .width = 520},
+                     [this] { return saveDeck(); })
     , m_deck(std::move(deck))
     , m_nextOrder(nextOrder)
     , m_anchor(anchor)
     , m_groupValue(m_deck ? m_deck->examGroup : QStringLiteral("kpss"))
 {
     setObjectName(QStringLiteral("HapDeckSheet"));
-    m_title = new AdminTextField({.label = QStringLiteral("Başlık"),
-                                  .hint = QStringLiteral("Deste Başlığı")},
-                                 this);
+    m_title = new ui::AdminTextField({.label = QStringLiteral("Başlık"),
+                                      .hint = QStringLiteral("Deste Başlığı")},
+                                     this);
     if (m_deck)
         m_title->setText(m_deck->title);
-    m_group = new AdminDropdown({.label = QStringLiteral("Sınav Grubu"),
-                                 .value = m_groupValue,
-                                 .items
-                                 = {{QStringLiteral("kpss"), QStringLiteral("🎯 Sınav Grubu: KPSS")},
-                                    {QStringLiteral("yks"), QStringLiteral("🚀 Sınav Grubu: YKS")},
-                                    {QStringLiteral("all"), QStringLiteral("🌟 Sınav Grubu: TÜMÜ")}},
-                                 .onChanged =
-                                     [this](const QString &group) {
-                                         chooseGroup(group);
-                                     }},
-                                this);
-    m_lesson = new AdminDropdown({.label = QStringLiteral("Ders Seçin..."),
-                                  .onChanged =
-                                      [this](const QString &lesson) {
-                                          m_lessonValue = lesson;
-                                          m_lesson->setValue(lesson);
-                                      }},
-                                 this);
+    m_group = new ui::AdminDropdown({.label = QStringLiteral("Sınav Grubu"),
+                                     .value = m_groupValue,
+                                     .items = {{QStringLiteral("kpss"),
+                                                QStringLiteral("🎯 Sınav Grubu: KPSS")},
+                                               {QStringLiteral("yks"),
+                                                QStringLiteral("🚀 Sınav Grubu: YKS")},
+                                               {QStringLiteral("all"),
+                                                QStringLiteral("🌟 Sınav Grubu: TÜMÜ")}},
+                                     .onChanged =
+                                         [this](const QString &group) {
+                                             chooseGroup(group);
+                                         }},
+                                    this);
+    m_lesson = new ui::AdminDropdown({.label = QStringLiteral("Ders Seçin..."),
+                                      .onChanged =
+                                          [this](const QString &lesson) {
+                                              m_lessonValue = lesson;
+                                              m_lesson->setValue(lesson);
+                                          }},
+                                     this);
     m_lesson->comboBox()->setPlaceholderText(QStringLiteral("Ders Seçin..."));
     content()->addWidget(m_title);
     content()->addWidget(m_group);
@@ -68,7 +70,7 @@ void HapDeckSheet::chooseGroup(const QString &group)
     m_groupValue = group;
     m_group->setValue(group);
     m_lessonValue.reset();
-    QList<AdminDropdown::Item> items;
+    QList<ui::AdminDropdown::Item> items;
     const QStringList lessons = HapLessonStyle::lessonsOf(group);
     for (const QString &lesson : lessons)
         items.append({lesson, lesson});
@@ -93,7 +95,7 @@ firestore::Map HapDeckSheet::fields() const
 QCoro::Task<void> HapDeckSheet::saveDeck()
 {
     if (!m_lessonValue) {
-        TransientMessageBar::show(m_anchor, kNoLesson, TransientMessageBar::Kind::Warning);
+        ui::TransientMessageBar::show(m_anchor, kNoLesson, ui::TransientMessageBar::Kind::Warning);
         throw InputError(kNoLesson);
     }
     const firestore::Map deckFields = fields();
@@ -108,7 +110,7 @@ QCoro::Task<void> HapDeckSheet::saveDeck()
         }
     } catch (const std::exception &e) {
         if (anchor)
-            TransientMessageBar::showWriteFailed(anchor, e);
+            ui::TransientMessageBar::showWriteFailed(anchor, e);
         throw;
     }
 }

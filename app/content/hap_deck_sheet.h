@@ -1,22 +1,22 @@
 #pragma once
 
-#include "hap_deck.h"
+#include "app/content/hap_deck.h"
 
-#include "edit_dialog.h"
+#include "app/ui/edit_dialog.h"
 
 #include <optional>
 
-namespace veltora {
+namespace veltora::ui {
 class AdminDropdown;
 class AdminTextField;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::content {
 
 /// The sheet that creates a deck or edits one: its title, exam group and lesson. The
 /// deck takes the lesson's glyph and colour; a new deck is ordered after every loaded
 /// deck and starts without cards, an edited one keeps its order and cards.
-class HapDeckSheet : public EditDialog
+class HapDeckSheet : public ui::EditDialog
 {
     Q_OBJECT
 
@@ -26,9 +26,9 @@ public:
     /// `nextOrder` is the order a new deck takes.
     HapDeckSheet(QWidget *anchor, std::optional<HapDeck> deck, qint64 nextOrder);
 
-    AdminTextField *titleField() const { return m_title; }
-    AdminDropdown *groupMenu() const { return m_group; }
-    AdminDropdown *lessonMenu() const { return m_lesson; }
+    ui::AdminTextField *titleField() const { return m_title; }
+    ui::AdminDropdown *groupMenu() const { return m_group; }
+    ui::AdminDropdown *lessonMenu() const { return m_lesson; }
     bool isEdit() const { return m_deck.has_value(); }
     /// The fields the sheet would write now.
     firestore::Map fields() const;
@@ -42,9 +42,9 @@ private:
     QWidget *m_anchor = nullptr;
     QString m_groupValue;
     std::optional<QString> m_lessonValue;
-    AdminTextField *m_title = nullptr;
-    AdminDropdown *m_group = nullptr;
-    AdminDropdown *m_lesson = nullptr;
+    ui::AdminTextField *m_title = nullptr;
+    ui::AdminDropdown *m_group = nullptr;
+    ui::AdminDropdown *m_lesson = nullptr;
 };
 
 } // namespace veltora::content

@@ -1,8 +1,8 @@
-#include "hap_deck_store.h"
+#include "app/content/hap_deck_store.h"
 
-#include "backends.h"
-#include "document_codec.h"
-#include "firestore.h"
+#include "app/services/backends.h"
+#include "platform/firestore/document_codec.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDebug>
 

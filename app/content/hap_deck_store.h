@@ -1,8 +1,8 @@
 #pragma once
 
-#include "hap_deck.h"
+#include "app/content/hap_deck.h"
 
-#include "query.h"
+#include "platform/firestore/query.h"
 
 #include <QCoroTask>
 #include <QStringList>

@@ -1,6 +1,7 @@
-#include "hap_lesson_style.h"
+#include "app/content/hap_lesson_style.h"
 
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QHash>
 
@@ -11,17 +12,16 @@ namespace {
 const QHash<QString, HapLessonStyle> &styles()
 {
     static const QHash<QString, HapLessonStyle> table{
-        {QStringLiteral("Türkçe"), {QStringLiteral("subject"), QColor(0x38, 0xBD, 0xF8)}},
-        {QStringLiteral("Matematik"), {QStringLiteral("functions"), QColor(0xF5, 0x9E, 0x0B)}},
-        {QStringLiteral("Tarih"), {QStringLiteral("history_edu"), QColor(0xEF, 0x44, 0x44)}},
-        {QStringLiteral("Coğrafya"), {QStringLiteral("public"), QColor(0x22, 0xC5, 0x5E)}},
-        {QStringLiteral("Vatandaşlık"), {QStringLiteral("gavel"), QColor(0x8B, 0x5C, 0xF6)}},
-        {QStringLiteral("Güncel Bilgiler"),
-         {QStringLiteral("tips_and_updates"), QColor(0x14, 0xB8, 0xA6)}},
-        {QStringLiteral("Fizik"), {QStringLiteral("speed"), QColor(0x06, 0xB6, 0xD4)}},
-        {QStringLiteral("Kimya"), {QStringLiteral("science"), QColor(0xEC, 0x48, 0x99)}},
-        {QStringLiteral("Biyoloji"), {QStringLiteral("biotech"), QColor(0x22, 0xC5, 0x5E)}},
-        {QStringLiteral("Edebiyat"), {QStringLiteral("auto_stories"), QColor(0xA8, 0x55, 0xF7)}},
+        {QStringLiteral("Türkçe"), {QStringLiteral("subject"), ui::Theme::sky()}},
+        {QStringLiteral("Matematik"), {QStringLiteral("functions"), ui::Theme::amber()}},
+        {QStringLiteral("Tarih"), {QStringLiteral("history_edu"), ui::Theme::red()}},
+        {QStringLiteral("Coğrafya"), {QStringLiteral("public"), ui::Theme::grassGreen()}},
+        {QStringLiteral("Vatandaşlık"), {QStringLiteral("gavel"), ui::Theme::violet()}},
+        {QStringLiteral("Güncel Bilgiler"), {QStringLiteral("tips_and_updates"), ui::Theme::teal()}},
+        {QStringLiteral("Fizik"), {QStringLiteral("speed"), ui::Theme::deepCyan()}},
+        {QStringLiteral("Kimya"), {QStringLiteral("science"), ui::Theme::pink()}},
+        {QStringLiteral("Biyoloji"), {QStringLiteral("biotech"), ui::Theme::grassGreen()}},
+        {QStringLiteral("Edebiyat"), {QStringLiteral("auto_stories"), ui::Theme::purple()}},
     };
     return table;
 }
@@ -30,12 +30,12 @@ const QHash<QString, HapLessonStyle> &styles()
 
 HapLessonStyle HapLessonStyle::shown(const QString &lesson)
 {
-    return styles().value(lesson, {QStringLiteral("book"), QColor(0x64, 0x74, 0x8B)});
+    return styles().value(lesson, {QStringLiteral("book"), ui::Theme::slateDark()});
 }
 
 HapLessonStyle HapLessonStyle::saved(const QString &lesson)
 {
-    return styles().value(lesson, {QStringLiteral("book"), QColor(0x9E, 0x9E, 0x9E)});
+    return styles().value(lesson, {QStringLiteral("book"), ui::Theme::grey()});
 }
 
 QStringList HapLessonStyle::lessonsOf(const QString &examGroup)
@@ -63,7 +63,7 @@ QString HapLessonStyle::storedColor(const QColor &color)
 
 QString HapLessonStyle::storedIcon(const QString &glyph)
 {
-    return QString::number(quint32(MaterialIcon::codepoint(glyph)));
+    return QString::number(quint32(ui::MaterialIcon::codepoint(glyph)));
 }
 
 } // namespace veltora::content

@@ -1,6 +1,6 @@
-#include "hap_report.h"
+#include "app/content/hap_report.h"
 
-#include "turkish_text.h"
+#include "app/ui/turkish_text.h"
 
 namespace veltora::content {
 
@@ -18,7 +18,7 @@ QString HapReport::shownType() const
 {
     QString spaced = reportType;
     spaced.replace(QLatin1Char('_'), QLatin1Char(' '));
-    return TurkishText::toUpper(spaced);
+    return ui::TurkishText::toUpper(spaced);
 }
 
 } // namespace veltora::content

@@ -1,8 +1,8 @@
-#include "hap_report_card.h"
+#include "app/content/hap_report_card.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +13,7 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
@@ -21,11 +21,11 @@ QPushButton *actionButton(const QString &text, const QColor &color, QWidget *par
 {
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
-                                         " border-radius: 10px; padding: 8px 14px;"
-                                         " font-weight: 800; }")
-                              .arg(QuestionFormStyle::rgba(color),
-                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.14))));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
+                       " border-radius: 10px; padding: 8px 14px;"
+                       " font-weight: 800; }")
+            .arg(ui::Theme::css(color), ui::Theme::css(ui::Theme::withOpacity(color, 0.14))));
     return button;
 }
 
@@ -52,9 +52,9 @@ HapReportCard::HapReportCard(DeckLookup lookup, QWidget *parent)
     missingColumn->setContentsMargins(0, 0, 0, 0);
     missingColumn->setSpacing(8);
     m_missingTitle = wrapped(
-        QuestionFormStyle::label(QString(), DarkTheme::text(), 15, QFont::Bold, missing));
-    m_missingText = wrapped(QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13,
-                                                     QFont::Normal, missing));
+        ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 15, QFont::Bold, missing));
+    m_missingText = wrapped(ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13,
+                                                         QFont::Normal, missing));
     missingColumn->addWidget(m_missingTitle);
     missingColumn->addWidget(m_missingText);
     m_pages->addWidget(missing);
@@ -64,35 +64,36 @@ HapReportCard::HapReportCard(DeckLookup lookup, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto heading = new QHBoxLayout;
-    auto glyph = new QLabel(MaterialIcon::glyph(QStringLiteral("error_outline")), found);
-    glyph->setFont(MaterialIcon::font(20));
-    glyph->setStyleSheet(QStringLiteral("color: %1;").arg(DarkTheme::red().name()));
+    auto glyph = new QLabel(ui::MaterialIcon::glyph(QStringLiteral("error_outline")), found);
+    glyph->setFont(ui::MaterialIcon::font(20));
+    glyph->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::red().name()));
     heading->addWidget(glyph);
     m_type = wrapped(
-        QuestionFormStyle::label(QString(), DarkTheme::red(), 14, QFont::ExtraBold, found));
+        ui::QuestionFormStyle::label(QString(), ui::Theme::red(), 14, QFont::ExtraBold, found));
     heading->addWidget(m_type, 1);
     column->addLayout(heading);
-    m_explanation = wrapped(
-        QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13, QFont::Normal, found));
+    m_explanation = wrapped(ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13,
+                                                         QFont::Normal, found));
     QFont italic = m_explanation->font();
     italic.setItalic(true);
     m_explanation->setFont(italic);
     column->addWidget(m_explanation);
     auto divider = new QFrame(found);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,20);"));
+    divider->setStyleSheet(
+        QStringLiteral("background: %1;").arg(ui::Theme::css(ui::Theme::hairline())));
     column->addWidget(divider);
     m_question = wrapped(
-        QuestionFormStyle::label(QString(), DarkTheme::text(), 13, QFont::Normal, found));
+        ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 13, QFont::Normal, found));
     m_answer = wrapped(
-        QuestionFormStyle::label(QString(), DarkTheme::text(), 13, QFont::Normal, found));
+        ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 13, QFont::Normal, found));
     column->addWidget(m_question);
     column->addWidget(m_answer);
     auto actions = new QHBoxLayout;
     actions->addStretch(1);
-    m_reject = actionButton(QStringLiteral("Reddet"), QuestionFormStyle::amber(), found);
-    m_edit = actionButton(QStringLiteral("Düzenle"), DarkTheme::blue(), found);
-    m_resolve = actionButton(QStringLiteral("Çözüldü"), DarkTheme::green(), found);
+    m_reject = actionButton(QStringLiteral("Reddet"), ui::Theme::amber(), found);
+    m_edit = actionButton(QStringLiteral("Düzenle"), ui::Theme::blue(), found);
+    m_resolve = actionButton(QStringLiteral("Çözüldü"), ui::Theme::green(), found);
     for (QPushButton *button : {m_reject, m_edit, m_resolve})
         actions->addWidget(button);
     column->addLayout(actions);
@@ -145,8 +146,8 @@ void HapReportCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(DarkTheme::hairline(), 1));
-    painter.setBrush(DarkTheme::surface());
+    painter.setPen(QPen(ui::Theme::hairline(), 1));
+    painter.setBrush(ui::Theme::surface());
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hap_deck.h"
-#include "hap_report.h"
+#include "app/content/hap_deck.h"
+#include "app/content/hap_report.h"
 
 #include <QWidget>
 

@@ -1,12 +1,12 @@
-#include "kart_yonetim_screen.h"
+#include "app/content/kart_yonetim_screen.h"
 
-#include "dark_theme.h"
-#include "error_text.h"
-#include "hap_card_sheet.h"
-#include "hap_deck_store.h"
-#include "material_icon.h"
-#include "question_form_style.h"
-#include "transient_message_bar.h"
+#include "app/content/hap_card_sheet.h"
+#include "app/content/hap_deck_store.h"
+#include "app/services/error_text.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QAbstractListModel>
 #include <QDebug>
@@ -28,7 +28,7 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
@@ -90,14 +90,15 @@ public:
         painter->setRenderHint(QPainter::Antialiasing);
         if (index.row() == *m_swipe.row && *m_swipe.offset < 0) {
             painter->setPen(Qt::NoPen);
-            painter->setBrush(DarkTheme::red());
+            painter->setBrush(ui::Theme::red());
             painter->drawRoundedRect(tile, 20, 20);
-            MaterialIcon::paint(painter, QRectF(tile.right() - 64, tile.top(), 48, tile.height()),
-                                QStringLiteral("delete"), Qt::white, 28);
+            ui::MaterialIcon::paint(painter,
+                                    QRectF(tile.right() - 64, tile.top(), 48, tile.height()),
+                                    QStringLiteral("delete"), ui::Theme::text(), 28);
             tile.translate(*m_swipe.offset, 0);
         }
-        painter->setPen(QPen(DarkTheme::withOpacity(m_accent, 0.3), 1));
-        painter->setBrush(DarkTheme::surface());
+        painter->setPen(QPen(ui::Theme::withOpacity(m_accent, 0.3), 1));
+        painter->setBrush(ui::Theme::surface());
         painter->drawRoundedRect(QRectF(tile).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
 
         const QRect inner = tile.adjusted(20, 16, -20, -16);
@@ -105,10 +106,10 @@ public:
         const QRect front(inner.left(), inner.top(), inner.width(), half);
         const QRect back(inner.left(), inner.top() + half + 17, inner.width(), half);
         drawSide(painter, front, QStringLiteral("SORU"), card.question, m_accent);
-        painter->setPen(QPen(DarkTheme::hairline(), 1));
+        painter->setPen(QPen(ui::Theme::hairline(), 1));
         painter->drawLine(inner.left(), inner.top() + half + 8, inner.right(),
                           inner.top() + half + 8);
-        drawSide(painter, back, QStringLiteral("CEVAP"), card.answer, DarkTheme::green());
+        drawSide(painter, back, QStringLiteral("CEVAP"), card.answer, ui::Theme::green());
         painter->restore();
     }
 
@@ -121,12 +122,12 @@ private:
     static void drawSide(QPainter *painter, const QRect &area, const QString &tag,
                          const QString &text, const QColor &color)
     {
-        painter->setFont(DarkTheme::bodyFont(11, QFont::ExtraBold, 1));
+        painter->setFont(ui::Theme::bodyFont(11, QFont::ExtraBold, 1));
         painter->setPen(color);
         painter->drawText(QRect(area.left(), area.top(), area.width(), 16),
                           Qt::AlignLeft | Qt::AlignVCenter, tag);
-        painter->setFont(DarkTheme::bodyFont(14, QFont::Medium));
-        painter->setPen(DarkTheme::text());
+        painter->setFont(ui::Theme::bodyFont(14, QFont::Medium));
+        painter->setPen(ui::Theme::text());
         const QRect body = area.adjusted(0, 20, 0, 0);
         const QFontMetrics metrics = painter->fontMetrics();
         const int lines = qMax(1, body.height() / metrics.lineSpacing());
@@ -160,11 +161,11 @@ QPushButton *filledButton(const QString &text, const QString &icon, const QColor
 {
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(MaterialIcon::icon(icon, Qt::white, 20));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
+    button->setIcon(ui::MaterialIcon::icon(icon, ui::Theme::text(), 20));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %2; background: %1; border: none;"
                                          " border-radius: 16px; padding: 12px 20px;"
                                          " font-weight: 800; }")
-                              .arg(QuestionFormStyle::rgba(color)));
+                              .arg(ui::Theme::css(color), ui::Theme::css(ui::Theme::text())));
     return button;
 }
 
@@ -185,12 +186,12 @@ KartYonetimScreen::KartYonetimScreen(const HapDeck &deck, std::optional<int> ini
 
     auto bar = new QHBoxLayout;
     m_back = new QPushButton(this);
-    m_back->setIcon(MaterialIcon::icon(QStringLiteral("arrow_back"), DarkTheme::text(), 22));
+    m_back->setIcon(ui::MaterialIcon::icon(QStringLiteral("arrow_back"), ui::Theme::text(), 22));
     m_back->setFlat(true);
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setFixedSize(40, 40);
     m_back->setToolTip(QStringLiteral("Geri"));
-    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 18, QFont::ExtraBold, this);
+    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 18, QFont::ExtraBold, this);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(m_back);
@@ -202,14 +203,14 @@ KartYonetimScreen::KartYonetimScreen(const HapDeck &deck, std::optional<int> ini
     auto empty = new QWidget(m_body);
     auto emptyColumn = new QVBoxLayout(empty);
     emptyColumn->addStretch(1);
-    auto glyph = new QLabel(MaterialIcon::glyph(QStringLiteral("style")), empty);
-    glyph->setFont(MaterialIcon::font(64));
+    auto glyph = new QLabel(ui::MaterialIcon::glyph(QStringLiteral("style")), empty);
+    glyph->setFont(ui::MaterialIcon::font(64));
     glyph->setAlignment(Qt::AlignCenter);
-    glyph->setStyleSheet(
-        QStringLiteral("color: %1;").arg(QuestionFormStyle::rgba(DarkTheme::textFaint())));
+    glyph->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::textFaint())));
     emptyColumn->addWidget(glyph);
-    auto emptyText = QuestionFormStyle::label(QStringLiteral("Henüz kart eklenmemiş."),
-                                              DarkTheme::textSecondary(), 16, QFont::Bold, empty);
+    auto emptyText = ui::QuestionFormStyle::label(QStringLiteral("Henüz kart eklenmemiş."),
+                                                  ui::Theme::textSecondary(), 16, QFont::Bold,
+                                                  empty);
     emptyText->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyText);
     m_firstCard = filledButton(QStringLiteral("İlk Kartı Ekle"), QStringLiteral("add"), accent,
@@ -302,14 +303,14 @@ HapCardSheet *KartYonetimScreen::openCardBottomSheet(std::optional<int> index)
         this, QColor::fromRgba(m_deck.color), card,
         [self, edit](FlashInfo changed) -> QCoro::Task<void> {
             if (!self)
-                throw EditDialog::InputError(QStringLiteral("Sayfa kapandı."));
+                throw ui::EditDialog::InputError(QStringLiteral("Sayfa kapandı."));
             QList<FlashInfo> next = self->m_cards;
             if (edit) {
                 const auto it = std::find_if(next.begin(), next.end(), [&](const FlashInfo &c) {
                     return c.id == changed.id;
                 });
                 if (it == next.end())
-                    throw EditDialog::InputError(
+                    throw ui::EditDialog::InputError(
                         QStringLiteral("Kart destede bulunamadı, silinmiş olabilir."));
                 *it = changed;
             } else {
@@ -318,10 +319,10 @@ HapCardSheet *KartYonetimScreen::openCardBottomSheet(std::optional<int> index)
             QCoro::Task<void> saving = self->saveCards(next);
             co_await saving;
             if (self)
-                TransientMessageBar::show(self,
-                                          edit ? QStringLiteral("Kart güncellendi.")
-                                               : QStringLiteral("Yeni kart eklendi."),
-                                          TransientMessageBar::Kind::Success);
+                ui::TransientMessageBar::show(self,
+                                              edit ? QStringLiteral("Kart güncellendi.")
+                                                   : QStringLiteral("Yeni kart eklendi."),
+                                              ui::TransientMessageBar::Kind::Success);
         });
     sheet->open();
     return sheet;
@@ -342,8 +343,8 @@ void KartYonetimScreen::removeCard(int index)
             co_return;
         }
         if (self)
-            TransientMessageBar::show(self, QStringLiteral("Kart silindi."),
-                                      TransientMessageBar::Kind::Error);
+            ui::TransientMessageBar::show(self, QStringLiteral("Kart silindi."),
+                                          ui::TransientMessageBar::Kind::Error);
     }(this, next);
 }
 
@@ -369,18 +370,18 @@ QCoro::Task<void> KartYonetimScreen::saveCards(QList<FlashInfo> cards)
         failure = QStringLiteral("Kaydederken hata: ") + services::ErrorText::of(e);
     }
     if (!self)
-        throw EditDialog::InputError(QStringLiteral("Sayfa kapandı."));
+        throw ui::EditDialog::InputError(QStringLiteral("Sayfa kapandı."));
     self->m_saving = false;
     if (refusal) {
-        TransientMessageBar::show(self, *refusal, TransientMessageBar::Kind::Warning);
+        ui::TransientMessageBar::show(self, *refusal, ui::TransientMessageBar::Kind::Warning);
         emit self->saveFinished();
-        throw EditDialog::InputError(*refusal);
+        throw ui::EditDialog::InputError(*refusal);
     }
     if (failure) {
         qDebug().noquote() << "Kartlar kaydedilemedi: " + *failure;
-        TransientMessageBar::show(self, *failure, TransientMessageBar::Kind::Error);
+        ui::TransientMessageBar::show(self, *failure, ui::TransientMessageBar::Kind::Error);
         emit self->saveFinished();
-        throw EditDialog::InputError(*failure);
+        throw ui::EditDialog::InputError(*failure);
     }
     self->showCards(cards);
     emit self->saveFinished();

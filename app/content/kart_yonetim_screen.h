@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hap_deck.h"
+#include "app/content/hap_deck.h"
 
 #include <QCoroTask>
 #include <QWidget>

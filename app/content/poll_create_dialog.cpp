@@ -1,11 +1,11 @@
-#include "poll_create_dialog.h"
+#include "app/content/poll_create_dialog.h"
 
-#include "admin_dropdown.h"
-#include "admin_text_field.h"
-#include "dark_theme.h"
-#include "poll_record.h"
-#include "poll_store.h"
-#include "question_form_style.h"
+#include "app/content/poll_record.h"
+#include "app/content/poll_store.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -15,13 +15,13 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
-EditDialog::Params dialogParams()
+ui::EditDialog::Params dialogParams()
 {
-    EditDialog::Params params;
+    ui::EditDialog::Params params;
     params.title = QStringLiteral("Yeni Anket Başlat");
     params.submitLabel = QStringLiteral("BAŞLAT");
     params.busyLabel = QStringLiteral("BAŞLATILIYOR...");
@@ -33,12 +33,12 @@ EditDialog::Params dialogParams()
 } // namespace
 
 PollCreateDialog::PollCreateDialog(QWidget *anchor, std::shared_ptr<QStringList> options)
-    : EditDialog(anchor, dialogParams(), [this] { return start(); })
+    : ui::EditDialog(anchor, dialogParams(), [this] { return start(); })
     , m_options(std::move(options))
     , m_audienceKey(PollRecord::audiences().constFirst().key)
 {
     setObjectName(QStringLiteral("PollCreateDialog"));
-    m_question = new AdminTextField({.label = QStringLiteral("Anket Sorusu")}, this);
+    m_question = new ui::AdminTextField({.label = QStringLiteral("Anket Sorusu")}, this);
     m_question->setObjectName(QStringLiteral("pollQuestion"));
     content()->addWidget(m_question);
 
@@ -54,11 +54,11 @@ PollCreateDialog::PollCreateDialog(QWidget *anchor, std::shared_ptr<QStringList>
     m_addOption->setFlat(true);
     m_addOption->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 700;"
                                               " text-align: left; padding: 6px 0; }")
-                                   .arg(QuestionFormStyle::rgba(DarkTheme::cyan())));
+                                   .arg(ui::Theme::css(ui::Theme::cyan())));
     connect(m_addOption, &QPushButton::clicked, this, &PollCreateDialog::addOption);
     content()->addWidget(m_addOption, 0, Qt::AlignLeft);
 
-    AdminDropdown::Params audience;
+    ui::AdminDropdown::Params audience;
     audience.label = QStringLiteral("Hedef Kitle");
     audience.value = m_audienceKey;
     for (const PollRecord::Audience &entry : PollRecord::audiences())
@@ -67,7 +67,7 @@ PollCreateDialog::PollCreateDialog(QWidget *anchor, std::shared_ptr<QStringList>
         m_audienceKey = key;
         m_audience->setValue(key);
     };
-    m_audience = new AdminDropdown(audience, this);
+    m_audience = new ui::AdminDropdown(audience, this);
     m_audience->setObjectName(QStringLiteral("pollAudience"));
     content()->addWidget(m_audience);
 }
@@ -77,7 +77,7 @@ void PollCreateDialog::addOptionField(int index)
     auto field = new QLineEdit(m_options->value(index), this);
     field->setObjectName(QStringLiteral("pollOption"));
     field->setPlaceholderText(QStringLiteral("Seçenek ") + QString::number(index + 1));
-    QuestionFormStyle::decorateInput(field);
+    ui::QuestionFormStyle::decorateInput(field);
     // The field's padding comes with its style sheet: keep its height before it is polished.
     field->setMinimumHeight(44);
     // The screen keeps what is typed for the next opening.
@@ -97,7 +97,7 @@ void PollCreateDialog::addOption()
     m_options->append(QString());
     addOptionField(int(m_options->size()) - 1);
     // Measured again once the new field has its style.
-    QTimer::singleShot(0, this, &ModalSheet::relayout);
+    QTimer::singleShot(0, this, &ui::ModalSheet::relayout);
 }
 
 QCoro::Task<void> PollCreateDialog::start()

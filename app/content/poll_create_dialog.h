@@ -1,6 +1,6 @@
 #pragma once
 
-#include "edit_dialog.h"
+#include "app/ui/edit_dialog.h"
 
 #include <QList>
 #include <QStringList>
@@ -11,10 +11,10 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminDropdown;
 class AdminTextField;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::content {
 
@@ -23,7 +23,7 @@ namespace veltora::content {
 /// started poll they are emptied, their number stays. A question or options that do not
 /// make a poll are refused without a message; a failed write shows its error and keeps
 /// every input.
-class PollCreateDialog : public EditDialog
+class PollCreateDialog : public ui::EditDialog
 {
     Q_OBJECT
 
@@ -32,10 +32,10 @@ public:
 
     PollCreateDialog(QWidget *anchor, std::shared_ptr<QStringList> options);
 
-    AdminTextField *questionField() const { return m_question; }
+    ui::AdminTextField *questionField() const { return m_question; }
     QList<QLineEdit *> optionFields() const { return m_optionFields; }
     QPushButton *addOptionButton() const { return m_addOption; }
-    AdminDropdown *audienceChooser() const { return m_audience; }
+    ui::AdminDropdown *audienceChooser() const { return m_audience; }
     QString audience() const { return m_audienceKey; }
 
     /// Adds an empty option field while there are fewer than five.
@@ -47,11 +47,11 @@ private:
 
     std::shared_ptr<QStringList> m_options;
     QString m_audienceKey;
-    AdminTextField *m_question = nullptr;
+    ui::AdminTextField *m_question = nullptr;
     QVBoxLayout *m_optionColumn = nullptr;
     QList<QLineEdit *> m_optionFields;
     QPushButton *m_addOption = nullptr;
-    AdminDropdown *m_audience = nullptr;
+    ui::AdminDropdown *m_audience = nullptr;
 };
 
 } // namespace veltora::content

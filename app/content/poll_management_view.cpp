@@ -1,14 +1,14 @@
-#include "poll_management_view.h"
+#include "app/content/poll_management_view.h"
 
-#include "admin_header.h"
-#include "card_list_view.h"
-#include "dark_theme.h"
-#include "error_text.h"
-#include "live_list_model.h"
-#include "poll_create_dialog.h"
-#include "poll_store.h"
-#include "poll_tile.h"
-#include "question_form_style.h"
+#include "app/content/poll_create_dialog.h"
+#include "app/content/poll_store.h"
+#include "app/content/poll_tile.h"
+#include "app/services/error_text.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QDebug>
 #include <QPushButton>
@@ -16,7 +16,7 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 PollManagementView::PollManagementView(QWidget *parent)
     : QWidget(parent)
@@ -27,15 +27,15 @@ PollManagementView::PollManagementView(QWidget *parent)
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
 
-    AdminHeader::Params header;
+    ui::AdminHeader::Params header;
     header.title = QStringLiteral("Anket Yönetimi");
     header.subtitle = QStringLiteral("Kullanıcıların fikirlerini almak için canlı anketler "
                                      "başlatın.");
     header.icon = QStringLiteral("poll");
-    column->addWidget(new AdminHeader(header, this));
+    column->addWidget(new ui::AdminHeader(header, this));
 
-    m_model = new LiveListModel(this);
-    CardListView::CardBinder binder;
+    m_model = new ui::LiveListModel(this);
+    ui::CardListView::CardBinder binder;
     binder.create = [this](QWidget *parent) {
         auto tile = new PollTile(parent);
         connect(tile, &PollTile::deleteRequested, this, &PollManagementView::deletePoll);
@@ -44,7 +44,7 @@ PollManagementView::PollManagementView(QWidget *parent)
     binder.bind = [](QWidget *card, const firestore::DocumentSnapshot &doc) {
         static_cast<PollTile *>(card)->bind(doc);
     };
-    m_list = new CardListView(m_model, binder, this);
+    m_list = new ui::CardListView(m_model, binder, this);
     m_list->setObjectName(QStringLiteral("pollList"));
     m_list->setSpacing(12);
     m_list->setEmptyText(QStringLiteral("Henüz anket yok."));
@@ -54,10 +54,11 @@ PollManagementView::PollManagementView(QWidget *parent)
     m_create->setObjectName(QStringLiteral("createPoll"));
     m_create->setCursor(Qt::PointingHandCursor);
     m_create->setMinimumHeight(48);
-    m_create->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
-                                           " border: none; border-radius: 12px;"
-                                           " font-weight: 800; }")
-                                .arg(QuestionFormStyle::rgba(DarkTheme::blue())));
+    m_create->setStyleSheet(
+        QStringLiteral("QPushButton { color: %2; background: %1;"
+                       " border: none; border-radius: 12px;"
+                       " font-weight: 800; }")
+            .arg(ui::Theme::css(ui::Theme::blue()), ui::Theme::css(ui::Theme::text())));
     connect(m_create, &QPushButton::clicked, this, [this] { showCreatePollDialog(); });
     column->addWidget(m_create);
 

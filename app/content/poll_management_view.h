@@ -8,10 +8,10 @@
 
 class QPushButton;
 
-namespace veltora {
+namespace veltora::ui {
 class CardListView;
 class LiveListModel;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::content {
 
@@ -28,8 +28,8 @@ public:
     explicit PollManagementView(QWidget *parent = nullptr);
     ~PollManagementView() override;
 
-    LiveListModel *model() const { return m_model; }
-    CardListView *list() const { return m_list; }
+    ui::LiveListModel *model() const { return m_model; }
+    ui::CardListView *list() const { return m_list; }
     QPushButton *createButton() const { return m_create; }
     /// The texts of the option fields, kept across openings of the dialog.
     QStringList optionTexts() const { return *m_options; }
@@ -41,8 +41,8 @@ private:
     QCoro::Task<void> runDelete(QString id);
 
     std::shared_ptr<QStringList> m_options;
-    LiveListModel *m_model = nullptr;
-    CardListView *m_list = nullptr;
+    ui::LiveListModel *m_model = nullptr;
+    ui::CardListView *m_list = nullptr;
     QPushButton *m_create = nullptr;
 };
 

@@ -1,4 +1,4 @@
-#include "poll_record.h"
+#include "app/content/poll_record.h"
 
 namespace veltora::content {
 

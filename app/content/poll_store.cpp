@@ -1,7 +1,7 @@
-#include "poll_store.h"
+#include "app/content/poll_store.h"
 
-#include "backends.h"
-#include "firestore.h"
+#include "app/services/backends.h"
+#include "platform/firestore/firestore.h"
 
 namespace veltora::content {
 

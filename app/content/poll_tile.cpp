@@ -1,9 +1,10 @@
-#include "poll_tile.h"
+#include "app/content/poll_tile.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "poll_record.h"
-#include "question_form_style.h"
+#include "app/content/poll_record.h"
+#include "app/ui/card_painter.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +15,7 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 PollTile::PollTile(QWidget *parent)
     : QWidget(parent)
@@ -25,17 +26,16 @@ PollTile::PollTile(QWidget *parent)
     row->setSpacing(14);
     auto glyph = new QLabel(this);
     glyph->setPixmap(
-        MaterialIcon::icon(QStringLiteral("poll"), DarkTheme::cyan(), 28).pixmap(28, 28));
+        ui::MaterialIcon::icon(QStringLiteral("poll"), ui::Theme::cyan(), 28).pixmap(28, 28));
     row->addWidget(glyph, 0, Qt::AlignVCenter);
     auto column = new QVBoxLayout;
     column->setSpacing(4);
-    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 15, QFont::Bold, this);
+    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 15, QFont::Bold, this);
     m_title->setWordWrap(true);
-    m_subtitle = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13, QFont::Normal,
-                                          this);
+    m_subtitle = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13,
+                                              QFont::Normal, this);
     m_subtitle->setWordWrap(true);
-    m_marker = QuestionFormStyle::label(QString(), QuestionFormStyle::amber(), 12, QFont::Bold,
-                                        this);
+    m_marker = ui::QuestionFormStyle::label(QString(), ui::Theme::amber(), 12, QFont::Bold, this);
     m_marker->setObjectName(QStringLiteral("pollMarker"));
     m_marker->hide();
     column->addWidget(m_title);
@@ -46,7 +46,7 @@ PollTile::PollTile(QWidget *parent)
     m_delete->setObjectName(QStringLiteral("deletePoll"));
     m_delete->setCursor(Qt::PointingHandCursor);
     m_delete->setToolTip(QStringLiteral("Sil"));
-    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete"), DarkTheme::red(), 20));
+    m_delete->setIcon(ui::MaterialIcon::icon(QStringLiteral("delete"), ui::Theme::red(), 20));
     m_delete->setFlat(true);
     m_delete->setFixedSize(36, 36);
     row->addWidget(m_delete, 0, Qt::AlignVCenter);
@@ -81,13 +81,7 @@ QString PollTile::markerText() const
 
 void PollTile::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter.fillPath(path, DarkTheme::surface());
-    painter.setPen(QPen(DarkTheme::hairline(), 1));
-    painter.drawPath(path);
+    ui::CardPainter::paint(this, ui::Theme::surface(), ui::Theme::hairline());
 }
 
 } // namespace veltora::content

@@ -1,8 +1,9 @@
-#include "schedule_day_card.h"
+#include "app/content/schedule_day_card.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/ui/card_painter.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +14,7 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
@@ -35,14 +36,14 @@ QPushButton *iconButton(const QString &name, const QString &tip, QWidget *parent
 
 QIcon closeIcon()
 {
-    static const QIcon icon = MaterialIcon::icon(QStringLiteral("close"),
-                                                 DarkTheme::textSecondary(), 14);
+    static const QIcon icon = ui::MaterialIcon::icon(QStringLiteral("close"),
+                                                     ui::Theme::textSecondary(), 14);
     return icon;
 }
 
 QIcon deleteIcon()
 {
-    static const QIcon icon = MaterialIcon::icon(QStringLiteral("delete"), DarkTheme::red(), 18);
+    static const QIcon icon = ui::MaterialIcon::icon(QStringLiteral("delete"), ui::Theme::red(), 18);
     return icon;
 }
 
@@ -103,24 +104,26 @@ void ScheduleDayCard::setIndex(int index)
 
 QString ScheduleDayCard::styleSheet()
 {
-    const QString field = QStringLiteral("background: %1; color: white; border: 1px solid %2;"
+    const QString field = QStringLiteral("background: %1; color: %3; border: 1px solid %2;"
                                          " border-radius: 12px; padding: 0 12px;"
                                          " font-size: 14px;")
-                              .arg(QuestionFormStyle::rgba(DarkTheme::inputFill()),
-                                   QuestionFormStyle::rgba(DarkTheme::hairline()));
-    return QStringLiteral("QLabel#dayNumber { color: white; background: %1; border-radius: 10px;"
+                              .arg(ui::Theme::css(ui::Theme::inputFill()),
+                                   ui::Theme::css(ui::Theme::hairline()),
+                                   ui::Theme::css(ui::Theme::text()));
+    return QStringLiteral("QLabel#dayNumber { color: %6; background: %1; border-radius: 10px;"
                           " font-weight: 800; }"
                           " QLineEdit#subjectField { %2 }"
                           " QLineEdit#subjectField:focus { border: 1px solid %3; }"
-                          " QPushButton#addSubjectButton { color: white; background: %4;"
+                          " QPushButton#addSubjectButton { color: %7; background: %4;"
                           " border: none; border-radius: 10px; font-weight: 800;"
                           " font-size: 18px; }"
                           " QPushButton#removeDayButton { background: %5; border: none;"
                           " border-radius: 10px; }")
-        .arg(QuestionFormStyle::rgba(DarkTheme::blue()), field,
-             QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::cyan(), 0.5)),
-             QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::blue(), 0.12)),
-             QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::red(), 0.12)));
+        .arg(ui::Theme::css(ui::Theme::blue()), field,
+             ui::Theme::css(ui::Theme::withOpacity(ui::Theme::cyan(), 0.5)),
+             ui::Theme::css(ui::Theme::withOpacity(ui::Theme::blue(), 0.12)),
+             ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.12)),
+             ui::Theme::css(ui::Theme::text()), ui::Theme::css(ui::Theme::text()));
 }
 
 QString ScheduleDayCard::numberText() const
@@ -175,13 +178,7 @@ void ScheduleDayCard::resizeEvent(QResizeEvent *event)
 
 void ScheduleDayCard::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter.fillPath(path, DarkTheme::surface());
-    painter.setPen(QPen(DarkTheme::hairline(), 1));
-    painter.drawPath(path);
+    ui::CardPainter::paint(this, ui::Theme::surface(), ui::Theme::hairline());
 }
 
 } // namespace veltora::content

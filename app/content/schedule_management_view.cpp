@@ -1,15 +1,15 @@
-#include "schedule_management_view.h"
+#include "app/content/schedule_management_view.h"
 
-#include "admin_dropdown.h"
-#include "admin_header.h"
-#include "confirm_sheet.h"
-#include "dark_theme.h"
-#include "error_text.h"
-#include "progress_ring.h"
-#include "question_form_style.h"
-#include "schedule_day_card.h"
-#include "schedule_store.h"
-#include "transient_message_bar.h"
+#include "app/content/schedule_day_card.h"
+#include "app/content/schedule_store.h"
+#include "app/services/error_text.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/progress_ring.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -22,20 +22,21 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
-const QColor kAmber(0xF5, 0x9E, 0x0B);
+const QColor kAmber = ui::Theme::amber();
 
 void paintButton(QPushButton *button, const QColor &color)
 {
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %3; background: %1;"
                                          " border: none; border-radius: 12px;"
                                          " padding: 0 18px; font-weight: 800; }"
                                          " QPushButton:disabled { background: %2; }")
-                              .arg(QuestionFormStyle::rgba(color),
-                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.4))));
+                              .arg(ui::Theme::css(color),
+                                   ui::Theme::css(ui::Theme::withOpacity(color, 0.4)),
+                                   ui::Theme::css(ui::Theme::text())));
 }
 
 QPushButton *actionButton(const QString &text, const QColor &color, QWidget *parent)
@@ -58,16 +59,16 @@ ScheduleManagementView::ScheduleManagementView(QWidget *parent)
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
 
-    AdminHeader::Params header;
+    ui::AdminHeader::Params header;
     header.title = QStringLiteral("Ders Programı Yönetimi");
     header.subtitle = QStringLiteral("Sınav türlerine göre haftalık/günlük planları düzenleyin.");
     header.icon = QStringLiteral("calendar_month");
-    header.accentColor = DarkTheme::blue();
-    column->addWidget(new AdminHeader(header, this));
+    header.accentColor = ui::Theme::blue();
+    column->addWidget(new ui::AdminHeader(header, this));
 
     auto toolbar = new QHBoxLayout;
     toolbar->setSpacing(12);
-    AdminDropdown::Params chooser;
+    ui::AdminDropdown::Params chooser;
     chooser.label = QStringLiteral("Program");
     chooser.value = m_programKey;
     for (const StudySchedule::Programme &programme : StudySchedule::programmes())
@@ -75,11 +76,11 @@ ScheduleManagementView::ScheduleManagementView(QWidget *parent)
     chooser.onChanged = [this](const QString &key) {
         chooseProgramme(key);
     };
-    m_chooser = new AdminDropdown(chooser, this);
+    m_chooser = new ui::AdminDropdown(chooser, this);
     m_chooser->setObjectName(QStringLiteral("programmeChooser"));
     m_chooser->setMinimumWidth(240);
     toolbar->addWidget(m_chooser, 0, Qt::AlignBottom);
-    m_modeButton = actionButton(QStringLiteral("EXCEL / METİN MODU"), DarkTheme::blue(), this);
+    m_modeButton = actionButton(QStringLiteral("EXCEL / METİN MODU"), ui::Theme::blue(), this);
     m_modeButton->setObjectName(QStringLiteral("modeButton"));
     connect(m_modeButton, &QPushButton::clicked, this, [this] {
         if (m_textMode)
@@ -89,25 +90,22 @@ ScheduleManagementView::ScheduleManagementView(QWidget *parent)
     });
     toolbar->addWidget(m_modeButton, 0, Qt::AlignBottom);
     toolbar->addStretch(1);
-    m_saveButton = actionButton(QStringLiteral("TÜMÜNÜ KAYDET"), DarkTheme::green(), this);
+    m_saveButton = actionButton(QStringLiteral("TÜMÜNÜ KAYDET"), ui::Theme::green(), this);
     m_saveButton->setObjectName(QStringLiteral("saveAllButton"));
     connect(m_saveButton, &QPushButton::clicked, this, &ScheduleManagementView::saveSchedule);
     toolbar->addWidget(m_saveButton, 0, Qt::AlignBottom);
     column->addLayout(toolbar);
 
     m_body = new QStackedWidget(this);
-    m_progress = new ProgressRing(Qt::transparent, DarkTheme::blue(), m_body);
+    m_progress = new ui::ProgressRing(Qt::transparent, ui::Theme::blue(), m_body);
     m_textArea = new QPlainTextEdit(m_body);
     m_textArea->setObjectName(QStringLiteral("scheduleText"));
-    QFont mono(QStringLiteral("monospace"));
-    mono.setStyleHint(QFont::Monospace);
-    mono.setPixelSize(13);
-    m_textArea->setFont(mono);
+    m_textArea->setFont(ui::Theme::monoFont(13));
     m_textArea->setPlaceholderText(QStringLiteral("Her satıra bir gün yazın. Konuları virgül "
                                                   "(,) ile ayırın.\nÖrn:\nTemel Kavramlar, "
                                                   "Tarih, Coğrafya\nRasyonel Sayılar, "
                                                   "Vatandaşlık"));
-    QuestionFormStyle::decorateInput(m_textArea);
+    ui::QuestionFormStyle::decorateInput(m_textArea);
     m_listArea = new QScrollArea(m_body);
     m_listArea->setObjectName(QStringLiteral("scheduleDays"));
     m_listArea->setWidgetResizable(true);
@@ -127,7 +125,7 @@ ScheduleManagementView::ScheduleManagementView(QWidget *parent)
     m_body->addWidget(m_listArea);
     column->addWidget(m_body, 1);
 
-    m_addDayButton = actionButton(QStringLiteral("YENİ GÜN EKLE"), DarkTheme::blue(), this);
+    m_addDayButton = actionButton(QStringLiteral("YENİ GÜN EKLE"), ui::Theme::blue(), this);
     m_addDayButton->setObjectName(QStringLiteral("addDayButton"));
     connect(m_addDayButton, &QPushButton::clicked, this, &ScheduleManagementView::addDay);
     column->addWidget(m_addDayButton);
@@ -201,11 +199,11 @@ QCoro::Task<void> ScheduleManagementView::runSave()
         // What the text area shows is what gets saved.
         const StudySchedule::Days fromText = StudySchedule::fromText(m_textArea->toPlainText());
         if (fromText.isEmpty()) {
-            QCoro::Task<bool> question = ConfirmSheet::ask(
+            QCoro::Task<bool> question = ui::ConfirmSheet::ask(
                 this, QStringLiteral("Boş program kaydedilsin mi?"),
                 QStringLiteral("Metinden hiç gün çıkmadı. Kaydederseniz bu programın tüm günleri "
                                "silinir."),
-                QStringLiteral("İPTAL"), QStringLiteral("BOŞ KAYDET"), DarkTheme::red());
+                QStringLiteral("İPTAL"), QStringLiteral("BOŞ KAYDET"), ui::Theme::red());
             const bool yes = co_await question;
             if (!self)
                 co_return;
@@ -227,12 +225,12 @@ QCoro::Task<void> ScheduleManagementView::runSave()
         written = true;
         if (!self)
             co_return;
-        TransientMessageBar::show(this, QStringLiteral("Program başarıyla güncellendi! ✅"),
-                                  TransientMessageBar::Kind::Neutral, 4000);
+        ui::TransientMessageBar::show(this, QStringLiteral("Program başarıyla güncellendi! ✅"),
+                                      ui::TransientMessageBar::Kind::Neutral, 4000);
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        TransientMessageBar::showWriteFailed(this, services::ErrorText::of(e));
+        ui::TransientMessageBar::showWriteFailed(this, services::ErrorText::of(e));
     }
     m_saving = false;
     updateState();
@@ -319,7 +317,7 @@ void ScheduleManagementView::updateState()
         m_body->setCurrentWidget(m_textMode ? static_cast<QWidget *>(m_textArea) : m_listArea);
     m_modeButton->setText(m_textMode ? QStringLiteral("LİSTEYE AKTAR")
                                      : QStringLiteral("EXCEL / METİN MODU"));
-    paintButton(m_modeButton, m_textMode ? kAmber : DarkTheme::blue());
+    paintButton(m_modeButton, m_textMode ? kAmber : ui::Theme::blue());
     m_addDayButton->setVisible(!m_textMode);
     // A plan is saved only under the programme it was loaded for.
     m_saveButton->setEnabled(!m_loading && !m_saving);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "study_schedule.h"
+#include "app/content/study_schedule.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -13,9 +13,9 @@ class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminDropdown;
-}
+} // namespace veltora::ui
 
 namespace veltora::content {
 
@@ -38,7 +38,7 @@ public:
     bool isTextMode() const { return m_textMode; }
     bool isSaving() const { return m_saving; }
 
-    AdminDropdown *programmeChooser() const { return m_chooser; }
+    ui::AdminDropdown *programmeChooser() const { return m_chooser; }
     QPushButton *modeButton() const { return m_modeButton; }
     QPushButton *saveButton() const { return m_saveButton; }
     QPushButton *addDayButton() const { return m_addDayButton; }
@@ -76,7 +76,7 @@ private:
     bool m_saving = false;
     int m_loadGeneration = 0;
 
-    AdminDropdown *m_chooser = nullptr;
+    ui::AdminDropdown *m_chooser = nullptr;
     QPushButton *m_modeButton = nullptr;
     QPushButton *m_saveButton = nullptr;
     QPushButton *m_addDayButton = nullptr;

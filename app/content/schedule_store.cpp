@@ -1,7 +1,7 @@
-#include "schedule_store.h"
+#include "app/content/schedule_store.h"
 
-#include "backends.h"
-#include "firestore.h"
+#include "app/services/backends.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "study_schedule.h"
+#include "app/content/study_schedule.h"
 
 #include <QCoroTask>
 

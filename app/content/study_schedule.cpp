@@ -1,4 +1,4 @@
-#include "study_schedule.h"
+#include "app/content/study_schedule.h"
 
 #include <nlohmann/json.hpp>
 

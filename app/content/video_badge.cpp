@@ -1,19 +1,19 @@
-#include "video_badge.h"
+#include "app/content/video_badge.h"
 
-#include "dark_theme.h"
-#include "question_form_style.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QLabel>
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 QLabel *VideoBadge::make(QWidget *parent)
 {
     auto label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(DarkTheme::bodyFont(11, QFont::Bold));
+    label->setFont(ui::Theme::bodyFont(11, QFont::Bold));
     return label;
 }
 
@@ -21,10 +21,9 @@ void VideoBadge::set(QLabel *badge, const QString &text, const QColor &backgroun
                      const QColor &foreground)
 {
     badge->setText(text);
-    badge->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px;"
-                       " padding: 3px 8px; }")
-            .arg(QuestionFormStyle::rgba(foreground), QuestionFormStyle::rgba(background)));
+    badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px;"
+                                        " padding: 3px 8px; }")
+                             .arg(ui::Theme::css(foreground), ui::Theme::css(background)));
     // The badges sit over pictures, outside any layout: they take the size of their text.
     badge->ensurePolished();
     badge->setFixedSize(badge->sizeHint());
@@ -33,15 +32,15 @@ void VideoBadge::set(QLabel *badge, const QString &text, const QColor &backgroun
 QColor VideoBadge::examColor(const QString &examType)
 {
     if (examType == QLatin1String("kpss"))
-        return QColor(0x02, 0x84, 0xC7);
+        return ui::Theme::ocean();
     if (examType == QLatin1String("yks"))
-        return QColor(0x7C, 0x3A, 0xED);
-    return DarkTheme::withOpacity(QColor(0x0B, 0x0F, 0x19), 0.85);
+        return ui::Theme::deepViolet();
+    return ui::Theme::withOpacity(ui::Theme::midnight(), 0.85);
 }
 
 QColor VideoBadge::amber()
 {
-    return QuestionFormStyle::amber();
+    return ui::Theme::amber();
 }
 
 QString VideoBadge::priceText(bool isFree, qint64 price, const QString &priceSuffix)

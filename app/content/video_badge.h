@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/theme.h"
+
 #include <QColor>
 #include <QString>
 
@@ -14,7 +16,7 @@ class VideoBadge
 public:
     static QLabel *make(QWidget *parent);
     static void set(QLabel *badge, const QString &text, const QColor &background,
-                    const QColor &foreground = Qt::white);
+                    const QColor &foreground = ui::Theme::text());
     /// The background of an exam key's badge: blue for kpss, violet for yks.
     static QColor examColor(const QString &examType);
     static QColor amber();

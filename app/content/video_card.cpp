@@ -1,11 +1,11 @@
-#include "video_card.h"
+#include "app/content/video_card.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "network_image.h"
-#include "question_form_style.h"
-#include "turkish_text.h"
-#include "video_badge.h"
+#include "app/content/video_badge.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/network_image.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +16,7 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
@@ -25,14 +25,14 @@ QPushButton *actionButton(const QString &text, const QString &icon, const QColor
 {
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(MaterialIcon::icon(icon, color, 16));
+    button->setIcon(ui::MaterialIcon::icon(icon, color, 16));
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
                                          " border-radius: 10px; padding: 8px 10px;"
                                          " font-weight: 700; }"
                                          " QPushButton:hover { background: %3; }")
-                              .arg(QuestionFormStyle::rgba(color),
-                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.12)),
-                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.22))));
+                              .arg(ui::Theme::css(color),
+                                   ui::Theme::css(ui::Theme::withOpacity(color, 0.12)),
+                                   ui::Theme::css(ui::Theme::withOpacity(color, 0.22))));
     return button;
 }
 
@@ -40,7 +40,7 @@ QPushButton *iconButton(const QString &icon, const QColor &color, int size, QWid
 {
     auto button = new QPushButton(parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(MaterialIcon::icon(icon, color, size));
+    button->setIcon(ui::MaterialIcon::icon(icon, color, size));
     button->setIconSize(QSize(size, size));
     button->setFlat(true);
     button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
@@ -60,11 +60,11 @@ VideoCard::VideoCard(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 14);
     column->setSpacing(8);
 
-    NetworkImage::Params picture;
+    ui::NetworkImage::Params picture;
     picture.size = QSize(320, 180);
     picture.radius = 18;
     picture.placeholderIcon = QStringLiteral("smart_display");
-    m_cover = new NetworkImage(picture, this);
+    m_cover = new ui::NetworkImage(picture, this);
     m_cover->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(m_cover);
 
@@ -72,10 +72,11 @@ VideoCard::VideoCard(QWidget *parent)
     m_play->setObjectName(QStringLiteral("playButton"));
     m_play->setCursor(Qt::PointingHandCursor);
     m_play->setFixedSize(52, 52);
-    m_play->setIcon(MaterialIcon::icon(QStringLiteral("play_arrow"), Qt::white, 30));
+    m_play->setIcon(ui::MaterialIcon::icon(QStringLiteral("play_arrow"), ui::Theme::text(), 30));
     m_play->setIconSize(QSize(30, 30));
-    m_play->setStyleSheet(QStringLiteral("QPushButton { background: rgba(239,68,68,220);"
-                                         " border: none; border-radius: 26px; }"));
+    m_play->setStyleSheet(QStringLiteral("QPushButton { background: %1;"
+                                         " border: none; border-radius: 26px; }")
+                              .arg(ui::Theme::css(ui::Theme::withAlpha(ui::Theme::red(), 220))));
     connect(m_play, &QPushButton::clicked, this, [this] { emit openRequested(m_video.videoId); });
 
     // Over the picture, but children of the card: the picture is sized by the card.
@@ -94,12 +95,12 @@ VideoCard::VideoCard(QWidget *parent)
     subjectRow->addStretch(1);
     details->addLayout(subjectRow);
 
-    m_instructor = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12,
-                                            QFont::DemiBold, this);
+    m_instructor = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 12,
+                                                QFont::DemiBold, this);
     m_instructor->setObjectName(QStringLiteral("instructor"));
     details->addWidget(m_instructor);
 
-    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 15, QFont::Bold, this);
+    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 15, QFont::Bold, this);
     m_title->setObjectName(QStringLiteral("title"));
     m_title->setWordWrap(true);
     const int lineHeight = m_title->fontMetrics().lineSpacing();
@@ -109,12 +110,12 @@ VideoCard::VideoCard(QWidget *parent)
     details->addStretch(1);
 
     auto viewsRow = new QHBoxLayout;
-    m_views = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::DemiBold,
-                                       this);
+    m_views = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12,
+                                           QFont::DemiBold, this);
     m_views->setObjectName(QStringLiteral("views"));
     viewsRow->addWidget(m_views);
     viewsRow->addStretch(1);
-    m_open = iconButton(QStringLiteral("open_in_new"), DarkTheme::textSecondary(), 18, this);
+    m_open = iconButton(QStringLiteral("open_in_new"), ui::Theme::textSecondary(), 18, this);
     m_open->setObjectName(QStringLiteral("openButton"));
     m_open->setToolTip(QStringLiteral("YouTube'da Aç"));
     connect(m_open, &QPushButton::clicked, this, [this] { emit openRequested(m_video.videoId); });
@@ -123,11 +124,11 @@ VideoCard::VideoCard(QWidget *parent)
 
     auto actions = new QHBoxLayout;
     actions->setSpacing(8);
-    m_edit = actionButton(QStringLiteral("Düzenle"), QStringLiteral("edit"), DarkTheme::blue(),
+    m_edit = actionButton(QStringLiteral("Düzenle"), QStringLiteral("edit"), ui::Theme::blue(),
                           this);
     m_edit->setObjectName(QStringLiteral("editButton"));
     connect(m_edit, &QPushButton::clicked, this, [this] { emit editRequested(m_video.documentId); });
-    m_delete = actionButton(QStringLiteral("Sil"), QStringLiteral("delete"), DarkTheme::red(), this);
+    m_delete = actionButton(QStringLiteral("Sil"), QStringLiteral("delete"), ui::Theme::red(), this);
     m_delete->setObjectName(QStringLiteral("deleteButton"));
     connect(m_delete, &QPushButton::clicked, this, [this] {
         emit deleteRequested(m_video.documentId, m_video.storedTitle.isEmpty()
@@ -146,14 +147,15 @@ void VideoCard::bind(const AcademyVideo &video)
     if (cover != m_cover->url())
         m_cover->setUrl(cover);
     m_duration->setVisible(!video.durationText.isEmpty());
-    VideoBadge::set(m_duration, video.durationText, DarkTheme::withOpacity(Qt::black, 0.75));
-    VideoBadge::set(m_exam, TurkishText::toUpper(video.examType),
+    VideoBadge::set(m_duration, video.durationText,
+                    ui::Theme::withOpacity(ui::Theme::shade(), 0.75));
+    VideoBadge::set(m_exam, ui::TurkishText::toUpper(video.examType),
                     VideoBadge::examColor(video.examType));
     VideoBadge::set(m_price,
                     VideoBadge::priceText(video.isFree, video.price, QStringLiteral(" VP")),
-                    video.isFree ? DarkTheme::green() : VideoBadge::amber());
-    VideoBadge::set(m_subject, video.subject, DarkTheme::withOpacity(DarkTheme::cyan(), 0.16),
-                    DarkTheme::cyan());
+                    video.isFree ? ui::Theme::green() : VideoBadge::amber());
+    VideoBadge::set(m_subject, video.subject, ui::Theme::withOpacity(ui::Theme::cyan(), 0.16),
+                    ui::Theme::cyan());
     m_instructor->setText(QStringLiteral("👤 ") + video.instructor);
     m_title->setText(video.title);
     m_views->setText(AcademyVideo::formatViews(video.viewsCount) + QStringLiteral(" izlenme"));
@@ -177,8 +179,8 @@ void VideoCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
-    painter.fillPath(card, DarkTheme::surface());
-    painter.setPen(DarkTheme::hairline());
+    painter.fillPath(card, ui::Theme::surface());
+    painter.setPen(ui::Theme::hairline());
     painter.drawPath(card);
 }
 

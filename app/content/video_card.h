@@ -1,13 +1,13 @@
 #pragma once
 
-#include "video_item_widget.h"
+#include "app/content/video_item_widget.h"
 
 class QLabel;
 class QPushButton;
 
-namespace veltora {
+namespace veltora::ui {
 class NetworkImage;
-}
+} // namespace veltora::ui
 
 namespace veltora::content {
 
@@ -24,7 +24,7 @@ public:
 
     void bind(const AcademyVideo &video) override;
 
-    NetworkImage *cover() const { return m_cover; }
+    ui::NetworkImage *cover() const { return m_cover; }
     QPushButton *editButton() const override { return m_edit; }
     QPushButton *deleteButton() const override { return m_delete; }
     QPushButton *openButton() const override { return m_open; }
@@ -39,7 +39,7 @@ protected:
 private:
     void placeOverlays();
 
-    NetworkImage *m_cover = nullptr;
+    ui::NetworkImage *m_cover = nullptr;
     QPushButton *m_play = nullptr;
     QLabel *m_duration = nullptr;
     QLabel *m_exam = nullptr;

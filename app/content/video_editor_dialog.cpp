@@ -1,19 +1,20 @@
-#include "video_editor_dialog.h"
+#include "app/content/video_editor_dialog.h"
 
-#include "admin_dropdown.h"
-#include "admin_text_field.h"
-#include "confirm_sheet.h"
-#include "dark_theme.h"
-#include "error_text.h"
-#include "exam_group.h"
-#include "material_icon.h"
-#include "network_image.h"
-#include "question_form_style.h"
-#include "transient_message_bar.h"
-#include "video_source_hosts.h"
-#include "video_store.h"
-#include "video_subject.h"
-#include "youtube_scraper_service.h"
+#include "app/content/exam_group.h"
+#include "app/content/video_fetch_button.h"
+#include "app/content/video_source_hosts.h"
+#include "app/content/video_store.h"
+#include "app/content/video_subject.h"
+#include "app/content/youtube_scraper_service.h"
+#include "app/services/error_text.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/network_image.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -29,15 +30,15 @@ namespace veltora::content {
 
 using firestore::Map;
 using firestore::Value;
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
-const QColor kRed(0xEF, 0x44, 0x44);
+const QColor kRed = ui::Theme::red();
 
-EditDialog::Params dialogParams(bool editing)
+ui::EditDialog::Params dialogParams(bool editing)
 {
-    EditDialog::Params params;
+    ui::EditDialog::Params params;
     params.title = editing ? QStringLiteral("Video Bilgilerini Düzenle")
                            : QStringLiteral("Yeni Ders Videosu Ekle");
     params.submitLabel = QStringLiteral("Firestore'a Kaydet");
@@ -65,13 +66,13 @@ QString formText(const Map &data, const QString &key, const QString &fallback = 
     return fallback;
 }
 
-AdminTextField *field(const QString &label, const QString &hint, QWidget *parent, int lines = 1)
+ui::AdminTextField *field(const QString &label, const QString &hint, QWidget *parent, int lines = 1)
 {
-    AdminTextField::Params params;
+    ui::AdminTextField::Params params;
     params.label = label;
     params.hint = hint;
     params.maxLines = lines;
-    return new AdminTextField(params, parent);
+    return new ui::AdminTextField(params, parent);
 }
 
 QHBoxLayout *pair(QWidget *left, QWidget *right)
@@ -88,7 +89,7 @@ QHBoxLayout *pair(QWidget *left, QWidget *right)
 VideoEditorDialog::VideoEditorDialog(QWidget *anchor,
                                      std::optional<firestore::DocumentSnapshot> existing,
                                      std::function<void()> onDeleted)
-    : EditDialog(anchor, dialogParams(existing.has_value()), [this] { return saveVideo(); })
+    : ui::EditDialog(anchor, dialogParams(existing.has_value()), [this] { return saveVideo(); })
     , m_existing(std::move(existing))
     , m_onDeleted(std::move(onDeleted))
     , m_anchor(anchor)
@@ -123,20 +124,21 @@ void VideoEditorDialog::buildForm()
 
     // The link box.
     auto linkHead = new QHBoxLayout;
-    linkHead->addWidget(QuestionFormStyle::label(QStringLiteral("YOUTUBE VİDEO BAĞLANTISI VEYA ID"),
-                                                 DarkTheme::textSecondary(), 12, QFont::Bold, form));
+    linkHead->addWidget(
+        ui::QuestionFormStyle::label(QStringLiteral("YOUTUBE VİDEO BAĞLANTISI VEYA ID"),
+                                     ui::Theme::textSecondary(), 12, QFont::Bold, form));
     linkHead->addStretch(1);
     if (m_existing) {
         m_refresh = new QPushButton(QStringLiteral("YouTube'dan Verileri Yenile"), form);
         m_refresh->setObjectName(QStringLiteral("refreshButton"));
         m_refresh->setCursor(Qt::PointingHandCursor);
         m_refresh->setFlat(true);
-        m_refresh->setIcon(MaterialIcon::icon(QStringLiteral("refresh"), DarkTheme::cyan(), 16));
-        m_refresh->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none;"
-                                                " font-weight: 700; }"
-                                                " QPushButton:disabled { color: %2; }")
-                                     .arg(QuestionFormStyle::rgba(DarkTheme::cyan()),
-                                          QuestionFormStyle::rgba(DarkTheme::textFaint())));
+        m_refresh->setIcon(ui::MaterialIcon::icon(QStringLiteral("refresh"), ui::Theme::cyan(), 16));
+        m_refresh->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: none;"
+                           " font-weight: 700; }"
+                           " QPushButton:disabled { color: %2; }")
+                .arg(ui::Theme::css(ui::Theme::cyan()), ui::Theme::css(ui::Theme::textFaint())));
         connect(m_refresh, &QPushButton::clicked, this, [this] { fetchDataFromUrl(); });
         linkHead->addWidget(m_refresh);
     }
@@ -151,22 +153,13 @@ void VideoEditorDialog::buildForm()
     m_link->setObjectName(QStringLiteral("linkField"));
     connect(m_link->lineEdit(), &QLineEdit::returnPressed, this, [this] { fetchDataFromUrl(); });
     linkRow->addWidget(m_link, 1);
-    m_fetch = new QPushButton(QStringLiteral("Verileri Çek"), form);
+    m_fetch = VideoFetchButton::make(QStringLiteral("Verileri Çek"), kRed, form);
     m_fetch->setObjectName(QStringLiteral("fetchButton"));
-    m_fetch->setCursor(Qt::PointingHandCursor);
-    m_fetch->setIcon(MaterialIcon::icon(QStringLiteral("cloud_download"), Qt::white, 18));
-    m_fetch->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
-                                          " border: none; border-radius: 12px;"
-                                          " padding: 12px 18px; font-weight: 800; }"
-                                          " QPushButton:disabled { background: %2; }")
-                               .arg(QuestionFormStyle::rgba(kRed),
-                                    QuestionFormStyle::rgba(DarkTheme::withOpacity(kRed, 0.45))));
     connect(m_fetch, &QPushButton::clicked, this, [this] { fetchDataFromUrl(); });
     linkRow->addWidget(m_fetch, 0, Qt::AlignBottom);
     column->addLayout(linkRow);
 
-    m_status = QuestionFormStyle::label(QString(), QuestionFormStyle::amber(), 13, QFont::Bold,
-                                        form);
+    m_status = ui::QuestionFormStyle::label(QString(), ui::Theme::amber(), 13, QFont::Bold, form);
     m_status->setObjectName(QStringLiteral("fetchStatus"));
     m_status->setWordWrap(true);
     m_status->hide();
@@ -178,23 +171,23 @@ void VideoEditorDialog::buildForm()
     auto previewRow = new QHBoxLayout(m_preview);
     previewRow->setContentsMargins(0, 0, 0, 0);
     previewRow->setSpacing(14);
-    NetworkImage::Params picture;
+    ui::NetworkImage::Params picture;
     picture.size = QSize(192, 108);
     picture.radius = 12;
     picture.placeholderIcon = QStringLiteral("broken_image");
-    m_previewCover = new NetworkImage(picture, m_preview);
+    m_previewCover = new ui::NetworkImage(picture, m_preview);
     m_previewCover->setFixedSize(picture.size);
     previewRow->addWidget(m_previewCover);
     auto previewText = new QVBoxLayout;
     previewText->setSpacing(4);
-    m_previewId = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Bold,
-                                           m_preview);
-    m_previewDuration = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13,
-                                                 QFont::DemiBold, m_preview);
-    m_previewViews = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13,
-                                              QFont::DemiBold, m_preview);
-    m_previewTitle = QuestionFormStyle::label(QString(), DarkTheme::text(), 15, QFont::Bold,
-                                              m_preview);
+    m_previewId = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12,
+                                               QFont::Bold, m_preview);
+    m_previewDuration = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13,
+                                                     QFont::DemiBold, m_preview);
+    m_previewViews = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13,
+                                                  QFont::DemiBold, m_preview);
+    m_previewTitle = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 15, QFont::Bold,
+                                                  m_preview);
     m_previewTitle->setWordWrap(true);
     m_previewTitle->setMaximumHeight(m_previewTitle->fontMetrics().lineSpacing() * 2 + 2);
     for (QLabel *label : {m_previewId, m_previewDuration, m_previewViews, m_previewTitle})
@@ -212,25 +205,25 @@ void VideoEditorDialog::buildForm()
     m_instructor->setObjectName(QStringLiteral("instructorField"));
     column->addLayout(pair(m_title, m_instructor));
 
-    QList<AdminDropdown::Item> subjects;
+    QList<ui::AdminDropdown::Item> subjects;
     for (const QString &label : VideoSubject::labels())
         subjects.append({label, label});
-    m_subject = new AdminDropdown({QStringLiteral("DERS / BRANŞ"), m_subjectValue, subjects,
-                                   [this](const QString &value) {
-                                       m_subjectValue = value;
-                                       m_subject->setValue(value);
-                                   }},
-                                  form);
+    m_subject = new ui::AdminDropdown({QStringLiteral("DERS / BRANŞ"), m_subjectValue, subjects,
+                                       [this](const QString &value) {
+                                           m_subjectValue = value;
+                                           m_subject->setValue(value);
+                                       }},
+                                      form);
     m_subject->setObjectName(QStringLiteral("subjectChoice"));
-    QList<AdminDropdown::Item> exams;
+    QList<ui::AdminDropdown::Item> exams;
     for (const QString &key : ExamGroup::keys())
         exams.append({key, ExamGroup::editorLabel(key)});
-    m_exam = new AdminDropdown({QStringLiteral("HEDEF SINAV"), m_examValue, exams,
-                                [this](const QString &value) {
-                                    m_examValue = value;
-                                    m_exam->setValue(value);
-                                }},
-                               form);
+    m_exam = new ui::AdminDropdown({QStringLiteral("HEDEF SINAV"), m_examValue, exams,
+                                    [this](const QString &value) {
+                                        m_examValue = value;
+                                        m_exam->setValue(value);
+                                    }},
+                                   form);
     m_exam->setObjectName(QStringLiteral("examChoice"));
     column->addLayout(pair(m_subject, m_exam));
 
@@ -272,13 +265,13 @@ void VideoEditorDialog::buildForm()
         m_delete = new QPushButton(QStringLiteral("Videoyu Sil"), form);
         m_delete->setObjectName(QStringLiteral("deleteVideoButton"));
         m_delete->setCursor(Qt::PointingHandCursor);
-        m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete"), DarkTheme::red(), 18));
+        m_delete->setIcon(ui::MaterialIcon::icon(QStringLiteral("delete"), ui::Theme::red(), 18));
         m_delete->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; background: %2;"
                            " border: none; border-radius: 10px;"
                            " padding: 10px 14px; font-weight: 800; }")
-                .arg(QuestionFormStyle::rgba(DarkTheme::red()),
-                     QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::red(), 0.12))));
+                .arg(ui::Theme::css(ui::Theme::red()),
+                     ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.12))));
         connect(m_delete, &QPushButton::clicked, this, [this] { deleteCurrentVideo(); });
         column->addWidget(m_delete, 0, Qt::AlignLeft);
     }
@@ -290,8 +283,8 @@ void VideoEditorDialog::buildForm()
     for (QLabel *label : form->findChildren<QLabel *>(QStringLiteral("fieldLabel")))
         label->setContentsMargins(0, 3, 0, 0);
 
-    for (AdminTextField *watched : {m_title, m_duration, m_views, m_cover})
-        connect(watched, &AdminTextField::textChanged, this, [this] { updatePreview(); });
+    for (ui::AdminTextField *watched : {m_title, m_duration, m_views, m_cover})
+        connect(watched, &ui::AdminTextField::textChanged, this, [this] { updatePreview(); });
 }
 
 void VideoEditorDialog::loadExisting()
@@ -334,11 +327,11 @@ QColor VideoEditorDialog::statusColor() const
 
 void VideoEditorDialog::setStatus(const QString &text)
 {
-    QColor color = QuestionFormStyle::amber();
+    QColor color = ui::Theme::amber();
     if (text.contains(QStringLiteral("✅")))
-        color = DarkTheme::green();
+        color = ui::Theme::green();
     else if (text.contains(QLatin1String("hata")))
-        color = DarkTheme::red();
+        color = ui::Theme::red();
     QPalette palette = m_status->palette();
     palette.setColor(QPalette::WindowText, color);
     m_status->setPalette(palette);
@@ -351,9 +344,9 @@ void VideoEditorDialog::setFetching(bool fetching)
     m_fetching = fetching;
     m_fetch->setEnabled(!fetching);
     m_fetch->setText(fetching ? QStringLiteral("Çekiliyor...") : QStringLiteral("Verileri Çek"));
-    m_fetch->setIcon(MaterialIcon::icon(fetching ? QStringLiteral("hourglass_top")
-                                                 : QStringLiteral("cloud_download"),
-                                        Qt::white, 18));
+    m_fetch->setIcon(ui::MaterialIcon::icon(fetching ? QStringLiteral("hourglass_top")
+                                                     : QStringLiteral("cloud_download"),
+                                            ui::Theme::text(), 18));
     if (m_refresh)
         m_refresh->setEnabled(!fetching);
 }
@@ -393,12 +386,12 @@ void VideoEditorDialog::updateFreeSwitch()
     const bool free = m_free->isChecked();
     m_free->setText(free ? QStringLiteral("Ücretsiz İçerik (Tüm Öğrenciler İzleyebilir)")
                          : QStringLiteral("Veltora Puanı ile Satışta (Ücretli İçerik)"));
-    const QColor color = free ? DarkTheme::green() : QuestionFormStyle::amber();
+    const QColor color = free ? ui::Theme::green() : ui::Theme::amber();
     QPalette palette = m_free->palette();
     palette.setColor(QPalette::WindowText, color);
     m_free->setPalette(palette);
-    m_free->setStyleSheet(QStringLiteral("QCheckBox { color: %1; font-weight: 700; }")
-                              .arg(QuestionFormStyle::rgba(color)));
+    m_free->setStyleSheet(
+        QStringLiteral("QCheckBox { color: %1; font-weight: 700; }").arg(ui::Theme::css(color)));
     m_price->setVisible(!free);
 }
 
@@ -466,8 +459,8 @@ QCoro::Task<void> VideoEditorDialog::saveVideo()
 {
     QPointer<VideoEditorDialog> self(this);
     const auto refuse = [this](const QString &text) {
-        TransientMessageBar::show(m_anchor ? m_anchor.data() : this, text,
-                                  TransientMessageBar::Kind::Warning, 4000);
+        ui::TransientMessageBar::show(m_anchor ? m_anchor.data() : this, text,
+                                      ui::TransientMessageBar::Kind::Warning, 4000);
         throw InputError(text);
     };
     const QString title = m_title->text().trimmed();
@@ -529,15 +522,15 @@ QCoro::Task<void> VideoEditorDialog::saveVideo()
         const QString text = QStringLiteral("Kaydetme hatası: ") + services::ErrorText::of(e);
         qDebug().noquote() << text;
         if (self)
-            TransientMessageBar::show(anchor ? anchor.data() : this, text,
-                                      TransientMessageBar::Kind::Error);
+            ui::TransientMessageBar::show(anchor ? anchor.data() : this, text,
+                                          ui::TransientMessageBar::Kind::Error);
         throw InputError(text);
     }
     if (anchor) {
-        TransientMessageBar::show(anchor,
-                                  editing ? QStringLiteral("Video başarıyla güncellendi!")
-                                          : QStringLiteral("Yeni video başarıyla eklendi!"),
-                                  TransientMessageBar::Kind::Success);
+        ui::TransientMessageBar::show(anchor,
+                                      editing ? QStringLiteral("Video başarıyla güncellendi!")
+                                              : QStringLiteral("Yeni video başarıyla eklendi!"),
+                                      ui::TransientMessageBar::Kind::Success);
     }
 }
 
@@ -546,12 +539,11 @@ QCoro::Task<void> VideoEditorDialog::deleteCurrentVideo()
     if (!m_existing)
         co_return;
     QPointer<VideoEditorDialog> self(this);
-    QCoro::Task<bool> question
-        = ConfirmSheet::ask(this, QStringLiteral("Videoyu Sil"),
-                            QStringLiteral(
-                                "Bu videoyu veritabanından kalıcı olarak silmek istediğinize emin "
-                                "misiniz?"),
-                            QStringLiteral("Vazgeç"), QStringLiteral("Sil"), DarkTheme::red());
+    QCoro::Task<bool> question = ui::ConfirmSheet::ask(
+        this, QStringLiteral("Videoyu Sil"),
+        QStringLiteral("Bu videoyu veritabanından kalıcı olarak silmek istediğinize emin "
+                       "misiniz?"),
+        QStringLiteral("Vazgeç"), QStringLiteral("Sil"), ui::Theme::red());
     const bool yes = co_await question;
     if (!self || !yes)
         co_return;
@@ -562,9 +554,9 @@ QCoro::Task<void> VideoEditorDialog::deleteCurrentVideo()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        TransientMessageBar::show(anchor ? anchor.data() : this,
-                                  QStringLiteral("Silme hatası: ") + services::ErrorText::of(e),
-                                  TransientMessageBar::Kind::Error);
+        ui::TransientMessageBar::show(anchor ? anchor.data() : this,
+                                      QStringLiteral("Silme hatası: ") + services::ErrorText::of(e),
+                                      ui::TransientMessageBar::Kind::Error);
         co_return;
     }
     if (!self)
@@ -574,8 +566,8 @@ QCoro::Task<void> VideoEditorDialog::deleteCurrentVideo()
     if (onDeleted)
         onDeleted();
     if (anchor)
-        TransientMessageBar::show(anchor, QStringLiteral("Video başarıyla silindi."),
-                                  TransientMessageBar::Kind::Success);
+        ui::TransientMessageBar::show(anchor, QStringLiteral("Video başarıyla silindi."),
+                                      ui::TransientMessageBar::Kind::Success);
 }
 
 } // namespace veltora::content

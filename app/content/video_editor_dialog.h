@@ -1,8 +1,8 @@
 #pragma once
 
-#include "edit_dialog.h"
+#include "app/ui/edit_dialog.h"
 
-#include "document_snapshot.h"
+#include "platform/firestore/document_snapshot.h"
 
 #include <QCoroTask>
 
@@ -13,18 +13,18 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminDropdown;
 class AdminTextField;
 class NetworkImage;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::content {
 
 /// The dialog in which staff add one lesson video or change or delete a stored one: the
 /// link or id is pasted, its details are fetched into the form, corrected and saved
 /// under the video id.
-class VideoEditorDialog : public EditDialog
+class VideoEditorDialog : public ui::EditDialog
 {
     Q_OBJECT
 public:
@@ -39,21 +39,21 @@ public:
     QColor statusColor() const;
     bool isFetching() const { return m_fetching; }
 
-    AdminTextField *linkField() const { return m_link; }
+    ui::AdminTextField *linkField() const { return m_link; }
     QPushButton *fetchButton() const { return m_fetch; }
     QPushButton *refreshButton() const { return m_refresh; }
     QPushButton *deleteButton() const { return m_delete; }
-    AdminTextField *titleField() const { return m_title; }
-    AdminTextField *instructorField() const { return m_instructor; }
-    AdminDropdown *subjectChoice() const { return m_subject; }
-    AdminDropdown *examChoice() const { return m_exam; }
-    AdminTextField *durationField() const { return m_duration; }
-    AdminTextField *viewsField() const { return m_views; }
+    ui::AdminTextField *titleField() const { return m_title; }
+    ui::AdminTextField *instructorField() const { return m_instructor; }
+    ui::AdminDropdown *subjectChoice() const { return m_subject; }
+    ui::AdminDropdown *examChoice() const { return m_exam; }
+    ui::AdminTextField *durationField() const { return m_duration; }
+    ui::AdminTextField *viewsField() const { return m_views; }
     QCheckBox *freeSwitch() const { return m_free; }
-    AdminTextField *priceField() const { return m_price; }
-    AdminTextField *descriptionField() const { return m_description; }
-    AdminTextField *takeawaysField() const { return m_takeaways; }
-    AdminTextField *coverField() const { return m_cover; }
+    ui::AdminTextField *priceField() const { return m_price; }
+    ui::AdminTextField *descriptionField() const { return m_description; }
+    ui::AdminTextField *takeawaysField() const { return m_takeaways; }
+    ui::AdminTextField *coverField() const { return m_cover; }
     QWidget *preview() const { return m_preview; }
     QStringList previewTexts() const;
 
@@ -78,27 +78,27 @@ private:
     QString m_examValue;
     bool m_fetching = false;
 
-    AdminTextField *m_link = nullptr;
+    ui::AdminTextField *m_link = nullptr;
     QPushButton *m_fetch = nullptr;
     QPushButton *m_refresh = nullptr;
     QLabel *m_status = nullptr;
     QWidget *m_preview = nullptr;
-    NetworkImage *m_previewCover = nullptr;
+    ui::NetworkImage *m_previewCover = nullptr;
     QLabel *m_previewId = nullptr;
     QLabel *m_previewDuration = nullptr;
     QLabel *m_previewViews = nullptr;
     QLabel *m_previewTitle = nullptr;
-    AdminTextField *m_title = nullptr;
-    AdminTextField *m_instructor = nullptr;
-    AdminDropdown *m_subject = nullptr;
-    AdminDropdown *m_exam = nullptr;
-    AdminTextField *m_duration = nullptr;
-    AdminTextField *m_views = nullptr;
+    ui::AdminTextField *m_title = nullptr;
+    ui::AdminTextField *m_instructor = nullptr;
+    ui::AdminDropdown *m_subject = nullptr;
+    ui::AdminDropdown *m_exam = nullptr;
+    ui::AdminTextField *m_duration = nullptr;
+    ui::AdminTextField *m_views = nullptr;
     QCheckBox *m_free = nullptr;
-    AdminTextField *m_price = nullptr;
-    AdminTextField *m_description = nullptr;
-    AdminTextField *m_takeaways = nullptr;
-    AdminTextField *m_cover = nullptr;
+    ui::AdminTextField *m_price = nullptr;
+    ui::AdminTextField *m_description = nullptr;
+    ui::AdminTextField *m_takeaways = nullptr;
+    ui::AdminTextField *m_cover = nullptr;
     QPushButton *m_delete = nullptr;
 };
 

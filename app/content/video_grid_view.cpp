@@ -1,9 +1,9 @@
-#include "video_grid_view.h"
+#include "app/content/video_grid_view.h"
 
-#include "academy_video.h"
-#include "live_list_model.h"
-#include "video_card.h"
-#include "video_table_row.h"
+#include "app/content/academy_video.h"
+#include "app/content/video_card.h"
+#include "app/content/video_table_row.h"
+#include "app/ui/live_list_model.h"
 
 #include <QHash>
 #include <QScrollArea>
@@ -13,7 +13,7 @@
 
 namespace veltora::content {
 
-VideoGridView::VideoGridView(LiveListModel *model, QScrollArea *page,
+VideoGridView::VideoGridView(ui::LiveListModel *model, QScrollArea *page,
                              const QString &thumbnailBaseUrl, QWidget *parent)
     : QWidget(parent)
     , m_model(model)

@@ -6,9 +6,9 @@
 
 class QScrollArea;
 
-namespace veltora {
+namespace veltora::ui {
 class LiveListModel;
-}
+} // namespace veltora::ui
 
 namespace veltora::content {
 
@@ -27,7 +27,7 @@ public:
     static constexpr int kSpacing = 18;
 
     /// `thumbnailBaseUrl`: the platform's covers for table rows of videos without one.
-    VideoGridView(LiveListModel *model, QScrollArea *page, const QString &thumbnailBaseUrl,
+    VideoGridView(ui::LiveListModel *model, QScrollArea *page, const QString &thumbnailBaseUrl,
                   QWidget *parent = nullptr);
 
     Mode mode() const { return m_mode; }
@@ -59,7 +59,7 @@ private:
     int itemHeight() const;
     int spacing() const;
 
-    LiveListModel *m_model;
+    ui::LiveListModel *m_model;
     QPointer<QScrollArea> m_page;
     QString m_thumbnailBase;
     Mode m_mode = Mode::Cards;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "academy_video.h"
+#include "app/content/academy_video.h"
 
 #include <QWidget>
 

@@ -1,29 +1,29 @@
-#include "video_management_view.h"
+#include "app/content/video_management_view.h"
 
-#include "academy_video.h"
-#include "admin_header.h"
-#include "admin_panel.h"
-#include "admin_stat_card.h"
-#include "admin_tab_bar.h"
-#include "bulk_video_import_dialog.h"
-#include "confirm_sheet.h"
-#include "dark_theme.h"
-#include "error_text.h"
-#include "exam_group.h"
-#include "live_list_model.h"
-#include "material_icon.h"
-#include "progress_ring.h"
-#include "question_form_style.h"
-#include "scrolling_page.h"
-#include "search_field.h"
-#include "transient_message_bar.h"
-#include "turkish_text.h"
-#include "video_editor_dialog.h"
-#include "video_grid_view.h"
-#include "video_source_hosts.h"
-#include "video_store.h"
-#include "video_subject.h"
-#include "video_table_row.h"
+#include "app/content/academy_video.h"
+#include "app/content/bulk_video_import_dialog.h"
+#include "app/content/exam_group.h"
+#include "app/content/video_editor_dialog.h"
+#include "app/content/video_grid_view.h"
+#include "app/content/video_source_hosts.h"
+#include "app/content/video_store.h"
+#include "app/content/video_subject.h"
+#include "app/content/video_table_row.h"
+#include "app/services/error_text.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_panel.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/admin_tab_bar.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/progress_ring.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/scrolling_page.h"
+#include "app/ui/search_field.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
+#include "app/ui/turkish_text.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -38,27 +38,27 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
-const QColor kRed(0xEF, 0x44, 0x44);
+const QColor kRed = ui::Theme::red();
 
 QPushButton *headerButton(const QString &text, const QString &icon, const QColor &color,
                           bool filled, QWidget *parent)
 {
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(MaterialIcon::icon(icon, filled ? QColor(Qt::white) : color, 18));
+    button->setIcon(ui::MaterialIcon::icon(icon, filled ? ui::Theme::text() : color, 18));
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: %3;"
                        " border-radius: 12px; padding: 10px 16px; font-weight: 800; }")
-            .arg(filled ? QStringLiteral("white") : QuestionFormStyle::rgba(color),
-                 filled ? QuestionFormStyle::rgba(color)
-                        : QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.10)),
+            .arg(ui::Theme::css(filled ? ui::Theme::text() : color),
+                 filled ? ui::Theme::css(color)
+                        : ui::Theme::css(ui::Theme::withOpacity(color, 0.10)),
                  filled ? QStringLiteral("none")
                         : QStringLiteral("1px solid ")
-                              + QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.45))));
+                              + ui::Theme::css(ui::Theme::withOpacity(color, 0.45))));
     return button;
 }
 
@@ -67,12 +67,17 @@ QPushButton *subjectChipButton(const QString &label, QWidget *parent)
     auto chip = new QPushButton(label, parent);
     chip->setCheckable(true);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(QStringLiteral(
-        "QPushButton { color: rgba(255,255,255,180); background: rgba(255,255,255,12);"
-        " border: 1px solid rgba(255,255,255,30); border-radius: 14px; padding: 6px 14px;"
-        " font-weight: 700; }"
-        " QPushButton:checked { color: white; background: rgba(239,68,68,200);"
-        " border-color: rgba(239,68,68,255); }"));
+    chip->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2;"
+                       " border: 1px solid %3; border-radius: 14px; padding: 6px 14px;"
+                       " font-weight: 700; }"
+                       " QPushButton:checked { color: %4; background: %5;"
+                       " border-color: %6; }")
+            .arg(ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 180)),
+                 ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 12)),
+                 ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 30)),
+                 ui::Theme::css(ui::Theme::text()), ui::Theme::css(ui::Theme::withAlpha(kRed, 200)),
+                 ui::Theme::css(kRed)));
     return chip;
 }
 
@@ -84,15 +89,15 @@ VideoManagementView::VideoManagementView(QWidget *parent)
     , m_subjectFilter(AcademyVideo::kAllFilter)
 {
     setObjectName(QStringLiteral("VideoManagementView"));
-    m_model = new LiveListModel(this);
+    m_model = new ui::LiveListModel(this);
 
-    m_page = ScrollingPage::fill(this, buildHeader());
+    m_page = ui::ScrollingPage::fill(this, buildHeader());
     m_page->setObjectName(QStringLiteral("videoPage"));
     QWidget *page = m_page->content();
     m_page->addBlock(buildStats());
     m_page->addBlock(buildFilters());
 
-    m_errorLine = QuestionFormStyle::label(QString(), DarkTheme::red(), 13, QFont::Bold, page);
+    m_errorLine = ui::QuestionFormStyle::label(QString(), ui::Theme::red(), 13, QFont::Bold, page);
     m_errorLine->setObjectName(QStringLiteral("videoErrorLine"));
     m_errorLine->setWordWrap(true);
     m_errorLine->hide();
@@ -103,7 +108,7 @@ VideoManagementView::VideoManagementView(QWidget *parent)
     m_page->addBlock(m_tableHeader);
 
     m_content = new QStackedWidget(page);
-    m_loading = new ProgressRing(Qt::transparent, kRed, m_content);
+    m_loading = new ui::ProgressRing(Qt::transparent, kRed, m_content);
     m_loading->setMinimumHeight(160);
     m_grid = new VideoGridView(m_model, m_page, VideoSourceHosts::fromSettings().thumbnailBaseUrl,
                                m_content);
@@ -117,7 +122,7 @@ VideoManagementView::VideoManagementView(QWidget *parent)
             [this](const QString &id) { openAddVideoDialog(id); });
     connect(m_grid, &VideoGridView::deleteRequested, this, &VideoManagementView::deleteVideo);
     connect(m_grid, &VideoGridView::openRequested, this, &VideoManagementView::openVideo);
-    connect(m_model, &LiveListModel::delivered, this, &VideoManagementView::updateFromModel);
+    connect(m_model, &ui::LiveListModel::delivered, this, &VideoManagementView::updateFromModel);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &VideoManagementView::updateFromModel);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &VideoManagementView::updateFromModel);
     connect(m_model, &QAbstractItemModel::modelReset, this, &VideoManagementView::updateFromModel);
@@ -143,12 +148,14 @@ QWidget *VideoManagementView::buildHeader()
         button->setCheckable(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setToolTip(tip);
-        button->setIcon(MaterialIcon::icon(icon, Qt::white, 20));
+        button->setIcon(ui::MaterialIcon::icon(icon, ui::Theme::text(), 20));
         button->setIconSize(QSize(20, 20));
-        button->setStyleSheet(QStringLiteral(
-            "QPushButton { background: rgba(255,255,255,10); border: none; border-radius: 10px;"
-            " padding: 9px; }"
-            " QPushButton:checked { background: rgba(239,68,68,210); }"));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; border: none; border-radius: 10px;"
+                           " padding: 9px; }"
+                           " QPushButton:checked { background: %2; }")
+                .arg(ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 10)),
+                     ui::Theme::css(ui::Theme::withAlpha(kRed, 210))));
         return button;
     };
     m_cardMode = modeButton(QStringLiteral("grid_view"), QStringLiteral("Kart (Grid) Görünümü"));
@@ -172,14 +179,14 @@ QWidget *VideoManagementView::buildHeader()
     row->addWidget(m_bulkButton);
     row->addWidget(m_addButton);
 
-    AdminHeader::Params params;
+    ui::AdminHeader::Params params;
     params.title = QStringLiteral("Video Ders Yönetimi");
     params.subtitle = QStringLiteral("YouTube linkini yapıştırın; başlık, eğitmen, süre, izlenme "
                                      "ve kapak görselini sistem otomatik çeksin.");
     params.trailing = actions;
     params.icon = QStringLiteral("smart_display");
     params.accentColor = kRed;
-    return new AdminHeader(params);
+    return new ui::AdminHeader(params);
 }
 
 QWidget *VideoManagementView::buildStats()
@@ -195,14 +202,14 @@ QWidget *VideoManagementView::buildStats()
         QColor color;
     } cards[] = {
         {"TOPLAM VİDEO", "video_library", kRed},
-        {"KPSS DERSLERİ", "school", QColor(0x02, 0x84, 0xC7)},
-        {"YKS DERSLERİ", "auto_stories", QColor(0x7C, 0x3A, 0xED)},
-        {"TOPLAM İZLENME", "visibility", DarkTheme::green()},
+        {"KPSS DERSLERİ", "school", ui::Theme::ocean()},
+        {"YKS DERSLERİ", "auto_stories", ui::Theme::deepViolet()},
+        {"TOPLAM İZLENME", "visibility", ui::Theme::green()},
     };
     for (const auto &card : cards) {
-        m_stats.append(new AdminStatCard({QString::fromUtf8(card.label), QStringLiteral("0"),
-                                          QString::fromLatin1(card.icon), card.color},
-                                         stats));
+        m_stats.append(new ui::AdminStatCard({QString::fromUtf8(card.label), QStringLiteral("0"),
+                                              QString::fromLatin1(card.icon), card.color},
+                                             stats));
     }
     placeStats();
     return stats;
@@ -215,7 +222,7 @@ void VideoManagementView::placeStats()
     if (columns == m_statsColumns)
         return;
     m_statsColumns = columns;
-    for (AdminStatCard *card : std::as_const(m_stats))
+    for (ui::AdminStatCard *card : std::as_const(m_stats))
         m_statsGrid->removeWidget(card);
     for (int i = 0; i < m_stats.size(); ++i)
         m_statsGrid->addWidget(m_stats[i], i / columns, i % columns);
@@ -230,21 +237,21 @@ QWidget *VideoManagementView::buildFilters()
 
     auto searchRow = new QHBoxLayout;
     searchRow->setSpacing(8);
-    SearchField::Params search;
+    ui::SearchField::Params search;
     search.hint = QStringLiteral("Video başlığı, eğitmen veya ders ara...");
-    m_search = new SearchField(search, box);
+    m_search = new ui::SearchField(search, box);
     m_search->setObjectName(QStringLiteral("videoSearch"));
     searchRow->addWidget(m_search, 1);
     m_clearSearch = new QPushButton(box);
     m_clearSearch->setObjectName(QStringLiteral("clearSearch"));
     m_clearSearch->setCursor(Qt::PointingHandCursor);
-    m_clearSearch->setIcon(MaterialIcon::icon(QStringLiteral("close"), Qt::white, 18));
+    m_clearSearch->setIcon(ui::MaterialIcon::icon(QStringLiteral("close"), ui::Theme::text(), 18));
     m_clearSearch->setToolTip(QStringLiteral("Temizle"));
     m_clearSearch->setFlat(true);
     m_clearSearch->hide();
     searchRow->addWidget(m_clearSearch, 0, Qt::AlignBottom);
     column->addLayout(searchRow);
-    connect(m_search, &SearchField::searchChanged, this, [this](const QString &needle) {
+    connect(m_search, &ui::SearchField::searchChanged, this, [this](const QString &needle) {
         m_searchText = needle;
         m_clearSearch->setVisible(!needle.isEmpty());
         applyFilter();
@@ -257,7 +264,7 @@ QWidget *VideoManagementView::buildFilters()
     });
 
     const QStringList examValues{AcademyVideo::kAllFilter, ExamGroup::kKpss, ExamGroup::kYks};
-    AdminTabBar::Params tabs;
+    ui::AdminTabBar::Params tabs;
     tabs.tabs = {QStringLiteral("Tümü"), QStringLiteral("KPSS"), QStringLiteral("YKS")};
     tabs.onChanged = [this, examValues](int index) {
         if (index < 0 || index >= examValues.size())
@@ -266,7 +273,7 @@ QWidget *VideoManagementView::buildFilters()
         m_examFilter = examValues[index];
         applyFilter();
     };
-    m_examTabs = new AdminTabBar(tabs, box);
+    m_examTabs = new ui::AdminTabBar(tabs, box);
     m_examTabs->setObjectName(QStringLiteral("examTabs"));
     m_examTabs->setMaximumWidth(420);
     column->addWidget(m_examTabs);
@@ -297,10 +304,10 @@ QWidget *VideoManagementView::buildFilters()
     chips->setFixedHeight(chipRow->sizeHint().height() + 14);
     column->addWidget(chips);
 
-    AdminPanel::Params panel;
+    ui::AdminPanel::Params panel;
     panel.child = box;
     panel.insets = QMargins(20, 20, 20, 16);
-    return new AdminPanel(panel);
+    return new ui::AdminPanel(panel);
 }
 
 QWidget *VideoManagementView::buildEmptyState(bool noVideos)
@@ -311,24 +318,24 @@ QWidget *VideoManagementView::buildEmptyState(bool noVideos)
     column->setContentsMargins(24, 40, 24, 40);
     column->setSpacing(10);
     auto icon = new QLabel(box);
-    icon->setPixmap(MaterialIcon::icon(noVideos ? QStringLiteral("video_library")
-                                                : QStringLiteral("search_off"),
-                                       DarkTheme::textTertiary(), 56)
+    icon->setPixmap(ui::MaterialIcon::icon(noVideos ? QStringLiteral("video_library")
+                                                    : QStringLiteral("search_off"),
+                                           ui::Theme::textTertiary(), 56)
                         .pixmap(56, 56));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    QLabel *title = QuestionFormStyle::label(noVideos ? QStringLiteral("Henüz Video Eklenmemiş")
-                                                      : QStringLiteral("Aramaya Uygun Video "
-                                                                       "Bulunamadı"),
-                                             DarkTheme::text(), 20, QFont::ExtraBold, box);
+    QLabel *title = ui::QuestionFormStyle::label(noVideos ? QStringLiteral("Henüz Video Eklenmemiş")
+                                                          : QStringLiteral("Aramaya Uygun Video "
+                                                                           "Bulunamadı"),
+                                                 ui::Theme::text(), 20, QFont::ExtraBold, box);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    QLabel *line = QuestionFormStyle::label(
+    QLabel *line = ui::QuestionFormStyle::label(
         noVideos ? QStringLiteral("İlk videonuzu eklemek için YouTube bağlantısını yapıştırmanız "
                                   "yeterli; başka bir otomasyon servisine gerek yok.")
                  : QStringLiteral("Farklı arama anahtar kelimeleri veya filtreler "
                                   "deneyebilirsiniz."),
-        DarkTheme::textSecondary(), 14, QFont::Normal, box);
+        ui::Theme::textSecondary(), 14, QFont::Normal, box);
     line->setAlignment(Qt::AlignCenter);
     line->setWordWrap(true);
     column->addWidget(line);
@@ -391,7 +398,7 @@ VideoManagementView::Content VideoManagementView::content() const
 QStringList VideoManagementView::statValues() const
 {
     QStringList values;
-    for (const AdminStatCard *card : m_stats)
+    for (const ui::AdminStatCard *card : m_stats)
         values.append(card->value());
     return values;
 }
@@ -405,7 +412,7 @@ void VideoManagementView::updateFromModel()
     qint64 views = 0;
     for (const firestore::DocumentSnapshot &doc : all) {
         const AcademyVideo video = AcademyVideo::fromData(doc.id(), doc.data());
-        const QString exam = TurkishText::toLower(video.examType);
+        const QString exam = ui::TurkishText::toLower(video.examType);
         kpss += exam == ExamGroup::kKpss ? 1 : 0;
         yks += exam == ExamGroup::kYks ? 1 : 0;
         views += video.viewsCount;
@@ -415,12 +422,12 @@ void VideoManagementView::updateFromModel()
     m_stats[2]->setValue(QString::number(yks));
     m_stats[3]->setValue(AcademyVideo::formatViews(views));
 
-    const bool failed = m_model->state() == LiveListModel::State::Error;
+    const bool failed = m_model->state() == ui::LiveListModel::State::Error;
     m_errorLine->setVisible(failed);
     m_errorLine->setText(failed ? QStringLiteral("Videolar yüklenemedi: ") + m_model->errorText()
                                 : QString());
 
-    if (m_model->state() == LiveListModel::State::Loading && all.isEmpty())
+    if (m_model->state() == ui::LiveListModel::State::Loading && all.isEmpty())
         m_content->setCurrentWidget(m_loading);
     else if (m_model->rowCount() > 0)
         m_content->setCurrentWidget(m_grid);
@@ -472,13 +479,13 @@ QCoro::Task<void> VideoManagementView::runDelete(QString documentId, QString tit
 {
     QPointer<VideoManagementView> self(this);
     QCoro::Task<bool> question
-        = ConfirmSheet::ask(this, QStringLiteral("Videoyu Sil"),
-                            QStringLiteral("\"") + title
-                                + QStringLiteral("\"\n\nBu videoyu veritabanından kalıcı "
-                                                 "olarak silmek istediğinize emin misiniz? "
-                                                 "Bu işlem geri alınamaz."),
-                            QStringLiteral("Vazgeç"), QStringLiteral("Evet, Kalıcı Olarak Sil"),
-                            DarkTheme::red());
+        = ui::ConfirmSheet::ask(this, QStringLiteral("Videoyu Sil"),
+                                QStringLiteral("\"") + title
+                                    + QStringLiteral("\"\n\nBu videoyu veritabanından kalıcı "
+                                                     "olarak silmek istediğinize emin misiniz? "
+                                                     "Bu işlem geri alınamaz."),
+                                QStringLiteral("Vazgeç"), QStringLiteral("Evet, Kalıcı Olarak Sil"),
+                                ui::Theme::red());
     const bool yes = co_await question;
     if (!self || !yes)
         co_return;
@@ -487,15 +494,15 @@ QCoro::Task<void> VideoManagementView::runDelete(QString documentId, QString tit
         co_await removal;
         if (!self)
             co_return;
-        TransientMessageBar::show(this, QStringLiteral("Video başarıyla silindi."),
-                                  TransientMessageBar::Kind::Success);
+        ui::TransientMessageBar::show(this, QStringLiteral("Video başarıyla silindi."),
+                                      ui::TransientMessageBar::Kind::Success);
     } catch (const std::exception &e) {
         qDebug().noquote() << "Video silme hatası: " + services::ErrorText::of(e);
         if (!self)
             co_return;
-        TransientMessageBar::show(this,
-                                  QStringLiteral("Silme hatası: ") + services::ErrorText::of(e),
-                                  TransientMessageBar::Kind::Error);
+        ui::TransientMessageBar::show(this,
+                                      QStringLiteral("Silme hatası: ") + services::ErrorText::of(e),
+                                      ui::TransientMessageBar::Kind::Error);
     }
 }
 

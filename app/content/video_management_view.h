@@ -11,13 +11,13 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminStatCard;
 class AdminTabBar;
 class LiveListModel;
 class ScrollingPage;
 class SearchField;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::content {
 
@@ -37,10 +37,10 @@ public:
     explicit VideoManagementView(QWidget *parent = nullptr);
     ~VideoManagementView() override;
 
-    LiveListModel *model() const { return m_model; }
+    ui::LiveListModel *model() const { return m_model; }
     VideoGridView *grid() const { return m_grid; }
-    SearchField *searchField() const { return m_search; }
-    AdminTabBar *examTabs() const { return m_examTabs; }
+    ui::SearchField *searchField() const { return m_search; }
+    ui::AdminTabBar *examTabs() const { return m_examTabs; }
     QAbstractButton *subjectChip(const QString &label) const;
     QPushButton *cardModeButton() const { return m_cardMode; }
     QPushButton *tableModeButton() const { return m_tableMode; }
@@ -79,8 +79,8 @@ private:
     void updateFromModel();
     QCoro::Task<void> runDelete(QString documentId, QString title);
 
-    LiveListModel *m_model = nullptr;
-    ScrollingPage *m_page = nullptr;
+    ui::LiveListModel *m_model = nullptr;
+    ui::ScrollingPage *m_page = nullptr;
     VideoGridView *m_grid = nullptr;
     QStackedWidget *m_content = nullptr;
     QWidget *m_loading = nullptr;
@@ -88,11 +88,11 @@ private:
     QWidget *m_noMatches = nullptr;
     QLabel *m_errorLine = nullptr;
     QGridLayout *m_statsGrid = nullptr;
-    QList<AdminStatCard *> m_stats;
+    QList<ui::AdminStatCard *> m_stats;
     int m_statsColumns = 0;
-    SearchField *m_search = nullptr;
+    ui::SearchField *m_search = nullptr;
     QPushButton *m_clearSearch = nullptr;
-    AdminTabBar *m_examTabs = nullptr;
+    ui::AdminTabBar *m_examTabs = nullptr;
     QList<QAbstractButton *> m_subjectChips;
     QPushButton *m_cardMode = nullptr;
     QPushButton *m_tableMode = nullptr;

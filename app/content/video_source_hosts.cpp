@@ -1,6 +1,6 @@
-#include "video_source_hosts.h"
+#include "app/content/video_source_hosts.h"
 
-#include "settings.h"
+#include "platform/settings/settings.h"
 
 namespace veltora::content {
 
@@ -8,7 +8,7 @@ namespace {
 
 QString baseSetting(const QString &key, const QString &fallback)
 {
-    QString base = Settings::value(key, fallback).trimmed();
+    QString base = settings::Settings::value(key, fallback).trimmed();
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     return base;
@@ -33,11 +33,11 @@ VideoSourceHosts VideoSourceHosts::fromSettings()
     }
     hosts.relayBaseUrl = baseSetting(QStringLiteral("videos/relayBaseUrl"),
                                      QStringLiteral("https://noembed.com"));
-    hosts.mainDomain = Settings::value(QStringLiteral("videos/mainDomain"),
-                                       QStringLiteral("youtube.com"))
+    hosts.mainDomain = settings::Settings::value(QStringLiteral("videos/mainDomain"),
+                                                 QStringLiteral("youtube.com"))
                            .trimmed();
-    hosts.shortDomain = Settings::value(QStringLiteral("videos/shortDomain"),
-                                        QStringLiteral("youtu.be"))
+    hosts.shortDomain = settings::Settings::value(QStringLiteral("videos/shortDomain"),
+                                                  QStringLiteral("youtu.be"))
                             .trimmed();
     return hosts;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "youtube_video_meta.h"
+#include "app/content/youtube_video_meta.h"
 
-#include "query.h"
-#include "value.h"
+#include "platform/firestore/query.h"
+#include "platform/firestore/value.h"
 
 #include <QCoroTask>
 #include <QString>

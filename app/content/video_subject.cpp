@@ -1,4 +1,4 @@
-#include "video_subject.h"
+#include "app/content/video_subject.h"
 
 namespace veltora::content {
 

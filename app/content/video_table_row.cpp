@@ -1,11 +1,11 @@
-#include "video_table_row.h"
+#include "app/content/video_table_row.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "network_image.h"
-#include "question_form_style.h"
-#include "turkish_text.h"
-#include "video_badge.h"
+#include "app/content/video_badge.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/network_image.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +14,7 @@
 
 namespace veltora::content {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
@@ -50,11 +50,11 @@ QPushButton *smallButton(const QString &text, const QColor &color, QWidget *pare
 {
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
-                                         " border-radius: 8px; padding: 6px 10px;"
-                                         " font-weight: 700; }")
-                              .arg(QuestionFormStyle::rgba(color),
-                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.12))));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
+                       " border-radius: 8px; padding: 6px 10px;"
+                       " font-weight: 700; }")
+            .arg(ui::Theme::css(color), ui::Theme::css(ui::Theme::withOpacity(color, 0.12))));
     return button;
 }
 
@@ -79,8 +79,8 @@ QWidget *VideoTableRow::header(QWidget *parent)
     QHBoxLayout *layout = columns(row);
     for (int i = 0; i < columnTitles().size(); ++i) {
         addCell(layout, i,
-                QuestionFormStyle::label(columnTitles()[i], DarkTheme::textTertiary(), 11,
-                                         QFont::ExtraBold, row));
+                ui::QuestionFormStyle::label(columnTitles()[i], ui::Theme::textTertiary(), 11,
+                                             QFont::ExtraBold, row));
     }
     return row;
 }
@@ -94,32 +94,32 @@ VideoTableRow::VideoTableRow(const QString &thumbnailBaseUrl, QWidget *parent)
     setMinimumWidth(kMinimumWidth);
     QHBoxLayout *layout = columns(this);
 
-    NetworkImage::Params picture;
+    ui::NetworkImage::Params picture;
     picture.size = QSize(80, 45);
     picture.radius = 8;
     picture.placeholderIcon = QStringLiteral("broken_image");
-    m_cover = new NetworkImage(picture, this);
+    m_cover = new ui::NetworkImage(picture, this);
     m_cover->setFixedSize(picture.size);
     addCell(layout, 0, m_cover);
 
-    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 13, QFont::Bold, this);
+    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 13, QFont::Bold, this);
     m_title->setWordWrap(true);
     m_title->setMaximumHeight(m_title->fontMetrics().lineSpacing() * 2 + 2);
     addCell(layout, 1, m_title);
-    m_instructor = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12,
-                                            QFont::Normal, this);
+    m_instructor = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 12,
+                                                QFont::Normal, this);
     addCell(layout, 2, m_instructor);
     m_subject = VideoBadge::make(this);
     addCell(layout, 3, badgeCell(m_subject, this));
-    m_exam = QuestionFormStyle::label(QString(), DarkTheme::text(), 12, QFont::ExtraBold, this);
+    m_exam = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 12, QFont::ExtraBold, this);
     addCell(layout, 4, m_exam);
-    m_duration = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12,
-                                          QFont::DemiBold, this);
+    m_duration = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 12,
+                                              QFont::DemiBold, this);
     addCell(layout, 5, m_duration);
-    m_views = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12, QFont::DemiBold,
-                                       this);
+    m_views = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 12,
+                                           QFont::DemiBold, this);
     addCell(layout, 6, m_views);
-    m_price = QuestionFormStyle::label(QString(), DarkTheme::text(), 12, QFont::Bold, this);
+    m_price = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 12, QFont::Bold, this);
     addCell(layout, 7, m_price);
 
     auto actions = new QWidget(this);
@@ -132,12 +132,12 @@ VideoTableRow::VideoTableRow(const QString &thumbnailBaseUrl, QWidget *parent)
     m_open->setFlat(true);
     m_open->setToolTip(QStringLiteral("YouTube'da Aç"));
     m_open->setIcon(
-        MaterialIcon::icon(QStringLiteral("open_in_new"), DarkTheme::textSecondary(), 18));
+        ui::MaterialIcon::icon(QStringLiteral("open_in_new"), ui::Theme::textSecondary(), 18));
     connect(m_open, &QPushButton::clicked, this, [this] { emit openRequested(m_video.videoId); });
-    m_edit = smallButton(QStringLiteral("Düzenle"), DarkTheme::blue(), actions);
+    m_edit = smallButton(QStringLiteral("Düzenle"), ui::Theme::blue(), actions);
     m_edit->setObjectName(QStringLiteral("editButton"));
     connect(m_edit, &QPushButton::clicked, this, [this] { emit editRequested(m_video.documentId); });
-    m_delete = smallButton(QStringLiteral("Sil"), DarkTheme::red(), actions);
+    m_delete = smallButton(QStringLiteral("Sil"), ui::Theme::red(), actions);
     m_delete->setObjectName(QStringLiteral("deleteButton"));
     connect(m_delete, &QPushButton::clicked, this,
             [this] { emit deleteRequested(m_video.documentId, m_video.title); });
@@ -159,15 +159,15 @@ void VideoTableRow::bind(const AcademyVideo &video)
         m_cover->setUrl(cover);
     m_title->setText(video.title);
     m_instructor->setText(video.instructor);
-    VideoBadge::set(m_subject, video.subject, DarkTheme::withOpacity(DarkTheme::cyan(), 0.16),
-                    DarkTheme::cyan());
-    m_exam->setText(TurkishText::toUpper(video.examType));
+    VideoBadge::set(m_subject, video.subject, ui::Theme::withOpacity(ui::Theme::cyan(), 0.16),
+                    ui::Theme::cyan());
+    m_exam->setText(ui::TurkishText::toUpper(video.examType));
     m_duration->setText(video.durationText.isEmpty() ? QStringLiteral("-") : video.durationText);
     m_views->setText(AcademyVideo::formatViews(video.viewsCount));
     m_price->setText(
         VideoBadge::priceText(video.isFree, video.price, QStringLiteral(" Veltora Puanı")));
     QPalette palette = m_price->palette();
-    palette.setColor(QPalette::WindowText, video.isFree ? DarkTheme::green() : VideoBadge::amber());
+    palette.setColor(QPalette::WindowText, video.isFree ? ui::Theme::green() : VideoBadge::amber());
     m_price->setPalette(palette);
 }
 
@@ -180,7 +180,7 @@ QStringList VideoTableRow::shownTexts() const
 void VideoTableRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setPen(DarkTheme::hairline());
+    painter.setPen(ui::Theme::hairline());
     painter.drawLine(0, height() - 1, width(), height() - 1);
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "video_item_widget.h"
+#include "app/content/video_item_widget.h"
 
 class QLabel;
 class QPushButton;
 
-namespace veltora {
+namespace veltora::ui {
 class NetworkImage;
-}
+} // namespace veltora::ui
 
 namespace veltora::content {
 
@@ -30,7 +30,7 @@ public:
     static QWidget *header(QWidget *parent);
     static const QStringList &columnTitles();
 
-    NetworkImage *cover() const { return m_cover; }
+    ui::NetworkImage *cover() const { return m_cover; }
     QPushButton *editButton() const override { return m_edit; }
     QPushButton *deleteButton() const override { return m_delete; }
     QPushButton *openButton() const override { return m_open; }
@@ -42,7 +42,7 @@ protected:
 
 private:
     QString m_thumbnailBase;
-    NetworkImage *m_cover = nullptr;
+    ui::NetworkImage *m_cover = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_instructor = nullptr;
     QLabel *m_subject = nullptr;

@@ -1,9 +1,9 @@
-#include "youtube_scraper_service.h"
+#include "app/content/youtube_scraper_service.h"
 
-#include "exam_group.h"
-#include "http_client.h"
-#include "turkish_text.h"
-#include "video_subject.h"
+#include "app/content/exam_group.h"
+#include "app/content/video_subject.h"
+#include "app/ui/turkish_text.h"
+#include "platform/http/http_client.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -331,7 +331,7 @@ QCoro::Task<std::optional<YouTubeVideoMeta>> YouTubeScraperService::fetchVideoDe
 
 QString YouTubeScraperService::detectSubject(const QString &title, const QString &description)
 {
-    const QString text = TurkishText::toLower(title + QLatin1Char(' ') + description);
+    const QString text = ui::TurkishText::toLower(title + QLatin1Char(' ') + description);
     struct Rule
     {
         const char16_t *subject;
@@ -367,7 +367,7 @@ QString YouTubeScraperService::detectSubject(const QString &title, const QString
 
 QString YouTubeScraperService::detectExamType(const QString &title, const QString &description)
 {
-    const QString text = TurkishText::toLower(title + QLatin1Char(' ') + description);
+    const QString text = ui::TurkishText::toLower(title + QLatin1Char(' ') + description);
     const bool kpss = containsAny(text, {u"kpss", u"lisans", u"önlisans", u"ortaöğretim", u"öabt"});
     const bool yks = containsAny(text, {u"yks", u"tyt", u"ayt", u"yks2025", u"yks2026", u"msü"});
     if (kpss && !yks)

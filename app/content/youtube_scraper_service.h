@@ -1,7 +1,7 @@
 #pragma once
 
-#include "video_source_hosts.h"
-#include "youtube_video_meta.h"
+#include "app/content/video_source_hosts.h"
+#include "app/content/youtube_video_meta.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,16 +1,16 @@
-#include "access_denied_view.h"
+#include "app/dashboard/access_denied_view.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::dashboard {
 
-AccessDeniedView::AccessDeniedView(const QString &moduleName, const AdminPalette &palette,
+AccessDeniedView::AccessDeniedView(const QString &moduleName, const ui::AdminPalette &palette,
                                    std::function<void()> onSignOut, QWidget *parent)
     : QWidget(parent)
     , m_moduleName(moduleName)
@@ -24,15 +24,15 @@ AccessDeniedView::AccessDeniedView(const QString &moduleName, const AdminPalette
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(16);
 
-    auto *shield = new QLabel(MaterialIcon::glyph(QStringLiteral("gpp_bad")));
-    shield->setFont(MaterialIcon::font(72));
-    shield->setStyleSheet(QStringLiteral("color: %1;").arg(DarkTheme::red().name()));
+    auto *shield = new QLabel(ui::MaterialIcon::glyph(QStringLiteral("gpp_bad")));
+    shield->setFont(ui::MaterialIcon::font(72));
+    shield->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::red().name()));
     shield->setAlignment(Qt::AlignCenter);
 
     auto *heading = new QLabel(QStringLiteral("YETKİSİZ ERİŞİM"));
     heading->setObjectName(QStringLiteral("accessDeniedHeading"));
-    heading->setFont(DarkTheme::headingFont(24, QFont::Black, 1.5));
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textPrimary)));
+    heading->setFont(ui::Theme::headingFont(24, QFont::Black, 1.5));
+    heading->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(palette.textPrimary)));
     heading->setAlignment(Qt::AlignCenter);
 
     auto *text = new QLabel(message(moduleName));
@@ -42,19 +42,20 @@ AccessDeniedView::AccessDeniedView(const QString &moduleName, const AdminPalette
     text->setMaximumWidth(480);
     text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     text->setAlignment(Qt::AlignCenter);
-    text->setFont(DarkTheme::bodyFont(14));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textSecondary)));
+    text->setFont(ui::Theme::bodyFont(14));
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(palette.textSecondary)));
 
     auto *button = new QPushButton(QStringLiteral("OTURUMU KAPAT VE YENİDEN DENE"));
     button->setObjectName(QStringLiteral("accessDeniedSignOut"));
-    button->setIcon(MaterialIcon::icon(QStringLiteral("logout"), DarkTheme::red(), 18));
+    button->setIcon(ui::MaterialIcon::icon(QStringLiteral("logout"), ui::Theme::red(), 18));
     button->setCursor(Qt::PointingHandCursor);
-    button->setFont(DarkTheme::bodyFont(13, QFont::Bold));
+    button->setFont(ui::Theme::bodyFont(13, QFont::Bold));
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1;"
                        " border-radius: 12px; padding: 12px 24px; }"
-                       "QPushButton:hover { background: rgba(239, 68, 68, 26); }")
-            .arg(DarkTheme::red().name()));
+                       "QPushButton:hover { background: %2; }")
+            .arg(ui::Theme::red().name(),
+                 ui::Theme::css(ui::Theme::withAlpha(ui::Theme::red(), 26))));
     connect(button, &QPushButton::clicked, this, [onSignOut] {
         if (onSignOut)
             onSignOut();
@@ -82,4 +83,4 @@ QString AccessDeniedView::message(const QString &moduleName)
                             "Lütfen sistem yöneticisi ile iletişime geçin.");
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "admin_palette.h"
+#include "app/ui/admin_palette.h"
 
 #include <QWidget>
 
 #include <functional>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 /// Shown instead of a module the signed-in staff member may not open, or instead of
 /// the whole panel when no module is open to them: a red shield, "YETKİSİZ ERİŞİM",
@@ -16,7 +16,7 @@ class AccessDeniedView : public QWidget
     Q_OBJECT
 
 public:
-    AccessDeniedView(const QString &moduleName, const AdminPalette &palette,
+    AccessDeniedView(const QString &moduleName, const ui::AdminPalette &palette,
                      std::function<void()> onSignOut, QWidget *parent = nullptr);
 
     QString moduleName() const { return m_moduleName; }
@@ -26,4 +26,4 @@ private:
     QString m_moduleName;
 };
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -1,33 +1,33 @@
-#include "admin_dashboard.h"
+#include "app/dashboard/admin_dashboard.h"
 
-#include "backends.h"
-#include "user_profile_store.h"
+#include "app/services/backends.h"
+#include "app/services/user_profile_store.h"
 
-#include "access_denied_view.h"
-#include "admin_sidebar.h"
-#include "dark_theme.h"
-#include "dashboard_counts.h"
-#include "dashboard_header.h"
-#include "guncelleme_dialog.h"
-#include "notification_centre.h"
-#include "panel_module.h"
-#include "profile_settings_dialog.h"
-#include "progress_ring.h"
-#include "quick_notes_dialog.h"
-#include "quick_search_dialog.h"
-#include "quick_stats_bar.h"
-#include "staff_notification_store.h"
-#include "transient_message_bar.h"
-#include "viewer_aware_screen.h"
-#include "work_calendar_dialog.h"
+#include "app/dashboard/access_denied_view.h"
+#include "app/dashboard/admin_sidebar.h"
+#include "app/dashboard/dashboard_counts.h"
+#include "app/dashboard/dashboard_header.h"
+#include "app/dashboard/guncelleme_dialog.h"
+#include "app/dashboard/notification_centre.h"
+#include "app/dashboard/panel_module.h"
+#include "app/dashboard/profile_settings_dialog.h"
+#include "app/dashboard/quick_notes_dialog.h"
+#include "app/dashboard/quick_search_dialog.h"
+#include "app/dashboard/quick_stats_bar.h"
+#include "app/dashboard/staff_notification_store.h"
+#include "app/dashboard/viewer_aware_screen.h"
+#include "app/dashboard/work_calendar_dialog.h"
+#include "app/ui/progress_ring.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "app_identity.h"
-#include "auth.h"
-#include "firestore.h"
-#include "sign_out.h"
-#include "user_profile.h"
+#include "app/session/sign_out.h"
+#include "app/session/user_profile.h"
+#include "platform/auth/auth.h"
+#include "platform/firestore/firestore.h"
+#include "platform/settings/app_identity.h"
 
-#include "user_role.h"
+#include "app/session/user_role.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -37,7 +37,7 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 using firestore::DocumentSnapshot;
 using firestore::FirestoreException;
@@ -98,8 +98,8 @@ bool AdminDashboard::hasPermission(const QString &title, const QString &role,
                                    const QMap<QString, bool> &permissions)
 {
     if (PanelModule::isReserved(title))
-        return app::UserRole::isHeadManager(role);
-    if (app::UserRole::isHeadManager(role))
+        return session::UserRole::isHeadManager(role);
+    if (session::UserRole::isHeadManager(role))
         return true;
     return permissions.value(title, false);
 }
@@ -122,7 +122,7 @@ AdminDashboard::AdminDashboard(QWidget *parent)
     setObjectName(QStringLiteral("AdminDashboard"));
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
-    m_progress = new ProgressRing(adminPalette().windowBackground, AdminPalette::indigo());
+    m_progress = new ui::ProgressRing(adminPalette().windowBackground, ui::Theme::indigo());
     m_stack->addWidget(m_progress);
 
     const std::optional<auth::AuthUser> user = services::Backends::currentUser();
@@ -163,7 +163,7 @@ AdminDashboard::~AdminDashboard()
 
 QString AdminDashboard::version() const
 {
-    return QString::fromLatin1(kPanelVersion);
+    return QString::fromLatin1(settings::kPanelVersion);
 }
 
 StaffContext AdminDashboard::staffContext() const
@@ -200,7 +200,7 @@ void AdminDashboard::setDark(bool dark)
 
 void AdminDashboard::onProfile(const std::optional<firestore::Map> &data)
 {
-    const app::UserProfile profile(data.value_or(firestore::Map()));
+    const session::UserProfile profile(data.value_or(firestore::Map()));
     const std::optional<auth::AuthUser> user = services::Backends::currentUser();
     m_role = profile.role();
     m_displayName = profile.displayName(user.value_or(auth::AuthUser()));
@@ -211,7 +211,7 @@ void AdminDashboard::onProfile(const std::optional<firestore::Map> &data)
 
 void AdminDashboard::rebuild()
 {
-    const AdminPalette pal = adminPalette();
+    const ui::AdminPalette pal = adminPalette();
     if (m_view == View::Loading) {
         m_stack->setCurrentWidget(m_progress);
         return;
@@ -252,8 +252,8 @@ void AdminDashboard::rebuild()
                        "#dashboardMain { background: %2; }"
                        "#dashboardContentCard { background: %3; border: 1px solid %4;"
                        " border-radius: 24px; }")
-            .arg(AdminPalette::css(pal.windowBackground), AdminPalette::css(pal.mainColumn),
-                 AdminPalette::css(pal.cardBackground), AdminPalette::css(pal.border)));
+            .arg(ui::Theme::css(pal.windowBackground), ui::Theme::css(pal.mainColumn),
+                 ui::Theme::css(pal.cardBackground), ui::Theme::css(pal.border)));
 
     AdminSidebar::Params side;
     for (const QString &title : visible) {
@@ -274,8 +274,8 @@ void AdminDashboard::rebuild()
     };
     m_sidebar->update(side);
 
-    m_counts->setHeadManager(app::UserRole::isHeadManager(m_role));
-    m_counts->setCountUsers(app::UserRole::isHeadManager(m_role));
+    m_counts->setHeadManager(session::UserRole::isHeadManager(m_role));
+    m_counts->setCountUsers(session::UserRole::isHeadManager(m_role));
     updateHeader();
     updateStats();
     updateContent();
@@ -366,7 +366,7 @@ void AdminDashboard::updateStats()
 {
     QuickStatsBar::Params params;
     params.signedIn = !m_uid.isEmpty();
-    params.headManager = app::UserRole::isHeadManager(m_role);
+    params.headManager = session::UserRole::isHeadManager(m_role);
     params.userCount = m_counts->userCount();
     params.pendingTasks = int(m_counts->pendingTasks().size());
     params.unreadManagerNotifications = int(m_counts->managerNotifications().size());
@@ -450,7 +450,7 @@ QWidget *AdminDashboard::buildBody(const QString &role, int position)
     missing->setObjectName(QStringLiteral("missingScreen"));
     missing->setTextFormat(Qt::PlainText);
     missing->setAlignment(Qt::AlignCenter);
-    missing->setFont(DarkTheme::bodyFont(15, QFont::DemiBold));
+    missing->setFont(ui::Theme::bodyFont(15, QFont::DemiBold));
     styleMissingScreen(missing);
     return missing;
 }
@@ -458,7 +458,7 @@ QWidget *AdminDashboard::buildBody(const QString &role, int position)
 void AdminDashboard::styleMissingScreen(QWidget *label) const
 {
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(AdminPalette::css(adminPalette().textSecondary)));
+                             .arg(ui::Theme::css(adminPalette().textSecondary)));
 }
 
 void AdminDashboard::crossFade(QWidget *previous, QWidget *next)
@@ -503,14 +503,14 @@ void AdminDashboard::crossFade(QWidget *previous, QWidget *next)
 void AdminDashboard::logout()
 {
     // The steps run to their end on their own; the root view then removes this view.
-    app::SignOut::run();
+    session::SignOut::run();
 }
 
 void AdminDashboard::onBell()
 {
     if (m_counts->bellCount() == 0) {
-        TransientMessageBar::show(this, QStringLiteral("Şu an yeni bir bildirim bulunmuyor. ✅"),
-                                  TransientMessageBar::Kind::Success, 4000);
+        ui::TransientMessageBar::show(this, QStringLiteral("Şu an yeni bir bildirim bulunmuyor. ✅"),
+                                      ui::TransientMessageBar::Kind::Success, 4000);
         return;
     }
     showNotificationCenter(m_counts->pendingTasks(), m_counts->managerNotifications(),
@@ -589,4 +589,4 @@ void AdminDashboard::showChangelog()
     GuncellemeDialog::show(this);
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "admin_palette.h"
-#include "staff_context.h"
+#include "app/dashboard/staff_context.h"
+#include "app/ui/admin_palette.h"
 
-#include "document_snapshot.h"
-#include "listener_registration.h"
+#include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/listener_registration.h"
 
 #include <QMap>
 #include <QPointer>
@@ -20,7 +20,7 @@ namespace veltora::firestore {
 class Firestore;
 }
 
-namespace veltora {
+namespace veltora::dashboard {
 
 class AdminSidebar;
 class DashboardCounts;
@@ -86,7 +86,7 @@ public:
     QMap<QString, bool> permissions() const { return m_permissions; }
     bool isDark() const { return m_dark; }
     void setDark(bool dark);
-    AdminPalette adminPalette() const { return AdminPalette::of(m_dark); }
+    ui::AdminPalette adminPalette() const { return ui::AdminPalette::of(m_dark); }
     QString version() const;
     QString uid() const { return m_uid; }
     /// The signed-in staff member as the screens get it.
@@ -163,4 +163,4 @@ private:
     int m_screenIndex = -1;
 };
 
-} // namespace veltora
+} // namespace veltora::dashboard

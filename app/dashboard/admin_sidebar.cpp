@@ -1,10 +1,10 @@
-#include "admin_sidebar.h"
+#include "app/dashboard/admin_sidebar.h"
 
-#include "panel_assets.h"
+#include "app/services/panel_assets.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "sidebar_entry_button.h"
+#include "app/dashboard/sidebar_entry_button.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -17,14 +17,14 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 namespace {
 
 QToolButton *iconButton(const QString &icon, const QColor &color, const QString &tooltip)
 {
     auto *button = new QToolButton;
-    button->setIcon(MaterialIcon::icon(icon, color, 22));
+    button->setIcon(ui::MaterialIcon::icon(icon, color, 22));
     button->setIconSize(QSize(22, 22));
     button->setToolTip(tooltip);
     button->setAutoRaise(true);
@@ -58,13 +58,14 @@ QLabel *logo(int size)
                                     Qt::SmoothTransformation));
         label->setPixmap(round);
     } else {
-        label->setText(MaterialIcon::glyph(QStringLiteral("school")));
-        label->setFont(MaterialIcon::font(size * 2 / 3));
-        label->setStyleSheet(QStringLiteral("color: white; border-radius: %1px;"
+        label->setText(ui::MaterialIcon::glyph(QStringLiteral("school")));
+        label->setFont(ui::MaterialIcon::font(size * 2 / 3));
+        label->setStyleSheet(QStringLiteral("color: %4; border-radius: %1px;"
                                             " background: qlineargradient(x1:0, y1:0, x2:1,"
                                             " y2:1, stop:0 %2, stop:1 %3);")
                                  .arg(size / 2)
-                                 .arg(AdminPalette::indigo().name(), AdminPalette::purple().name()));
+                                 .arg(ui::Theme::indigo().name(), ui::Theme::purple().name(),
+                                      ui::Theme::css(ui::Theme::text())));
     }
     return label;
 }
@@ -171,7 +172,7 @@ void AdminSidebar::rebuild()
 
     column->addWidget(buildHead());
 
-    const AdminPalette &palette = m_params.palette;
+    const ui::AdminPalette &palette = m_params.palette;
     auto *toggle = iconButton(m_expanded ? QStringLiteral("menu_open") : QStringLiteral("menu"),
                               palette.textTertiary, QString());
     toggle->setObjectName(QStringLiteral("sidebarToggle"));
@@ -214,7 +215,7 @@ void AdminSidebar::rebuild()
                        " { height: 0; border: none; background: none; }"
                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
                        " { background: none; }")
-            .arg(AdminPalette::css(palette.textFaint)));
+            .arg(ui::Theme::css(palette.textFaint)));
     column->addWidget(scroll, 1);
     m_list = scroll;
     // A rebuilt list (expanded or collapsed, other entries) starts at the top: the selected
@@ -242,12 +243,12 @@ QWidget *AdminSidebar::buildHead()
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
     auto *product = new QLabel(QStringLiteral("VELTORA"));
-    product->setFont(DarkTheme::headingFont(18, QFont::Black, 1.2));
+    product->setFont(ui::Theme::headingFont(18, QFont::Black, 1.2));
     product->setStyleSheet(
-        QStringLiteral("color: %1;").arg(AdminPalette::css(m_params.palette.textPrimary)));
+        QStringLiteral("color: %1;").arg(ui::Theme::css(m_params.palette.textPrimary)));
     auto *tag = new QLabel(QStringLiteral("YÖNETİCİ PANELİ"));
-    tag->setFont(DarkTheme::bodyFont(9, QFont::Bold, 1.5));
-    tag->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::indigo().name()));
+    tag->setFont(ui::Theme::bodyFont(9, QFont::Bold, 1.5));
+    tag->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::indigo().name()));
     names->addWidget(product);
     names->addWidget(tag);
     row->addLayout(names, 1);
@@ -256,12 +257,12 @@ QWidget *AdminSidebar::buildHead()
 
 QWidget *AdminSidebar::buildFooter()
 {
-    const AdminPalette &palette = m_params.palette;
+    const ui::AdminPalette &palette = m_params.palette;
     auto *footer = new QWidget;
     auto *column = new QVBoxLayout(footer);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(6);
-    auto *logout = iconButton(QStringLiteral("logout"), DarkTheme::red(),
+    auto *logout = iconButton(QStringLiteral("logout"), ui::Theme::red(),
                               QStringLiteral("Çıkış Yap"));
     logout->setObjectName(QStringLiteral("sidebarLogout"));
     connect(logout, &QToolButton::clicked, this, [this] {
@@ -277,19 +278,19 @@ QWidget *AdminSidebar::buildFooter()
     auto *name = new QLabel(m_params.displayName);
     name->setObjectName(QStringLiteral("sidebarDisplayName"));
     name->setTextFormat(Qt::PlainText);
-    name->setFont(DarkTheme::bodyFont(11, QFont::DemiBold));
-    name->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textSecondary)));
+    name->setFont(ui::Theme::bodyFont(11, QFont::DemiBold));
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(palette.textSecondary)));
     name->setMinimumWidth(0);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(name, 1);
     row->addWidget(logout);
     column->addLayout(row);
     auto *maker = new QLabel(QStringLiteral("ARVEN STUDIO"));
-    maker->setFont(DarkTheme::bodyFont(9, QFont::Black, 2));
+    maker->setFont(ui::Theme::bodyFont(9, QFont::Black, 2));
     maker->setAlignment(Qt::AlignCenter);
-    maker->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textFaint)));
+    maker->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(palette.textFaint)));
     column->addWidget(maker);
     return footer;
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

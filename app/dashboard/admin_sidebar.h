@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin_palette.h"
+#include "app/ui/admin_palette.h"
 
 #include <QList>
 #include <QWidget>
@@ -12,7 +12,7 @@ class QScrollArea;
 class QVBoxLayout;
 class QVariantAnimation;
 
-namespace veltora {
+namespace veltora::dashboard {
 
 class SidebarEntryButton;
 
@@ -35,7 +35,7 @@ public:
         int selectedIndex = 0; ///< position in `entries`
         QList<Entry> entries;
         std::function<void(int)> onSelected;
-        AdminPalette palette = AdminPalette::dark();
+        ui::AdminPalette palette = ui::AdminPalette::dark();
         QString displayName;
         std::function<void()> onLogout;
     };
@@ -82,4 +82,4 @@ private:
     QVariantAnimation *m_animation = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -1,13 +1,13 @@
-#include "dashboard_counts.h"
+#include "app/dashboard/dashboard_counts.h"
 
-#include "staff_notification_store.h"
+#include "app/dashboard/staff_notification_store.h"
 
-#include "backends.h"
-#include "user_profile_store.h"
+#include "app/services/backends.h"
+#include "app/services/user_profile_store.h"
 
 #include <QDebug>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 using firestore::DocumentSnapshot;
 using firestore::FirestoreException;
@@ -139,4 +139,4 @@ void DashboardCounts::countUsers()
     task(self, generation);
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

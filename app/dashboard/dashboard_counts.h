@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document_snapshot.h"
-#include "listener_registration.h"
+#include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/listener_registration.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 /// The live counts of the dashboard header for one signed-in account: its pending
 /// tasks, unread manager notifications and unread staff notifications (live queries
@@ -76,4 +76,4 @@ private:
     int m_countGeneration = 0;
 };
 
-} // namespace veltora
+} // namespace veltora::dashboard

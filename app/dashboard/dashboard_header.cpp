@@ -1,16 +1,15 @@
-#include "dashboard_header.h"
+#include "app/dashboard/dashboard_header.h"
 
-#include "dark_theme.h"
-#include "elided_label.h"
-#include "material_icon.h"
-#include "notification_bell.h"
-#include "turkish_text.h"
+#include "app/dashboard/notification_bell.h"
+#include "app/ui/elided_label.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
-#include "session_state.h"
+#include "app/session/session_state.h"
 
-#include "user_role.h"
+#include "app/session/user_role.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -20,7 +19,7 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 namespace {
 
@@ -28,10 +27,10 @@ constexpr int lowTimeSeconds = 60;
 
 QLabel *iconLabel(const QString &icon, const QColor &color, int size)
 {
-    auto *label = new QLabel(MaterialIcon::glyph(icon));
-    label->setFont(MaterialIcon::font(size));
+    auto *label = new QLabel(ui::MaterialIcon::glyph(icon));
+    label->setFont(ui::MaterialIcon::font(size));
     label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(color)));
+        QStringLiteral("color: %1; background: transparent;").arg(ui::Theme::css(color)));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -42,7 +41,7 @@ QLabel *textLabel(const QString &text, const QFont &font, const QColor &color)
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(color)));
+        QStringLiteral("color: %1; background: transparent;").arg(ui::Theme::css(color)));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -62,7 +61,7 @@ DashboardHeader::DashboardHeader(const Params &params, QWidget *parent)
     });
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(24, 14, 16, 14);
-    connect(&app::SessionState::sessionTimeNotifier(), &app::IntNotifier::changed, this,
+    connect(&session::SessionState::sessionTimeNotifier(), &session::IntNotifier::changed, this,
             &DashboardHeader::showSessionTime);
     rebuild();
 }
@@ -86,7 +85,7 @@ QString DashboardHeader::formatSessionTime(int seconds)
 
 QString DashboardHeader::breadcrumb(const QString &pageTitle)
 {
-    return QStringLiteral("DASHBOARD / ") + TurkishText::toUpper(pageTitle);
+    return QStringLiteral("DASHBOARD / ") + ui::TurkishText::toUpper(pageTitle);
 }
 
 QString DashboardHeader::avatarLetter(const QString &displayName, const QString &role)
@@ -96,7 +95,7 @@ QString DashboardHeader::avatarLetter(const QString &displayName, const QString 
         source = role;
     if (source.isEmpty())
         return QStringLiteral("A");
-    return TurkishText::toUpper(source.left(1));
+    return ui::TurkishText::toUpper(source.left(1));
 }
 
 QToolButton *DashboardHeader::toolButton(const QString &objectName) const
@@ -145,7 +144,7 @@ void DashboardHeader::rebuild()
     m_sessionTime = nullptr;
     m_sessionIcon = nullptr;
     m_sessionBox = nullptr;
-    const AdminPalette &palette = m_params.palette;
+    const ui::AdminPalette &palette = m_params.palette;
     m_bell->setPalette(palette);
 
     m_row = new QWidget(this);
@@ -159,14 +158,14 @@ void DashboardHeader::rebuild()
     crumbRow->setSpacing(6);
     crumbRow->addWidget(iconLabel(QStringLiteral("home"), palette.textTertiary, 14));
     // The breadcrumb repeats the title: where the header is narrow it is cut, the title not.
-    auto *crumb = new ElidedLabel(breadcrumb(m_params.pageTitle), 80);
-    crumb->setFont(DarkTheme::bodyFont(11, QFont::Bold, 1.2));
+    auto *crumb = new ui::ElidedLabel(breadcrumb(m_params.pageTitle), 80);
+    crumb->setFont(ui::Theme::bodyFont(11, QFont::Bold, 1.2));
     crumb->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(AdminPalette::css(palette.textTertiary)));
+                             .arg(ui::Theme::css(palette.textTertiary)));
     crumb->setAttribute(Qt::WA_TransparentForMouseEvents);
     crumb->setObjectName(QStringLiteral("headerBreadcrumb"));
     crumbRow->addWidget(crumb, 1);
-    auto *title = textLabel(m_params.pageTitle, DarkTheme::headingFont(22, QFont::ExtraBold),
+    auto *title = textLabel(m_params.pageTitle, ui::Theme::headingFont(22, QFont::ExtraBold),
                             palette.textPrimary);
     title->setObjectName(QStringLiteral("headerTitle"));
     titles->addLayout(crumbRow);
@@ -190,7 +189,7 @@ void DashboardHeader::rebuild()
                                     m_params.onQuickNotes, QStringLiteral("Çalışma Notlarım")));
     m_changelog = headerChangelogBadge();
     row->addWidget(m_changelog);
-    if (!app::UserRole::isHeadManager(m_params.role))
+    if (!session::UserRole::isHeadManager(m_params.role))
         row->addWidget(buildSessionTimer());
     row->addWidget(m_bell);
     m_account = buildAccountButton();
@@ -205,25 +204,26 @@ QToolButton *DashboardHeader::headerIconButton(const QString &name, const QStrin
                                                std::function<void()> action, const QString &tooltip,
                                                bool highlight)
 {
-    const AdminPalette &palette = m_params.palette;
-    const QColor accent = AdminPalette::indigo();
+    const ui::AdminPalette &palette = m_params.palette;
+    const QColor accent = ui::Theme::indigo();
     const QColor fg = highlight ? accent : palette.textTertiary;
     auto *button = new QToolButton;
     button->setObjectName(name);
-    button->setIcon(MaterialIcon::icon(icon, fg, 20));
+    button->setIcon(ui::MaterialIcon::icon(icon, fg, 20));
     button->setIconSize(QSize(20, 20));
     button->setToolTip(tooltip);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(40, 40);
-    const QColor fill = highlight ? DarkTheme::withOpacity(accent, 0.12)
-                                  : (palette.isDark ? DarkTheme::withOpacity(Qt::white, 0.04)
-                                                    : QColor(0xF1, 0xF5, 0xF9));
-    const QColor border = highlight ? DarkTheme::withOpacity(accent, 0.30) : palette.border;
+    const QColor fill = highlight
+                            ? ui::Theme::withOpacity(accent, 0.12)
+                            : (palette.isDark ? ui::Theme::withOpacity(ui::Theme::text(), 0.04)
+                                              : ui::Theme::lightInputFill());
+    const QColor border = highlight ? ui::Theme::withOpacity(accent, 0.30) : palette.border;
     button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid %2;"
                                          " border-radius: 12px; }"
                                          "QToolButton:hover { background: %3; }")
-                              .arg(AdminPalette::css(fill), AdminPalette::css(border),
-                                   AdminPalette::css(DarkTheme::withOpacity(accent, 0.18))));
+                              .arg(ui::Theme::css(fill), ui::Theme::css(border),
+                                   ui::Theme::css(ui::Theme::withOpacity(accent, 0.18))));
     connect(button, &QToolButton::clicked, this, [action] {
         if (action)
             action();
@@ -233,7 +233,7 @@ QToolButton *DashboardHeader::headerIconButton(const QString &name, const QStrin
 
 QPushButton *DashboardHeader::headerChangelogBadge()
 {
-    const AdminPalette &palette = m_params.palette;
+    const ui::AdminPalette &palette = m_params.palette;
     auto *badge = new QPushButton;
     badge->setObjectName(QStringLiteral("headerChangelog"));
     badge->setCursor(Qt::PointingHandCursor);
@@ -243,19 +243,20 @@ QPushButton *DashboardHeader::headerChangelogBadge()
     badge->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px;"
                        " padding: 0 10px; } QPushButton:hover { background: %3; }")
-            .arg(AdminPalette::css(DarkTheme::withOpacity(AdminPalette::purple(), 0.10)),
-                 AdminPalette::css(DarkTheme::withOpacity(AdminPalette::purple(), 0.30)),
-                 AdminPalette::css(DarkTheme::withOpacity(AdminPalette::purple(), 0.18))));
+            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::purple(), 0.10)),
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::purple(), 0.30)),
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::purple(), 0.18))));
     auto *row = new QHBoxLayout(badge);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(4);
-    row->addWidget(iconLabel(QStringLiteral("auto_awesome"), AdminPalette::purple(), 16));
+    row->addWidget(iconLabel(QStringLiteral("auto_awesome"), ui::Theme::purple(), 16));
     row->addWidget(textLabel(QStringLiteral("v") + m_params.version,
-                             DarkTheme::bodyFont(12, QFont::Bold), palette.textPrimary));
-    auto *tag = textLabel(QStringLiteral("YENİ"), DarkTheme::bodyFont(9, QFont::Black), Qt::white);
-    tag->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 6px;"
+                             ui::Theme::bodyFont(12, QFont::Bold), palette.textPrimary));
+    auto *tag = textLabel(QStringLiteral("YENİ"), ui::Theme::bodyFont(9, QFont::Black),
+                          ui::Theme::text());
+    tag->setStyleSheet(QStringLiteral("color: %2; background: %1; border-radius: 6px;"
                                       " padding: 1px 5px;")
-                           .arg(DarkTheme::green().name()));
+                           .arg(ui::Theme::green().name(), ui::Theme::css(ui::Theme::text())));
     tag->setFixedHeight(18);
     row->addWidget(tag, 0, Qt::AlignVCenter);
     badge->setMinimumWidth(row->sizeHint().width());
@@ -278,13 +279,10 @@ QWidget *DashboardHeader::buildSessionTimer()
     m_sessionTime = new QLabel;
     m_sessionTime->setObjectName(QStringLiteral("headerSessionTime"));
     m_sessionTime->setTextFormat(Qt::PlainText);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(13);
-    mono.setBold(true);
-    m_sessionTime->setFont(mono);
+    m_sessionTime->setFont(ui::Theme::monoFont(13, QFont::Bold));
     row->addWidget(m_sessionIcon);
     row->addWidget(m_sessionTime);
-    showSessionTime(app::SessionState::sessionTimeNotifier().value());
+    showSessionTime(session::SessionState::sessionTimeNotifier().value());
     return m_sessionBox;
 }
 
@@ -293,26 +291,26 @@ void DashboardHeader::showSessionTime(int seconds)
     if (!m_sessionTime)
         return;
     const bool low = seconds < lowTimeSeconds;
-    const QColor fg = low ? DarkTheme::red() : m_params.palette.textSecondary;
-    const QColor border = low ? DarkTheme::withOpacity(DarkTheme::red(), 0.5)
-                              : DarkTheme::withOpacity(DarkTheme::blue(), 0.25);
-    const QColor fill = low ? DarkTheme::withOpacity(DarkTheme::red(), 0.12) : Qt::transparent;
+    const QColor fg = low ? ui::Theme::red() : m_params.palette.textSecondary;
+    const QColor border = low ? ui::Theme::withOpacity(ui::Theme::red(), 0.5)
+                              : ui::Theme::withOpacity(ui::Theme::blue(), 0.25);
+    const QColor fill = low ? ui::Theme::withOpacity(ui::Theme::red(), 0.12) : Qt::transparent;
     m_sessionTime->setText(formatSessionTime(seconds));
     m_sessionTime->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(fg)));
+        QStringLiteral("color: %1; background: transparent;").arg(ui::Theme::css(fg)));
     m_sessionIcon->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(fg)));
+        QStringLiteral("color: %1; background: transparent;").arg(ui::Theme::css(fg)));
     m_sessionBox->setStyleSheet(
         QStringLiteral("#headerSessionTimer { background: %1; border: 1px solid %2;"
                        " border-radius: 12px; }")
-            .arg(AdminPalette::css(fill), AdminPalette::css(border)));
+            .arg(ui::Theme::css(fill), ui::Theme::css(border)));
 }
 
 QPushButton *DashboardHeader::buildAccountButton()
 {
-    const AdminPalette &palette = m_params.palette;
-    const QColor accent = app::UserRole::isHeadManager(m_params.role) ? AdminPalette::amber()
-                                                                      : AdminPalette::indigo();
+    const ui::AdminPalette &palette = m_params.palette;
+    const QColor accent = session::UserRole::isHeadManager(m_params.role) ? ui::Theme::amber()
+                                                                          : ui::Theme::indigo();
     auto *button = new QPushButton;
     button->setObjectName(QStringLiteral("headerAccount"));
     button->setCursor(Qt::PointingHandCursor);
@@ -321,35 +319,35 @@ QPushButton *DashboardHeader::buildAccountButton()
     button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none;"
                                          " border-radius: 12px; }"
                                          "QPushButton:hover { background: %1; }")
-                              .arg(AdminPalette::css(DarkTheme::withOpacity(accent, 0.08))));
+                              .arg(ui::Theme::css(ui::Theme::withOpacity(accent, 0.08))));
     auto *row = new QHBoxLayout(button);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(6);
     auto *avatar = textLabel(avatarLetter(m_params.displayName, m_params.role),
-                             DarkTheme::bodyFont(14, QFont::Black), accent);
+                             ui::Theme::bodyFont(14, QFont::Black), accent);
     avatar->setObjectName(QStringLiteral("headerAvatar"));
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setFixedSize(34, 34);
     avatar->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3;"
                                          " border-radius: 17px;")
                               .arg(accent.name(),
-                                   AdminPalette::css(DarkTheme::withOpacity(accent, 0.15)),
-                                   AdminPalette::css(DarkTheme::withOpacity(accent, 0.4))));
+                                   ui::Theme::css(ui::Theme::withOpacity(accent, 0.15)),
+                                   ui::Theme::css(ui::Theme::withOpacity(accent, 0.4))));
     row->addWidget(avatar);
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
     // One line, cut with an ellipsis: at most 130 wide, less where the header is narrow.
-    auto *name = new ElidedLabel(m_params.displayName, 40);
-    name->setFont(DarkTheme::bodyFont(13, QFont::Bold));
+    auto *name = new ui::ElidedLabel(m_params.displayName, 40);
+    name->setFont(ui::Theme::bodyFont(13, QFont::Bold));
     name->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                            .arg(AdminPalette::css(palette.textPrimary)));
+                            .arg(ui::Theme::css(palette.textPrimary)));
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     name->setObjectName(QStringLiteral("headerDisplayName"));
     name->setMaximumWidth(130);
-    auto *role = new ElidedLabel(TurkishText::toUpper(m_params.role), 40);
-    role->setFont(DarkTheme::bodyFont(9, QFont::Black, 1.2));
+    auto *role = new ui::ElidedLabel(ui::TurkishText::toUpper(m_params.role), 40);
+    role->setFont(ui::Theme::bodyFont(9, QFont::Black, 1.2));
     role->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(accent)));
+        QStringLiteral("color: %1; background: transparent;").arg(ui::Theme::css(accent)));
     role->setAttribute(Qt::WA_TransparentForMouseEvents);
     role->setObjectName(QStringLiteral("headerRole"));
     names->addWidget(name);
@@ -366,36 +364,35 @@ QPushButton *DashboardHeader::buildAccountButton()
 
 QMenu *DashboardHeader::buildAccountMenu()
 {
-    const AdminPalette &palette = m_params.palette;
+    const ui::AdminPalette &palette = m_params.palette;
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("accountMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setStyleSheet(
-        QStringLiteral("QMenu { background: %1; border: 1px solid %2;"
-                       " border-radius: 12px; padding: 6px; }"
-                       "QMenu::item { padding: 10px 18px; border-radius: 8px;"
-                       " color: %3; }"
-                       "QMenu::item:selected { background: %4; }")
-            .arg(AdminPalette::css(palette.surface), AdminPalette::css(palette.border),
-                 AdminPalette::css(palette.textPrimary),
-                 AdminPalette::css(DarkTheme::withOpacity(AdminPalette::indigo(), 0.15))));
-    QAction *profile = menu->addAction(MaterialIcon::icon(QStringLiteral("manage_accounts"),
-                                                          palette.textSecondary, 18),
+    menu->setStyleSheet(QStringLiteral("QMenu { background: %1; border: 1px solid %2;"
+                                       " border-radius: 12px; padding: 6px; }"
+                                       "QMenu::item { padding: 10px 18px; border-radius: 8px;"
+                                       " color: %3; }"
+                                       "QMenu::item:selected { background: %4; }")
+                            .arg(ui::Theme::css(palette.surface), ui::Theme::css(palette.border),
+                                 ui::Theme::css(palette.textPrimary),
+                                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::indigo(), 0.15))));
+    QAction *profile = menu->addAction(ui::MaterialIcon::icon(QStringLiteral("manage_accounts"),
+                                                              palette.textSecondary, 18),
                                        QStringLiteral("Profil Ayarları"));
     profile->setData(QStringLiteral("profile"));
     // A red entry: a widget action, since a menu style sheet colours every item alike.
     auto *logout = new QWidgetAction(menu);
     auto *logoutButton = new QPushButton(QStringLiteral("Güvenli Çıkış"));
     logoutButton->setObjectName(QStringLiteral("accountMenuLogout"));
-    logoutButton->setIcon(MaterialIcon::icon(QStringLiteral("logout"), DarkTheme::red(), 18));
+    logoutButton->setIcon(ui::MaterialIcon::icon(QStringLiteral("logout"), ui::Theme::red(), 18));
     logoutButton->setCursor(Qt::PointingHandCursor);
     logoutButton->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; padding: 10px 18px;"
                        " border: none; border-radius: 8px;"
                        " text-align: left; background: transparent; }"
                        "QPushButton:hover { background: %2; }")
-            .arg(DarkTheme::red().name(),
-                 AdminPalette::css(DarkTheme::withOpacity(DarkTheme::red(), 0.12))));
+            .arg(ui::Theme::red().name(),
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.12))));
     logout->setDefaultWidget(logoutButton);
     connect(logoutButton, &QPushButton::clicked, logout, [logout, menu] {
         menu->close();
@@ -419,4 +416,4 @@ void DashboardHeader::openAccountMenu()
     menu->popup(m_account->mapToGlobal(QPoint(0, 50)));
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

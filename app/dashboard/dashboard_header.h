@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin_palette.h"
+#include "app/ui/admin_palette.h"
 
 #include <QWidget>
 
@@ -11,7 +11,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 
-namespace veltora {
+namespace veltora::dashboard {
 
 class NotificationBell;
 
@@ -29,7 +29,7 @@ public:
         QString role;
         QString displayName;
         QString version;
-        AdminPalette palette = AdminPalette::dark();
+        ui::AdminPalette palette = ui::AdminPalette::dark();
         std::function<void()> onQuickSearch;
         std::function<void()> onToggleTheme;
         std::function<void()> onWorkCalendar;
@@ -93,4 +93,4 @@ private:
     int m_accountNarrow = 0;
 };
 
-} // namespace veltora
+} // namespace veltora::dashboard

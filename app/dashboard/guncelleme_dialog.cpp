@@ -1,11 +1,11 @@
-#include "guncelleme_dialog.h"
+#include "app/dashboard/guncelleme_dialog.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
-#include "app_identity.h"
-#include "preferences.h"
+#include "platform/preferences/preferences.h"
+#include "platform/settings/app_identity.h"
 
 #include <QDebug>
 #include <QFrame>
@@ -16,11 +16,11 @@
 #include <QScrollArea>
 #include <QToolButton>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 namespace {
 
-const QColor surfaceColor(0x0F, 0x17, 0x2A);
+const QColor surfaceColor = ui::Theme::navy();
 
 QLabel *label(const QString &text, const QFont &font, const QColor &color)
 {
@@ -28,16 +28,16 @@ QLabel *label(const QString &text, const QFont &font, const QColor &color)
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
     l->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(color)));
+        QStringLiteral("color: %1; background: transparent;").arg(ui::Theme::css(color)));
     return l;
 }
 
 QLabel *icon(const QString &name, const QColor &color, int size)
 {
-    auto *l = new QLabel(MaterialIcon::glyph(name));
-    l->setFont(MaterialIcon::font(size));
+    auto *l = new QLabel(ui::MaterialIcon::glyph(name));
+    l->setFont(ui::MaterialIcon::font(size));
     l->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(color)));
+        QStringLiteral("color: %1; background: transparent;").arg(ui::Theme::css(color)));
     return l;
 }
 
@@ -53,17 +53,16 @@ TypeLook lookOf(GuncellemeDialog::ChangeType type)
     using T = GuncellemeDialog::ChangeType;
     switch (type) {
     case T::Yenilik:
-        return {QStringLiteral("YENİ"), QStringLiteral("add_circle_outline"), DarkTheme::green()};
+        return {QStringLiteral("YENİ"), QStringLiteral("add_circle_outline"), ui::Theme::green()};
     case T::Guvenlik:
-        return {QStringLiteral("GÜVENLİK"), QStringLiteral("shield"), AdminPalette::indigo()};
+        return {QStringLiteral("GÜVENLİK"), QStringLiteral("shield"), ui::Theme::indigo()};
     case T::Hiz:
-        return {QStringLiteral("PERFORMANS"), QStringLiteral("bolt"), AdminPalette::amber()};
+        return {QStringLiteral("PERFORMANS"), QStringLiteral("bolt"), ui::Theme::amber()};
     case T::Iyilestirme:
-        return {QStringLiteral("İYİLEŞTİRME"), QStringLiteral("auto_fix_high"),
-                QColor(0x38, 0xBD, 0xF8)};
+        return {QStringLiteral("İYİLEŞTİRME"), QStringLiteral("auto_fix_high"), ui::Theme::sky()};
     case T::Duzeltme:
         return {QStringLiteral("DÜZELTME"), QStringLiteral("check_circle_outline"),
-                QColor(0xEC, 0x48, 0x99)};
+                ui::Theme::pink()};
     }
     return {};
 }
@@ -73,14 +72,14 @@ TypeLook lookOf(GuncellemeDialog::ChangeType type)
 void GuncellemeDialog::checkAndShowOnce(QWidget *dashboard)
 {
     const QPointer<QWidget> shown(dashboard);
-    const QString current = QString::fromLatin1(kPanelVersion);
+    const QString current = QString::fromLatin1(settings::kPanelVersion);
     try {
-        if (Preferences::getString(kPreferenceKey) == current || !shown)
+        if (preferences::Preferences::getString(kPreferenceKey) == current || !shown)
             return;
         // Stored before the dialog opens: the notes count as seen even if the panel is
         // closed while they are shown.
-        Preferences::setString(kPreferenceKey, current);
-    } catch (const PreferencesException &e) {
+        preferences::Preferences::setString(kPreferenceKey, current);
+    } catch (const preferences::PreferencesException &e) {
         qWarning().noquote() << "Sürüm kontrol hatası:" << e.message();
         return;
     }
@@ -101,7 +100,7 @@ QString GuncellemeDialog::badgeText(ChangeType type)
 }
 
 GuncellemeDialog::GuncellemeDialog(QWidget *context)
-    : ModalSheet(context, surfaceColor)
+    : ui::ModalSheet(context, surfaceColor)
 {
     setObjectName(QStringLiteral("GuncellemeDialog"));
     setSurfaceWidth(720);
@@ -135,74 +134,77 @@ QWidget *GuncellemeDialog::buildHeader()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(icon(QStringLiteral("auto_awesome"), AdminPalette::purple(), 28));
+    row->addWidget(icon(QStringLiteral("auto_awesome"), ui::Theme::purple(), 28));
     auto *texts = new QVBoxLayout;
     auto *nameRow = new QHBoxLayout;
-    nameRow->addWidget(
-        label(QStringLiteral("Veltora"), DarkTheme::headingFont(22, QFont::Black), Qt::white));
-    auto *tag = label(QStringLiteral("Sürüm Notları"), DarkTheme::bodyFont(10, QFont::Bold),
-                      AdminPalette::indigo());
-    tag->setStyleSheet(QStringLiteral("color: #A5B4FC; background: rgba(99, 102, 241, 40);"
-                                      " border-radius: 6px; padding: 2px 8px;"));
+    nameRow->addWidget(label(QStringLiteral("Veltora"), ui::Theme::headingFont(22, QFont::Black),
+                             ui::Theme::text()));
+    auto *tag = label(QStringLiteral("Sürüm Notları"), ui::Theme::bodyFont(10, QFont::Bold),
+                      ui::Theme::indigo());
+    tag->setStyleSheet(QStringLiteral("color: %1; background: %2;"
+                                      " border-radius: 6px; padding: 2px 8px;")
+                           .arg(ui::Theme::css(ui::Theme::lavender()),
+                                ui::Theme::css(ui::Theme::withAlpha(ui::Theme::indigo(), 40))));
     nameRow->addWidget(tag);
     nameRow->addStretch(1);
     texts->addLayout(nameRow);
     auto *line = label(QStringLiteral("Yönetici panelindeki son yenilikler, iyileştirmeler ve "
                                       "hata onarımları"),
-                       DarkTheme::bodyFont(12), DarkTheme::textTertiary());
+                       ui::Theme::bodyFont(12), ui::Theme::textTertiary());
     line->setWordWrap(true);
     texts->addWidget(line);
     row->addLayout(texts, 1);
     auto *close = new QToolButton;
     close->setObjectName(QStringLiteral("changelogClose"));
-    close->setIcon(MaterialIcon::icon(QStringLiteral("close"), DarkTheme::textSecondary(), 20));
+    close->setIcon(ui::MaterialIcon::icon(QStringLiteral("close"), ui::Theme::textSecondary(), 20));
     close->setToolTip(QStringLiteral("Kapat"));
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
-    connect(close, &QToolButton::clicked, this, &ModalSheet::dismiss);
+    connect(close, &QToolButton::clicked, this, &ui::ModalSheet::dismiss);
     row->addWidget(close, 0, Qt::AlignTop);
     return header;
 }
 
 QWidget *GuncellemeDialog::buildVersionCard(const VersionBlock &block)
 {
-    const QColor accent = AdminPalette::indigo();
+    const QColor accent = ui::Theme::indigo();
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("versionCard"));
     card->setStyleSheet(
         QStringLiteral("#versionCard { background: %1; border: 1px solid %2;"
                        " border-radius: 18px; }")
-            .arg(AdminPalette::css(block.current ? DarkTheme::withOpacity(accent, 0.08)
-                                                 : DarkTheme::withOpacity(Qt::white, 0.02)),
-                 AdminPalette::css(block.current ? DarkTheme::withOpacity(accent, 0.55)
-                                                 : DarkTheme::hairline())));
+            .arg(ui::Theme::css(block.current ? ui::Theme::withOpacity(accent, 0.08)
+                                              : ui::Theme::withOpacity(ui::Theme::text(), 0.02)),
+                 ui::Theme::css(block.current ? ui::Theme::withOpacity(accent, 0.55)
+                                              : ui::Theme::hairline())));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(10);
     auto *top = new QHBoxLayout;
-    top->addWidget(label(block.version, DarkTheme::headingFont(18, QFont::Black),
-                         block.current ? Qt::white : DarkTheme::textSecondary()));
+    top->addWidget(label(block.version, ui::Theme::headingFont(18, QFont::Black),
+                         block.current ? ui::Theme::text() : ui::Theme::textSecondary()));
     if (block.current) {
-        auto *tag = label(QStringLiteral("GÜNCEL SÜRÜM"), DarkTheme::bodyFont(9, QFont::Black),
-                          Qt::white);
+        auto *tag = label(QStringLiteral("GÜNCEL SÜRÜM"), ui::Theme::bodyFont(9, QFont::Black),
+                          ui::Theme::text());
         tag->setObjectName(QStringLiteral("currentVersionTag"));
-        tag->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 6px;"
+        tag->setStyleSheet(QStringLiteral("color: %2; background: %1; border-radius: 6px;"
                                           " padding: 2px 8px;")
-                               .arg(accent.name()));
+                               .arg(accent.name(), ui::Theme::css(ui::Theme::text())));
         top->addWidget(tag);
     }
     top->addStretch(1);
-    top->addWidget(icon(QStringLiteral("calendar_today"), DarkTheme::textTertiary(), 14));
+    top->addWidget(icon(QStringLiteral("calendar_today"), ui::Theme::textTertiary(), 14));
     top->addWidget(
-        label(block.date, DarkTheme::bodyFont(11, QFont::DemiBold), DarkTheme::textTertiary()));
+        label(block.date, ui::Theme::bodyFont(11, QFont::DemiBold), ui::Theme::textTertiary()));
     column->addLayout(top);
-    auto *headline = label(block.headline, DarkTheme::bodyFont(14, QFont::Bold),
-                           block.current ? QColor(0x81, 0x8C, 0xF8) : DarkTheme::textSecondary());
+    auto *headline = label(block.headline, ui::Theme::bodyFont(14, QFont::Bold),
+                           block.current ? ui::Theme::periwinkle() : ui::Theme::textSecondary());
     headline->setWordWrap(true);
     column->addWidget(headline);
     auto *divider = new QFrame;
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 20);"));
+    divider->setStyleSheet(
+        QStringLiteral("background: %1;").arg(ui::Theme::css(ui::Theme::hairline())));
     column->addWidget(divider);
     for (const ChangeItem &item : block.items)
         column->addWidget(buildItemRow(item, block.current));
@@ -218,11 +220,11 @@ QWidget *GuncellemeDialog::buildItemRow(const ChangeItem &item, bool current)
     row->addWidget(buildBadge(item.type), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto *title = label(item.title, DarkTheme::bodyFont(13, QFont::Bold),
-                        current ? Qt::white : DarkTheme::textSecondary());
+    auto *title = label(item.title, ui::Theme::bodyFont(13, QFont::Bold),
+                        current ? ui::Theme::text() : ui::Theme::textSecondary());
     title->setWordWrap(true);
-    auto *description = label(item.description, DarkTheme::bodyFont(12),
-                              current ? DarkTheme::textSecondary() : DarkTheme::textTertiary());
+    auto *description = label(item.description, ui::Theme::bodyFont(12),
+                              current ? ui::Theme::textSecondary() : ui::Theme::textTertiary());
     description->setWordWrap(true);
     texts->addWidget(title);
     texts->addWidget(description);
@@ -239,13 +241,13 @@ QWidget *GuncellemeDialog::buildBadge(ChangeType type)
     badge->setFixedWidth(118);
     badge->setStyleSheet(QStringLiteral("#changeBadge { background: %1; border: 1px solid %2;"
                                         " border-radius: 8px; }")
-                             .arg(AdminPalette::css(DarkTheme::withOpacity(look.color, 0.12)),
-                                  AdminPalette::css(DarkTheme::withOpacity(look.color, 0.4))));
+                             .arg(ui::Theme::css(ui::Theme::withOpacity(look.color, 0.12)),
+                                  ui::Theme::css(ui::Theme::withOpacity(look.color, 0.4))));
     auto *row = new QHBoxLayout(badge);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(4);
     row->addWidget(icon(look.icon, look.color, 13));
-    row->addWidget(label(look.text, DarkTheme::bodyFont(9, QFont::Black, 0.5), look.color), 1);
+    row->addWidget(label(look.text, ui::Theme::bodyFont(9, QFont::Black, 0.5), look.color), 1);
     return badge;
 }
 
@@ -254,19 +256,20 @@ QWidget *GuncellemeDialog::buildFooter()
     auto *footer = new QWidget;
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 6, 0, 0);
-    row->addWidget(icon(QStringLiteral("check_circle"), DarkTheme::green(), 18));
-    row->addWidget(label(QStringLiteral("Mevcut Sürüm: ") + QString::fromLatin1(kPanelVersion)
+    row->addWidget(icon(QStringLiteral("check_circle"), ui::Theme::green(), 18));
+    row->addWidget(label(QStringLiteral("Mevcut Sürüm: ")
+                             + QString::fromLatin1(settings::kPanelVersion)
                              + QStringLiteral(" • Windows x64"),
-                         DarkTheme::bodyFont(12, QFont::DemiBold), DarkTheme::textSecondary()));
+                         ui::Theme::bodyFont(12, QFont::DemiBold), ui::Theme::textSecondary()));
     row->addStretch(1);
     auto *ok = new QPushButton(QStringLiteral("Harika, Anladım"));
     ok->setObjectName(QStringLiteral("changelogOk"));
     ok->setCursor(Qt::PointingHandCursor);
-    ok->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
+    ok->setStyleSheet(QStringLiteral("QPushButton { color: %2; background: %1; border: none;"
                                      " border-radius: 12px; padding: 10px 22px;"
                                      " font-weight: bold; }")
-                          .arg(AdminPalette::indigo().name()));
-    connect(ok, &QPushButton::clicked, this, &ModalSheet::dismiss);
+                          .arg(ui::Theme::indigo().name(), ui::Theme::css(ui::Theme::text())));
+    connect(ok, &QPushButton::clicked, this, &ui::ModalSheet::dismiss);
     row->addWidget(ok);
     return footer;
 }
@@ -373,4 +376,4 @@ QList<GuncellemeDialog::VersionBlock> GuncellemeDialog::versionBlocks()
     };
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

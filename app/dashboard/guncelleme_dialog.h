@@ -1,13 +1,13 @@
 #pragma once
 
-#include "modal_sheet.h"
+#include "app/ui/modal_sheet.h"
 
-namespace veltora {
+namespace veltora::dashboard {
 
 /// The release notes of the panel's versions, newest first. Shown once per version
 /// by itself after the dashboard's first frame, and whenever the header's badge is
 /// pressed.
-class GuncellemeDialog : public ModalSheet
+class GuncellemeDialog : public ui::ModalSheet
 {
     Q_OBJECT
 
@@ -51,4 +51,4 @@ private:
     QWidget *buildFooter();
 };
 
-} // namespace veltora
+} // namespace veltora::dashboard

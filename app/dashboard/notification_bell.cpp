@@ -1,12 +1,12 @@
-#include "notification_bell.h"
+#include "app/dashboard/notification_bell.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 NotificationBell::NotificationBell(QWidget *parent)
     : QAbstractButton(parent)
@@ -44,7 +44,7 @@ void NotificationBell::setCount(int count)
     update();
 }
 
-void NotificationBell::setPalette(const AdminPalette &palette)
+void NotificationBell::setPalette(const ui::AdminPalette &palette)
 {
     m_palette = palette;
     update();
@@ -55,26 +55,26 @@ void NotificationBell::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool ringing = m_count > 0;
-    const QColor amber = AdminPalette::amber();
+    const QColor amber = ui::Theme::amber();
     const int iconSize = qRound(24 * m_scale);
-    const QColor faint = m_palette.isDark ? DarkTheme::withOpacity(Qt::white, 0.24)
+    const QColor faint = m_palette.isDark ? ui::Theme::withOpacity(ui::Theme::text(), 0.24)
                                           : m_palette.textTertiary;
-    MaterialIcon::paint(&p, QRectF(rect()),
-                        ringing ? QStringLiteral("notifications_active")
-                                : QStringLiteral("notifications_none"),
-                        ringing ? amber : faint, iconSize);
+    ui::MaterialIcon::paint(&p, QRectF(rect()),
+                            ringing ? QStringLiteral("notifications_active")
+                                    : QStringLiteral("notifications_none"),
+                            ringing ? amber : faint, iconSize);
     if (!ringing)
         return;
     const QString text = badgeText(m_count);
-    QFont font = DarkTheme::bodyFont(9, QFont::Bold);
+    QFont font = ui::Theme::bodyFont(9, QFont::Bold);
     p.setFont(font);
     const int w = qMax(18, p.fontMetrics().horizontalAdvance(text) + 8);
     const QRectF badge(width() - w - 1, 1, w, 18);
     p.setPen(Qt::NoPen);
-    p.setBrush(DarkTheme::red());
+    p.setBrush(ui::Theme::red());
     p.drawRoundedRect(badge, 9, 9);
-    p.setPen(Qt::white);
+    p.setPen(ui::Theme::text());
     p.drawText(badge, Qt::AlignCenter, text);
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

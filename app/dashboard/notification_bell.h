@@ -1,12 +1,12 @@
 #pragma once
 
-#include "admin_palette.h"
+#include "app/ui/admin_palette.h"
 
 #include <QAbstractButton>
 
 class QVariantAnimation;
 
-namespace veltora {
+namespace veltora::dashboard {
 
 /// The header's bell: an outlined faint bell at 0; from 1 a ringing amber bell drawn
 /// 1.15 times larger (a 400 ms overshooting animation) with a red badge holding the
@@ -24,7 +24,7 @@ public:
 
     int count() const { return m_count; }
     void setCount(int count);
-    void setPalette(const AdminPalette &palette);
+    void setPalette(const ui::AdminPalette &palette);
     /// The badge text for a count: none at 0, the number up to 99, else "99+".
     static QString badgeText(int count);
     qreal scale() const { return m_scale; }
@@ -37,8 +37,8 @@ protected:
 private:
     int m_count = 0;
     qreal m_scale = 1.0;
-    AdminPalette m_palette = AdminPalette::dark();
+    ui::AdminPalette m_palette = ui::AdminPalette::dark();
     QVariantAnimation *m_animation = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -1,16 +1,16 @@
-#include "notification_centre.h"
+#include "app/dashboard/notification_centre.h"
 
-#include "backends.h"
+#include "app/services/backends.h"
 
-#include "staff_notification_store.h"
+#include "app/dashboard/staff_notification_store.h"
 
-#include "admin_dashboard.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "panel_module.h"
-#include "turkish_date.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/panel_module.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_date.h"
 
-#include "firestore.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 using firestore::DocumentSnapshot;
 using firestore::FirestoreException;
@@ -27,7 +27,7 @@ using firestore::Value;
 
 namespace {
 
-const QColor indigoLight(0x81, 0x8C, 0xF8);
+const QColor indigoLight = ui::Theme::periwinkle();
 
 /// A text field of a row, or `fallback` when it is absent or empty.
 QString textOr(const DocumentSnapshot &doc, const QString &field, const QString &fallback)
@@ -42,11 +42,11 @@ QString textOr(const DocumentSnapshot &doc, const QString &field, const QString 
 QColor colorForType(const QString &type)
 {
     if (type == QLatin1String("task_assigned"))
-        return DarkTheme::blue();
+        return ui::Theme::blue();
     if (type == QLatin1String("test_rejected"))
-        return DarkTheme::red();
+        return ui::Theme::red();
     if (type == QLatin1String("test_approved"))
-        return DarkTheme::green();
+        return ui::Theme::green();
     return indigoLight;
 }
 
@@ -88,14 +88,14 @@ QCoro::Task<bool> markRead(QString path)
 
 } // namespace
 
-QColor NotificationCentre::bodyColor(const AdminPalette &palette)
+QColor NotificationCentre::bodyColor(const ui::AdminPalette &palette)
 {
-    return palette.isDark ? DarkTheme::withOpacity(Qt::white, 0.55) : palette.textSecondary;
+    return palette.isDark ? ui::Theme::withOpacity(ui::Theme::text(), 0.55) : palette.textSecondary;
 }
 
-QColor NotificationCentre::timeColor(const AdminPalette &palette)
+QColor NotificationCentre::timeColor(const ui::AdminPalette &palette)
 {
-    return palette.isDark ? DarkTheme::withOpacity(Qt::white, 0.39) : palette.textTertiary;
+    return palette.isDark ? ui::Theme::withOpacity(ui::Theme::text(), 0.39) : palette.textTertiary;
 }
 
 NotificationCentre *NotificationCentre::open(AdminDashboard *dashboard,
@@ -124,23 +124,23 @@ QString NotificationCentre::timeLabel(const Value &time, const QDateTime &now)
 {
     if (time.type() != Value::Type::Timestamp)
         return {};
-    return TurkishDate::relative(time.toTimestamp().toDateTime(), now, QString());
+    return ui::TurkishDate::relative(time.toTimestamp().toDateTime(), now, QString());
 }
 
 NotificationCentre::NotificationCentre(AdminDashboard *dashboard,
                                        const QList<DocumentSnapshot> &tasks,
                                        const QList<DocumentSnapshot> &managerNotifications,
                                        const QList<DocumentSnapshot> &staffNotifications)
-    : ModalSheet(dashboard, dashboard->adminPalette().surface)
+    : ui::ModalSheet(dashboard, dashboard->adminPalette().surface)
     , m_dashboard(dashboard)
     , m_managerNotes(managerNotifications)
     , m_staffNotes(staffNotifications)
 {
     setObjectName(QStringLiteral("NotificationCentre"));
-    const AdminPalette palette = dashboard->adminPalette();
+    const ui::AdminPalette palette = dashboard->adminPalette();
     auto *title = new QLabel(QStringLiteral("BİLDİRİM MERKEZİ"));
-    title->setFont(DarkTheme::headingFont(18, QFont::Black, 1.2));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textPrimary)));
+    title->setFont(ui::Theme::headingFont(18, QFont::Black, 1.2));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(palette.textPrimary)));
     body()->addWidget(title);
 
     auto *content = new QWidget;
@@ -150,14 +150,14 @@ NotificationCentre::NotificationCentre(AdminDashboard *dashboard,
     column->setSpacing(8);
     if (!tasks.isEmpty()) {
         column->addWidget(buildSectionHeader(QStringLiteral("YENİ GÖREVLERİNİZ"),
-                                             QStringLiteral("assignment"), DarkTheme::blue()));
+                                             QStringLiteral("assignment"), ui::Theme::blue()));
         for (const DocumentSnapshot &task : tasks) {
             column->addWidget(
                 buildItem(textOr(task, QStringLiteral("title"), QStringLiteral("Başlıksız Görev")),
                           QStringLiteral("Atayan: ")
                               + textOr(task, QStringLiteral("senderName"),
                                        QStringLiteral("Bilinmiyor")),
-                          task, QStringLiteral("createdAt"), DarkTheme::blue(),
+                          task, QStringLiteral("createdAt"), ui::Theme::blue(),
                           [this] { closeAndSelect(PanelModule::kTasks); }));
         }
         column->addSpacing(12);
@@ -177,7 +177,7 @@ NotificationCentre::NotificationCentre(AdminDashboard *dashboard,
     }
     if (!managerNotifications.isEmpty()) {
         column->addWidget(buildSectionHeader(QStringLiteral("YÖNETİCİ RAPORLARI"),
-                                             QStringLiteral("verified_user"), DarkTheme::orange()));
+                                             QStringLiteral("verified_user"), ui::Theme::orange()));
         for (const DocumentSnapshot &note : managerNotifications) {
             const QString type = note.data().value(QStringLiteral("type")).toString();
             if (type == QLatin1String("test_approval_request")) {
@@ -188,7 +188,7 @@ NotificationCentre::NotificationCentre(AdminDashboard *dashboard,
                                                 + textOr(note, QStringLiteral("testTitle"),
                                                          QStringLiteral("Başlıksız Test"))
                                                 + QStringLiteral("' testini onaya sundu."),
-                                            note, QStringLiteral("timestamp"), DarkTheme::orange(),
+                                            note, QStringLiteral("timestamp"), ui::Theme::orange(),
                                             [this] { closeAndSelect(PanelModule::kQuestions); }));
             } else {
                 column->addWidget(
@@ -197,21 +197,21 @@ NotificationCentre::NotificationCentre(AdminDashboard *dashboard,
                               QStringLiteral("Görev: ")
                                   + textOr(note, QStringLiteral("taskTitle"),
                                            QStringLiteral("Başlıksız Görev")),
-                              note, QStringLiteral("timestamp"), DarkTheme::orange(), [] {}));
+                              note, QStringLiteral("timestamp"), ui::Theme::orange(), [] {}));
             }
         }
         column->addSpacing(12);
     }
     if (!managerNotifications.isEmpty() || !staffNotifications.isEmpty()) {
-        auto *markAll = new QPushButton(MaterialIcon::icon(QStringLiteral("done_all"),
-                                                           AdminPalette::indigo(), 18),
+        auto *markAll = new QPushButton(ui::MaterialIcon::icon(QStringLiteral("done_all"),
+                                                               ui::Theme::indigo(), 18),
                                         QStringLiteral("TÜMÜNÜ OKUNDU İŞARETLE"));
         markAll->setObjectName(QStringLiteral("markAllRead"));
         markAll->setCursor(Qt::PointingHandCursor);
         markAll->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                               " border: none; font-weight: bold;"
                                               " padding: 8px; }")
-                                   .arg(AdminPalette::indigo().name()));
+                                   .arg(ui::Theme::indigo().name()));
         connect(markAll, &QPushButton::clicked, this, &NotificationCentre::markAllRead);
         column->addWidget(markAll, 0, Qt::AlignHCenter);
     }
@@ -232,8 +232,8 @@ NotificationCentre::NotificationCentre(AdminDashboard *dashboard,
     close->setCursor(Qt::PointingHandCursor);
     close->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                         " border: none; font-weight: bold; padding: 8px 16px; }")
-                             .arg(AdminPalette::css(palette.textSecondary)));
-    connect(close, &QPushButton::clicked, this, &ModalSheet::dismiss);
+                             .arg(ui::Theme::css(palette.textSecondary)));
+    connect(close, &QPushButton::clicked, this, &ui::ModalSheet::dismiss);
     body()->addWidget(close, 0, Qt::AlignRight);
     setMaximumSurfaceHeight(640);
 }
@@ -247,11 +247,11 @@ QWidget *NotificationCentre::buildSectionHeader(const QString &label, const QStr
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 4, 0, 2);
     row->setSpacing(6);
-    auto *glyph = new QLabel(MaterialIcon::glyph(icon));
-    glyph->setFont(MaterialIcon::font(16));
+    auto *glyph = new QLabel(ui::MaterialIcon::glyph(icon));
+    glyph->setFont(ui::MaterialIcon::font(16));
     glyph->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
     auto *text = new QLabel(label);
-    text->setFont(DarkTheme::bodyFont(11, QFont::Black, 1));
+    text->setFont(ui::Theme::bodyFont(11, QFont::Black, 1));
     text->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
     row->addWidget(glyph);
     row->addWidget(text);
@@ -268,8 +268,8 @@ QWidget *NotificationCentre::buildItem(const QString &title, const QString &body
     card->setAccessibleName(title);
     card->setStyleSheet(QStringLiteral("#notificationItem { background: %1; border: 1px solid %2;"
                                        " border-radius: 14px; }")
-                            .arg(AdminPalette::css(DarkTheme::withOpacity(color, 0.10)),
-                                 AdminPalette::css(DarkTheme::withOpacity(color, 0.30))));
+                            .arg(ui::Theme::css(ui::Theme::withOpacity(color, 0.10)),
+                                 ui::Theme::css(ui::Theme::withOpacity(color, 0.30))));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(14, 10, 14, 10);
     column->setSpacing(4);
@@ -277,26 +277,27 @@ QWidget *NotificationCentre::buildItem(const QString &title, const QString &body
     titleLabel->setObjectName(QStringLiteral("notificationTitle"));
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setWordWrap(true);
-    titleLabel->setFont(DarkTheme::bodyFont(13, QFont::Bold));
-    const AdminPalette palette = m_dashboard ? m_dashboard->adminPalette() : AdminPalette::of(true);
+    titleLabel->setFont(ui::Theme::bodyFont(13, QFont::Bold));
+    const ui::AdminPalette palette = m_dashboard ? m_dashboard->adminPalette()
+                                                 : ui::AdminPalette::of(true);
     titleLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                  .arg(AdminPalette::css(palette.textPrimary)));
+                                  .arg(ui::Theme::css(palette.textPrimary)));
     auto *bodyRow = new QHBoxLayout;
     auto *bodyLabel = new QLabel(body);
     bodyLabel->setObjectName(QStringLiteral("notificationBody"));
     bodyLabel->setTextFormat(Qt::PlainText);
     bodyLabel->setWordWrap(true);
-    bodyLabel->setFont(DarkTheme::bodyFont(11));
+    bodyLabel->setFont(ui::Theme::bodyFont(11));
     bodyLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                 .arg(AdminPalette::css(bodyColor(palette))));
+                                 .arg(ui::Theme::css(bodyColor(palette))));
     bodyRow->addWidget(bodyLabel, 1);
     const QString time = timeLabel(doc.data().value(timeField), QDateTime::currentDateTime());
     if (!time.isEmpty()) {
         auto *timeText = new QLabel(time);
         timeText->setObjectName(QStringLiteral("notificationTime"));
-        timeText->setFont(DarkTheme::bodyFont(10, QFont::DemiBold));
+        timeText->setFont(ui::Theme::bodyFont(10, QFont::DemiBold));
         timeText->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                    .arg(AdminPalette::css(timeColor(palette))));
+                                    .arg(ui::Theme::css(timeColor(palette))));
         bodyRow->addWidget(timeText, 0, Qt::AlignBottom);
     }
     column->addWidget(titleLabel);
@@ -360,4 +361,4 @@ void NotificationCentre::markAllRead()
     task(QPointer<NotificationCentre>(this), paths);
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

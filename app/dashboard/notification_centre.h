@@ -1,15 +1,15 @@
 #pragma once
 
-#include "admin_palette.h"
-#include "modal_sheet.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/modal_sheet.h"
 
-#include "document_snapshot.h"
+#include "platform/firestore/document_snapshot.h"
 
 #include <QPointer>
 
 #include <functional>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 class AdminDashboard;
 
@@ -17,7 +17,7 @@ class AdminDashboard;
 /// manager notifications of the signed-in staff member, as they stood when it was
 /// opened. A row leads to its module; the mark-all button marks every listed
 /// notification read, one write after another.
-class NotificationCentre : public ModalSheet
+class NotificationCentre : public ui::ModalSheet
 {
     Q_OBJECT
 
@@ -36,8 +36,8 @@ public:
     static QString timeLabel(const firestore::Value &time, const QDateTime &now);
     /// The colours of a row's body and time in `palette` (its title has the primary
     /// text colour).
-    static QColor bodyColor(const AdminPalette &palette);
-    static QColor timeColor(const AdminPalette &palette);
+    static QColor bodyColor(const ui::AdminPalette &palette);
+    static QColor timeColor(const ui::AdminPalette &palette);
 
     /// Marks every listed notification read, in list order, and closes on success.
     void markAllRead();
@@ -63,4 +63,4 @@ private:
     QList<firestore::DocumentSnapshot> m_staffNotes;
 };
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -1,8 +1,8 @@
-#include "panel_module.h"
+#include "app/dashboard/panel_module.h"
 
-#include "user_role.h"
+#include "app/session/user_role.h"
 
-namespace veltora {
+namespace veltora::dashboard {
 
 const QList<PanelModule> &PanelModule::all()
 {
@@ -65,7 +65,7 @@ QString PanelModule::sidebarLabel(int index, const QString &role)
     if (index < 0 || index >= all().size())
         return {};
     const PanelModule &m = all().at(index);
-    if (m.title == kTasks && app::UserRole::isHeadManager(role))
+    if (m.title == kTasks && session::UserRole::isHeadManager(role))
         return kTasksHeadManager;
     return m.label;
 }
@@ -75,7 +75,7 @@ QString PanelModule::pageTitle(int index, const QString &role)
     if (index < 0 || index >= all().size())
         return {};
     const PanelModule &m = all().at(index);
-    if (m.title == kTasks && app::UserRole::isHeadManager(role))
+    if (m.title == kTasks && session::UserRole::isHeadManager(role))
         return kTasksHeadManager;
     return m.title;
 }
@@ -85,4 +85,4 @@ bool PanelModule::isReserved(const QString &title)
     return title == kAdmins || title == kFeatures;
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

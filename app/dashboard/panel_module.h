@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 /// One entry of the dashboard's module table. The title is the module's identity: the
 /// key in a profile's `permissions`, the text other screens use to select it and the
@@ -41,4 +41,4 @@ struct PanelModule
     static inline const QString kStorefront = QStringLiteral("Kantin Yönetimi");
 };
 
-} // namespace veltora
+} // namespace veltora::dashboard

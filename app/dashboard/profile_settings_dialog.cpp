@@ -1,19 +1,20 @@
-#include "profile_settings_dialog.h"
+#include "app/dashboard/profile_settings_dialog.h"
 
-#include "backends.h"
-#include "user_profile_store.h"
+#include "app/services/backends.h"
+#include "app/services/user_profile_store.h"
+#include "app/ui/layout_cleaner.h"
 
-#include "admin_dashboard.h"
-#include "confirm_sheet.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "transient_message_bar.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "auth.h"
-#include "firestore.h"
-#include "recovery_code.h"
-#include "recovery_code_service.h"
-#include "user_profile.h"
+#include "app/services/recovery_code.h"
+#include "app/services/recovery_code_service.h"
+#include "app/session/user_profile.h"
+#include "platform/auth/auth.h"
+#include "platform/firestore/firestore.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,14 +26,14 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 using firestore::FirestoreException;
 using firestore::Value;
 
 namespace {
 
-const QColor surfaceColor(0x16, 0x1E, 0x31);
+const QColor surfaceColor = ui::Theme::surface();
 
 QLabel *text(const QString &t, const QFont &font, const QColor &color)
 {
@@ -40,7 +41,7 @@ QLabel *text(const QString &t, const QFont &font, const QColor &color)
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
     l->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AdminPalette::css(color)));
+        QStringLiteral("color: %1; background: transparent;").arg(ui::Theme::css(color)));
     return l;
 }
 
@@ -71,14 +72,14 @@ QPushButton *button(const QString &label, const QColor &color, bool filled)
 {
     auto *b = new QPushButton(label);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(filled ? QStringLiteral("QPushButton { color: white; background: %1;"
+    b->setStyleSheet(filled ? QStringLiteral("QPushButton { color: %2; background: %1;"
                                              " border: none; border-radius: 10px;"
                                              " font-weight: bold; padding: 9px 18px; }")
-                                  .arg(color.name())
+                                  .arg(color.name(), ui::Theme::css(ui::Theme::text()))
                             : QStringLiteral("QPushButton { color: %1; background: transparent;"
                                              " border: 1px solid %1; border-radius: 10px;"
                                              " font-weight: bold; padding: 8px 14px; }")
-                                  .arg(AdminPalette::css(color)));
+                                  .arg(ui::Theme::css(color)));
     return b;
 }
 
@@ -149,7 +150,7 @@ void ProfileSettingsDialog::open(AdminDashboard *dashboard)
         }
         if (!dashboard)
             co_return;
-        const firestore::Array codes = app::UserProfile(profile).recoveryCodes();
+        const firestore::Array codes = session::UserProfile(profile).recoveryCodes();
         firestore::Array copies;
         for (const Value &entry : codes)
             copies << Value(entry.toMap());
@@ -164,7 +165,7 @@ void ProfileSettingsDialog::open(AdminDashboard *dashboard)
 ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QString &uid,
                                              const QString &email, const QString &name,
                                              const QString &role, const firestore::Array &codes)
-    : ModalSheet(dashboard, surfaceColor)
+    : ui::ModalSheet(dashboard, surfaceColor)
     , m_dashboard(dashboard)
     , m_uid(uid)
     , m_codes(codes)
@@ -173,52 +174,56 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
     setSurfaceWidth(640);
     setMaximumSurfaceHeight(820);
     body()->addWidget(text(QStringLiteral("PROFİL VE GÜVENLİK AYARLARI"),
-                           DarkTheme::headingFont(18, QFont::Black, 1.2), Qt::white));
+                           ui::Theme::headingFont(18, QFont::Black, 1.2), ui::Theme::text()));
     body()->addWidget(text(QStringLiteral("Yönetici Bilgileri & Acil Durum Kurtarma Kodları"),
-                           DarkTheme::bodyFont(12), DarkTheme::textTertiary()));
+                           ui::Theme::bodyFont(12), ui::Theme::textTertiary()));
 
     auto *account = new QWidget;
     account->setObjectName(QStringLiteral("profileAccountBox"));
     account->setAttribute(Qt::WA_StyledBackground);
-    account->setStyleSheet(QStringLiteral("#profileAccountBox { background: rgba(0, 0, 0, 64);"
-                                          " border-radius: 14px; }"));
+    account->setStyleSheet(QStringLiteral("#profileAccountBox { background: %1;"
+                                          " border-radius: 14px; }")
+                               .arg(ui::Theme::css(ui::Theme::inputFill())));
     auto *accountRow = new QHBoxLayout(account);
     accountRow->setContentsMargins(16, 12, 16, 12);
     auto *mail = new QVBoxLayout;
     mail->addWidget(
-        text(QStringLiteral("GİRİŞ E-POSTASI"), DarkTheme::labelFont(), DarkTheme::textTertiary()));
+        text(QStringLiteral("GİRİŞ E-POSTASI"), ui::Theme::labelFont(), ui::Theme::textTertiary()));
     auto *mailText = text(email.isEmpty() ? QStringLiteral("-") : email,
-                          DarkTheme::bodyFont(14, QFont::Bold), Qt::white);
+                          ui::Theme::bodyFont(14, QFont::Bold), ui::Theme::text());
     mailText->setObjectName(QStringLiteral("profileEmail"));
     mail->addWidget(mailText);
     accountRow->addLayout(mail, 1);
-    const QColor badgeColor = role == QLatin1String("YONETICI") ? AdminPalette::amber()
-                                                                : AdminPalette::indigo();
-    auto *badge = text(role, DarkTheme::bodyFont(10, QFont::Black, 1), badgeColor);
+    const QColor badgeColor = role == QLatin1String("YONETICI") ? ui::Theme::amber()
+                                                                : ui::Theme::indigo();
+    auto *badge = text(role, ui::Theme::bodyFont(10, QFont::Black, 1), badgeColor);
     badge->setObjectName(QStringLiteral("profileRoleBadge"));
     badge->setProperty("badgeColor", badgeColor);
     badge->setStyleSheet(
         QStringLiteral("color: %1; background: %2; border: 1px solid %1;"
                        " border-radius: 8px; padding: 4px 10px;")
-            .arg(badgeColor.name(), AdminPalette::css(DarkTheme::withOpacity(badgeColor, 0.12))));
+            .arg(badgeColor.name(), ui::Theme::css(ui::Theme::withOpacity(badgeColor, 0.12))));
     accountRow->addWidget(badge);
     body()->addWidget(account);
 
-    body()->addWidget(text(QStringLiteral("GÖRÜNTÜLENEN AD VE SOYAD"), DarkTheme::labelFont(),
-                           DarkTheme::textTertiary()));
+    body()->addWidget(text(QStringLiteral("GÖRÜNTÜLENEN AD VE SOYAD"), ui::Theme::labelFont(),
+                           ui::Theme::textTertiary()));
     m_name = new QLineEdit(name);
     m_name->setObjectName(QStringLiteral("profileNameInput"));
     m_name->setPlaceholderText(QStringLiteral("Adınızı ve soyadınızı girin..."));
-    m_name->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: rgba(0, 0, 0, 64);"
-                                         " border: 1px solid rgba(255, 255, 255, 20);"
-                                         " border-radius: 12px; padding: 10px; }"));
+    m_name->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2;"
+                                         " border: 1px solid %3;"
+                                         " border-radius: 12px; padding: 10px; }")
+                              .arg(ui::Theme::css(ui::Theme::text()),
+                                   ui::Theme::css(ui::Theme::inputFill()),
+                                   ui::Theme::css(ui::Theme::hairline())));
     body()->addWidget(m_name);
 
     auto *codesHead = new QHBoxLayout;
     codesHead->addWidget(text(QStringLiteral("ACİL DURUM KURTARMA KODLARI (6 ADET)"),
-                              DarkTheme::bodyFont(12, QFont::Black, 0.5), Qt::white));
+                              ui::Theme::bodyFont(12, QFont::Black, 0.5), ui::Theme::text()));
     codesHead->addStretch(1);
-    m_counter = text(QString(), DarkTheme::bodyFont(12, QFont::Bold), DarkTheme::green());
+    m_counter = text(QString(), ui::Theme::bodyFont(12, QFont::Bold), ui::Theme::green());
     m_counter->setObjectName(QStringLiteral("profileCodeCounter"));
     codesHead->addWidget(m_counter);
     body()->addLayout(codesHead);
@@ -226,7 +231,7 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
                                             "giriş için kullanılır. Her kurtarma kodu TEK "
                                             "KULLANIMLIKTIR (kullanıldığında otomatik geçersiz "
                                             "olur)."),
-                             DarkTheme::bodyFont(11), DarkTheme::textSecondary());
+                             ui::Theme::bodyFont(11), ui::Theme::textSecondary());
     explanation->setWordWrap(true);
     body()->addWidget(explanation);
 
@@ -239,11 +244,12 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
     actions->addStretch(1);
     auto *cancel = new QPushButton(QStringLiteral("İPTAL"));
     cancel->setObjectName(QStringLiteral("profileCancel"));
-    cancel->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255, 255, 255, 150);"
+    cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1;"
                                          " background: transparent; border: none;"
-                                         " font-weight: bold; padding: 8px 16px; }"));
-    connect(cancel, &QPushButton::clicked, this, &ModalSheet::dismiss);
-    auto *saveButton = button(QStringLiteral("DEĞİŞİKLİKLERİ KAYDET"), AdminPalette::indigo(), true);
+                                         " font-weight: bold; padding: 8px 16px; }")
+                              .arg(ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 150))));
+    connect(cancel, &QPushButton::clicked, this, &ui::ModalSheet::dismiss);
+    auto *saveButton = button(QStringLiteral("DEĞİŞİKLİKLERİ KAYDET"), ui::Theme::indigo(), true);
     saveButton->setObjectName(QStringLiteral("profileSave"));
     connect(saveButton, &QPushButton::clicked, this, &ProfileSettingsDialog::save);
     actions->addWidget(cancel);
@@ -255,18 +261,12 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
 void ProfileSettingsDialog::showCodes()
 {
     QLayout *layout = m_codeSection->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    ui::LayoutCleaner::clearLater(layout);
     const int total = int(m_codes.size());
     const int remaining = remainingCodes(m_codes);
     m_counter->setVisible(total > 0);
     m_counter->setText(QStringLiteral("Kalan: %1 / %2").arg(remaining).arg(total));
-    const QColor counterColor = remaining == 0 ? DarkTheme::red() : DarkTheme::green();
+    const QColor counterColor = remaining == 0 ? ui::Theme::red() : ui::Theme::green();
     m_counter->setProperty("counterColor", counterColor);
     m_counter->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(counterColor.name()));
@@ -275,16 +275,17 @@ void ProfileSettingsDialog::showCodes()
         auto *box = new QWidget;
         box->setObjectName(QStringLiteral("profileNoCodes"));
         box->setAttribute(Qt::WA_StyledBackground);
-        box->setStyleSheet(QStringLiteral("#profileNoCodes { border: 1px dashed rgba(245, 158,"
-                                          " 11, 120); border-radius: 14px; }"));
+        box->setStyleSheet(QStringLiteral("#profileNoCodes { border: 1px dashed %1;"
+                                          " border-radius: 14px; }")
+                               .arg(ui::Theme::css(ui::Theme::withAlpha(ui::Theme::amber(), 120))));
         auto *column = new QVBoxLayout(box);
         column->setContentsMargins(16, 14, 16, 14);
         auto *none = text(QStringLiteral("Hesabınızda henüz 6 adet acil durum kurtarma kodu "
                                          "tanımlanmamış."),
-                          DarkTheme::bodyFont(12), DarkTheme::textSecondary());
+                          ui::Theme::bodyFont(12), ui::Theme::textSecondary());
         none->setWordWrap(true);
         column->addWidget(none);
-        auto *create = button(QStringLiteral("6 ADET KURTARMA KODU OLUŞTUR"), AdminPalette::amber(),
+        auto *create = button(QStringLiteral("6 ADET KURTARMA KODU OLUŞTUR"), ui::Theme::amber(),
                               true);
         create->setObjectName(QStringLiteral("profileCreateCodes"));
         connect(create, &QPushButton::clicked, this, [this] { createCodes(false); });
@@ -308,17 +309,17 @@ void ProfileSettingsDialog::showCodes()
         auto *tile = new QWidget;
         tile->setObjectName(used ? QStringLiteral("codeTileUsed") : QStringLiteral("codeTile"));
         tile->setAttribute(Qt::WA_StyledBackground);
-        const QColor tint = used ? DarkTheme::red() : DarkTheme::green();
+        const QColor tint = used ? ui::Theme::red() : ui::Theme::green();
         tile->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3;"
                                            " border-radius: 10px; }")
                                 .arg(tile->objectName(),
-                                     AdminPalette::css(DarkTheme::withOpacity(tint, 0.08)),
-                                     AdminPalette::css(DarkTheme::withOpacity(tint, 0.35))));
+                                     ui::Theme::css(ui::Theme::withOpacity(tint, 0.08)),
+                                     ui::Theme::css(ui::Theme::withOpacity(tint, 0.35))));
         auto *row = new QHBoxLayout(tile);
         row->setContentsMargins(10, 6, 6, 6);
-        auto *mark = new QLabel(
-            MaterialIcon::glyph(used ? QStringLiteral("cancel") : QStringLiteral("check_circle")));
-        mark->setFont(MaterialIcon::font(16));
+        auto *mark = new QLabel(ui::MaterialIcon::glyph(used ? QStringLiteral("cancel")
+                                                             : QStringLiteral("check_circle")));
+        mark->setFont(ui::MaterialIcon::font(16));
         mark->setStyleSheet(QStringLiteral("color: %1;").arg(tint.name()));
         row->addWidget(mark);
         auto *codeLabel = new QLabel(code);
@@ -327,17 +328,19 @@ void ProfileSettingsDialog::showCodes()
         QFont f = mono;
         f.setStrikeOut(used);
         codeLabel->setFont(f);
-        codeLabel->setStyleSheet(used ? QStringLiteral("color: rgba(255, 255, 255, 90);")
-                                      : QStringLiteral("color: white;"));
+        codeLabel->setStyleSheet(
+            used ? QStringLiteral("color: %1;")
+                       .arg(ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 90)))
+                 : QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::text())));
         row->addWidget(codeLabel, 1);
         if (used) {
-            row->addWidget(text(QStringLiteral("KULLANILDI"), DarkTheme::bodyFont(9, QFont::Black),
-                                DarkTheme::red()));
+            row->addWidget(text(QStringLiteral("KULLANILDI"), ui::Theme::bodyFont(9, QFont::Black),
+                                ui::Theme::red()));
         } else {
             auto *copy = new QToolButton;
             copy->setObjectName(QStringLiteral("codeCopy"));
-            copy->setIcon(
-                MaterialIcon::icon(QStringLiteral("content_copy"), DarkTheme::textSecondary(), 16));
+            copy->setIcon(ui::MaterialIcon::icon(QStringLiteral("content_copy"),
+                                                 ui::Theme::textSecondary(), 16));
             copy->setToolTip(QStringLiteral("Kodu Kopyala"));
             copy->setAutoRaise(true);
             connect(copy, &QToolButton::clicked, this, [this, code] {
@@ -351,10 +354,10 @@ void ProfileSettingsDialog::showCodes()
     layout->addWidget(tiles);
 
     auto *buttons = new QHBoxLayout;
-    auto *copyAllButton = button(QStringLiteral("TÜM KODLARI KOPYALA"), DarkTheme::cyan(), false);
+    auto *copyAllButton = button(QStringLiteral("TÜM KODLARI KOPYALA"), ui::Theme::cyan(), false);
     copyAllButton->setObjectName(QStringLiteral("profileCopyAll"));
     connect(copyAllButton, &QPushButton::clicked, this, &ProfileSettingsDialog::copyAll);
-    auto *renew = button(QStringLiteral("YENİ 6 KOD SETİ ÜRET"), AdminPalette::amber(), false);
+    auto *renew = button(QStringLiteral("YENİ 6 KOD SETİ ÜRET"), ui::Theme::amber(), false);
     renew->setObjectName(QStringLiteral("profileRenewCodes"));
     connect(renew, &QPushButton::clicked, this, [this] { createCodes(true); });
     buttons->addWidget(copyAllButton);
@@ -370,7 +373,7 @@ void ProfileSettingsDialog::showCodes()
 void ProfileSettingsDialog::message(const QString &t, int durationMs)
 {
     if (isOpen())
-        TransientMessageBar::show(this, t, TransientMessageBar::Kind::Success, durationMs);
+        ui::TransientMessageBar::show(this, t, ui::TransientMessageBar::Kind::Success, durationMs);
 }
 
 void ProfileSettingsDialog::copyAll()
@@ -385,13 +388,13 @@ void ProfileSettingsDialog::createCodes(bool ask)
                    bool ask) -> QCoro::Task<void> {
         if (ask) {
             auto question
-                = ConfirmSheet::ask(self, QString::fromUtf8("Yeni Kurtarma Kodları?"),
-                                    QString::fromUtf8(
-                                        "Yeni 6 adet kurtarma kodu üretildiğinde, önceki tüm "
-                                        "kurtarma kodlarınız ANINDA GEÇERSİZ olacaktır.\n\n"
-                                        "Onaylıyor musunuz?"),
-                                    QString::fromUtf8("İPTAL"),
-                                    QString::fromUtf8("YENİ KODLARI ÜRET"), AdminPalette::amber());
+                = ui::ConfirmSheet::ask(self, QString::fromUtf8("Yeni Kurtarma Kodları?"),
+                                        QString::fromUtf8(
+                                            "Yeni 6 adet kurtarma kodu üretildiğinde, önceki tüm "
+                                            "kurtarma kodlarınız ANINDA GEÇERSİZ olacaktır.\n\n"
+                                            "Onaylıyor musunuz?"),
+                                        QString::fromUtf8("İPTAL"),
+                                        QString::fromUtf8("YENİ KODLARI ÜRET"), ui::Theme::amber());
             const bool yes = co_await question;
             if (!yes || !self)
                 co_return;
@@ -456,13 +459,13 @@ void ProfileSettingsDialog::save()
         const QPointer<AdminDashboard> dashboard = self->m_dashboard;
         self->dismiss();
         if (dashboard) {
-            TransientMessageBar::show(dashboard,
-                                      QString::fromUtf8("Profil bilgileriniz başarıyla "
-                                                        "güncellendi! ✅"),
-                                      TransientMessageBar::Kind::Success, 4000);
+            ui::TransientMessageBar::show(dashboard,
+                                          QString::fromUtf8("Profil bilgileriniz başarıyla "
+                                                            "güncellendi! ✅"),
+                                          ui::TransientMessageBar::Kind::Success, 4000);
         }
     };
     task(QPointer<ProfileSettingsDialog>(this), m_uid, name);
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "modal_sheet.h"
+#include "app/ui/modal_sheet.h"
 
-#include "value.h"
+#include "platform/firestore/value.h"
 
 #include <QPointer>
 
@@ -10,13 +10,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace veltora {
+namespace veltora::dashboard {
 
 class AdminDashboard;
 
 /// "PROFİL VE GÜVENLİK AYARLARI": the account's e-mail address and role, the display
 /// name and the emergency recovery codes. Always drawn in the dark colours.
-class ProfileSettingsDialog : public ModalSheet
+class ProfileSettingsDialog : public ui::ModalSheet
 {
     Q_OBJECT
 
@@ -58,4 +58,4 @@ private:
     QWidget *m_codeSection = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -1,15 +1,15 @@
-#include "quick_notes_dialog.h"
+#include "app/dashboard/quick_notes_dialog.h"
 
-#include "backends.h"
+#include "app/services/backends.h"
 
-#include "user_profile_store.h"
+#include "app/services/user_profile_store.h"
 
-#include "admin_dashboard.h"
-#include "dark_theme.h"
-#include "transient_message_bar.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "firestore.h"
-#include "user_profile.h"
+#include "app/session/user_profile.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QTextBlock>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 using firestore::FirestoreException;
 
@@ -40,8 +40,8 @@ void QuickNotesDialog::open(AdminDashboard *dashboard)
 {
     const StaffContext staff = dashboard->staffContext();
     if (staff.uid.isEmpty() || !services::Backends::hasDatabase()) {
-        TransientMessageBar::show(dashboard, signedOutMessage(), TransientMessageBar::Kind::Warning,
-                                  4000);
+        ui::TransientMessageBar::show(dashboard, signedOutMessage(),
+                                      ui::TransientMessageBar::Kind::Warning, 4000);
         return;
     }
     auto task = [](QPointer<AdminDashboard> dashboard, QString uid) -> QCoro::Task<void> {
@@ -49,7 +49,7 @@ void QuickNotesDialog::open(AdminDashboard *dashboard)
         try {
             auto read = services::UserProfileStore::read(uid);
             const firestore::DocumentSnapshot snapshot = co_await read;
-            notes = app::UserProfile(snapshot.data()).adminQuickNotes();
+            notes = session::UserProfile(snapshot.data()).adminQuickNotes();
         } catch (const FirestoreException &e) {
             qWarning().noquote() << "⚠️ Notlar okunamadı:" << e.text();
             co_return;
@@ -65,33 +65,33 @@ void QuickNotesDialog::open(AdminDashboard *dashboard)
 
 QuickNotesDialog::QuickNotesDialog(AdminDashboard *dashboard, const QString &uid,
                                    const QString &notes)
-    : ModalSheet(dashboard, dashboard->adminPalette().surface)
+    : ui::ModalSheet(dashboard, dashboard->adminPalette().surface)
     , m_dashboard(dashboard)
     , m_uid(uid)
 {
     setObjectName(QStringLiteral("QuickNotesDialog"));
     setSurfaceWidth(560);
-    const AdminPalette palette = dashboard->adminPalette();
+    const ui::AdminPalette palette = dashboard->adminPalette();
     auto *title = new QLabel(QStringLiteral("ÇALIŞMA NOTLARIM"));
-    title->setFont(DarkTheme::headingFont(18, QFont::Black, 1.2));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textPrimary)));
+    title->setFont(ui::Theme::headingFont(18, QFont::Black, 1.2));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(palette.textPrimary)));
     body()->addWidget(title);
     auto *line = new QLabel(QStringLiteral("İş akışınız ve programınızla ilgili hatırlatıcıları "
                                            "buraya not alabilirsiniz."));
     line->setWordWrap(true);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(palette.textSecondary)));
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(palette.textSecondary)));
     body()->addWidget(line);
 
     m_editor = new QPlainTextEdit;
     m_editor->setObjectName(QStringLiteral("quickNotesEditor"));
     m_editor->setPlainText(notes);
     m_editor->setPlaceholderText(QStringLiteral("Notlarınızı yazmaya başlayın..."));
-    m_editor->setFont(DarkTheme::bodyFont(14));
+    m_editor->setFont(ui::Theme::bodyFont(14));
     m_editor->setStyleSheet(
         QStringLiteral("QPlainTextEdit { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 12px; padding: 8px; }")
-            .arg(AdminPalette::css(palette.textPrimary), AdminPalette::css(palette.inputFill),
-                 AdminPalette::css(palette.border)));
+            .arg(ui::Theme::css(palette.textPrimary), ui::Theme::css(palette.inputFill),
+                 ui::Theme::css(palette.border)));
     connect(m_editor, &QPlainTextEdit::textChanged, this, &QuickNotesDialog::fitEditor);
     body()->addWidget(m_editor);
 
@@ -101,14 +101,14 @@ QuickNotesDialog::QuickNotesDialog(AdminDashboard *dashboard, const QString &uid
     cancel->setObjectName(QStringLiteral("quickNotesCancel"));
     cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                          " border: none; font-weight: bold; padding: 8px 16px; }")
-                              .arg(AdminPalette::css(palette.textTertiary)));
-    connect(cancel, &QPushButton::clicked, this, &ModalSheet::dismiss);
+                              .arg(ui::Theme::css(palette.textTertiary)));
+    connect(cancel, &QPushButton::clicked, this, &ui::ModalSheet::dismiss);
     m_save = new QPushButton(QStringLiteral("KAYDET"));
     m_save->setObjectName(QStringLiteral("quickNotesSave"));
-    m_save->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+    m_save->setStyleSheet(QStringLiteral("QPushButton { color: %2; background: %1;"
                                          " border: none; border-radius: 10px;"
                                          " font-weight: bold; padding: 8px 20px; }")
-                              .arg(AdminPalette::indigo().name()));
+                              .arg(ui::Theme::indigo().name(), ui::Theme::css(ui::Theme::text())));
     connect(m_save, &QPushButton::clicked, this, &QuickNotesDialog::save);
     actions->addWidget(cancel);
     actions->addWidget(m_save);
@@ -145,9 +145,9 @@ void QuickNotesDialog::save()
             qWarning().noquote() << "❌ Notlar kaydedilemedi:" << failure;
             // The notes stay in the dialog so that nothing typed is lost.
             if (self && self->isOpen()) {
-                TransientMessageBar::show(self,
-                                          QString::fromUtf8("Notlar kaydedilemedi: ") + failure,
-                                          TransientMessageBar::Kind::Error, 3000);
+                ui::TransientMessageBar::show(self,
+                                              QString::fromUtf8("Notlar kaydedilemedi: ") + failure,
+                                              ui::TransientMessageBar::Kind::Error, 3000);
             }
             co_return;
         }
@@ -156,11 +156,11 @@ void QuickNotesDialog::save()
         const QPointer<AdminDashboard> dashboard = self->m_dashboard;
         self->dismiss();
         if (dashboard) {
-            TransientMessageBar::show(dashboard, QString::fromUtf8("Notlarınız kaydedildi! 📝"),
-                                      TransientMessageBar::Kind::Success, 4000);
+            ui::TransientMessageBar::show(dashboard, QString::fromUtf8("Notlarınız kaydedildi! 📝"),
+                                          ui::TransientMessageBar::Kind::Success, 4000);
         }
     };
     task(QPointer<QuickNotesDialog>(this), m_uid, m_editor->toPlainText().trimmed());
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "modal_sheet.h"
+#include "app/ui/modal_sheet.h"
 
 #include <QPointer>
 
 class QPlainTextEdit;
 class QPushButton;
 
-namespace veltora {
+namespace veltora::dashboard {
 
 class AdminDashboard;
 
 /// "ÇALIŞMA NOTLARIM": the signed-in staff member's free-text notes, kept in
 /// `adminQuickNotes` of the profile document.
-class QuickNotesDialog : public ModalSheet
+class QuickNotesDialog : public ui::ModalSheet
 {
     Q_OBJECT
 
@@ -38,4 +38,4 @@ private:
     QPushButton *m_save = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::dashboard

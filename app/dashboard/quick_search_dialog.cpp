@@ -1,16 +1,16 @@
-#include "quick_search_dialog.h"
+#include "app/dashboard/quick_search_dialog.h"
 
-#include "admin_dashboard.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "turkish_text.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 QuickSearchDialog *QuickSearchDialog::open(AdminDashboard *dashboard, const QStringList &candidates)
 {
@@ -23,53 +23,53 @@ QuickSearchDialog *QuickSearchDialog::open(AdminDashboard *dashboard, const QStr
 QStringList QuickSearchDialog::match(const QStringList &candidates, const QString &query)
 {
     // The language-neutral lower case: I -> i, ı stays ı; no other folding.
-    const QString q = TurkishText::toLower(query.trimmed());
+    const QString q = ui::TurkishText::toLower(query.trimmed());
     if (q.isEmpty())
         return candidates;
     QStringList result;
     for (const QString &title : candidates) {
-        if (TurkishText::toLower(title).contains(q))
+        if (ui::TurkishText::toLower(title).contains(q))
             result << title;
     }
     return result;
 }
 
 QuickSearchDialog::QuickSearchDialog(AdminDashboard *dashboard, const QStringList &candidates)
-    : ModalSheet(dashboard, dashboard->adminPalette().surface)
+    : ui::ModalSheet(dashboard, dashboard->adminPalette().surface)
     , m_dashboard(dashboard)
     , m_candidates(candidates)
 {
     setObjectName(QStringLiteral("QuickSearchDialog"));
-    const AdminPalette palette = dashboard->adminPalette();
+    const ui::AdminPalette palette = dashboard->adminPalette();
     setSurfaceWidth(460);
 
     m_input = new QLineEdit;
     m_input->setObjectName(QStringLiteral("quickSearchInput"));
     m_input->setPlaceholderText(QStringLiteral("Bir modül ara (ör. Duyuru, Anket...)"));
-    m_input->addAction(MaterialIcon::icon(QStringLiteral("search"), palette.textTertiary, 18),
+    m_input->addAction(ui::MaterialIcon::icon(QStringLiteral("search"), palette.textTertiary, 18),
                        QLineEdit::LeadingPosition);
-    m_input->setFont(DarkTheme::bodyFont(14));
+    m_input->setFont(ui::Theme::bodyFont(14));
     QPalette inputPalette = m_input->palette();
     inputPalette.setColor(QPalette::PlaceholderText, palette.textTertiary);
     m_input->setPalette(inputPalette);
     m_input->setStyleSheet(
         QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 12px; padding: 10px; }")
-            .arg(AdminPalette::css(palette.textPrimary), AdminPalette::css(palette.inputFill),
-                 AdminPalette::css(palette.border)));
+            .arg(ui::Theme::css(palette.textPrimary), ui::Theme::css(palette.inputFill),
+                 ui::Theme::css(palette.border)));
     body()->addWidget(m_input);
 
     m_list = new QListWidget;
     m_list->setObjectName(QStringLiteral("quickSearchResults"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMaximumHeight(kListMaxHeight);
-    m_list->setFont(DarkTheme::bodyFont(13, QFont::DemiBold));
+    m_list->setFont(ui::Theme::bodyFont(13, QFont::DemiBold));
     m_list->setStyleSheet(
         QStringLiteral("QListWidget { background: transparent; color: %1; }"
                        "QListWidget::item { padding: 8px; border-radius: 8px; }"
                        "QListWidget::item:hover { background: %2; }")
-            .arg(AdminPalette::css(palette.textPrimary),
-                 AdminPalette::css(DarkTheme::withOpacity(AdminPalette::indigo(), 0.15))));
+            .arg(ui::Theme::css(palette.textPrimary),
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::indigo(), 0.15))));
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { choose(item->data(Qt::UserRole).toString()); });
     body()->addWidget(m_list);
@@ -78,7 +78,7 @@ QuickSearchDialog::QuickSearchDialog(AdminDashboard *dashboard, const QStringLis
     m_empty->setObjectName(QStringLiteral("quickSearchEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setStyleSheet(
-        QStringLiteral("color: %1; padding: 16px;").arg(AdminPalette::css(palette.textTertiary)));
+        QStringLiteral("color: %1; padding: 16px;").arg(ui::Theme::css(palette.textTertiary)));
     body()->addWidget(m_empty);
 
     connect(m_input, &QLineEdit::textChanged, this, &QuickSearchDialog::refresh);
@@ -95,12 +95,13 @@ QStringList QuickSearchDialog::shownTitles() const
 
 void QuickSearchDialog::refresh()
 {
-    const AdminPalette palette = m_dashboard ? m_dashboard->adminPalette() : AdminPalette::dark();
+    const ui::AdminPalette palette = m_dashboard ? m_dashboard->adminPalette()
+                                                 : ui::AdminPalette::dark();
     const QStringList results = match(m_candidates, m_input->text());
     m_list->clear();
     for (const QString &title : results) {
-        auto *item = new QListWidgetItem(MaterialIcon::icon(QStringLiteral("arrow_forward_ios"),
-                                                            palette.textTertiary, 14),
+        auto *item = new QListWidgetItem(ui::MaterialIcon::icon(QStringLiteral("arrow_forward_ios"),
+                                                                palette.textTertiary, 14),
                                          title);
         item->setData(Qt::UserRole, title);
         m_list->addItem(item);
@@ -119,4 +120,4 @@ void QuickSearchDialog::choose(const QString &title)
         dashboard->selectModule(title);
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modal_sheet.h"
+#include "app/ui/modal_sheet.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -9,12 +9,12 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 
-namespace veltora {
+namespace veltora::dashboard {
 
 class AdminDashboard;
 
 /// Finds a module the staff member may open by a part of its title and opens it.
-class QuickSearchDialog : public ModalSheet
+class QuickSearchDialog : public ui::ModalSheet
 {
     Q_OBJECT
 
@@ -43,4 +43,4 @@ private:
     QLabel *m_empty = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::dashboard

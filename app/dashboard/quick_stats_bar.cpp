@@ -1,11 +1,11 @@
-#include "quick_stats_bar.h"
+#include "app/dashboard/quick_stats_bar.h"
 
-#include "dark_theme.h"
-#include "stat_chip.h"
+#include "app/dashboard/stat_chip.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 QuickStatsBar::QuickStatsBar(const Params &params, QWidget *parent)
     : QWidget(parent)
@@ -36,7 +36,7 @@ void QuickStatsBar::update(const Params &params)
                                        QStringLiteral("Toplam Kullanıcı"),
                                        params.userCount ? QString::number(*params.userCount)
                                                         : QStringLiteral("—"),
-                                       AdminPalette::indigo(),
+                                       ui::Theme::indigo(),
                                        params.palette,
                                        params.onUsers};
         }
@@ -44,20 +44,20 @@ void QuickStatsBar::update(const Params &params)
         wanted << StatChip::Params{QStringLiteral("pending_actions"),
                                    QStringLiteral("Bekleyen Görev"),
                                    QString::number(tasks),
-                                   tasks > 0 ? DarkTheme::orange() : DarkTheme::green(),
+                                   tasks > 0 ? ui::Theme::orange() : ui::Theme::green(),
                                    params.palette,
                                    params.onTasks};
         const int unread = params.unreadManagerNotifications;
         wanted << StatChip::Params{QStringLiteral("mark_email_unread"),
                                    QStringLiteral("Okunmamış Bildirim"),
                                    QString::number(unread),
-                                   unread > 0 ? DarkTheme::red() : DarkTheme::green(),
+                                   unread > 0 ? ui::Theme::red() : ui::Theme::green(),
                                    params.palette,
                                    unread > 0 ? params.onNotifications : std::function<void()>()};
         wanted << StatChip::Params{QStringLiteral("verified"),
                                    QStringLiteral("Panel Sürümü"),
                                    QStringLiteral("v") + params.version,
-                                   DarkTheme::blue(),
+                                   ui::Theme::blue(),
                                    params.palette,
                                    {}};
     }
@@ -85,4 +85,4 @@ void QuickStatsBar::update(const Params &params)
     setVisible(params.signedIn);
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin_palette.h"
+#include "app/ui/admin_palette.h"
 
 #include <QList>
 #include <QWidget>
@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 class StatChip;
 
@@ -28,7 +28,7 @@ public:
         int pendingTasks = 0;
         int unreadManagerNotifications = 0;
         QString version;
-        AdminPalette palette = AdminPalette::dark();
+        ui::AdminPalette palette = ui::AdminPalette::dark();
         std::function<void()> onUsers;         ///< optional
         std::function<void()> onTasks;         ///< optional
         std::function<void()> onNotifications; ///< used only while the count is 1 or more
@@ -46,4 +46,4 @@ private:
     QList<StatChip *> m_chips;
 };
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -1,15 +1,16 @@
-#include "sidebar_entry_button.h"
+#include "app/dashboard/sidebar_entry_button.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 SidebarEntryButton::SidebarEntryButton(const QString &label, const QString &icon, bool selected,
-                                       bool expanded, const AdminPalette &palette, QWidget *parent)
+                                       bool expanded, const ui::AdminPalette &palette,
+                                       QWidget *parent)
     : QAbstractButton(parent)
     , m_icon(icon)
     , m_selected(selected)
@@ -19,7 +20,7 @@ SidebarEntryButton::SidebarEntryButton(const QString &label, const QString &icon
     setText(label);
     setCursor(Qt::PointingHandCursor);
     setToolTip(expanded ? QString() : label);
-    setFont(DarkTheme::bodyFont(expanded ? 13 : 9, selected ? QFont::Bold : QFont::Medium));
+    setFont(ui::Theme::bodyFont(expanded ? 13 : 9, selected ? QFont::Bold : QFont::Medium));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -28,7 +29,7 @@ void SidebarEntryButton::setSelectedEntry(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
-    setFont(DarkTheme::bodyFont(m_expanded ? 13 : 9, selected ? QFont::Bold : QFont::Medium));
+    setFont(ui::Theme::bodyFont(m_expanded ? 13 : 9, selected ? QFont::Bold : QFont::Medium));
     update();
 }
 
@@ -56,34 +57,34 @@ void SidebarEntryButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-    const QColor accent = AdminPalette::indigo();
+    const QColor accent = ui::Theme::indigo();
     if (m_selected || m_hovered) {
         QPainterPath path;
         path.addRoundedRect(box, 12, 12);
-        p.fillPath(path, DarkTheme::withOpacity(accent, m_selected ? 0.16 : 0.07));
+        p.fillPath(path, ui::Theme::withOpacity(accent, m_selected ? 0.16 : 0.07));
         if (m_selected) {
-            p.setPen(QPen(DarkTheme::withOpacity(accent, 0.35), 1));
+            p.setPen(QPen(ui::Theme::withOpacity(accent, 0.35), 1));
             p.drawPath(path);
         }
     }
-    const QColor fg = m_selected ? (m_palette.isDark ? QColor(0xA5, 0xB4, 0xFC) : accent)
+    const QColor fg = m_selected ? (m_palette.isDark ? ui::Theme::lavender() : accent)
                                  : m_palette.textTertiary;
     p.setFont(font());
-    p.setPen(m_selected ? (m_palette.isDark ? Qt::white : m_palette.textPrimary)
+    p.setPen(m_selected ? (m_palette.isDark ? ui::Theme::text() : m_palette.textPrimary)
                         : m_palette.textSecondary);
     if (m_expanded) {
         const QRectF iconRect(box.left() + 12, box.top(), 22, box.height());
-        MaterialIcon::paint(&p, iconRect, m_icon, fg, 20);
+        ui::MaterialIcon::paint(&p, iconRect, m_icon, fg, 20);
         const QRectF textRect = box.adjusted(46, 0, -8, 0);
         p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                    p.fontMetrics().elidedText(text(), Qt::ElideRight, int(textRect.width())));
     } else {
         const QRectF iconRect(box.left(), box.top() + 6, box.width(), 24);
-        MaterialIcon::paint(&p, iconRect, m_icon, fg, 22);
+        ui::MaterialIcon::paint(&p, iconRect, m_icon, fg, 22);
         const QRectF textRect(box.left() + 2, box.top() + 32, box.width() - 4, 18);
         p.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop,
                    p.fontMetrics().elidedText(text(), Qt::ElideRight, int(textRect.width())));
     }
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "admin_palette.h"
+#include "app/ui/admin_palette.h"
 
 #include <QAbstractButton>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 /// One navigation entry of the sidebar: the icon with the label below it (collapsed)
 /// or beside it (expanded), tinted in indigo when it is the selected one.
@@ -14,7 +14,7 @@ class SidebarEntryButton : public QAbstractButton
 
 public:
     SidebarEntryButton(const QString &label, const QString &icon, bool selected, bool expanded,
-                       const AdminPalette &palette, QWidget *parent = nullptr);
+                       const ui::AdminPalette &palette, QWidget *parent = nullptr);
 
     bool isSelectedEntry() const { return m_selected; }
     void setSelectedEntry(bool selected);
@@ -32,7 +32,7 @@ private:
     bool m_selected;
     bool m_expanded;
     bool m_hovered = false;
-    AdminPalette m_palette;
+    ui::AdminPalette m_palette;
 };
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 /// The signed-in staff member as the dashboard knows it, handed to every module screen so
 /// that screens never ask the accounts client themselves.
@@ -16,4 +16,4 @@ struct StaffContext
     bool isHeadManager() const { return role == QLatin1String("yonetici"); }
 };
 
-} // namespace veltora
+} // namespace veltora::dashboard

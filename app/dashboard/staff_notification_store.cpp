@@ -1,9 +1,9 @@
-#include "staff_notification_store.h"
+#include "app/dashboard/staff_notification_store.h"
 
-#include "backends.h"
-#include "firestore.h"
+#include "app/services/backends.h"
+#include "platform/firestore/firestore.h"
 
-namespace veltora {
+namespace veltora::dashboard {
 
 namespace {
 
@@ -68,4 +68,4 @@ QCoro::Task<void> StaffNotificationStore::markRead(QString path)
     co_await update;
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

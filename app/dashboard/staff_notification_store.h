@@ -1,12 +1,12 @@
 #pragma once
 
-#include "document_snapshot.h"
-#include "query.h"
+#include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/query.h"
 
 #include <QCoroTask>
 #include <QList>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 /// The staff member's inbox: tasks assigned to them (`admin_tasks`), notifications for
 /// staff (`admin_notifications`) and for head managers (`manager_notifications`). Every
@@ -37,4 +37,4 @@ public:
     static QCoro::Task<void> markRead(QString path);
 };
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -1,13 +1,13 @@
-#include "stat_chip.h"
+#include "app/dashboard/stat_chip.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 StatChip::StatChip(const Params &params, QWidget *parent)
     : QWidget(parent)
@@ -63,37 +63,37 @@ void StatChip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AdminPalette &palette = m_params.palette;
+    const ui::AdminPalette &palette = m_params.palette;
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(box, 16, 16);
     p.fillPath(path, palette.cardBackground);
     if (hasAction() && (m_hovered || m_pressed))
-        p.fillPath(path, DarkTheme::withOpacity(m_params.color, m_pressed ? 0.16 : 0.08));
+        p.fillPath(path, ui::Theme::withOpacity(m_params.color, m_pressed ? 0.16 : 0.08));
     p.setPen(QPen(palette.border, 1));
     p.drawPath(path);
 
     const QRectF tile(14, (height() - 40) / 2.0, 40, 40);
     QPainterPath tilePath;
     tilePath.addRoundedRect(tile, 12, 12);
-    p.fillPath(tilePath, DarkTheme::withOpacity(m_params.color, 0.15));
-    MaterialIcon::paint(&p, tile, m_params.icon, m_params.color, 20);
+    p.fillPath(tilePath, ui::Theme::withOpacity(m_params.color, 0.15));
+    ui::MaterialIcon::paint(&p, tile, m_params.icon, m_params.color, 20);
 
     const qreal textLeft = tile.right() + 12;
     const qreal textRight = width() - (hasAction() ? 34 : 14);
     const int textWidth = int(qMax<qreal>(0, textRight - textLeft));
     p.setPen(palette.textPrimary);
-    p.setFont(DarkTheme::headingFont(20, QFont::ExtraBold));
+    p.setFont(ui::Theme::headingFont(20, QFont::ExtraBold));
     p.drawText(QRectF(textLeft, 12, textWidth, 28), Qt::AlignLeft | Qt::AlignVCenter,
                p.fontMetrics().elidedText(m_params.value, Qt::ElideRight, textWidth));
     p.setPen(palette.textTertiary);
-    p.setFont(DarkTheme::bodyFont(11, QFont::DemiBold));
+    p.setFont(ui::Theme::bodyFont(11, QFont::DemiBold));
     p.drawText(QRectF(textLeft, 40, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
                p.fontMetrics().elidedText(m_params.label, Qt::ElideRight, textWidth));
     if (hasAction()) {
-        MaterialIcon::paint(&p, QRectF(width() - 32, 0, 24, height()),
-                            QStringLiteral("chevron_right"), m_params.color, 20);
+        ui::MaterialIcon::paint(&p, QRectF(width() - 32, 0, 24, height()),
+                                QStringLiteral("chevron_right"), m_params.color, 20);
     }
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "admin_palette.h"
+#include "app/ui/admin_palette.h"
 
 #include <QWidget>
 
 #include <functional>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 /// One chip of the statistics bar: the icon in a tinted square, the value in large
 /// bold text over the label. A chip with an action shows a chevron, a pointing hand
@@ -22,7 +22,7 @@ public:
         QString label;
         QString value;
         QColor color;
-        AdminPalette palette = AdminPalette::dark();
+        ui::AdminPalette palette = ui::AdminPalette::dark();
         std::function<void()> onTap; ///< optional
     };
 
@@ -52,4 +52,4 @@ private:
     bool m_pressed = false;
 };
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -3,7 +3,7 @@
 #include <QMap>
 #include <QString>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 /// A module screen that follows a change of the signed-in staff member's role or
 /// permissions while it stays open. The dashboard keeps such a screen, with whatever was
@@ -18,4 +18,4 @@ public:
     virtual void viewerChanged(const QString &role, const QMap<QString, bool> &permissions) = 0;
 };
 
-} // namespace veltora
+} // namespace veltora::dashboard

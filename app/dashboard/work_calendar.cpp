@@ -1,16 +1,16 @@
-#include "work_calendar.h"
+#include "app/dashboard/work_calendar.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QPainter>
 #include <QTextCharFormat>
 #include <QToolButton>
 
-namespace veltora {
+namespace veltora::dashboard {
 
-WorkCalendar::WorkCalendar(const AdminPalette &palette, QWidget *parent)
+WorkCalendar::WorkCalendar(const ui::AdminPalette &palette, QWidget *parent)
     : QCalendarWidget(parent)
     , m_palette(palette)
 {
@@ -35,10 +35,10 @@ WorkCalendar::WorkCalendar(const AdminPalette &palette, QWidget *parent)
             button->setEnabled(false);
         else if (name == QLatin1String("qt_calendar_prevmonth"))
             button->setIcon(
-                MaterialIcon::icon(QStringLiteral("chevron_left"), palette.textSecondary, 22));
+                ui::MaterialIcon::icon(QStringLiteral("chevron_left"), palette.textSecondary, 22));
         else if (name == QLatin1String("qt_calendar_nextmonth"))
             button->setIcon(
-                MaterialIcon::icon(QStringLiteral("chevron_right"), palette.textSecondary, 22));
+                ui::MaterialIcon::icon(QStringLiteral("chevron_right"), palette.textSecondary, 22));
     }
     QTextCharFormat header;
     header.setForeground(palette.textTertiary);
@@ -51,7 +51,7 @@ WorkCalendar::WorkCalendar(const AdminPalette &palette, QWidget *parent)
                        "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }"
                        "QCalendarWidget QAbstractItemView { background: %1; color: %2;"
                        " selection-background-color: transparent; outline: 0; }")
-            .arg(AdminPalette::css(palette.surface), AdminPalette::css(palette.textPrimary)));
+            .arg(ui::Theme::css(palette.surface), ui::Theme::css(palette.textPrimary)));
 }
 
 QString WorkCalendar::dayKey(const QDate &date)
@@ -82,7 +82,7 @@ void WorkCalendar::paintCell(QPainter *painter, const QRect &rect, QDate date) c
     painter->fillRect(rect, m_palette.surface);
     const int d = qMin(rect.width(), rect.height()) - 6;
     const QRectF circle(rect.center().x() - d / 2.0 + 0.5, rect.center().y() - d / 2.0 + 0.5, d, d);
-    const QColor accent = AdminPalette::indigo();
+    const QColor accent = ui::Theme::indigo();
     const bool selected = date == selectedDate();
     const bool inMonth = date.month() == monthShown() && date.year() == yearShown();
     const bool enabled = date >= minimumDate() && date <= maximumDate();
@@ -92,16 +92,16 @@ void WorkCalendar::paintCell(QPainter *painter, const QRect &rect, QDate date) c
         painter->drawEllipse(circle);
     } else if (date == QDate::currentDate()) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(DarkTheme::withOpacity(accent, 0.25));
+        painter->setBrush(ui::Theme::withOpacity(accent, 0.25));
         painter->drawEllipse(circle);
     }
     if (isMarked(date)) {
-        painter->setPen(QPen(selected ? Qt::white : AdminPalette::purple(), 1.5));
+        painter->setPen(QPen(selected ? ui::Theme::text() : ui::Theme::purple(), 1.5));
         painter->setBrush(Qt::NoBrush);
         painter->drawEllipse(circle.adjusted(1, 1, -1, -1));
     }
     const bool weekend = date.dayOfWeek() == 6 || date.dayOfWeek() == 7;
-    QColor fg = selected ? QColor(Qt::white)
+    QColor fg = selected ? ui::Theme::text()
                          : (weekend ? m_palette.textTertiary : m_palette.textPrimary);
     if (!inMonth || !enabled)
         fg = m_palette.textFaint;
@@ -113,4 +113,4 @@ void WorkCalendar::paintCell(QPainter *painter, const QRect &rect, QDate date) c
     painter->restore();
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

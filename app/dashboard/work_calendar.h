@@ -1,11 +1,11 @@
 #pragma once
 
-#include "admin_palette.h"
+#include "app/ui/admin_palette.h"
 
 #include <QCalendarWidget>
 #include <QSet>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 /// The month calendar of the work calendar: days from 1 January 2024 to 1 January
 /// 2030, weeks starting on Sunday, a thin ring around every day that has a work-
@@ -18,7 +18,7 @@ public:
     static QDate firstDay() { return QDate(2024, 1, 1); }
     static QDate lastDay() { return QDate(2030, 1, 1); }
 
-    explicit WorkCalendar(const AdminPalette &palette, QWidget *parent = nullptr);
+    explicit WorkCalendar(const ui::AdminPalette &palette, QWidget *parent = nullptr);
 
     /// The day keys that carry a marker (e.g. "2026-3-7").
     void setMarkedDays(const QSet<QString> &dayKeys);
@@ -34,8 +34,8 @@ protected:
     void paintCell(QPainter *painter, const QRect &rect, QDate date) const override;
 
 private:
-    AdminPalette m_palette;
+    ui::AdminPalette m_palette;
     QSet<QString> m_marked;
 };
 
-} // namespace veltora
+} // namespace veltora::dashboard

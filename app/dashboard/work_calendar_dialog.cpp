@@ -1,15 +1,16 @@
-#include "work_calendar_dialog.h"
+#include "app/dashboard/work_calendar_dialog.h"
 
-#include "backends.h"
+#include "app/services/backends.h"
 
-#include "admin_dashboard.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "progress_ring.h"
-#include "transient_message_bar.h"
-#include "work_calendar.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/work_calendar.h"
+#include "app/ui/layout_cleaner.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/progress_ring.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "firestore.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -18,7 +19,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 
-namespace veltora {
+namespace veltora::dashboard {
 
 using firestore::DocumentSnapshot;
 using firestore::FirestoreException;
@@ -28,10 +29,10 @@ WorkCalendarDialog *WorkCalendarDialog::open(AdminDashboard *dashboard)
 {
     const StaffContext staff = dashboard->staffContext();
     if (staff.uid.isEmpty() || !services::Backends::hasDatabase()) {
-        TransientMessageBar::show(dashboard,
-                                  QStringLiteral("Bu özelliği kullanmak için oturum açmış "
-                                                 "olmalısınız."),
-                                  TransientMessageBar::Kind::Warning, 4000);
+        ui::TransientMessageBar::show(dashboard,
+                                      QStringLiteral("Bu özelliği kullanmak için oturum açmış "
+                                                     "olmalısınız."),
+                                      ui::TransientMessageBar::Kind::Warning, 4000);
         return nullptr;
     }
     auto *dialog = new WorkCalendarDialog(dashboard, staff.uid);
@@ -40,7 +41,7 @@ WorkCalendarDialog *WorkCalendarDialog::open(AdminDashboard *dashboard)
 }
 
 WorkCalendarDialog::WorkCalendarDialog(AdminDashboard *dashboard, const QString &uid)
-    : ModalSheet(dashboard, dashboard->adminPalette().surface)
+    : ui::ModalSheet(dashboard, dashboard->adminPalette().surface)
     , m_store(uid)
     , m_day(QDate::currentDate())
     , m_palette(dashboard->adminPalette())
@@ -48,8 +49,8 @@ WorkCalendarDialog::WorkCalendarDialog(AdminDashboard *dashboard, const QString 
     setObjectName(QStringLiteral("WorkCalendarDialog"));
     setSurfaceWidth(760);
     auto *title = new QLabel(QStringLiteral("ÇALIŞMA TAKVİMİ"));
-    title->setFont(DarkTheme::headingFont(18, QFont::Black, 1.2));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(m_palette.textPrimary)));
+    title->setFont(ui::Theme::headingFont(18, QFont::Black, 1.2));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(m_palette.textPrimary)));
     body()->addWidget(title);
 
     auto *columns = new QHBoxLayout;
@@ -65,9 +66,9 @@ WorkCalendarDialog::WorkCalendarDialog(AdminDashboard *dashboard, const QString 
     right->setSpacing(10);
     m_dayLabel = new QLabel;
     m_dayLabel->setObjectName(QStringLiteral("workCalendarDay"));
-    m_dayLabel->setFont(DarkTheme::headingFont(16, QFont::ExtraBold));
+    m_dayLabel->setFont(ui::Theme::headingFont(16, QFont::ExtraBold));
     m_dayLabel->setStyleSheet(
-        QStringLiteral("color: %1;").arg(AdminPalette::css(m_palette.textPrimary)));
+        QStringLiteral("color: %1;").arg(ui::Theme::css(m_palette.textPrimary)));
     right->addWidget(m_dayLabel);
     m_listHolder = new QWidget;
     m_listLayout = new QVBoxLayout(m_listHolder);
@@ -87,8 +88,8 @@ WorkCalendarDialog::WorkCalendarDialog(AdminDashboard *dashboard, const QString 
     m_input->setStyleSheet(
         QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 10px; padding: 8px; }")
-            .arg(AdminPalette::css(m_palette.textPrimary), AdminPalette::css(m_palette.inputFill),
-                 AdminPalette::css(m_palette.border)));
+            .arg(ui::Theme::css(m_palette.textPrimary), ui::Theme::css(m_palette.inputFill),
+                 ui::Theme::css(m_palette.border)));
     connect(m_input, &QLineEdit::returnPressed, this, &WorkCalendarDialog::addTask);
     right->addWidget(m_input);
     columns->addLayout(right, 1);
@@ -147,23 +148,17 @@ void WorkCalendarDialog::followDay()
 
 void WorkCalendarDialog::showTasks()
 {
-    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    ui::LayoutCleaner::clearLater(m_listLayout);
     if (m_state == DayState::Loading) {
-        auto *ring = new ProgressRing(m_palette.surface, AdminPalette::indigo());
+        auto *ring = new ui::ProgressRing(m_palette.surface, ui::Theme::indigo());
         ring->setMinimumHeight(80);
         m_listLayout->addWidget(ring);
     } else if (m_state == DayState::Empty) {
         auto *empty = new QLabel(QStringLiteral("Bu gün için bir görev yok. ☕"));
         empty->setObjectName(QStringLiteral("workCalendarEmpty"));
         empty->setAlignment(Qt::AlignCenter);
-        empty->setStyleSheet(QStringLiteral("color: %1; padding: 24px;")
-                                 .arg(AdminPalette::css(m_palette.textTertiary)));
+        empty->setStyleSheet(
+            QStringLiteral("color: %1; padding: 24px;").arg(ui::Theme::css(m_palette.textTertiary)));
         m_listLayout->addWidget(empty);
     } else {
         for (const QString &task : std::as_const(m_tasks)) {
@@ -173,19 +168,19 @@ void WorkCalendarDialog::showTasks()
             row->setStyleSheet(
                 QStringLiteral("#workCalendarTask { background: %1;"
                                " border-radius: 10px; }")
-                    .arg(AdminPalette::css(DarkTheme::withOpacity(AdminPalette::indigo(), 0.10))));
+                    .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::indigo(), 0.10))));
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(12, 6, 6, 6);
             auto *text = new QLabel(task);
             text->setTextFormat(Qt::PlainText);
             text->setWordWrap(true);
             text->setStyleSheet(
-                QStringLiteral("color: %1;").arg(AdminPalette::css(m_palette.textPrimary)));
+                QStringLiteral("color: %1;").arg(ui::Theme::css(m_palette.textPrimary)));
             line->addWidget(text, 1);
             auto *remove = new QToolButton;
             remove->setObjectName(QStringLiteral("workCalendarRemove"));
             remove->setIcon(
-                MaterialIcon::icon(QStringLiteral("delete_outline"), DarkTheme::red(), 18));
+                ui::MaterialIcon::icon(QStringLiteral("delete_outline"), ui::Theme::red(), 18));
             remove->setAutoRaise(true);
             connect(remove, &QToolButton::clicked, this, [this, task] { removeTask(task); });
             line->addWidget(remove);
@@ -233,4 +228,4 @@ void WorkCalendarDialog::removeTask(const QString &text)
     task(m_store, m_day, text);
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

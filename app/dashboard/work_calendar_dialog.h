@@ -1,11 +1,11 @@
 #pragma once
 
-#include "admin_palette.h"
-#include "modal_sheet.h"
-#include "work_calendar_store.h"
+#include "app/dashboard/work_calendar_store.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/modal_sheet.h"
 
-#include "listener_registration.h"
-#include "value.h"
+#include "platform/firestore/listener_registration.h"
+#include "platform/firestore/value.h"
 
 #include <QDate>
 #include <QPointer>
@@ -14,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QVBoxLayout;
 
-namespace veltora {
+namespace veltora::dashboard {
 
 class AdminDashboard;
 class WorkCalendar;
@@ -22,7 +22,7 @@ class WorkCalendar;
 /// "ÇALIŞMA TAKVİMİ": a month calendar whose marked days have work-calendar documents
 /// (`users/{uid}/work_calendar/{day key}`), and the task list of the selected day with
 /// an input that adds to it.
-class WorkCalendarDialog : public ModalSheet
+class WorkCalendarDialog : public ui::ModalSheet
 {
     Q_OBJECT
 
@@ -59,7 +59,7 @@ private:
     QLineEdit *m_input = nullptr;
     firestore::ListenerRegistration m_daysListener;
     firestore::ListenerRegistration m_dayListener;
-    AdminPalette m_palette;
+    ui::AdminPalette m_palette;
 };
 
-} // namespace veltora
+} // namespace veltora::dashboard

@@ -1,12 +1,12 @@
-#include "work_calendar_store.h"
+#include "app/dashboard/work_calendar_store.h"
 
-#include "work_calendar.h"
+#include "app/dashboard/work_calendar.h"
 
-#include "user_profile_store.h"
+#include "app/services/user_profile_store.h"
 
-#include "firestore.h"
+#include "platform/firestore/firestore.h"
 
-namespace veltora {
+namespace veltora::dashboard {
 
 namespace {
 
@@ -62,4 +62,4 @@ QCoro::Task<void> WorkCalendarStore::removeTask(QDate day, QString text) const
     co_await write;
 }
 
-} // namespace veltora
+} // namespace veltora::dashboard

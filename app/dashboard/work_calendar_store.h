@@ -1,8 +1,8 @@
 #pragma once
 
-#include "document_reference.h"
-#include "listener_registration.h"
-#include "query.h"
+#include "platform/firestore/document_reference.h"
+#include "platform/firestore/listener_registration.h"
+#include "platform/firestore/query.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -11,7 +11,7 @@
 
 class QObject;
 
-namespace veltora {
+namespace veltora::dashboard {
 
 /// A staff member's work calendar: one document per day with tasks,
 /// `users/{uid}/work_calendar/{yyyy-MM-dd}`, holding the day's tasks as a list of texts.
@@ -41,4 +41,4 @@ private:
     QString m_uid;
 };
 
-} // namespace veltora
+} // namespace veltora::dashboard

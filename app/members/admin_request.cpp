@@ -1,6 +1,6 @@
-#include "admin_request.h"
+#include "app/members/admin_request.h"
 
-#include "dark_theme.h"
+#include "app/ui/theme.h"
 
 namespace veltora::members {
 
@@ -117,7 +117,7 @@ QString AdminRequest::statusLine() const
 
 QColor AdminRequest::statusColor() const
 {
-    return isPending() ? DarkTheme::orange() : DarkTheme::green();
+    return isPending() ? ui::Theme::orange() : ui::Theme::green();
 }
 
 QString AdminRequest::suspectLine() const

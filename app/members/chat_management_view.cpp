@@ -1,16 +1,17 @@
-#include "chat_management_view.h"
+#include "app/members/chat_management_view.h"
 
-#include "chat_message_row.h"
-#include "chat_store.h"
+#include "app/members/chat_message_row.h"
+#include "app/members/chat_store.h"
+#include "app/ui/theme.h"
 
-#include "admin_header.h"
-#include "card_list_view.h"
-#include "error_text.h"
-#include "fcm_service.h"
-#include "live_list_model.h"
-#include "material_icon.h"
-#include "progress_ring.h"
-#include "transient_message_bar.h"
+#include "app/services/error_text.h"
+#include "app/services/fcm_service.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/progress_ring.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -25,9 +26,9 @@ namespace veltora::members {
 
 namespace {
 
-const QColor kRed(0xEF, 0x44, 0x44);
-const QColor kCyan(0x22, 0xD3, 0xEE);
-const QColor kGrey(0x94, 0xA3, 0xB8);
+const QColor kRed = ui::Theme::red();
+const QColor kCyan = ui::Theme::cyan();
+const QColor kGrey = ui::Theme::slate();
 
 } // namespace
 
@@ -38,25 +39,29 @@ ChatManagementView::ChatManagementView(const QString &staffUid, QWidget *parent)
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
-    column->addWidget(new AdminHeader({.title = QStringLiteral("Canlı Sohbet Denetimi"),
-                                       .subtitle = QStringLiteral(
-                                           "Mesajları izleyin ve YÖNETİCİ olarak yanıt verin."),
-                                       .icon = QStringLiteral("forum")},
-                                      this));
+    column->addWidget(new ui::AdminHeader({.title = QStringLiteral("Canlı Sohbet Denetimi"),
+                                           .subtitle = QStringLiteral(
+                                               "Mesajları izleyin ve YÖNETİCİ olarak yanıt verin."),
+                                           .icon = QStringLiteral("forum")},
+                                          this));
 
     auto tools = new QHBoxLayout;
     m_clear = new QPushButton(QStringLiteral("SOHBETİ TEMİZLE (SON 50)"), this);
-    m_clear->setIcon(MaterialIcon::icon(QStringLiteral("delete_sweep"), kRed, 18));
+    m_clear->setIcon(ui::MaterialIcon::icon(QStringLiteral("delete_sweep"), kRed, 18));
     m_clear->setCursor(Qt::PointingHandCursor);
-    m_clear->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #EF4444; background: rgba(239,68,68,0.12);"
-        " border: 1px solid rgba(239,68,68,0.4); border-radius: 10px; padding: 8px 10px;"
-        " font-weight: bold; }"));
+    m_clear->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2;"
+                       " border: 1px solid %3; border-radius: 10px; padding: 8px 10px;"
+                       " font-weight: bold; }")
+            .arg(ui::Theme::css(ui::Theme::red()),
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.12)),
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.4))));
     m_slowMode = new QPushButton(this);
     m_slowMode->setCursor(Qt::PointingHandCursor);
     m_slowMode->setStyleSheet(
-        QStringLiteral("QPushButton { border: 1px solid rgba(148,163,184,0.4); border-radius: 14px;"
-                       " padding: 6px 8px; font-weight: bold; }"));
+        QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px;"
+                       " padding: 6px 8px; font-weight: bold; }")
+            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::slate(), 0.4))));
     tools->addWidget(m_clear);
     tools->addWidget(m_slowMode);
     tools->addStretch(1);
@@ -64,26 +69,26 @@ ChatManagementView::ChatManagementView(const QString &staffUid, QWidget *parent)
 
     auto panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("chatPanel"));
-    panel->setStyleSheet(QStringLiteral(
-        "#chatPanel { border: 1px solid rgba(148,163,184,0.25); border-radius: 16px; }"));
+    panel->setStyleSheet(QStringLiteral("#chatPanel { border: 1px solid %1; border-radius: 16px; }")
+                             .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::slate(), 0.25))));
     auto panelColumn = new QVBoxLayout(panel);
     panelColumn->setContentsMargins(8, 8, 8, 8);
 
-    m_model = new LiveListModel(this);
+    m_model = new ui::LiveListModel(this);
     // Queried newest first for the newest 100, shown with the newest lowest.
     m_model->setReversed(true);
-    m_list = new CardListView(m_model,
-                              {.create = [this](QWidget *parent) -> QWidget * {
-                                   auto row = new ChatMessageRow(parent);
-                                   connect(row, &ChatMessageRow::deleteRequested, this,
-                                           &ChatManagementView::deleteMessage);
-                                   return row;
-                               },
-                               .bind =
-                                   [](QWidget *card, const firestore::DocumentSnapshot &doc) {
-                                       static_cast<ChatMessageRow *>(card)->show(doc);
-                                   }},
-                              panel);
+    m_list = new ui::CardListView(m_model,
+                                  {.create = [this](QWidget *parent) -> QWidget * {
+                                       auto row = new ChatMessageRow(parent);
+                                       connect(row, &ChatMessageRow::deleteRequested, this,
+                                               &ChatManagementView::deleteMessage);
+                                       return row;
+                                   },
+                                   .bind =
+                                       [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                           static_cast<ChatMessageRow *>(card)->show(doc);
+                                       }},
+                                  panel);
     m_list->setSpacing(2);
     m_list->setStartsAtBottom(true);
     m_list->setEmptyText(QStringLiteral("Henüz mesaj yok."));
@@ -98,10 +103,10 @@ ChatManagementView::ChatManagementView(const QString &staffUid, QWidget *parent)
     m_field = new QLineEdit(panel);
     m_field->setPlaceholderText(QStringLiteral("YÖNETİCİ olarak mesaj yazın..."));
     m_send = new QPushButton(panel);
-    m_send->setIcon(MaterialIcon::icon(QStringLiteral("send"), kCyan, 20));
+    m_send->setIcon(ui::MaterialIcon::icon(QStringLiteral("send"), kCyan, 20));
     m_send->setToolTip(QStringLiteral("Gönder"));
     m_send->setCursor(Qt::PointingHandCursor);
-    m_sendingRing = new ProgressRing(QColor(Qt::transparent), kCyan, panel);
+    m_sendingRing = new ui::ProgressRing(QColor(Qt::transparent), kCyan, panel);
     m_sendingRing->setFixedSize(22, 22);
     m_sendingRing->hide();
     inputRow->addWidget(m_field, 1);
@@ -134,7 +139,8 @@ void ChatManagementView::showSlowMode(bool enabled)
     m_slowModeEnabled = enabled;
     m_slowMode->setText(enabled ? QStringLiteral("SLOW MODE: AKTİF")
                                 : QStringLiteral("SLOW MODE: PASİF"));
-    m_slowMode->setIcon(MaterialIcon::icon(QStringLiteral("timer"), enabled ? kCyan : kGrey, 18));
+    m_slowMode->setIcon(
+        ui::MaterialIcon::icon(QStringLiteral("timer"), enabled ? kCyan : kGrey, 18));
 }
 
 void ChatManagementView::toggleSlowMode()
@@ -155,10 +161,9 @@ void ChatManagementView::sendAdminMessage()
     if (text.isEmpty() || m_sending)
         return;
     if (m_staffUid.isEmpty()) {
-        TransientMessageBar::show(this,
-                                  QStringLiteral(
-                                      "Gönderilemedi: Oturum açılmamış! Lütfen önce giriş yapın."),
-                                  TransientMessageBar::Kind::Warning);
+        ui::TransientMessageBar::show(
+            this, QStringLiteral("Gönderilemedi: Oturum açılmamış! Lütfen önce giriş yapın."),
+            ui::TransientMessageBar::Kind::Warning);
         return;
     }
     m_sending = true;
@@ -177,10 +182,10 @@ void ChatManagementView::sendAdminMessage()
                 self->m_field->clear();
         } catch (const std::exception &e) {
             if (self)
-                TransientMessageBar::show(self,
-                                          QStringLiteral("Hata: Mesaj gönderilemedi! (")
-                                              + services::ErrorText::of(e) + QStringLiteral(")"),
-                                          TransientMessageBar::Kind::Error);
+                ui::TransientMessageBar::show(self,
+                                              QStringLiteral("Hata: Mesaj gönderilemedi! (")
+                                                  + services::ErrorText::of(e) + QStringLiteral(")"),
+                                              ui::TransientMessageBar::Kind::Error);
         }
         if (self) {
             self->m_sending = false;
@@ -197,8 +202,9 @@ void ChatManagementView::deleteMessage(const QString &messageId)
             co_await removal;
         } catch (const std::exception &) {
             if (self)
-                TransientMessageBar::show(self, QStringLiteral("Silme başarısız: Yetki hatası!"),
-                                          TransientMessageBar::Kind::Error);
+                ui::TransientMessageBar::show(self,
+                                              QStringLiteral("Silme başarısız: Yetki hatası!"),
+                                              ui::TransientMessageBar::Kind::Error);
         }
     }(this, messageId);
 }
@@ -210,8 +216,8 @@ void ChatManagementView::clearLatest()
             QCoro::Task<int> clearing = ChatStore::clearLatest();
             co_await clearing;
             if (self)
-                TransientMessageBar::show(self, QStringLiteral("Sohbet temizlendi."),
-                                          TransientMessageBar::Kind::Success);
+                ui::TransientMessageBar::show(self, QStringLiteral("Sohbet temizlendi."),
+                                              ui::TransientMessageBar::Kind::Success);
         } catch (const std::exception &e) {
             qDebug().noquote() << "Sohbet temizlenemedi: " + services::ErrorText::of(e);
         }

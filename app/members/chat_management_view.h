@@ -1,6 +1,6 @@
 #pragma once
 
-#include "listener_registration.h"
+#include "platform/firestore/listener_registration.h"
 
 #include <QWidget>
 
@@ -8,11 +8,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace veltora {
+namespace veltora::ui {
 class CardListView;
 class LiveListModel;
 class ProgressRing;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::members {
 
@@ -28,8 +28,8 @@ public:
     explicit ChatManagementView(const QString &staffUid, QWidget *parent = nullptr);
     ~ChatManagementView() override;
 
-    CardListView *messageList() const { return m_list; }
-    LiveListModel *messages() const { return m_model; }
+    ui::CardListView *messageList() const { return m_list; }
+    ui::LiveListModel *messages() const { return m_model; }
     QPushButton *clearButton() const { return m_clear; }
     QPushButton *slowModeChip() const { return m_slowMode; }
     QLineEdit *messageField() const { return m_field; }
@@ -46,13 +46,13 @@ private:
     void updateSending();
 
     QString m_staffUid;
-    LiveListModel *m_model = nullptr;
-    CardListView *m_list = nullptr;
+    ui::LiveListModel *m_model = nullptr;
+    ui::CardListView *m_list = nullptr;
     QPushButton *m_clear = nullptr;
     QPushButton *m_slowMode = nullptr;
     QLineEdit *m_field = nullptr;
     QPushButton *m_send = nullptr;
-    ProgressRing *m_sendingRing = nullptr;
+    ui::ProgressRing *m_sendingRing = nullptr;
     firestore::ListenerRegistration m_configListener;
     bool m_slowModeEnabled = false;
     bool m_sending = false;

@@ -1,6 +1,7 @@
-#include "chat_message_row.h"
+#include "app/members/chat_message_row.h"
 
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +27,7 @@ ChatMessageRow::ChatMessageRow(QWidget *parent)
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_delete = new QToolButton(this);
-    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete"), QColor(0xEF, 0x44, 0x44), 16));
+    m_delete->setIcon(ui::MaterialIcon::icon(QStringLiteral("delete"), ui::Theme::red(), 16));
     m_delete->setAutoRaise(true);
     m_delete->setToolTip(QStringLiteral("Sil"));
     m_delete->setCursor(Qt::PointingHandCursor);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "document_snapshot.h"
+#include "app/ui/theme.h"
+#include "platform/firestore/document_snapshot.h"
 
 #include <QWidget>
 
@@ -16,8 +17,8 @@ class ChatMessageRow : public QWidget
     Q_OBJECT
 
 public:
-    static QColor staffColor() { return QColor(0xEF, 0x44, 0x44); }
-    static QColor memberColor() { return QColor(0x3B, 0x82, 0xF6); }
+    static QColor staffColor() { return ui::Theme::red(); }
+    static QColor memberColor() { return ui::Theme::blue(); }
 
     explicit ChatMessageRow(QWidget *parent = nullptr);
 

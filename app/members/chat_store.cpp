@@ -1,9 +1,10 @@
-#include "chat_store.h"
+#include "app/members/chat_store.h"
 
-#include "backends.h"
-#include "collection_reference.h"
-#include "firestore.h"
-#include "firestore_exception.h"
+#include "app/services/backends.h"
+#include "app/ui/theme.h"
+#include "platform/firestore/collection_reference.h"
+#include "platform/firestore/firestore.h"
+#include "platform/firestore/firestore_exception.h"
 
 namespace veltora::members {
 
@@ -69,7 +70,7 @@ QCoro::Task<void> ChatStore::addStaffMessage(QString text, QString uid)
         {QStringLiteral("displayName"), QStringLiteral("YÖNETİCİ")},
         {QStringLiteral("uid"), uid},
         {QStringLiteral("role"), QStringLiteral("admin")},
-        {QStringLiteral("nameColor"), QStringLiteral("#EF4444")},
+        {QStringLiteral("nameColor"), ui::Theme::red().name().toUpper()},
     };
     const firestore::CollectionReference room = database()->collection(kCollection);
     co_await room.add(message);

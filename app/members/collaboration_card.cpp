@@ -1,7 +1,7 @@
-#include "collaboration_card.h"
+#include "app/members/collaboration_card.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,7 +24,7 @@ QToolButton *roundButton(const QString &icon, const QColor &color, const QString
                          QWidget *parent)
 {
     auto button = new QToolButton(parent);
-    button->setIcon(MaterialIcon::icon(icon, color, 24));
+    button->setIcon(ui::MaterialIcon::icon(icon, color, 24));
     button->setIconSize(QSize(24, 24));
     button->setAutoRaise(true);
     button->setToolTip(tip);
@@ -35,14 +35,14 @@ QToolButton *roundButton(const QString &icon, const QColor &color, const QString
 } // namespace
 
 CollaborationCard::CollaborationCard(QWidget *parent)
-    : questions::CardFrame(parent)
+    : ui::CardFrame(parent)
 {
     auto row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 10, 12);
     row->setSpacing(12);
     auto icon = new QLabel(this);
     icon->setPixmap(
-        MaterialIcon::icon(QStringLiteral("school"), DarkTheme::cyan(), 26).pixmap(26, 26));
+        ui::MaterialIcon::icon(QStringLiteral("school"), ui::Theme::cyan(), 26).pixmap(26, 26));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto column = new QVBoxLayout;
     column->setSpacing(4);
@@ -53,12 +53,15 @@ CollaborationCard::CollaborationCard(QWidget *parent)
         label->setWordWrap(true);
         column->addWidget(label);
     }
-    m_title->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
-    m_detail->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.65);"));
+    m_title->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold;").arg(ui::Theme::css(ui::Theme::text())));
+    m_detail->setStyleSheet(
+        QStringLiteral("color: %1;")
+            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.65))));
     row->addLayout(column, 1);
-    m_approve = roundButton(QStringLiteral("check_circle"), DarkTheme::green(),
+    m_approve = roundButton(QStringLiteral("check_circle"), ui::Theme::green(),
                             QStringLiteral("Onayla"), this);
-    m_reject = roundButton(QStringLiteral("cancel"), DarkTheme::red(), QStringLiteral("Reddet"),
+    m_reject = roundButton(QStringLiteral("cancel"), ui::Theme::red(), QStringLiteral("Reddet"),
                            this);
     row->addWidget(m_approve, 0, Qt::AlignVCenter);
     row->addWidget(m_reject, 0, Qt::AlignVCenter);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "card_frame.h"
-#include "document_snapshot.h"
+#include "app/ui/card_frame.h"
+#include "platform/firestore/document_snapshot.h"
 
 class QLabel;
 class QToolButton;
@@ -11,7 +11,7 @@ namespace veltora::members {
 /// One teacher application: the name with the professional title, the branch and the
 /// address with the raw status, an approve button while pending and a reject button in
 /// every status.
-class CollaborationCard : public questions::CardFrame
+class CollaborationCard : public ui::CardFrame
 {
     Q_OBJECT
 

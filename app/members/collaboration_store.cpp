@@ -1,10 +1,10 @@
-#include "collaboration_store.h"
+#include "app/members/collaboration_store.h"
 
-#include "backends.h"
-#include "collection_reference.h"
-#include "firestore.h"
-#include "transaction.h"
-#include "user_role.h"
+#include "app/services/backends.h"
+#include "app/session/user_role.h"
+#include "platform/firestore/collection_reference.h"
+#include "platform/firestore/firestore.h"
+#include "platform/firestore/transaction.h"
 
 namespace veltora::members {
 
@@ -32,7 +32,7 @@ QString textOf(const DocumentSnapshot &doc, const QString &field, const QString 
 Map profileFields(bool approve)
 {
     if (approve)
-        return Map{{QStringLiteral("role"), app::UserRole::teacher},
+        return Map{{QStringLiteral("role"), session::UserRole::teacher},
                    {QStringLiteral("collaborationStatus"), CollaborationStore::approved}};
     return Map{{QStringLiteral("collaborationStatus"), CollaborationStore::rejected}};
 }
@@ -82,7 +82,7 @@ QCoro::Task<CollaborationStore::Decision> CollaborationStore::decide(QString uid
         }
         // The application's id comes from the member's device: it never changes the
         // role of a staff account.
-        if (app::UserRole::mayUsePanel(textOf(member, QStringLiteral("role"), QString()))) {
+        if (session::UserRole::mayUsePanel(textOf(member, QStringLiteral("role"), QString()))) {
             decision = Decision::StaffAccount;
             co_return;
         }

@@ -1,16 +1,14 @@
-#include "cosmetics_catalogue.h"
+#include "app/members/cosmetics_catalogue.h"
+
+#include "app/ui/theme.h"
 
 namespace veltora::members {
 
 namespace {
 
-CosmeticEntry frame(const char *key, const char *name, QRgb colour)
+CosmeticEntry frame(const char *key, const char *name, const QColor &colour)
 {
-    return {QString::fromUtf8(key),
-            QStringLiteral("frame"),
-            QString::fromUtf8(name),
-            QColor(colour),
-            {}};
+    return {QString::fromUtf8(key), QStringLiteral("frame"), QString::fromUtf8(name), colour, {}};
 }
 
 CosmeticEntry avatar(const char *key, const char *name, const char *emoji)
@@ -32,12 +30,12 @@ CosmeticEntry title(const char *key, const char *name)
 const QList<CosmeticEntry> &CosmeticsCatalogue::entries()
 {
     static const QList<CosmeticEntry> all = {
-        frame("frame_gold", "Altın", 0xFFC107),
-        frame("frame_neon", "Neon", 0x00BCD4),
-        frame("frame_fire", "Alev", 0xF44336),
-        frame("frame_rainbow", "Gökkuşağı", 0x9C27B0),
-        frame("frame_gold_pulse", "Kraliyet Altını", 0xFF9800),
-        frame("frame_cyber", "Siber Uzay", 0x7C4DFF),
+        frame("frame_gold", "Altın", ui::Theme::gold()),
+        frame("frame_neon", "Neon", ui::Theme::turquoise()),
+        frame("frame_fire", "Alev", ui::Theme::scarlet()),
+        frame("frame_rainbow", "Gökkuşağı", ui::Theme::magenta()),
+        frame("frame_gold_pulse", "Kraliyet Altını", ui::Theme::tangerine()),
+        frame("frame_cyber", "Siber Uzay", ui::Theme::ultraviolet()),
         avatar("avatar_cat", "Kedi", "😺"),
         avatar("avatar_robot", "Robot", "🤖"),
         avatar("avatar_owl", "Bilge Baykuş", "🦉"),

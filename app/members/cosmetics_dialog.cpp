@@ -1,10 +1,10 @@
-#include "cosmetics_dialog.h"
+#include "app/members/cosmetics_dialog.h"
 
-#include "admin_palette.h"
-#include "cosmetics_catalogue.h"
-#include "dark_theme.h"
-#include "member_store.h"
-#include "member_style.h"
+#include "app/members/cosmetics_catalogue.h"
+#include "app/members/member_store.h"
+#include "app/members/member_style.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/theme.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -22,25 +22,26 @@ QString chipStyle(const QColor &colour)
     return QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2;"
                           " border-radius: 14px; padding: 6px 10px; font-weight: 700;"
                           " font-size: 12px; }"
-                          " QPushButton:checked { color: white; background: %3;"
+                          " QPushButton:checked { color: %4; background: %3;"
                           " border: 2px solid %1; }")
-        .arg(AdminPalette::css(colour), AdminPalette::css(DarkTheme::withOpacity(colour, 0.4)),
-             AdminPalette::css(DarkTheme::withOpacity(colour, 0.35)));
+        .arg(ui::Theme::css(colour), ui::Theme::css(ui::Theme::withOpacity(colour, 0.4)),
+             ui::Theme::css(ui::Theme::withOpacity(colour, 0.35)),
+             ui::Theme::css(ui::Theme::text()));
 }
 
 } // namespace
 
 CosmeticsDialog::CosmeticsDialog(QWidget *anchor, const QString &uid, const QString &title,
                                  const QString &frame)
-    : EditDialog(anchor,
-                 {.title = QStringLiteral("Kozmetik Yönetimi"),
-                  .submitLabel = QStringLiteral("GÜNCELLE"),
-                  .busyLabel = QStringLiteral("Kaydediliyor..."),
-                  .cancelLabel = QStringLiteral("İPTAL"),
-                  .width = 600},
-                 [this]() -> QCoro::Task<void> {
-                     return MemberStore::setCosmetics(m_uid, m_title, m_frame);
-                 })
+    : ui::EditDialog(anchor,
+                     {.title = QStringLiteral("Kozmetik Yönetimi"),
+                      .submitLabel = QStringLiteral("GÜNCELLE"),
+                      .busyLabel = QStringLiteral("Kaydediliyor..."),
+                      .cancelLabel = QStringLiteral("İPTAL"),
+                      .width = 600},
+                     [this]() -> QCoro::Task<void> {
+                         return MemberStore::setCosmetics(m_uid, m_title, m_frame);
+                     })
     , m_uid(uid)
     , m_title(title)
     , m_frame(frame)
@@ -58,7 +59,7 @@ CosmeticsDialog::CosmeticsDialog(QWidget *anchor, const QString &uid, const QStr
         frameColours.append(entry.colour);
     }
     content()->addWidget(MemberStyle::heading(QStringLiteral("ÇERÇEVE SEÇ"), surface()));
-    content()->addWidget(chipGroup(frames, QColor(0x9E9E9E), frameColours, frame, &m_frameChips,
+    content()->addWidget(chipGroup(frames, ui::Theme::grey(), frameColours, frame, &m_frameChips,
                                    [this](const QString &key) {
                                        m_frame = key.isEmpty() ? CosmeticsCatalogue::noFrame : key;
                                    }));
@@ -67,10 +68,10 @@ CosmeticsDialog::CosmeticsDialog(QWidget *anchor, const QString &uid, const QStr
     QList<QColor> titleColours;
     for (const CosmeticEntry &entry : CosmeticsCatalogue::ofType(QStringLiteral("title"))) {
         titles.append({entry.name, entry.name});
-        titleColours.append(QColor(0x44, 0x8A, 0xFF));
+        titleColours.append(ui::Theme::brightBlue());
     }
     content()->addWidget(MemberStyle::heading(QStringLiteral("UNVAN SEÇ"), surface()));
-    content()->addWidget(chipGroup(titles, QColor(0x9E9E9E), titleColours, title, &m_titleChips,
+    content()->addWidget(chipGroup(titles, ui::Theme::grey(), titleColours, title, &m_titleChips,
                                    [this](const QString &name) {
                                        m_title = name.isEmpty() ? CosmeticsCatalogue::noTitle
                                                                 : name;

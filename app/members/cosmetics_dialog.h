@@ -1,6 +1,6 @@
 #pragma once
 
-#include "edit_dialog.h"
+#include "app/ui/edit_dialog.h"
 
 #include <QMap>
 
@@ -11,7 +11,7 @@ namespace veltora::members {
 
 /// "Kozmetik Yönetimi": one frame and one title chosen from the catalogue (or "Yok");
 /// both are written, and a chosen frame joins the member's inventory.
-class CosmeticsDialog : public EditDialog
+class CosmeticsDialog : public ui::EditDialog
 {
     Q_OBJECT
 

@@ -1,9 +1,9 @@
-#include "exam_change_card.h"
+#include "app/members/exam_change_card.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "exam_label.h"
-#include "material_icon.h"
+#include "app/members/exam_label.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -29,15 +29,20 @@ QFrame *examBox(const QString &caption, QLabel **value, QWidget *parent)
 {
     auto box = new QFrame(parent);
     box->setObjectName(QStringLiteral("examBox"));
-    box->setStyleSheet(QStringLiteral("#examBox { background: rgba(0,0,0,0.25); border: 1px"
-                                      " solid rgba(255,255,255,0.08); border-radius: 10px; }"));
+    box->setStyleSheet(
+        QStringLiteral("#examBox { background: %1; border: 1px"
+                       " solid %2; border-radius: 10px; }")
+            .arg(ui::Theme::css(ui::Theme::inputFill()), ui::Theme::css(ui::Theme::hairline())));
     auto column = new QVBoxLayout(box);
     column->setContentsMargins(12, 8, 12, 8);
     column->setSpacing(2);
-    column->addWidget(plainLabel(box, QStringLiteral("color: rgba(255,255,255,0.5);"
-                                                     " font-size: 10px; font-weight: bold;")));
+    column->addWidget(
+        plainLabel(box, QStringLiteral("color: %1;"
+                                       " font-size: 10px; font-weight: bold;")
+                            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.5)))));
     static_cast<QLabel *>(column->itemAt(0)->widget())->setText(caption);
-    *value = plainLabel(box, QStringLiteral("color: white; font-weight: bold;"));
+    *value = plainLabel(box, QStringLiteral("color: %1; font-weight: bold;")
+                                 .arg(ui::Theme::css(ui::Theme::text())));
     column->addWidget(*value);
     return box;
 }
@@ -49,13 +54,15 @@ QPushButton *actionButton(const QString &text, const QColor &color, bool filled,
     const QString rgb
         = QStringLiteral("%1,%2,%3").arg(color.red()).arg(color.green()).arg(color.blue());
     button->setStyleSheet(
-        QStringLiteral(
-            "QPushButton { color: %1; background: %2; border: 1px solid rgba(%3,0.6);"
-            " border-radius: 8px; padding: 6px 14px; font-weight: bold; }"
-            "QPushButton:disabled { color: rgba(255,255,255,0.35);"
-            " background: rgba(255,255,255,0.05); border-color: rgba(255,255,255,0.1); }")
-            .arg(filled ? QStringLiteral("white") : color.name(),
-                 filled ? color.name() : QStringLiteral("transparent"), rgb));
+        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid rgba(%3,0.6);"
+                       " border-radius: 8px; padding: 6px 14px; font-weight: bold; }"
+                       "QPushButton:disabled { color: %4;"
+                       " background: %5; border-color: %6; }")
+            .arg(filled ? ui::Theme::css(ui::Theme::text()) : color.name(),
+                 filled ? color.name() : QStringLiteral("transparent"), rgb,
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.35)),
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.05)),
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.1))));
     return button;
 }
 
@@ -70,16 +77,19 @@ ExamChangeCard::ExamChangeCard(QWidget *parent)
 
     auto top = new QHBoxLayout;
     auto icon = new QLabel(this);
-    icon->setPixmap(MaterialIcon::icon(QStringLiteral("change_circle"), AdminPalette::amber(), 26)
+    icon->setPixmap(ui::MaterialIcon::icon(QStringLiteral("change_circle"), ui::Theme::amber(), 26)
                         .pixmap(26, 26));
     top->addWidget(icon, 0, Qt::AlignTop);
     auto titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto heading = plainLabel(this, QStringLiteral("color: #F59E0B;"));
-    heading->setFont(DarkTheme::headingFont(14, QFont::Bold, 0.5));
+    auto heading = plainLabel(this,
+                              QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::amber())));
+    heading->setFont(ui::Theme::headingFont(14, QFont::Bold, 0.5));
     heading->setText(QStringLiteral("HEDEF SINAV DEĞİŞİKLİĞİ TALEBİ"));
     titles->addWidget(heading);
-    m_student = plainLabel(this, QStringLiteral("color: rgba(255,255,255,0.75);"));
+    m_student = plainLabel(this, QStringLiteral("color: %1;")
+                                     .arg(ui::Theme::css(
+                                         ui::Theme::withOpacity(ui::Theme::text(), 0.75))));
     titles->addWidget(m_student);
     top->addLayout(titles, 1);
     m_chip = new QLabel(this);
@@ -92,7 +102,7 @@ ExamChangeCard::ExamChangeCard(QWidget *parent)
     exams->addWidget(examBox(QStringLiteral("MEVCUT SINAV"), &m_current, this), 1);
     auto arrow = new QLabel(this);
     arrow->setPixmap(
-        MaterialIcon::icon(QStringLiteral("arrow_forward"), DarkTheme::textSecondary(), 22)
+        ui::MaterialIcon::icon(QStringLiteral("arrow_forward"), ui::Theme::textSecondary(), 22)
             .pixmap(22, 22));
     exams->addWidget(arrow);
     exams->addWidget(examBox(QStringLiteral("TALEP EDİLEN SINAV"), &m_requested, this), 1);
@@ -101,19 +111,27 @@ ExamChangeCard::ExamChangeCard(QWidget *parent)
     m_noteBox = new QFrame(this);
     m_noteBox->setObjectName(QStringLiteral("noteBox"));
     m_noteBox->setStyleSheet(
-        QStringLiteral("#noteBox { background: rgba(0,0,0,0.25); border: 1px"
-                       " solid rgba(255,255,255,0.08); border-radius: 8px; }"));
+        QStringLiteral("#noteBox { background: %1; border: 1px"
+                       " solid %2; border-radius: 8px; }")
+            .arg(ui::Theme::css(ui::Theme::inputFill()), ui::Theme::css(ui::Theme::hairline())));
     auto note = new QVBoxLayout(m_noteBox);
     note->setContentsMargins(10, 8, 10, 8);
-    auto noteCaption = plainLabel(m_noteBox, QStringLiteral("color: rgba(255,255,255,0.5);"
-                                                            " font-size: 11px;"));
+    auto noteCaption = plainLabel(m_noteBox,
+                                  QStringLiteral("color: %1;"
+                                                 " font-size: 11px;")
+                                      .arg(ui::Theme::css(
+                                          ui::Theme::withOpacity(ui::Theme::text(), 0.5))));
     noteCaption->setText(QStringLiteral("Öğrencinin Açıklaması / Notu:"));
     note->addWidget(noteCaption);
-    m_note = plainLabel(m_noteBox, QStringLiteral("color: rgba(255,255,255,0.85);"));
+    m_note = plainLabel(m_noteBox,
+                        QStringLiteral("color: %1;")
+                            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.85))));
     note->addWidget(m_note);
     column->addWidget(m_noteBox);
 
-    auto info = plainLabel(this, QStringLiteral("color: rgba(255,255,255,0.45); font-size: 11px;"));
+    auto info = plainLabel(this, QStringLiteral("color: %1; font-size: 11px;")
+                                     .arg(ui::Theme::css(
+                                         ui::Theme::withOpacity(ui::Theme::text(), 0.45))));
     info->setText(QStringLiteral(
         "ℹ️ Onaylandığında öğrencinin ders programı ve hedefi yeni sınava "
         "göre güncellenir ve bildirim gönderilir."));
@@ -123,13 +141,14 @@ ExamChangeCard::ExamChangeCard(QWidget *parent)
     auto actions = new QHBoxLayout(m_actions);
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(8);
-    m_noExam = plainLabel(m_actions, QStringLiteral("color: #F97316; font-size: 11px;"));
+    m_noExam = plainLabel(m_actions, QStringLiteral("color: %1; font-size: 11px;")
+                                         .arg(ui::Theme::css(ui::Theme::orange())));
     m_noExam->setText(kNoExamTip);
     actions->addWidget(m_noExam, 1);
     actions->addStretch(1);
-    m_reject = actionButton(QStringLiteral("TALEBİ REDDET"), DarkTheme::red(), false, m_actions);
-    m_approve = actionButton(QStringLiteral("DEĞİŞİMİ ONAYLA"), DarkTheme::green(), true, m_actions);
-    m_clear = actionButton(QStringLiteral("Talebi Temizle"), DarkTheme::textSecondary(), false,
+    m_reject = actionButton(QStringLiteral("TALEBİ REDDET"), ui::Theme::red(), false, m_actions);
+    m_approve = actionButton(QStringLiteral("DEĞİŞİMİ ONAYLA"), ui::Theme::green(), true, m_actions);
+    m_clear = actionButton(QStringLiteral("Talebi Temizle"), ui::Theme::textSecondary(), false,
                            m_actions);
     actions->addWidget(m_clear);
     actions->addWidget(m_reject);
@@ -156,13 +175,13 @@ void ExamChangeCard::bind(const AdminRequest &request, bool busy)
     m_student->setText(QStringLiteral("Öğrenci: ") + name + QStringLiteral(" • ") + email);
 
     QString chip = QStringLiteral("BEKLİYOR");
-    QColor tone = DarkTheme::orange();
+    QColor tone = ui::Theme::orange();
     if (request.status == AdminRequest::resolved) {
         chip = QStringLiteral("ONAYLANDI");
-        tone = DarkTheme::green();
+        tone = ui::Theme::green();
     } else if (request.status == AdminRequest::rejected) {
         chip = QStringLiteral("REDDEDİLDİ");
-        tone = DarkTheme::red();
+        tone = ui::Theme::red();
     }
     m_chip->setText(chip);
     m_chip->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %1;"

@@ -1,6 +1,6 @@
-#include "exam_label.h"
+#include "app/members/exam_label.h"
 
-#include "turkish_text.h"
+#include "app/ui/turkish_text.h"
 
 #include <QHash>
 
@@ -26,10 +26,10 @@ QString ExamLabel::of(const firestore::Value &key)
     if (key.type() != firestore::Value::Type::String)
         return QStringLiteral("Belirtilmemiş");
     const QString stored = key.toString();
-    const QString normalized = TurkishText::toLower(stored).trimmed();
+    const QString normalized = ui::TurkishText::toLower(stored).trimmed();
     if (normalized.isEmpty())
         return QStringLiteral("Belirtilmemiş");
-    return labels.value(normalized, TurkishText::toUpper(stored));
+    return labels.value(normalized, ui::TurkishText::toUpper(stored));
 }
 
 } // namespace veltora::members

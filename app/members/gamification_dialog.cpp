@@ -1,9 +1,9 @@
-#include "gamification_dialog.h"
+#include "app/members/gamification_dialog.h"
 
-#include "admin_text_field.h"
-#include "dark_theme.h"
-#include "member_store.h"
-#include "member_style.h"
+#include "app/members/member_store.h"
+#include "app/members/member_style.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,15 +11,15 @@
 namespace veltora::members {
 
 GamificationDialog::GamificationDialog(QWidget *anchor, const QString &uid, qint64 xp, qint64 level)
-    : EditDialog(anchor,
-                 {.title = QStringLiteral("XP & Seviye Düzenle"),
-                  .submitLabel = QStringLiteral("KAYDET"),
-                  .busyLabel = QStringLiteral("Kaydediliyor..."),
-                  .cancelLabel = QStringLiteral("İPTAL"),
-                  .width = 480},
-                 [this]() -> QCoro::Task<void> {
-                     return MemberStore::setGamification(m_uid, m_xp->text(), m_level->text());
-                 })
+    : ui::EditDialog(anchor,
+                     {.title = QStringLiteral("XP & Seviye Düzenle"),
+                      .submitLabel = QStringLiteral("KAYDET"),
+                      .busyLabel = QStringLiteral("Kaydediliyor..."),
+                      .cancelLabel = QStringLiteral("İPTAL"),
+                      .width = 480},
+                     [this]() -> QCoro::Task<void> {
+                         return MemberStore::setGamification(m_uid, m_xp->text(), m_level->text());
+                     })
     , m_uid(uid)
 {
     content()->addWidget(MemberStyle::infoBox(
@@ -28,13 +28,13 @@ GamificationDialog::GamificationDialog(QWidget *anchor, const QString &uid, qint
                        "kullanın."),
         surface()));
     content()->addWidget(MemberStyle::label(QStringLiteral("Şu anki XP: %1").arg(xp),
-                                            DarkTheme::textSecondary(), 13, QFont::DemiBold,
+                                            ui::Theme::textSecondary(), 13, QFont::DemiBold,
                                             surface()));
     auto fields = new QHBoxLayout;
     fields->setSpacing(12);
-    m_xp = new AdminTextField({.label = QStringLiteral("Toplam XP")}, surface());
+    m_xp = new ui::AdminTextField({.label = QStringLiteral("Toplam XP")}, surface());
     m_xp->setText(QString::number(xp));
-    m_level = new AdminTextField({.label = QStringLiteral("Seviye (LVL)")}, surface());
+    m_level = new ui::AdminTextField({.label = QStringLiteral("Seviye (LVL)")}, surface());
     m_level->setText(QString::number(level));
     fields->addWidget(m_xp);
     fields->addWidget(m_level);

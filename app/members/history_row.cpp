@@ -1,6 +1,7 @@
-#include "history_row.h"
+#include "app/members/history_row.h"
 
-#include "admin_request.h"
+#include "app/members/admin_request.h"
+#include "app/ui/theme.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -23,9 +24,11 @@ HistoryRow::HistoryRow(QWidget *parent)
     m_text = new QLabel(this);
     for (QLabel *label : {m_kind, m_time, m_text})
         label->setTextFormat(Qt::PlainText);
-    m_time->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.45); font-size: 11px;"));
+    m_time->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;")
+                              .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.45))));
     m_text->setWordWrap(true);
-    m_text->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.8);"));
+    m_text->setStyleSheet(QStringLiteral("color: %1;")
+                              .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.8))));
     top->addWidget(m_kind);
     top->addStretch(1);
     top->addWidget(m_time);
@@ -50,9 +53,9 @@ void HistoryRow::bind(const firestore::DocumentSnapshot &doc)
     const AdminRequest request = AdminRequest::fromSnapshot(doc);
     const bool profanity = request.isProfanity();
     m_kind->setText(profanity ? QStringLiteral("KÜFÜR/HAKARET") : QStringLiteral("GENEL RAPOR"));
-    m_kind->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: bold; font-size: 11px;")
-            .arg(profanity ? QStringLiteral("#EF4444") : QStringLiteral("#F59E0B")));
+    m_kind->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 11px;")
+                              .arg(profanity ? ui::Theme::css(ui::Theme::red())
+                                             : ui::Theme::css(ui::Theme::amber())));
     m_time->setText(formatTimestamp(doc.get(QStringLiteral("createdAt"))));
     QString text;
     for (const char *field : {"blockedMessage", "message"}) {

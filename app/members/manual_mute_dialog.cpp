@@ -1,7 +1,7 @@
-#include "manual_mute_dialog.h"
+#include "app/members/manual_mute_dialog.h"
 
-#include "dark_theme.h"
-#include "sanction_store.h"
+#include "app/members/sanction_store.h"
+#include "app/ui/theme.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -12,13 +12,13 @@
 namespace veltora::members {
 
 ManualMuteDialog::ManualMuteDialog(QWidget *anchor)
-    : ModalSheet(anchor, DarkTheme::surface())
+    : ui::ModalSheet(anchor, ui::Theme::surface())
 {
     setSurfaceWidth(420);
     body()->setContentsMargins(24, 20, 24, 20);
     body()->setSpacing(14);
     auto title = new QLabel(QStringLiteral("Manuel Süre Ver (Dakika)"), surface());
-    title->setFont(DarkTheme::headingFont(17, QFont::Bold));
+    title->setFont(ui::Theme::headingFont(17, QFont::Bold));
     body()->addWidget(title);
     m_field = new QLineEdit(surface());
     m_field->setPlaceholderText(QStringLiteral("Örn: 120"));
@@ -27,25 +27,28 @@ ManualMuteDialog::ManualMuteDialog(QWidget *anchor)
     m_error = new QLabel(surface());
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #EF4444;"));
+    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::red())));
     m_error->hide();
     body()->addWidget(m_error);
     auto buttons = new QHBoxLayout;
     buttons->addStretch(1);
     m_cancel = new QPushButton(QStringLiteral("İPTAL"), surface());
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,0.7);"
+    m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1;"
                                            " background: transparent; border: none;"
-                                           " padding: 8px 14px; font-weight: bold; }"));
+                                           " padding: 8px 14px; font-weight: bold; }")
+                                .arg(ui::Theme::css(ui::Theme::textSecondary())));
     m_apply = new QPushButton(QStringLiteral("UYGULA"), surface());
-    m_apply->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #3B82F6;"
-                                          " border: none; border-radius: 8px;"
-                                          " padding: 8px 18px; font-weight: bold; }"));
+    m_apply->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2;"
+                       " border: none; border-radius: 8px;"
+                       " padding: 8px 18px; font-weight: bold; }")
+            .arg(ui::Theme::css(ui::Theme::text()), ui::Theme::css(ui::Theme::blue())));
     for (QPushButton *button : {m_cancel, m_apply}) {
         button->setCursor(Qt::PointingHandCursor);
         buttons->addWidget(button);
     }
     body()->addLayout(buttons);
-    connect(m_cancel, &QPushButton::clicked, this, &ModalSheet::dismiss);
+    connect(m_cancel, &QPushButton::clicked, this, &ui::ModalSheet::dismiss);
     connect(m_apply, &QPushButton::clicked, this, &ManualMuteDialog::apply);
     connect(m_field, &QLineEdit::returnPressed, this, &ManualMuteDialog::apply);
 }

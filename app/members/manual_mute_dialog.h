@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modal_sheet.h"
+#include "app/ui/modal_sheet.h"
 
 class QLabel;
 class QLineEdit;
@@ -12,7 +12,7 @@ namespace veltora::members {
 /// number (zero and negative numbers too): it reports the minutes and closes at once.
 /// Anything else keeps the dialog open; a number whose end would fall outside the
 /// database's times says so in red.
-class ManualMuteDialog : public ModalSheet
+class ManualMuteDialog : public ui::ModalSheet
 {
     Q_OBJECT
 

@@ -1,9 +1,9 @@
-#include "member_avatar.h"
+#include "app/members/member_avatar.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "network_image.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/network_image.h"
+#include "app/ui/theme.h"
 
 #include <QLabel>
 #include <QStackedLayout>
@@ -19,20 +19,20 @@ MemberAvatar::MemberAvatar(int size, QWidget *parent)
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_placeholder = new QLabel(this);
     m_placeholder->setAlignment(Qt::AlignCenter);
-    m_placeholder->setFont(MaterialIcon::font(size / 2));
-    m_placeholder->setText(MaterialIcon::glyph(QStringLiteral("person")));
-    m_image = new NetworkImage({.size = QSize(size, size),
-                                .radius = size / 2,
-                                .placeholderIcon = QStringLiteral("person")},
-                               this);
+    m_placeholder->setFont(ui::MaterialIcon::font(size / 2));
+    m_placeholder->setText(ui::MaterialIcon::glyph(QStringLiteral("person")));
+    m_image = new ui::NetworkImage({.size = QSize(size, size),
+                                    .radius = size / 2,
+                                    .placeholderIcon = QStringLiteral("person")},
+                                   this);
     m_stack->addWidget(m_placeholder);
     m_stack->addWidget(m_image);
     // A photo that cannot be shown gives way to the tinted placeholder.
-    connect(m_image, &NetworkImage::stateChanged, this, [this](NetworkImage::State state) {
-        if (state == NetworkImage::State::Failed || state == NetworkImage::State::Empty)
+    connect(m_image, &ui::NetworkImage::stateChanged, this, [this](ui::NetworkImage::State state) {
+        if (state == ui::NetworkImage::State::Failed || state == ui::NetworkImage::State::Empty)
             showPlaceholder();
     });
-    setPhoto({}, DarkTheme::blue());
+    setPhoto({}, ui::Theme::blue());
 }
 
 void MemberAvatar::setPhoto(const QString &url, const QColor &tint)
@@ -40,7 +40,7 @@ void MemberAvatar::setPhoto(const QString &url, const QColor &tint)
     m_tint = tint;
     m_placeholder->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px; }")
-            .arg(AdminPalette::css(tint), AdminPalette::css(DarkTheme::withOpacity(tint, 0.15)))
+            .arg(ui::Theme::css(tint), ui::Theme::css(ui::Theme::withOpacity(tint, 0.15)))
             .arg(m_size / 2));
     if (url.isEmpty()) {
         m_image->setUrl(QUrl());

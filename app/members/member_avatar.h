@@ -6,9 +6,9 @@
 class QLabel;
 class QStackedLayout;
 
-namespace veltora {
+namespace veltora::ui {
 class NetworkImage;
-}
+} // namespace veltora::ui
 
 namespace veltora::members {
 
@@ -31,7 +31,7 @@ private:
 
     int m_size;
     QColor m_tint;
-    NetworkImage *m_image = nullptr;
+    ui::NetworkImage *m_image = nullptr;
     QLabel *m_placeholder = nullptr;
     QStackedLayout *m_stack = nullptr;
 };

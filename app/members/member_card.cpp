@@ -1,10 +1,10 @@
-#include "member_card.h"
+#include "app/members/member_card.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "member_avatar.h"
-#include "member_style.h"
-#include "turkish_text.h"
+#include "app/members/member_avatar.h"
+#include "app/members/member_style.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,16 +40,17 @@ MemberCard::MemberCard(QWidget *parent)
     row->addWidget(m_avatar);
     auto column = new QVBoxLayout;
     column->setSpacing(4);
-    m_name = MemberStyle::label({}, DarkTheme::text(), 15, QFont::Bold, this);
-    m_detail = MemberStyle::label({}, DarkTheme::textTertiary(), 12, QFont::Normal, this);
+    m_name = MemberStyle::label({}, ui::Theme::text(), 15, QFont::Bold, this);
+    m_detail = MemberStyle::label({}, ui::Theme::textTertiary(), 12, QFont::Normal, this);
     for (QLabel *label : {m_name, m_detail}) {
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         column->addWidget(label);
     }
     row->addLayout(column, 1);
-    auto arrow = new QLabel(MaterialIcon::glyph(QStringLiteral("arrow_forward_ios")), this);
-    arrow->setFont(MaterialIcon::font(16));
-    arrow->setStyleSheet(QStringLiteral("color: rgba(255,255,255,97);"));
+    auto arrow = new QLabel(ui::MaterialIcon::glyph(QStringLiteral("arrow_forward_ios")), this);
+    arrow->setFont(ui::MaterialIcon::font(16));
+    arrow->setStyleSheet(
+        QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::textTertiary())));
     row->addWidget(arrow);
 }
 
@@ -57,12 +58,12 @@ void MemberCard::bind(const firestore::DocumentSnapshot &doc)
 {
     m_uid = doc.id();
     const bool banned = doc.get(QStringLiteral("isBanned")) == Value(true);
-    const QColor tint = banned ? DarkTheme::red() : DarkTheme::blue();
+    const QColor tint = banned ? ui::Theme::red() : ui::Theme::blue();
     m_avatar->setPhoto(textField(doc, "photoURL"), tint);
     m_name->setText(textField(doc, "displayName", QStringLiteral("İsimsiz")));
-    MemberStyle::setTextColour(m_name, banned ? DarkTheme::red() : DarkTheme::text());
+    MemberStyle::setTextColour(m_name, banned ? ui::Theme::red() : ui::Theme::text());
     m_detail->setText(textField(doc, "email") + QStringLiteral(" • ")
-                      + TurkishText::toUpper(textField(doc, "role", QStringLiteral("user"))));
+                      + ui::TurkishText::toUpper(textField(doc, "role", QStringLiteral("user"))));
 }
 
 QString MemberCard::nameText() const
@@ -88,8 +89,8 @@ void MemberCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-    painter.fillPath(path, DarkTheme::surface());
-    painter.setPen(DarkTheme::hairline());
+    painter.fillPath(path, ui::Theme::surface());
+    painter.setPen(ui::Theme::hairline());
     painter.drawPath(path);
 }
 

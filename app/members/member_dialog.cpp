@@ -1,15 +1,15 @@
-#include "member_dialog.h"
+#include "app/members/member_dialog.h"
 
-#include "admin_palette.h"
-#include "admin_stat_card.h"
-#include "admin_tab_bar.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "member_avatar.h"
-#include "member_store.h"
-#include "member_style.h"
-#include "transient_message_bar.h"
-#include "turkish_text.h"
+#include "app/members/member_avatar.h"
+#include "app/members/member_store.h"
+#include "app/members/member_style.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/admin_tab_bar.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
+#include "app/ui/turkish_text.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -37,36 +37,36 @@ QStringList textsOf(const QList<QLabel *> &labels)
 } // namespace
 
 MemberDialog::MemberDialog(QWidget *anchor, const MemberSnapshot &member, bool headManager)
-    : ModalSheet(anchor, DarkTheme::surface())
+    : ui::ModalSheet(anchor, ui::Theme::surface())
     , m_member(member)
 {
     setSurfaceWidth(640);
     setFillsHeight(true);
     setMaximumSurfaceHeight(760);
     body()->setSpacing(14);
-    m_tabs = new AdminTabBar({.tabs = {QStringLiteral("GENEL ÖZET"),
-                                       QStringLiteral("POMODORO KAYITLARI"),
-                                       QStringLiteral("DERS İLERLEME")},
-                              .selectedIndex = 0,
-                              .onChanged =
-                                  [this](int index) {
-                                      setCurrentTab(index);
-                                  }},
-                             surface());
+    m_tabs = new ui::AdminTabBar({.tabs = {QStringLiteral("GENEL ÖZET"),
+                                           QStringLiteral("POMODORO KAYITLARI"),
+                                           QStringLiteral("DERS İLERLEME")},
+                                  .selectedIndex = 0,
+                                  .onChanged =
+                                      [this](int index) {
+                                          setCurrentTab(index);
+                                      }},
+                                 surface());
     body()->addWidget(m_tabs);
     m_pages = new QStackedWidget(surface());
     m_pages->addWidget(scrolled(buildSummary(headManager)));
     m_pages->addWidget(buildPomodoros());
     m_pages->addWidget(scrolled(buildLessons()));
     body()->addWidget(m_pages, 1);
-    m_error = MemberStyle::label({}, DarkTheme::red(), 13, QFont::DemiBold, surface());
+    m_error = MemberStyle::label({}, ui::Theme::red(), 13, QFont::DemiBold, surface());
     m_error->setObjectName(QStringLiteral("memberDialogError"));
     m_error->setWordWrap(true);
     m_error->hide();
     body()->addWidget(m_error);
-    auto close = MemberStyle::button(QStringLiteral("KAPAT"), DarkTheme::textSecondary(), false,
+    auto close = MemberStyle::button(QStringLiteral("KAPAT"), ui::Theme::textSecondary(), false,
                                      surface());
-    connect(close, &QPushButton::clicked, this, &ModalSheet::dismiss);
+    connect(close, &QPushButton::clicked, this, &ui::ModalSheet::dismiss);
     body()->addWidget(close, 0, Qt::AlignRight);
 }
 
@@ -108,17 +108,17 @@ QWidget *MemberDialog::buildSummary(bool headManager)
     auto identity = new QHBoxLayout;
     identity->setSpacing(16);
     auto avatar = new MemberAvatar(64, page);
-    avatar->setPhoto(m_member.photoUrl, DarkTheme::blue());
+    avatar->setPhoto(m_member.photoUrl, ui::Theme::blue());
     identity->addWidget(avatar, 0, Qt::AlignTop);
     auto names = new QVBoxLayout;
     names->setSpacing(3);
     m_identity = {
-        MemberStyle::label(m_member.displayName, DarkTheme::text(), 19, QFont::ExtraBold, page),
-        MemberStyle::label(TurkishText::toUpper(m_member.currentTitle), DarkTheme::cyan(), 12,
+        MemberStyle::label(m_member.displayName, ui::Theme::text(), 19, QFont::ExtraBold, page),
+        MemberStyle::label(ui::TurkishText::toUpper(m_member.currentTitle), ui::Theme::cyan(), 12,
                            QFont::Bold, page),
         MemberStyle::label(QStringLiteral("Çerçeve: ") + m_member.currentFrame,
-                           DarkTheme::textSecondary(), 12, QFont::Normal, page),
-        MemberStyle::label(m_member.email, DarkTheme::textTertiary(), 12, QFont::Normal, page),
+                           ui::Theme::textSecondary(), 12, QFont::Normal, page),
+        MemberStyle::label(m_member.email, ui::Theme::textTertiary(), 12, QFont::Normal, page),
     };
     for (QLabel *label : m_identity) {
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -137,18 +137,18 @@ QWidget *MemberDialog::buildSummary(bool headManager)
         const char *icon;
         QColor colour;
     } tiles[] = {
-        {QStringLiteral("SEVİYE / XP"), m_member.levelText(), "military_tech", DarkTheme::blue()},
-        {QStringLiteral("DERS İLERLEME"), m_member.lessonsText(), "school", DarkTheme::green()},
-        {QStringLiteral("POMODORO"), m_member.pomodoroText(), "timer", DarkTheme::orange()},
-        {QStringLiteral("VELTORA PUANI"), m_member.pointsText(), "paid", QColor(0xFFC107)},
+        {QStringLiteral("SEVİYE / XP"), m_member.levelText(), "military_tech", ui::Theme::blue()},
+        {QStringLiteral("DERS İLERLEME"), m_member.lessonsText(), "school", ui::Theme::green()},
+        {QStringLiteral("POMODORO"), m_member.pomodoroText(), "timer", ui::Theme::orange()},
+        {QStringLiteral("VELTORA PUANI"), m_member.pointsText(), "paid", ui::Theme::gold()},
     };
     int i = 0;
     for (const auto &tile : tiles) {
-        auto card = new AdminStatCard({.label = tile.label,
-                                       .value = tile.value,
-                                       .icon = QString::fromLatin1(tile.icon),
-                                       .color = tile.colour},
-                                      page);
+        auto card = new ui::AdminStatCard({.label = tile.label,
+                                           .value = tile.value,
+                                           .icon = QString::fromLatin1(tile.icon),
+                                           .color = tile.colour},
+                                          page);
         m_figures.insert(tile.label, card);
         figures->addWidget(card, i / 2, i % 2);
         ++i;
@@ -158,12 +158,12 @@ QWidget *MemberDialog::buildSummary(bool headManager)
     // Premium banner.
     auto banner = new QFrame(page);
     banner->setObjectName(QStringLiteral("premiumBanner"));
-    const QColor bannerColour = m_member.isPremiumShown() ? DarkTheme::green() : QColor(0x9E9E9E);
+    const QColor bannerColour = m_member.isPremiumShown() ? ui::Theme::green() : ui::Theme::grey();
     banner->setStyleSheet(QStringLiteral("QFrame#premiumBanner { background: %1;"
                                          " border-radius: 12px; }")
-                              .arg(m_member.isPremiumShown() ? AdminPalette::css(
-                                       DarkTheme::withOpacity(bannerColour, 0.12))
-                                                             : QStringLiteral("transparent")));
+                              .arg(m_member.isPremiumShown()
+                                       ? ui::Theme::css(ui::Theme::withOpacity(bannerColour, 0.12))
+                                       : QStringLiteral("transparent")));
     auto bannerColumn = new QVBoxLayout(banner);
     bannerColumn->setContentsMargins(14, 10, 14, 10);
     m_premium.append(
@@ -185,19 +185,19 @@ QWidget *MemberDialog::buildSummary(bool headManager)
             dismiss();
         };
     };
-    addAction(grid, QStringLiteral("VP Yükle"), QColor(0xFFC107), choose(Action::Points));
-    addAction(grid, QStringLiteral("XP/LVL Düzenle"), DarkTheme::blue(),
+    addAction(grid, QStringLiteral("VP Yükle"), ui::Theme::gold(), choose(Action::Points));
+    addAction(grid, QStringLiteral("XP/LVL Düzenle"), ui::Theme::blue(),
               choose(Action::Gamification));
-    addAction(grid, QStringLiteral("Unvan/Çerçeve"), AdminPalette::purple(),
-              choose(Action::Cosmetics));
+    addAction(grid, QStringLiteral("Unvan/Çerçeve"), ui::Theme::purple(), choose(Action::Cosmetics));
     if (headManager)
-        addAction(grid, QStringLiteral("Premium Ver"), QColor(0x7C4DFF), choose(Action::Premium));
+        addAction(grid, QStringLiteral("Premium Ver"), ui::Theme::ultraviolet(),
+                  choose(Action::Premium));
     const QString banLabel = m_member.isBanned ? QStringLiteral("Yasağı Kaldır")
                                                : QStringLiteral("Banla");
-    addAction(grid, banLabel, m_member.isBanned ? DarkTheme::green() : DarkTheme::red(),
+    addAction(grid, banLabel, m_member.isBanned ? ui::Theme::green() : ui::Theme::red(),
               [this] { toggleBan(); });
     m_ban = m_actions.value(banLabel);
-    addAction(grid, QStringLiteral("Rol Değiştir"), DarkTheme::cyan(), choose(Action::Role));
+    addAction(grid, QStringLiteral("Rol Değiştir"), ui::Theme::cyan(), choose(Action::Role));
     column->addLayout(grid);
     column->addStretch(1);
     return page;
@@ -206,7 +206,7 @@ QWidget *MemberDialog::buildSummary(bool headManager)
 void MemberDialog::addAction(QGridLayout *grid, const QString &label, const QColor &colour,
                              const std::function<void()> &onClick)
 {
-    auto button = MemberStyle::button(TurkishText::toUpper(label), colour, true, surface());
+    auto button = MemberStyle::button(ui::TurkishText::toUpper(label), colour, true, surface());
     connect(button, &QPushButton::clicked, this, [onClick] { onClick(); });
     const int index = int(m_actions.size());
     grid->addWidget(button, index / 3, index % 3);
@@ -220,7 +220,7 @@ QWidget *MemberDialog::buildPomodoros()
         auto column = new QVBoxLayout(page);
         column->setContentsMargins(0, 0, 8, 0);
         m_pomodoros << QStringLiteral("Henüz oturum yapılmamış.");
-        column->addWidget(MemberStyle::label(m_pomodoros.first(), DarkTheme::textTertiary(), 13,
+        column->addWidget(MemberStyle::label(m_pomodoros.first(), ui::Theme::textTertiary(), 13,
                                              QFont::Normal, page),
                           0, Qt::AlignHCenter);
         column->addStretch(1);
@@ -234,11 +234,13 @@ QWidget *MemberDialog::buildPomodoros()
     list->setFocusPolicy(Qt::NoFocus);
     list->setUniformItemSizes(true);
     list->setIconSize(QSize(18, 18));
-    list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; color: white;"
-                                       " font-size: 13px; }"
-                                       " QListWidget::item { padding: 8px 4px;"
-                                       " border-bottom: 1px solid rgba(255,255,255,20); }"));
-    const QIcon check = MaterialIcon::icon(QStringLiteral("check"), DarkTheme::green(), 18);
+    list->setStyleSheet(
+        QStringLiteral("QListWidget { background: transparent; color: %1;"
+                       " font-size: 13px; }"
+                       " QListWidget::item { padding: 8px 4px;"
+                       " border-bottom: 1px solid %2; }")
+            .arg(ui::Theme::css(ui::Theme::text()), ui::Theme::css(ui::Theme::hairline())));
+    const QIcon check = ui::MaterialIcon::icon(QStringLiteral("check"), ui::Theme::green(), 18);
     const QList<PomodoroRecord> records = PomodoroRecord::newestFirst(m_member.pomodoros,
                                                                       QDateTime::currentDateTime());
     for (const PomodoroRecord &record : records) {
@@ -259,12 +261,12 @@ QWidget *MemberDialog::buildLessons()
     column->setSpacing(8);
     if (m_member.completedLessons.isEmpty()) {
         QLabel *none = MemberStyle::label(QStringLiteral("Tamamlanan ders bulunmuyor."),
-                                          DarkTheme::textTertiary(), 13, QFont::Normal, page);
+                                          ui::Theme::textTertiary(), 13, QFont::Normal, page);
         m_lessons.append(none);
         column->addWidget(none, 0, Qt::AlignHCenter);
     }
     for (const QString &key : m_member.completedLessons) {
-        QLabel *line = MemberStyle::label(MemberSnapshot::lessonLine(key), DarkTheme::text(), 13,
+        QLabel *line = MemberStyle::label(MemberSnapshot::lessonLine(key), ui::Theme::text(), 13,
                                           QFont::Medium, page);
         line->setWordWrap(true);
         m_lessons.append(line);
@@ -279,7 +281,7 @@ QPushButton *MemberDialog::actionButton(const QString &label) const
     return m_actions.value(label);
 }
 
-AdminStatCard *MemberDialog::figure(const QString &label) const
+ui::AdminStatCard *MemberDialog::figure(const QString &label) const
 {
     return m_figures.value(label);
 }
@@ -320,7 +322,7 @@ QCoro::Task<void> MemberDialog::toggleBan()
         if (!self)
             co_return;
         m_ban->setEnabled(true);
-        m_error->setText(TransientMessageBar::writeFailedText(e.text()));
+        m_error->setText(ui::TransientMessageBar::writeFailedText(e.text()));
         m_error->show();
         co_return;
     }

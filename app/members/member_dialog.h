@@ -1,7 +1,7 @@
 #pragma once
 
-#include "member_snapshot.h"
-#include "modal_sheet.h"
+#include "app/members/member_snapshot.h"
+#include "app/ui/modal_sheet.h"
 
 #include <QCoroTask>
 #include <QMap>
@@ -10,17 +10,17 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminTabBar;
 class AdminStatCard;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::members {
 
 /// The member dialog: the member's figures, premium state, pomodoro records and lessons
 /// on three tabs, and the staff's controls. The reward and role buttons close it and ask
 /// for their own dialog; the ban toggle writes at once and closes it once written.
-class MemberDialog : public ModalSheet
+class MemberDialog : public ui::ModalSheet
 {
     Q_OBJECT
 
@@ -31,14 +31,14 @@ public:
     MemberDialog(QWidget *anchor, const MemberSnapshot &member, bool headManager);
 
     const MemberSnapshot &member() const { return m_member; }
-    AdminTabBar *tabBar() const { return m_tabs; }
+    ui::AdminTabBar *tabBar() const { return m_tabs; }
     int currentTab() const;
     void setCurrentTab(int index);
     /// The control button with this label (as given, before upper-casing), or null.
     QPushButton *actionButton(const QString &label) const;
     QPushButton *banButton() const { return m_ban; }
     /// The figure tile of a label ("SEVİYE / XP", ...), or null.
-    AdminStatCard *figure(const QString &label) const;
+    ui::AdminStatCard *figure(const QString &label) const;
     /// The texts shown on a tab, top to bottom (for checks and screenshots).
     QStringList premiumTexts() const;
     QStringList pomodoroTexts() const;
@@ -59,10 +59,10 @@ private:
     QCoro::Task<void> toggleBan();
 
     MemberSnapshot m_member;
-    AdminTabBar *m_tabs = nullptr;
+    ui::AdminTabBar *m_tabs = nullptr;
     QStackedWidget *m_pages = nullptr;
     QMap<QString, QPushButton *> m_actions;
-    QMap<QString, AdminStatCard *> m_figures;
+    QMap<QString, ui::AdminStatCard *> m_figures;
     QPushButton *m_ban = nullptr;
     QLabel *m_error = nullptr;
     QList<QLabel *> m_identity;

@@ -1,10 +1,10 @@
-#include "member_notifier.h"
+#include "app/members/member_notifier.h"
 
-#include "backends.h"
-#include "collection_reference.h"
-#include "document_reference.h"
-#include "fcm_service.h"
-#include "firestore.h"
+#include "app/services/backends.h"
+#include "app/services/fcm_service.h"
+#include "platform/firestore/collection_reference.h"
+#include "platform/firestore/document_reference.h"
+#include "platform/firestore/firestore.h"
 
 #include <QCoreApplication>
 

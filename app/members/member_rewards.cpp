@@ -1,6 +1,6 @@
-#include "member_rewards.h"
+#include "app/members/member_rewards.h"
 
-#include "cosmetics_catalogue.h"
+#include "app/members/cosmetics_catalogue.h"
 
 namespace veltora::members {
 

@@ -1,6 +1,6 @@
-#include "member_snapshot.h"
+#include "app/members/member_snapshot.h"
 
-#include "premium_tier.h"
+#include "app/members/premium_tier.h"
 
 namespace veltora::members {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pomodoro_record.h"
-#include "value.h"
+#include "app/members/pomodoro_record.h"
+#include "platform/firestore/value.h"
 
 #include <QDateTime>
 #include <QList>

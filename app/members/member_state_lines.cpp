@@ -1,8 +1,8 @@
-#include "member_state_lines.h"
+#include "app/members/member_state_lines.h"
 
-#include "dark_theme.h"
-#include "error_text.h"
-#include "sanction_store.h"
+#include "app/members/sanction_store.h"
+#include "app/services/error_text.h"
+#include "app/ui/theme.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -35,7 +35,8 @@ MemberStateLines::MemberStateLines(QWidget *parent)
         label->setFixedHeight(label->fontMetrics().height() + 2);
         column->addWidget(label);
     }
-    m_email->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7);"));
+    m_email->setStyleSheet(
+        QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::textSecondary())));
 }
 
 void MemberStateLines::setMember(const QString &uid, const QString &fallbackEmail)
@@ -85,14 +86,14 @@ void MemberStateLines::showProfile(const DocumentSnapshot &profile)
                             : 0;
     if (profile.get(QStringLiteral("isBanned")).toBool(false)) {
         m_state->setText(QStringLiteral("DURUM: BANLI 💀"));
-        paint(m_state, DarkTheme::red());
+        paint(m_state, ui::Theme::red());
     } else if (left > 0) {
         m_state->setText(
             QStringLiteral("SUSTURULDU: %1sa %2dk kaldı").arg(left / 3600).arg(left % 3600 / 60));
-        paint(m_state, DarkTheme::orange());
+        paint(m_state, ui::Theme::orange());
     } else {
         m_state->setText(QStringLiteral("Durum: Aktif"));
-        paint(m_state, DarkTheme::green());
+        paint(m_state, ui::Theme::green());
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document_snapshot.h"
-#include "listener_registration.h"
+#include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/listener_registration.h"
 
 #include <QWidget>
 

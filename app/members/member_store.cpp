@@ -1,9 +1,9 @@
-#include "member_store.h"
+#include "app/members/member_store.h"
 
-#include "backends.h"
-#include "firestore.h"
-#include "member_rewards.h"
-#include "user_role.h"
+#include "app/members/member_rewards.h"
+#include "app/services/backends.h"
+#include "app/session/user_role.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDateTime>
 
@@ -78,10 +78,10 @@ QCoro::Task<void> MemberStore::setBanned(QString uid, bool banned)
 
 QCoro::Task<void> MemberStore::changeRole(QString viewerUid, QString uid, QString role)
 {
-    if (app::UserRole::mayUsePanel(role)) {
+    if (session::UserRole::mayUsePanel(role)) {
         const firestore::DocumentReference viewer = profile(viewerUid);
         const firestore::DocumentSnapshot current = co_await viewer.get();
-        if (!app::UserRole::isHeadManager(current.get(QStringLiteral("role")).toString()))
+        if (!session::UserRole::isHeadManager(current.get(QStringLiteral("role")).toString()))
             throw FirestoreException(QStringLiteral("permission-denied"),
                                      QStringLiteral("Personel rolünü yalnızca yöneticiler "
                                                     "verebilir."));

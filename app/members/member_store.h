@@ -1,7 +1,7 @@
 #pragma once
 
-#include "member_snapshot.h"
-#include "query.h"
+#include "app/members/member_snapshot.h"
+#include "platform/firestore/query.h"
 
 #include <QCoroTask>
 #include <QString>

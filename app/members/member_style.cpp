@@ -1,7 +1,7 @@
-#include "member_style.h"
+#include "app/members/member_style.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/theme.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,7 +13,7 @@ QLabel *MemberStyle::label(const QString &text, const QColor &colour, int pixelS
 {
     auto label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(DarkTheme::bodyFont(pixelSize, weight));
+    label->setFont(ui::Theme::bodyFont(pixelSize, weight));
     setTextColour(label, colour);
     return label;
 }
@@ -24,12 +24,12 @@ void MemberStyle::setTextColour(QLabel *label, const QColor &colour)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
-    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(AdminPalette::css(colour)));
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(ui::Theme::css(colour)));
 }
 
 QLabel *MemberStyle::heading(const QString &text, QWidget *parent)
 {
-    QLabel *label = MemberStyle::label(text, DarkTheme::textTertiary(), 11, QFont::Bold, parent);
+    QLabel *label = MemberStyle::label(text, ui::Theme::textTertiary(), 11, QFont::Bold, parent);
     QFont font = label->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     label->setFont(font);
@@ -41,31 +41,31 @@ QPushButton *MemberStyle::button(const QString &text, const QColor &colour, bool
 {
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    const QString fill = filled ? AdminPalette::css(DarkTheme::withOpacity(colour, 0.18))
+    const QString fill = filled ? ui::Theme::css(ui::Theme::withOpacity(colour, 0.18))
                                 : QStringLiteral("transparent");
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 10px; padding: 8px 12px; font-weight: 800;"
                        " font-size: 12px; }"
                        " QPushButton:hover { background: %4; }"
-                       " QPushButton:disabled { color: rgba(255,255,255,90); }")
-            .arg(AdminPalette::css(colour), fill,
-                 AdminPalette::css(DarkTheme::withOpacity(colour, 0.5)),
-                 AdminPalette::css(DarkTheme::withOpacity(colour, 0.28))));
+                       " QPushButton:disabled { color: %5; }")
+            .arg(ui::Theme::css(colour), fill, ui::Theme::css(ui::Theme::withOpacity(colour, 0.5)),
+                 ui::Theme::css(ui::Theme::withOpacity(colour, 0.28)),
+                 ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 90))));
     return button;
 }
 
 QLabel *MemberStyle::infoBox(const QString &text, QWidget *parent)
 {
-    QLabel *box = label(text, QColor(0x93, 0xC5, 0xFD), 12, QFont::Medium, parent);
+    QLabel *box = label(text, ui::Theme::paleBlue(), 12, QFont::Medium, parent);
     box->setWordWrap(true);
-    const QColor ink(0x93, 0xC5, 0xFD);
-    const QColor blue = DarkTheme::blue();
+    const QColor ink = ui::Theme::paleBlue();
+    const QColor blue = ui::Theme::blue();
     box->setStyleSheet(QStringLiteral("QLabel { color: %3; background: %1; border: 1px solid %2;"
                                       " border-radius: 10px; padding: 10px; }")
-                           .arg(AdminPalette::css(DarkTheme::withOpacity(blue, 0.12)),
-                                AdminPalette::css(DarkTheme::withOpacity(blue, 0.4)),
-                                AdminPalette::css(ink)));
+                           .arg(ui::Theme::css(ui::Theme::withOpacity(blue, 0.12)),
+                                ui::Theme::css(ui::Theme::withOpacity(blue, 0.4)),
+                                ui::Theme::css(ink)));
     return box;
 }
 

@@ -1,12 +1,12 @@
-#include "points_dialog.h"
+#include "app/members/points_dialog.h"
 
-#include "admin_text_field.h"
-#include "dark_theme.h"
-#include "member_rewards.h"
-#include "member_store.h"
-#include "member_style.h"
-#include "reward_dialog_frame.h"
-#include "transient_message_bar.h"
+#include "app/members/member_rewards.h"
+#include "app/members/member_store.h"
+#include "app/members/member_style.h"
+#include "app/members/reward_dialog_frame.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,14 +15,16 @@
 namespace veltora::members {
 
 PointsDialog::PointsDialog(QWidget *anchor, const QString &uid, qint64 points)
-    : EditDialog(anchor,
-                 {.title = QStringLiteral("Veltora Puanı Yönet"),
-                  .submitLabel = QStringLiteral("Ekle"),
-                  .busyLabel = QStringLiteral("Kaydediliyor..."),
-                  .cancelLabel = QStringLiteral("İptal"),
-                  .submitColor = DarkTheme::green(),
-                  .width = 480},
-                 [this]() -> QCoro::Task<void> { return MemberStore::addPoints(m_uid, m_pending); })
+    : ui::EditDialog(anchor,
+                     {.title = QStringLiteral("Veltora Puanı Yönet"),
+                      .submitLabel = QStringLiteral("Ekle"),
+                      .busyLabel = QStringLiteral("Kaydediliyor..."),
+                      .cancelLabel = QStringLiteral("İptal"),
+                      .submitColor = ui::Theme::green(),
+                      .width = 480},
+                     [this]() -> QCoro::Task<void> {
+                         return MemberStore::addPoints(m_uid, m_pending);
+                     })
     , m_uid(uid)
     , m_anchor(anchor)
 {
@@ -30,13 +32,13 @@ PointsDialog::PointsDialog(QWidget *anchor, const QString &uid, qint64 points)
         QStringLiteral("REİS BİLGİ: Kullanıcıya hediye puan yüklemek veya ödülünü geri almak "
                        "için kullanılır. 100 VP yaklaşık 1 çerçeve maliyetindedir."),
         surface()));
-    content()->addWidget(MemberStyle::label(QStringLiteral("%1 VP").arg(points), QColor(0xFFC107),
+    content()->addWidget(MemberStyle::label(QStringLiteral("%1 VP").arg(points), ui::Theme::gold(),
                                             22, QFont::ExtraBold, surface()));
     content()->addWidget(MemberStyle::heading(QStringLiteral("HIZLI EKLE"), surface()));
     auto quick = new QHBoxLayout;
     quick->setSpacing(8);
-    const QList<QColor> colours = {DarkTheme::blue(), QColor(0x3F, 0x51, 0xB5),
-                                   QColor(0x9C, 0x27, 0xB0), QColor(0xFF, 0xC1, 0x07)};
+    const QList<QColor> colours = {ui::Theme::blue(), ui::Theme::deepIndigo(), ui::Theme::magenta(),
+                                   ui::Theme::gold()};
     for (int i = 0; i < MemberRewards::quickAmounts().size(); ++i) {
         const int amount = MemberRewards::quickAmounts().at(i);
         QPushButton *button = MemberStyle::button(QStringLiteral("+%1").arg(amount), colours.at(i),
@@ -47,23 +49,23 @@ PointsDialog::PointsDialog(QWidget *anchor, const QString &uid, qint64 points)
     }
     content()->addLayout(quick);
     content()->addWidget(MemberStyle::heading(QStringLiteral("MANUEL MİKTAR"), surface()));
-    m_amount = new AdminTextField({.label = QStringLiteral("Miktar"),
-                                   .hint = QStringLiteral("Örn: 100")},
-                                  surface());
+    m_amount = new ui::AdminTextField({.label = QStringLiteral("Miktar"),
+                                       .hint = QStringLiteral("Örn: 100")},
+                                      surface());
     content()->addWidget(m_amount);
 
     // "Ekle" and "Çıkar" both check the field first; an unusable amount does nothing.
-    disconnect(submitButton(), &QPushButton::clicked, this, &EditDialog::submit);
+    disconnect(submitButton(), &QPushButton::clicked, this, &ui::EditDialog::submit);
     connect(submitButton(), &QPushButton::clicked, this, [this] { applyManual(false); });
     m_subtract = RewardDialogFrame::addButtonBeforeSubmit(this, QStringLiteral("Çıkar"),
-                                                          DarkTheme::red());
+                                                          ui::Theme::red());
     connect(m_subtract, &QPushButton::clicked, this, [this] { applyManual(true); });
-    connect(this, &EditDialog::busyChanged, this, [this](bool busy) {
+    connect(this, &ui::EditDialog::busyChanged, this, [this](bool busy) {
         m_subtract->setEnabled(!busy);
         for (const auto &[amount, button] : m_quickButtons)
             button->setEnabled(!busy);
     });
-    connect(this, &EditDialog::succeeded, this, [this] {
+    connect(this, &ui::EditDialog::succeeded, this, [this] {
         if (m_quick)
             RewardDialogFrame::showToast(m_anchor, QStringLiteral("+%1 VP eklendi!").arg(m_pending));
     });

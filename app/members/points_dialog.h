@@ -1,25 +1,25 @@
 #pragma once
 
-#include "edit_dialog.h"
+#include "app/ui/edit_dialog.h"
 
 #include <QPointer>
 
-namespace veltora {
+namespace veltora::ui {
 class AdminTextField;
-}
+} // namespace veltora::ui
 
 namespace veltora::members {
 
 /// "Veltora Puanı Yönet": quick additions and a manual amount to add or take away, each a
 /// server-side increment of `veltoraPoints`. A quick addition ends with a message.
-class PointsDialog : public EditDialog
+class PointsDialog : public ui::EditDialog
 {
     Q_OBJECT
 
 public:
     PointsDialog(QWidget *anchor, const QString &uid, qint64 points);
 
-    AdminTextField *amountField() const { return m_amount; }
+    ui::AdminTextField *amountField() const { return m_amount; }
     QPushButton *quickButton(int amount) const;
     QPushButton *addButton() const { return submitButton(); }
     QPushButton *subtractButton() const { return m_subtract; }
@@ -35,7 +35,7 @@ private:
     qint64 m_pending = 0;
     bool m_quick = false;
     QPointer<QWidget> m_anchor;
-    AdminTextField *m_amount = nullptr;
+    ui::AdminTextField *m_amount = nullptr;
     QPushButton *m_subtract = nullptr;
     QList<QPair<int, QPushButton *>> m_quickButtons;
 };

@@ -1,4 +1,4 @@
-#include "pomodoro_record.h"
+#include "app/members/pomodoro_record.h"
 
 #include <algorithm>
 

@@ -1,15 +1,17 @@
-#include "premium_tier.h"
+#include "app/members/premium_tier.h"
+
+#include "app/ui/theme.h"
 
 namespace veltora::members {
 
 const QList<PremiumTier> &PremiumTier::all()
 {
     static const QList<PremiumTier> tiers = {
-        {0, QStringLiteral("YOK / STANDART"), QColor(0x9E9E9E)},
-        {1, QStringLiteral("BRONZ (TIER 1)"), QColor(0xFFAB40)},
-        {2, QStringLiteral("GÜMÜŞ (TIER 2)"), QColor(0x607D8B)},
-        {3, QStringLiteral("ALTIN (TIER 3)"), QColor(0xFFC107)},
-        {4, QStringLiteral("EFSANEVİ (TIER 4)"), QColor(0x7C4DFF)},
+        {0, QStringLiteral("YOK / STANDART"), ui::Theme::grey()},
+        {1, QStringLiteral("BRONZ (TIER 1)"), ui::Theme::apricot()},
+        {2, QStringLiteral("GÜMÜŞ (TIER 2)"), ui::Theme::blueGrey()},
+        {3, QStringLiteral("ALTIN (TIER 3)"), ui::Theme::gold()},
+        {4, QStringLiteral("EFSANEVİ (TIER 4)"), ui::Theme::ultraviolet()},
     };
     return tiers;
 }

@@ -1,17 +1,17 @@
-#include "quick_action_button.h"
+#include "app/members/quick_action_button.h"
 
-#include "material_icon.h"
-#include "turkish_text.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/turkish_text.h"
 
 namespace veltora::members {
 
 QuickActionButton::QuickActionButton(const QColor &color, const QString &label, QWidget *parent,
                                      const QString &icon)
-    : QPushButton(TurkishText::toUpper(label), parent)
+    : QPushButton(ui::TurkishText::toUpper(label), parent)
     , m_color(color)
 {
     if (!icon.isEmpty())
-        setIcon(MaterialIcon::icon(icon, color, 14));
+        setIcon(ui::MaterialIcon::icon(icon, color, 14));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     const QString rgb

@@ -1,8 +1,8 @@
-#include "ranking_actions_dialog.h"
+#include "app/members/ranking_actions_dialog.h"
 
-#include "dark_theme.h"
-#include "member_style.h"
-#include "transient_message_bar.h"
+#include "app/members/member_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,13 +11,13 @@
 namespace veltora::members {
 
 RankingActionsDialog::RankingActionsDialog(QWidget *anchor, const QString &displayName)
-    : ModalSheet(anchor, DarkTheme::surface())
+    : ui::ModalSheet(anchor, ui::Theme::surface())
     , m_title(displayName + QStringLiteral(" için İşlemler"))
     , m_anchor(anchor)
 {
     setSurfaceWidth(420);
     body()->setSpacing(10);
-    QLabel *title = MemberStyle::label(m_title, DarkTheme::text(), 17, QFont::ExtraBold, surface());
+    QLabel *title = MemberStyle::label(m_title, ui::Theme::text(), 17, QFont::ExtraBold, surface());
     title->setWordWrap(true);
     body()->addWidget(title);
     const struct
@@ -26,9 +26,9 @@ RankingActionsDialog::RankingActionsDialog(QWidget *anchor, const QString &displ
         const char *message;
         QColor colour;
     } entries[] = {
-        {"Kullanıcıyı Yasakla", " yasaklandı (Simülasyon)", DarkTheme::red()},
-        {"Kullanıcıyı Sustur", " susturuldu (Simülasyon)", DarkTheme::orange()},
-        {"Kullanıcıyı Düzenle", " düzenleniyor (Simülasyon)", DarkTheme::blue()},
+        {"Kullanıcıyı Yasakla", " yasaklandı (Simülasyon)", ui::Theme::red()},
+        {"Kullanıcıyı Sustur", " susturuldu (Simülasyon)", ui::Theme::orange()},
+        {"Kullanıcıyı Düzenle", " düzenleniyor (Simülasyon)", ui::Theme::blue()},
     };
     for (const auto &e : entries) {
         QPushButton *button = MemberStyle::button(QString::fromUtf8(e.label), e.colour, false,
@@ -36,14 +36,14 @@ RankingActionsDialog::RankingActionsDialog(QWidget *anchor, const QString &displ
         const QString message = displayName + QString::fromUtf8(e.message);
         connect(button, &QPushButton::clicked, this, [this, message] {
             dismiss();
-            TransientMessageBar::show(m_anchor, message, TransientMessageBar::Kind::Info);
+            ui::TransientMessageBar::show(m_anchor, message, ui::TransientMessageBar::Kind::Info);
         });
         body()->addWidget(button);
         m_entries.append(button);
     }
-    QPushButton *close = MemberStyle::button(QStringLiteral("KAPAT"), DarkTheme::textSecondary(),
+    QPushButton *close = MemberStyle::button(QStringLiteral("KAPAT"), ui::Theme::textSecondary(),
                                              false, surface());
-    connect(close, &QPushButton::clicked, this, &ModalSheet::dismiss);
+    connect(close, &QPushButton::clicked, this, &ui::ModalSheet::dismiss);
     body()->addWidget(close, 0, Qt::AlignRight);
 }
 

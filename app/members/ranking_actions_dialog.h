@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modal_sheet.h"
+#include "app/ui/modal_sheet.h"
 
 #include <QPointer>
 
@@ -10,7 +10,7 @@ namespace veltora::members {
 
 /// The actions of a leaderboard row: each entry closes the dialog and only shows its
 /// message; nothing is written.
-class RankingActionsDialog : public ModalSheet
+class RankingActionsDialog : public ui::ModalSheet
 {
     Q_OBJECT
 

@@ -1,11 +1,11 @@
-#include "ranking_card.h"
+#include "app/members/ranking_card.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "member_style.h"
-#include "network_image.h"
-#include "ranking_rules.h"
+#include "app/members/member_style.h"
+#include "app/members/ranking_rules.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/network_image.h"
+#include "app/ui/theme.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -35,16 +35,18 @@ RankingCard::RankingCard(QWidget *parent)
     m_mark = new QLabel(picture);
     m_mark->setAlignment(Qt::AlignCenter);
     m_mark->setTextFormat(Qt::PlainText);
-    m_mark->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(255,255,255,18);"
-                                         " border-radius: 25px; }"));
-    m_image = new NetworkImage({.size = QSize(50, 50),
-                                .radius = 25,
-                                .placeholderIcon = QStringLiteral("person")},
-                               picture);
+    m_mark->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
+                                         " border-radius: 25px; }")
+                              .arg(ui::Theme::css(ui::Theme::text()),
+                                   ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 18))));
+    m_image = new ui::NetworkImage({.size = QSize(50, 50),
+                                    .radius = 25,
+                                    .placeholderIcon = QStringLiteral("person")},
+                                   picture);
     m_picture->addWidget(m_mark);
     m_picture->addWidget(m_image);
-    connect(m_image, &NetworkImage::stateChanged, this, [this](NetworkImage::State state) {
-        if (state == NetworkImage::State::Failed || state == NetworkImage::State::Empty)
+    connect(m_image, &ui::NetworkImage::stateChanged, this, [this](ui::NetworkImage::State state) {
+        if (state == ui::NetworkImage::State::Failed || state == ui::NetworkImage::State::Empty)
             showPlaceMark();
     });
     row->addWidget(picture);
@@ -55,19 +57,19 @@ RankingCard::RankingCard(QWidget *parent)
     nameRow->setSpacing(6);
     m_name = new QLabel(this);
     m_name->setTextFormat(Qt::PlainText);
-    m_name->setFont(DarkTheme::headingFont(15, QFont::Bold));
-    m_name->setStyleSheet(QStringLiteral("color: white;"));
+    m_name->setFont(ui::Theme::headingFont(15, QFont::Bold));
+    m_name->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::text())));
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     nameRow->addWidget(m_name, 1);
-    m_badge = new QLabel(MaterialIcon::glyph(QStringLiteral("workspace_premium")), this);
-    m_badge->setFont(MaterialIcon::font(18));
+    m_badge = new QLabel(ui::MaterialIcon::glyph(QStringLiteral("workspace_premium")), this);
+    m_badge->setFont(ui::MaterialIcon::font(18));
     nameRow->addWidget(m_badge);
     column->addLayout(nameRow);
 
     auto figures = new QHBoxLayout;
     figures->setSpacing(14);
-    const QColor colours[] = {DarkTheme::textSecondary(), QColor(0x44, 0x8A, 0xFF),
-                              QColor(0xFF, 0xC1, 0x07)};
+    const QColor colours[] = {ui::Theme::textSecondary(), ui::Theme::brightBlue(),
+                              ui::Theme::gold()};
     for (const QColor &colour : colours) {
         QLabel *figure = MemberStyle::label({}, colour, 12, QFont::DemiBold, this);
         m_figures.append(figure);
@@ -78,7 +80,8 @@ RankingCard::RankingCard(QWidget *parent)
     row->addLayout(column, 1);
 
     m_menu = new QToolButton(this);
-    m_menu->setIcon(MaterialIcon::icon(QStringLiteral("more_vert"), DarkTheme::textSecondary(), 20));
+    m_menu->setIcon(
+        ui::MaterialIcon::icon(QStringLiteral("more_vert"), ui::Theme::textSecondary(), 20));
     m_menu->setAutoRaise(true);
     m_menu->setCursor(Qt::PointingHandCursor);
     connect(m_menu, &QToolButton::clicked, this, [this] { emit menuRequested(m_doc); });
@@ -99,7 +102,7 @@ void RankingCard::bind(const firestore::DocumentSnapshot &doc)
     if (tierNumber > 0) {
         const RankingRules::Badge badge = RankingRules::premiumBadge(tierNumber);
         m_badge->setToolTip(badge.label);
-        m_badge->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(badge.colour)));
+        m_badge->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(badge.colour)));
     } else {
         m_badge->setToolTip({});
     }
@@ -123,7 +126,7 @@ void RankingCard::setPlace(int place)
         return;
     m_place = place;
     m_mark->setText(RankingRules::placeMark(place));
-    m_mark->setFont(DarkTheme::bodyFont(place <= 3 ? 24 : 15, QFont::Bold));
+    m_mark->setFont(ui::Theme::bodyFont(place <= 3 ? 24 : 15, QFont::Bold));
     const QColor colour = RankingRules::placeColour(place);
     if (colour.isValid()) {
         auto shadow = qobject_cast<QGraphicsDropShadowEffect *>(graphicsEffect());
@@ -133,7 +136,7 @@ void RankingCard::setPlace(int place)
             shadow->setOffset(0, 4);
             setGraphicsEffect(shadow);
         }
-        shadow->setColor(DarkTheme::withOpacity(colour, 0.35));
+        shadow->setColor(ui::Theme::withOpacity(colour, 0.35));
     } else {
         setGraphicsEffect(nullptr);
     }
@@ -181,16 +184,16 @@ void RankingCard::paintEvent(QPaintEvent *)
     path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
     const QColor colour = RankingRules::placeColour(m_place);
     if (!colour.isValid()) {
-        painter.fillPath(path, DarkTheme::surface());
-        painter.setPen(DarkTheme::hairline());
+        painter.fillPath(path, ui::Theme::surface());
+        painter.setPen(ui::Theme::hairline());
         painter.drawPath(path);
         return;
     }
     QLinearGradient gradient(rect().topLeft(), rect().topRight());
-    gradient.setColorAt(0, DarkTheme::withOpacity(colour, 0.22));
-    gradient.setColorAt(1, DarkTheme::surface());
+    gradient.setColorAt(0, ui::Theme::withOpacity(colour, 0.22));
+    gradient.setColorAt(1, ui::Theme::surface());
     painter.fillPath(path, gradient);
-    painter.setPen(QPen(DarkTheme::withOpacity(colour, 0.7), 2));
+    painter.setPen(QPen(ui::Theme::withOpacity(colour, 0.7), 2));
     painter.drawPath(path);
 }
 

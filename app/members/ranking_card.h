@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document_snapshot.h"
+#include "platform/firestore/document_snapshot.h"
 
 #include <QWidget>
 
@@ -8,9 +8,9 @@ class QLabel;
 class QStackedLayout;
 class QToolButton;
 
-namespace veltora {
+namespace veltora::ui {
 class NetworkImage;
-}
+} // namespace veltora::ui
 
 namespace veltora::members {
 
@@ -50,7 +50,7 @@ private:
     QString m_uid;
     int m_place = 0;
     QStackedLayout *m_picture = nullptr;
-    NetworkImage *m_image = nullptr;
+    ui::NetworkImage *m_image = nullptr;
     QLabel *m_mark = nullptr;
     QLabel *m_name = nullptr;
     QLabel *m_badge = nullptr;

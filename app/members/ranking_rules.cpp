@@ -1,7 +1,8 @@
-#include "ranking_rules.h"
+#include "app/members/ranking_rules.h"
 
-#include "missing_index_view.h"
-#include "turkish_text.h"
+#include "app/ui/missing_index_view.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QRegularExpression>
 
@@ -50,13 +51,13 @@ RankingRules::Badge RankingRules::premiumBadge(qint64 tier)
 {
     switch (tier) {
     case 1:
-        return {QStringLiteral("Aylık Paket"), QColor(0x44, 0x8A, 0xFF)};
+        return {QStringLiteral("Aylık Paket"), ui::Theme::brightBlue()};
     case 2:
-        return {QStringLiteral("Yıllık Paket"), QColor(0xE0, 0x40, 0xFB)};
+        return {QStringLiteral("Yıllık Paket"), ui::Theme::orchid()};
     case 3:
-        return {QStringLiteral("Sınırsız Paket"), QColor(0xFF, 0xD7, 0x40)};
+        return {QStringLiteral("Sınırsız Paket"), ui::Theme::sunflower()};
     default:
-        return {QStringLiteral("Normal Üye"), QColor(255, 255, 255, 179)};
+        return {QStringLiteral("Normal Üye"), ui::Theme::textSecondary()};
     }
 }
 
@@ -66,14 +67,14 @@ bool RankingRules::matchesSearch(const Map &profile, const QString &lowerSearch)
         return true;
     const auto field = [&profile](const char *key) {
         const Value v = profile.value(QString::fromLatin1(key));
-        return v.type() == Value::Type::String ? TurkishText::toLower(v.toString()) : QString();
+        return v.type() == Value::Type::String ? ui::TurkishText::toLower(v.toString()) : QString();
     };
     return field("displayName").contains(lowerSearch) || field("email").contains(lowerSearch);
 }
 
 QString RankingRules::indexAddress(const QString &errorText)
 {
-    return MissingIndexView::addressIn(errorText);
+    return ui::MissingIndexView::addressIn(errorText);
 }
 
 QString RankingRules::placeMark(int place)
@@ -94,11 +95,11 @@ QColor RankingRules::placeColour(int place)
 {
     switch (place) {
     case 1:
-        return QColor(0xFFC107);
+        return ui::Theme::gold();
     case 2:
-        return QColor(0x90A4AE);
+        return ui::Theme::silver();
     case 3:
-        return QColor(0x8D6E63);
+        return ui::Theme::bronze();
     default:
         return {};
     }

@@ -1,8 +1,8 @@
-#include "ranking_store.h"
+#include "app/members/ranking_store.h"
 
-#include "backends.h"
-#include "firestore.h"
-#include "ranking_rules.h"
+#include "app/members/ranking_rules.h"
+#include "app/services/backends.h"
+#include "platform/firestore/firestore.h"
 
 namespace veltora::members {
 

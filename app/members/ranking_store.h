@@ -1,6 +1,6 @@
 #pragma once
 
-#include "query.h"
+#include "platform/firestore/query.h"
 
 #include <QString>
 

@@ -1,16 +1,17 @@
-#include "ranking_view.h"
+#include "app/members/ranking_view.h"
 
-#include "admin_dropdown.h"
-#include "admin_header.h"
-#include "admin_text_field.h"
-#include "card_list_view.h"
-#include "live_list_model.h"
-#include "missing_index_view.h"
-#include "ranking_actions_dialog.h"
-#include "ranking_card.h"
-#include "ranking_rules.h"
-#include "ranking_store.h"
-#include "turkish_text.h"
+#include "app/members/ranking_actions_dialog.h"
+#include "app/members/ranking_card.h"
+#include "app/members/ranking_rules.h"
+#include "app/members/ranking_store.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/missing_index_view.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>
@@ -22,9 +23,9 @@ using firestore::DocumentSnapshot;
 
 namespace {
 
-QList<AdminDropdown::Item> itemsOf(const QList<RankingRules::Choice> &choices)
+QList<ui::AdminDropdown::Item> itemsOf(const QList<RankingRules::Choice> &choices)
 {
-    QList<AdminDropdown::Item> items;
+    QList<ui::AdminDropdown::Item> items;
     for (const RankingRules::Choice &c : choices)
         items.append({c.value, c.label});
     return items;
@@ -40,45 +41,46 @@ RankingView::RankingView(QWidget *parent)
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(24, 16, 24, 12);
     column->setSpacing(10);
-    column->addWidget(new AdminHeader({.title = QStringLiteral("Liderlik Tablosu"),
-                                       .subtitle = QStringLiteral("Kullanıcıların sıralamasını "
-                                                                  "görüntüleyin ve filtreleyin."),
-                                       .icon = QStringLiteral("leaderboard"),
-                                       .accentColor = QColor(0xFFC107)},
-                                      this));
+    column->addWidget(
+        new ui::AdminHeader({.title = QStringLiteral("Liderlik Tablosu"),
+                             .subtitle = QStringLiteral("Kullanıcıların sıralamasını "
+                                                        "görüntüleyin ve filtreleyin."),
+                             .icon = QStringLiteral("leaderboard"),
+                             .accentColor = ui::Theme::gold()},
+                            this));
     auto filters = new QHBoxLayout;
     filters->setSpacing(12);
-    m_examBox = new AdminDropdown({.label = QStringLiteral("Sınav Türü"),
-                                   .value = m_exam,
-                                   .items = itemsOf(RankingRules::examFilter()),
-                                   .onChanged =
-                                       [this](const QString &v) {
-                                           setExam(v);
-                                       }},
-                                  this);
-    m_packageBox = new AdminDropdown({.label = QStringLiteral("Premium Paket"),
-                                      .value = m_package,
-                                      .items = itemsOf(RankingRules::packageFilter()),
-                                      .onChanged =
-                                          [this](const QString &v) {
-                                              setPackage(v);
-                                          }},
-                                     this);
+    m_examBox = new ui::AdminDropdown({.label = QStringLiteral("Sınav Türü"),
+                                       .value = m_exam,
+                                       .items = itemsOf(RankingRules::examFilter()),
+                                       .onChanged =
+                                           [this](const QString &v) {
+                                               setExam(v);
+                                           }},
+                                      this);
+    m_packageBox = new ui::AdminDropdown({.label = QStringLiteral("Premium Paket"),
+                                          .value = m_package,
+                                          .items = itemsOf(RankingRules::packageFilter()),
+                                          .onChanged =
+                                              [this](const QString &v) {
+                                                  setPackage(v);
+                                              }},
+                                         this);
     filters->addWidget(m_examBox, 1);
     filters->addWidget(m_packageBox, 1);
     column->addLayout(filters);
-    m_searchField = new AdminTextField({.hint = QStringLiteral("Kullanıcı adı veya e-posta ile "
-                                                               "ara..."),
-                                        .icon = QStringLiteral("search")},
-                                       this);
+    m_searchField = new ui::AdminTextField({.hint = QStringLiteral("Kullanıcı adı veya e-posta ile "
+                                                                   "ara..."),
+                                            .icon = QStringLiteral("search")},
+                                           this);
     column->addWidget(m_searchField);
 
-    m_model = new LiveListModel(this);
+    m_model = new ui::LiveListModel(this);
     m_model->setPageSize(kPageSize);
     m_model->setFilter([this](const DocumentSnapshot &doc) {
         return RankingRules::matchesSearch(doc.data(), m_search);
     });
-    m_list = new CardListView(
+    m_list = new ui::CardListView(
         m_model,
         {.create = [this](QWidget *parent) -> QWidget * {
              auto card = new RankingCard(parent);
@@ -104,18 +106,18 @@ RankingView::RankingView(QWidget *parent)
              }},
         this);
     m_list->setSpacing(10);
-    m_missingIndex = new MissingIndexView(this);
+    m_missingIndex = new ui::MissingIndexView(this);
     m_body = new QStackedWidget(this);
     m_body->addWidget(m_list);
     m_body->addWidget(m_missingIndex);
     column->addWidget(m_body, 1);
 
-    connect(m_searchField, &AdminTextField::textChanged, this, [this](const QString &text) {
-        m_search = TurkishText::toLower(text);
+    connect(m_searchField, &ui::AdminTextField::textChanged, this, [this](const QString &text) {
+        m_search = ui::TurkishText::toLower(text);
         m_model->refilter();
     });
-    connect(m_model, &LiveListModel::stateChanged, this, &RankingView::onStateChanged);
-    connect(m_model, &LiveListModel::delivered, this, &RankingView::updatePlaces);
+    connect(m_model, &ui::LiveListModel::stateChanged, this, &RankingView::onStateChanged);
+    connect(m_model, &ui::LiveListModel::delivered, this, &RankingView::updatePlaces);
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(m_model, signal, this, &RankingView::updatePlaces);
     connect(m_model, &QAbstractItemModel::rowsMoved, this, &RankingView::updatePlaces);
@@ -149,7 +151,7 @@ void RankingView::rebuildQuery()
 
 void RankingView::onStateChanged()
 {
-    if (m_model->state() == LiveListModel::State::Error) {
+    if (m_model->state() == ui::LiveListModel::State::Error) {
         m_missingIndex->setError(m_model->errorText());
         m_body->setCurrentWidget(m_missingIndex);
     } else {

@@ -4,13 +4,13 @@
 
 class QStackedWidget;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminDropdown;
 class AdminTextField;
 class CardListView;
 class LiveListModel;
 class MissingIndexView;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::members {
 
@@ -34,12 +34,12 @@ public:
     void setExam(const QString &value);
     void setPackage(const QString &value);
 
-    AdminDropdown *examSelector() const { return m_examBox; }
-    AdminDropdown *packageSelector() const { return m_packageBox; }
-    AdminTextField *searchField() const { return m_searchField; }
-    LiveListModel *model() const { return m_model; }
-    CardListView *list() const { return m_list; }
-    MissingIndexView *missingIndexView() const { return m_missingIndex; }
+    ui::AdminDropdown *examSelector() const { return m_examBox; }
+    ui::AdminDropdown *packageSelector() const { return m_packageBox; }
+    ui::AdminTextField *searchField() const { return m_searchField; }
+    ui::LiveListModel *model() const { return m_model; }
+    ui::CardListView *list() const { return m_list; }
+    ui::MissingIndexView *missingIndexView() const { return m_missingIndex; }
     bool showsMissingIndex() const;
 
 private:
@@ -50,12 +50,12 @@ private:
     QString m_exam;
     QString m_package;
     QString m_search;
-    AdminDropdown *m_examBox = nullptr;
-    AdminDropdown *m_packageBox = nullptr;
-    AdminTextField *m_searchField = nullptr;
-    LiveListModel *m_model = nullptr;
-    CardListView *m_list = nullptr;
-    MissingIndexView *m_missingIndex = nullptr;
+    ui::AdminDropdown *m_examBox = nullptr;
+    ui::AdminDropdown *m_packageBox = nullptr;
+    ui::AdminTextField *m_searchField = nullptr;
+    ui::LiveListModel *m_model = nullptr;
+    ui::CardListView *m_list = nullptr;
+    ui::MissingIndexView *m_missingIndex = nullptr;
     QStackedWidget *m_body = nullptr;
 };
 

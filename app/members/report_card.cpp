@@ -1,12 +1,12 @@
-#include "report_card.h"
+#include "app/members/report_card.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "member_state_lines.h"
-#include "quick_action_button.h"
-#include "sanction_store.h"
-#include "violation_counter.h"
+#include "app/members/member_state_lines.h"
+#include "app/members/quick_action_button.h"
+#include "app/members/sanction_store.h"
+#include "app/members/violation_counter.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -32,7 +32,7 @@ QToolButton *roundButton(const QString &icon, const QColor &color, const QString
                          QWidget *parent)
 {
     auto button = new QToolButton(parent);
-    button->setIcon(MaterialIcon::icon(icon, color, 22));
+    button->setIcon(ui::MaterialIcon::icon(icon, color, 22));
     button->setIconSize(QSize(22, 22));
     button->setAutoRaise(true);
     button->setToolTip(tip);
@@ -55,36 +55,43 @@ ReportCard::ReportCard(QWidget *parent)
     auto column = new QVBoxLayout;
     column->setSpacing(4);
     m_title = plainLabel(this);
-    m_title->setFont(DarkTheme::headingFont(14, QFont::Bold, 0.5));
+    m_title->setFont(ui::Theme::headingFont(14, QFont::Bold, 0.5));
     column->addWidget(m_title);
-    m_suspect = plainLabel(this, QStringLiteral("color: white; font-weight: bold;"));
+    m_suspect = plainLabel(this, QStringLiteral("color: %1; font-weight: bold;")
+                                     .arg(ui::Theme::css(ui::Theme::text())));
     column->addWidget(m_suspect);
     m_state = new MemberStateLines(this);
     column->addWidget(m_state);
-    m_reporter = plainLabel(this, QStringLiteral("color: rgba(255,255,255,0.6);"));
+    m_reporter = plainLabel(this, QStringLiteral("color: %1;")
+                                      .arg(ui::Theme::css(
+                                          ui::Theme::withOpacity(ui::Theme::text(), 0.6))));
     column->addWidget(m_reporter);
 
     m_operations = new QFrame(this);
     m_operations->setObjectName(QStringLiteral("operations"));
-    m_operations->setStyleSheet(QStringLiteral(
-        "#operations { background: rgba(0,0,0,0.22); border: 1px solid rgba(255,255,255,0.08);"
-        " border-radius: 10px; }"));
+    m_operations->setStyleSheet(
+        QStringLiteral("#operations { background: %1; border: 1px solid %2;"
+                       " border-radius: 10px; }")
+            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::shade(), 0.22)),
+                 ui::Theme::css(ui::Theme::hairline())));
     auto area = new QVBoxLayout(m_operations);
     area->setContentsMargins(10, 8, 10, 8);
     area->setSpacing(6);
     auto heading = plainLabel(m_operations,
-                              QStringLiteral("color: rgba(255,255,255,0.5); font-size: 10px;"
-                                             " font-weight: bold; letter-spacing: 1px;"));
+                              QStringLiteral("color: %1; font-size: 10px;"
+                                             " font-weight: bold; letter-spacing: 1px;")
+                                  .arg(ui::Theme::css(
+                                      ui::Theme::withOpacity(ui::Theme::text(), 0.5))));
     heading->setText(QStringLiteral("YÖNETİCİ OPERASYON ALANI"));
     area->addWidget(heading);
     auto first = new QHBoxLayout;
     first->setSpacing(6);
-    m_clearMute = new QuickActionButton(DarkTheme::green(), QStringLiteral("CEZAYI KALDIR"),
+    m_clearMute = new QuickActionButton(ui::Theme::green(), QStringLiteral("CEZAYI KALDIR"),
                                         m_operations, QStringLiteral("volume_up"));
-    m_history = new QuickActionButton(AdminPalette::amber(), QStringLiteral("GEÇMİŞİ DÖK"),
+    m_history = new QuickActionButton(ui::Theme::amber(), QStringLiteral("GEÇMİŞİ DÖK"),
                                       m_operations, QStringLiteral("history"));
     m_counter = new ViolationCounter(m_operations);
-    m_deleteMessage = new QuickActionButton(DarkTheme::red(), QStringLiteral("MESAJI SİL"),
+    m_deleteMessage = new QuickActionButton(ui::Theme::red(), QStringLiteral("MESAJI SİL"),
                                             m_operations, QStringLiteral("delete"));
     first->addWidget(m_clearMute);
     first->addWidget(m_history);
@@ -96,7 +103,7 @@ ReportCard::ReportCard(QWidget *parent)
     second->setSpacing(6);
     const QList<SanctionStore::Step> steps = SanctionStore::ladder();
     for (int i = 0; i < steps.size(); ++i) {
-        auto button = new QuickActionButton(steps[i].ban ? DarkTheme::red() : DarkTheme::orange(),
+        auto button = new QuickActionButton(steps[i].ban ? ui::Theme::red() : ui::Theme::orange(),
                                             steps[i].label, m_operations);
         button->setToolTip(steps[i].ban ? QStringLiteral("Kalıcı yasak")
                                         : QStringLiteral("Sustur: ") + steps[i].durationText);
@@ -104,37 +111,40 @@ ReportCard::ReportCard(QWidget *parent)
         second->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, i] { request(Operation::Mute, i); });
     }
-    m_manualMute = new QuickActionButton(DarkTheme::blue(), QStringLiteral("ELLE SÜRE VER"),
+    m_manualMute = new QuickActionButton(ui::Theme::blue(), QStringLiteral("ELLE SÜRE VER"),
                                          m_operations, QStringLiteral("timer"));
     second->addWidget(m_manualMute);
     second->addStretch(1);
     area->addLayout(second);
-    auto rules = plainLabel(m_operations,
-                            QStringLiteral("color: rgba(255,255,255,0.4); font-size: 10px;"));
+    auto rules = plainLabel(m_operations, QStringLiteral("color: %1; font-size: 10px;")
+                                              .arg(ui::Theme::css(
+                                                  ui::Theme::withOpacity(ui::Theme::text(), 0.4))));
     rules->setText(SanctionStore::rulesText());
     area->addWidget(rules);
     column->addWidget(m_operations);
 
     auto line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.08);"));
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::hairline())));
     column->addWidget(line);
     m_status = plainLabel(this);
     column->addWidget(m_status);
     m_detail = plainLabel(this,
-                          QStringLiteral(
-                              "QLabel { color: rgba(255,255,255,0.85);"
-                              " background: rgba(0,0,0,0.25); border: 1px solid"
-                              " rgba(255,255,255,0.08); border-radius: 8px; padding: 8px; }"));
+                          QStringLiteral("QLabel { color: %1;"
+                                         " background: %2; border: 1px solid"
+                                         " %3; border-radius: 8px; padding: 8px; }")
+                              .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.85)),
+                                   ui::Theme::css(ui::Theme::inputFill()),
+                                   ui::Theme::css(ui::Theme::hairline())));
     m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(m_detail);
     row->addLayout(column, 1);
 
     auto actions = new QVBoxLayout;
     actions->setSpacing(4);
-    m_resolve = roundButton(QStringLiteral("check_circle"), DarkTheme::green(),
+    m_resolve = roundButton(QStringLiteral("check_circle"), ui::Theme::green(),
                             QStringLiteral("Çözüldü İşaretle"), this);
-    m_delete = roundButton(QStringLiteral("delete"), DarkTheme::red(), QStringLiteral("Raporu Sil"),
+    m_delete = roundButton(QStringLiteral("delete"), ui::Theme::red(), QStringLiteral("Raporu Sil"),
                            this);
     actions->addWidget(m_resolve);
     actions->addWidget(m_delete);
@@ -154,7 +164,7 @@ void ReportCard::bind(const AdminRequest &request, bool busy)
 {
     m_request = request;
     const QColor tone = request.statusColor();
-    m_icon->setPixmap(MaterialIcon::icon(request.iconName(), tone, 26).pixmap(26, 26));
+    m_icon->setPixmap(ui::MaterialIcon::icon(request.iconName(), tone, 26).pixmap(26, 26));
     m_title->setText(request.cardTitle());
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(tone.name()));
     m_suspect->setText(request.suspectLine());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin_request.h"
+#include "app/members/admin_request.h"
 
 #include <QList>
 #include <QWidget>

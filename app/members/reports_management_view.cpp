@@ -1,21 +1,21 @@
-#include "reports_management_view.h"
+#include "app/members/reports_management_view.h"
 
-#include "card_list_view.h"
-#include "collaboration_card.h"
-#include "collaboration_store.h"
-#include "dark_theme.h"
-#include "error_text.h"
-#include "exam_change_card.h"
-#include "live_list_model.h"
-#include "manual_mute_dialog.h"
-#include "member_notifier.h"
-#include "page_scaffold.h"
-#include "request_card.h"
-#include "request_store.h"
-#include "request_tab_button.h"
-#include "sanction_store.h"
-#include "transient_message_bar.h"
-#include "user_history_dialog.h"
+#include "app/members/collaboration_card.h"
+#include "app/members/collaboration_store.h"
+#include "app/members/exam_change_card.h"
+#include "app/members/manual_mute_dialog.h"
+#include "app/members/member_notifier.h"
+#include "app/members/request_card.h"
+#include "app/members/request_store.h"
+#include "app/members/request_tab_button.h"
+#include "app/members/sanction_store.h"
+#include "app/members/user_history_dialog.h"
+#include "app/services/error_text.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/page_scaffold.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -31,11 +31,11 @@ using firestore::DocumentSnapshot;
 
 namespace {
 
-using Kind = TransientMessageBar::Kind;
+using Kind = ui::TransientMessageBar::Kind;
 
 void tell(QWidget *widget, const QString &text, Kind kind)
 {
-    TransientMessageBar::show(widget, text, kind);
+    ui::TransientMessageBar::show(widget, text, kind);
 }
 
 QString muteTitle()
@@ -70,13 +70,13 @@ ReportsManagementView::ReportsManagementView(QWidget *parent)
 {
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 16);
-    m_scaffold = new PageScaffold({.title = QStringLiteral("Rapor Denetim Merkezi"),
-                                   .subtitle = QStringLiteral(
-                                       "Kullanıcı şikayetlerini ve sistem raporlarını buradan "
-                                       "inceleyin."),
-                                   .icon = QStringLiteral("report_problem"),
-                                   .accentColor = DarkTheme::red()},
-                                  this);
+    m_scaffold = new ui::PageScaffold({.title = QStringLiteral("Rapor Denetim Merkezi"),
+                                       .subtitle = QStringLiteral(
+                                           "Kullanıcı şikayetlerini ve sistem raporlarını buradan "
+                                           "inceleyin."),
+                                       .icon = QStringLiteral("report_problem"),
+                                       .accentColor = ui::Theme::red()},
+                                      this);
     column->addWidget(m_scaffold);
 
     auto tabStrip = new QWidget;
@@ -105,8 +105,8 @@ ReportsManagementView::ReportsManagementView(QWidget *parent)
 
     for (int i = 0; i < kCollaborationTab; ++i) {
         auto stack = new QStackedWidget;
-        auto model = new LiveListModel(this);
-        auto list = new CardListView(
+        auto model = new ui::LiveListModel(this);
+        auto list = new ui::CardListView(
             model,
             {.create = [this](QWidget *parent) -> QWidget * {
                  auto card = new RequestCard(parent);
@@ -132,12 +132,13 @@ ReportsManagementView::ReportsManagementView(QWidget *parent)
         error->setTextFormat(Qt::PlainText);
         error->setWordWrap(true);
         error->setAlignment(Qt::AlignCenter);
-        error->setStyleSheet(QStringLiteral("color: #EF4444; padding: 24px;"));
+        error->setStyleSheet(
+            QStringLiteral("color: %1; padding: 24px;").arg(ui::Theme::css(ui::Theme::red())));
         stack->addWidget(list);
         stack->addWidget(error);
-        connect(model, &LiveListModel::stateChanged, this,
-                [model, stack, error, list](LiveListModel::State state) {
-                    const bool failed = state == LiveListModel::State::Error;
+        connect(model, &ui::LiveListModel::stateChanged, this,
+                [model, stack, error, list](ui::LiveListModel::State state) {
+                    const bool failed = state == ui::LiveListModel::State::Error;
                     if (failed)
                         error->setText(QStringLiteral("Hata: ") + model->errorText());
                     stack->setCurrentWidget(failed ? static_cast<QWidget *>(error) : list);
@@ -149,23 +150,24 @@ ReportsManagementView::ReportsManagementView(QWidget *parent)
         m_scaffold->addPage(stack);
     }
 
-    m_collabModel = new LiveListModel(this);
-    m_collabList = new CardListView(m_collabModel,
-                                    {.create = [this](QWidget *parent) -> QWidget * {
-                                         auto card = new CollaborationCard(parent);
-                                         connect(card, &CollaborationCard::decisionRequested, this,
-                                                 [this](const QString &uid, bool approve,
-                                                        const QString &shown) {
-                                                     decideCollab(uid, approve, shown);
-                                                 });
-                                         return card;
-                                     },
-                                     .bind =
-                                         [this](QWidget *card, const DocumentSnapshot &doc) {
-                                             static_cast<CollaborationCard *>(card)
-                                                 ->bind(doc, isCollaborationBusy(doc.id()));
-                                         }},
-                                    nullptr);
+    m_collabModel = new ui::LiveListModel(this);
+    m_collabList = new ui::CardListView(m_collabModel,
+                                        {.create = [this](QWidget *parent) -> QWidget * {
+                                             auto card = new CollaborationCard(parent);
+                                             connect(card, &CollaborationCard::decisionRequested,
+                                                     this,
+                                                     [this](const QString &uid, bool approve,
+                                                            const QString &shown) {
+                                                         decideCollab(uid, approve, shown);
+                                                     });
+                                             return card;
+                                         },
+                                         .bind =
+                                             [this](QWidget *card, const DocumentSnapshot &doc) {
+                                                 static_cast<CollaborationCard *>(card)
+                                                     ->bind(doc, isCollaborationBusy(doc.id()));
+                                             }},
+                                        nullptr);
     m_collabList->setSpacing(10);
     m_collabList->setFrameShape(QFrame::NoFrame);
     m_collabList->setEmptyText(QStringLiteral("Başvuru yok."));
@@ -191,7 +193,8 @@ ReportsManagementView::ReportsManagementView(QWidget *parent)
         }
     }
 
-    connect(m_scaffold, &PageScaffold::currentPageChanged, this, &ReportsManagementView::showTab);
+    connect(m_scaffold, &ui::PageScaffold::currentPageChanged, this,
+            &ReportsManagementView::showTab);
     showTab(0);
 }
 
@@ -373,7 +376,7 @@ QCoro::Task<void> ReportsManagementView::applyMute(QString requestId, QString ui
     } catch (const std::exception &e) {
         qDebug().noquote() << "❌ Susturma hatası: " + services::ErrorText::of(e);
         if (self)
-            TransientMessageBar::showWriteFailed(self, e);
+            ui::TransientMessageBar::showWriteFailed(self, e);
     }
     if (self)
         self->setBusy(requestId, false);
@@ -397,7 +400,7 @@ QCoro::Task<void> ReportsManagementView::quickBan(QString requestId, QString uid
     } catch (const std::exception &e) {
         qDebug().noquote() << "❌ Yasaklama hatası: " + services::ErrorText::of(e);
         if (self)
-            TransientMessageBar::showWriteFailed(self, e);
+            ui::TransientMessageBar::showWriteFailed(self, e);
     }
     if (self)
         self->setBusy(requestId, false);
@@ -423,12 +426,12 @@ QCoro::Task<void> ReportsManagementView::clearMute(QString requestId, QString ui
             if (e.code() == QLatin1String("not-found"))
                 tell(self, kNoProfileText, Kind::Error);
             else
-                TransientMessageBar::showWriteFailed(self, e);
+                ui::TransientMessageBar::showWriteFailed(self, e);
         }
     } catch (const std::exception &e) {
         qDebug().noquote() << "❌ Ceza kaldırma hatası: " + services::ErrorText::of(e);
         if (self)
-            TransientMessageBar::showWriteFailed(self, e);
+            ui::TransientMessageBar::showWriteFailed(self, e);
     }
     if (self)
         self->setBusy(requestId, false);
@@ -515,7 +518,7 @@ QCoro::Task<void> ReportsManagementView::decideExamChange(AdminRequest request, 
         qDebug().noquote() << "❌ Sınav değişikliği kararı yazılamadı: "
                                   + services::ErrorText::of(e);
         if (self)
-            TransientMessageBar::showWriteFailed(self, e);
+            ui::TransientMessageBar::showWriteFailed(self, e);
     }
     if (self)
         self->setBusy(id, false);
@@ -551,7 +554,7 @@ QCoro::Task<void> ReportsManagementView::decideCollab(QString uid, bool approve,
     } catch (const std::exception &e) {
         qDebug().noquote() << "❌ Başvuru kararı yazılamadı: " + services::ErrorText::of(e);
         if (self)
-            TransientMessageBar::showWriteFailed(self, e);
+            ui::TransientMessageBar::showWriteFailed(self, e);
     }
     if (self)
         self->setBusy(key, false);

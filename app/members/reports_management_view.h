@@ -1,8 +1,8 @@
 #pragma once
 
-#include "admin_request.h"
-#include "listener_registration.h"
-#include "report_card.h"
+#include "app/members/admin_request.h"
+#include "app/members/report_card.h"
+#include "platform/firestore/listener_registration.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -15,11 +15,11 @@
 class QLabel;
 class QStackedWidget;
 
-namespace veltora {
+namespace veltora::ui {
 class CardListView;
 class LiveListModel;
 class PageScaffold;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::members {
 
@@ -63,17 +63,17 @@ public:
     };
     static QList<Tab> tabs();
 
-    PageScaffold *scaffold() const { return m_scaffold; }
+    ui::PageScaffold *scaffold() const { return m_scaffold; }
     RequestTabButton *tabButton(int index) const { return m_tabs.at(index); }
     int currentTab() const;
     void selectTab(int index);
     /// The live requests of a request tab (0 to 5).
-    LiveListModel *requests(int tab) const { return m_models.at(tab); }
-    CardListView *requestList(int tab) const { return m_lists.at(tab); }
+    ui::LiveListModel *requests(int tab) const { return m_models.at(tab); }
+    ui::CardListView *requestList(int tab) const { return m_lists.at(tab); }
     /// The red "Hata: " line shown in place of a failed request list.
     QLabel *errorLabel(int tab) const { return m_errors.at(tab); }
-    LiveListModel *collaborations() const { return m_collabModel; }
-    CardListView *collaborationList() const { return m_collabList; }
+    ui::LiveListModel *collaborations() const { return m_collabModel; }
+    ui::CardListView *collaborationList() const { return m_collabList; }
 
     /// The card of a request in a tab, scrolled into view; none when not listed.
     RequestCard *cardOf(int tab, const QString &requestId) const;
@@ -110,14 +110,14 @@ private:
     QCoro::Task<void> decideExamChange(AdminRequest request, bool approve);
     QCoro::Task<void> decideCollab(QString uid, bool approve, QString shownStatus);
 
-    PageScaffold *m_scaffold = nullptr;
+    ui::PageScaffold *m_scaffold = nullptr;
     QList<RequestTabButton *> m_tabs;
-    QList<LiveListModel *> m_models;
-    QList<CardListView *> m_lists;
+    QList<ui::LiveListModel *> m_models;
+    QList<ui::CardListView *> m_lists;
     QList<QLabel *> m_errors;
     QList<QStackedWidget *> m_pageStacks;
-    LiveListModel *m_collabModel = nullptr;
-    CardListView *m_collabList = nullptr;
+    ui::LiveListModel *m_collabModel = nullptr;
+    ui::CardListView *m_collabList = nullptr;
     std::vector<firestore::ListenerRegistration> m_badges;
     int m_listening = -1;
     QSet<QString> m_busy;

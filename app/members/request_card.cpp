@@ -1,16 +1,16 @@
-#include "request_card.h"
+#include "app/members/request_card.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "exam_change_card.h"
-#include "report_card.h"
+#include "app/members/exam_change_card.h"
+#include "app/members/report_card.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/theme.h"
 
 #include <QVBoxLayout>
 
 namespace veltora::members {
 
 RequestCard::RequestCard(QWidget *parent)
-    : questions::CardFrame(parent)
+    : ui::CardFrame(parent)
 {
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -34,7 +34,7 @@ void RequestCard::bind(const firestore::DocumentSnapshot &doc, bool busy)
     else
         m_report->bind(request, busy);
     const bool amber = examChange && request.isPending();
-    setBorderColor(amber ? AdminPalette::amber() : DarkTheme::hairline(), amber ? 1.5 : 1);
+    setBorderColor(amber ? ui::Theme::amber() : ui::Theme::hairline(), amber ? 1.5 : 1);
 }
 
 void RequestCard::setBusy(bool busy)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "admin_request.h"
-#include "card_frame.h"
-#include "document_snapshot.h"
+#include "app/members/admin_request.h"
+#include "app/ui/card_frame.h"
+#include "platform/firestore/document_snapshot.h"
 
 namespace veltora::members {
 
@@ -11,7 +11,7 @@ class ReportCard;
 
 /// One card of a request list: an exam change is drawn as an exam-change card, every
 /// other request as a report card. The frame is amber while an exam change is pending.
-class RequestCard : public questions::CardFrame
+class RequestCard : public ui::CardFrame
 {
     Q_OBJECT
 

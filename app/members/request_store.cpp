@@ -1,10 +1,10 @@
-#include "request_store.h"
+#include "app/members/request_store.h"
 
-#include "admin_request.h"
-#include "backends.h"
-#include "collection_reference.h"
-#include "firestore.h"
-#include "transaction.h"
+#include "app/members/admin_request.h"
+#include "app/services/backends.h"
+#include "platform/firestore/collection_reference.h"
+#include "platform/firestore/firestore.h"
+#include "platform/firestore/transaction.h"
 
 namespace veltora::members {
 

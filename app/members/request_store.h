@@ -1,8 +1,8 @@
 #pragma once
 
-#include "document_reference.h"
-#include "query.h"
-#include "value.h"
+#include "platform/firestore/document_reference.h"
+#include "platform/firestore/query.h"
+#include "platform/firestore/value.h"
 
 #include <QCoroTask>
 #include <QString>

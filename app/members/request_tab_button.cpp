@@ -1,4 +1,6 @@
-#include "request_tab_button.h"
+#include "app/members/request_tab_button.h"
+
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,9 +22,11 @@ RequestTabButton::RequestTabButton(const QString &label, QWidget *parent)
     m_badge->setTextFormat(Qt::PlainText);
     m_badge->setAlignment(Qt::AlignCenter);
     m_badge->setMinimumWidth(20);
-    m_badge->setStyleSheet(QStringLiteral("QLabel { color: white; background: #EF4444;"
-                                          " border-radius: 9px; padding: 1px 6px;"
-                                          " font-size: 11px; font-weight: bold; }"));
+    m_badge->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2;"
+                       " border-radius: 9px; padding: 1px 6px;"
+                       " font-size: 11px; font-weight: bold; }")
+            .arg(ui::Theme::css(ui::Theme::text()), ui::Theme::css(ui::Theme::red())));
     m_badge->hide();
     row->addWidget(m_label);
     row->addWidget(m_badge);
@@ -57,13 +61,19 @@ void RequestTabButton::mouseReleaseEvent(QMouseEvent *event)
 void RequestTabButton::restyle()
 {
     setStyleSheet(m_selected
-                      ? QStringLiteral("#requestTab { background: rgba(59,130,246,0.22);"
-                                       " border: 1px solid #3B82F6; border-radius: 12px; }")
+                      ? QStringLiteral("#requestTab { background: %1;"
+                                       " border: 1px solid %2; border-radius: 12px; }")
+                            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::blue(), 0.22)),
+                                 ui::Theme::css(ui::Theme::blue()))
                       : QStringLiteral("#requestTab { background: transparent; border: 1px"
-                                       " solid rgba(255,255,255,0.1); border-radius: 12px; }"));
-    m_label->setStyleSheet(m_selected ? QStringLiteral("color: white; font-weight: bold;")
-                                      : QStringLiteral("color: rgba(255,255,255,0.65);"
-                                                       " font-weight: bold;"));
+                                       " solid %1; border-radius: 12px; }")
+                            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.1))));
+    m_label->setStyleSheet(
+        m_selected
+            ? QStringLiteral("color: %1; font-weight: bold;").arg(ui::Theme::css(ui::Theme::text()))
+            : QStringLiteral("color: %1;"
+                             " font-weight: bold;")
+                  .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.65))));
 }
 
 } // namespace veltora::members

@@ -1,9 +1,9 @@
-#include "reward_dialog_frame.h"
+#include "app/members/reward_dialog_frame.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "edit_dialog.h"
-#include "transient_message_bar.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/edit_dialog.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QBoxLayout>
 #include <QPushButton>
@@ -28,17 +28,18 @@ QBoxLayout *rowOf(QLayout *layout, QWidget *widget)
 
 } // namespace
 
-QPushButton *RewardDialogFrame::addButtonBeforeSubmit(EditDialog *dialog, const QString &text,
+QPushButton *RewardDialogFrame::addButtonBeforeSubmit(ui::EditDialog *dialog, const QString &text,
                                                       const QColor &colour)
 {
     auto button = new QPushButton(text, dialog->surface());
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %3; background: %1;"
                                          " border: none; border-radius: 10px;"
                                          " padding: 10px 18px; font-weight: 800; }"
                                          " QPushButton:disabled { background: %2; }")
-                              .arg(AdminPalette::css(colour),
-                                   AdminPalette::css(DarkTheme::withOpacity(colour, 0.45))));
+                              .arg(ui::Theme::css(colour),
+                                   ui::Theme::css(ui::Theme::withOpacity(colour, 0.45)),
+                                   ui::Theme::css(ui::Theme::text())));
     if (QBoxLayout *row = rowOf(dialog->body(), dialog->submitButton()))
         row->insertWidget(row->indexOf(dialog->submitButton()), button);
     else
@@ -48,8 +49,9 @@ QPushButton *RewardDialogFrame::addButtonBeforeSubmit(EditDialog *dialog, const 
 
 void RewardDialogFrame::showToast(QWidget *anchor, const QString &text)
 {
-    TransientMessageBar::show(anchor, QStringLiteral("💰 ") + text,
-                              TransientMessageBar::Style{.background = DarkTheme::surface()});
+    ui::TransientMessageBar::show(anchor, QStringLiteral("💰 ") + text,
+                                  ui::TransientMessageBar::Style{
+                                      .background = ui::Theme::surface()});
 }
 
 } // namespace veltora::members

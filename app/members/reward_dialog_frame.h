@@ -6,9 +6,9 @@
 class QPushButton;
 class QWidget;
 
-namespace veltora {
+namespace veltora::ui {
 class EditDialog;
-}
+} // namespace veltora::ui
 
 namespace veltora::members {
 
@@ -17,7 +17,7 @@ class RewardDialogFrame
 {
 public:
     /// A further button in the dialog's button row, before the submit button.
-    static QPushButton *addButtonBeforeSubmit(EditDialog *dialog, const QString &text,
+    static QPushButton *addButtonBeforeSubmit(ui::EditDialog *dialog, const QString &text,
                                               const QColor &colour);
     /// The floating "💰" message at the bottom of the window of `anchor`.
     static void showToast(QWidget *anchor, const QString &text);

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "edit_dialog.h"
+#include "app/ui/edit_dialog.h"
 
-namespace veltora {
+namespace veltora::ui {
 class AdminDropdown;
-}
+} // namespace veltora::ui
 
 namespace veltora::members {
 
 /// "Rol Değiştir": a new role for the member. The staff roles are offered to head
 /// managers only, and the store refuses them when the signed-in account is no longer one.
-class RoleDialog : public EditDialog
+class RoleDialog : public ui::EditDialog
 {
     Q_OBJECT
 
@@ -18,14 +18,14 @@ public:
     RoleDialog(QWidget *anchor, const QString &viewerUid, bool headManager, const QString &uid,
                const QString &currentRole);
 
-    AdminDropdown *roleSelector() const { return m_roleBox; }
+    ui::AdminDropdown *roleSelector() const { return m_roleBox; }
     QString selectedRole() const { return m_role; }
 
 private:
     QString m_viewerUid;
     QString m_uid;
     QString m_role;
-    AdminDropdown *m_roleBox = nullptr;
+    ui::AdminDropdown *m_roleBox = nullptr;
 };
 
 } // namespace veltora::members

@@ -1,10 +1,10 @@
-#include "sanction_store.h"
+#include "app/members/sanction_store.h"
 
-#include "backends.h"
-#include "collection_reference.h"
-#include "firestore.h"
-#include "transaction.h"
-#include "user_role.h"
+#include "app/services/backends.h"
+#include "app/session/user_role.h"
+#include "platform/firestore/collection_reference.h"
+#include "platform/firestore/firestore.h"
+#include "platform/firestore/transaction.h"
 
 namespace veltora::members {
 
@@ -30,7 +30,7 @@ QCoro::Task<SanctionStore::Target> sanction(QString uid, Map fields)
             co_return;
         }
         const Value role = member.get(QStringLiteral("role"));
-        if (role.type() == Value::Type::String && app::UserRole::mayUsePanel(role.toString())) {
+        if (role.type() == Value::Type::String && session::UserRole::mayUsePanel(role.toString())) {
             target = SanctionStore::Target::Staff;
             co_return;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document_reference.h"
+#include "platform/firestore/document_reference.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -1,14 +1,16 @@
-#include "summary_rules.h"
+#include "app/members/summary_rules.h"
+
+#include "app/ui/theme.h"
 
 namespace veltora::members {
 
 namespace {
 
-const QColor kRed(0xEF, 0x44, 0x44);
-const QColor kOrange(0xF9, 0x73, 0x16);
-const QColor kPurple(0xA8, 0x55, 0xF7);
-const QColor kTeal(0x14, 0xB8, 0xA6);
-const QColor kBlue(0x3B, 0x82, 0xF6);
+const QColor kRed = ui::Theme::red();
+const QColor kOrange = ui::Theme::orange();
+const QColor kPurple = ui::Theme::purple();
+const QColor kTeal = ui::Theme::teal();
+const QColor kBlue = ui::Theme::blue();
 
 /// A field's text when it holds a non-empty one.
 QString textOf(const firestore::DocumentSnapshot &request, const QString &field)

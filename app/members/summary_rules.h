@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document_snapshot.h"
-#include "value.h"
+#include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/value.h"
 
 #include <QColor>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "summary_store.h"
+#include "app/members/summary_store.h"
 
-#include "backends.h"
-#include "collection_reference.h"
-#include "document_reference.h"
-#include "firestore.h"
+#include "app/services/backends.h"
+#include "platform/firestore/collection_reference.h"
+#include "platform/firestore/document_reference.h"
+#include "platform/firestore/firestore.h"
 
 namespace veltora::members {
 

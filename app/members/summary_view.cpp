@@ -1,21 +1,21 @@
-#include "summary_view.h"
+#include "app/members/summary_view.h"
 
-#include "member_style.h"
-#include "summary_rules.h"
+#include "app/members/member_style.h"
+#include "app/members/summary_rules.h"
 
-#include "admin_header.h"
-#include "admin_palette.h"
-#include "admin_stat_card.h"
-#include "card_frame.h"
-#include "dark_theme.h"
-#include "document_snapshot.h"
-#include "error_text.h"
-#include "live_list_model.h"
-#include "material_icon.h"
-#include "modal_dialog.h"
-#include "progress_ring.h"
-#include "scrolling_page.h"
-#include "transient_message_bar.h"
+#include "app/services/error_text.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/card_frame.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/modal_dialog.h"
+#include "app/ui/progress_ring.h"
+#include "app/ui/scrolling_page.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/firestore/document_snapshot.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -36,11 +36,11 @@ namespace veltora::members {
 
 namespace {
 
-const QColor kBlue(0x3B, 0x82, 0xF6);
-const QColor kOrange(0xF9, 0x73, 0x16);
-const QColor kGreen(0x10, 0xB9, 0x81);
-const QColor kCyan(0x22, 0xD3, 0xEE);
-const QColor kPurple(0xA8, 0x55, 0xF7);
+const QColor kBlue = ui::Theme::blue();
+const QColor kOrange = ui::Theme::orange();
+const QColor kGreen = ui::Theme::green();
+const QColor kCyan = ui::Theme::cyan();
+const QColor kPurple = ui::Theme::purple();
 const QString kUsersModule = QStringLiteral("Kullanıcı Yönetimi");
 const QString kAnnouncementsModule = QStringLiteral("Duyuru Yönetimi");
 const QString kRequestsModule = QStringLiteral("Raporlar ve Şikayetler");
@@ -53,9 +53,9 @@ QLabel *badge(const QString &text, const QColor &colour, QWidget *parent)
     QLabel *label = MemberStyle::label(text, colour, 11, QFont::ExtraBold, parent);
     label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3;"
                                         " border-radius: 8px; padding: 4px 8px; }")
-                             .arg(AdminPalette::css(colour),
-                                  AdminPalette::css(DarkTheme::withOpacity(colour, 0.12)),
-                                  AdminPalette::css(DarkTheme::withOpacity(colour, 0.4))));
+                             .arg(ui::Theme::css(colour),
+                                  ui::Theme::css(ui::Theme::withOpacity(colour, 0.12)),
+                                  ui::Theme::css(ui::Theme::withOpacity(colour, 0.4))));
     return label;
 }
 
@@ -63,13 +63,13 @@ QPushButton *iconButton(const QString &icon, const QColor &colour, const QString
                         QWidget *parent)
 {
     auto button = new QPushButton(parent);
-    button->setIcon(MaterialIcon::icon(icon, colour, 20));
+    button->setIcon(ui::MaterialIcon::icon(icon, colour, 20));
     button->setIconSize(QSize(20, 20));
     button->setToolTip(tip);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1px"
                                          " solid %1; border-radius: 10px; padding: 6px; }")
-                              .arg(AdminPalette::css(DarkTheme::hairline())));
+                              .arg(ui::Theme::css(ui::Theme::hairline())));
     return button;
 }
 
@@ -98,7 +98,7 @@ const QString SummaryView::kSystemInstruction = QStringLiteral(
     "bir bakış açısıyla yorumlayın.");
 
 SummaryView::SummaryView(std::function<void(const QString &)> onModuleSelected,
-                         const StaffContext &staff, QWidget *parent)
+                         const dashboard::StaffContext &staff, QWidget *parent)
     : QWidget(parent)
     , m_onModuleSelected(std::move(onModuleSelected))
     , m_staff(staff)
@@ -106,7 +106,7 @@ SummaryView::SummaryView(std::function<void(const QString &)> onModuleSelected,
     , m_systemInsight(SummaryRules::kInitialInsight)
     , m_assistantAnswer(kInitialAnswer)
 {
-    ScrollingPage *page = ScrollingPage::fill(this, buildHeader());
+    ui::ScrollingPage *page = ui::ScrollingPage::fill(this, buildHeader());
     QWidget *content = page->content();
 
     m_tileGrid = new QGridLayout;
@@ -121,16 +121,16 @@ SummaryView::SummaryView(std::function<void(const QString &)> onModuleSelected,
         {QStringLiteral("TOPLAM ÜYE"), QStringLiteral("groups"), kBlue, kUsersModule},
         {QStringLiteral("BEKLEYEN DUYURU"), QStringLiteral("campaign"), kOrange,
          kAnnouncementsModule},
-        {QStringLiteral("BEKLEYEN RAPOR & TALEP"), QStringLiteral("report"),
-         QColor(0xEF, 0x44, 0x44), kRequestsModule},
+        {QStringLiteral("BEKLEYEN RAPOR & TALEP"), QStringLiteral("report"), ui::Theme::red(),
+         kRequestsModule},
         {QStringLiteral("ÖĞRETMEN ADAYI"), QStringLiteral("school"), kPurple, kRequestsModule},
     };
     for (const auto &tile : tiles) {
-        auto stat = new AdminStatCard({.label = tile.label,
-                                       .value = QStringLiteral("..."),
-                                       .icon = tile.icon,
-                                       .color = tile.colour},
-                                      content);
+        auto stat = new ui::AdminStatCard({.label = tile.label,
+                                           .value = QStringLiteral("..."),
+                                           .icon = tile.icon,
+                                           .color = tile.colour},
+                                          content);
         stat->setCursor(Qt::PointingHandCursor);
         stat->setProperty(kModuleProperty, tile.module);
         stat->installEventFilter(this);
@@ -158,9 +158,9 @@ SummaryView::SummaryView(std::function<void(const QString &)> onModuleSelected,
     showAnswer();
     showRequests();
 
-    m_requests = new LiveListModel(this);
-    connect(m_requests, &LiveListModel::delivered, this, &SummaryView::showRequests);
-    connect(m_requests, &LiveListModel::stateChanged, this, &SummaryView::showRequests);
+    m_requests = new ui::LiveListModel(this);
+    connect(m_requests, &ui::LiveListModel::delivered, this, &SummaryView::showRequests);
+    connect(m_requests, &ui::LiveListModel::stateChanged, this, &SummaryView::showRequests);
     try {
         m_requests->setQuery(SummaryStore::pendingRequests());
     } catch (const std::exception &error) {
@@ -182,28 +182,28 @@ QWidget *SummaryView::buildHeader()
     connect(m_refresh, &QPushButton::clicked, this, [this] { fetchStats(); });
     row->addWidget(m_refresh);
     row->addWidget(badge(QStringLiteral("SİSTEM ÇEVRİMİÇİ"), kGreen, trailing));
-    return new AdminHeader({.title = QStringLiteral("Sistem Komuta Merkezi"),
-                            .subtitle = QStringLiteral("Platform operasyonlarını buradan takip "
-                                                       "edebilir, sistem verilerini analiz "
-                                                       "edebilirsiniz."),
-                            .trailing = trailing,
-                            .icon = QStringLiteral("grid_view")},
-                           this);
+    return new ui::AdminHeader({.title = QStringLiteral("Sistem Komuta Merkezi"),
+                                .subtitle = QStringLiteral("Platform operasyonlarını buradan takip "
+                                                           "edebilir, sistem verilerini analiz "
+                                                           "edebilirsiniz."),
+                                .trailing = trailing,
+                                .icon = QStringLiteral("grid_view")},
+                               this);
 }
 
 QWidget *SummaryView::buildAssistant()
 {
-    auto frame = new questions::CardFrame(this);
+    auto frame = new ui::CardFrame(this);
     frame->setObjectName(QStringLiteral("summaryAssistant"));
     auto column = new QVBoxLayout(frame);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(12);
     auto title = new QHBoxLayout;
     auto icon = new QLabel(frame);
-    icon->setPixmap(MaterialIcon::icon(QStringLiteral("smart_toy"), kCyan, 22).pixmap(22, 22));
+    icon->setPixmap(ui::MaterialIcon::icon(QStringLiteral("smart_toy"), kCyan, 22).pixmap(22, 22));
     title->addWidget(icon);
     title->addWidget(MemberStyle::label(QStringLiteral("VELTORA YÖNETİCİ ASİSTANI"),
-                                        DarkTheme::text(), 14, QFont::ExtraBold, frame),
+                                        ui::Theme::text(), 14, QFont::ExtraBold, frame),
                      1);
     column->addLayout(title);
 
@@ -213,7 +213,7 @@ QWidget *SummaryView::buildAssistant()
     answerScroll->setMinimumHeight(90);
     answerScroll->setMaximumHeight(220);
     answerScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_answer = MemberStyle::label(QString(), DarkTheme::textSecondary(), 13, QFont::Normal,
+    m_answer = MemberStyle::label(QString(), ui::Theme::textSecondary(), 13, QFont::Normal,
                                   answerScroll);
     m_answer->setWordWrap(true);
     m_answer->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -222,7 +222,7 @@ QWidget *SummaryView::buildAssistant()
     answerScroll->setWidget(m_answer);
     answerScroll->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border-radius:"
                                                " 12px; }")
-                                    .arg(AdminPalette::css(DarkTheme::inputFill())));
+                                    .arg(ui::Theme::css(ui::Theme::inputFill())));
     column->addWidget(answerScroll);
 
     auto ask = new QHBoxLayout;
@@ -233,7 +233,7 @@ QWidget *SummaryView::buildAssistant()
     connect(m_question, &QLineEdit::returnPressed, this, [this] { askAssistant(); });
     m_send = iconButton(QStringLiteral("send"), kCyan, QStringLiteral("Gönder"), frame);
     connect(m_send, &QPushButton::clicked, this, [this] { askAssistant(); });
-    m_asking = new ProgressRing(QColor(Qt::transparent), kCyan, frame);
+    m_asking = new ui::ProgressRing(QColor(Qt::transparent), kCyan, frame);
     m_asking->setFixedSize(24, 24);
     m_asking->hide();
     ask->addWidget(m_question, 1);
@@ -245,16 +245,16 @@ QWidget *SummaryView::buildAssistant()
 
 QWidget *SummaryView::buildRequests()
 {
-    auto frame = new questions::CardFrame(this);
+    auto frame = new ui::CardFrame(this);
     frame->setObjectName(QStringLiteral("summaryRequests"));
     auto column = new QVBoxLayout(frame);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(10);
     auto header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(MemberStyle::label(QStringLiteral("KRİTİK GÖREVLER"), DarkTheme::text(), 14,
+    header->addWidget(MemberStyle::label(QStringLiteral("KRİTİK GÖREVLER"), ui::Theme::text(), 14,
                                          QFont::ExtraBold, frame));
-    m_badge = badge(QString(), QColor(0xEF, 0x44, 0x44), frame);
+    m_badge = badge(QString(), ui::Theme::red(), frame);
     header->addWidget(m_badge);
     header->addStretch(1);
     m_seeAll = MemberStyle::button(QStringLiteral("Tümünü Gör (Yönet)"), kCyan, false, frame);
@@ -263,7 +263,7 @@ QWidget *SummaryView::buildRequests()
     column->addLayout(header);
     m_emptyRequests = MemberStyle::label(QStringLiteral(
                                              "Şu an için bekleyen bir görev bulunmuyor. ✅"),
-                                         DarkTheme::textTertiary(), 13, QFont::Medium, frame);
+                                         ui::Theme::textTertiary(), 13, QFont::Medium, frame);
     m_emptyRequests->setAlignment(Qt::AlignCenter);
     m_emptyRequests->setMinimumHeight(60);
     column->addWidget(m_emptyRequests);
@@ -275,19 +275,19 @@ QWidget *SummaryView::buildRequests()
 
 QWidget *SummaryView::buildQuickLook()
 {
-    auto frame = new questions::CardFrame(this);
+    auto frame = new ui::CardFrame(this);
     frame->setObjectName(QStringLiteral("summaryQuickLook"));
     auto column = new QVBoxLayout(frame);
     column->setContentsMargins(20, 18, 20, 18);
     column->setSpacing(12);
-    column->addWidget(MemberStyle::label(QStringLiteral("HIZLI BAKIŞ"), DarkTheme::text(), 14,
+    column->addWidget(MemberStyle::label(QStringLiteral("HIZLI BAKIŞ"), ui::Theme::text(), 14,
                                          QFont::ExtraBold, frame));
     const auto figure = [frame, column](const QString &name, const QString &value) {
         auto row = new QHBoxLayout;
-        row->addWidget(MemberStyle::label(name, DarkTheme::textSecondary(), 13, QFont::Medium,
+        row->addWidget(MemberStyle::label(name, ui::Theme::textSecondary(), 13, QFont::Medium,
                                           frame),
                        1);
-        QLabel *label = MemberStyle::label(value, DarkTheme::text(), 13, QFont::Bold, frame);
+        QLabel *label = MemberStyle::label(value, ui::Theme::text(), 13, QFont::Bold, frame);
         row->addWidget(label);
         column->addLayout(row);
         return label;
@@ -300,7 +300,7 @@ QWidget *SummaryView::buildQuickLook()
     m_insightBox->setObjectName(QStringLiteral("summaryInsight"));
     auto box = new QVBoxLayout(m_insightBox);
     box->setContentsMargins(14, 12, 14, 12);
-    m_insight = MemberStyle::label(QString(), DarkTheme::text(), 13, QFont::Medium, m_insightBox);
+    m_insight = MemberStyle::label(QString(), ui::Theme::text(), 13, QFont::Medium, m_insightBox);
     m_insight->setWordWrap(true);
     m_insight->setGraphicsEffect(new QGraphicsOpacityEffect(m_insight));
     box->addWidget(m_insight);
@@ -351,7 +351,7 @@ void SummaryView::layoutTiles()
     if (columns == m_columns)
         return;
     m_columns = columns;
-    for (AdminStatCard *tile : std::as_const(m_tiles))
+    for (ui::AdminStatCard *tile : std::as_const(m_tiles))
         m_tileGrid->removeWidget(tile);
     for (int i = 0; i < m_tiles.size(); ++i)
         m_tileGrid->addWidget(m_tiles.at(i), i / columns, i % columns);
@@ -380,10 +380,10 @@ QColor SummaryView::insightColour() const
 void SummaryView::showInsight()
 {
     const QColor colour = insightColour();
-    m_insightBox->setStyleSheet(QStringLiteral("#summaryInsight { background: %1; border: 1px"
-                                               " solid %2; border-radius: 14px; }")
-                                    .arg(AdminPalette::css(DarkTheme::withOpacity(colour, 0.12)),
-                                         AdminPalette::css(colour)));
+    m_insightBox->setStyleSheet(
+        QStringLiteral("#summaryInsight { background: %1; border: 1px"
+                       " solid %2; border-radius: 14px; }")
+            .arg(ui::Theme::css(ui::Theme::withOpacity(colour, 0.12)), ui::Theme::css(colour)));
     QPalette palette = m_insightBox->palette();
     palette.setColor(QPalette::Window, colour);
     m_insightBox->setPalette(palette);
@@ -399,8 +399,9 @@ void SummaryView::showInsight()
         fade->setEndValue(1.0);
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
-    m_analyse->setIcon(MaterialIcon::icon(QStringLiteral("auto_awesome"),
-                                          m_isAnalyzing ? kBlue : DarkTheme::textTertiary(), 18));
+    m_analyse->setIcon(ui::MaterialIcon::icon(QStringLiteral("auto_awesome"),
+                                              m_isAnalyzing ? kBlue : ui::Theme::textTertiary(),
+                                              18));
 }
 
 void SummaryView::showAnswer()
@@ -421,7 +422,7 @@ void SummaryView::showRequests()
     const int shown = qMin(int(documents.size()), SummaryStore::kPendingShown);
     m_badge->setVisible(shown > 0);
     m_badge->setText(QString::number(shown) + QStringLiteral(" YENİ"));
-    const bool failed = m_requests && m_requests->state() == LiveListModel::State::Error;
+    const bool failed = m_requests && m_requests->state() == ui::LiveListModel::State::Error;
     m_emptyRequests->setVisible(shown == 0);
     m_emptyRequests->setText(failed ? m_requests->errorText()
                                     : QStringLiteral("Şu an için bekleyen bir görev "
@@ -439,18 +440,19 @@ void SummaryView::showRequests()
             QStringLiteral("#pendingRequest { background: transparent; border: none;"
                            " border-top: 1px solid %1; text-align: left; }"
                            " #pendingRequest:hover { background: %2; }")
-                .arg(AdminPalette::css(i == 0 ? QColor(Qt::transparent) : DarkTheme::hairline()),
-                     AdminPalette::css(DarkTheme::hairline())));
+                .arg(ui::Theme::css(i == 0 ? QColor(Qt::transparent) : ui::Theme::hairline()),
+                     ui::Theme::css(ui::Theme::hairline())));
         auto layout = new QHBoxLayout(row);
         layout->setContentsMargins(6, 8, 6, 8);
         layout->setSpacing(12);
         auto dot = new QLabel(row);
-        dot->setPixmap(MaterialIcon::icon(QStringLiteral("circle"), look.accent, 12).pixmap(12, 12));
+        dot->setPixmap(
+            ui::MaterialIcon::icon(QStringLiteral("circle"), look.accent, 12).pixmap(12, 12));
         layout->addWidget(dot);
         auto texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(MemberStyle::label(look.title, look.accent, 13, QFont::Bold, row));
-        QLabel *line = MemberStyle::label(QString(), DarkTheme::textSecondary(), 12, QFont::Normal,
+        QLabel *line = MemberStyle::label(QString(), ui::Theme::textSecondary(), 12, QFont::Normal,
                                           row);
         line->setObjectName(QStringLiteral("requestLine"));
         line->setProperty(kFullLineProperty, look.line);
@@ -463,7 +465,7 @@ void SummaryView::showRequests()
         layout->addWidget(badge(QStringLiteral("İncele"), kCyan, row), 0, Qt::AlignVCenter);
         layout->addWidget(
             MemberStyle::label(SummaryRules::ageOf(request, now).value_or(QStringLiteral("...")),
-                               DarkTheme::textTertiary(), 11, QFont::Medium, row));
+                               ui::Theme::textTertiary(), 11, QFont::Medium, row));
         for (QLabel *label : row->findChildren<QLabel *>())
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(row, &QPushButton::clicked, this,
@@ -563,19 +565,19 @@ QCoro::Task<void> SummaryView::askAssistant()
 void SummaryView::showRequestDetailDialog(const firestore::DocumentSnapshot &request)
 {
     const SummaryRules::RequestRow title = SummaryRules::detailTitle(request);
-    auto dialog = new questions::ModalDialog(this, {.title = title.title,
-                                                    .icon = QStringLiteral("assignment"),
-                                                    .iconColor = title.accent,
-                                                    .width = 560});
+    auto dialog = new ui::ModalDialog(this, {.title = title.title,
+                                             .icon = QStringLiteral("assignment"),
+                                             .iconColor = title.accent,
+                                             .width = 560});
     dialog->addText(QStringLiteral("Oluşturulma: ")
                         + SummaryRules::ageOf(request, firestore::Timestamp::now())
                               .value_or(QStringLiteral("Tarih yok")),
-                    DarkTheme::textTertiary());
+                    ui::Theme::textTertiary());
     const auto field = [dialog](const QString &name, const QString &value) {
         auto row = new QHBoxLayout;
         row->setSpacing(8);
-        row->addWidget(MemberStyle::label(name, DarkTheme::textTertiary(), 13, QFont::Bold, dialog));
-        QLabel *text = MemberStyle::label(value, DarkTheme::text(), 13, QFont::Medium, dialog);
+        row->addWidget(MemberStyle::label(name, ui::Theme::textTertiary(), 13, QFont::Bold, dialog));
+        QLabel *text = MemberStyle::label(value, ui::Theme::text(), 13, QFont::Medium, dialog);
         text->setWordWrap(true);
         row->addWidget(text, 1);
         dialog->content()->addLayout(row);
@@ -585,16 +587,16 @@ void SummaryView::showRequestDetailDialog(const firestore::DocumentSnapshot &req
     if (!target.isEmpty())
         field(QStringLiteral("Hedef Kullanıcı:"), target);
     dialog->content()->addWidget(MemberStyle::label(QStringLiteral("Açıklama / Mesaj İçeriği:"),
-                                                    DarkTheme::textTertiary(), 13, QFont::Bold,
+                                                    ui::Theme::textTertiary(), 13, QFont::Bold,
                                                     dialog));
-    QLabel *description = MemberStyle::label(SummaryRules::description(request), DarkTheme::text(),
+    QLabel *description = MemberStyle::label(SummaryRules::description(request), ui::Theme::text(),
                                              13, QFont::Normal, dialog);
     description->setWordWrap(true);
     description->setObjectName(QStringLiteral("requestDescription"));
     description->setStyleSheet(description->styleSheet()
                                + QStringLiteral(" QLabel { background: %1; border-radius: 10px;"
                                                 " padding: 10px; }")
-                                     .arg(AdminPalette::css(DarkTheme::inputFill())));
+                                     .arg(ui::Theme::css(ui::Theme::inputFill())));
     dialog->content()->addWidget(description);
 
     dialog->addButton(QStringLiteral("Kapat"), false);
@@ -617,13 +619,14 @@ QCoro::Task<void> SummaryView::resolveRequest(QString requestId)
         if (!self)
             co_return;
         fetchStats();
-        TransientMessageBar::show(this, QStringLiteral("✅ Talep çözüldü olarak işaretlendi."),
-                                  TransientMessageBar::Kind::Success);
+        ui::TransientMessageBar::show(this, QStringLiteral("✅ Talep çözüldü olarak işaretlendi."),
+                                      ui::TransientMessageBar::Kind::Success);
     } catch (const std::exception &error) {
         if (!self)
             co_return;
-        TransientMessageBar::show(this, QStringLiteral("Hata: ") + services::ErrorText::of(error),
-                                  TransientMessageBar::Kind::Error);
+        ui::TransientMessageBar::show(this,
+                                      QStringLiteral("Hata: ") + services::ErrorText::of(error),
+                                      ui::TransientMessageBar::Kind::Error);
     }
     emit resolveEnded();
 }

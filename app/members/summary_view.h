@@ -1,8 +1,8 @@
 #pragma once
 
-#include "generative_model.h"
-#include "staff_context.h"
-#include "summary_store.h"
+#include "app/dashboard/staff_context.h"
+#include "app/members/summary_store.h"
+#include "app/services/generative_model.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -16,11 +16,11 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminStatCard;
 class LiveListModel;
 class ProgressRing;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::firestore {
 class DocumentSnapshot;
@@ -47,8 +47,8 @@ public:
     static inline const QString kNoKeyAnswer = QStringLiteral(
         "Yapay zeka asistanı kullanılamıyor: API anahtarı ayarlanmamış. Sorunuz gönderilmedi.");
 
-    SummaryView(std::function<void(const QString &)> onModuleSelected, const StaffContext &staff,
-                QWidget *parent = nullptr);
+    SummaryView(std::function<void(const QString &)> onModuleSelected,
+                const dashboard::StaffContext &staff, QWidget *parent = nullptr);
     ~SummaryView() override;
 
     QCoro::Task<void> fetchStats();
@@ -64,7 +64,7 @@ public:
     SummaryCounts counts() const { return m_counts; }
     QString systemInsight() const { return m_systemInsight; }
     QString assistantAnswer() const { return m_assistantAnswer; }
-    QList<AdminStatCard *> tiles() const { return m_tiles; }
+    QList<ui::AdminStatCard *> tiles() const { return m_tiles; }
     int tileColumns() const { return m_columns; }
     QLineEdit *questionField() const { return m_question; }
     QPushButton *sendButton() const { return m_send; }
@@ -76,7 +76,7 @@ public:
     QLabel *loadLabel() const { return m_load; }
     QLabel *storageLabel() const { return m_storage; }
     QLabel *badgeLabel() const { return m_badge; }
-    LiveListModel *requestsModel() const { return m_requests; }
+    ui::LiveListModel *requestsModel() const { return m_requests; }
     /// The pending-request rows shown, top to bottom.
     QList<QWidget *> requestRows() const { return m_rowWidgets; }
     /// The colour of the analysis box's frame: blue, or orange from 6 pending requests.
@@ -106,7 +106,7 @@ private:
     void selectModule(const QString &title);
 
     std::function<void(const QString &)> m_onModuleSelected;
-    StaffContext m_staff;
+    dashboard::StaffContext m_staff;
     services::GenerativeModel m_model;
 
     SummaryCounts m_counts;
@@ -116,15 +116,15 @@ private:
     QString m_assistantAnswer;
     bool m_isAsking = false;
 
-    QList<AdminStatCard *> m_tiles;
+    QList<ui::AdminStatCard *> m_tiles;
     QGridLayout *m_tileGrid = nullptr;
     int m_columns = 0;
     QPushButton *m_refresh = nullptr;
     QLabel *m_answer = nullptr;
     QLineEdit *m_question = nullptr;
     QPushButton *m_send = nullptr;
-    ProgressRing *m_asking = nullptr;
-    LiveListModel *m_requests = nullptr;
+    ui::ProgressRing *m_asking = nullptr;
+    ui::LiveListModel *m_requests = nullptr;
     QLabel *m_badge = nullptr;
     QPushButton *m_seeAll = nullptr;
     QVBoxLayout *m_rows = nullptr;

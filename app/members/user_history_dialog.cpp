@@ -1,12 +1,12 @@
-#include "user_history_dialog.h"
+#include "app/members/user_history_dialog.h"
 
-#include "card_list_view.h"
-#include "dark_theme.h"
-#include "error_text.h"
-#include "history_row.h"
-#include "live_list_model.h"
-#include "material_icon.h"
-#include "request_store.h"
+#include "app/members/history_row.h"
+#include "app/members/request_store.h"
+#include "app/services/error_text.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -30,7 +30,7 @@ qint64 sortTime(const DocumentSnapshot &doc, qint64 now)
 } // namespace
 
 UserHistoryDialog::UserHistoryDialog(QWidget *anchor, const QString &uid, const QString &displayName)
-    : ModalSheet(anchor, DarkTheme::surface())
+    : ui::ModalSheet(anchor, ui::Theme::surface())
     , m_title(displayName + QStringLiteral(" - Tüm Vukuatları"))
 {
     setSurfaceWidth(548);
@@ -39,31 +39,31 @@ UserHistoryDialog::UserHistoryDialog(QWidget *anchor, const QString &uid, const 
     auto titleRow = new QHBoxLayout;
     auto icon = new QLabel(surface());
     icon->setPixmap(
-        MaterialIcon::icon(QStringLiteral("history"), QColor(0xF5, 0x9E, 0x0B), 24).pixmap(24, 24));
+        ui::MaterialIcon::icon(QStringLiteral("history"), ui::Theme::amber(), 24).pixmap(24, 24));
     auto title = new QLabel(m_title, surface());
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
-    title->setFont(DarkTheme::headingFont(17, QFont::Bold));
+    title->setFont(ui::Theme::headingFont(17, QFont::Bold));
     titleRow->addWidget(icon);
     titleRow->addWidget(title, 1);
     body()->addLayout(titleRow);
 
-    m_model = new LiveListModel(this);
+    m_model = new ui::LiveListModel(this);
     // A request without a time counts as written when the dialog opened: one moment for
     // every comparison keeps the order consistent.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     m_model->setSortOrder([now](const DocumentSnapshot &a, const DocumentSnapshot &b) {
         return sortTime(a, now) > sortTime(b, now);
     });
-    m_list = new CardListView(m_model,
-                              {.create = [](QWidget *parent) -> QWidget * {
-                                   return new HistoryRow(parent);
-                               },
-                               .bind =
-                                   [](QWidget *row, const DocumentSnapshot &doc) {
-                                       static_cast<HistoryRow *>(row)->bind(doc);
-                                   }},
-                              surface());
+    m_list = new ui::CardListView(m_model,
+                                  {.create = [](QWidget *parent) -> QWidget * {
+                                       return new HistoryRow(parent);
+                                   },
+                                   .bind =
+                                       [](QWidget *row, const DocumentSnapshot &doc) {
+                                           static_cast<HistoryRow *>(row)->bind(doc);
+                                       }},
+                                  surface());
     m_list->setSpacing(4);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setEmptyText(QStringLiteral("Geçmiş temiz."));

@@ -1,20 +1,20 @@
-#include "user_management_view.h"
+#include "app/members/user_management_view.h"
 
-#include "admin_header.h"
-#include "admin_text_field.h"
-#include "card_list_view.h"
-#include "cosmetics_dialog.h"
-#include "dark_theme.h"
-#include "gamification_dialog.h"
-#include "live_list_model.h"
-#include "member_card.h"
-#include "member_store.h"
-#include "points_dialog.h"
-#include "premium_dialog.h"
-#include "progress_ring.h"
-#include "role_dialog.h"
-#include "transient_message_bar.h"
-#include "user_role.h"
+#include "app/members/cosmetics_dialog.h"
+#include "app/members/gamification_dialog.h"
+#include "app/members/member_card.h"
+#include "app/members/member_store.h"
+#include "app/members/points_dialog.h"
+#include "app/members/premium_dialog.h"
+#include "app/members/role_dialog.h"
+#include "app/session/user_role.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/progress_ring.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QVBoxLayout>
 
@@ -23,8 +23,8 @@ namespace veltora::members {
 using firestore::DocumentSnapshot;
 using firestore::Value;
 
-UserManagementView::UserManagementView(const QString &viewerRole, const StaffContext &staff,
-                                       QWidget *parent)
+UserManagementView::UserManagementView(const QString &viewerRole,
+                                       const dashboard::StaffContext &staff, QWidget *parent)
     : QWidget(parent)
     , m_viewerRole(viewerRole)
     , m_staff(staff)
@@ -33,48 +33,48 @@ UserManagementView::UserManagementView(const QString &viewerRole, const StaffCon
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(16);
     column->addWidget(
-        new AdminHeader({.title = QStringLiteral("Üye Yönetimi"),
-                         .subtitle = QStringLiteral("Kullanıcıları arayın, yetkilendirin veya "
-                                                    "kısıtlayın."),
-                         .icon = QStringLiteral("manage_accounts")},
-                        this));
-    m_search = new AdminTextField({.hint = QStringLiteral("İsim veya E-posta ile ara..."),
-                                   .icon = QStringLiteral("search")},
-                                  this);
+        new ui::AdminHeader({.title = QStringLiteral("Üye Yönetimi"),
+                             .subtitle = QStringLiteral("Kullanıcıları arayın, yetkilendirin veya "
+                                                        "kısıtlayın."),
+                             .icon = QStringLiteral("manage_accounts")},
+                            this));
+    m_search = new ui::AdminTextField({.hint = QStringLiteral("İsim veya E-posta ile ara..."),
+                                       .icon = QStringLiteral("search")},
+                                      this);
     column->addWidget(m_search);
 
-    m_model = new LiveListModel(this);
+    m_model = new ui::LiveListModel(this);
     // Teachers, authors and staff are never listed, nor the signed-in account itself.
     const QString self = m_staff.uid;
     m_model->setFilter([self](const DocumentSnapshot &doc) {
         const Value role = doc.get(QStringLiteral("role"));
         const QString text = role.type() == Value::Type::String ? role.toString()
-                                                                : app::UserRole::user;
-        return text == app::UserRole::user && doc.id() != self;
+                                                                : session::UserRole::user;
+        return text == session::UserRole::user && doc.id() != self;
     });
-    m_list = new CardListView(m_model,
-                              {.create = [this](QWidget *parent) -> QWidget * {
-                                   auto card = new MemberCard(parent);
-                                   connect(card, &MemberCard::activated, this,
-                                           [this](const QString &uid) {
-                                               showUserManageDialog(uid);
-                                           });
-                                   return card;
-                               },
-                               .bind =
-                                   [](QWidget *card, const DocumentSnapshot &doc) {
-                                       static_cast<MemberCard *>(card)->bind(doc);
+    m_list = new ui::CardListView(m_model,
+                                  {.create = [this](QWidget *parent) -> QWidget * {
+                                       auto card = new MemberCard(parent);
+                                       connect(card, &MemberCard::activated, this,
+                                               [this](const QString &uid) {
+                                                   showUserManageDialog(uid);
+                                               });
+                                       return card;
                                    },
-                               .heightFor =
-                                   [](const DocumentSnapshot &, int) {
-                                       return MemberCard::kHeight;
-                                   }},
-                              this);
+                                   .bind =
+                                       [](QWidget *card, const DocumentSnapshot &doc) {
+                                           static_cast<MemberCard *>(card)->bind(doc);
+                                       },
+                                   .heightFor =
+                                       [](const DocumentSnapshot &, int) {
+                                           return MemberCard::kHeight;
+                                       }},
+                                  this);
     m_list->setSpacing(10);
     m_list->setEmptyText(QStringLiteral("Kullanıcı bulunamadı."));
     column->addWidget(m_list, 1);
 
-    connect(m_search, &AdminTextField::textChanged, this, &UserManagementView::onSearchChanged);
+    connect(m_search, &ui::AdminTextField::textChanged, this, &UserManagementView::onSearchChanged);
     m_model->setQuery(MemberStore::searchQuery(m_searchText));
 }
 
@@ -92,7 +92,7 @@ void UserManagementView::viewerChanged(const QString &role, const QMap<QString, 
 
 bool UserManagementView::isHeadManager() const
 {
-    return app::UserRole::isHeadManager(m_viewerRole);
+    return session::UserRole::isHeadManager(m_viewerRole);
 }
 
 void UserManagementView::onSearchChanged(const QString &text)
@@ -109,10 +109,10 @@ QCoro::Task<void> UserManagementView::showUserManageDialog(QString uid)
     if (m_progress)
         co_return;
     QPointer<UserManagementView> self(this);
-    auto progress = new ModalSheet(this, DarkTheme::surface());
+    auto progress = new ui::ModalSheet(this, ui::Theme::surface());
     progress->setDismissible(false);
     progress->setSurfaceWidth(120);
-    auto ring = new ProgressRing(DarkTheme::surface(), DarkTheme::blue(), progress->surface());
+    auto ring = new ui::ProgressRing(ui::Theme::surface(), ui::Theme::blue(), progress->surface());
     ring->setFixedSize(64, 64);
     progress->body()->addWidget(ring, 0, Qt::AlignCenter);
     progress->open();
@@ -132,8 +132,8 @@ QCoro::Task<void> UserManagementView::showUserManageDialog(QString uid)
         m_progress->dismiss();
     m_progress.clear();
     if (!member) {
-        TransientMessageBar::show(this, QStringLiteral("Üye bilgileri okunamadı: ") + error,
-                                  TransientMessageBar::Kind::Error);
+        ui::TransientMessageBar::show(this, QStringLiteral("Üye bilgileri okunamadı: ") + error,
+                                      ui::TransientMessageBar::Kind::Error);
         co_return;
     }
     auto dialog = new MemberDialog(this, *member, isHeadManager());
@@ -145,7 +145,7 @@ QCoro::Task<void> UserManagementView::showUserManageDialog(QString uid)
 
 void UserManagementView::showAction(MemberDialog::Action action, const MemberSnapshot &member)
 {
-    EditDialog *dialog = nullptr;
+    ui::EditDialog *dialog = nullptr;
     switch (action) {
     case MemberDialog::Action::Points:
         dialog = new PointsDialog(this, member.uid, member.veltoraPoints);

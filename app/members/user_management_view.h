@@ -1,19 +1,19 @@
 #pragma once
 
-#include "member_dialog.h"
-#include "staff_context.h"
-#include "viewer_aware_screen.h"
+#include "app/dashboard/staff_context.h"
+#include "app/dashboard/viewer_aware_screen.h"
+#include "app/members/member_dialog.h"
 
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
-namespace veltora {
+namespace veltora::ui {
 class AdminTextField;
 class CardListView;
 class LiveListModel;
 class ModalSheet;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::members {
 
@@ -21,13 +21,13 @@ namespace veltora::members {
 /// e-mail address or display-name prefix, the member dialog and, from it, the reward and
 /// role dialogs. Only members (`role` "user") are listed. A role change while it is open
 /// keeps the search and applies to the next dialog.
-class UserManagementView : public QWidget, public ViewerAwareScreen
+class UserManagementView : public QWidget, public dashboard::ViewerAwareScreen
 {
     Q_OBJECT
 
 public:
     /// `viewerRole` as the dashboard hands it; `staff` is the signed-in staff member.
-    UserManagementView(const QString &viewerRole, const StaffContext &staff,
+    UserManagementView(const QString &viewerRole, const dashboard::StaffContext &staff,
                        QWidget *parent = nullptr);
     ~UserManagementView() override;
 
@@ -36,9 +36,9 @@ public:
     bool isHeadManager() const;
     /// The trimmed search text the list follows.
     QString searchText() const { return m_searchText; }
-    AdminTextField *searchField() const { return m_search; }
-    LiveListModel *model() const { return m_model; }
-    CardListView *list() const { return m_list; }
+    ui::AdminTextField *searchField() const { return m_search; }
+    ui::LiveListModel *model() const { return m_model; }
+    ui::CardListView *list() const { return m_list; }
 
     /// Reads the member and shows the member dialog (after a progress sheet).
     QCoro::Task<void> showUserManageDialog(QString uid);
@@ -49,12 +49,12 @@ private:
     void onSearchChanged(const QString &text);
 
     QString m_viewerRole;
-    StaffContext m_staff;
+    dashboard::StaffContext m_staff;
     QString m_searchText;
-    AdminTextField *m_search = nullptr;
-    LiveListModel *m_model = nullptr;
-    CardListView *m_list = nullptr;
-    QPointer<ModalSheet> m_progress;
+    ui::AdminTextField *m_search = nullptr;
+    ui::LiveListModel *m_model = nullptr;
+    ui::CardListView *m_list = nullptr;
+    QPointer<ui::ModalSheet> m_progress;
 };
 
 } // namespace veltora::members

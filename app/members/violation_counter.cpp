@@ -1,7 +1,8 @@
-#include "violation_counter.h"
+#include "app/members/violation_counter.h"
 
-#include "error_text.h"
-#include "request_store.h"
+#include "app/members/request_store.h"
+#include "app/services/error_text.h"
+#include "app/ui/theme.h"
 
 namespace veltora::members {
 
@@ -40,10 +41,12 @@ void ViolationCounter::showCount(int count)
 {
     m_count = count;
     setText(QString::number(count) + QStringLiteral(". İHLAL"));
-    const QString background = count >= 3 ? QStringLiteral("rgba(239,68,68,0.28)")
-                                          : QStringLiteral("rgba(255,255,255,0.06)");
-    const QString color = count >= 4 ? QStringLiteral("#EF4444")
-                                     : QStringLiteral("rgba(255,255,255,0.45)");
+    const QString background = count >= 3
+                                   ? ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.28))
+                                   : ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.06));
+    const QString color = count >= 4
+                              ? ui::Theme::css(ui::Theme::red())
+                              : ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.45));
     setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 6px;"
                                  " padding: 3px 8px; font-size: 11px; font-weight: bold; }")
                       .arg(background, color));

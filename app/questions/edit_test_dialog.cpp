@@ -1,15 +1,16 @@
-#include "edit_test_dialog.h"
+#include "app/questions/edit_test_dialog.h"
 
-#include "card_frame.h"
-#include "dark_theme.h"
-#include "labeled_field.h"
-#include "material_icon.h"
-#include "multi_exam_selector.h"
-#include "practice_test_store.h"
-#include "question_catalog.h"
-#include "question_form_style.h"
-#include "question_type.h"
-#include "transient_message_bar.h"
+#include "app/questions/multi_exam_selector.h"
+#include "app/questions/practice_test_store.h"
+#include "app/questions/question_catalog.h"
+#include "app/questions/question_type.h"
+#include "app/ui/card_frame.h"
+#include "app/ui/labeled_field.h"
+#include "app/ui/layout_cleaner.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -59,20 +60,20 @@ QString answerLine(const Value &entry)
 } // namespace
 
 EditTestDialog::EditTestDialog(QWidget *anchor, const PracticeTest &test, const QString &editorEmail)
-    : EditDialog(anchor,
-                 {.title = QStringLiteral("TESTİ VE SORULARI DÜZENLE"),
-                  .submitLabel = QStringLiteral("TÜM DEĞİŞİKLİKLERİ KAYDET"),
-                  .cancelLabel = QStringLiteral("Vazgeç"),
-                  .submitColor = DarkTheme::green(),
-                  .width = 820},
-                 [this] { return save(); })
+    : ui::EditDialog(anchor,
+                     {.title = QStringLiteral("TESTİ VE SORULARI DÜZENLE"),
+                      .submitLabel = QStringLiteral("TÜM DEĞİŞİKLİKLERİ KAYDET"),
+                      .cancelLabel = QStringLiteral("Vazgeç"),
+                      .submitColor = ui::Theme::green(),
+                      .width = 820},
+                     [this] { return save(); })
     , m_testId(test.id)
     , m_editorEmail(editorEmail)
 {
     setObjectName(QStringLiteral("EditTestDialog"));
     // Edits are only left through the buttons, never by a click beside the dialog.
     setDismissible(false);
-    connect(this, &EditDialog::busyChanged, this, [this](bool busy) {
+    connect(this, &ui::EditDialog::busyChanged, this, [this](bool busy) {
         setDismissible(false);
         if (!busy)
             submitButton()->setEnabled(m_readable);
@@ -88,7 +89,7 @@ EditTestDialog::EditTestDialog(QWidget *anchor, const PracticeTest &test, const 
     column->setContentsMargins(0, 0, 10, 0);
     column->setSpacing(14);
 
-    m_title = LabeledField::text(QStringLiteral("Test Başlığı"), 1, inner);
+    m_title = ui::LabeledField::text(QStringLiteral("Test Başlığı"), 1, inner);
     m_title->setObjectName(QStringLiteral("editTitle"));
     column->addWidget(m_title);
     m_examSelector = new MultiExamSelector({.examKeys = {},
@@ -108,23 +109,22 @@ EditTestDialog::EditTestDialog(QWidget *anchor, const PracticeTest &test, const 
     m_difficulties = new QComboBox;
     connect(m_difficulties, &QComboBox::activated, this,
             [this](int index) { setDifficulty(m_difficulties->itemData(index).toString()); });
-    row->addWidget(new LabeledField(QStringLiteral("Ders"), m_subjects, inner), 1);
-    row->addWidget(new LabeledField(QStringLiteral("Zorluk"), m_difficulties, inner), 1);
+    row->addWidget(new ui::LabeledField(QStringLiteral("Ders"), m_subjects, inner), 1);
+    row->addWidget(new ui::LabeledField(QStringLiteral("Zorluk"), m_difficulties, inner), 1);
     column->addLayout(row);
 
     auto heading = new QHBoxLayout;
-    m_questionsTitle = QuestionFormStyle::sectionTitle(QString(), inner);
+    m_questionsTitle = ui::QuestionFormStyle::sectionTitle(QString(), inner);
     heading->addWidget(m_questionsTitle, 1);
     auto add = new QPushButton(QStringLiteral("Yeni Soru Ekle"), inner);
     add->setObjectName(QStringLiteral("addQuestion"));
     add->setCursor(Qt::PointingHandCursor);
-    add->setIcon(MaterialIcon::icon(QStringLiteral("add"), DarkTheme::cyan(), 18));
-    add->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: transparent;"
-                       " border: 1px solid %2; border-radius: 10px;"
-                       " padding: 6px 12px; font-weight: 700; }")
-            .arg(QuestionFormStyle::rgba(DarkTheme::cyan()),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::cyan(), 0.4))));
+    add->setIcon(ui::MaterialIcon::icon(QStringLiteral("add"), ui::Theme::cyan(), 18));
+    add->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
+                                      " border: 1px solid %2; border-radius: 10px;"
+                                      " padding: 6px 12px; font-weight: 700; }")
+                           .arg(ui::Theme::css(ui::Theme::cyan()),
+                                ui::Theme::css(ui::Theme::withOpacity(ui::Theme::cyan(), 0.4))));
     connect(add, &QPushButton::clicked, this, &EditTestDialog::addEmptyQuestion);
     heading->addWidget(add);
     column->addLayout(heading);
@@ -237,44 +237,39 @@ void EditTestDialog::showQuestions()
     m_questionsTitle->setText(QStringLiteral("TEST SORULARI (")
                               + QString::number(m_questions.size()) + QStringLiteral(" Adet)"));
     // Later: a removal runs inside the click of a button on one of these cards.
-    while (QLayoutItem *item = m_questionColumn->takeAt(0)) {
-        if (QWidget *card = item->widget()) {
-            card->hide();
-            card->deleteLater();
-        }
-        delete item;
-    }
+    ui::LayoutCleaner::clearLater(m_questionColumn);
     m_questionFields.clear();
     for (int i = 0; i < m_questions.size(); ++i) {
         const Value &entry = m_questions.at(i);
-        auto card = new CardFrame;
+        auto card = new ui::CardFrame;
         auto column = new QVBoxLayout(card);
         column->setContentsMargins(14, 10, 14, 12);
         column->setSpacing(8);
         auto head = new QHBoxLayout;
-        head->addWidget(QuestionFormStyle::label(QStringLiteral("Soru #") + QString::number(i + 1),
-                                                 DarkTheme::cyan(), 13, QFont::Bold, card),
+        head->addWidget(ui::QuestionFormStyle::label(QStringLiteral("Soru #")
+                                                         + QString::number(i + 1),
+                                                     ui::Theme::cyan(), 13, QFont::Bold, card),
                         1);
         auto remove = new QToolButton(card);
         remove->setObjectName(QStringLiteral("removeQuestion"));
         remove->setAutoRaise(true);
         remove->setCursor(Qt::PointingHandCursor);
-        remove->setIcon(MaterialIcon::icon(QStringLiteral("delete"), DarkTheme::red(), 20));
+        remove->setIcon(ui::MaterialIcon::icon(QStringLiteral("delete"), ui::Theme::red(), 20));
         connect(remove, &QToolButton::clicked, this, [this, i] { removeQuestion(i); });
         head->addWidget(remove);
         column->addLayout(head);
-        auto field = LabeledField::text(QStringLiteral("Soru Metni"), 2, card);
+        auto field = ui::LabeledField::text(QStringLiteral("Soru Metni"), 2, card);
         field->setText(TestQuestion::textForm(entry.toMap().value(QStringLiteral("questionText"))));
         auto editor = static_cast<QPlainTextEdit *>(field->editor());
         connect(editor, &QPlainTextEdit::textChanged, this,
                 [this, i, editor] { setQuestionText(i, editor->toPlainText()); });
         column->addWidget(field);
         m_questionFields.append(field);
-        column->addWidget(QuestionFormStyle::label(answerLine(entry), DarkTheme::green(), 13,
-                                                   QFont::DemiBold, card));
+        column->addWidget(ui::QuestionFormStyle::label(answerLine(entry), ui::Theme::green(), 13,
+                                                       QFont::DemiBold, card));
         for (const QString &note : TestQuestion::problems(entry))
             column->addWidget(
-                QuestionFormStyle::label(note, DarkTheme::orange(), 12, QFont::DemiBold, card));
+                ui::QuestionFormStyle::label(note, ui::Theme::orange(), 12, QFont::DemiBold, card));
         m_questionColumn->addWidget(card);
     }
 }
@@ -285,7 +280,7 @@ QCoro::Task<void> EditTestDialog::save()
         throw InputError(unreadableText);
     const QString title = m_title->text().trimmed();
     if (title.isEmpty() || m_examKeys.isEmpty() || !m_subject) {
-        TransientMessageBar::show(this, incompleteText, TransientMessageBar::Kind::Neutral);
+        ui::TransientMessageBar::show(this, incompleteText, ui::TransientMessageBar::Kind::Neutral);
         throw InputError(QString());
     }
     QPointer<EditTestDialog> self(this);
@@ -322,8 +317,8 @@ QCoro::Task<void> EditTestDialog::save()
         load(*result.current);
         throw InputError(conflictText);
     }
-    TransientMessageBar::show(parentWidget(), QStringLiteral("Test başarıyla güncellendi! ✅"),
-                              TransientMessageBar::Kind::Success);
+    ui::TransientMessageBar::show(parentWidget(), QStringLiteral("Test başarıyla güncellendi! ✅"),
+                                  ui::TransientMessageBar::Kind::Success);
 }
 
 } // namespace veltora::questions

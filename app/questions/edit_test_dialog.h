@@ -1,7 +1,7 @@
 #pragma once
 
-#include "edit_dialog.h"
-#include "practice_test.h"
+#include "app/questions/practice_test.h"
+#include "app/ui/edit_dialog.h"
 
 #include <QStringList>
 
@@ -11,9 +11,12 @@ class QComboBox;
 class QLabel;
 class QVBoxLayout;
 
+namespace veltora::ui {
+class LabeledField;
+} // namespace veltora::ui
+
 namespace veltora::questions {
 
-class LabeledField;
 class MultiExamSelector;
 
 /// Changes a stored test's settings (title, exam types, subject, difficulty) and its
@@ -22,7 +25,7 @@ class MultiExamSelector;
 /// still as the dialog loaded them; otherwise it loads the stored test and asks for the
 /// changes again. A test whose questions cannot be read is shown with the error and
 /// cannot be saved, so its questions are never replaced by an empty list.
-class EditTestDialog : public EditDialog
+class EditTestDialog : public ui::EditDialog
 {
     Q_OBJECT
 
@@ -45,7 +48,7 @@ public:
     void removeQuestion(int index);
     void setQuestionText(int index, const QString &text);
 
-    LabeledField *titleField() const { return m_title; }
+    ui::LabeledField *titleField() const { return m_title; }
     MultiExamSelector *examSelector() const { return m_examSelector; }
     QComboBox *subjectBox() const { return m_subjects; }
     QComboBox *difficultyBox() const { return m_difficulties; }
@@ -55,7 +58,7 @@ public:
     const firestore::Array &questions() const { return m_questions; }
     QLabel *questionsTitle() const { return m_questionsTitle; }
     /// The text fields of the question cards, in order.
-    QList<LabeledField *> questionFields() const { return m_questionFields; }
+    QList<ui::LabeledField *> questionFields() const { return m_questionFields; }
 
     /// The fields the save replaces, as they stand in `data`.
     static firestore::Map replacedFields(const firestore::Map &data);
@@ -75,13 +78,13 @@ private:
     QString m_difficulty;
     firestore::Array m_questions;
 
-    LabeledField *m_title = nullptr;
+    ui::LabeledField *m_title = nullptr;
     MultiExamSelector *m_examSelector = nullptr;
     QComboBox *m_subjects = nullptr;
     QComboBox *m_difficulties = nullptr;
     QLabel *m_questionsTitle = nullptr;
     QVBoxLayout *m_questionColumn = nullptr;
-    QList<LabeledField *> m_questionFields;
+    QList<ui::LabeledField *> m_questionFields;
 };
 
 } // namespace veltora::questions

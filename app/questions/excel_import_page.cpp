@@ -1,20 +1,20 @@
-#include "excel_import_page.h"
+#include "app/questions/excel_import_page.h"
 
-#include "admin_notification_service.h"
-#include "admin_primary_button.h"
-#include "dark_theme.h"
-#include "error_text.h"
-#include "excel_pick_area.h"
-#include "import_preview_list.h"
-#include "material_icon.h"
-#include "practice_test.h"
-#include "practice_test_store.h"
-#include "progress_ring.h"
-#include "question_form_style.h"
-#include "question_template.h"
-#include "test_settings_section.h"
-#include "transient_message_bar.h"
-#include "xlsx_limits.h"
+#include "app/questions/excel_pick_area.h"
+#include "app/questions/import_preview_list.h"
+#include "app/questions/practice_test.h"
+#include "app/questions/question_template.h"
+#include "app/questions/test_settings_section.h"
+#include "app/questions/test_submission.h"
+#include "app/services/error_text.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/layout_cleaner.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/progress_ring.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/xlsx/xlsx_limits.h"
 
 #include <QCoroFuture>
 #include <QDebug>
@@ -48,7 +48,7 @@ QString defaultSave(QWidget *parent)
 
 } // namespace
 
-ExcelImportPage::ExcelImportPage(const QString &viewerRole, const StaffContext &staff,
+ExcelImportPage::ExcelImportPage(const QString &viewerRole, const dashboard::StaffContext &staff,
                                  QWidget *parent)
     : QWidget(parent)
     , m_viewerRole(viewerRole)
@@ -77,7 +77,8 @@ ExcelImportPage::ExcelImportPage(const QString &viewerRole, const StaffContext &
                                          content);
     column->addWidget(m_settings);
     column->addWidget(
-        QuestionFormStyle::sectionTitle(QStringLiteral("EXCEL DOSYASI SEÇ VE DOĞRULA"), content));
+        ui::QuestionFormStyle::sectionTitle(QStringLiteral("EXCEL DOSYASI SEÇ VE DOĞRULA"),
+                                            content));
 
     m_pickArea = new ExcelPickArea(content);
     connect(m_pickArea, &ExcelPickArea::clicked, this, [this] { pickAndParseExcel(); });
@@ -87,12 +88,13 @@ ExcelImportPage::ExcelImportPage(const QString &viewerRole, const StaffContext &
     auto progress = new QHBoxLayout(m_progress);
     progress->setContentsMargins(0, 4, 0, 4);
     progress->setSpacing(12);
-    auto ring = new ProgressRing(DarkTheme::hairline(), DarkTheme::cyan(), m_progress);
+    auto ring = new ui::ProgressRing(ui::Theme::hairline(), ui::Theme::cyan(), m_progress);
     ring->setFixedSize(22, 22);
     progress->addWidget(ring);
     progress->addWidget(
-        QuestionFormStyle::label(QStringLiteral("Excel satırları inceleniyor ve doğrulanıyor..."),
-                                 DarkTheme::textSecondary(), 13, QFont::Normal, m_progress));
+        ui::QuestionFormStyle::label(QStringLiteral(
+                                         "Excel satırları inceleniyor ve doğrulanıyor..."),
+                                     ui::Theme::textSecondary(), 13, QFont::Normal, m_progress));
     progress->addStretch(1);
     column->addWidget(m_progress);
 
@@ -102,8 +104,8 @@ ExcelImportPage::ExcelImportPage(const QString &viewerRole, const StaffContext &
     m_warningsPanel->setStyleSheet(
         QStringLiteral("#excelWarnings { background: %1; border: 1px solid %2;"
                        " border-radius: 16px; }")
-            .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::red(), 0.10)),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::red(), 0.45))));
+            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.10)),
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.45))));
     m_warningLines = new QVBoxLayout(m_warningsPanel);
     m_warningLines->setContentsMargins(18, 14, 18, 14);
     m_warningLines->setSpacing(6);
@@ -114,19 +116,21 @@ ExcelImportPage::ExcelImportPage(const QString &viewerRole, const StaffContext &
     questions->setContentsMargins(0, 0, 0, 0);
     questions->setSpacing(12);
     auto heading = new QHBoxLayout;
-    m_questionsHeading = QuestionFormStyle::sectionTitle(QString(), m_questionsSection);
+    m_questionsHeading = ui::QuestionFormStyle::sectionTitle(QString(), m_questionsSection);
     heading->addWidget(m_questionsHeading, 1);
-    heading->addWidget(QuestionFormStyle::chip(QStringLiteral("Spark Plan Kotası: 1 Yazma İşlemi"),
-                                               DarkTheme::green(), m_questionsSection));
+    heading->addWidget(
+        ui::QuestionFormStyle::chip(QStringLiteral("Spark Plan Kotası: 1 Yazma İşlemi"),
+                                    ui::Theme::green(), m_questionsSection));
     questions->addLayout(heading);
     m_preview = new ImportPreviewList(m_questionsSection);
     connect(m_preview, &ImportPreviewList::removeRequested, this, &ExcelImportPage::removeQuestion);
     questions->addWidget(m_preview);
-    m_uploadButton = new AdminPrimaryButton({.label = uploadLabel(),
-                                             .icon = QStringLiteral("cloud_upload"),
-                                             .onPressed = [this] { uploadExcelTestToFirestore(); },
-                                             .color = DarkTheme::green()},
-                                            m_questionsSection);
+    m_uploadButton = new ui::AdminPrimaryButton({.label = uploadLabel(),
+                                                 .icon = QStringLiteral("cloud_upload"),
+                                                 .onPressed =
+                                                     [this] { uploadExcelTestToFirestore(); },
+                                                 .color = ui::Theme::green()},
+                                                m_questionsSection);
     m_uploadButton->setObjectName(QStringLiteral("uploadExcelTest"));
     questions->addWidget(m_uploadButton);
     column->addWidget(m_questionsSection);
@@ -169,36 +173,36 @@ QWidget *ExcelImportPage::buildIntro()
     auto intro = new QWidget;
     intro->setObjectName(QStringLiteral("excelIntro"));
     intro->setAttribute(Qt::WA_StyledBackground);
-    intro->setStyleSheet(QStringLiteral("#excelIntro { background: %1; border: 1px solid %2;"
-                                        " border-radius: 20px; }")
-                             .arg(QuestionFormStyle::rgba(DarkTheme::surface()),
-                                  QuestionFormStyle::rgba(DarkTheme::hairline())));
+    intro->setStyleSheet(
+        QStringLiteral("#excelIntro { background: %1; border: 1px solid %2;"
+                       " border-radius: 20px; }")
+            .arg(ui::Theme::css(ui::Theme::surface()), ui::Theme::css(ui::Theme::hairline())));
     auto row = new QHBoxLayout(intro);
     row->setContentsMargins(20, 18, 20, 18);
     row->setSpacing(16);
     auto icon = new QLabel(intro);
-    icon->setPixmap(
-        MaterialIcon::icon(QStringLiteral("table_chart"), DarkTheme::green(), 36).pixmap(36, 36));
+    icon->setPixmap(ui::MaterialIcon::icon(QStringLiteral("table_chart"), ui::Theme::green(), 36)
+                        .pixmap(36, 36));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto texts = new QVBoxLayout;
     texts->setSpacing(6);
     texts->addWidget(
-        QuestionFormStyle::label(QStringLiteral("Excel (.xlsx) ile Toplu Soru Yükleme Sistemi"),
-                                 DarkTheme::text(), 16, QFont::ExtraBold, intro));
-    auto body = QuestionFormStyle::label(
+        ui::QuestionFormStyle::label(QStringLiteral("Excel (.xlsx) ile Toplu Soru Yükleme Sistemi"),
+                                     ui::Theme::text(), 16, QFont::ExtraBold, intro));
+    auto body = ui::QuestionFormStyle::label(
         QStringLiteral("Onlarca soruyu tek tek girmek yerine Excel dosyanızdan tek seferde "
                        "sisteme aktarabilirsiniz. Sorularınız tek bir Firestore dökümanında "
                        "birleştirilerek kaydedilir ve Firebase Spark plan kotanızı asla "
                        "tüketmez."),
-        DarkTheme::textSecondary(), 13, QFont::Normal, intro);
+        ui::Theme::textSecondary(), 13, QFont::Normal, intro);
     body->setWordWrap(true);
     texts->addWidget(body);
     m_templateButton
-        = new AdminPrimaryButton({.label = QStringLiteral("ÖRNEK ŞABLONU İNDİR (.XLSX)"),
-                                  .icon = QStringLiteral("download"),
-                                  .onPressed = [this] { generateAndDownloadTemplateExcel(); },
-                                  .color = DarkTheme::green()},
-                                 intro);
+        = new ui::AdminPrimaryButton({.label = QStringLiteral("ÖRNEK ŞABLONU İNDİR (.XLSX)"),
+                                      .icon = QStringLiteral("download"),
+                                      .onPressed = [this] { generateAndDownloadTemplateExcel(); },
+                                      .color = ui::Theme::green()},
+                                     intro);
     m_templateButton->setObjectName(QStringLiteral("downloadTemplate"));
     texts->addWidget(m_templateButton);
     row->addLayout(texts, 1);
@@ -222,10 +226,7 @@ void ExcelImportPage::showResult()
 {
     m_progress->setVisible(isProcessing());
 
-    while (QLayoutItem *item = m_warningLines->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    ui::LayoutCleaner::clear(m_warningLines);
     m_warningsPanel->setVisible(!m_warnings.isEmpty());
     if (!m_warnings.isEmpty()) {
         const QStringList lines = warningLines(m_warnings);
@@ -234,16 +235,16 @@ void ExcelImportPage::showResult()
         heading->setContentsMargins(0, 0, 0, 0);
         heading->setSpacing(8);
         auto icon = new QLabel(headingRow);
-        icon->setPixmap(MaterialIcon::icon(QStringLiteral("warning_amber"), DarkTheme::red(), 20)
+        icon->setPixmap(ui::MaterialIcon::icon(QStringLiteral("warning_amber"), ui::Theme::red(), 20)
                             .pixmap(20, 20));
         heading->addWidget(icon);
-        heading->addWidget(QuestionFormStyle::label(lines.first(), DarkTheme::red(), 14,
-                                                    QFont::Bold, headingRow),
+        heading->addWidget(ui::QuestionFormStyle::label(lines.first(), ui::Theme::red(), 14,
+                                                        QFont::Bold, headingRow),
                            1);
         m_warningLines->addWidget(headingRow);
         for (int i = 1; i < lines.size(); ++i) {
-            auto line = QuestionFormStyle::label(lines.at(i), DarkTheme::textSecondary(), 13,
-                                                 QFont::Normal, m_warningsPanel);
+            auto line = ui::QuestionFormStyle::label(lines.at(i), ui::Theme::textSecondary(), 13,
+                                                     QFont::Normal, m_warningsPanel);
             line->setWordWrap(true);
             m_warningLines->addWidget(line);
         }
@@ -265,7 +266,7 @@ void ExcelImportPage::showUploading()
 
 void ExcelImportPage::showError(const QString &message)
 {
-    TransientMessageBar::show(this, message, TransientMessageBar::Kind::Error);
+    ui::TransientMessageBar::show(this, message, ui::TransientMessageBar::Kind::Error);
 }
 
 QCoro::Task<void> ExcelImportPage::pickAndParseExcel()
@@ -363,7 +364,7 @@ QCoro::Task<void> ExcelImportPage::uploadExcelTestToFirestore()
     m_uploading = true;
     showUploading();
     const bool byHeadManager = headManager();
-    const StaffContext staff = m_staff;
+    const dashboard::StaffContext staff = m_staff;
     PracticeTest::NewTest test;
     test.title = title;
     test.examTypes = m_settings->examTypes();
@@ -372,9 +373,8 @@ QCoro::Task<void> ExcelImportPage::uploadExcelTestToFirestore()
     for (const ImportedQuestion &imported : std::as_const(m_questions))
         test.questions.append(imported.question);
     test.byHeadManager = byHeadManager;
-    test.createdBy = !staff.displayName.isEmpty() ? staff.displayName
-                     : !staff.email.isEmpty()     ? staff.email
-                                                  : QStringLiteral("Bilinmeyen Admin");
+    test.createdBy = TestSubmission::authorName(staff.displayName, staff.email,
+                                                QStringLiteral("Bilinmeyen Admin"));
     if (!staff.uid.isEmpty())
         test.authorUid = staff.uid;
     const int count = int(test.questions.size());
@@ -382,33 +382,20 @@ QCoro::Task<void> ExcelImportPage::uploadExcelTestToFirestore()
     try {
         firestore::Map data = PracticeTest::creationData(test);
         data.insert(QStringLiteral("source"), QStringLiteral("excel_import"));
-        const QString testId = co_await PracticeTestStore::add(data);
-        if (!byHeadManager) {
-            const QString authorName = !staff.displayName.isEmpty() ? staff.displayName
-                                       : !staff.email.isEmpty()     ? staff.email
-                                                                    : QStringLiteral("Admin");
-            // Named arguments only: GCC 12 destroys temporaries of a co_await twice.
-            const QString authorUid = staff.uid;
-            const QString examTypes = test.examTypes.join(QStringLiteral(", "));
-            co_await services::AdminNotificationService::notifyTestSubmittedForApproval(authorName,
-                                                                                        authorUid,
-                                                                                        examTypes,
-                                                                                        testId,
-                                                                                        title);
-        }
+        co_await TestSubmission::store(data, test, staff.displayName, staff.email);
         if (self) {
-            TransientMessageBar::show(self,
-                                      byHeadManager
-                                          ? QStringLiteral("🎉 ") + typedTitle + QStringLiteral(" (")
-                                                + QString::number(count)
-                                                + QStringLiteral(
-                                                    " soru) başarıyla oluşturuldu ve yayına "
-                                                    "alındı!")
-                                          : QStringLiteral("🚀 ") + typedTitle + QStringLiteral(" (")
-                                                + QString::number(count)
-                                                + QStringLiteral(
-                                                    " soru) yönetici onayına sunuldu!"),
-                                      TransientMessageBar::Kind::Success);
+            ui::TransientMessageBar::show(self,
+                                          byHeadManager
+                                              ? QStringLiteral("🎉 ") + typedTitle
+                                                    + QStringLiteral(" (") + QString::number(count)
+                                                    + QStringLiteral(
+                                                        " soru) başarıyla oluşturuldu ve yayına "
+                                                        "alındı!")
+                                              : QStringLiteral("🚀 ") + typedTitle
+                                                    + QStringLiteral(" (") + QString::number(count)
+                                                    + QStringLiteral(
+                                                        " soru) yönetici onayına sunuldu!"),
+                                          ui::TransientMessageBar::Kind::Success);
             self->m_pickArea->setFile(QString(), 0);
             self->m_questions.clear();
             self->m_warnings.clear();
@@ -448,9 +435,9 @@ QCoro::Task<void> ExcelImportPage::generateAndDownloadTemplateExcel()
             throw std::runtime_error(file.errorString().toStdString());
         }
         file.close();
-        TransientMessageBar::show(this,
-                                  QStringLiteral("✅ Örnek şablon başarıyla kaydedildi: ") + path,
-                                  TransientMessageBar::Kind::Success);
+        ui::TransientMessageBar::show(this,
+                                      QStringLiteral("✅ Örnek şablon başarıyla kaydedildi: ") + path,
+                                      ui::TransientMessageBar::Kind::Success);
     } catch (const std::exception &error) {
         showError(QStringLiteral("Şablon indirme hatası: ") + services::ErrorText::of(error));
     }

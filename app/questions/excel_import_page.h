@@ -1,7 +1,7 @@
 #pragma once
 
-#include "excel_question_import.h"
-#include "staff_context.h"
+#include "app/dashboard/staff_context.h"
+#include "app/questions/excel_question_import.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -14,9 +14,9 @@
 class QLabel;
 class QVBoxLayout;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminPrimaryButton;
-}
+} // namespace veltora::ui
 
 namespace veltora::questions {
 
@@ -37,7 +37,8 @@ public:
     /// Asks for a path; an empty text means cancelled.
     using PathDialog = std::function<QString(QWidget *parent)>;
 
-    ExcelImportPage(const QString &viewerRole, const StaffContext &staff, QWidget *parent = nullptr);
+    ExcelImportPage(const QString &viewerRole, const dashboard::StaffContext &staff,
+                    QWidget *parent = nullptr);
     ~ExcelImportPage() override;
 
     /// The viewer's role changed while the page stays open: the picked file stays, the
@@ -64,13 +65,13 @@ public:
     bool isProcessing() const { return m_processing > 0; }
     bool isUploading() const { return m_uploading; }
     TestSettingsSection *settings() const { return m_settings; }
-    AdminPrimaryButton *templateButton() const { return m_templateButton; }
+    ui::AdminPrimaryButton *templateButton() const { return m_templateButton; }
     ExcelPickArea *pickArea() const { return m_pickArea; }
     QWidget *progressRow() const { return m_progress; }
     QWidget *warningsPanel() const { return m_warningsPanel; }
     QLabel *questionsHeading() const { return m_questionsHeading; }
     ImportPreviewList *previewList() const { return m_preview; }
-    AdminPrimaryButton *uploadButton() const { return m_uploadButton; }
+    ui::AdminPrimaryButton *uploadButton() const { return m_uploadButton; }
 
     /// The lines of the warnings panel: the heading, up to five warnings and the
     /// line about the rest.
@@ -91,7 +92,7 @@ private:
     void showError(const QString &message);
 
     QString m_viewerRole;
-    StaffContext m_staff;
+    dashboard::StaffContext m_staff;
     PathDialog m_openDialog;
     PathDialog m_saveDialog;
 
@@ -102,7 +103,7 @@ private:
     bool m_uploading = false;
 
     TestSettingsSection *m_settings = nullptr;
-    AdminPrimaryButton *m_templateButton = nullptr;
+    ui::AdminPrimaryButton *m_templateButton = nullptr;
     ExcelPickArea *m_pickArea = nullptr;
     QWidget *m_progress = nullptr;
     QWidget *m_warningsPanel = nullptr;
@@ -110,7 +111,7 @@ private:
     QWidget *m_questionsSection = nullptr;
     QLabel *m_questionsHeading = nullptr;
     ImportPreviewList *m_preview = nullptr;
-    AdminPrimaryButton *m_uploadButton = nullptr;
+    ui::AdminPrimaryButton *m_uploadButton = nullptr;
 };
 
 } // namespace veltora::questions

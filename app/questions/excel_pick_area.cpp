@@ -1,8 +1,8 @@
-#include "excel_pick_area.h"
+#include "app/questions/excel_pick_area.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -21,11 +21,12 @@ ExcelPickArea::ExcelPickArea(QWidget *parent)
     m_icon = new QLabel(this);
     m_icon->setAlignment(Qt::AlignCenter);
     column->addWidget(m_icon);
-    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 15, QFont::Bold, this);
+    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 15, QFont::Bold, this);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     column->addWidget(m_title);
-    m_hint = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Normal, this);
+    m_hint = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12, QFont::Normal,
+                                          this);
     m_hint->setAlignment(Qt::AlignCenter);
     m_hint->setWordWrap(true);
     column->addWidget(m_hint);
@@ -40,10 +41,10 @@ QString ExcelPickArea::kilobytes(qint64 size)
 void ExcelPickArea::setFile(const QString &name, qint64 size)
 {
     m_hasFile = !name.isEmpty();
-    const QColor color = m_hasFile ? DarkTheme::green() : DarkTheme::cyan();
-    m_icon->setPixmap(MaterialIcon::icon(m_hasFile ? QStringLiteral("check_circle")
-                                                   : QStringLiteral("upload_file"),
-                                         color, 40)
+    const QColor color = m_hasFile ? ui::Theme::green() : ui::Theme::cyan();
+    m_icon->setPixmap(ui::MaterialIcon::icon(m_hasFile ? QStringLiteral("check_circle")
+                                                       : QStringLiteral("upload_file"),
+                                             color, 40)
                           .pixmap(40, 40));
     if (m_hasFile) {
         m_title->setText(QStringLiteral("Seçilen Dosya: ") + name + QStringLiteral(" (")
@@ -77,14 +78,14 @@ void ExcelPickArea::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor frame = m_hasFile ? DarkTheme::green()
-                                   : DarkTheme::withOpacity(DarkTheme::cyan(), 0.4);
+    const QColor frame = m_hasFile ? ui::Theme::green()
+                                   : ui::Theme::withOpacity(ui::Theme::cyan(), 0.4);
     QPen pen(frame, m_hasFile ? 2 : 1.5);
     if (!m_hasFile)
         pen.setStyle(Qt::DashLine);
     painter.setPen(pen);
-    painter.setBrush(m_hasFile ? DarkTheme::withOpacity(DarkTheme::green(), 0.08)
-                               : DarkTheme::withOpacity(DarkTheme::cyan(), 0.04));
+    painter.setBrush(m_hasFile ? ui::Theme::withOpacity(ui::Theme::green(), 0.08)
+                               : ui::Theme::withOpacity(ui::Theme::cyan(), 0.04));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 20, 20);
 }
 

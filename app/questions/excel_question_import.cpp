@@ -1,11 +1,11 @@
-#include "excel_question_import.h"
+#include "app/questions/excel_question_import.h"
 
-#include "question_type.h"
-#include "turkish_text.h"
-#include "xlsx_error.h"
-#include "xlsx_reader.h"
-#include "xlsx_repair.h"
-#include "xlsx_workbook.h"
+#include "app/questions/question_type.h"
+#include "app/ui/turkish_text.h"
+#include "platform/xlsx/xlsx_error.h"
+#include "platform/xlsx/xlsx_reader.h"
+#include "platform/xlsx/xlsx_repair.h"
+#include "platform/xlsx/xlsx_workbook.h"
 
 #include <QDebug>
 
@@ -107,11 +107,11 @@ ExcelQuestionImport::Result ExcelQuestionImport::examineSheet(const xlsx::XlsxSh
             return row.cell(column).trimmed();
         };
         const QString question = cellStr(kQuestionColumn);
-        const QString type = TurkishText::toLower(cellStr(kTypeColumn));
+        const QString type = ui::TurkishText::toLower(cellStr(kTypeColumn));
         QStringList columns;
         for (int i = 0; i < kOptionColumns; ++i)
             columns.append(cellStr(kFirstOptionColumn + i));
-        const QString answer = TurkishText::toUpper(cellStr(kAnswerColumn));
+        const QString answer = ui::TurkishText::toUpper(cellStr(kAnswerColumn));
         const QString solution = cellStr(kSolutionColumn);
         const QString picture = cellStr(kPictureColumn);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imported_question.h"
+#include "app/questions/imported_question.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "import_preview_list.h"
+#include "app/questions/import_preview_list.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_type.h"
+#include "app/questions/question_type.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -27,22 +27,22 @@ constexpr int kRadius = 16;
 
 QColor teal()
 {
-    return QColor(0x14, 0xB8, 0xA6); // #14B8A6
+    return ui::Theme::teal();
 }
 
 QFont questionFont()
 {
-    return DarkTheme::bodyFont(14, QFont::DemiBold);
+    return ui::Theme::bodyFont(14, QFont::DemiBold);
 }
 
 QFont smallFont(int weight = QFont::Normal)
 {
-    return DarkTheme::bodyFont(12, weight);
+    return ui::Theme::bodyFont(12, weight);
 }
 
 QFont badgeFont()
 {
-    return DarkTheme::bodyFont(11, QFont::Bold);
+    return ui::Theme::bodyFont(11, QFont::Bold);
 }
 
 int wrappedHeight(const QFont &font, int width, const QString &text)
@@ -64,8 +64,8 @@ int paintBadge(QPainter &painter, int x, int y, const QString &text, const QColo
 {
     const QFontMetrics metrics(badgeFont());
     const QRect rect(x, y, metrics.horizontalAdvance(text) + 20, kBadgeHeight);
-    painter.setPen(DarkTheme::withOpacity(color, 0.35));
-    painter.setBrush(DarkTheme::withOpacity(color, 0.15));
+    painter.setPen(ui::Theme::withOpacity(color, 0.35));
+    painter.setBrush(ui::Theme::withOpacity(color, 0.15));
     painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     painter.setPen(color);
     painter.setFont(badgeFont());
@@ -215,27 +215,28 @@ void ImportPreviewList::paintCard(QPainter &painter, int index, const QRect &rec
     const CardLayout layout = layoutCard(index, rect.width());
     painter.save();
     painter.translate(rect.topLeft());
-    painter.setPen(QPen(DarkTheme::hairline(), 1));
-    painter.setBrush(DarkTheme::surface());
+    painter.setPen(QPen(ui::Theme::hairline(), 1));
+    painter.setBrush(ui::Theme::surface());
     painter.drawRoundedRect(QRectF(0.5, 0.5, rect.width() - 1, rect.height() - 1), kRadius, kRadius);
 
-    int x = paintBadge(painter, kPadding, kPadding, badgeText(index), DarkTheme::cyan());
+    int x = paintBadge(painter, kPadding, kPadding, badgeText(index), ui::Theme::cyan());
     const bool multipleChoice = question.type == QuestionType::multipleChoice;
     paintBadge(painter, x + 8, kPadding, typeLabel(question),
-               multipleChoice ? teal() : DarkTheme::orange());
+               multipleChoice ? teal() : ui::Theme::orange());
     const QRect remove = removeRect(index).translated(-rect.topLeft());
-    MaterialIcon::paint(&painter, remove, QStringLiteral("delete_outline"), DarkTheme::red(), 22);
+    ui::MaterialIcon::paint(&painter, remove, QStringLiteral("delete_outline"), ui::Theme::red(),
+                            22);
 
     painter.setFont(questionFont());
-    painter.setPen(DarkTheme::text());
+    painter.setPen(ui::Theme::text());
     painter.drawText(layout.question, Qt::TextWordWrap, question.questionText);
 
     painter.setFont(smallFont(QFont::Bold));
     for (const Chip &chip : layout.chips) {
-        const QColor color = chip.correct ? DarkTheme::green() : DarkTheme::textSecondary();
-        painter.setPen(chip.correct ? DarkTheme::green() : DarkTheme::hairline());
-        painter.setBrush(chip.correct ? DarkTheme::withOpacity(DarkTheme::green(), 0.15)
-                                      : DarkTheme::inputFill());
+        const QColor color = chip.correct ? ui::Theme::green() : ui::Theme::textSecondary();
+        painter.setPen(chip.correct ? ui::Theme::green() : ui::Theme::hairline());
+        painter.setBrush(chip.correct ? ui::Theme::withOpacity(ui::Theme::green(), 0.15)
+                                      : ui::Theme::inputFill());
         painter.drawRoundedRect(QRectF(chip.rect).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
         QFont font = smallFont(chip.correct ? QFont::Bold : QFont::Normal);
         painter.setFont(font);
@@ -246,13 +247,13 @@ void ImportPreviewList::paintCard(QPainter &painter, int index, const QRect &rec
     }
     if (!layout.answer.isNull()) {
         painter.setFont(smallFont(QFont::Bold));
-        painter.setPen(DarkTheme::orange());
+        painter.setPen(ui::Theme::orange());
         painter.drawText(layout.answer, Qt::TextWordWrap,
                          QStringLiteral("Doğru Sayısal Cevap: ") + question.correctAnswer);
     }
     if (!layout.solution.isNull()) {
         painter.setFont(smallFont());
-        painter.setPen(DarkTheme::textTertiary());
+        painter.setPen(ui::Theme::textTertiary());
         painter.drawText(layout.solution, Qt::TextWordWrap,
                          QStringLiteral("Çözüm: ") + question.solutionText);
     }

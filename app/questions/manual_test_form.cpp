@@ -1,24 +1,24 @@
-#include "manual_test_form.h"
+#include "app/questions/manual_test_form.h"
 
-#include "backends.h"
+#include "app/services/backends.h"
 
-#include "admin_notification_service.h"
-#include "admin_primary_button.h"
-#include "auth.h"
-#include "bool_notifier.h"
-#include "dark_theme.h"
-#include "error_text.h"
-#include "labeled_field.h"
-#include "practice_test.h"
-#include "practice_test_store.h"
-#include "question_card.h"
-#include "question_catalog.h"
-#include "question_empty_state.h"
-#include "question_form_style.h"
-#include "question_type.h"
-#include "question_type_box.h"
-#include "test_settings_section.h"
-#include "transient_message_bar.h"
+#include "app/questions/practice_test.h"
+#include "app/questions/question_card.h"
+#include "app/questions/question_catalog.h"
+#include "app/questions/question_empty_state.h"
+#include "app/questions/question_type.h"
+#include "app/questions/question_type_box.h"
+#include "app/questions/test_settings_section.h"
+#include "app/questions/test_submission.h"
+#include "app/services/error_text.h"
+#include "app/session/bool_notifier.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/labeled_field.h"
+#include "app/ui/layout_cleaner.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/auth/auth.h"
 
 #include <QButtonGroup>
 #include <QDebug>
@@ -37,20 +37,22 @@ namespace {
 QString radioStyle()
 {
     return QStringLiteral(
-               "QRadioButton { color: white; font-weight: 700; spacing: 6px; }"
+               "QRadioButton { color: %2; font-weight: 700; spacing: 6px; }"
                "QRadioButton::indicator { width: 14px; height: 14px; border-radius: 9px;"
-               " border: 2px solid rgba(255, 255, 255, 170); background: transparent; }"
-               "QRadioButton::indicator:hover { border-color: white; }"
+               " border: 2px solid %4; background: transparent; }"
+               "QRadioButton::indicator:hover { border-color: %3; }"
                "QRadioButton::indicator:focus { border-color: %1; }"
                "QRadioButton::indicator:checked { border-color: %1; background:"
                " qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5,"
                " stop: 0 %1, stop: 0.55 %1, stop: 0.6 transparent, stop: 1 transparent); }")
-        .arg(DarkTheme::green().name());
+        .arg(ui::Theme::green().name(), ui::Theme::css(ui::Theme::text()),
+             ui::Theme::css(ui::Theme::text()),
+             ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 170)));
 }
 
 } // namespace
 
-ManualTestForm::ManualTestForm(const QString &viewerRole, app::BoolNotifier *isSaving,
+ManualTestForm::ManualTestForm(const QString &viewerRole, session::BoolNotifier *isSaving,
                                QWidget *parent)
     : QWidget(parent)
     , m_viewerRole(viewerRole)
@@ -79,7 +81,7 @@ ManualTestForm::ManualTestForm(const QString &viewerRole, app::BoolNotifier *isS
     column->addWidget(m_settings);
     column->addWidget(buildQuestionInputs());
 
-    m_listTitle = QuestionFormStyle::sectionTitle(QString(), content);
+    m_listTitle = ui::QuestionFormStyle::sectionTitle(QString(), content);
     column->addWidget(m_listTitle);
     m_questionList = new QWidget(content);
     m_questionColumn = new QVBoxLayout(m_questionList);
@@ -87,18 +89,18 @@ ManualTestForm::ManualTestForm(const QString &viewerRole, app::BoolNotifier *isS
     m_questionColumn->setSpacing(10);
     column->addWidget(m_questionList);
 
-    m_saveButton = new AdminPrimaryButton({.label = saveLabel(),
-                                           .icon = QStringLiteral("cloud_upload"),
-                                           .onPressed = [this] { saveTestToFirestore(); },
-                                           .color = DarkTheme::green()},
-                                          content);
+    m_saveButton = new ui::AdminPrimaryButton({.label = saveLabel(),
+                                               .icon = QStringLiteral("cloud_upload"),
+                                               .onPressed = [this] { saveTestToFirestore(); },
+                                               .color = ui::Theme::green()},
+                                              content);
     m_saveButton->setObjectName(QStringLiteral("saveTest"));
     column->addWidget(m_saveButton);
     column->addStretch(1);
     scroll->setWidget(content);
 
     if (m_isSaving) {
-        connect(m_isSaving, &app::BoolNotifier::changed, this, &ManualTestForm::showSaving);
+        connect(m_isSaving, &session::BoolNotifier::changed, this, &ManualTestForm::showSaving);
         showSaving(m_isSaving->value());
     }
     showQuestionType();
@@ -130,8 +132,9 @@ QWidget *ManualTestForm::buildQuestionInputs()
     auto column = new QVBoxLayout(section);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(14);
-    column->addWidget(QuestionFormStyle::sectionTitle(QStringLiteral("YENİ SORU EKLE"), section));
-    m_question = LabeledField::text(QStringLiteral("Soru Metni"), 3, section);
+    column->addWidget(
+        ui::QuestionFormStyle::sectionTitle(QStringLiteral("YENİ SORU EKLE"), section));
+    m_question = ui::LabeledField::text(QStringLiteral("Soru Metni"), 3, section);
     column->addWidget(m_question);
 
     auto types = new QHBoxLayout;
@@ -150,8 +153,8 @@ QWidget *ManualTestForm::buildQuestionInputs()
     auto options = new QVBoxLayout(m_optionsSection);
     options->setContentsMargins(0, 0, 0, 0);
     options->setSpacing(10);
-    options->addWidget(
-        QuestionFormStyle::sectionTitle(QStringLiteral("ŞIKLAR VE DOĞRU CEVAP"), m_optionsSection));
+    options->addWidget(ui::QuestionFormStyle::sectionTitle(QStringLiteral("ŞIKLAR VE DOĞRU CEVAP"),
+                                                           m_optionsSection));
     auto group = new QButtonGroup(m_optionsSection);
     for (int i = 0; i < TestQuestion::kManualOptionCount; ++i) {
         auto row = new QHBoxLayout;
@@ -161,8 +164,9 @@ QWidget *ManualTestForm::buildQuestionInputs()
         group->addButton(radio, i);
         connect(radio, &QRadioButton::clicked, this, [this, i] { setCorrectOptionIndex(i); });
         m_correct[i] = radio;
-        m_options[i] = LabeledField::text(TestQuestion::optionLetter(i) + QStringLiteral(" Şıkkı"),
-                                          1, m_optionsSection);
+        m_options[i] = ui::LabeledField::text(TestQuestion::optionLetter(i)
+                                                  + QStringLiteral(" Şıkkı"),
+                                              1, m_optionsSection);
         row->addWidget(radio, 0, Qt::AlignTop | Qt::AlignLeft);
         row->addWidget(m_options[i], 1);
         options->addLayout(row);
@@ -184,23 +188,23 @@ QWidget *ManualTestForm::buildQuestionInputs()
     numeric->setContentsMargins(0, 0, 0, 0);
     numeric->setSpacing(10);
     numeric->addWidget(
-        QuestionFormStyle::sectionTitle(QStringLiteral("SAYISAL CEVAP"), m_numericSection));
-    m_numericAnswer = LabeledField::text(QStringLiteral("Doğru Cevap (Örn: 57.50)"), 1,
-                                         m_numericSection);
+        ui::QuestionFormStyle::sectionTitle(QStringLiteral("SAYISAL CEVAP"), m_numericSection));
+    m_numericAnswer = ui::LabeledField::text(QStringLiteral("Doğru Cevap (Örn: 57.50)"), 1,
+                                             m_numericSection);
     m_numericAnswer->editor()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     numeric->addWidget(m_numericAnswer);
     column->addWidget(m_numericSection);
 
-    m_solution = LabeledField::text(QStringLiteral("Çözüm Metni (Opsiyonel)"), 5, section);
+    m_solution = ui::LabeledField::text(QStringLiteral("Çözüm Metni (Opsiyonel)"), 5, section);
     column->addWidget(m_solution);
 
-    m_addButton = new AdminPrimaryButton({.label = QStringLiteral("SORUYU LİSTEYE EKLE"),
-                                          .icon = QStringLiteral("add_circle_outline"),
-                                          .onPressed =
-                                              [this] {
-                                                  addQuestionToList();
-                                              }},
-                                         section);
+    m_addButton = new ui::AdminPrimaryButton({.label = QStringLiteral("SORUYU LİSTEYE EKLE"),
+                                              .icon = QStringLiteral("add_circle_outline"),
+                                              .onPressed =
+                                                  [this] {
+                                                      addQuestionToList();
+                                                  }},
+                                             section);
     m_addButton->setObjectName(QStringLiteral("addQuestion"));
     column->addWidget(m_addButton);
     return section;
@@ -237,10 +241,7 @@ void ManualTestForm::showPendingQuestions()
 {
     m_listTitle->setText(QStringLiteral("EKLENEN SORULAR (")
                          + QString::number(m_pendingQuestions.size()) + QLatin1Char(')'));
-    while (QLayoutItem *item = m_questionColumn->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    ui::LayoutCleaner::clear(m_questionColumn);
     if (m_pendingQuestions.isEmpty()) {
         m_questionColumn->addWidget(
             new QuestionEmptyState(QStringLiteral("Henüz hiç soru eklenmedi."), m_questionList));
@@ -284,7 +285,7 @@ QString ManualTestForm::numericAnswerError(const QString &answer)
 void ManualTestForm::addQuestionToList()
 {
     bool valid = true;
-    auto check = [&valid](LabeledField *field, const QString &message) {
+    auto check = [&valid](ui::LabeledField *field, const QString &message) {
         field->setError(message);
         valid = valid && message.isEmpty();
     };
@@ -296,7 +297,7 @@ void ManualTestForm::addQuestionToList()
           m_settings->difficulty() ? QString() : QStringLiteral("Zorluk seviyesi seçin"));
     check(m_question, requiredError(m_question->text(), QStringLiteral("Soru metni boş olamaz")));
     const bool multipleChoice = m_questionType == QuestionType::multipleChoice;
-    for (LabeledField *option : m_options) {
+    for (ui::LabeledField *option : m_options) {
         check(option, multipleChoice
                           ? requiredError(option->text(), QStringLiteral("Şık boş olamaz"))
                           : QString());
@@ -312,7 +313,7 @@ void ManualTestForm::addQuestionToList()
     question.solutionText = m_solution->text().trimmed();
     question.type = m_questionType;
     if (multipleChoice) {
-        for (LabeledField *option : m_options)
+        for (ui::LabeledField *option : m_options)
             question.options.append(option->text().trimmed());
         question.correctOptionIndex = m_correctOptionIndex;
     } else {
@@ -326,12 +327,12 @@ void ManualTestForm::addQuestionToList()
 void ManualTestForm::scrollToFirstError()
 {
     // The fields in the order of the form, top to bottom.
-    QList<LabeledField *> fields{m_settings->titleField(), m_settings->subjectField(),
-                                 m_settings->difficultyField(), m_question};
-    for (LabeledField *option : m_options)
+    QList<ui::LabeledField *> fields{m_settings->titleField(), m_settings->subjectField(),
+                                     m_settings->difficultyField(), m_question};
+    for (ui::LabeledField *option : m_options)
         fields.append(option);
     fields.append(m_numericAnswer);
-    for (LabeledField *field : std::as_const(fields)) {
+    for (ui::LabeledField *field : std::as_const(fields)) {
         if (field->error().isEmpty())
             continue;
         // The messages just shown move the fields: place them first.
@@ -354,7 +355,7 @@ void ManualTestForm::clearQuestionInputs()
     m_question->setText(QString());
     m_solution->setText(QString());
     m_numericAnswer->setText(QString());
-    for (LabeledField *option : m_options)
+    for (ui::LabeledField *option : m_options)
         option->setText(QString());
     m_questionType = QuestionType::multipleChoice;
     m_correctOptionIndex = 0;
@@ -368,17 +369,18 @@ QCoro::Task<void> ManualTestForm::saveTestToFirestore()
     const QString title = m_settings->title().trimmed();
     if (title.isEmpty() || m_settings->examTypes().isEmpty() || !m_settings->subject()
         || !m_settings->difficulty() || m_pendingQuestions.isEmpty()) {
-        TransientMessageBar::show(this,
-                                  QStringLiteral("Lütfen tüm alanları doldurun, en az bir sınav "
-                                                 "türü seçin ve en az bir soru ekleyin."),
-                                  TransientMessageBar::Kind::Error, 4000);
+        ui::TransientMessageBar::show(this,
+                                      QStringLiteral(
+                                          "Lütfen tüm alanları doldurun, en az bir sınav "
+                                          "türü seçin ve en az bir soru ekleyin."),
+                                      ui::TransientMessageBar::Kind::Error, 4000);
         co_return;
     }
 
     // Everything the save needs is copied before its first wait: the form may be gone
     // by the time the database answers, and the test is still written then.
     QPointer<ManualTestForm> self(this);
-    QPointer<app::BoolNotifier> isSaving = m_isSaving;
+    QPointer<session::BoolNotifier> isSaving = m_isSaving;
     if (isSaving)
         isSaving->setValue(true);
     const bool byHeadManager = headManager();
@@ -394,37 +396,22 @@ QCoro::Task<void> ManualTestForm::saveTestToFirestore()
         const std::optional<auth::AuthUser> user = services::Backends::currentUser();
         const QString displayName = user ? user->displayName : QString();
         const QString email = user ? user->email : QString();
-        test.createdBy = !displayName.isEmpty() ? displayName
-                         : !email.isEmpty()     ? email
-                                                : QStringLiteral("Bilinmeyen Admin");
+        test.createdBy = TestSubmission::authorName(displayName, email,
+                                                    QStringLiteral("Bilinmeyen Admin"));
         if (user)
             test.authorUid = user->uid;
         const firestore::Map data = PracticeTest::creationData(test);
-        const QString testId = co_await PracticeTestStore::add(data);
-        if (!byHeadManager) {
-            const QString authorName = !displayName.isEmpty() ? displayName
-                                       : !email.isEmpty()     ? email
-                                                              : QStringLiteral("Admin");
-            // Named arguments only: GCC 12 destroys temporaries of a co_await twice.
-            const QString authorUid = user ? user->uid : QString();
-            const QString examTypes = test.examTypes.join(QStringLiteral(", "));
-            co_await services::AdminNotificationService::notifyTestSubmittedForApproval(authorName,
-                                                                                        authorUid,
-                                                                                        examTypes,
-                                                                                        testId,
-                                                                                        title);
-        }
+        co_await TestSubmission::store(data, test, displayName, email);
         if (self) {
             if (byHeadManager) {
-                TransientMessageBar::show(self,
-                                          QStringLiteral(
-                                              "Test başarıyla kaydedildi ve yayına alındı! ✅"),
-                                          TransientMessageBar::Kind::Success);
+                ui::TransientMessageBar::show(self,
+                                              QStringLiteral(
+                                                  "Test başarıyla kaydedildi ve yayına alındı! ✅"),
+                                              ui::TransientMessageBar::Kind::Success);
             } else {
-                TransientMessageBar::show(self,
-                                          QStringLiteral(
-                                              "Test kaydedildi ve Yönetici Onayına gönderildi! 🚀"),
-                                          TransientMessageBar::Kind::Info);
+                ui::TransientMessageBar::show(
+                    self, QStringLiteral("Test kaydedildi ve Yönetici Onayına gönderildi! 🚀"),
+                    ui::TransientMessageBar::Kind::Info);
             }
             self->m_settings->reset();
             self->clearQuestionInputs();
@@ -434,10 +421,10 @@ QCoro::Task<void> ManualTestForm::saveTestToFirestore()
     } catch (const std::exception &e) {
         qDebug().noquote() << "❌ Test kaydetme hatası: " + services::ErrorText::of(e);
         if (self) {
-            TransientMessageBar::show(self,
-                                      QStringLiteral("Test kaydedilirken hata oluştu: ")
-                                          + services::ErrorText::of(e),
-                                      TransientMessageBar::Kind::Error);
+            ui::TransientMessageBar::show(self,
+                                          QStringLiteral("Test kaydedilirken hata oluştu: ")
+                                              + services::ErrorText::of(e),
+                                          ui::TransientMessageBar::Kind::Error);
         }
     }
     if (isSaving)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "test_question.h"
+#include "app/questions/test_question.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -17,16 +17,19 @@ class QRadioButton;
 class QScrollArea;
 class QVBoxLayout;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminPrimaryButton;
-namespace app {
+class LabeledField;
+} // namespace veltora::ui
+
+namespace veltora::session {
 class BoolNotifier;
-}
-} // namespace veltora
+} // namespace veltora::session
+
+namespace veltora {} // namespace veltora
 
 namespace veltora::questions {
 
-class LabeledField;
 class QuestionTypeBox;
 class TestSettingsSection;
 
@@ -41,7 +44,7 @@ class ManualTestForm : public QWidget
 public:
     /// `isSaving` is shared with the delete-all of the test list: the save button stays
     /// disabled while either runs.
-    ManualTestForm(const QString &viewerRole, app::BoolNotifier *isSaving,
+    ManualTestForm(const QString &viewerRole, session::BoolNotifier *isSaving,
                    QWidget *parent = nullptr);
     ~ManualTestForm() override;
 
@@ -60,14 +63,14 @@ public:
 
     // Views and state, for the screen's tests.
     TestSettingsSection *settings() const { return m_settings; }
-    LabeledField *questionField() const { return m_question; }
+    ui::LabeledField *questionField() const { return m_question; }
     QuestionTypeBox *typeBox(const QString &type) const;
-    LabeledField *optionField(int index) const { return m_options.at(index); }
+    ui::LabeledField *optionField(int index) const { return m_options.at(index); }
     QRadioButton *correctOptionButton(int index) const { return m_correct.at(index); }
-    LabeledField *numericAnswerField() const { return m_numericAnswer; }
-    LabeledField *solutionField() const { return m_solution; }
-    AdminPrimaryButton *addButton() const { return m_addButton; }
-    AdminPrimaryButton *saveButton() const { return m_saveButton; }
+    ui::LabeledField *numericAnswerField() const { return m_numericAnswer; }
+    ui::LabeledField *solutionField() const { return m_solution; }
+    ui::AdminPrimaryButton *addButton() const { return m_addButton; }
+    ui::AdminPrimaryButton *saveButton() const { return m_saveButton; }
     QWidget *questionList() const { return m_questionList; }
     QScrollArea *scrollArea() const { return m_scroll; }
     QLabel *questionListTitle() const { return m_listTitle; }
@@ -94,7 +97,7 @@ private:
     QString saveLabel() const;
 
     QString m_viewerRole;
-    QPointer<app::BoolNotifier> m_isSaving;
+    QPointer<session::BoolNotifier> m_isSaving;
 
     QList<TestQuestion> m_pendingQuestions;
     QString m_questionType;
@@ -102,20 +105,20 @@ private:
 
     TestSettingsSection *m_settings = nullptr;
     QScrollArea *m_scroll = nullptr;
-    LabeledField *m_question = nullptr;
+    ui::LabeledField *m_question = nullptr;
     QuestionTypeBox *m_multipleChoiceBox = nullptr;
     QuestionTypeBox *m_numericBox = nullptr;
     QWidget *m_optionsSection = nullptr;
     QWidget *m_numericSection = nullptr;
-    std::array<LabeledField *, TestQuestion::kManualOptionCount> m_options{};
+    std::array<ui::LabeledField *, TestQuestion::kManualOptionCount> m_options{};
     std::array<QRadioButton *, TestQuestion::kManualOptionCount> m_correct{};
-    LabeledField *m_numericAnswer = nullptr;
-    LabeledField *m_solution = nullptr;
-    AdminPrimaryButton *m_addButton = nullptr;
+    ui::LabeledField *m_numericAnswer = nullptr;
+    ui::LabeledField *m_solution = nullptr;
+    ui::AdminPrimaryButton *m_addButton = nullptr;
     QLabel *m_listTitle = nullptr;
     QWidget *m_questionList = nullptr;
     QVBoxLayout *m_questionColumn = nullptr;
-    AdminPrimaryButton *m_saveButton = nullptr;
+    ui::AdminPrimaryButton *m_saveButton = nullptr;
 };
 
 } // namespace veltora::questions

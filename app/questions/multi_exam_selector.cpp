@@ -1,8 +1,8 @@
-#include "multi_exam_selector.h"
+#include "app/questions/multi_exam_selector.h"
 
-#include "dark_theme.h"
-#include "question_catalog.h"
-#include "question_form_style.h"
+#include "app/questions/question_catalog.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,10 +19,10 @@ namespace {
 QColor groupColor(const QString &key)
 {
     if (QuestionCatalog::isKpss(key))
-        return QuestionFormStyle::amber();
+        return ui::Theme::amber();
     if (QuestionCatalog::isYks(key))
-        return DarkTheme::cyan();
-    return DarkTheme::blue();
+        return ui::Theme::cyan();
+    return ui::Theme::blue();
 }
 
 bool containsAll(const QStringList &keys, const QStringList &group)
@@ -56,22 +56,21 @@ QString quickButtonStyle(const QColor &color)
                           " border-radius: 10px; padding: 7px 12px; font-weight: 700;"
                           " font-size: 12px; }"
                           " QPushButton:hover { background: %4; }")
-        .arg(QuestionFormStyle::rgba(color),
-             QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.10)),
-             QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.35)),
-             QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.20)));
+        .arg(ui::Theme::css(color), ui::Theme::css(ui::Theme::withOpacity(color, 0.10)),
+             ui::Theme::css(ui::Theme::withOpacity(color, 0.35)),
+             ui::Theme::css(ui::Theme::withOpacity(color, 0.20)));
 }
 
 QString chipStyle(const QColor &color)
 {
-    return QStringLiteral("QPushButton { color: rgba(255,255,255,160); background: %1;"
+    return QStringLiteral("QPushButton { color: %5; background: %1;"
                           " border: 1px solid %2; border-radius: 10px; padding: 8px 12px;"
                           " font-size: 13px; }"
                           " QPushButton:checked { color: %3; background: %4;"
                           " border: 1px solid %3; font-weight: 700; }")
-        .arg(QuestionFormStyle::rgba(DarkTheme::inputFill()),
-             QuestionFormStyle::rgba(DarkTheme::hairline()), QuestionFormStyle::rgba(color),
-             QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.15)));
+        .arg(ui::Theme::css(ui::Theme::inputFill()), ui::Theme::css(ui::Theme::hairline()),
+             ui::Theme::css(color), ui::Theme::css(ui::Theme::withOpacity(color, 0.15)),
+             ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 160)));
 }
 
 } // namespace
@@ -87,30 +86,31 @@ MultiExamSelector::MultiExamSelector(const Params &params, QWidget *parent)
 
     auto headingRow = new QHBoxLayout;
     headingRow->addWidget(
-        QuestionFormStyle::sectionTitle(QStringLiteral("HEDEF SINAV TÜRLERİ (ÇOKLU SEÇİM)"), this));
+        ui::QuestionFormStyle::sectionTitle(QStringLiteral("HEDEF SINAV TÜRLERİ (ÇOKLU SEÇİM)"),
+                                            this));
     headingRow->addStretch(1);
-    m_badge = QuestionFormStyle::label(QString(), DarkTheme::text(), 11, QFont::Bold, this);
+    m_badge = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 11, QFont::Bold, this);
     m_badge->setObjectName(QStringLiteral("examBadge"));
     headingRow->addWidget(m_badge);
     column->addLayout(headingRow);
 
-    auto hint = QuestionFormStyle::label(
+    auto hint = ui::QuestionFormStyle::label(
         QStringLiteral("Ortak konuları tek seferde yükleyin; seçtiğiniz tüm sınav türlerindeki "
                        "öğrenciler bu teste erişebilir."),
-        DarkTheme::textTertiary(), 12, QFont::Normal, this);
+        ui::Theme::textTertiary(), 12, QFont::Normal, this);
     hint->setWordWrap(true);
     column->addWidget(hint);
 
     auto quickRow = new QHBoxLayout;
     quickRow->setSpacing(8);
     m_kpss = new QPushButton(this);
-    m_kpss->setStyleSheet(quickButtonStyle(QuestionFormStyle::amber()));
+    m_kpss->setStyleSheet(quickButtonStyle(ui::Theme::amber()));
     connect(m_kpss, &QPushButton::clicked, this, [this] { emitChange(kpssAction(m_keys).result); });
     m_yks = new QPushButton(this);
-    m_yks->setStyleSheet(quickButtonStyle(DarkTheme::cyan()));
+    m_yks->setStyleSheet(quickButtonStyle(ui::Theme::cyan()));
     connect(m_yks, &QPushButton::clicked, this, [this] { emitChange(yksAction(m_keys).result); });
     m_all = new QPushButton(this);
-    m_all->setStyleSheet(quickButtonStyle(DarkTheme::textSecondary()));
+    m_all->setStyleSheet(quickButtonStyle(ui::Theme::textSecondary()));
     connect(m_all, &QPushButton::clicked, this, [this] { emitChange(allAction(m_keys).result); });
     quickRow->addWidget(m_kpss);
     quickRow->addWidget(m_yks);
@@ -196,23 +196,22 @@ void MultiExamSelector::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor border = m_keys.isEmpty() ? DarkTheme::withOpacity(DarkTheme::red(), 0.6)
-                                           : DarkTheme::hairline();
+    const QColor border = m_keys.isEmpty() ? ui::Theme::withOpacity(ui::Theme::red(), 0.6)
+                                           : ui::Theme::hairline();
     painter.setPen(QPen(border, 1));
-    painter.setBrush(DarkTheme::withOpacity(Qt::black, 0.15));
+    painter.setBrush(ui::Theme::withOpacity(ui::Theme::shade(), 0.15));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }
 
 void MultiExamSelector::refresh()
 {
     const QString badge = badgeText(m_keys);
-    const QColor badgeColor = m_keys.isEmpty() ? DarkTheme::red() : DarkTheme::green();
+    const QColor badgeColor = m_keys.isEmpty() ? ui::Theme::red() : ui::Theme::green();
     m_badge->setText(badge);
-    const QColor badgeFill = DarkTheme::withOpacity(badgeColor, 0.15);
-    m_badge->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; background: %2;"
-                       " border-radius: 8px; padding: 3px 8px; }")
-            .arg(QuestionFormStyle::rgba(badgeColor), QuestionFormStyle::rgba(badgeFill)));
+    const QColor badgeFill = ui::Theme::withOpacity(badgeColor, 0.15);
+    m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
+                                          " border-radius: 8px; padding: 3px 8px; }")
+                               .arg(ui::Theme::css(badgeColor), ui::Theme::css(badgeFill)));
     m_kpss->setText(kpssAction(m_keys).label);
     m_yks->setText(yksAction(m_keys).label);
     m_all->setText(allAction(m_keys).label);

@@ -1,8 +1,8 @@
-#include "option_choice_rows.h"
+#include "app/questions/option_choice_rows.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,13 +37,14 @@ OptionChoiceRows::OptionChoiceRows(const Params &params, QWidget *parent)
         });
         line->addWidget(marker);
         line->addWidget(
-            QuestionFormStyle::label(params.letterWithParen ? letter + QLatin1Char(')') : letter,
-                                     DarkTheme::text(), 14, QFont::Bold, row));
+            ui::QuestionFormStyle::label(params.letterWithParen ? letter + QLatin1Char(')') : letter,
+                                         ui::Theme::text(), 14, QFont::Bold, row));
         auto field = new QLineEdit(row);
         field->setPlaceholderText(params.hint.arg(letter));
         field->setFrame(false);
-        field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white;"
-                                            " border: none; font-size: 14px; padding: 6px; }"));
+        field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1;"
+                                            " border: none; font-size: 14px; padding: 6px; }")
+                                 .arg(ui::Theme::css(ui::Theme::text())));
         line->addWidget(field, 1);
         column->addWidget(row);
         m_rows[i] = row;
@@ -79,23 +80,22 @@ void OptionChoiceRows::setCorrectIndex(int index)
 
 QColor OptionChoiceRows::rowColor(int index) const
 {
-    return index == m_correct ? DarkTheme::withOpacity(DarkTheme::green(), 0.15)
-                              : DarkTheme::inputFill();
+    return index == m_correct ? ui::Theme::withOpacity(ui::Theme::green(), 0.15)
+                              : ui::Theme::inputFill();
 }
 
 void OptionChoiceRows::showCorrect()
 {
     for (int i = 0; i < TestQuestion::kManualOptionCount; ++i) {
         const bool correct = i == m_correct;
-        const QColor border = correct ? DarkTheme::green() : DarkTheme::hairline();
-        m_rows[i]->setStyleSheet(
-            QStringLiteral("#optionRow { background: %1; border: 1px solid"
-                           " %2; border-radius: 12px; }")
-                .arg(QuestionFormStyle::rgba(rowColor(i)), QuestionFormStyle::rgba(border)));
+        const QColor border = correct ? ui::Theme::green() : ui::Theme::hairline();
+        m_rows[i]->setStyleSheet(QStringLiteral("#optionRow { background: %1; border: 1px solid"
+                                                " %2; border-radius: 12px; }")
+                                     .arg(ui::Theme::css(rowColor(i)), ui::Theme::css(border)));
         m_markers[i]->setIcon(
-            MaterialIcon::icon(correct ? QStringLiteral("check_circle")
-                                       : QStringLiteral("radio_button_unchecked"),
-                               correct ? DarkTheme::green() : DarkTheme::textTertiary(), 22));
+            ui::MaterialIcon::icon(correct ? QStringLiteral("check_circle")
+                                           : QStringLiteral("radio_button_unchecked"),
+                                   correct ? ui::Theme::green() : ui::Theme::textTertiary(), 22));
     }
 }
 

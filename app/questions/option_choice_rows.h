@@ -1,6 +1,6 @@
 #pragma once
 
-#include "test_question.h"
+#include "app/questions/test_question.h"
 
 #include <QWidget>
 

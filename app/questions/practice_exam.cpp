@@ -1,7 +1,7 @@
-#include "practice_exam.h"
+#include "app/questions/practice_exam.h"
 
-#include "test_question.h"
-#include "turkish_text.h"
+#include "app/questions/test_question.h"
+#include "app/ui/turkish_text.h"
 
 #include <QDateTime>
 
@@ -84,7 +84,7 @@ QString PracticeExam::cardLine(const Map &data)
     QString line;
     const Value examType = data.value(QStringLiteral("examType"));
     if (!examType.isNull())
-        line = QLatin1Char('[') + TurkishText::toUpper(TestQuestion::textForm(examType))
+        line = QLatin1Char('[') + ui::TurkishText::toUpper(TestQuestion::textForm(examType))
                + QStringLiteral("] • ");
     const Value release = data.value(QStringLiteral("releaseDate"));
     QString when = QStringLiteral("Belirsiz");

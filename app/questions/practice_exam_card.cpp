@@ -1,9 +1,9 @@
-#include "practice_exam_card.h"
+#include "app/questions/practice_exam_card.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "practice_exam.h"
-#include "question_form_style.h"
+#include "app/questions/practice_exam.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,24 +13,25 @@
 namespace veltora::questions {
 
 PracticeExamCard::PracticeExamCard(QWidget *parent)
-    : CardFrame(parent)
+    : ui::CardFrame(parent)
 {
     auto row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 12, 12);
     row->setSpacing(14);
-    m_count = QuestionFormStyle::label(QString(), DarkTheme::cyan(), 15, QFont::ExtraBold, this);
+    m_count = ui::QuestionFormStyle::label(QString(), ui::Theme::cyan(), 15, QFont::ExtraBold, this);
     m_count->setAlignment(Qt::AlignCenter);
     m_count->setFixedSize(44, 44);
     m_count->setStyleSheet(
         QStringLiteral("QLabel { background: %1; border-radius: 22px; }")
-            .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::cyan(), 0.15))));
+            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::cyan(), 0.15))));
     row->addWidget(m_count);
     auto column = new QVBoxLayout;
     column->setSpacing(4);
-    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 15, QFont::Bold, this);
+    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 15, QFont::Bold, this);
     m_title->setWordWrap(true);
     column->addWidget(m_title);
-    m_line = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Normal, this);
+    m_line = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12, QFont::Normal,
+                                          this);
     m_line->setWordWrap(true);
     column->addWidget(m_line);
     row->addLayout(column, 1);
@@ -38,7 +39,7 @@ PracticeExamCard::PracticeExamCard(QWidget *parent)
     m_edit->setAutoRaise(true);
     m_edit->setCursor(Qt::PointingHandCursor);
     m_edit->setToolTip(QStringLiteral("Düzenle"));
-    m_edit->setIcon(MaterialIcon::icon(QStringLiteral("edit"), DarkTheme::blue(), 22));
+    m_edit->setIcon(ui::MaterialIcon::icon(QStringLiteral("edit"), ui::Theme::blue(), 22));
     m_edit->setIconSize(QSize(22, 22));
     connect(m_edit, &QToolButton::clicked, this, [this] {
         if (m_onEdit)
@@ -49,7 +50,7 @@ PracticeExamCard::PracticeExamCard(QWidget *parent)
     m_delete->setAutoRaise(true);
     m_delete->setCursor(Qt::PointingHandCursor);
     m_delete->setToolTip(QStringLiteral("Sil"));
-    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete"), DarkTheme::red(), 22));
+    m_delete->setIcon(ui::MaterialIcon::icon(QStringLiteral("delete"), ui::Theme::red(), 22));
     m_delete->setIconSize(QSize(22, 22));
     connect(m_delete, &QToolButton::clicked, this, [this] {
         if (m_onDelete)

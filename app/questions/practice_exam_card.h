@@ -1,8 +1,8 @@
 #pragma once
 
-#include "card_frame.h"
+#include "app/ui/card_frame.h"
 
-#include "value.h"
+#include "platform/firestore/value.h"
 
 #include <functional>
 
@@ -13,7 +13,7 @@ namespace veltora::questions {
 
 /// The card of one practice exam: the number of questions in a round badge, the title,
 /// the target exam and release time, and the edit and delete buttons.
-class PracticeExamCard : public CardFrame
+class PracticeExamCard : public ui::CardFrame
 {
     Q_OBJECT
 

@@ -1,15 +1,16 @@
-#include "practice_exam_editor.h"
+#include "app/questions/practice_exam_editor.h"
 
-#include "dark_theme.h"
-#include "error_text.h"
-#include "labeled_field.h"
-#include "material_icon.h"
-#include "modal_dialog.h"
-#include "option_choice_rows.h"
-#include "practice_exam_store.h"
-#include "question_catalog.h"
-#include "question_form_style.h"
-#include "transient_message_bar.h"
+#include "app/questions/option_choice_rows.h"
+#include "app/questions/practice_exam_store.h"
+#include "app/questions/question_catalog.h"
+#include "app/services/error_text.h"
+#include "app/ui/labeled_field.h"
+#include "app/ui/layout_cleaner.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/modal_dialog.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QCalendarWidget>
 #include <QDebug>
@@ -37,22 +38,22 @@ namespace {
 
 const QString kDateTimePattern = QStringLiteral("dd.MM.yyyy HH:mm");
 
-QString requiredError(LabeledField *field)
+QString requiredError(ui::LabeledField *field)
 {
     return field->text().isEmpty() ? field->labelText() + QStringLiteral(" boş olamaz") : QString();
 }
 
 QString chipStyle()
 {
-    return QStringLiteral("QPushButton { color: rgba(255,255,255,170); background: %1;"
+    return QStringLiteral("QPushButton { color: %5; background: %1;"
                           " border: 1px solid %2; border-radius: 12px; padding: 7px 12px;"
                           " font-weight: 700; }"
                           " QPushButton:checked { color: %3; background: %4;"
                           " border: 1px solid %3; }")
-        .arg(QuestionFormStyle::rgba(DarkTheme::inputFill()),
-             QuestionFormStyle::rgba(DarkTheme::hairline()),
-             QuestionFormStyle::rgba(DarkTheme::cyan()),
-             QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::cyan(), 0.15)));
+        .arg(ui::Theme::css(ui::Theme::inputFill()), ui::Theme::css(ui::Theme::hairline()),
+             ui::Theme::css(ui::Theme::cyan()),
+             ui::Theme::css(ui::Theme::withOpacity(ui::Theme::cyan(), 0.15)),
+             ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 170)));
 }
 
 } // namespace
@@ -71,20 +72,21 @@ PracticeExamEditor::PracticeExamEditor(QWidget *anchor, const std::optional<QStr
     auto bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("editorBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#editorBar { background: %1; border-bottom: 1px solid %2; }")
-                           .arg(QuestionFormStyle::rgba(DarkTheme::surface()),
-                                QuestionFormStyle::rgba(DarkTheme::hairline())));
+    bar->setStyleSheet(
+        QStringLiteral("#editorBar { background: %1; border-bottom: 1px solid %2; }")
+            .arg(ui::Theme::css(ui::Theme::surface()), ui::Theme::css(ui::Theme::hairline())));
     auto barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(12, 8, 16, 8);
     m_back = new QToolButton(bar);
     m_back->setAutoRaise(true);
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setToolTip(QStringLiteral("Geri"));
-    m_back->setIcon(MaterialIcon::icon(QStringLiteral("arrow_back"), DarkTheme::text(), 24));
+    m_back->setIcon(ui::MaterialIcon::icon(QStringLiteral("arrow_back"), ui::Theme::text(), 24));
     m_back->setIconSize(QSize(24, 24));
     connect(m_back, &QToolButton::clicked, this, &PracticeExamEditor::leave);
     barRow->addWidget(m_back);
-    m_heading = QuestionFormStyle::label(pageTitle(), DarkTheme::text(), 18, QFont::ExtraBold, bar);
+    m_heading = ui::QuestionFormStyle::label(pageTitle(), ui::Theme::text(), 18, QFont::ExtraBold,
+                                             bar);
     barRow->addWidget(m_heading, 1);
     m_save = new QToolButton(bar);
     m_save->setObjectName(QStringLiteral("saveExam"));
@@ -110,19 +112,19 @@ PracticeExamEditor::PracticeExamEditor(QWidget *anchor, const std::optional<QStr
     auto column = new QVBoxLayout(form);
     column->setContentsMargins(32, 20, 32, 32);
     column->setSpacing(16);
-    m_error = QuestionFormStyle::label(QString(), DarkTheme::red(), 14, QFont::Bold, form);
+    m_error = ui::QuestionFormStyle::label(QString(), ui::Theme::red(), 14, QFont::Bold, form);
     m_error->setObjectName(QStringLiteral("loadError"));
     m_error->setWordWrap(true);
     m_error->hide();
     column->addWidget(m_error);
-    m_title = LabeledField::text(QStringLiteral("Sınav Başlığı"), 1, form);
+    m_title = ui::LabeledField::text(QStringLiteral("Sınav Başlığı"), 1, form);
     column->addWidget(m_title);
-    m_description = LabeledField::text(QStringLiteral("Açıklama"), 3, form);
+    m_description = ui::LabeledField::text(QStringLiteral("Açıklama"), 3, form);
     column->addWidget(m_description);
 
-    column->addWidget(QuestionFormStyle::label(QStringLiteral("Hedef Sınav Türü"),
-                                               DarkTheme::textSecondary(), 12, QFont::DemiBold,
-                                               form));
+    column->addWidget(ui::QuestionFormStyle::label(QStringLiteral("Hedef Sınav Türü"),
+                                                   ui::Theme::textSecondary(), 12, QFont::DemiBold,
+                                                   form));
     auto chips = new QHBoxLayout;
     chips->setSpacing(8);
     for (const QuestionCatalog::Entry &entry : QuestionCatalog::examTypes()) {
@@ -138,41 +140,41 @@ PracticeExamEditor::PracticeExamEditor(QWidget *anchor, const std::optional<QStr
     }
     chips->addStretch(1);
     column->addLayout(chips);
-    m_examNote = QuestionFormStyle::label(QString(), DarkTheme::orange(), 12, QFont::DemiBold, form);
+    m_examNote = ui::QuestionFormStyle::label(QString(), ui::Theme::orange(), 12, QFont::DemiBold,
+                                              form);
     m_examNote->hide();
     column->addWidget(m_examNote);
 
-    m_duration = LabeledField::text(QStringLiteral("Süre (Dakika)"), 1, form);
+    m_duration = ui::LabeledField::text(QStringLiteral("Süre (Dakika)"), 1, form);
     static_cast<QLineEdit *>(m_duration->editor())->setInputMethodHints(Qt::ImhDigitsOnly);
     column->addWidget(m_duration);
 
-    column->addWidget(QuestionFormStyle::label(QStringLiteral("Yayın Tarihi ve Saati"),
-                                               DarkTheme::textSecondary(), 12, QFont::DemiBold,
-                                               form));
+    column->addWidget(ui::QuestionFormStyle::label(QStringLiteral("Yayın Tarihi ve Saati"),
+                                                   ui::Theme::textSecondary(), 12, QFont::DemiBold,
+                                                   form));
     m_releaseButton = new QPushButton(form);
     m_releaseButton->setObjectName(QStringLiteral("releaseTime"));
     m_releaseButton->setCursor(Qt::PointingHandCursor);
-    m_releaseButton->setIcon(MaterialIcon::icon(QStringLiteral("event"), DarkTheme::cyan(), 20));
+    m_releaseButton->setIcon(ui::MaterialIcon::icon(QStringLiteral("event"), ui::Theme::cyan(), 20));
     m_releaseButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: %1; border: 1px solid %2;"
+        QStringLiteral("QPushButton { color: %3; background: %1; border: 1px solid %2;"
                        " border-radius: 12px; padding: 10px 14px; text-align: left;"
                        " font-size: 14px; }")
-            .arg(QuestionFormStyle::rgba(DarkTheme::inputFill()),
-                 QuestionFormStyle::rgba(DarkTheme::hairline())));
+            .arg(ui::Theme::css(ui::Theme::inputFill()), ui::Theme::css(ui::Theme::hairline()),
+                 ui::Theme::css(ui::Theme::text())));
     connect(m_releaseButton, &QPushButton::clicked, this, &PracticeExamEditor::chooseReleaseTime);
     column->addWidget(m_releaseButton);
-    m_releaseNote = QuestionFormStyle::label(QString(), DarkTheme::orange(), 12, QFont::DemiBold,
-                                             form);
+    m_releaseNote = ui::QuestionFormStyle::label(QString(), ui::Theme::orange(), 12,
+                                                 QFont::DemiBold, form);
     m_releaseNote->hide();
     column->addWidget(m_releaseNote);
 
-    auto heading = QuestionFormStyle::label(QStringLiteral("Sorular"), DarkTheme::text(), 17,
-                                            QFont::ExtraBold, form);
+    auto heading = ui::QuestionFormStyle::label(QStringLiteral("Sorular"), ui::Theme::text(), 17,
+                                                QFont::ExtraBold, form);
     column->addWidget(heading);
     auto divider = new QFrame(form);
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(
-        QStringLiteral("color: %1;").arg(QuestionFormStyle::rgba(DarkTheme::hairline())));
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::hairline())));
     column->addWidget(divider);
     m_questionColumn = new QVBoxLayout;
     m_questionColumn->setSpacing(14);
@@ -180,11 +182,11 @@ PracticeExamEditor::PracticeExamEditor(QWidget *anchor, const std::optional<QStr
     auto add = new QPushButton(QStringLiteral("Yeni Soru Ekle"), form);
     add->setObjectName(QStringLiteral("addExamQuestion"));
     add->setCursor(Qt::PointingHandCursor);
-    add->setIcon(MaterialIcon::icon(QStringLiteral("add"), DarkTheme::cyan(), 20));
+    add->setIcon(ui::MaterialIcon::icon(QStringLiteral("add"), ui::Theme::cyan(), 20));
     add->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                       " border: 1px dashed %1; border-radius: 12px;"
                                       " padding: 12px; font-weight: 800; }")
-                           .arg(QuestionFormStyle::rgba(DarkTheme::cyan())));
+                           .arg(ui::Theme::css(ui::Theme::cyan())));
     connect(add, &QPushButton::clicked, this, &PracticeExamEditor::addQuestion);
     column->addWidget(add);
     column->addStretch(1);
@@ -238,7 +240,7 @@ bool PracticeExamEditor::eventFilter(QObject *watched, QEvent *event)
 void PracticeExamEditor::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), DarkTheme::background());
+    painter.fillRect(rect(), ui::Theme::background());
 }
 
 QCoro::Task<void> PracticeExamEditor::loadExamData(QString id)
@@ -353,10 +355,10 @@ void PracticeExamEditor::showRelease()
 void PracticeExamEditor::chooseReleaseTime()
 {
     const QDateTime start = m_release.value_or(QDateTime::currentDateTime());
-    auto dayDialog = new ModalDialog(this, {.title = QStringLiteral("Yayın Günü"),
-                                            .icon = QStringLiteral("event"),
-                                            .iconColor = DarkTheme::cyan(),
-                                            .width = 420});
+    auto dayDialog = new ui::ModalDialog(this, {.title = QStringLiteral("Yayın Günü"),
+                                                .icon = QStringLiteral("event"),
+                                                .iconColor = ui::Theme::cyan(),
+                                                .width = 420});
     dayDialog->setObjectName(QStringLiteral("releaseDayDialog"));
     auto calendar = new QCalendarWidget(dayDialog->surface());
     calendar->setMinimumDate(QDate(2020, 1, 1));
@@ -367,21 +369,21 @@ void PracticeExamEditor::chooseReleaseTime()
     dayDialog->addButton(QStringLiteral("İptal"), false);
     dayDialog->addButton(QStringLiteral("Tamam"), true);
     QPointer<PracticeExamEditor> self(this);
-    connect(dayDialog, &ModalDialog::accepted, this, [this, calendar, start] {
+    connect(dayDialog, &ui::ModalDialog::accepted, this, [this, calendar, start] {
         const QDate day = calendar->selectedDate();
-        auto timeDialog = new ModalDialog(this, {.title = QStringLiteral("Yayın Saati"),
-                                                 .icon = QStringLiteral("schedule"),
-                                                 .iconColor = DarkTheme::cyan(),
-                                                 .width = 320});
+        auto timeDialog = new ui::ModalDialog(this, {.title = QStringLiteral("Yayın Saati"),
+                                                     .icon = QStringLiteral("schedule"),
+                                                     .iconColor = ui::Theme::cyan(),
+                                                     .width = 320});
         timeDialog->setObjectName(QStringLiteral("releaseTimeDialog"));
         auto time = new QTimeEdit(QTime(start.time().hour(), start.time().minute()),
                                   timeDialog->surface());
         time->setDisplayFormat(QStringLiteral("HH:mm"));
-        QuestionFormStyle::decorateInput(time);
+        ui::QuestionFormStyle::decorateInput(time);
         timeDialog->content()->addWidget(time);
         timeDialog->addButton(QStringLiteral("İptal"), false);
         timeDialog->addButton(QStringLiteral("Tamam"), true);
-        connect(timeDialog, &ModalDialog::accepted, this,
+        connect(timeDialog, &ui::ModalDialog::accepted, this,
                 [this, day, time] { setReleaseTime(QDateTime(day, time->time())); });
     });
 }
@@ -419,13 +421,7 @@ void PracticeExamEditor::collectQuestions()
 void PracticeExamEditor::showQuestions()
 {
     // Later: a removal runs inside the click of a button on one of these cards.
-    while (QLayoutItem *item = m_questionColumn->takeAt(0)) {
-        if (QWidget *card = item->widget()) {
-            card->hide();
-            card->deleteLater();
-        }
-        delete item;
-    }
+    ui::LayoutCleaner::clearLater(m_questionColumn);
     m_cards.clear();
     for (int i = 0; i < m_questions.size(); ++i) {
         const PracticeExam::Question &question = m_questions.at(i);
@@ -433,33 +429,36 @@ void PracticeExamEditor::showQuestions()
         card.card = new QWidget;
         card.card->setObjectName(QStringLiteral("examQuestionCard"));
         card.card->setAttribute(Qt::WA_StyledBackground);
-        card.card->setStyleSheet(QStringLiteral("#examQuestionCard { background: %1;"
-                                                " border: 1px solid %2; border-radius: 16px; }")
-                                     .arg(QuestionFormStyle::rgba(DarkTheme::surface()),
-                                          QuestionFormStyle::rgba(DarkTheme::hairline())));
+        card.card->setStyleSheet(
+            QStringLiteral("#examQuestionCard { background: %1;"
+                           " border: 1px solid %2; border-radius: 16px; }")
+                .arg(ui::Theme::css(ui::Theme::surface()), ui::Theme::css(ui::Theme::hairline())));
         auto column = new QVBoxLayout(card.card);
         column->setContentsMargins(18, 14, 18, 16);
         column->setSpacing(10);
         auto head = new QHBoxLayout;
-        head->addWidget(QuestionFormStyle::label(QStringLiteral("Soru ") + QString::number(i + 1),
-                                                 DarkTheme::cyan(), 15, QFont::ExtraBold, card.card),
+        head->addWidget(ui::QuestionFormStyle::label(QStringLiteral("Soru ")
+                                                         + QString::number(i + 1),
+                                                     ui::Theme::cyan(), 15, QFont::ExtraBold,
+                                                     card.card),
                         1);
         if (m_questions.size() > 1) {
             card.remove = new QToolButton(card.card);
             card.remove->setAutoRaise(true);
             card.remove->setCursor(Qt::PointingHandCursor);
             card.remove->setToolTip(QStringLiteral("Soruyu Sil"));
-            card.remove->setIcon(MaterialIcon::icon(QStringLiteral("delete"), DarkTheme::red(), 22));
+            card.remove->setIcon(
+                ui::MaterialIcon::icon(QStringLiteral("delete"), ui::Theme::red(), 22));
             connect(card.remove, &QToolButton::clicked, this, [this, i] { removeQuestion(i); });
             head->addWidget(card.remove);
         }
         column->addLayout(head);
-        card.question = LabeledField::text(QStringLiteral("Soru Metni"), 4, card.card);
+        card.question = ui::LabeledField::text(QStringLiteral("Soru Metni"), 4, card.card);
         card.question->setText(question.question);
         column->addWidget(card.question);
-        column->addWidget(QuestionFormStyle::label(QStringLiteral("Seçenekler ve Doğru Cevap"),
-                                                   DarkTheme::textSecondary(), 12, QFont::DemiBold,
-                                                   card.card));
+        column->addWidget(ui::QuestionFormStyle::label(QStringLiteral("Seçenekler ve Doğru Cevap"),
+                                                       ui::Theme::textSecondary(), 12,
+                                                       QFont::DemiBold, card.card));
         card.options = new OptionChoiceRows({.hint = QStringLiteral("%1 Seçeneği"),
                                              .markerTip = QStringLiteral("Doğru cevap"),
                                              .letterWithParen = false},
@@ -471,8 +470,8 @@ void PracticeExamEditor::showQuestions()
         connect(options, &OptionChoiceRows::correctChanged, options,
                 [options] { options->setProperty("chosen", true); });
         column->addWidget(card.options);
-        card.solution = LabeledField::text(QStringLiteral("Çözüm Açıklaması (İsteğe Bağlı)"), 3,
-                                           card.card);
+        card.solution = ui::LabeledField::text(QStringLiteral("Çözüm Açıklaması (İsteğe Bağlı)"), 3,
+                                               card.card);
         card.solution->setText(question.solution);
         column->addWidget(card.solution);
         m_questionColumn->addWidget(card.card);
@@ -484,10 +483,10 @@ void PracticeExamEditor::setSaving(bool saving)
 {
     m_saving = saving;
     m_save->setEnabled(canSave() && !saving);
-    const QColor color = canSave() && !saving ? DarkTheme::cyan() : DarkTheme::textFaint();
+    const QColor color = canSave() && !saving ? ui::Theme::cyan() : ui::Theme::textFaint();
     m_save->setIcon(
-        MaterialIcon::icon(saving ? QStringLiteral("hourglass_top") : QStringLiteral("save"), color,
-                           26));
+        ui::MaterialIcon::icon(saving ? QStringLiteral("hourglass_top") : QStringLiteral("save"),
+                               color, 26));
 }
 
 Map PracticeExamEditor::examData() const
@@ -513,10 +512,10 @@ QCoro::Task<void> PracticeExamEditor::saveExam()
     if (m_loading || !canSave())
         co_return;
     bool valid = true;
-    QList<LabeledField *> required{m_title, m_description, m_duration};
+    QList<ui::LabeledField *> required{m_title, m_description, m_duration};
     for (const QuestionCard &card : std::as_const(m_cards))
         required.append(card.question);
-    for (LabeledField *field : required) {
+    for (ui::LabeledField *field : required) {
         const QString error = requiredError(field);
         field->setError(error);
         valid = valid && error.isEmpty();
@@ -533,8 +532,9 @@ QCoro::Task<void> PracticeExamEditor::saveExam()
         else
             co_await PracticeExamStore::add(data);
         if (self) {
-            TransientMessageBar::show(self->m_window, QStringLiteral("Sınav başarıyla kaydedildi!"),
-                                      TransientMessageBar::Kind::Success);
+            ui::TransientMessageBar::show(self->m_window,
+                                          QStringLiteral("Sınav başarıyla kaydedildi!"),
+                                          ui::TransientMessageBar::Kind::Success);
             self->setSaving(false);
             emit self->finished(true);
             self->deleteLater();
@@ -543,7 +543,7 @@ QCoro::Task<void> PracticeExamEditor::saveExam()
     } catch (const std::exception &e) {
         qDebug().noquote() << "❌ Sınav kaydedilemedi: " + services::ErrorText::of(e);
         if (self) {
-            TransientMessageBar::showWriteFailed(self, e);
+            ui::TransientMessageBar::showWriteFailed(self, e);
             self->setSaving(false);
         }
     }

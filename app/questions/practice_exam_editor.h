@@ -1,6 +1,6 @@
 #pragma once
 
-#include "practice_exam.h"
+#include "app/questions/practice_exam.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -16,9 +16,12 @@ class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
+namespace veltora::ui {
+class LabeledField;
+} // namespace veltora::ui
+
 namespace veltora::questions {
 
-class LabeledField;
 class OptionChoiceRows;
 
 /// The practice exam editor, a page over the whole window: the exam's title,
@@ -36,9 +39,9 @@ public:
     struct QuestionCard
     {
         QWidget *card = nullptr;
-        LabeledField *question = nullptr;
+        ui::LabeledField *question = nullptr;
         OptionChoiceRows *options = nullptr;
-        LabeledField *solution = nullptr;
+        ui::LabeledField *solution = nullptr;
         QToolButton *remove = nullptr;
     };
 
@@ -66,9 +69,9 @@ public:
     void leave();
 
     QString pageTitle() const;
-    LabeledField *titleField() const { return m_title; }
-    LabeledField *descriptionField() const { return m_description; }
-    LabeledField *durationField() const { return m_duration; }
+    ui::LabeledField *titleField() const { return m_title; }
+    ui::LabeledField *descriptionField() const { return m_description; }
+    ui::LabeledField *durationField() const { return m_duration; }
     QPushButton *releaseButton() const { return m_releaseButton; }
     QToolButton *saveButton() const { return m_save; }
     QToolButton *backButton() const { return m_back; }
@@ -112,9 +115,9 @@ private:
     QProgressBar *m_progress = nullptr;
     QScrollArea *m_scroll = nullptr;
     QLabel *m_error = nullptr;
-    LabeledField *m_title = nullptr;
-    LabeledField *m_description = nullptr;
-    LabeledField *m_duration = nullptr;
+    ui::LabeledField *m_title = nullptr;
+    ui::LabeledField *m_description = nullptr;
+    ui::LabeledField *m_duration = nullptr;
     QList<QPushButton *> m_examChips;
     QLabel *m_examNote = nullptr;
     QPushButton *m_releaseButton = nullptr;

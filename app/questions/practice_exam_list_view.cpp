@@ -1,18 +1,18 @@
-#include "practice_exam_list_view.h"
+#include "app/questions/practice_exam_list_view.h"
 
-#include "card_list_view.h"
-#include "confirm_sheet.h"
-#include "dark_theme.h"
-#include "error_text.h"
-#include "live_list_model.h"
-#include "material_icon.h"
-#include "practice_exam.h"
-#include "practice_exam_card.h"
-#include "practice_exam_editor.h"
-#include "practice_exam_store.h"
-#include "question_empty_state.h"
-#include "test_question.h"
-#include "transient_message_bar.h"
+#include "app/questions/practice_exam.h"
+#include "app/questions/practice_exam_card.h"
+#include "app/questions/practice_exam_editor.h"
+#include "app/questions/practice_exam_store.h"
+#include "app/questions/question_empty_state.h"
+#include "app/questions/test_question.h"
+#include "app/services/error_text.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
 #include <QToolButton>
@@ -29,7 +29,7 @@ QToolButton *makeAddButton()
     add->setCursor(Qt::PointingHandCursor);
     add->setToolTip(QStringLiteral("Yeni Sınav Ekle"));
     add->setAutoRaise(true);
-    add->setIcon(MaterialIcon::icon(QStringLiteral("add_circle"), DarkTheme::cyan(), 32));
+    add->setIcon(ui::MaterialIcon::icon(QStringLiteral("add_circle"), ui::Theme::cyan(), 32));
     add->setIconSize(QSize(32, 32));
     return add;
 }
@@ -37,10 +37,10 @@ QToolButton *makeAddButton()
 } // namespace
 
 PracticeExamListView::PracticeExamListView(QWidget *parent)
-    : PageScaffold({.title = QStringLiteral("Deneme Sınavı Yönetimi"),
-                    .icon = QStringLiteral("assignment"),
-                    .trailing = makeAddButton()},
-                   parent)
+    : ui::PageScaffold({.title = QStringLiteral("Deneme Sınavı Yönetimi"),
+                        .icon = QStringLiteral("assignment"),
+                        .trailing = makeAddButton()},
+                       parent)
 {
     m_add = findChild<QToolButton *>(QStringLiteral("addExam"));
     connect(m_add, &QToolButton::clicked, this, [this] { openEditor(std::nullopt); });
@@ -48,22 +48,21 @@ PracticeExamListView::PracticeExamListView(QWidget *parent)
     auto page = new QWidget;
     auto column = new QVBoxLayout(page);
     column->setContentsMargins(0, 8, 0, 0);
-    m_model = new LiveListModel(this);
-    m_cardList
-        = new CardListView(m_model,
-                           {.create = [](QWidget *parent) { return new PracticeExamCard(parent); },
-                            .bind =
-                                [this](QWidget *card, const firestore::DocumentSnapshot &doc) {
-                                    const QString id = doc.id();
-                                    std::optional<QString> title;
-                                    if (doc.data().contains(QStringLiteral("title")))
-                                        title = TestQuestion::textForm(
-                                            doc.data().value(QStringLiteral("title")));
-                                    static_cast<PracticeExamCard *>(card)->setExam(
-                                        doc.data(), [this, id] { openEditor(id); },
-                                        [this, id, title] { deleteExam(id, title); });
-                                }},
-                           page);
+    m_model = new ui::LiveListModel(this);
+    m_cardList = new ui::CardListView(
+        m_model,
+        {.create = [](QWidget *parent) { return new PracticeExamCard(parent); },
+         .bind =
+             [this](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                 const QString id = doc.id();
+                 std::optional<QString> title;
+                 if (doc.data().contains(QStringLiteral("title")))
+                     title = TestQuestion::textForm(doc.data().value(QStringLiteral("title")));
+                 static_cast<PracticeExamCard *>(card)->setExam(
+                     doc.data(), [this, id] { openEditor(id); },
+                     [this, id, title] { deleteExam(id, title); });
+             }},
+        page);
     m_cardList->setObjectName(QStringLiteral("examCards"));
     m_cardList->setContentMargins(QMargins(0, 0, 12, 24));
     m_cardList->setSpacing(10);
@@ -74,8 +73,8 @@ PracticeExamListView::PracticeExamListView(QWidget *parent)
     column->addWidget(m_cardList, 1);
     addPage(page);
 
-    connect(m_model, &LiveListModel::stateChanged, this, [this](LiveListModel::State state) {
-        if (state == LiveListModel::State::Error)
+    connect(m_model, &ui::LiveListModel::stateChanged, this, [this](ui::LiveListModel::State state) {
+        if (state == ui::LiveListModel::State::Error)
             qDebug().noquote() << "⚠️ Deneme sınavları okunamadı: " + m_model->errorText();
     });
     if (const std::optional<firestore::Query> query = PracticeExamStore::latestReleaseFirst())
@@ -105,10 +104,10 @@ QString PracticeExamListView::deleteQuestion(const std::optional<QString> &title
 
 void PracticeExamListView::deleteExam(const QString &id, const std::optional<QString> &title)
 {
-    auto sheet = new ConfirmSheet(this, QStringLiteral("Sınavı Sil"), deleteQuestion(title),
-                                  QStringLiteral("İPTAL"), QStringLiteral("EVET, SİL"),
-                                  DarkTheme::red());
-    connect(sheet, &ConfirmSheet::answered, this, [this, id](bool yes) {
+    auto sheet = new ui::ConfirmSheet(this, QStringLiteral("Sınavı Sil"), deleteQuestion(title),
+                                      QStringLiteral("İPTAL"), QStringLiteral("EVET, SİL"),
+                                      ui::Theme::red());
+    connect(sheet, &ui::ConfirmSheet::answered, this, [this, id](bool yes) {
         if (yes)
             removeExam(id);
     });
@@ -121,15 +120,15 @@ QCoro::Task<void> PracticeExamListView::removeExam(QString id)
     try {
         co_await PracticeExamStore::remove(id);
         if (self) {
-            TransientMessageBar::show(self, QStringLiteral("Sınav başarıyla silindi."),
-                                      TransientMessageBar::Kind::Success);
+            ui::TransientMessageBar::show(self, QStringLiteral("Sınav başarıyla silindi."),
+                                          ui::TransientMessageBar::Kind::Success);
         }
     } catch (const std::exception &e) {
         const QString error = services::ErrorText::of(e);
         qDebug().noquote() << "❌ Sınav silinemedi: " + error;
         if (self) {
-            TransientMessageBar::show(self, QStringLiteral("Hata: Sınav silinemedi. ") + error,
-                                      TransientMessageBar::Kind::Error);
+            ui::TransientMessageBar::show(self, QStringLiteral("Hata: Sınav silinemedi. ") + error,
+                                          ui::TransientMessageBar::Kind::Error);
         }
     }
 }
@@ -144,7 +143,7 @@ QList<PracticeExamCard *> PracticeExamListView::cards() const
 
 bool PracticeExamListView::isLoading() const
 {
-    return m_model->state() == LiveListModel::State::Loading;
+    return m_model->state() == ui::LiveListModel::State::Loading;
 }
 
 } // namespace veltora::questions

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "page_scaffold.h"
-#include "practice_exam_editor.h"
+#include "app/questions/practice_exam_editor.h"
+#include "app/ui/page_scaffold.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -10,10 +10,10 @@
 
 class QToolButton;
 
-namespace veltora {
+namespace veltora::ui {
 class CardListView;
 class LiveListModel;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::questions {
 
@@ -22,7 +22,7 @@ class PracticeExamCard;
 /// The practice exams screen ("Deneme Sınavı Yönetimi"): every exam, latest release
 /// first, with an add button; an exam opens in the editor over the whole window, or is
 /// deleted after a question.
-class PracticeExamListView : public PageScaffold
+class PracticeExamListView : public ui::PageScaffold
 {
     Q_OBJECT
 
@@ -38,8 +38,8 @@ public:
     static QString deleteQuestion(const std::optional<QString> &title);
 
     QToolButton *addButton() const { return m_add; }
-    LiveListModel *model() const { return m_model; }
-    CardListView *cardList() const { return m_cardList; }
+    ui::LiveListModel *model() const { return m_model; }
+    ui::CardListView *cardList() const { return m_cardList; }
     QList<PracticeExamCard *> cards() const;
     bool isLoading() const;
     PracticeExamEditor *editor() const { return m_editor; }
@@ -48,8 +48,8 @@ private:
     QCoro::Task<void> removeExam(QString id);
 
     QToolButton *m_add = nullptr;
-    LiveListModel *m_model = nullptr;
-    CardListView *m_cardList = nullptr;
+    ui::LiveListModel *m_model = nullptr;
+    ui::CardListView *m_cardList = nullptr;
     QPointer<PracticeExamEditor> m_editor;
 };
 

@@ -1,9 +1,9 @@
-#include "practice_exam_store.h"
+#include "app/questions/practice_exam_store.h"
 
-#include "backends.h"
+#include "app/services/backends.h"
 
-#include "firestore.h"
-#include "practice_exam.h"
+#include "app/questions/practice_exam.h"
+#include "platform/firestore/firestore.h"
 
 namespace veltora::questions {
 

@@ -1,7 +1,7 @@
-#include "practice_test.h"
+#include "app/questions/practice_test.h"
 
-#include "test_status.h"
-#include "user_role.h"
+#include "app/questions/test_status.h"
+#include "app/session/user_role.h"
 
 namespace veltora::questions {
 
@@ -83,7 +83,7 @@ QStringList PracticeTest::cardExamKeys() const
 
 bool PracticeTest::isHeadManager(const QString &role)
 {
-    return app::UserRole::isHeadManager(role);
+    return session::UserRole::isHeadManager(role);
 }
 
 Map PracticeTest::creationData(const NewTest &test)

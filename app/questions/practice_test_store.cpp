@@ -1,10 +1,10 @@
-#include "practice_test_store.h"
+#include "app/questions/practice_test_store.h"
 
-#include "backends.h"
+#include "app/services/backends.h"
 
-#include "firestore.h"
-#include "practice_test.h"
-#include "test_status.h"
+#include "app/questions/practice_test.h"
+#include "app/questions/test_status.h"
+#include "platform/firestore/firestore.h"
 
 namespace veltora::questions {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "document_snapshot.h"
-#include "firestore_exception.h"
-#include "listener_registration.h"
-#include "query.h"
-#include "value.h"
+#include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/firestore_exception.h"
+#include "platform/firestore/listener_registration.h"
+#include "platform/firestore/query.h"
+#include "platform/firestore/value.h"
 
 #include <QCoroTask>
 #include <QString>

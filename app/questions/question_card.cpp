@@ -1,9 +1,9 @@
-#include "question_card.h"
+#include "app/questions/question_card.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
-#include "question_type.h"
+#include "app/questions/question_type.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +14,7 @@ namespace veltora::questions {
 
 QuestionCard::QuestionCard(const TestQuestion &question, int index, std::function<void()> onRemove,
                            QWidget *parent)
-    : CardFrame(parent)
+    : ui::CardFrame(parent)
 {
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 12, 14);
@@ -23,11 +23,12 @@ QuestionCard::QuestionCard(const TestQuestion &question, int index, std::functio
     auto header = new QHBoxLayout;
     const QString number = QStringLiteral("Soru ") + QString::number(index + 1);
     header->addWidget(
-        QuestionFormStyle::label(number, DarkTheme::cyan(), 13, QFont::ExtraBold, this));
+        ui::QuestionFormStyle::label(number, ui::Theme::cyan(), 13, QFont::ExtraBold, this));
     header->addStretch(1);
     m_remove = new QToolButton(this);
     m_remove->setObjectName(QStringLiteral("removeQuestion"));
-    m_remove->setIcon(MaterialIcon::icon(QStringLiteral("delete_outline"), DarkTheme::red(), 20));
+    m_remove->setIcon(
+        ui::MaterialIcon::icon(QStringLiteral("delete_outline"), ui::Theme::red(), 20));
     m_remove->setAutoRaise(true);
     m_remove->setCursor(Qt::PointingHandCursor);
     connect(m_remove, &QToolButton::clicked, this, [onRemove] {
@@ -37,21 +38,22 @@ QuestionCard::QuestionCard(const TestQuestion &question, int index, std::functio
     header->addWidget(m_remove);
     column->addLayout(header);
 
-    auto text = QuestionFormStyle::label(question.questionText, DarkTheme::text(), 14,
-                                         QFont::Normal, this);
+    auto text = ui::QuestionFormStyle::label(question.questionText, ui::Theme::text(), 14,
+                                             QFont::Normal, this);
     text->setWordWrap(true);
     column->addWidget(text);
 
-    auto answer = QuestionFormStyle::label(answerLine(question), DarkTheme::green(), 13,
-                                           QFont::Bold, this);
+    auto answer = ui::QuestionFormStyle::label(answerLine(question), ui::Theme::green(), 13,
+                                               QFont::Bold, this);
     answer->setObjectName(QStringLiteral("answerLine"));
     answer->setWordWrap(true);
     column->addWidget(answer);
 
     if (!question.solutionText.isEmpty()) {
-        auto solution = QuestionFormStyle::label(QStringLiteral("Çözüm: ") + question.solutionText,
-                                                 DarkTheme::textTertiary(), 12, QFont::Normal,
-                                                 this);
+        auto solution = ui::QuestionFormStyle::label(QStringLiteral("Çözüm: ")
+                                                         + question.solutionText,
+                                                     ui::Theme::textTertiary(), 12, QFont::Normal,
+                                                     this);
         solution->setWordWrap(true);
         column->addWidget(solution);
     }

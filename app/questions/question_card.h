@@ -1,7 +1,7 @@
 #pragma once
 
-#include "card_frame.h"
-#include "test_question.h"
+#include "app/questions/test_question.h"
+#include "app/ui/card_frame.h"
 
 #include <functional>
 
@@ -11,7 +11,7 @@ namespace veltora::questions {
 
 /// A question added to the manual form and not yet saved: its number, text, correct
 /// answer and solution, with a button that removes it.
-class QuestionCard : public CardFrame
+class QuestionCard : public ui::CardFrame
 {
     Q_OBJECT
 

@@ -1,6 +1,6 @@
-#include "question_edit.h"
+#include "app/questions/question_edit.h"
 
-#include "question_type.h"
+#include "app/questions/question_type.h"
 
 namespace veltora::questions {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "test_question.h"
-#include "value.h"
+#include "app/questions/test_question.h"
+#include "platform/firestore/value.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "question_empty_state.h"
+#include "app/questions/question_empty_state.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -16,14 +16,15 @@ QuestionEmptyState::QuestionEmptyState(const QString &text, QWidget *parent)
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(24, 32, 24, 32);
     column->setSpacing(12);
-    auto icon = new QLabel(MaterialIcon::glyph(QStringLiteral("inbox")), this);
-    icon->setFont(MaterialIcon::font(48));
+    auto icon = new QLabel(ui::MaterialIcon::glyph(QStringLiteral("inbox")), this);
+    icon->setFont(ui::MaterialIcon::font(48));
     QPalette palette = icon->palette();
-    palette.setColor(QPalette::WindowText, DarkTheme::textFaint());
+    palette.setColor(QPalette::WindowText, ui::Theme::textFaint());
     icon->setPalette(palette);
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto label = QuestionFormStyle::label(text, DarkTheme::textTertiary(), 14, QFont::Normal, this);
+    auto label = ui::QuestionFormStyle::label(text, ui::Theme::textTertiary(), 14, QFont::Normal,
+                                              this);
     label->setObjectName(QStringLiteral("emptyText"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);

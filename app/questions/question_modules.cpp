@@ -1,28 +1,30 @@
-#include "question_modules.h"
+#include "app/questions/question_modules.h"
 
-#include "admin_dashboard.h"
-#include "panel_module.h"
-#include "practice_exam_list_view.h"
-#include "question_reports_view.h"
-#include "question_upload_view.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/panel_module.h"
+#include "app/questions/practice_exam_list_view.h"
+#include "app/questions/question_reports_view.h"
+#include "app/questions/question_upload_view.h"
 
 namespace veltora::questions {
 
 void QuestionModules::registerScreens()
 {
-    AdminDashboard::registerScreen(PanelModule::kQuestions,
-                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
-                                       return new QuestionUploadView(args.viewerRole, nullptr,
-                                                                     args.staff);
-                                   });
-    AdminDashboard::registerScreen(QStringLiteral("Soru Raporları"),
-                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
-                                       return new QuestionReportsView(args.staff);
-                                   });
-    AdminDashboard::registerScreen(QStringLiteral("Deneme Sınavı Yönetimi"),
-                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
-                                       return new PracticeExamListView;
-                                   });
+    dashboard::AdminDashboard::registerScreen(dashboard::PanelModule::kQuestions,
+                                              [](const dashboard::AdminDashboard::ScreenArgs &args)
+                                                  -> QWidget * {
+                                                  return new QuestionUploadView(args.viewerRole,
+                                                                                nullptr,
+                                                                                args.staff);
+                                              });
+    dashboard::AdminDashboard::registerScreen(QStringLiteral("Soru Raporları"),
+                                              [](const dashboard::AdminDashboard::ScreenArgs &args)
+                                                  -> QWidget * {
+                                                  return new QuestionReportsView(args.staff);
+                                              });
+    dashboard::AdminDashboard::registerScreen(QStringLiteral("Deneme Sınavı Yönetimi"),
+                                              [](const dashboard::AdminDashboard::ScreenArgs &)
+                                                  -> QWidget * { return new PracticeExamListView; });
 }
 
 } // namespace veltora::questions

@@ -1,7 +1,7 @@
-#include "question_report.h"
+#include "app/questions/question_report.h"
 
-#include "test_question.h"
-#include "turkish_text.h"
+#include "app/questions/test_question.h"
+#include "app/ui/turkish_text.h"
 
 namespace veltora::questions {
 
@@ -112,7 +112,7 @@ bool QuestionReport::matchesSearch(const QString &needle) const
     for (const QString &field :
          {text(QStringLiteral("testTitle")), text(QStringLiteral("questionText")), reporterText,
           comment(), text(QStringLiteral("reason"))}) {
-        if (TurkishText::toLower(field).contains(needle))
+        if (ui::TurkishText::toLower(field).contains(needle))
             return true;
     }
     return false;

@@ -1,9 +1,9 @@
-#include "question_report_card.h"
+#include "app/questions/question_report_card.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
-#include "turkish_text.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -18,17 +18,7 @@ namespace {
 
 QColor violet()
 {
-    return QColor(0x8B, 0x5C, 0xF6); // #8B5CF6
-}
-
-void paintChip(QLabel *chip, const QColor &color)
-{
-    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
-                                       " border: 1px solid %3; border-radius: 8px;"
-                                       " padding: 3px 8px; }")
-                            .arg(QuestionFormStyle::rgba(color),
-                                 QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.15)),
-                                 QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.3))));
+    return ui::Theme::violet();
 }
 
 QToolButton *iconButton(const QString &icon, const QColor &color, const QString &tip,
@@ -38,7 +28,7 @@ QToolButton *iconButton(const QString &icon, const QColor &color, const QString 
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setToolTip(tip);
-    button->setIcon(MaterialIcon::icon(icon, color, 22));
+    button->setIcon(ui::MaterialIcon::icon(icon, color, 22));
     button->setIconSize(QSize(22, 22));
     return button;
 }
@@ -55,7 +45,7 @@ QString threeLines(const QString &text, const QFont &font, int width)
 } // namespace
 
 QuestionReportCard::QuestionReportCard(QWidget *parent)
-    : CardFrame(parent)
+    : ui::CardFrame(parent)
 {
     setGlow(QColor(), kGlowRoom);
     auto column = new QVBoxLayout(this);
@@ -64,39 +54,39 @@ QuestionReportCard::QuestionReportCard(QWidget *parent)
 
     auto badges = new QHBoxLayout;
     badges->setSpacing(8);
-    m_shake = QuestionFormStyle::chip(QStringLiteral("📳 SALLA-BİLDİR"), violet(), this);
-    m_reason = QuestionFormStyle::chip(QString(), DarkTheme::red(), this);
-    m_status = QuestionFormStyle::chip(QString(), DarkTheme::orange(), this);
+    m_shake = ui::QuestionFormStyle::chip(QStringLiteral("📳 SALLA-BİLDİR"), violet(), this);
+    m_reason = ui::QuestionFormStyle::chip(QString(), ui::Theme::red(), this);
+    m_status = ui::QuestionFormStyle::chip(QString(), ui::Theme::orange(), this);
     badges->addWidget(m_shake);
     badges->addWidget(m_reason);
     badges->addWidget(m_status);
     badges->addStretch(1);
-    m_time = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Normal, this);
+    m_time = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12, QFont::Normal,
+                                          this);
     badges->addWidget(m_time);
     column->addLayout(badges);
 
     auto titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    m_title = QuestionFormStyle::label(QString(), DarkTheme::text(), 15, QFont::Bold, this);
+    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 15, QFont::Bold, this);
     m_title->setWordWrap(true);
     titleRow->addWidget(m_title, 1);
-    m_index = QuestionFormStyle::chip(QString(), DarkTheme::cyan(), this);
+    m_index = ui::QuestionFormStyle::chip(QString(), ui::Theme::cyan(), this);
     titleRow->addWidget(m_index, 0, Qt::AlignTop);
     column->addLayout(titleRow);
 
-    m_question = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13, QFont::Normal,
-                                          this);
+    m_question = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13,
+                                              QFont::Normal, this);
     m_question->setWordWrap(true);
     column->addWidget(m_question);
-    m_comment = QuestionFormStyle::label(QString(), QuestionFormStyle::amber(), 13, QFont::Normal,
-                                         this);
+    m_comment = ui::QuestionFormStyle::label(QString(), ui::Theme::amber(), 13, QFont::Normal, this);
     m_comment->setWordWrap(true);
     column->addWidget(m_comment);
 
     auto bottom = new QHBoxLayout;
     bottom->setSpacing(6);
-    m_reporter = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Normal,
-                                          this);
+    m_reporter = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12,
+                                              QFont::Normal, this);
     bottom->addWidget(m_reporter, 1);
     m_review = new QPushButton(QStringLiteral("SORUYU KONTROL ET && DÜZENLE"), this);
     m_review->setCursor(Qt::PointingHandCursor);
@@ -105,21 +95,21 @@ QuestionReportCard::QuestionReportCard(QWidget *parent)
             m_actions.onReview();
     });
     bottom->addWidget(m_review);
-    m_resolve = iconButton(QStringLiteral("check_circle"), DarkTheme::green(),
+    m_resolve = iconButton(QStringLiteral("check_circle"), ui::Theme::green(),
                            QStringLiteral("Çözüldü Olarak İşaretle"), this);
     connect(m_resolve, &QToolButton::clicked, this, [this] {
         if (m_actions.onResolve)
             m_actions.onResolve();
     });
     bottom->addWidget(m_resolve);
-    m_ignore = iconButton(QStringLiteral("visibility_off"), DarkTheme::textSecondary(),
+    m_ignore = iconButton(QStringLiteral("visibility_off"), ui::Theme::textSecondary(),
                           QStringLiteral("Yoksay"), this);
     connect(m_ignore, &QToolButton::clicked, this, [this] {
         if (m_actions.onIgnore)
             m_actions.onIgnore();
     });
     bottom->addWidget(m_ignore);
-    m_delete = iconButton(QStringLiteral("delete"), DarkTheme::red(), QStringLiteral("Raporu Sil"),
+    m_delete = iconButton(QStringLiteral("delete"), ui::Theme::red(), QStringLiteral("Raporu Sil"),
                           this);
     connect(m_delete, &QToolButton::clicked, this, [this] {
         if (m_actions.onDelete)
@@ -145,11 +135,13 @@ void QuestionReportCard::setReport(const QuestionReport &report, const Actions &
     const QString status = report.status();
     const bool shake = report.isShake();
     m_shake->setVisible(shake);
-    m_reason->setText(TurkishText::toUpper(report.reason()));
+    m_reason->setText(ui::TurkishText::toUpper(report.reason()));
     m_status->setText(statusBadge(status));
-    paintChip(m_status, status == QuestionReport::resolved  ? DarkTheme::green()
-                        : status == QuestionReport::ignored ? DarkTheme::textTertiary()
-                                                            : DarkTheme::orange());
+    ui::QuestionFormStyle::setChipColor(m_status, status == QuestionReport::resolved
+                                                      ? ui::Theme::green()
+                                                  : status == QuestionReport::ignored
+                                                      ? ui::Theme::textTertiary()
+                                                      : ui::Theme::orange());
     m_time->setText(report.createdText());
     m_title->setText(report.testTitle());
     const std::optional<QString> index = report.indexBadge();
@@ -165,20 +157,20 @@ void QuestionReportCard::setReport(const QuestionReport &report, const Actions &
     m_reporter->setText(QStringLiteral("Bildiren: ") + report.reporter());
     m_resolve->setVisible(status != QuestionReport::resolved);
     m_ignore->setVisible(status != QuestionReport::ignored);
-    const QColor accent = shake ? violet() : DarkTheme::blue();
-    m_review->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+    const QColor accent = shake ? violet() : ui::Theme::blue();
+    m_review->setStyleSheet(QStringLiteral("QPushButton { color: %2; background: %1;"
                                            " border: none; border-radius: 10px;"
                                            " padding: 8px 14px; font-weight: 800;"
                                            " font-size: 12px; }")
-                                .arg(QuestionFormStyle::rgba(accent)));
+                                .arg(ui::Theme::css(accent), ui::Theme::css(ui::Theme::text())));
     // A shake report glows violet; every card keeps the glow's room so that they line up.
     setGlow(shake ? violet() : QColor(), kGlowRoom);
     if (shake)
         setBorderColor(violet(), 2);
     else if (status == QuestionReport::resolved)
-        setBorderColor(DarkTheme::green(), 1.5);
+        setBorderColor(ui::Theme::green(), 1.5);
     else
-        setBorderColor(DarkTheme::hairline(), 1);
+        setBorderColor(ui::Theme::hairline(), 1);
 }
 
 QStringList QuestionReportCard::texts() const

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "card_frame.h"
-#include "question_report.h"
+#include "app/questions/question_report.h"
+#include "app/ui/card_frame.h"
 
 #include <functional>
 
@@ -14,7 +14,7 @@ namespace veltora::questions {
 /// The card of one question report: badges (shake report, complaint, status, time),
 /// the test and question number, the question, the student's note, the reporter and
 /// the actions. A shake report has a violet frame and glow, a resolved one a green frame.
-class QuestionReportCard : public CardFrame
+class QuestionReportCard : public ui::CardFrame
 {
     Q_OBJECT
 

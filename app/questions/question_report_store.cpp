@@ -1,12 +1,12 @@
-#include "question_report_store.h"
+#include "app/questions/question_report_store.h"
 
-#include "backends.h"
+#include "app/services/backends.h"
 
-#include "firestore.h"
-#include "practice_test_store.h"
-#include "question_edit.h"
-#include "question_report.h"
-#include "test_question.h"
+#include "app/questions/practice_test_store.h"
+#include "app/questions/question_edit.h"
+#include "app/questions/question_report.h"
+#include "app/questions/test_question.h"
+#include "platform/firestore/firestore.h"
 
 namespace veltora::questions {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "firestore_exception.h"
-#include "listener_registration.h"
-#include "query.h"
-#include "value.h"
+#include "platform/firestore/firestore_exception.h"
+#include "platform/firestore/listener_registration.h"
+#include "platform/firestore/query.h"
+#include "platform/firestore/value.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,23 +1,23 @@
-#include "question_reports_view.h"
+#include "app/questions/question_reports_view.h"
 
-#include "backends.h"
+#include "app/services/backends.h"
 
-#include "card_list_view.h"
-#include "confirm_sheet.h"
-#include "dark_theme.h"
-#include "error_text.h"
-#include "filter_chip.h"
-#include "filter_chip_row.h"
-#include "live_list_model.h"
-#include "material_icon.h"
-#include "practice_test_store.h"
-#include "question_empty_state.h"
-#include "question_form_style.h"
-#include "question_report_card.h"
-#include "question_report_store.h"
-#include "report_review_dialog.h"
-#include "search_field.h"
-#include "transient_message_bar.h"
+#include "app/questions/practice_test_store.h"
+#include "app/questions/question_empty_state.h"
+#include "app/questions/question_report_card.h"
+#include "app/questions/question_report_store.h"
+#include "app/questions/report_review_dialog.h"
+#include "app/services/error_text.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/filter_chip.h"
+#include "app/ui/filter_chip_row.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/search_field.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -37,22 +37,23 @@ struct ChipLook
 
 QList<ChipLook> chipLooks()
 {
-    return {{QuestionReport::pending, QStringLiteral("⏳ Bekleyenler"), DarkTheme::orange()},
-            {QuestionReport::shakeOnly, QStringLiteral("📳 Salla-Bildir"), QColor(0x8B, 0x5C, 0xF6)},
-            {QuestionReport::resolved, QStringLiteral("✅ Çözülenler"), DarkTheme::green()},
-            {QuestionReport::all, QStringLiteral("Tümü"), DarkTheme::blue()},
-            {QuestionReport::ignored, QStringLiteral("Yoksayılanlar"), QColor(0x94, 0xA3, 0xB8)}};
+    return {{QuestionReport::pending, QStringLiteral("⏳ Bekleyenler"), ui::Theme::orange()},
+            {QuestionReport::shakeOnly, QStringLiteral("📳 Salla-Bildir"), ui::Theme::violet()},
+            {QuestionReport::resolved, QStringLiteral("✅ Çözülenler"), ui::Theme::green()},
+            {QuestionReport::all, QStringLiteral("Tümü"), ui::Theme::blue()},
+            {QuestionReport::ignored, QStringLiteral("Yoksayılanlar"), ui::Theme::slate()}};
 }
 
 } // namespace
 
-QuestionReportsView::QuestionReportsView(const StaffContext &staff, QWidget *parent)
-    : PageScaffold({.title = QStringLiteral("SORU RAPORLARI & SALLA-BİLDİR MERKEZİ"),
-                    .subtitle = QStringLiteral("Öğrencilerin mobil uygulamadan veya telefonu "
-                                               "sallayarak ilettikleri hatalı soru bildirimleri."),
-                    .icon = QStringLiteral("report_problem"),
-                    .accentColor = DarkTheme::orange()},
-                   parent)
+QuestionReportsView::QuestionReportsView(const dashboard::StaffContext &staff, QWidget *parent)
+    : ui::PageScaffold({.title = QStringLiteral("SORU RAPORLARI & SALLA-BİLDİR MERKEZİ"),
+                        .subtitle = QStringLiteral(
+                            "Öğrencilerin mobil uygulamadan veya telefonu "
+                            "sallayarak ilettikleri hatalı soru bildirimleri."),
+                        .icon = QStringLiteral("report_problem"),
+                        .accentColor = ui::Theme::orange()},
+                       parent)
     , m_staff(staff)
 {
     auto page = new QWidget;
@@ -60,36 +61,40 @@ QuestionReportsView::QuestionReportsView(const StaffContext &staff, QWidget *par
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(14);
 
-    QList<FilterChipRow::Chip> chips;
+    QList<ui::FilterChipRow::Chip> chips;
     for (const ChipLook &look : chipLooks())
         chips.append({look.key, look.label});
-    m_chips = new FilterChipRow(chips, page, FilterChipRow::Overflow::Scroll);
+    m_chips = new ui::FilterChipRow(chips, page, ui::FilterChipRow::Overflow::Scroll);
     for (const ChipLook &look : chipLooks()) {
         m_chips->chip(look.key)->setStyleSheet(
-            QStringLiteral("QPushButton { color: rgba(255,255,255,150); background: #161E31;"
-                           " border: 1px solid rgba(255,255,255,20); border-radius: 14px;"
+            QStringLiteral("QPushButton { color: %3; background: %4;"
+                           " border: 1px solid %5; border-radius: 14px;"
                            " padding: 7px 9px; font-size: 12px; font-weight: 700; }"
                            " QPushButton:checked { color: %1; background: %2;"
                            " border: 1px solid %1; }")
-                .arg(QuestionFormStyle::rgba(look.color),
-                     QuestionFormStyle::rgba(DarkTheme::withOpacity(look.color, 0.15))));
+                .arg(ui::Theme::css(look.color),
+                     ui::Theme::css(ui::Theme::withOpacity(look.color, 0.15)),
+                     ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 150)),
+                     ui::Theme::css(ui::Theme::surface()), ui::Theme::css(ui::Theme::hairline())));
     }
     m_chips->setCurrent(m_filter);
-    connect(m_chips, &FilterChipRow::currentChanged, this, &QuestionReportsView::setFilter);
+    connect(m_chips, &ui::FilterChipRow::currentChanged, this, &QuestionReportsView::setFilter);
     auto search = new QWidget(page);
     auto searchRow = new QHBoxLayout(search);
     searchRow->setContentsMargins(0, 0, 0, 0);
     searchRow->setSpacing(4);
-    m_searchField = new SearchField({.hint = QStringLiteral("Raporlarda ara...")}, search);
+    m_searchField = new ui::SearchField({.hint = QStringLiteral("Raporlarda ara...")}, search);
     m_searchField->setObjectName(QStringLiteral("reportSearch"));
     m_searchField->setMinimumWidth(170);
-    connect(m_searchField, &SearchField::searchChanged, this, &QuestionReportsView::setSearchText);
+    connect(m_searchField, &ui::SearchField::searchChanged, this,
+            &QuestionReportsView::setSearchText);
     searchRow->addWidget(m_searchField, 1);
     m_clear = new QToolButton(search);
     m_clear->setAutoRaise(true);
     m_clear->setCursor(Qt::PointingHandCursor);
     m_clear->setToolTip(QStringLiteral("Aramayı temizle"));
-    m_clear->setIcon(MaterialIcon::icon(QStringLiteral("close"), DarkTheme::textSecondary(), 20));
+    m_clear->setIcon(
+        ui::MaterialIcon::icon(QStringLiteral("close"), ui::Theme::textSecondary(), 20));
     m_clear->hide();
     connect(m_clear, &QToolButton::clicked, this, [this] {
         m_searchField->setText(QString());
@@ -99,19 +104,20 @@ QuestionReportsView::QuestionReportsView(const StaffContext &staff, QWidget *par
     m_chips->addTrailing(search);
     column->addWidget(m_chips);
 
-    m_model = new LiveListModel(this);
+    m_model = new ui::LiveListModel(this);
     m_model->setFilter([this](const firestore::DocumentSnapshot &doc) {
         const QuestionReport report = QuestionReport::fromData(doc.id(), doc.data());
         return report.matchesFilter(m_filter) && report.matchesSearch(m_search);
     });
     m_cardList
-        = new CardListView(m_model,
-                           {.create = [](QWidget *parent) { return new QuestionReportCard(parent); },
-                            .bind =
-                                [this](QWidget *card, const firestore::DocumentSnapshot &doc) {
-                                    bindCard(static_cast<QuestionReportCard *>(card), doc);
-                                }},
-                           page);
+        = new ui::CardListView(m_model,
+                               {.create =
+                                    [](QWidget *parent) { return new QuestionReportCard(parent); },
+                                .bind =
+                                    [this](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                        bindCard(static_cast<QuestionReportCard *>(card), doc);
+                                    }},
+                               page);
     m_cardList->setObjectName(QStringLiteral("reportCards"));
     m_cardList->setContentMargins(QMargins(0, 0, 12, 24));
     m_cardList->setSpacing(12);
@@ -120,8 +126,8 @@ QuestionReportsView::QuestionReportsView(const StaffContext &staff, QWidget *par
     addPage(page);
     showEmptyText();
 
-    connect(m_model, &LiveListModel::stateChanged, this, [this](LiveListModel::State state) {
-        if (state == LiveListModel::State::Error)
+    connect(m_model, &ui::LiveListModel::stateChanged, this, [this](ui::LiveListModel::State state) {
+        if (state == ui::LiveListModel::State::Error)
             qDebug().noquote() << "⚠️ Soru raporları okunamadı: " + m_model->errorText();
     });
     if (const std::optional<firestore::Query> query = QuestionReportStore::newestFirst()) {
@@ -206,7 +212,7 @@ QList<QuestionReportCard *> QuestionReportsView::cards() const
 
 bool QuestionReportsView::isLoading() const
 {
-    return m_model->state() == LiveListModel::State::Loading;
+    return m_model->state() == ui::LiveListModel::State::Loading;
 }
 
 QString QuestionReportsView::emptyText() const
@@ -245,25 +251,26 @@ QCoro::Task<void> QuestionReportsView::resolveReport(QString id, QString status)
         if (!self)
             co_return;
         if (status == QuestionReport::resolved) {
-            TransientMessageBar::show(self, QStringLiteral("Rapor çözüldü olarak işaretlendi. ✅"),
-                                      TransientMessageBar::Kind::Success);
+            ui::TransientMessageBar::show(self,
+                                          QStringLiteral("Rapor çözüldü olarak işaretlendi. ✅"),
+                                          ui::TransientMessageBar::Kind::Success);
         } else {
-            TransientMessageBar::show(self, QStringLiteral("Rapor arşive alındı. 📁"),
-                                      TransientMessageBar::Kind::Neutral);
+            ui::TransientMessageBar::show(self, QStringLiteral("Rapor arşive alındı. 📁"),
+                                          ui::TransientMessageBar::Kind::Neutral);
         }
     } catch (const std::exception &e) {
         qDebug().noquote() << "❌ Rapor güncellenemedi: " + services::ErrorText::of(e);
         if (self)
-            TransientMessageBar::showWriteFailed(self, e);
+            ui::TransientMessageBar::showWriteFailed(self, e);
     }
 }
 
 void QuestionReportsView::deleteReport(const QString &id)
 {
-    auto sheet = new ConfirmSheet(
+    auto sheet = new ui::ConfirmSheet(
         this, QStringLiteral("Raporu Sil"),
         QStringLiteral("Bu soru raporunu kalıcı olarak silmek istediğinizden emin misiniz?"),
-        QStringLiteral("Vazgeç"), QStringLiteral("Sil"), DarkTheme::red());
+        QStringLiteral("Vazgeç"), QStringLiteral("Sil"), ui::Theme::red());
     // The sheet and this connection are gone before the removal answers: the coroutine
     // takes what it needs as its own parameters, never from the lambda's captures.
     static const auto removeReport = [](QPointer<QuestionReportsView> self,
@@ -271,17 +278,17 @@ void QuestionReportsView::deleteReport(const QString &id)
         try {
             co_await QuestionReportStore::remove(id);
             if (self) {
-                TransientMessageBar::show(self, QStringLiteral("Rapor silindi."),
-                                          TransientMessageBar::Kind::Neutral);
+                ui::TransientMessageBar::show(self, QStringLiteral("Rapor silindi."),
+                                              ui::TransientMessageBar::Kind::Neutral);
             }
         } catch (const std::exception &e) {
             qDebug().noquote() << "❌ Rapor silinemedi: " + services::ErrorText::of(e);
             if (self)
-                TransientMessageBar::showWriteFailed(self, e);
+                ui::TransientMessageBar::showWriteFailed(self, e);
         }
     };
     QPointer<QuestionReportsView> self(this);
-    connect(sheet, &ConfirmSheet::answered, this, [self, id](bool yes) {
+    connect(sheet, &ui::ConfirmSheet::answered, this, [self, id](bool yes) {
         if (yes)
             removeReport(self, id);
     });

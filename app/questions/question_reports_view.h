@@ -1,22 +1,22 @@
 #pragma once
 
-#include "document_snapshot.h"
-#include "listener_registration.h"
-#include "page_scaffold.h"
-#include "query.h"
-#include "question_report.h"
-#include "staff_context.h"
+#include "app/dashboard/staff_context.h"
+#include "app/questions/question_report.h"
+#include "app/ui/page_scaffold.h"
+#include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/listener_registration.h"
+#include "platform/firestore/query.h"
 
 #include <QCoroTask>
 
 class QToolButton;
 
-namespace veltora {
+namespace veltora::ui {
 class CardListView;
 class FilterChipRow;
 class LiveListModel;
 class SearchField;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::questions {
 
@@ -27,7 +27,7 @@ class ReportReviewDialog;
 /// questions, live and newest first, with status filters that count every report and a
 /// search. A report is reviewed in a dialog that corrects the question in its test and
 /// closes the report, or it is resolved, ignored or deleted from its card.
-class QuestionReportsView : public PageScaffold
+class QuestionReportsView : public ui::PageScaffold
 {
     Q_OBJECT
 
@@ -40,7 +40,8 @@ public:
         int all = 0;
     };
 
-    explicit QuestionReportsView(const StaffContext &staff = {}, QWidget *parent = nullptr);
+    explicit QuestionReportsView(const dashboard::StaffContext &staff = {},
+                                 QWidget *parent = nullptr);
     ~QuestionReportsView() override;
 
     static Counts countsOf(const QList<QuestionReport> &reports);
@@ -60,11 +61,11 @@ public:
     QCoro::Task<void> openReviewAndEditDialog(QString id, firestore::Map data);
 
     // Views, for the screen's tests.
-    FilterChipRow *chipRow() const { return m_chips; }
-    SearchField *searchField() const { return m_searchField; }
+    ui::FilterChipRow *chipRow() const { return m_chips; }
+    ui::SearchField *searchField() const { return m_searchField; }
     QToolButton *clearSearchButton() const { return m_clear; }
-    LiveListModel *model() const { return m_model; }
-    CardListView *cardList() const { return m_cardList; }
+    ui::LiveListModel *model() const { return m_model; }
+    ui::CardListView *cardList() const { return m_cardList; }
     QList<QuestionReportCard *> cards() const;
     bool isLoading() const;
     /// The empty list's text, or an empty text while cards are shown.
@@ -79,14 +80,14 @@ private:
     void updateCounts(const firestore::QuerySnapshot &snapshot);
     void showEmptyText();
 
-    StaffContext m_staff;
+    dashboard::StaffContext m_staff;
     QString m_filter = QuestionReport::pending;
     QString m_search;
-    FilterChipRow *m_chips = nullptr;
-    SearchField *m_searchField = nullptr;
+    ui::FilterChipRow *m_chips = nullptr;
+    ui::SearchField *m_searchField = nullptr;
     QToolButton *m_clear = nullptr;
-    LiveListModel *m_model = nullptr;
-    CardListView *m_cardList = nullptr;
+    ui::LiveListModel *m_model = nullptr;
+    ui::CardListView *m_cardList = nullptr;
     firestore::ListenerRegistration m_counts;
 };
 

@@ -1,7 +1,7 @@
-#include "question_tab_button.h"
+#include "app/questions/question_tab_button.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -14,12 +14,12 @@ constexpr int kIconSize = 18;
 
 QFont labelFont()
 {
-    return DarkTheme::bodyFont(12, QFont::ExtraBold, 0.5);
+    return ui::Theme::bodyFont(12, QFont::ExtraBold, 0.5);
 }
 
 QFont badgeFont()
 {
-    return DarkTheme::bodyFont(11, QFont::Black);
+    return ui::Theme::bodyFont(11, QFont::Black);
 }
 
 } // namespace
@@ -56,13 +56,13 @@ void QuestionTabButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor accent = DarkTheme::blue();
+    const QColor accent = ui::Theme::blue();
     if (m_selected) {
-        painter.setPen(QPen(DarkTheme::withOpacity(accent, 0.30), 1));
-        painter.setBrush(DarkTheme::withOpacity(accent, 0.15));
+        painter.setPen(QPen(ui::Theme::withOpacity(accent, 0.30), 1));
+        painter.setBrush(ui::Theme::withOpacity(accent, 0.15));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
-    const QColor color = m_selected ? accent : DarkTheme::textTertiary();
+    const QColor color = m_selected ? accent : ui::Theme::textTertiary();
     const QString badge = m_badgeCount > 0 ? QString::number(m_badgeCount) : QString();
     const QFontMetrics labelMetrics(labelFont());
     const QFontMetrics badgeMetrics(badgeFont());
@@ -70,7 +70,7 @@ void QuestionTabButton::paintEvent(QPaintEvent *)
     const int contentWidth = kIconSize + 8 + labelMetrics.horizontalAdvance(text())
                              + (badgeWidth ? badgeWidth + 8 : 0);
     qreal x = qMax(8, (width() - contentWidth) / 2);
-    MaterialIcon::paint(&painter, QRectF(x, 0, kIconSize, height()), m_icon, color, kIconSize);
+    ui::MaterialIcon::paint(&painter, QRectF(x, 0, kIconSize, height()), m_icon, color, kIconSize);
     x += kIconSize + 8;
     painter.setPen(color);
     painter.setFont(labelFont());
@@ -80,9 +80,9 @@ void QuestionTabButton::paintEvent(QPaintEvent *)
     if (!badge.isEmpty()) {
         const QRectF pill(x, (height() - 20) / 2.0, badgeWidth, 20);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(DarkTheme::red());
+        painter.setBrush(ui::Theme::red());
         painter.drawRoundedRect(pill, 10, 10);
-        painter.setPen(Qt::white);
+        painter.setPen(ui::Theme::text());
         painter.setFont(badgeFont());
         painter.drawText(pill, Qt::AlignCenter, badge);
     }

@@ -1,13 +1,13 @@
-#include "question_tab_selector.h"
+#include "app/questions/question_tab_selector.h"
 
-#include "backends.h"
-#include "practice_test_store.h"
+#include "app/questions/practice_test_store.h"
+#include "app/services/backends.h"
 
-#include "dark_theme.h"
-#include "firestore.h"
-#include "practice_test.h"
-#include "question_tab_button.h"
-#include "test_status.h"
+#include "app/questions/practice_test.h"
+#include "app/questions/question_tab_button.h"
+#include "app/questions/test_status.h"
+#include "app/ui/theme.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -79,8 +79,8 @@ void QuestionTabSelector::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(DarkTheme::hairline(), 1));
-    painter.setBrush(DarkTheme::surface());
+    painter.setPen(QPen(ui::Theme::hairline(), 1));
+    painter.setBrush(ui::Theme::surface());
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "listener_registration.h"
+#include "platform/firestore/listener_registration.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "question_template.h"
+#include "app/questions/question_template.h"
 
-#include "xlsx_writer.h"
+#include "platform/xlsx/xlsx_writer.h"
 
 namespace veltora::questions {
 

@@ -1,4 +1,4 @@
-#include "question_type.h"
+#include "app/questions/question_type.h"
 
 namespace veltora::questions {
 

@@ -1,14 +1,14 @@
-#include "question_upload_view.h"
+#include "app/questions/question_upload_view.h"
 
-#include "bool_notifier.h"
-#include "excel_import_page.h"
-#include "manual_test_form.h"
-#include "practice_test.h"
-#include "question_tab_selector.h"
-#include "test_list_view.h"
+#include "app/questions/excel_import_page.h"
+#include "app/questions/manual_test_form.h"
+#include "app/questions/practice_test.h"
+#include "app/questions/question_tab_selector.h"
+#include "app/questions/test_list_view.h"
+#include "app/session/bool_notifier.h"
 
-#include "admin_header.h"
-#include "modal_sheet.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/modal_sheet.h"
 
 #include <QStackedWidget>
 
@@ -18,7 +18,7 @@ namespace veltora::questions {
 
 namespace {
 
-PageScaffold::Params scaffoldFor(bool headManager)
+ui::PageScaffold::Params scaffoldFor(bool headManager)
 {
     return {.title = QStringLiteral("Soru Bankası & Test Onayları"),
             .subtitle = headManager
@@ -32,13 +32,13 @@ PageScaffold::Params scaffoldFor(bool headManager)
 } // namespace
 
 QuestionUploadView::QuestionUploadView(const QString &viewerRole, QWidget *parent,
-                                       const StaffContext &staff)
-    : PageScaffold(scaffoldFor(PracticeTest::isHeadManager(viewerRole)), parent)
+                                       const dashboard::StaffContext &staff)
+    : ui::PageScaffold(scaffoldFor(PracticeTest::isHeadManager(viewerRole)), parent)
     , m_viewerRole(viewerRole)
     , m_staff(staff)
 {
     const bool headManager = PracticeTest::isHeadManager(viewerRole);
-    m_isSaving = new app::BoolNotifier(false, this);
+    m_isSaving = new session::BoolNotifier(false, this);
 
     // The tab row shows the number of tests waiting for approval on the list tab.
     m_tabs = new QuestionTabSelector(
@@ -60,7 +60,7 @@ QuestionUploadView::~QuestionUploadView() = default;
 TestListView *QuestionUploadView::makeTestList()
 {
     auto list = new TestListView(m_viewerRole, m_isSaving, pages());
-    StaffContext staff = m_staff;
+    dashboard::StaffContext staff = m_staff;
     staff.role = m_viewerRole;
     list->setStaff(staff);
     return list;
@@ -95,7 +95,7 @@ void QuestionUploadView::viewerChanged(const QString &role, const QMap<QString, 
 
 void QuestionUploadView::retire(TestListView *list)
 {
-    const QList<ModalSheet *> open = ModalSheet::openSheets(this);
+    const QList<ui::ModalSheet *> open = ui::ModalSheet::openSheets(this);
     if (open.isEmpty()) {
         list->deleteLater();
         return;
@@ -103,7 +103,7 @@ void QuestionUploadView::retire(TestListView *list)
     // Looked at again when one of them goes: a dialog may open the next one as it closes.
     QPointer<TestListView> held(list);
     auto handled = std::make_shared<bool>(false);
-    for (ModalSheet *sheet : open) {
+    for (ui::ModalSheet *sheet : open) {
         connect(sheet, &QObject::destroyed, this, [this, held, handled] {
             if (*handled || !held)
                 return;

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "page_scaffold.h"
-#include "staff_context.h"
-#include "viewer_aware_screen.h"
+#include "app/dashboard/staff_context.h"
+#include "app/dashboard/viewer_aware_screen.h"
+#include "app/ui/page_scaffold.h"
 
 #include <QPointer>
 
-namespace veltora::app {
+namespace veltora::session {
 class BoolNotifier;
-}
+} // namespace veltora::session
 
 namespace veltora::questions {
 
@@ -23,13 +23,13 @@ class TestListView;
 /// dashboard hands over; exactly "yonetici" makes the viewer a head manager. `staff` is
 /// the signed-in staff member, the author of imported tests. A role change while it is
 /// open keeps what was typed and picked; the screen then acts for the new role.
-class QuestionUploadView : public PageScaffold, public ViewerAwareScreen
+class QuestionUploadView : public ui::PageScaffold, public dashboard::ViewerAwareScreen
 {
     Q_OBJECT
 
 public:
     explicit QuestionUploadView(const QString &viewerRole, QWidget *parent = nullptr,
-                                const StaffContext &staff = {});
+                                const dashboard::StaffContext &staff = {});
     ~QuestionUploadView() override;
 
     QString viewerRole() const { return m_viewerRole; }
@@ -42,7 +42,7 @@ public:
     ManualTestForm *manualForm() const { return m_manual; }
     ExcelImportPage *excelImport() const { return m_excel; }
     TestListView *testList() const { return m_list; }
-    app::BoolNotifier *isSaving() const { return m_isSaving; }
+    session::BoolNotifier *isSaving() const { return m_isSaving; }
 
 private:
     TestListView *makeTestList();
@@ -51,9 +51,9 @@ private:
     void retire(TestListView *list);
 
     QString m_viewerRole;
-    StaffContext m_staff;
+    dashboard::StaffContext m_staff;
     int m_selectedTab = 0;
-    app::BoolNotifier *m_isSaving = nullptr;
+    session::BoolNotifier *m_isSaving = nullptr;
     QuestionTabSelector *m_tabs = nullptr;
     ManualTestForm *m_manual = nullptr;
     ExcelImportPage *m_excel = nullptr;

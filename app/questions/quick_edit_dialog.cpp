@@ -1,12 +1,12 @@
-#include "quick_edit_dialog.h"
+#include "app/questions/quick_edit_dialog.h"
 
-#include "labeled_field.h"
-#include "option_choice_rows.h"
-#include "practice_test_store.h"
-#include "question_form_style.h"
-#include "transient_message_bar.h"
+#include "app/questions/option_choice_rows.h"
+#include "app/questions/practice_test_store.h"
+#include "app/ui/labeled_field.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "dark_theme.h"
+#include "app/ui/theme.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,52 +17,41 @@ namespace veltora::questions {
 using firestore::Map;
 using firestore::Value;
 
-namespace {
-
-void setHint(LabeledField *field, const QString &hint)
-{
-    if (auto line = qobject_cast<QLineEdit *>(field->editor()))
-        line->setPlaceholderText(hint);
-    else if (auto plain = qobject_cast<QPlainTextEdit *>(field->editor()))
-        plain->setPlaceholderText(hint);
-}
-
-} // namespace
-
 QuickEditDialog::QuickEditDialog(QWidget *anchor, const QString &testId, int position,
                                  const Value &entry)
-    : EditDialog(anchor,
-                 {.title = QStringLiteral("Soru #") + QString::number(position + 1)
-                           + QStringLiteral(" Düzenle"),
-                  .submitLabel = QStringLiteral("Kaydet"),
-                  .width = 640},
-                 [this] { return save(); })
+    : ui::EditDialog(anchor,
+                     {.title = QStringLiteral("Soru #") + QString::number(position + 1)
+                               + QStringLiteral(" Düzenle"),
+                      .submitLabel = QStringLiteral("Kaydet"),
+                      .width = 640},
+                     [this] { return save(); })
     , m_anchor(anchor)
     , m_testId(testId)
     , m_position(position)
     , m_shown(entry)
 {
     setObjectName(QStringLiteral("QuickEditDialog"));
-    m_numericQuestion = QuestionEdit::fromEntry(entry.toMap()).numeric;
-    m_question = LabeledField::text(QStringLiteral("Soru Metni"), 3, surface());
-    setHint(m_question, QStringLiteral("Soru metni..."));
-    content()->addWidget(m_question);
-    if (m_numericQuestion) {
-        m_numeric = LabeledField::text(QStringLiteral("Doğru Sayısal Cevap"), 1, surface());
-        setHint(m_numeric, QStringLiteral("Örn: 10"));
-        content()->addWidget(m_numeric);
+    m_inputs.numeric = QuestionEdit::fromEntry(entry.toMap()).numeric;
+    m_inputs.question = ui::LabeledField::text(QStringLiteral("Soru Metni"), 3, surface());
+    m_inputs.question->setPlaceholderText(QStringLiteral("Soru metni..."));
+    content()->addWidget(m_inputs.question);
+    if (m_inputs.numeric) {
+        m_inputs.answer = ui::LabeledField::text(QStringLiteral("Doğru Sayısal Cevap"), 1,
+                                                 surface());
+        m_inputs.answer->setPlaceholderText(QStringLiteral("Örn: 10"));
+        content()->addWidget(m_inputs.answer);
     } else {
-        content()->addWidget(QuestionFormStyle::label(
+        content()->addWidget(ui::QuestionFormStyle::label(
             QStringLiteral("Şıklar & Doğru Cevap (Radyo butona basarak doğruyu seçin)"),
-            DarkTheme::textSecondary(), 12, QFont::DemiBold, surface()));
-        m_options = new OptionChoiceRows({.hint = QStringLiteral("%1 şıkkı"),
-                                          .markerTip = QStringLiteral("Doğru şık")},
-                                         surface());
-        content()->addWidget(m_options);
+            ui::Theme::textSecondary(), 12, QFont::DemiBold, surface()));
+        m_inputs.options = new OptionChoiceRows({.hint = QStringLiteral("%1 şıkkı"),
+                                                 .markerTip = QStringLiteral("Doğru şık")},
+                                                surface());
+        content()->addWidget(m_inputs.options);
     }
-    m_solution = LabeledField::text(QStringLiteral("Çözüm / Açıklama"), 2, surface());
-    setHint(m_solution, QStringLiteral("Çözüm açıklaması..."));
-    content()->addWidget(m_solution);
+    m_inputs.solution = ui::LabeledField::text(QStringLiteral("Çözüm / Açıklama"), 2, surface());
+    m_inputs.solution->setPlaceholderText(QStringLiteral("Çözüm açıklaması..."));
+    content()->addWidget(m_inputs.solution);
     fill(entry);
     open();
 }
@@ -71,31 +60,13 @@ void QuickEditDialog::fill(const Value &entry)
 {
     m_shown = entry;
     const QuestionEdit edit = QuestionEdit::fromEntry(entry.toMap());
-    m_question->setText(edit.questionText);
-    m_solution->setText(edit.solutionText);
-    if (m_numeric)
-        m_numeric->setText(edit.correctAnswer);
-    if (m_options) {
-        for (int i = 0; i < TestQuestion::kManualOptionCount; ++i)
-            m_options->setOptionText(i, edit.options.at(i));
-        m_options->setCorrectIndex(edit.correctOptionIndex);
-    }
+    m_inputs.show(edit);
     relayout();
 }
 
 QuestionEdit QuickEditDialog::currentEdit() const
 {
-    QuestionEdit edit;
-    edit.numeric = m_numericQuestion;
-    edit.questionText = m_question->text();
-    edit.solutionText = m_solution->text();
-    if (m_numeric)
-        edit.correctAnswer = m_numeric->text();
-    if (m_options) {
-        edit.options = m_options->options();
-        edit.correctOptionIndex = m_options->correctIndex();
-    }
-    return edit;
+    return m_inputs.edit();
 }
 
 QCoro::Task<void> QuickEditDialog::save()
@@ -120,8 +91,8 @@ QCoro::Task<void> QuickEditDialog::save()
             fill(stored.at(position));
         throw InputError(conflictText);
     }
-    TransientMessageBar::show(parentWidget(), QStringLiteral("Soru başarıyla güncellendi! ✅"),
-                              TransientMessageBar::Kind::Success);
+    ui::TransientMessageBar::show(parentWidget(), QStringLiteral("Soru başarıyla güncellendi! ✅"),
+                                  ui::TransientMessageBar::Kind::Success);
 }
 
 } // namespace veltora::questions

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "edit_dialog.h"
-#include "question_edit.h"
+#include "app/questions/question_edit_inputs.h"
+#include "app/ui/edit_dialog.h"
 
 class QLineEdit;
 
+namespace veltora::ui {
+class LabeledField;
+} // namespace veltora::ui
+
 namespace veltora::questions {
 
-class LabeledField;
 class OptionChoiceRows;
 
 /// Corrects one question of a stored test completely: text, options with the correct
@@ -15,7 +18,7 @@ class OptionChoiceRows;
 /// test's questions, and only while the entry is still the one shown; when someone
 /// changed it meanwhile, the dialog shows the stored question and asks for the edit
 /// again.
-class QuickEditDialog : public EditDialog
+class QuickEditDialog : public ui::EditDialog
 {
     Q_OBJECT
 
@@ -32,10 +35,10 @@ public:
     /// The edit as the fields hold it now.
     QuestionEdit currentEdit() const;
 
-    LabeledField *questionField() const { return m_question; }
-    OptionChoiceRows *optionRows() const { return m_options; }
-    LabeledField *numericField() const { return m_numeric; }
-    LabeledField *solutionField() const { return m_solution; }
+    ui::LabeledField *questionField() const { return m_inputs.question; }
+    OptionChoiceRows *optionRows() const { return m_inputs.options; }
+    ui::LabeledField *numericField() const { return m_inputs.answer; }
+    ui::LabeledField *solutionField() const { return m_inputs.solution; }
 
 private:
     QCoro::Task<void> save();
@@ -45,11 +48,7 @@ private:
     QString m_testId;
     int m_position = 0;
     firestore::Value m_shown;
-    bool m_numericQuestion = false;
-    LabeledField *m_question = nullptr;
-    OptionChoiceRows *m_options = nullptr;
-    LabeledField *m_numeric = nullptr;
-    LabeledField *m_solution = nullptr;
+    QuestionEditInputs m_inputs;
 };
 
 } // namespace veltora::questions

@@ -1,6 +1,6 @@
-#include "report_location.h"
+#include "app/questions/report_location.h"
 
-#include "question_type.h"
+#include "app/questions/question_type.h"
 
 namespace veltora::questions {
 

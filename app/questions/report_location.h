@@ -1,7 +1,7 @@
 #pragma once
 
-#include "question_edit.h"
-#include "question_report.h"
+#include "app/questions/question_edit.h"
+#include "app/questions/question_report.h"
 
 #include <optional>
 

@@ -1,11 +1,11 @@
-#include "report_review_dialog.h"
+#include "app/questions/report_review_dialog.h"
 
-#include "dark_theme.h"
-#include "labeled_field.h"
-#include "option_choice_rows.h"
-#include "question_form_style.h"
-#include "question_report_store.h"
-#include "transient_message_bar.h"
+#include "app/questions/option_choice_rows.h"
+#include "app/questions/question_report_store.h"
+#include "app/ui/labeled_field.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,15 +22,6 @@ using firestore::Value;
 
 namespace {
 
-LabeledField *hinted(LabeledField *field, const QString &hint)
-{
-    if (auto line = qobject_cast<QLineEdit *>(field->editor()))
-        line->setPlaceholderText(hint);
-    else if (auto plain = qobject_cast<QPlainTextEdit *>(field->editor()))
-        plain->setPlaceholderText(hint);
-    return field;
-}
-
 QHBoxLayout *buttonRowOf(QVBoxLayout *body, QWidget *button)
 {
     for (int i = 0; i < body->count(); ++i) {
@@ -46,13 +37,13 @@ QHBoxLayout *buttonRowOf(QVBoxLayout *body, QWidget *button)
 ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &report,
                                        const ReportLocation &location, const QString &staffEmail,
                                        std::function<void()> onResolveOnly)
-    : EditDialog(anchor,
-                 {.title = QStringLiteral("SORUYU DÜZELT & RAPORU ÇÖZÜMLE"),
-                  .submitLabel = QStringLiteral("TESTTEKİ SORUYU DÜZELT && RAPORU KAPAT"),
-                  .cancelLabel = QStringLiteral("Vazgeç"),
-                  .submitColor = DarkTheme::green(),
-                  .width = 760},
-                 [this] { return fixAndClose(); })
+    : ui::EditDialog(anchor,
+                     {.title = QStringLiteral("SORUYU DÜZELT & RAPORU ÇÖZÜMLE"),
+                      .submitLabel = QStringLiteral("TESTTEKİ SORUYU DÜZELT && RAPORU KAPAT"),
+                      .cancelLabel = QStringLiteral("Vazgeç"),
+                      .submitColor = ui::Theme::green(),
+                      .width = 760},
+                     [this] { return fixAndClose(); })
     , m_report(report)
     , m_location(location)
     , m_staffEmail(staffEmail)
@@ -60,7 +51,7 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
 {
     setObjectName(QStringLiteral("ReportReviewDialog"));
     setDismissible(false);
-    connect(this, &EditDialog::busyChanged, this, [this] { setDismissible(false); });
+    connect(this, &ui::EditDialog::busyChanged, this, [this] { setDismissible(false); });
     setFillsHeight(true);
     addCloseIcon();
 
@@ -72,8 +63,8 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
     m_headLine = QStringLiteral("Test: ") + title + QLatin1Char(' ');
     if (const std::optional<int> position = location.shownPosition(report))
         m_headLine += QStringLiteral("• Soru #") + QString::number(*position + 1);
-    auto head = QuestionFormStyle::label(m_headLine.trimmed(), DarkTheme::textSecondary(), 13,
-                                         QFont::DemiBold, surface());
+    auto head = ui::QuestionFormStyle::label(m_headLine.trimmed(), ui::Theme::textSecondary(), 13,
+                                             QFont::DemiBold, surface());
     head->setObjectName(QStringLiteral("reportHeadLine"));
     head->setWordWrap(true);
     content()->addWidget(head);
@@ -84,25 +75,27 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
     complaint->setStyleSheet(
         QStringLiteral("#complaintBox { background: %1; border: 1px solid"
                        " %2; border-radius: 12px; }")
-            .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::orange(), 0.10)),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::orange(), 0.35))));
+            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::orange(), 0.10)),
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::orange(), 0.35))));
     auto complaintColumn = new QVBoxLayout(complaint);
     complaintColumn->setContentsMargins(14, 10, 14, 10);
-    auto reason = QuestionFormStyle::label(QStringLiteral("Öğrencinin Şikayeti: ") + report.reason(),
-                                           DarkTheme::orange(), 13, QFont::Bold, complaint);
+    auto reason = ui::QuestionFormStyle::label(QStringLiteral("Öğrencinin Şikayeti: ")
+                                                   + report.reason(),
+                                               ui::Theme::orange(), 13, QFont::Bold, complaint);
     reason->setWordWrap(true);
     complaintColumn->addWidget(reason);
     const QString note = report.text(QStringLiteral("note"));
     if (!note.trimmed().isEmpty()) {
-        auto detail = QuestionFormStyle::label(QStringLiteral("Detay: \"") + note + QLatin1Char('"'),
-                                               DarkTheme::text(), 13, QFont::Normal, complaint);
+        auto detail = ui::QuestionFormStyle::label(QStringLiteral("Detay: \"") + note
+                                                       + QLatin1Char('"'),
+                                                   ui::Theme::text(), 13, QFont::Normal, complaint);
         detail->setWordWrap(true);
         complaintColumn->addWidget(detail);
     }
     content()->addWidget(complaint);
     if (!location.note().isEmpty()) {
-        auto marker = QuestionFormStyle::label(location.note(), DarkTheme::orange(), 12,
-                                               QFont::DemiBold, surface());
+        auto marker = ui::QuestionFormStyle::label(location.note(), ui::Theme::orange(), 12,
+                                                   QFont::DemiBold, surface());
         marker->setObjectName(QStringLiteral("locationNote"));
         marker->setWordWrap(true);
         content()->addWidget(marker);
@@ -116,36 +109,35 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
     column->setContentsMargins(0, 0, 10, 0);
     column->setSpacing(12);
     const QuestionEdit edit = location.startingEdit(report);
-    m_numericQuestion = edit.numeric;
-    column->addWidget(QuestionFormStyle::sectionTitle(QStringLiteral("SORU METNİ"), inner));
-    m_question = hinted(LabeledField::text(QString(), 4, inner),
-                        QStringLiteral("Soru metnini buraya yazın veya düzeltin..."));
-    m_question->setText(edit.questionText);
-    column->addWidget(m_question);
-    if (m_numericQuestion) {
+    m_inputs.numeric = edit.numeric;
+    column->addWidget(ui::QuestionFormStyle::sectionTitle(QStringLiteral("SORU METNİ"), inner));
+    m_inputs.question = ui::LabeledField::text(QString(), 4, inner);
+    m_inputs.question->setPlaceholderText(
+        QStringLiteral("Soru metnini buraya yazın veya düzeltin..."));
+    column->addWidget(m_inputs.question);
+    if (m_inputs.numeric) {
         column->addWidget(
-            QuestionFormStyle::sectionTitle(QStringLiteral("DOĞRU SAYISAL CEVAP"), inner));
-        m_numeric = hinted(LabeledField::text(QString(), 1, inner), QStringLiteral("Örn: 42"));
-        m_numeric->setText(edit.correctAnswer);
-        column->addWidget(m_numeric);
+            ui::QuestionFormStyle::sectionTitle(QStringLiteral("DOĞRU SAYISAL CEVAP"), inner));
+        m_inputs.answer = ui::LabeledField::text(QString(), 1, inner);
+        m_inputs.answer->setPlaceholderText(QStringLiteral("Örn: 42"));
+        column->addWidget(m_inputs.answer);
     } else {
-        column->addWidget(QuestionFormStyle::sectionTitle(
+        column->addWidget(ui::QuestionFormStyle::sectionTitle(
             QStringLiteral("ŞIKLAR VE DOĞRU CEVAP SEÇİMİ (Yeşil olan doğru cevaptır)"), inner));
-        m_options = new OptionChoiceRows({.hint = QStringLiteral("%1 şıkkı metni..."),
-                                          .markerTip = QStringLiteral("Doğru şık olarak işaretle")},
-                                         inner);
-        for (int i = 0; i < TestQuestion::kManualOptionCount; ++i)
-            m_options->setOptionText(i, edit.options.at(i));
-        m_options->setCorrectIndex(edit.correctOptionIndex);
-        column->addWidget(m_options);
+        m_inputs.options = new OptionChoiceRows({.hint = QStringLiteral("%1 şıkkı metni..."),
+                                                 .markerTip = QStringLiteral(
+                                                     "Doğru şık olarak işaretle")},
+                                                inner);
+        column->addWidget(m_inputs.options);
     }
     column->addWidget(
-        QuestionFormStyle::sectionTitle(QStringLiteral("SORU ÇÖZÜMÜ / AÇIKLAMA (İSTEĞE BAĞLI)"),
-                                        inner));
-    m_solution = hinted(LabeledField::text(QString(), 3, inner),
-                        QStringLiteral("Öğrencilerin göreceği doğru çözüm açıklaması..."));
-    m_solution->setText(edit.solutionText);
-    column->addWidget(m_solution);
+        ui::QuestionFormStyle::sectionTitle(QStringLiteral("SORU ÇÖZÜMÜ / AÇIKLAMA (İSTEĞE BAĞLI)"),
+                                            inner));
+    m_inputs.solution = ui::LabeledField::text(QString(), 3, inner);
+    m_inputs.solution->setPlaceholderText(
+        QStringLiteral("Öğrencilerin göreceği doğru çözüm açıklaması..."));
+    column->addWidget(m_inputs.solution);
+    m_inputs.show(edit);
     column->addStretch(1);
     scroll->setWidget(inner);
     content()->addWidget(scroll, 1);
@@ -153,16 +145,16 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
     m_resolveOnly = new QPushButton(QStringLiteral("Yalnızca Raporu Çözüldü Yap"), surface());
     m_resolveOnly->setObjectName(QStringLiteral("resolveOnly"));
     m_resolveOnly->setCursor(Qt::PointingHandCursor);
-    m_resolveOnly->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
-                                                " border: 1px solid %1; border-radius: 10px;"
-                                                " padding: 9px 14px; font-weight: 700; }"
-                                                " QPushButton:disabled { color: %2;"
-                                                " border-color: %2; }")
-                                     .arg(QuestionFormStyle::rgba(DarkTheme::green()),
-                                          QuestionFormStyle::rgba(DarkTheme::textFaint())));
+    m_resolveOnly->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: transparent;"
+                       " border: 1px solid %1; border-radius: 10px;"
+                       " padding: 9px 14px; font-weight: 700; }"
+                       " QPushButton:disabled { color: %2;"
+                       " border-color: %2; }")
+            .arg(ui::Theme::css(ui::Theme::green()), ui::Theme::css(ui::Theme::textFaint())));
     if (QHBoxLayout *row = buttonRowOf(body(), submitButton()))
         row->insertWidget(row->indexOf(submitButton()), m_resolveOnly);
-    connect(this, &EditDialog::busyChanged, m_resolveOnly, &QWidget::setDisabled);
+    connect(this, &ui::EditDialog::busyChanged, m_resolveOnly, &QWidget::setDisabled);
     connect(m_resolveOnly, &QPushButton::clicked, this, [this, onResolveOnly] {
         dismiss();
         if (onResolveOnly)
@@ -178,17 +170,7 @@ QString ReportReviewDialog::headLine() const
 
 QuestionEdit ReportReviewDialog::currentEdit() const
 {
-    QuestionEdit edit;
-    edit.numeric = m_numericQuestion;
-    edit.questionText = m_question->text();
-    edit.solutionText = m_solution->text();
-    if (m_numeric)
-        edit.correctAnswer = m_numeric->text();
-    if (m_options) {
-        edit.options = m_options->options();
-        edit.correctOptionIndex = m_options->correctIndex();
-    }
-    return edit;
+    return m_inputs.edit();
 }
 
 QCoro::Task<void> ReportReviewDialog::fixAndClose()
@@ -221,8 +203,8 @@ QCoro::Task<void> ReportReviewDialog::fixAndClose()
     const std::optional<QString> note = QuestionReport::resolutionNote;
     co_await QuestionReportStore::resolve(reportId, status, email, note);
     if (self) {
-        TransientMessageBar::show(self->parentWidget(), fixedText,
-                                  TransientMessageBar::Kind::Success);
+        ui::TransientMessageBar::show(self->parentWidget(), fixedText,
+                                      ui::TransientMessageBar::Kind::Success);
     }
 }
 

@@ -1,14 +1,18 @@
 #pragma once
 
-#include "edit_dialog.h"
-#include "question_report.h"
-#include "report_location.h"
+#include "app/questions/question_edit_inputs.h"
+#include "app/questions/question_report.h"
+#include "app/questions/report_location.h"
+#include "app/ui/edit_dialog.h"
 
 #include <functional>
 
+namespace veltora::ui {
+class LabeledField;
+} // namespace veltora::ui
+
 namespace veltora::questions {
 
-class LabeledField;
 class OptionChoiceRows;
 
 /// The review of one question report: the student's complaint, and the reported
@@ -17,7 +21,7 @@ class OptionChoiceRows;
 /// and closes the report; it writes nothing when the question was not located or the
 /// test no longer holds it as shown. "Yalnızca Raporu Çözüldü Yap" closes the report
 /// without touching the test.
-class ReportReviewDialog : public EditDialog
+class ReportReviewDialog : public ui::EditDialog
 {
     Q_OBJECT
 
@@ -37,10 +41,10 @@ public:
     QString headLine() const;
     QuestionEdit currentEdit() const;
 
-    LabeledField *questionField() const { return m_question; }
-    OptionChoiceRows *optionRows() const { return m_options; }
-    LabeledField *numericField() const { return m_numeric; }
-    LabeledField *solutionField() const { return m_solution; }
+    ui::LabeledField *questionField() const { return m_inputs.question; }
+    OptionChoiceRows *optionRows() const { return m_inputs.options; }
+    ui::LabeledField *numericField() const { return m_inputs.answer; }
+    ui::LabeledField *solutionField() const { return m_inputs.solution; }
     QPushButton *resolveOnlyButton() const { return m_resolveOnly; }
 
 private:
@@ -53,11 +57,7 @@ private:
     /// The entry as the test holds it; after a written correction, the corrected one.
     firestore::Value m_shown;
     bool m_testFixed = false;
-    bool m_numericQuestion = false;
-    LabeledField *m_question = nullptr;
-    OptionChoiceRows *m_options = nullptr;
-    LabeledField *m_numeric = nullptr;
-    LabeledField *m_solution = nullptr;
+    QuestionEditInputs m_inputs;
     QPushButton *m_resolveOnly = nullptr;
 };
 

@@ -1,11 +1,11 @@
-#include "test_approval_card.h"
+#include "app/questions/test_approval_card.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_catalog.h"
-#include "question_form_style.h"
-#include "test_status.h"
-#include "turkish_text.h"
+#include "app/questions/question_catalog.h"
+#include "app/questions/test_status.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,16 +22,18 @@ QPushButton *actionButton(const QString &text, const QColor &color, bool filled,
 {
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    const QString fill = filled ? QuestionFormStyle::rgba(color) : QStringLiteral("transparent");
-    const QString textColor = filled ? QStringLiteral("white") : QuestionFormStyle::rgba(color);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: %2;"
-                       " border: 1px solid %3; border-radius: 10px;"
-                       " padding: 8px 14px; font-weight: 800;"
-                       " font-size: 12px; }"
-                       " QPushButton:disabled { color: rgba(255,255,255,90);"
-                       " background: rgba(255,255,255,15); }")
-            .arg(textColor, fill, QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.5))));
+    const QString fill = filled ? ui::Theme::css(color) : QStringLiteral("transparent");
+    const QString textColor = filled ? ui::Theme::css(ui::Theme::text()) : ui::Theme::css(color);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2;"
+                                         " border: 1px solid %3; border-radius: 10px;"
+                                         " padding: 8px 14px; font-weight: 800;"
+                                         " font-size: 12px; }"
+                                         " QPushButton:disabled { color: %4;"
+                                         " background: %5; }")
+                              .arg(textColor, fill,
+                                   ui::Theme::css(ui::Theme::withOpacity(color, 0.5)),
+                                   ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 90)),
+                                   ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 15))));
     QObject::connect(button, &QPushButton::clicked, parent, [action] {
         if (action)
             action();
@@ -42,10 +44,10 @@ QPushButton *actionButton(const QString &text, const QColor &color, bool filled,
 QColor statusColor(const PracticeTest &test)
 {
     if (test.isPublished())
-        return DarkTheme::green();
+        return ui::Theme::green();
     if (test.derivedStatus() == TestStatus::rejected)
-        return DarkTheme::red();
-    return DarkTheme::orange();
+        return ui::Theme::red();
+    return ui::Theme::orange();
 }
 
 } // namespace
@@ -67,7 +69,7 @@ TestApprovalCard::TestApprovalCard(const PracticeTest &test, bool headManager,
 }
 
 TestApprovalCard::TestApprovalCard(QWidget *parent)
-    : CardFrame(parent)
+    : ui::CardFrame(parent)
     , m_plainBorder(borderColor())
 {
     auto outer = new QVBoxLayout(this);
@@ -93,7 +95,7 @@ void TestApprovalCard::setTest(const PracticeTest &test, bool headManager, const
 
     const bool pending = test.derivedStatus() == TestStatus::pendingApproval;
     if (pending)
-        setBorderColor(DarkTheme::withOpacity(DarkTheme::orange(), 0.6), 1.5);
+        setBorderColor(ui::Theme::withOpacity(ui::Theme::orange(), 0.6), 1.5);
     else
         setBorderColor(m_plainBorder);
 
@@ -103,70 +105,72 @@ void TestApprovalCard::setTest(const PracticeTest &test, bool headManager, const
 
     auto chips = new QHBoxLayout;
     chips->setSpacing(6);
-    chips->addWidget(QuestionFormStyle::chip(badgeText(test), statusColor(test), card));
+    chips->addWidget(ui::QuestionFormStyle::chip(badgeText(test), statusColor(test), card));
     if (test.subject && !test.subject->isEmpty()) {
-        chips->addWidget(QuestionFormStyle::chip(QuestionCatalog::subjectLabel(*test.subject),
-                                                 DarkTheme::blue(), card));
+        chips->addWidget(ui::QuestionFormStyle::chip(QuestionCatalog::subjectLabel(*test.subject),
+                                                     ui::Theme::blue(), card));
     }
-    chips->addWidget(QuestionFormStyle::chip(QuestionCatalog::difficultyLabel(test.difficulty),
-                                             DarkTheme::textSecondary(), card));
+    chips->addWidget(ui::QuestionFormStyle::chip(QuestionCatalog::difficultyLabel(test.difficulty),
+                                                 ui::Theme::textSecondary(), card));
     chips->addStretch(1);
     for (const QString &key : test.cardExamKeys()) {
         const QString label = QuestionCatalog::examTypeLabel(key);
-        const QColor color = QuestionCatalog::isKpss(key) ? QuestionFormStyle::amber()
-                                                          : DarkTheme::cyan();
+        const QColor color = QuestionCatalog::isKpss(key) ? ui::Theme::amber() : ui::Theme::cyan();
         chips->addWidget(
-            QuestionFormStyle::chip(label == key ? TurkishText::toUpper(key) : label, color, card));
+            ui::QuestionFormStyle::chip(label == key ? ui::TurkishText::toUpper(key) : label, color,
+                                        card));
     }
     column->addLayout(chips);
 
-    auto title = QuestionFormStyle::label(test.displayTitle(), DarkTheme::text(), 16,
-                                          QFont::ExtraBold, card);
+    auto title = ui::QuestionFormStyle::label(test.displayTitle(), ui::Theme::text(), 16,
+                                              QFont::ExtraBold, card);
     title->setObjectName(QStringLiteral("testTitle"));
     title->setWordWrap(true);
     column->addWidget(title);
 
     auto info = new QHBoxLayout;
-    info->addWidget(QuestionFormStyle::label(QStringLiteral("Yükleyen: ") + test.createdBy,
-                                             DarkTheme::textTertiary(), 12, QFont::Normal, card));
+    info->addWidget(ui::QuestionFormStyle::label(QStringLiteral("Yükleyen: ") + test.createdBy,
+                                                 ui::Theme::textTertiary(), 12, QFont::Normal,
+                                                 card));
     info->addSpacing(16);
-    info->addWidget(
-        QuestionFormStyle::label(QString::number(test.questions.size()) + QStringLiteral(" Soru"),
-                                 DarkTheme::textTertiary(), 12, QFont::Bold, card));
+    info->addWidget(ui::QuestionFormStyle::label(QString::number(test.questions.size())
+                                                     + QStringLiteral(" Soru"),
+                                                 ui::Theme::textTertiary(), 12, QFont::Bold, card));
     info->addStretch(1);
     column->addLayout(info);
 
     if (test.derivedStatus() == TestStatus::rejected && test.rejectionReason) {
-        auto note = QuestionFormStyle::label(QStringLiteral("Yönetici Revize Notu: ")
-                                                 + *test.rejectionReason,
-                                             QColor(0xFC, 0xA5, 0xA5), 13, QFont::DemiBold, card);
+        auto note = ui::QuestionFormStyle::label(QStringLiteral("Yönetici Revize Notu: ")
+                                                     + *test.rejectionReason,
+                                                 ui::Theme::rose(), 13, QFont::DemiBold, card);
         note->setObjectName(QStringLiteral("rejectionNote"));
         note->setWordWrap(true);
         note->setStyleSheet(
             QStringLiteral("QLabel { background: %1; border-radius: 10px;"
                            " padding: 8px 10px; }")
-                .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::red(), 0.12))));
+                .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.12))));
         column->addWidget(note);
     }
 
     auto buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    m_review = actionButton(QStringLiteral("TESTİ VE SORULARI İNCELE"), DarkTheme::cyan(), false,
+    m_review = actionButton(QStringLiteral("TESTİ VE SORULARI İNCELE"), ui::Theme::cyan(), false,
                             actions.onReview, card);
-    m_edit = actionButton(QStringLiteral("DÜZENLE"), DarkTheme::blue(), false, actions.onEdit, card);
+    m_edit = actionButton(QStringLiteral("DÜZENLE"), ui::Theme::blue(), false, actions.onEdit, card);
     buttons->addWidget(m_review);
     buttons->addWidget(m_edit);
     if (headManager && pending) {
-        m_approve = actionButton(QStringLiteral("ONAYLA"), DarkTheme::green(), true,
+        m_approve = actionButton(QStringLiteral("ONAYLA"), ui::Theme::green(), true,
                                  actions.onApprove, card);
-        m_reject = actionButton(QStringLiteral("REVİZE İSTE"), DarkTheme::orange(), true,
+        m_reject = actionButton(QStringLiteral("REVİZE İSTE"), ui::Theme::orange(), true,
                                 actions.onReject, card);
         buttons->addWidget(m_approve);
         buttons->addWidget(m_reject);
     }
     buttons->addStretch(1);
     m_delete = new QToolButton(card);
-    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete_outline"), DarkTheme::red(), 22));
+    m_delete->setIcon(
+        ui::MaterialIcon::icon(QStringLiteral("delete_outline"), ui::Theme::red(), 22));
     m_delete->setToolTip(QStringLiteral("Testi Sil"));
     m_delete->setAutoRaise(true);
     m_delete->setCursor(Qt::PointingHandCursor);

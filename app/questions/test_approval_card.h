@@ -1,7 +1,7 @@
 #pragma once
 
-#include "card_frame.h"
-#include "practice_test.h"
+#include "app/questions/practice_test.h"
+#include "app/ui/card_frame.h"
 
 #include <functional>
 
@@ -13,7 +13,7 @@ namespace veltora::questions {
 /// The card of one test in the test list: status badge, subject, difficulty and exam
 /// chips, title, uploader and size, a head manager's note on a test sent back, and the
 /// actions. Approve and send back are offered to a head manager on a waiting test only.
-class TestApprovalCard : public CardFrame
+class TestApprovalCard : public ui::CardFrame
 {
     Q_OBJECT
 

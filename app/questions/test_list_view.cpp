@@ -1,27 +1,27 @@
-#include "test_list_view.h"
+#include "app/questions/test_list_view.h"
 
-#include "backends.h"
+#include "app/services/backends.h"
 
-#include "admin_notification_service.h"
-#include "auth.h"
-#include "bool_notifier.h"
-#include "card_list_view.h"
-#include "confirm_sheet.h"
-#include "dark_theme.h"
-#include "edit_test_dialog.h"
-#include "error_text.h"
-#include "filter_chip.h"
-#include "filter_chip_row.h"
-#include "firestore.h"
-#include "labeled_field.h"
-#include "live_list_model.h"
-#include "modal_dialog.h"
-#include "practice_test_store.h"
-#include "question_empty_state.h"
-#include "test_approval_card.h"
-#include "test_review_dialog.h"
-#include "test_status.h"
-#include "transient_message_bar.h"
+#include "app/questions/edit_test_dialog.h"
+#include "app/questions/practice_test_store.h"
+#include "app/questions/question_empty_state.h"
+#include "app/questions/test_approval_card.h"
+#include "app/questions/test_review_dialog.h"
+#include "app/questions/test_status.h"
+#include "app/services/admin_notification_service.h"
+#include "app/services/error_text.h"
+#include "app/session/bool_notifier.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/filter_chip.h"
+#include "app/ui/filter_chip_row.h"
+#include "app/ui/labeled_field.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/modal_dialog.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/auth/auth.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -42,14 +42,15 @@ QString viewerUid()
     return user ? user->uid : QString();
 }
 
-void showMessage(QWidget *widget, const QString &text, TransientMessageBar::Kind kind)
+void showMessage(QWidget *widget, const QString &text, ui::TransientMessageBar::Kind kind)
 {
-    TransientMessageBar::show(widget, text, kind);
+    ui::TransientMessageBar::show(widget, text, kind);
 }
 
 } // namespace
 
-TestListView::TestListView(const QString &viewerRole, app::BoolNotifier *isSaving, QWidget *parent)
+TestListView::TestListView(const QString &viewerRole, session::BoolNotifier *isSaving,
+                           QWidget *parent)
     : QWidget(parent)
     , m_viewerRole(viewerRole)
     , m_headManager(PracticeTest::isHeadManager(viewerRole))
@@ -71,36 +72,41 @@ TestListView::TestListView(const QString &viewerRole, app::BoolNotifier *isSavin
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     m_chipRow
-        = new FilterChipRow({{allFilter, QStringLiteral("Tümü")},
-                             {TestStatus::pendingApproval, QStringLiteral("⏳ Onay Bekleyenler")},
-                             {TestStatus::approved, QStringLiteral("✅ Yayında / Onaylananlar")},
-                             {TestStatus::rejected, QStringLiteral("⚠️ Revize İstendi")}},
-                            m_body);
+        = new ui::FilterChipRow({{allFilter, QStringLiteral("Tümü")},
+                                 {TestStatus::pendingApproval,
+                                  QStringLiteral("⏳ Onay Bekleyenler")},
+                                 {TestStatus::approved, QStringLiteral("✅ Yayında / Onaylananlar")},
+                                 {TestStatus::rejected, QStringLiteral("⚠️ Revize İstendi")}},
+                                m_body);
     m_chips = m_chipRow->chips();
-    connect(m_chipRow, &FilterChipRow::currentChanged, this, &TestListView::setStatusFilter);
+    connect(m_chipRow, &ui::FilterChipRow::currentChanged, this, &TestListView::setStatusFilter);
     if (m_headManager) {
         m_wipe = new QPushButton(QStringLiteral("VERİTABANINI SIFIRLA (TÜMÜNÜ SİL)"), m_body);
         m_wipe->setObjectName(QStringLiteral("wipeAllTests"));
         m_wipe->setCursor(Qt::PointingHandCursor);
-        m_wipe->setStyleSheet(QStringLiteral(
-            "QPushButton { color: #EF4444; background: rgba(239,68,68,26);"
-            " border: 1px solid rgba(239,68,68,100); border-radius: 12px; padding: 8px 14px;"
-            " font-size: 12px; font-weight: 800; }"));
+        m_wipe->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: %2;"
+                           " border: 1px solid %3; border-radius: 12px; padding: 8px 14px;"
+                           " font-size: 12px; font-weight: 800; }")
+                .arg(ui::Theme::css(ui::Theme::red()),
+                     ui::Theme::css(ui::Theme::withAlpha(ui::Theme::red(), 26)),
+                     ui::Theme::css(ui::Theme::withAlpha(ui::Theme::red(), 100))));
         connect(m_wipe, &QPushButton::clicked, this, &TestListView::handleWipeAllTests);
         m_chipRow->addTrailing(m_wipe);
     }
     column->addWidget(m_chipRow);
 
-    m_model = new LiveListModel(this);
+    m_model = new ui::LiveListModel(this);
     m_model->setFilter([this](const firestore::DocumentSnapshot &doc) { return shows(doc); });
     m_cardList
-        = new CardListView(m_model,
-                           {.create = [](QWidget *parent) { return new TestApprovalCard(parent); },
-                            .bind =
-                                [this](QWidget *card, const firestore::DocumentSnapshot &doc) {
-                                    bindCard(static_cast<TestApprovalCard *>(card), doc);
-                                }},
-                           m_body);
+        = new ui::CardListView(m_model,
+                               {.create =
+                                    [](QWidget *parent) { return new TestApprovalCard(parent); },
+                                .bind =
+                                    [this](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                        bindCard(static_cast<TestApprovalCard *>(card), doc);
+                                    }},
+                               m_body);
     m_cardList->setObjectName(QStringLiteral("testCards"));
     m_cardList->setContentMargins(QMargins(0, 0, 12, 24));
     m_cardList->setSpacing(12);
@@ -108,9 +114,9 @@ TestListView::TestListView(const QString &viewerRole, app::BoolNotifier *isSavin
     outer->addWidget(m_body, 1);
     m_body->hide();
 
-    connect(m_model, &LiveListModel::delivered, this, &TestListView::onDelivered);
-    connect(m_model, &LiveListModel::stateChanged, this, [this](LiveListModel::State state) {
-        if (state == LiveListModel::State::Error)
+    connect(m_model, &ui::LiveListModel::delivered, this, &TestListView::onDelivered);
+    connect(m_model, &ui::LiveListModel::stateChanged, this, [this](ui::LiveListModel::State state) {
+        if (state == ui::LiveListModel::State::Error)
             qDebug().noquote() << "⚠️ Test listesi okunamadı: " + m_model->errorText();
     });
     if (const std::optional<firestore::Query> query = PracticeTestStore::newestFirst())
@@ -365,17 +371,17 @@ void TestListView::handleRejectTest(const QString &id, const Map &data)
 {
     if (m_deciding.contains(id))
         return;
-    auto dialog = new ModalDialog(this, {.title = QStringLiteral("Revize İste / Reddet")});
+    auto dialog = new ui::ModalDialog(this, {.title = QStringLiteral("Revize İste / Reddet")});
     dialog->addText(QStringLiteral("Admine iletilecek revize sebebini veya eksikleri yazın:"));
-    auto reason = LabeledField::text(QStringLiteral(
-                                         "Revize Sebebi (Örn: 4. sorunun cevabı hatalı)"),
-                                     3, dialog->surface());
+    auto reason = ui::LabeledField::text(QStringLiteral(
+                                             "Revize Sebebi (Örn: 4. sorunun cevabı hatalı)"),
+                                         3, dialog->surface());
     reason->setObjectName(QStringLiteral("rejectionReason"));
     dialog->content()->addWidget(reason);
     dialog->addButton(QStringLiteral("İptal"), false);
-    dialog->addButton(QStringLiteral("Reddet ve Bildir"), true, DarkTheme::orange());
+    dialog->addButton(QStringLiteral("Reddet ve Bildir"), true, ui::Theme::orange());
     reason->editor()->setFocus();
-    connect(dialog, &ModalDialog::accepted, this, [this, id, data, reason] {
+    connect(dialog, &ui::ModalDialog::accepted, this, [this, id, data, reason] {
         QString text = reason->text().trimmed();
         if (text.isEmpty())
             text = QStringLiteral("Yönetici tarafından revize istendi.");
@@ -385,13 +391,12 @@ void TestListView::handleRejectTest(const QString &id, const Map &data)
 
 void TestListView::handleDeleteTest(const QString &id, const QString &title)
 {
-    auto sheet
-        = new ConfirmSheet(this, QStringLiteral("Testi Sil"),
-                           QLatin1Char('\'') + title
-                               + QStringLiteral(
-                                   "' testini kalıcı olarak silmek istediğinizden emin misiniz?"),
-                           QStringLiteral("Vazgeç"), QStringLiteral("Evet, Sil"), DarkTheme::red());
-    connect(sheet, &ConfirmSheet::answered, this, [this, id](bool yes) {
+    auto sheet = new ui::ConfirmSheet(
+        this, QStringLiteral("Testi Sil"),
+        QLatin1Char('\'') + title
+            + QStringLiteral("' testini kalıcı olarak silmek istediğinizden emin misiniz?"),
+        QStringLiteral("Vazgeç"), QStringLiteral("Evet, Sil"), ui::Theme::red());
+    connect(sheet, &ui::ConfirmSheet::answered, this, [this, id](bool yes) {
         if (yes)
             deleteTest(id);
     });
@@ -400,18 +405,18 @@ void TestListView::handleDeleteTest(const QString &id, const QString &title)
 
 void TestListView::handleWipeAllTests()
 {
-    auto dialog = new ModalDialog(this, {.title = QStringLiteral("VERİTABANINI SIFIRLA"),
-                                         .icon = QStringLiteral("warning_amber"),
-                                         .iconColor = DarkTheme::red(),
-                                         .width = 540});
+    auto dialog = new ui::ModalDialog(this, {.title = QStringLiteral("VERİTABANINI SIFIRLA"),
+                                             .icon = QStringLiteral("warning_amber"),
+                                             .iconColor = ui::Theme::red(),
+                                             .width = 540});
     dialog->addText(QStringLiteral("DİKKAT: Veritabanındaki TÜM testler, sorular ve bekleyen "
                                    "onaylar kalıcı olarak silinecektir!"),
-                    DarkTheme::text());
+                    ui::Theme::text());
     dialog->addText(QStringLiteral("Bu işlem geri alınamaz. Sıfırlamadan sonra sıfırdan temiz "
                                    "soru yükleyebilirsiniz."));
     dialog->addButton(QStringLiteral("Vazgeç"), false);
-    dialog->addButton(QStringLiteral("EVET, TÜMÜNÜ KALICI OLARAK SİL"), true, DarkTheme::red());
-    connect(dialog, &ModalDialog::accepted, this, [this] { wipeAllTests(); });
+    dialog->addButton(QStringLiteral("EVET, TÜMÜNÜ KALICI OLARAK SİL"), true, ui::Theme::red());
+    connect(dialog, &ui::ModalDialog::accepted, this, [this] { wipeAllTests(); });
 }
 
 QCoro::Task<void> TestListView::decideTest(QString id, Map data,
@@ -452,12 +457,12 @@ QCoro::Task<void> TestListView::decideTest(QString id, Map data,
             self->setDeciding(id, false);
             if (decision.written && approved) {
                 showMessage(self, QStringLiteral("Test başarıyla onaylandı ve yayına alındı! ✅"),
-                            TransientMessageBar::Kind::Success);
+                            ui::TransientMessageBar::Kind::Success);
             } else if (decision.written) {
                 showMessage(self,
                             QStringLiteral("Test reddedildi ve admine revize bildirimi "
                                            "gönderildi! ⚠️"),
-                            TransientMessageBar::Kind::Warning);
+                            ui::TransientMessageBar::Kind::Warning);
             } else {
                 // The list shows the test as the database has it with its next delivery.
                 showMessage(self,
@@ -465,7 +470,7 @@ QCoro::Task<void> TestListView::decideTest(QString id, Map data,
                                 ? QStringLiteral("Bu test bu arada karara bağlanmış; güncel "
                                                  "durumu gösteriliyor.")
                                 : QStringLiteral("Bu test artık bulunmuyor; liste güncellendi."),
-                            TransientMessageBar::Kind::Info);
+                            ui::TransientMessageBar::Kind::Info);
             }
         }
     } catch (const std::exception &e) {
@@ -474,7 +479,7 @@ QCoro::Task<void> TestListView::decideTest(QString id, Map data,
         qDebug().noquote() << what + services::ErrorText::of(e);
         if (self) {
             self->setDeciding(id, false);
-            TransientMessageBar::showWriteFailed(self, e);
+            ui::TransientMessageBar::showWriteFailed(self, e);
         }
     }
 }
@@ -486,11 +491,11 @@ QCoro::Task<void> TestListView::deleteTest(QString id)
         co_await PracticeTestStore::remove(id);
         if (self)
             showMessage(self, QStringLiteral("Test başarıyla silindi."),
-                        TransientMessageBar::Kind::Success);
+                        ui::TransientMessageBar::Kind::Success);
     } catch (const std::exception &e) {
         qDebug().noquote() << "❌ Test silme hatası: " + services::ErrorText::of(e);
         if (self) {
-            TransientMessageBar::showWriteFailed(self, e);
+            ui::TransientMessageBar::showWriteFailed(self, e);
         }
     }
 }
@@ -498,7 +503,7 @@ QCoro::Task<void> TestListView::deleteTest(QString id)
 QCoro::Task<void> TestListView::wipeAllTests()
 {
     QPointer<TestListView> self(this);
-    QPointer<app::BoolNotifier> isSaving = m_isSaving;
+    QPointer<session::BoolNotifier> isSaving = m_isSaving;
     if (isSaving)
         isSaving->setValue(true);
     try {
@@ -510,7 +515,7 @@ QCoro::Task<void> TestListView::wipeAllTests()
             showMessage(self,
                         QStringLiteral("Tüm testler ve sorular veritabanından kalıcı olarak "
                                        "silindi! 🗑️"),
-                        TransientMessageBar::Kind::Success);
+                        ui::TransientMessageBar::Kind::Success);
         }
     } catch (const std::exception &e) {
         qDebug().noquote() << "❌ Toplu silme hatası: " + services::ErrorText::of(e);
@@ -518,7 +523,7 @@ QCoro::Task<void> TestListView::wipeAllTests()
             if (isSaving)
                 isSaving->setValue(false);
             showMessage(self, QStringLiteral("Silme hatası: ") + services::ErrorText::of(e),
-                        TransientMessageBar::Kind::Error);
+                        ui::TransientMessageBar::Kind::Error);
         }
     }
 }

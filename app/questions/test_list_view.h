@@ -1,7 +1,7 @@
 #pragma once
 
-#include "practice_test.h"
-#include "staff_context.h"
+#include "app/dashboard/staff_context.h"
+#include "app/questions/practice_test.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -14,21 +14,25 @@
 class QProgressBar;
 class QPushButton;
 
-namespace veltora {
+namespace veltora::ui {
 class CardListView;
 class LiveListModel;
+} // namespace veltora::ui
+
+namespace veltora::session {
+class BoolNotifier;
+} // namespace veltora::session
+
+namespace veltora {
 namespace firestore {
 class DocumentSnapshot;
 }
-namespace app {
-class BoolNotifier;
-}
 } // namespace veltora
 
-namespace veltora {
+namespace veltora::ui {
 class FilterChip;
 class FilterChipRow;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::questions {
 
@@ -55,7 +59,8 @@ public:
         int rejected = 0;
     };
 
-    TestListView(const QString &viewerRole, app::BoolNotifier *isSaving, QWidget *parent = nullptr);
+    TestListView(const QString &viewerRole, session::BoolNotifier *isSaving,
+                 QWidget *parent = nullptr);
     ~TestListView() override;
 
     /// The tests a viewer sees: all for a head manager or when nobody is signed in,
@@ -77,20 +82,20 @@ public:
     void handleWipeAllTests();
 
     /// The signed-in staff member, whose address marks the tests he or she edits.
-    void setStaff(const StaffContext &staff) { m_staff = staff; }
+    void setStaff(const dashboard::StaffContext &staff) { m_staff = staff; }
     /// The review of a test with its questions, and the editor of the whole test.
     TestReviewDialog *showTestDetailAndReviewModal(const PracticeTest &test);
     EditTestDialog *showEditTestModal(const PracticeTest &test);
 
     // Views, for the screen's tests.
     bool isLoading() const;
-    QList<FilterChip *> filterChips() const { return m_chips; }
+    QList<ui::FilterChip *> filterChips() const { return m_chips; }
     QPushButton *wipeButton() const { return m_wipe; }
     QList<TestApprovalCard *> cards() const;
     /// The empty state's text, or an empty text while cards are shown.
     QString emptyText() const;
-    LiveListModel *model() const { return m_model; }
-    CardListView *cardList() const { return m_cardList; }
+    ui::LiveListModel *model() const { return m_model; }
+    ui::CardListView *cardList() const { return m_cardList; }
 
 private:
     struct ReadTest;
@@ -121,8 +126,8 @@ private:
     QString m_viewerRole;
     bool m_headManager = false;
     QString m_viewerUid;
-    StaffContext m_staff;
-    QPointer<app::BoolNotifier> m_isSaving;
+    dashboard::StaffContext m_staff;
+    QPointer<session::BoolNotifier> m_isSaving;
     QString m_statusFilter = allFilter;
     bool m_loaded = false;
     QHash<QString, ReadTest> m_read; ///< by document path
@@ -131,11 +136,11 @@ private:
 
     QProgressBar *m_progress = nullptr;
     QWidget *m_body = nullptr;
-    FilterChipRow *m_chipRow = nullptr;
-    QList<FilterChip *> m_chips;
+    ui::FilterChipRow *m_chipRow = nullptr;
+    QList<ui::FilterChip *> m_chips;
     QPushButton *m_wipe = nullptr;
-    LiveListModel *m_model = nullptr;
-    CardListView *m_cardList = nullptr;
+    ui::LiveListModel *m_model = nullptr;
+    ui::CardListView *m_cardList = nullptr;
 };
 
 } // namespace veltora::questions

@@ -1,6 +1,6 @@
-#include "test_question.h"
+#include "app/questions/test_question.h"
 
-#include "question_type.h"
+#include "app/questions/question_type.h"
 
 namespace veltora::questions {
 

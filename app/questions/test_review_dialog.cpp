@@ -1,15 +1,16 @@
-#include "test_review_dialog.h"
+#include "app/questions/test_review_dialog.h"
 
-#include "backends.h"
-#include "practice_test_store.h"
+#include "app/questions/practice_test_store.h"
+#include "app/services/backends.h"
+#include "app/ui/layout_cleaner.h"
 
-#include "card_frame.h"
-#include "dark_theme.h"
-#include "firestore.h"
-#include "question_catalog.h"
-#include "question_form_style.h"
-#include "quick_edit_dialog.h"
-#include "test_status.h"
+#include "app/questions/question_catalog.h"
+#include "app/questions/quick_edit_dialog.h"
+#include "app/questions/test_status.h"
+#include "app/ui/card_frame.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "platform/firestore/firestore.h"
 
 #include <QPushButton>
 
@@ -33,11 +34,11 @@ QLabel *selectable(QLabel *label)
 
 TestReviewDialog::TestReviewDialog(QWidget *anchor, const PracticeTest &test, bool headManager,
                                    const Actions &actions)
-    : ModalDialog(anchor, {.title = test.displayTitle(),
-                           .icon = QStringLiteral("fact_check"),
-                           .iconColor = DarkTheme::cyan(),
-                           .width = 760,
-                           .elidedTitle = true})
+    : ui::ModalDialog(anchor, {.title = test.displayTitle(),
+                               .icon = QStringLiteral("fact_check"),
+                               .iconColor = ui::Theme::cyan(),
+                               .width = 760,
+                               .elidedTitle = true})
     , m_opened(test)
     , m_current(test)
     , m_headManager(headManager)
@@ -45,11 +46,11 @@ TestReviewDialog::TestReviewDialog(QWidget *anchor, const PracticeTest &test, bo
 {
     addCloseIcon();
     auto header = new QHBoxLayout;
-    m_badge = QuestionFormStyle::label(QString(), DarkTheme::text(), 12, QFont::Bold, surface());
+    m_badge = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 12, QFont::Bold, surface());
     m_badge->setObjectName(QStringLiteral("reviewBadge"));
     header->addWidget(m_badge);
-    m_info = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Normal,
-                                      surface());
+    m_info = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12, QFont::Normal,
+                                          surface());
     m_info->setObjectName(QStringLiteral("reviewInfo"));
     m_info->setWordWrap(true);
     header->addWidget(m_info, 1);
@@ -84,14 +85,15 @@ TestReviewDialog::TestReviewDialog(QWidget *anchor, const PracticeTest &test, bo
     m_reject->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                            " border: 1px solid %1; border-radius: 10px;"
                                            " padding: 9px 14px; font-weight: 800; }")
-                                .arg(QuestionFormStyle::rgba(DarkTheme::orange())));
+                                .arg(ui::Theme::css(ui::Theme::orange())));
     closeThen(m_reject, m_actions.onReject);
     m_approve = addButton(QStringLiteral("ONAYLA && YAYINLA"), false);
     m_approve->disconnect(this);
-    m_approve->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
-                                            " border: none; border-radius: 10px;"
-                                            " padding: 10px 18px; font-weight: 800; }")
-                                 .arg(QuestionFormStyle::rgba(DarkTheme::green())));
+    m_approve->setStyleSheet(
+        QStringLiteral("QPushButton { color: %2; background: %1;"
+                       " border: none; border-radius: 10px;"
+                       " padding: 10px 18px; font-weight: 800; }")
+            .arg(ui::Theme::css(ui::Theme::green()), ui::Theme::css(ui::Theme::text())));
     closeThen(m_approve, m_actions.onApprove);
 
     showTest(test);
@@ -157,36 +159,31 @@ void TestReviewDialog::showTest(const PracticeTest &current)
     const bool deciding = m_headManager && current.derivedStatus() == TestStatus::pendingApproval;
     m_approve->setVisible(deciding);
     m_reject->setVisible(deciding);
-    const QColor color = current.isPublished()                             ? DarkTheme::green()
-                         : current.derivedStatus() == TestStatus::rejected ? DarkTheme::red()
-                                                                           : DarkTheme::orange();
+    const QColor color = current.isPublished()                             ? ui::Theme::green()
+                         : current.derivedStatus() == TestStatus::rejected ? ui::Theme::red()
+                                                                           : ui::Theme::orange();
     m_badge->setText(badgeText(current));
-    m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
-                                          " border-radius: 8px; padding: 3px 8px; }")
-                               .arg(QuestionFormStyle::rgba(color),
-                                    QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.15))));
+    m_badge->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2;"
+                       " border-radius: 8px; padding: 3px 8px; }")
+            .arg(ui::Theme::css(color), ui::Theme::css(ui::Theme::withOpacity(color, 0.15))));
     m_info->setText(infoLine(m_opened, int(current.questions.size())));
     m_shownCount = int(current.questions.size());
 
     m_fixButtons.clear();
-    while (QLayoutItem *item = m_questions->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    ui::LayoutCleaner::clearLater(m_questions);
     const firestore::Value stored = current.data.value(QStringLiteral("questions"));
     if (!stored.isNull() && stored.type() != firestore::Value::Type::Array) {
-        auto unreadable = QuestionFormStyle::label(
+        auto unreadable = ui::QuestionFormStyle::label(
             QStringLiteral("⚠ Bu testin soru listesi okunamadı (beklenmeyen biçim)."),
-            DarkTheme::orange(), 14, QFont::DemiBold, surface());
+            ui::Theme::orange(), 14, QFont::DemiBold, surface());
         unreadable->setAlignment(Qt::AlignCenter);
         m_questions->addWidget(unreadable);
     } else if (current.questions.isEmpty()) {
-        auto none = QuestionFormStyle::label(QStringLiteral("Bu testte kayıtlı soru bulunamadı."),
-                                             DarkTheme::textTertiary(), 14, QFont::Normal,
-                                             surface());
+        auto none = ui::QuestionFormStyle::label(QStringLiteral(
+                                                     "Bu testte kayıtlı soru bulunamadı."),
+                                                 ui::Theme::textTertiary(), 14, QFont::Normal,
+                                                 surface());
         none->setAlignment(Qt::AlignCenter);
         m_questions->addWidget(none);
     }
@@ -200,31 +197,31 @@ void TestReviewDialog::showTest(const PracticeTest &current)
 QWidget *TestReviewDialog::questionCard(const firestore::Value &entry, int index)
 {
     const TestQuestion question = TestQuestion::fromValue(entry);
-    auto card = new CardFrame;
+    auto card = new ui::CardFrame;
     auto column = new QVBoxLayout(card);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(6);
     const QString number = QStringLiteral("SORU #") + QString::number(index + 1);
     auto head = new QHBoxLayout;
-    head->addWidget(QuestionFormStyle::chip(number, DarkTheme::cyan(), card), 0, Qt::AlignLeft);
+    head->addWidget(ui::QuestionFormStyle::chip(number, ui::Theme::cyan(), card), 0, Qt::AlignLeft);
     head->addStretch(1);
     auto fix = new QPushButton(QStringLiteral("Bu Soruyu Düzelt"), card);
     fix->setCursor(Qt::PointingHandCursor);
-    fix->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: transparent;"
-                       " border: 1px solid %2; border-radius: 8px;"
-                       " padding: 4px 10px; font-weight: 700; }")
-            .arg(QuestionFormStyle::rgba(DarkTheme::cyan()),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::cyan(), 0.4))));
+    fix->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
+                                      " border: 1px solid %2; border-radius: 8px;"
+                                      " padding: 4px 10px; font-weight: 700; }")
+                           .arg(ui::Theme::css(ui::Theme::cyan()),
+                                ui::Theme::css(ui::Theme::withOpacity(ui::Theme::cyan(), 0.4))));
     connect(fix, &QPushButton::clicked, this, [this, index] { editQuestion(index); });
     m_fixButtons.append(fix);
     head->addWidget(fix);
     column->addLayout(head);
     for (const QString &note : TestQuestion::problems(entry))
         column->addWidget(
-            QuestionFormStyle::label(note, DarkTheme::orange(), 12, QFont::DemiBold, card));
-    column->addWidget(selectable(QuestionFormStyle::label(question.questionText, DarkTheme::text(),
-                                                          14, QFont::Normal, card)));
+            ui::QuestionFormStyle::label(note, ui::Theme::orange(), 12, QFont::DemiBold, card));
+    column->addWidget(
+        selectable(ui::QuestionFormStyle::label(question.questionText, ui::Theme::text(), 14,
+                                                QFont::Normal, card)));
     if (question.isMultipleChoice()) {
         for (int i = 0; i < question.options.size(); ++i) {
             const bool correct = i == question.correctOptionIndex;
@@ -233,20 +230,21 @@ QWidget *TestReviewDialog::questionCard(const firestore::Value &entry, int index
             if (correct)
                 text += QStringLiteral("   ✓ DOĞRU CEVAP");
             column->addWidget(selectable(
-                QuestionFormStyle::label(text,
-                                         correct ? DarkTheme::green() : DarkTheme::textSecondary(),
-                                         13, correct ? QFont::Bold : QFont::Normal, card)));
+                ui::QuestionFormStyle::label(text,
+                                             correct ? ui::Theme::green()
+                                                     : ui::Theme::textSecondary(),
+                                             13, correct ? QFont::Bold : QFont::Normal, card)));
         }
     } else {
         column->addWidget(
-            selectable(QuestionFormStyle::label(QStringLiteral("Doğru Sayısal Cevap: ")
-                                                    + question.correctAnswer,
-                                                DarkTheme::green(), 13, QFont::Bold, card)));
+            selectable(ui::QuestionFormStyle::label(QStringLiteral("Doğru Sayısal Cevap: ")
+                                                        + question.correctAnswer,
+                                                    ui::Theme::green(), 13, QFont::Bold, card)));
     }
     if (!question.solutionText.trimmed().isEmpty()) {
         column->addWidget(selectable(
-            QuestionFormStyle::label(QStringLiteral("💡 Çözüm: ") + question.solutionText,
-                                     QuestionFormStyle::amber(), 13, QFont::Normal, card)));
+            ui::QuestionFormStyle::label(QStringLiteral("💡 Çözüm: ") + question.solutionText,
+                                         ui::Theme::amber(), 13, QFont::Normal, card)));
     }
     return card;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "listener_registration.h"
-#include "modal_dialog.h"
-#include "practice_test.h"
+#include "app/questions/practice_test.h"
+#include "app/ui/modal_dialog.h"
+#include "platform/firestore/listener_registration.h"
 
 #include <functional>
 
@@ -18,7 +18,7 @@ namespace veltora::questions {
 /// document is gone, it shows the fields it was opened with. Each question opens its
 /// quick edit; the footer opens the whole test's editor and, for a head manager while
 /// the test waits, approves or sends it back (each closes the dialog first).
-class TestReviewDialog : public ModalDialog
+class TestReviewDialog : public ui::ModalDialog
 {
     Q_OBJECT
 

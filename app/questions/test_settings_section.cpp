@@ -1,9 +1,9 @@
-#include "test_settings_section.h"
+#include "app/questions/test_settings_section.h"
 
-#include "labeled_field.h"
-#include "multi_exam_selector.h"
-#include "question_catalog.h"
-#include "question_form_style.h"
+#include "app/questions/multi_exam_selector.h"
+#include "app/questions/question_catalog.h"
+#include "app/ui/labeled_field.h"
+#include "app/ui/question_form_style.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,7 +14,7 @@ namespace veltora::questions {
 
 namespace {
 
-QComboBox *comboBox(LabeledField *field)
+QComboBox *comboBox(ui::LabeledField *field)
 {
     return static_cast<QComboBox *>(field->editor());
 }
@@ -33,8 +33,8 @@ TestSettingsSection::TestSettingsSection(const Texts &texts, QWidget *parent)
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    column->addWidget(QuestionFormStyle::sectionTitle(texts.heading, this));
-    m_title = LabeledField::text(texts.titleHint, 1, this);
+    column->addWidget(ui::QuestionFormStyle::sectionTitle(texts.heading, this));
+    m_title = ui::LabeledField::text(texts.titleHint, 1, this);
     m_title->setObjectName(texts.titleObjectName);
     column->addWidget(m_title);
 
@@ -50,7 +50,7 @@ TestSettingsSection::TestSettingsSection(const Texts &texts, QWidget *parent)
     row->setSpacing(16);
     auto subjects = new QComboBox;
     subjects->setPlaceholderText(QStringLiteral("Ders"));
-    m_subjectField = new LabeledField(QStringLiteral("Ders"), subjects, this);
+    m_subjectField = new ui::LabeledField(QStringLiteral("Ders"), subjects, this);
     connect(subjects, &QComboBox::activated, this,
             [this, subjects](int index) { setSubject(subjects->itemData(index).toString()); });
     auto difficulties = new QComboBox;
@@ -58,7 +58,7 @@ TestSettingsSection::TestSettingsSection(const Texts &texts, QWidget *parent)
     for (const QuestionCatalog::Entry &entry : QuestionCatalog::difficulties())
         difficulties->addItem(entry.label, entry.key);
     difficulties->setCurrentIndex(-1);
-    m_difficultyField = new LabeledField(QStringLiteral("Zorluk Seviyesi"), difficulties, this);
+    m_difficultyField = new ui::LabeledField(QStringLiteral("Zorluk Seviyesi"), difficulties, this);
     connect(difficulties, &QComboBox::activated, this, [this, difficulties](int index) {
         setDifficulty(difficulties->itemData(index).toString());
     });

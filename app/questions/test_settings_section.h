@@ -5,9 +5,12 @@
 
 #include <optional>
 
+namespace veltora::ui {
+class LabeledField;
+} // namespace veltora::ui
+
 namespace veltora::questions {
 
-class LabeledField;
 class MultiExamSelector;
 
 /// The shared settings of a new test, as both ways of creating one show them: the
@@ -40,10 +43,10 @@ public:
     std::optional<QString> subject() const { return m_subject; }
     std::optional<QString> difficulty() const { return m_difficulty; }
 
-    LabeledField *titleField() const { return m_title; }
+    ui::LabeledField *titleField() const { return m_title; }
     MultiExamSelector *examSelector() const { return m_examSelector; }
-    LabeledField *subjectField() const { return m_subjectField; }
-    LabeledField *difficultyField() const { return m_difficultyField; }
+    ui::LabeledField *subjectField() const { return m_subjectField; }
+    ui::LabeledField *difficultyField() const { return m_difficultyField; }
 
     static QString defaultExamType();
 
@@ -54,10 +57,10 @@ private:
     std::optional<QString> m_subject;
     std::optional<QString> m_difficulty;
 
-    LabeledField *m_title = nullptr;
+    ui::LabeledField *m_title = nullptr;
     MultiExamSelector *m_examSelector = nullptr;
-    LabeledField *m_subjectField = nullptr;
-    LabeledField *m_difficultyField = nullptr;
+    ui::LabeledField *m_subjectField = nullptr;
+    ui::LabeledField *m_difficultyField = nullptr;
 };
 
 } // namespace veltora::questions

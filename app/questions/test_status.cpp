@@ -1,4 +1,4 @@
-#include "test_status.h"
+#include "app/questions/test_status.h"
 
 namespace veltora::questions {
 

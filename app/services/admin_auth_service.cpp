@@ -1,8 +1,8 @@
-#include "admin_auth_service.h"
+#include "app/services/admin_auth_service.h"
 
-#include "auth_backend.h"
-#include "error_text.h"
-#include "service_exception.h"
+#include "app/services/error_text.h"
+#include "app/services/service_exception.h"
+#include "platform/auth/auth_backend.h"
 
 #include <QDebug>
 #include <QPointer>

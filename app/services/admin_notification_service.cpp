@@ -1,10 +1,10 @@
-#include "admin_notification_service.h"
+#include "app/services/admin_notification_service.h"
 
-#include "backends.h"
+#include "app/services/backends.h"
 
-#include "error_text.h"
-#include "fcm_service.h"
-#include "firestore.h"
+#include "app/services/error_text.h"
+#include "app/services/fcm_service.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDebug>
 

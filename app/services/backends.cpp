@@ -1,7 +1,7 @@
-#include "backends.h"
+#include "app/services/backends.h"
 
-#include "auth.h"
-#include "firestore.h"
+#include "platform/auth/auth.h"
+#include "platform/firestore/firestore.h"
 
 #include <stdexcept>
 

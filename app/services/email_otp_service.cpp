@@ -1,16 +1,16 @@
-#include "email_otp_service.h"
+#include "app/services/email_otp_service.h"
 
-#include "panel_assets.h"
+#include "app/services/panel_assets.h"
 
-#include "backends.h"
-#include "sign_in_request_store.h"
+#include "app/services/backends.h"
+#include "app/services/sign_in_request_store.h"
 
-#include "error_text.h"
-#include "firestore.h"
-#include "mail_exception.h"
-#include "mail_sender.h"
-#include "mail_templates.h"
-#include "settings.h"
+#include "app/services/error_text.h"
+#include "app/services/mail_templates.h"
+#include "platform/firestore/firestore.h"
+#include "platform/mail/mail_exception.h"
+#include "platform/mail/mail_sender.h"
+#include "platform/settings/settings.h"
 
 #include <QCoroFuture>
 #include <QDateTime>
@@ -191,8 +191,8 @@ QCoro::Task<bool> EmailOtpService::sendAdminInvitationEmail(QString downloadCode
         co_return false;
     }
 
-    const QString downloadPage = Settings::value(QStringLiteral("web/downloadPageUrl"));
-    const QString support = Settings::value(QStringLiteral("web/supportUrl"));
+    const QString downloadPage = settings::Settings::value(QStringLiteral("web/downloadPageUrl"));
+    const QString support = settings::Settings::value(QStringLiteral("web/supportUrl"));
     const MailTemplates::Mail sent = MailTemplates::invitation(downloadCode, email, name, role,
                                                                tempPassword, downloadPage, support);
     const MailTemplates::Mail recorded = MailTemplates::invitation(MailTemplates::mask(downloadCode),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mail_templates.h"
-#include "value.h"
+#include "app/services/mail_templates.h"
+#include "platform/firestore/value.h"
 
 #include <QCoroTask>
 #include <QString>

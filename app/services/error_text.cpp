@@ -1,8 +1,8 @@
-#include "error_text.h"
+#include "app/services/error_text.h"
 
-#include "auth_types.h"
-#include "firestore_exception.h"
-#include "service_exception.h"
+#include "app/services/service_exception.h"
+#include "platform/auth/auth_types.h"
+#include "platform/firestore/firestore_exception.h"
 
 namespace veltora::services {
 

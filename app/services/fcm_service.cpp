@@ -1,13 +1,13 @@
-#include "fcm_service.h"
+#include "app/services/fcm_service.h"
 
-#include "user_profile_store.h"
+#include "app/services/user_profile_store.h"
 
-#include "error_text.h"
-#include "firestore.h"
-#include "http_client.h"
-#include "service_account_key.h"
-#include "service_account_token_cache.h"
-#include "settings.h"
+#include "app/services/error_text.h"
+#include "platform/firestore/firestore.h"
+#include "platform/http/http_client.h"
+#include "platform/oauth/service_account_key.h"
+#include "platform/oauth/service_account_token_cache.h"
+#include "platform/settings/settings.h"
 
 #include <QDebug>
 
@@ -29,7 +29,7 @@ QString FcmService::clickAction()
 {
     // The value belongs to the mobile application, whose notification handler must
     // recognise it; the operator sets it together with the messaging credentials.
-    return Settings::value(QStringLiteral("fcm/clickAction"));
+    return settings::Settings::value(QStringLiteral("fcm/clickAction"));
 }
 
 QCoro::Task<std::optional<QString>> FcmService::getAccessToken()
@@ -54,11 +54,11 @@ QCoro::Task<std::optional<QString>> FcmService::getAccessToken()
 
 QCoro::Task<int> FcmService::post(QString accessToken, QByteArray body, QByteArray *answer)
 {
-    QString projectId = Settings::value(QStringLiteral("firebase/projectId"));
+    QString projectId = settings::Settings::value(QStringLiteral("firebase/projectId"));
     if (projectId.isEmpty())
         projectId = oauth::ServiceAccountKey::fromSettings().projectId();
-    QString base = Settings::value(QStringLiteral("fcm/baseUrl"),
-                                   QStringLiteral("https://fcm.googleapis.com"));
+    QString base = settings::Settings::value(QStringLiteral("fcm/baseUrl"),
+                                             QStringLiteral("https://fcm.googleapis.com"));
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     const QUrl url(base + QStringLiteral("/v1/projects/") + projectId

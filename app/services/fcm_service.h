@@ -1,6 +1,6 @@
 #pragma once
 
-#include "push_message.h"
+#include "app/services/push_message.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -1,8 +1,8 @@
-#include "generative_model.h"
+#include "app/services/generative_model.h"
 
-#include "http_client.h"
-#include "http_exception.h"
-#include "settings.h"
+#include "platform/http/http_client.h"
+#include "platform/http/http_exception.h"
+#include "platform/settings/settings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,7 +17,7 @@ const QString kDefaultBaseUrl = QStringLiteral("https://generativelanguage.googl
 
 QString apiKey()
 {
-    return Settings::value(QStringLiteral("ai/apiKey")).trimmed();
+    return settings::Settings::value(QStringLiteral("ai/apiKey")).trimmed();
 }
 
 QJsonObject content(const QString &role, const QString &text)
@@ -101,7 +101,7 @@ QCoro::Task<std::optional<QString>> GenerativeModel::generateContent(QString tex
     const QString key = apiKey();
     if (key.isEmpty())
         throw Failure(QStringLiteral("API anahtarı ayarlanmamış"));
-    QString base = Settings::value(QStringLiteral("ai/baseUrl"), kDefaultBaseUrl).trimmed();
+    QString base = settings::Settings::value(QStringLiteral("ai/baseUrl"), kDefaultBaseUrl).trimmed();
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     const QUrl url(base + QStringLiteral("/v1beta/models/")

@@ -1,4 +1,4 @@
-#include "mail_templates.h"
+#include "app/services/mail_templates.h"
 
 #include <QStringList>
 
@@ -62,7 +62,8 @@ MailTemplates::Mail MailTemplates::loginCode(const QString &code)
               "<div style=\"margin-top:20px;background:rgba(239,68,68,0.12);border:1px solid "
               "rgba(239,68,68,0.35);border-radius:12px;padding:14px;color:#fca5a5;font-size:13px;"
               "\">"
-              "⚠️ Bu giriş talebini siz başlatmadıysanız hesabınızın şifresini derhal değiştirin "
+              "⚠️ Bu giriş talebini siz başlatmadıysanız hesabınızın şifresini derhal "
+              "değiştirin "
               "ve "
               "sistem yöneticinize bilgi verin.</div>"
               "<p style=\"margin:24px 0 0;color:#64748b;font-size:11px;\">%3</p>"

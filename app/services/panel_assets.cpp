@@ -1,4 +1,4 @@
-#include "panel_assets.h"
+#include "app/services/panel_assets.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

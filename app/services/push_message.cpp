@@ -1,4 +1,4 @@
-#include "push_message.h"
+#include "app/services/push_message.h"
 
 #include <nlohmann/json.hpp>
 

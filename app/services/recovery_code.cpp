@@ -1,4 +1,4 @@
-#include "recovery_code.h"
+#include "app/services/recovery_code.h"
 
 namespace veltora::services {
 

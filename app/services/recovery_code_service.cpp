@@ -1,10 +1,10 @@
-#include "recovery_code_service.h"
+#include "app/services/recovery_code_service.h"
 
-#include "backends.h"
-#include "user_profile_store.h"
+#include "app/services/backends.h"
+#include "app/services/user_profile_store.h"
 
-#include "error_text.h"
-#include "firestore.h"
+#include "app/services/error_text.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDebug>
 #include <QRandomGenerator>

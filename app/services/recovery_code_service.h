@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recovery_check_result.h"
-#include "recovery_code.h"
+#include "app/services/recovery_check_result.h"
+#include "app/services/recovery_code.h"
 
 #include <QCoroTask>
 #include <QList>

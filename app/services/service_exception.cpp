@@ -1,4 +1,4 @@
-#include "service_exception.h"
+#include "app/services/service_exception.h"
 
 namespace veltora::services {
 

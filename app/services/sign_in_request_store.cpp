@@ -1,7 +1,7 @@
-#include "sign_in_request_store.h"
+#include "app/services/sign_in_request_store.h"
 
-#include "backends.h"
-#include "firestore.h"
+#include "app/services/backends.h"
+#include "platform/firestore/firestore.h"
 
 namespace veltora::services {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "document_reference.h"
-#include "listener_registration.h"
-#include "value.h"
+#include "platform/firestore/document_reference.h"
+#include "platform/firestore/listener_registration.h"
+#include "platform/firestore/value.h"
 
 #include <QCoroTask>
 

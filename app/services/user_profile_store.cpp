@@ -1,7 +1,7 @@
-#include "user_profile_store.h"
+#include "app/services/user_profile_store.h"
 
-#include "backends.h"
-#include "firestore.h"
+#include "app/services/backends.h"
+#include "platform/firestore/firestore.h"
 
 namespace veltora::services {
 

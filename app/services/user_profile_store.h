@@ -1,9 +1,9 @@
 #pragma once
 
-#include "collection_reference.h"
-#include "document_reference.h"
-#include "listener_registration.h"
-#include "value.h"
+#include "platform/firestore/collection_reference.h"
+#include "platform/firestore/document_reference.h"
+#include "platform/firestore/listener_registration.h"
+#include "platform/firestore/value.h"
 
 #include <QCoroTask>
 

@@ -1,6 +1,6 @@
-#include "bool_notifier.h"
+#include "app/session/bool_notifier.h"
 
-namespace veltora::app {
+namespace veltora::session {
 
 BoolNotifier::BoolNotifier(bool value, QObject *parent)
     : QObject(parent)
@@ -15,4 +15,4 @@ void BoolNotifier::setValue(bool value)
     emit changed(value);
 }
 
-} // namespace veltora::app
+} // namespace veltora::session

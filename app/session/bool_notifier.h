@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-namespace veltora::app {
+namespace veltora::session {
 
 /// A boolean whose listeners are told of every change.
 class BoolNotifier : public QObject
@@ -22,4 +22,4 @@ private:
     bool m_value;
 };
 
-} // namespace veltora::app
+} // namespace veltora::session

@@ -1,6 +1,6 @@
-#include "int_notifier.h"
+#include "app/session/int_notifier.h"
 
-namespace veltora::app {
+namespace veltora::session {
 
 IntNotifier::IntNotifier(int value, QObject *parent)
     : QObject(parent)
@@ -15,4 +15,4 @@ void IntNotifier::setValue(int value)
     emit changed(value);
 }
 
-} // namespace veltora::app
+} // namespace veltora::session

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-namespace veltora::app {
+namespace veltora::session {
 
 /// An integer whose listeners are told of every change.
 class IntNotifier : public QObject
@@ -22,4 +22,4 @@ private:
     int m_value;
 };
 
-} // namespace veltora::app
+} // namespace veltora::session

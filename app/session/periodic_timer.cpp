@@ -1,6 +1,6 @@
-#include "periodic_timer.h"
+#include "app/session/periodic_timer.h"
 
-namespace veltora::app {
+namespace veltora::session {
 
 PeriodicTimer::PeriodicTimer(QObject *parent)
     : QObject(parent)
@@ -26,4 +26,4 @@ bool PeriodicTimer::isActive() const
     return m_timer.isActive();
 }
 
-} // namespace veltora::app
+} // namespace veltora::session

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace veltora::app {
+namespace veltora::session {
 
 /// A repeating tick source. The idle watcher and the sign-in screen count with one;
 /// tests hand them one that ticks on demand instead of waiting real seconds.
@@ -30,4 +30,4 @@ private:
 /// Makes a tick source owned by `parent`.
 using PeriodicTimerFactory = std::function<PeriodicTimer *(QObject *parent)>;
 
-} // namespace veltora::app
+} // namespace veltora::session

@@ -1,6 +1,6 @@
-#include "session_state.h"
+#include "app/session/session_state.h"
 
-namespace veltora::app {
+namespace veltora::session {
 
 BoolNotifier &SessionState::isSession2faVerified()
 {
@@ -14,4 +14,4 @@ IntNotifier &SessionState::sessionTimeNotifier()
     return notifier;
 }
 
-} // namespace veltora::app
+} // namespace veltora::session

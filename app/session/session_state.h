@@ -1,9 +1,9 @@
 #pragma once
 
-#include "bool_notifier.h"
-#include "int_notifier.h"
+#include "app/session/bool_notifier.h"
+#include "app/session/int_notifier.h"
 
-namespace veltora::app {
+namespace veltora::session {
 
 /// The process-wide values of the desktop sign-in, alive for the whole process.
 class SessionState
@@ -19,4 +19,4 @@ public:
     static IntNotifier &sessionTimeNotifier();
 };
 
-} // namespace veltora::app
+} // namespace veltora::session

@@ -1,15 +1,15 @@
-#include "sign_out.h"
+#include "app/session/sign_out.h"
 
-#include "auth.h"
-#include "firestore.h"
-#include "session_state.h"
+#include "app/session/session_state.h"
+#include "platform/auth/auth.h"
+#include "platform/firestore/firestore.h"
 
-#include "backends.h"
-#include "user_profile_store.h"
+#include "app/services/backends.h"
+#include "app/services/user_profile_store.h"
 
 #include <QDebug>
 
-namespace veltora::app {
+namespace veltora::session {
 
 namespace {
 firestore::Map needsSecondStep()
@@ -57,4 +57,4 @@ QCoro::Task<void> SignOut::run()
     }
 }
 
-} // namespace veltora::app
+} // namespace veltora::session

@@ -2,7 +2,7 @@
 
 #include <QCoroTask>
 
-namespace veltora::app {
+namespace veltora::session {
 
 /// The three sign-out steps shared by the idle watcher, the dashboard and the
 /// access-denied view.
@@ -16,4 +16,4 @@ public:
     static QCoro::Task<void> run();
 };
 
-} // namespace veltora::app
+} // namespace veltora::session

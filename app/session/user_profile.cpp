@@ -1,8 +1,8 @@
-#include "user_profile.h"
+#include "app/session/user_profile.h"
 
-#include "user_role.h"
+#include "app/session/user_role.h"
 
-namespace veltora::app {
+namespace veltora::session {
 
 using firestore::Value;
 
@@ -102,4 +102,4 @@ QString UserProfile::text(const QString &key) const
     return value.type() == Value::Type::String ? value.toString() : QString();
 }
 
-} // namespace veltora::app
+} // namespace veltora::session

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "auth_types.h"
-#include "value.h"
+#include "platform/auth/auth_types.h"
+#include "platform/firestore/value.h"
 
 #include <QMap>
 #include <QString>
 
 #include <optional>
 
-namespace veltora::app {
+namespace veltora::session {
 
 /// Reads a profile document `users/{uid}` with the defaults every reader of the panel
 /// assumes. Flags count only when they hold the boolean `true`; a field of another
@@ -56,4 +56,4 @@ private:
     firestore::Map m_data;
 };
 
-} // namespace veltora::app
+} // namespace veltora::session

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace veltora::app {
+namespace veltora::session {
 
 /// The texts of a profile's `role`, compared exactly, with case.
 class UserRole
@@ -19,4 +19,4 @@ public:
     static bool isHeadManager(const QString &role) { return role == headManager; }
 };
 
-} // namespace veltora::app
+} // namespace veltora::session

@@ -1,6 +1,6 @@
-#include "audit_log_entry.h"
+#include "app/signin/audit_log_entry.h"
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 firestore::Map AuditLogEntry::toMap() const
 {
@@ -34,4 +34,4 @@ QString AuditLogEntry::maskCode(const QString &code)
     return masked;
 }
 
-} // namespace veltora::shell
+} // namespace veltora::signin

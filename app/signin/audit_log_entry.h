@@ -1,12 +1,12 @@
 #pragma once
 
-#include "value.h"
+#include "platform/firestore/value.h"
 
 #include <QString>
 
 #include <optional>
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 /// One sign-in audit record of `admin_audit_logs`, written once by the sign-in screen and
 /// never changed: exactly eight fields.
@@ -33,4 +33,4 @@ struct AuditLogEntry
     static QString maskCode(const QString &code);
 };
 
-} // namespace veltora::shell
+} // namespace veltora::signin

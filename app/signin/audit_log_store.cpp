@@ -1,12 +1,12 @@
-#include "audit_log_store.h"
+#include "app/signin/audit_log_store.h"
 
-#include "backends.h"
-#include "error_text.h"
-#include "firestore.h"
+#include "app/services/backends.h"
+#include "app/services/error_text.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDebug>
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 QCoro::Task<void> AuditLogStore::add(AuditLogEntry entry)
 {
@@ -28,4 +28,4 @@ void AuditLogStore::record(const AuditLogEntry &entry)
     }(entry);
 }
 
-} // namespace veltora::shell
+} // namespace veltora::signin

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "audit_log_entry.h"
+#include "app/signin/audit_log_entry.h"
 
 #include <QCoroTask>
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 /// The sign-in audit records (`admin_audit_logs`): added once, never changed.
 class AuditLogStore
@@ -16,4 +16,4 @@ public:
     static void record(const AuditLogEntry &entry);
 };
 
-} // namespace veltora::shell
+} // namespace veltora::signin

@@ -1,40 +1,39 @@
-#include "login_screen.h"
+#include "app/signin/login_screen.h"
 
-#include "admin_primary_button.h"
-#include "audit_log_entry.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "password_setup_dialog.h"
-#include "password_sign_in.h"
-#include "qr_code_view.h"
-#include "recovery_codes_dialog.h"
-#include "sign_in_style.h"
-#include "transient_message_bar.h"
-#include "update_dialog.h"
+#include "app/signin/audit_log_entry.h"
+#include "app/signin/password_setup_dialog.h"
+#include "app/signin/password_sign_in.h"
+#include "app/signin/qr_code_view.h"
+#include "app/signin/recovery_codes_dialog.h"
+#include "app/signin/sign_in_style.h"
+#include "app/signin/update_dialog.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "audit_log_store.h"
+#include "app/signin/audit_log_store.h"
 
-#include "session_state.h"
-#include "user_profile.h"
-#include "user_role.h"
+#include "app/session/session_state.h"
+#include "app/session/user_profile.h"
+#include "app/session/user_role.h"
 
-#include "backends.h"
-#include "email_otp_service.h"
-#include "error_text.h"
-#include "recovery_code_service.h"
-#include "sign_in_request_store.h"
-#include "user_profile_store.h"
+#include "app/services/backends.h"
+#include "app/services/email_otp_service.h"
+#include "app/services/error_text.h"
+#include "app/services/recovery_code_service.h"
+#include "app/services/sign_in_request_store.h"
+#include "app/services/user_profile_store.h"
 
-#include "app_identity.h"
-#include "auth.h"
-#include "firestore.h"
-#include "mail_sender.h"
-#include "preferences.h"
+#include "platform/auth/auth.h"
+#include "platform/firestore/firestore.h"
+#include "platform/mail/mail_sender.h"
+#include "platform/preferences/preferences.h"
+#include "platform/settings/app_identity.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDebug>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,24 +48,25 @@
 
 #include <stdexcept>
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 namespace {
 
 QString lineEditStyle()
 {
-    return QStringLiteral("QLineEdit { background: %1; color: white; border: 1px solid %2;"
+    return QStringLiteral("QLineEdit { background: %1; color: %4; border: 1px solid %2;"
                           " border-radius: 14px; padding: 0 14px;"
                           " lineedit-password-character: 8226; }"
                           "QLineEdit:focus { border: 1px solid %3; }")
-        .arg(SignInStyle::css(DarkTheme::inputFill()), SignInStyle::css(DarkTheme::hairline()),
-             SignInStyle::css(DarkTheme::withOpacity(SignInStyle::accent(), 0.6)));
+        .arg(ui::Theme::css(ui::Theme::inputFill()), ui::Theme::css(ui::Theme::hairline()),
+             ui::Theme::css(ui::Theme::withOpacity(ui::Theme::signInAccent(), 0.6)),
+             ui::Theme::css(ui::Theme::text()));
 }
 
 QLabel *fieldLabel(const QString &text, QWidget *parent)
 {
-    return SignInStyle::label(text, DarkTheme::bodyFont(12, QFont::Bold),
-                              DarkTheme::textSecondary(), parent, false);
+    return SignInStyle::label(text, ui::Theme::bodyFont(12, QFont::Bold),
+                              ui::Theme::textSecondary(), parent, false);
 }
 
 /// A column filling the whole of one of the card's pages.
@@ -86,23 +86,23 @@ QLineEdit *iconField(const QString &name, const QString &placeholder, const QStr
     field->setObjectName(name);
     field->setPlaceholderText(placeholder);
     field->setMinimumHeight(50);
-    field->setFont(DarkTheme::bodyFont(14));
+    field->setFont(ui::Theme::bodyFont(14));
     field->setStyleSheet(lineEditStyle());
-    field->addAction(MaterialIcon::icon(icon, DarkTheme::textTertiary(), 18),
+    field->addAction(ui::MaterialIcon::icon(icon, ui::Theme::textTertiary(), 18),
                      QLineEdit::LeadingPosition);
     return field;
 }
 
 } // namespace
 
-LoginScreen::LoginScreen(const app::PeriodicTimerFactory &timers, QWidget *parent)
+LoginScreen::LoginScreen(const session::PeriodicTimerFactory &timers, QWidget *parent)
     : QWidget(parent)
     , m_timers(timers)
 {
     setObjectName(QStringLiteral("LoginScreen"));
     if (!m_timers)
         m_timers = [](QObject *owner) {
-            return new app::PeriodicTimer(owner);
+            return new session::PeriodicTimer(owner);
         };
     m_qr = new QrSignIn(m_timers, this);
     connect(m_qr, &QrSignIn::changed, this, [this] { rebuild(); });
@@ -133,7 +133,7 @@ LoginScreen::LoginScreen(const app::PeriodicTimerFactory &timers, QWidget *paren
     });
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, DarkTheme::background());
+    pal.setColor(QPalette::Window, ui::Theme::background());
     setPalette(pal);
 
     auto *outer = new QVBoxLayout(this);
@@ -156,8 +156,8 @@ LoginScreen::LoginScreen(const app::PeriodicTimerFactory &timers, QWidget *paren
     auto *pageRow = new QHBoxLayout;
     pageRow->addStretch(1);
 
-    m_card = SignInStyle::box(QStringLiteral("loginCard"), DarkTheme::surface(),
-                              DarkTheme::hairline(), 28, page);
+    m_card = SignInStyle::box(QStringLiteral("loginCard"), ui::Theme::surface(),
+                              ui::Theme::hairline(), 28, page);
     m_card->setMaximumWidth(kCardMaxWidth);
     m_card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_cardLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_card);
@@ -173,7 +173,7 @@ LoginScreen::LoginScreen(const app::PeriodicTimerFactory &timers, QWidget *paren
     m_rule = new QFrame(m_card);
     m_rule->setObjectName(QStringLiteral("columnRule"));
     m_rule->setStyleSheet(QStringLiteral("QFrame#columnRule { background: %1; border: none; }")
-                              .arg(SignInStyle::css(DarkTheme::hairline())));
+                              .arg(ui::Theme::css(ui::Theme::hairline())));
     m_rightStack = new QStackedWidget(m_card);
     m_rightStack->setObjectName(QStringLiteral("rightSide"));
     m_rightStack->addWidget(buildQrPanel(m_rightStack));
@@ -234,8 +234,8 @@ QWidget *LoginScreen::buildLoginForm(QWidget *parent)
     auto *column = bareColumn(form, 10);
 
     auto *heading = SignInStyle::label(QStringLiteral("Veltora - Yönetici Paneli"),
-                                       DarkTheme::headingFont(22, QFont::ExtraBold),
-                                       DarkTheme::text(), form);
+                                       ui::Theme::headingFont(22, QFont::ExtraBold),
+                                       ui::Theme::text(), form);
     heading->setObjectName(QStringLiteral("formHeading"));
     column->addWidget(heading);
     column->addSpacing(14);
@@ -263,10 +263,10 @@ QWidget *LoginScreen::buildLoginForm(QWidget *parent)
 
     m_rememberBox = new QCheckBox(QStringLiteral("Beni Hatırla (E-postayı kaydet)"), form);
     m_rememberBox->setObjectName(QStringLiteral("rememberMe"));
-    m_rememberBox->setFont(DarkTheme::bodyFont(13));
+    m_rememberBox->setFont(ui::Theme::bodyFont(13));
     m_rememberBox->setCursor(Qt::PointingHandCursor);
     m_rememberBox->setStyleSheet(QStringLiteral("QCheckBox { color: %1; spacing: 8px; }")
-                                     .arg(SignInStyle::css(DarkTheme::textSecondary())));
+                                     .arg(ui::Theme::css(ui::Theme::textSecondary())));
     connect(m_rememberBox, &QCheckBox::toggled, this, [this](bool checked) {
         m_rememberMe = checked;
         rebuild();
@@ -274,18 +274,18 @@ QWidget *LoginScreen::buildLoginForm(QWidget *parent)
     column->addWidget(m_rememberBox);
     column->addSpacing(8);
 
-    m_loginButton = new AdminPrimaryButton({.label = QStringLiteral("GİRİŞ YAP"),
-                                            .icon = QStringLiteral("arrow_forward"),
-                                            .onPressed = [this] { signInWithPassword(); },
-                                            .color = DarkTheme::blue()},
-                                           form);
+    m_loginButton = new ui::AdminPrimaryButton({.label = QStringLiteral("GİRİŞ YAP"),
+                                                .icon = QStringLiteral("arrow_forward"),
+                                                .onPressed = [this] { signInWithPassword(); },
+                                                .color = ui::Theme::blue()},
+                                               form);
     m_loginButton->setObjectName(QStringLiteral("loginButton"));
     column->addWidget(m_loginButton);
     column->addSpacing(12);
 
     auto *footer = SignInStyle::label(QStringLiteral("Veltora Yönetici Paneli • v")
-                                          + QString::fromLatin1(kPanelVersion),
-                                      DarkTheme::bodyFont(11), DarkTheme::textFaint(), form);
+                                          + QString::fromLatin1(settings::kPanelVersion),
+                                      ui::Theme::bodyFont(11), ui::Theme::textFaint(), form);
     footer->setAlignment(Qt::AlignHCenter);
     footer->setObjectName(QStringLiteral("footer"));
     column->addWidget(footer);
@@ -301,30 +301,31 @@ QWidget *LoginScreen::build2FaForm()
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(SignInStyle::icon(QStringLiteral("shield"), SignInStyle::accent(), 34, form));
+    header->addWidget(
+        SignInStyle::icon(QStringLiteral("shield"), ui::Theme::signInAccent(), 34, form));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto *title = SignInStyle::label(QStringLiteral("GÜVENLİK DOĞRULAMASI"),
-                                     DarkTheme::headingFont(19, QFont::ExtraBold),
-                                     DarkTheme::text(), form);
+                                     ui::Theme::headingFont(19, QFont::ExtraBold),
+                                     ui::Theme::text(), form);
     title->setObjectName(QStringLiteral("twoFactorTitle"));
     titles->addWidget(title);
     titles->addWidget(SignInStyle::label(QStringLiteral("İki Aşamalı Doğrulama (2FA)"),
-                                         DarkTheme::bodyFont(12), DarkTheme::textSecondary(), form));
+                                         ui::Theme::bodyFont(12), ui::Theme::textSecondary(), form));
     header->addLayout(titles, 1);
     column->addLayout(header);
     column->addSpacing(6);
 
-    QFrame *mailBox = SignInStyle::box(QStringLiteral("pendingEmailBox"), DarkTheme::inputFill(),
-                                       DarkTheme::hairline(), 14, form);
+    QFrame *mailBox = SignInStyle::box(QStringLiteral("pendingEmailBox"), ui::Theme::inputFill(),
+                                       ui::Theme::hairline(), 14, form);
     auto *mailColumn = new QVBoxLayout(mailBox);
     mailColumn->setContentsMargins(14, 12, 14, 12);
     mailColumn->setSpacing(8);
     auto *mailRow = new QHBoxLayout;
     mailRow->addWidget(
-        SignInStyle::icon(QStringLiteral("mail"), SignInStyle::accent(), 18, mailBox));
-    m_pendingEmailLabel = SignInStyle::label(QString(), DarkTheme::bodyFont(14, QFont::Bold),
-                                             DarkTheme::text(), mailBox, false);
+        SignInStyle::icon(QStringLiteral("mail"), ui::Theme::signInAccent(), 18, mailBox));
+    m_pendingEmailLabel = SignInStyle::label(QString(), ui::Theme::bodyFont(14, QFont::Bold),
+                                             ui::Theme::text(), mailBox, false);
     m_pendingEmailLabel->setObjectName(QStringLiteral("pendingEmail"));
     m_pendingEmailLabel->setMinimumWidth(40);
     m_pendingEmailLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -333,7 +334,7 @@ QWidget *LoginScreen::build2FaForm()
     mailColumn->addWidget(SignInStyle::label(
         QStringLiteral("E-posta adresinize 6 haneli tek kullanımlık güvenlik kodu gönderildi. "
                        "Lütfen kodu aşağıya giriniz."),
-        DarkTheme::bodyFont(12), DarkTheme::textSecondary(), mailBox));
+        ui::Theme::bodyFont(12), ui::Theme::textSecondary(), mailBox));
     column->addWidget(mailBox);
     column->addSpacing(4);
 
@@ -344,9 +345,7 @@ QWidget *LoginScreen::build2FaForm()
     m_codeField->setAlignment(Qt::AlignCenter);
     m_codeField->setPlaceholderText(QStringLiteral("123456 veya AAAA-5555"));
     m_codeField->setMinimumHeight(56);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(22);
-    mono.setBold(true);
+    QFont mono = ui::Theme::monoFont(22, QFont::Bold);
     mono.setLetterSpacing(QFont::AbsoluteSpacing, 4);
     mono.setCapitalization(QFont::AllUppercase);
     m_codeField->setFont(mono);
@@ -360,29 +359,31 @@ QWidget *LoginScreen::build2FaForm()
     auto *hint = SignInStyle::label(
         QStringLiteral("💡 Alternatif: E-postanıza erişemiyorsanız 8 karakterli tek kullanımlık "
                        "acil durum kurtarma kodunuzu (AAAA-5555) girebilirsiniz."),
-        DarkTheme::bodyFont(11), DarkTheme::textTertiary(), form);
+        ui::Theme::bodyFont(11), ui::Theme::textTertiary(), form);
     hint->setObjectName(QStringLiteral("recoveryHint"));
     column->addWidget(hint);
     column->addSpacing(6);
 
-    m_verifyButton = new AdminPrimaryButton({.label = QStringLiteral("DOĞRULA VE GİRİŞ YAP"),
-                                             .icon = QStringLiteral("check_circle"),
-                                             .onPressed =
-                                                 [this] { m_password->verify(m_codeField->text()); },
-                                             .color = DarkTheme::green()},
-                                            form);
+    m_verifyButton = new ui::AdminPrimaryButton({.label = QStringLiteral("DOĞRULA VE GİRİŞ YAP"),
+                                                 .icon = QStringLiteral("check_circle"),
+                                                 .onPressed =
+                                                     [this] {
+                                                         m_password->verify(m_codeField->text());
+                                                     },
+                                                 .color = ui::Theme::green()},
+                                                form);
     m_verifyButton->setObjectName(QStringLiteral("verifyButton"));
     column->addWidget(m_verifyButton);
 
     auto *row = new QHBoxLayout;
     m_backButton = SignInStyle::textButton(QStringLiteral("Geri Dön"), QStringLiteral("arrow_back"),
-                                           DarkTheme::textSecondary(), form);
+                                           ui::Theme::textSecondary(), form);
     m_backButton->setObjectName(QStringLiteral("backButton"));
     connect(m_backButton, &QPushButton::clicked, this, [this] { m_password->cancel(); });
     row->addWidget(m_backButton);
     row->addStretch(1);
     m_resendButton = SignInStyle::textButton(QStringLiteral("Kodu Tekrar Gönder"),
-                                             QStringLiteral("refresh"), SignInStyle::accent(),
+                                             QStringLiteral("refresh"), ui::Theme::signInAccent(),
                                              form);
     m_resendButton->setObjectName(QStringLiteral("resendButton"));
     // Room for the longest label, so that the countdown never cuts it.
@@ -407,22 +408,22 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     column->setAlignment(Qt::AlignHCenter);
 
     QFrame *badge = SignInStyle::box(QStringLiteral("qrBadge"),
-                                     DarkTheme::withOpacity(SignInStyle::accent(), 0.10),
-                                     DarkTheme::withOpacity(SignInStyle::accent(), 0.35), 12,
+                                     ui::Theme::withOpacity(ui::Theme::signInAccent(), 0.10),
+                                     ui::Theme::withOpacity(ui::Theme::signInAccent(), 0.35), 12,
                                      panel);
     auto *badgeRow = new QHBoxLayout(badge);
     badgeRow->setContentsMargins(10, 4, 12, 4);
     badgeRow->setSpacing(6);
     badgeRow->addWidget(
-        SignInStyle::icon(QStringLiteral("shield"), SignInStyle::accent(), 14, badge));
+        SignInStyle::icon(QStringLiteral("shield"), ui::Theme::signInAccent(), 14, badge));
     badgeRow->addWidget(SignInStyle::label(QStringLiteral("MOBİL DOĞRULAMALI GİRİŞ"),
-                                           DarkTheme::bodyFont(10, QFont::Bold, 1),
-                                           SignInStyle::accent(), badge, false));
+                                           ui::Theme::bodyFont(10, QFont::Bold, 1),
+                                           ui::Theme::signInAccent(), badge, false));
     column->addWidget(badge, 0, Qt::AlignHCenter);
 
     auto *title = SignInStyle::label(QStringLiteral("HIZLI QR GİRİŞ"),
-                                     DarkTheme::headingFont(20, QFont::ExtraBold),
-                                     DarkTheme::text(), panel, false);
+                                     ui::Theme::headingFont(20, QFont::ExtraBold),
+                                     ui::Theme::text(), panel, false);
     title->setObjectName(QStringLiteral("qrTitle"));
     column->addWidget(title, 0, Qt::AlignHCenter);
 
@@ -433,8 +434,9 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     m_qrStack->setFixedSize(kOuter, kOuter);
     auto *codeBox = new QFrame(m_qrStack);
     codeBox->setObjectName(QStringLiteral("qrBox"));
-    codeBox->setStyleSheet(QStringLiteral("QFrame#qrBox { background: white;"
-                                          " border-radius: 16px; }"));
+    codeBox->setStyleSheet(QStringLiteral("QFrame#qrBox { background: %1;"
+                                          " border-radius: 16px; }")
+                               .arg(ui::Theme::css(ui::Theme::qrLight())));
     auto *codeLayout = new QVBoxLayout(codeBox);
     codeLayout->setContentsMargins(kBoxMargin, kBoxMargin, kBoxMargin, kBoxMargin);
     m_qrView = new QrCodeView(codeBox);
@@ -442,23 +444,24 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     codeLayout->addWidget(m_qrView);
     m_qrStack->addWidget(codeBox);
 
-    QFrame *expired = SignInStyle::box(QStringLiteral("qrExpired"), DarkTheme::inputFill(),
-                                       DarkTheme::hairline(), 16, m_qrStack);
+    QFrame *expired = SignInStyle::box(QStringLiteral("qrExpired"), ui::Theme::inputFill(),
+                                       ui::Theme::hairline(), 16, m_qrStack);
     auto *expiredColumn = new QVBoxLayout(expired);
     expiredColumn->setAlignment(Qt::AlignCenter);
     expiredColumn->addWidget(SignInStyle::icon(QStringLiteral("qr_code_2"),
-                                               DarkTheme::withOpacity(Qt::white, 0.15), 96, expired),
+                                               ui::Theme::withOpacity(ui::Theme::text(), 0.15), 96,
+                                               expired),
                              0, Qt::AlignHCenter);
     auto *expiredText = SignInStyle::label(QStringLiteral("Süresi Doldu"),
-                                           DarkTheme::bodyFont(14, QFont::Bold),
-                                           DarkTheme::textSecondary(), expired, false);
+                                           ui::Theme::bodyFont(14, QFont::Bold),
+                                           ui::Theme::textSecondary(), expired, false);
     expiredText->setObjectName(QStringLiteral("qrExpiredText"));
     expiredColumn->addWidget(expiredText, 0, Qt::AlignHCenter);
     m_qrStack->addWidget(expired);
     column->addWidget(m_qrStack, 0, Qt::AlignHCenter);
 
-    m_qrChip = SignInStyle::label(QString(), DarkTheme::bodyFont(12, QFont::Bold),
-                                  DarkTheme::textSecondary(), panel, false);
+    m_qrChip = SignInStyle::label(QString(), ui::Theme::bodyFont(12, QFont::Bold),
+                                  ui::Theme::textSecondary(), panel, false);
     m_qrChip->setObjectName(QStringLiteral("qrCountdown"));
     m_qrChip->setAlignment(Qt::AlignCenter);
     // The first frame keeps the countdown's place free, so that the code's arrival after it
@@ -473,14 +476,14 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     auto *instruction = SignInStyle::label(
         QStringLiteral("Telefonunuzdan \"Profil > Yönetici Araçları > QR Giriş\"\nbölümünden "
                        "kamerayı bu koda tutun."),
-        DarkTheme::bodyFont(12), DarkTheme::textSecondary(), panel);
+        ui::Theme::bodyFont(12), ui::Theme::textSecondary(), panel);
     instruction->setObjectName(QStringLiteral("qrInstruction"));
     instruction->setAlignment(Qt::AlignHCenter);
     column->addWidget(instruction);
 
     m_qrRefreshButton = SignInStyle::textButton(QStringLiteral("KODU YENİLE"),
-                                                QStringLiteral("refresh"), SignInStyle::accent(),
-                                                panel);
+                                                QStringLiteral("refresh"),
+                                                ui::Theme::signInAccent(), panel);
     m_qrRefreshButton->setObjectName(QStringLiteral("qrRefreshButton"));
     connect(m_qrRefreshButton, &QPushButton::clicked, this, [this] { m_qr->start(); });
     column->addWidget(m_qrRefreshButton, 0, Qt::AlignHCenter);
@@ -497,23 +500,24 @@ QWidget *LoginScreen::build2FaRightSideGuide()
     auto *emblem = new QLabel(guide);
     emblem->setFixedSize(72, 72);
     emblem->setAlignment(Qt::AlignCenter);
-    emblem->setPixmap(MaterialIcon::icon(QStringLiteral("verified_user"), SignInStyle::accent(), 36)
-                          .pixmap(36, 36));
+    emblem->setPixmap(
+        ui::MaterialIcon::icon(QStringLiteral("verified_user"), ui::Theme::signInAccent(), 36)
+            .pixmap(36, 36));
     emblem->setStyleSheet(
         QStringLiteral("background: %1; border: 1px solid %2;"
                        " border-radius: 36px;")
-            .arg(SignInStyle::css(DarkTheme::withOpacity(SignInStyle::accent(), 0.10)),
-                 SignInStyle::css(DarkTheme::withOpacity(SignInStyle::accent(), 0.35))));
+            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::signInAccent(), 0.10)),
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::signInAccent(), 0.35))));
     column->addWidget(emblem, 0, Qt::AlignHCenter);
     auto *title = SignInStyle::label(QStringLiteral("GÜVENLİ ERİŞİM KONTROLÜ"),
-                                     DarkTheme::headingFont(17, QFont::ExtraBold),
-                                     DarkTheme::text(), guide, false);
+                                     ui::Theme::headingFont(17, QFont::ExtraBold),
+                                     ui::Theme::text(), guide, false);
     title->setObjectName(QStringLiteral("guideTitle"));
     column->addWidget(title, 0, Qt::AlignHCenter);
     auto *text = SignInStyle::label(
         QStringLiteral("Yönetici portalına yetkisiz erişimleri engellemek amacıyla tüm oturumlar "
                        "2FA ile korunur."),
-        DarkTheme::bodyFont(12), DarkTheme::textSecondary(), guide);
+        ui::Theme::bodyFont(12), ui::Theme::textSecondary(), guide);
     text->setAlignment(Qt::AlignHCenter);
     column->addWidget(text);
     column->addSpacing(4);
@@ -540,19 +544,19 @@ QWidget *LoginScreen::build2FaRightSideGuide()
 QWidget *LoginScreen::build2FaGuideItem(const QString &title, const QString &text,
                                         const QString &icon, QWidget *parent)
 {
-    QFrame *item = SignInStyle::box(QStringLiteral("guideItem"), DarkTheme::inputFill(),
-                                    DarkTheme::hairline(), 12, parent);
+    QFrame *item = SignInStyle::box(QStringLiteral("guideItem"), ui::Theme::inputFill(),
+                                    ui::Theme::hairline(), 12, parent);
     auto *row = new QHBoxLayout(item);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    row->addWidget(SignInStyle::icon(icon, SignInStyle::accent(), 22, item), 0, Qt::AlignTop);
+    row->addWidget(SignInStyle::icon(icon, ui::Theme::signInAccent(), 22, item), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto *titleLabel = SignInStyle::label(title, DarkTheme::bodyFont(13, QFont::Bold),
-                                          DarkTheme::text(), item);
+    auto *titleLabel = SignInStyle::label(title, ui::Theme::bodyFont(13, QFont::Bold),
+                                          ui::Theme::text(), item);
     titleLabel->setObjectName(QStringLiteral("guideItemTitle"));
     texts->addWidget(titleLabel);
-    auto *textLabel = SignInStyle::label(text, DarkTheme::bodyFont(11), DarkTheme::textSecondary(),
+    auto *textLabel = SignInStyle::label(text, ui::Theme::bodyFont(11), ui::Theme::textSecondary(),
                                          item);
     textLabel->setObjectName(QStringLiteral("guideItemText"));
     texts->addWidget(textLabel);
@@ -601,10 +605,10 @@ void LoginScreen::rebuild()
     m_passwordField->setEchoMode(m_obscurePassword ? QLineEdit::Password : QLineEdit::Normal);
     if (m_eyeShowsObscured != m_obscurePassword) {
         m_eyeShowsObscured = m_obscurePassword;
-        m_eyeAction->setIcon(MaterialIcon::icon(m_obscurePassword
-                                                    ? QStringLiteral("visibility")
-                                                    : QStringLiteral("visibility_off"),
-                                                DarkTheme::textTertiary(), 18));
+        m_eyeAction->setIcon(ui::MaterialIcon::icon(m_obscurePassword
+                                                        ? QStringLiteral("visibility")
+                                                        : QStringLiteral("visibility_off"),
+                                                    ui::Theme::textTertiary(), 18));
     }
     if (m_rememberBox->isChecked() != m_rememberMe) {
         const QSignalBlocker block(m_rememberBox);
@@ -644,12 +648,12 @@ void LoginScreen::setQrChip(int secondsLeft)
     if (m_qrChipUrgent == urgent)
         return;
     m_qrChipUrgent = urgent;
-    const QColor color = urgent ? DarkTheme::red() : DarkTheme::textSecondary();
-    const QColor frame = urgent ? DarkTheme::withOpacity(DarkTheme::red(), 0.6)
-                                : DarkTheme::hairline();
+    const QColor color = urgent ? ui::Theme::red() : ui::Theme::textSecondary();
+    const QColor frame = urgent ? ui::Theme::withOpacity(ui::Theme::red(), 0.6)
+                                : ui::Theme::hairline();
     m_qrChip->setStyleSheet(QStringLiteral("QLabel#qrCountdown { color: %1; border: 1px solid"
                                            " %2; border-radius: 10px; padding: 4px 12px; }")
-                                .arg(SignInStyle::css(color), SignInStyle::css(frame)));
+                                .arg(ui::Theme::css(color), ui::Theme::css(frame)));
 }
 
 void LoginScreen::rebuildSecondStep()
@@ -667,13 +671,13 @@ void LoginScreen::rebuildSecondStep()
     if (m_password->resendCountdown() <= 0) {
         m_resendButton->setText(QStringLiteral("Kodu Tekrar Gönder"));
         SignInStyle::setTextButtonColor(m_resendButton, QStringLiteral("refresh"),
-                                        SignInStyle::accent());
+                                        ui::Theme::signInAccent());
         m_resendButton->setEnabled(!m_password->isLoading());
     } else {
         m_resendButton->setText(
             QStringLiteral("Tekrar Gönder (%1 sn)").arg(m_password->resendCountdown()));
         SignInStyle::setTextButtonColor(m_resendButton, QStringLiteral("refresh"),
-                                        DarkTheme::textFaint());
+                                        ui::Theme::textFaint());
         m_resendButton->setEnabled(false);
     }
 }
@@ -711,25 +715,25 @@ QColor LoginScreen::toneColor(Tone tone)
 {
     switch (tone) {
     case Tone::Red:
-        return DarkTheme::red();
+        return ui::Theme::red();
     case Tone::Orange:
-        return DarkTheme::orange();
+        return ui::Theme::orange();
     case Tone::Green:
-        return DarkTheme::green();
+        return ui::Theme::green();
     case Tone::LightBlue:
         break;
     }
-    return SignInStyle::lightBlue();
+    return ui::Theme::lightBlue();
 }
 
 void LoginScreen::showSnackBar(const QString &text, Tone tone)
 {
-    TransientMessageBar::Style style;
-    style.background = DarkTheme::withOpacity(toneColor(tone), 0.92);
+    ui::TransientMessageBar::Style style;
+    style.background = ui::Theme::withOpacity(toneColor(tone), 0.92);
     style.icon = tone == Tone::Red ? QStringLiteral("error") : QStringLiteral("check_circle");
     style.bold = true;
     style.durationMs = kMessageDurationMs;
-    TransientMessageBar::show(this, text, style);
+    ui::TransientMessageBar::show(this, text, style);
 }
 
 void LoginScreen::recordAuditLog(const AuditLogEntry &entry)
@@ -744,7 +748,7 @@ void LoginScreen::recordAuditLog(const AuditLogEntry &entry)
 QCoro::Task<void> LoginScreen::initLoginState()
 {
     checkVersionOnLogin();
-    if (app::SessionState::isSession2faVerified().value())
+    if (session::SessionState::isSession2faVerified().value())
         co_return;
     auth::Auth *client = auth::Auth::instance();
     if (!client || !client->currentUser())
@@ -761,8 +765,8 @@ QCoro::Task<void> LoginScreen::initLoginState()
 void LoginScreen::loadRememberedEmail()
 {
     try {
-        const bool remember = Preferences::getBool(kRememberKey).value_or(true);
-        const std::optional<QString> saved = Preferences::getString(kSavedEmailKey);
+        const bool remember = preferences::Preferences::getBool(kRememberKey).value_or(true);
+        const std::optional<QString> saved = preferences::Preferences::getString(kSavedEmailKey);
         m_rememberMe = remember;
         if (remember && saved && !saved->isEmpty())
             m_emailField->setText(*saved);
@@ -776,11 +780,11 @@ void LoginScreen::saveRememberedEmail()
 {
     try {
         if (m_rememberMe) {
-            Preferences::setString(kSavedEmailKey, m_emailField->text().trimmed());
-            Preferences::setBool(kRememberKey, true);
+            preferences::Preferences::setString(kSavedEmailKey, m_emailField->text().trimmed());
+            preferences::Preferences::setBool(kRememberKey, true);
         } else {
-            Preferences::remove(kSavedEmailKey);
-            Preferences::setBool(kRememberKey, false);
+            preferences::Preferences::remove(kSavedEmailKey);
+            preferences::Preferences::setBool(kRememberKey, false);
         }
     } catch (const std::exception &e) {
         qDebug().noquote() << "Beni hatırla kaydedilemedi: " + QString::fromUtf8(e.what());
@@ -834,4 +838,4 @@ void LoginScreen::showUpdateDialogOnLogin(const UpdateCheck::Offer &offer)
     UpdateDialog::open(offer, UpdateDialog::Variant::SignIn, {}, this);
 }
 
-} // namespace veltora::shell
+} // namespace veltora::signin

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "password_sign_in.h"
-#include "periodic_timer.h"
-#include "qr_sign_in.h"
-#include "recovery_code.h"
-#include "sign_in_tone.h"
-#include "update_check.h"
+#include "app/services/recovery_code.h"
+#include "app/session/periodic_timer.h"
+#include "app/signin/password_sign_in.h"
+#include "app/signin/qr_sign_in.h"
+#include "app/signin/sign_in_tone.h"
+#include "app/signin/update_check.h"
 
-#include "listener_registration.h"
-#include "value.h"
+#include "platform/firestore/listener_registration.h"
+#include "platform/firestore/value.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -27,10 +27,10 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminPrimaryButton;
-}
-namespace veltora::shell {
+} // namespace veltora::ui
+namespace veltora::signin {
 
 class QrCodeView;
 struct AuditLogEntry;
@@ -64,7 +64,8 @@ public:
 
     /// `timers` makes the one-second tick sources of the resend countdown and of the QR
     /// session; without it they tick every real second.
-    explicit LoginScreen(const app::PeriodicTimerFactory &timers = {}, QWidget *parent = nullptr);
+    explicit LoginScreen(const session::PeriodicTimerFactory &timers = {},
+                         QWidget *parent = nullptr);
     ~LoginScreen() override;
 
     /// The message for an authentication error of the password road.
@@ -134,7 +135,7 @@ private:
     void showSnackBar(const QString &text, Tone tone);
     static void recordAuditLog(const AuditLogEntry &entry);
 
-    app::PeriodicTimerFactory m_timers;
+    session::PeriodicTimerFactory m_timers;
 
     // State
     bool m_obscurePassword = true;
@@ -160,11 +161,11 @@ private:
     QLineEdit *m_passwordField = nullptr;
     QAction *m_eyeAction = nullptr;
     QCheckBox *m_rememberBox = nullptr;
-    AdminPrimaryButton *m_loginButton = nullptr;
+    ui::AdminPrimaryButton *m_loginButton = nullptr;
 
     QLabel *m_pendingEmailLabel = nullptr;
     QLineEdit *m_codeField = nullptr;
-    AdminPrimaryButton *m_verifyButton = nullptr;
+    ui::AdminPrimaryButton *m_verifyButton = nullptr;
     QPushButton *m_backButton = nullptr;
     QPushButton *m_resendButton = nullptr;
 
@@ -174,4 +175,4 @@ private:
     QPushButton *m_qrRefreshButton = nullptr;
 };
 
-} // namespace veltora::shell
+} // namespace veltora::signin

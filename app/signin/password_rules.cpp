@@ -1,8 +1,8 @@
-#include "password_rules.h"
+#include "app/signin/password_rules.h"
 
 #include <algorithm>
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 namespace {
 
@@ -90,4 +90,4 @@ std::optional<QString> PasswordRules::saveError(const QString &password, const Q
     return std::nullopt;
 }
 
-} // namespace veltora::shell
+} // namespace veltora::signin

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 /// The six rules of a permanent staff password. Rules 1 to 5 are tested on the password
 /// as it will be stored, with surrounding white space removed, so that the live list and
@@ -44,4 +44,4 @@ public:
     static std::optional<QString> saveError(const QString &password, const QString &repetition);
 };
 
-} // namespace veltora::shell
+} // namespace veltora::signin

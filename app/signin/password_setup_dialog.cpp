@@ -1,25 +1,25 @@
-#include "password_setup_dialog.h"
+#include "app/signin/password_setup_dialog.h"
 
-#include "backends.h"
-#include "user_profile_store.h"
+#include "app/services/backends.h"
+#include "app/services/user_profile_store.h"
 
-#include "admin_palette.h"
-#include "admin_primary_button.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "password_rules.h"
-#include "sign_in_style.h"
-#include "time_limit.h"
-#include "transient_message_bar.h"
-#include "user_profile.h"
+#include "app/session/user_profile.h"
+#include "app/signin/password_rules.h"
+#include "app/signin/sign_in_style.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
+#include "app/ui/time_limit.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "admin_auth_service.h"
-#include "error_text.h"
-#include "recovery_code_service.h"
-#include "service_exception.h"
+#include "app/services/admin_auth_service.h"
+#include "app/services/error_text.h"
+#include "app/services/recovery_code_service.h"
+#include "app/services/service_exception.h"
 
-#include "auth.h"
-#include "firestore.h"
+#include "platform/auth/auth.h"
+#include "platform/firestore/firestore.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -34,7 +34,7 @@
 
 #include <stdexcept>
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 namespace {
 
@@ -57,20 +57,20 @@ QColor ruleColor(PasswordRules::Look look)
 {
     switch (look) {
     case PasswordRules::Look::Neutral:
-        return DarkTheme::textTertiary();
+        return ui::Theme::textTertiary();
     case PasswordRules::Look::Met:
-        return DarkTheme::green();
+        return ui::Theme::green();
     case PasswordRules::Look::NotMet:
         break;
     }
-    return DarkTheme::red();
+    return ui::Theme::red();
 }
 
 } // namespace
 
 PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
                                          const QString &signInPassword, QWidget *anchor)
-    : ModalSheet(anchor, SignInStyle::dialogBackground())
+    : ui::ModalSheet(anchor, ui::Theme::dialogBackground())
     , m_kind(kind)
     , m_uid(uid)
     , m_signInPassword(signInPassword)
@@ -86,9 +86,9 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     titleRow->addWidget(
-        SignInStyle::icon(QStringLiteral("security"), SignInStyle::accent(), 26, this));
-    auto *titleLabel = SignInStyle::label(title, DarkTheme::headingFont(17, QFont::ExtraBold),
-                                          DarkTheme::text(), this);
+        SignInStyle::icon(QStringLiteral("security"), ui::Theme::signInAccent(), 26, this));
+    auto *titleLabel = SignInStyle::label(title, ui::Theme::headingFont(17, QFont::ExtraBold),
+                                          ui::Theme::text(), this);
     titleLabel->setObjectName(QStringLiteral("title"));
     titleRow->addWidget(titleLabel, 1);
     column->addLayout(titleRow);
@@ -98,49 +98,49 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
             QStringLiteral("Hoş geldiniz! Hesabınız tek kullanımlık geçici bir şifre ile "
                            "tanımlandı. Güvenliğiniz için lütfen her zaman kullanacağınız "
                            "kalıcı şifrenizi belirleyiniz."),
-            DarkTheme::bodyFont(13), DarkTheme::textSecondary(), this);
+            ui::Theme::bodyFont(13), ui::Theme::textSecondary(), this);
         intro->setObjectName(QStringLiteral("intro"));
         column->addWidget(intro);
     } else {
         QFrame *info = SignInStyle::box(QStringLiteral("introBox"),
-                                        DarkTheme::withOpacity(DarkTheme::blue(), 0.10),
-                                        DarkTheme::withOpacity(DarkTheme::blue(), 0.35), 12, this);
+                                        ui::Theme::withOpacity(ui::Theme::blue(), 0.10),
+                                        ui::Theme::withOpacity(ui::Theme::blue(), 0.35), 12, this);
         auto *infoRow = new QHBoxLayout(info);
         infoRow->setContentsMargins(14, 12, 14, 12);
-        infoRow->addWidget(SignInStyle::icon(QStringLiteral("info"), DarkTheme::blue(), 20, info),
+        infoRow->addWidget(SignInStyle::icon(QStringLiteral("info"), ui::Theme::blue(), 20, info),
                            0, Qt::AlignTop);
         auto *intro = SignInStyle::label(
             QStringLiteral("Hesabınız tek kullanımlık geçici bir şifre ile tanımlandı. "
                            "Güvenliğiniz için lütfen kendi belirleyeceğiniz kalıcı şifrenizi "
                            "giriniz."),
-            DarkTheme::bodyFont(13), DarkTheme::textSecondary(), info);
+            ui::Theme::bodyFont(13), ui::Theme::textSecondary(), info);
         intro->setObjectName(QStringLiteral("intro"));
         infoRow->addWidget(intro, 1);
         column->addWidget(info);
     }
 
     m_errorBox = SignInStyle::box(QStringLiteral("errorBox"),
-                                  DarkTheme::withOpacity(DarkTheme::red(), 0.12),
-                                  DarkTheme::withOpacity(DarkTheme::red(), 0.45), 10, this);
+                                  ui::Theme::withOpacity(ui::Theme::red(), 0.12),
+                                  ui::Theme::withOpacity(ui::Theme::red(), 0.45), 10, this);
     auto *errorRow = new QHBoxLayout(m_errorBox);
     errorRow->setContentsMargins(12, 10, 12, 10);
     if (!first)
-        errorRow->addWidget(SignInStyle::icon(QStringLiteral("error_outline"), DarkTheme::red(), 18,
+        errorRow->addWidget(SignInStyle::icon(QStringLiteral("error_outline"), ui::Theme::red(), 18,
                                               m_errorBox),
                             0, Qt::AlignTop);
-    m_errorLabel = SignInStyle::label(QString(), DarkTheme::bodyFont(12, QFont::Bold),
-                                      QColor(0xFC, 0xA5, 0xA5), m_errorBox);
+    m_errorLabel = SignInStyle::label(QString(), ui::Theme::bodyFont(12, QFont::Bold),
+                                      ui::Theme::rose(), m_errorBox);
     m_errorLabel->setObjectName(QStringLiteral("errorText"));
     errorRow->addWidget(m_errorLabel, 1);
     column->addWidget(m_errorBox);
 
     column->addWidget(SignInStyle::label(QStringLiteral("YENİ KALICI ŞİFRE"),
-                                         DarkTheme::labelFont(), DarkTheme::textTertiary(), this));
+                                         ui::Theme::labelFont(), ui::Theme::textTertiary(), this));
     m_password = makeField(QStringLiteral("lock"));
     m_password->setObjectName(QStringLiteral("newPassword"));
     column->addWidget(m_password);
     column->addWidget(SignInStyle::label(QStringLiteral("YENİ ŞİFRE TEKRAR"),
-                                         DarkTheme::labelFont(), DarkTheme::textTertiary(), this));
+                                         ui::Theme::labelFont(), ui::Theme::textTertiary(), this));
     m_repetition = makeField(QStringLiteral("lock_reset"));
     m_repetition->setObjectName(QStringLiteral("repeatPassword"));
     column->addWidget(m_repetition);
@@ -156,7 +156,7 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
     m_rulesMark->setFixedSize(18, 18);
     headingRow->addWidget(m_rulesMark);
     m_rulesHeading = SignInStyle::label(QStringLiteral("ŞİFRE GÜVENLİK KURALLARI"),
-                                        DarkTheme::labelFont(), DarkTheme::textSecondary(),
+                                        ui::Theme::labelFont(), ui::Theme::textSecondary(),
                                         m_rulesBox, false);
     m_rulesHeading->setObjectName(QStringLiteral("rulesHeading"));
     headingRow->addWidget(m_rulesHeading, 1);
@@ -168,8 +168,8 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
         auto *mark = new QLabel(m_rulesBox);
         mark->setFixedSize(kRuleIconSize, kRuleIconSize);
         row->addWidget(mark);
-        auto *text = SignInStyle::label(initial.at(i).listText, DarkTheme::bodyFont(12),
-                                        DarkTheme::textTertiary(), m_rulesBox, false);
+        auto *text = SignInStyle::label(initial.at(i).listText, ui::Theme::bodyFont(12),
+                                        ui::Theme::textTertiary(), m_rulesBox, false);
         text->setObjectName(QStringLiteral("rule%1").arg(i));
         row->addWidget(text, 1);
         rules->addLayout(row);
@@ -180,11 +180,11 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
 
     if (first) {
         QFrame *info = SignInStyle::box(QStringLiteral("codesInfo"),
-                                        DarkTheme::withOpacity(DarkTheme::green(), 0.08),
-                                        DarkTheme::withOpacity(DarkTheme::green(), 0.35), 12, this);
+                                        ui::Theme::withOpacity(ui::Theme::green(), 0.08),
+                                        ui::Theme::withOpacity(ui::Theme::green(), 0.35), 12, this);
         auto *infoRow = new QHBoxLayout(info);
         infoRow->setContentsMargins(14, 12, 14, 12);
-        infoRow->addWidget(SignInStyle::icon(QStringLiteral("verified_user"), DarkTheme::green(),
+        infoRow->addWidget(SignInStyle::icon(QStringLiteral("verified_user"), ui::Theme::green(),
                                              20, info),
                            0, Qt::AlignTop);
         infoRow->addWidget(SignInStyle::label(QStringLiteral(
@@ -192,7 +192,7 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
                                                   "giriş yapabilmeniz için hesabınıza 6 adet tek "
                                                   "kullanımlık Kurtarma Kodu (AAAA-5555) sistem "
                                                   "tarafından otomatik tanımlanacaktır."),
-                                              DarkTheme::bodyFont(12), DarkTheme::textSecondary(),
+                                              ui::Theme::bodyFont(12), ui::Theme::textSecondary(),
                                               info),
                            1);
         column->addWidget(info);
@@ -203,18 +203,19 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
     m_leave = SignInStyle::textButton(first ? QStringLiteral("İPTAL / ÇIKIŞ YAP")
                                             : QStringLiteral("ÇIKIŞ YAP"),
                                       QStringLiteral("logout"),
-                                      first ? DarkTheme::textSecondary() : DarkTheme::red(), this);
+                                      first ? ui::Theme::textSecondary() : ui::Theme::red(), this);
     m_leave->setObjectName(QStringLiteral("leave"));
     connect(m_leave, &QPushButton::clicked, this, &PasswordSetupDialog::leave);
     buttons->addWidget(m_leave);
-    m_save = new AdminPrimaryButton({.label = first ? QStringLiteral("KAYDET VE PANELE GİRİŞ YAP")
-                                                    : QStringLiteral("KAYDET VE PANELE BAŞLA"),
-                                     .icon = QStringLiteral("check_circle"),
-                                     .onPressed =
-                                         [this] {
-                                             save();
-                                         }},
-                                    this);
+    m_save = new ui::AdminPrimaryButton({.label = first
+                                                      ? QStringLiteral("KAYDET VE PANELE GİRİŞ YAP")
+                                                      : QStringLiteral("KAYDET VE PANELE BAŞLA"),
+                                         .icon = QStringLiteral("check_circle"),
+                                         .onPressed =
+                                             [this] {
+                                                 save();
+                                             }},
+                                        this);
     m_save->setObjectName(QStringLiteral("save"));
     buttons->addWidget(m_save, 1);
 
@@ -223,7 +224,7 @@ PasswordSetupDialog::PasswordSetupDialog(Kind kind, const QString &uid,
     refresh();
     SignInStyle::setSheetContent(this, content, buttons);
     if (anchor)
-        connect(anchor, &QObject::destroyed, this, &ModalSheet::dismiss);
+        connect(anchor, &QObject::destroyed, this, &ui::ModalSheet::dismiss);
 }
 
 QLineEdit *PasswordSetupDialog::makeField(const QString &leadingIcon)
@@ -232,24 +233,25 @@ QLineEdit *PasswordSetupDialog::makeField(const QString &leadingIcon)
     field->setEchoMode(QLineEdit::Password);
     field->setPlaceholderText(QStringLiteral("••••••••"));
     field->setMinimumHeight(46);
-    field->setFont(DarkTheme::bodyFont(14));
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: white;"
+    field->setFont(ui::Theme::bodyFont(14));
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %3;"
                                         " border: 1px solid %2; border-radius: 12px;"
                                         " padding: 0 10px; lineedit-password-character: 8226; }")
-                             .arg(SignInStyle::css(DarkTheme::inputFill()),
-                                  SignInStyle::css(DarkTheme::hairline())));
-    field->addAction(MaterialIcon::icon(leadingIcon, DarkTheme::textTertiary(), 18),
+                             .arg(ui::Theme::css(ui::Theme::inputFill()),
+                                  ui::Theme::css(ui::Theme::hairline()),
+                                  ui::Theme::css(ui::Theme::text())));
+    field->addAction(ui::MaterialIcon::icon(leadingIcon, ui::Theme::textTertiary(), 18),
                      QLineEdit::LeadingPosition);
-    QAction *toggle = field->addAction(MaterialIcon::icon(QStringLiteral("visibility"),
-                                                          DarkTheme::textTertiary(), 18),
+    QAction *toggle = field->addAction(ui::MaterialIcon::icon(QStringLiteral("visibility"),
+                                                              ui::Theme::textTertiary(), 18),
                                        QLineEdit::TrailingPosition);
     toggle->setObjectName(QStringLiteral("toggleVisibility"));
     connect(toggle, &QAction::triggered, field, [field, toggle] {
         const bool hidden = field->echoMode() == QLineEdit::Password;
         field->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
-        toggle->setIcon(MaterialIcon::icon(hidden ? QStringLiteral("visibility_off")
-                                                  : QStringLiteral("visibility"),
-                                           DarkTheme::textTertiary(), 18));
+        toggle->setIcon(ui::MaterialIcon::icon(hidden ? QStringLiteral("visibility_off")
+                                                      : QStringLiteral("visibility"),
+                                               ui::Theme::textTertiary(), 18));
     });
     return field;
 }
@@ -270,31 +272,31 @@ void PasswordSetupDialog::refresh()
     for (int i = 0; i < rules.size(); ++i) {
         const PasswordRules::Look look = rules.at(i).look;
         m_ruleMarks.at(i)->setPixmap(
-            MaterialIcon::icon(ruleIcon(look), ruleColor(look), kRuleIconSize)
+            ui::MaterialIcon::icon(ruleIcon(look), ruleColor(look), kRuleIconSize)
                 .pixmap(kRuleIconSize, kRuleIconSize));
         QLabel *text = m_ruleTexts.at(i);
         QFont font = text->font();
         font.setBold(look == PasswordRules::Look::Met);
         text->setFont(font);
         // A style sheet of its own: the box's style sheet would override a palette.
-        text->setStyleSheet(QStringLiteral("color: %1;").arg(SignInStyle::css(ruleColor(look))));
+        text->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ruleColor(look))));
     }
 
     const bool allMet = PasswordRules::allMet(rules);
-    const QColor frame = allMet ? DarkTheme::green() : DarkTheme::hairline();
+    const QColor frame = allMet ? ui::Theme::green() : ui::Theme::hairline();
     m_rulesBox->setStyleSheet(
         QStringLiteral("QFrame#rulesBox { background: %1;"
                        " border: 1px solid %2; border-radius: 12px; }")
-            .arg(SignInStyle::css(DarkTheme::inputFill()), SignInStyle::css(frame)));
-    const QColor headingColor = allMet ? DarkTheme::green() : DarkTheme::textSecondary();
+            .arg(ui::Theme::css(ui::Theme::inputFill()), ui::Theme::css(frame)));
+    const QColor headingColor = allMet ? ui::Theme::green() : ui::Theme::textSecondary();
     m_rulesMark->setPixmap(
-        MaterialIcon::icon(allMet ? QStringLiteral("verified") : QStringLiteral("shield"),
-                           headingColor, 18)
+        ui::MaterialIcon::icon(allMet ? QStringLiteral("verified") : QStringLiteral("shield"),
+                               headingColor, 18)
             .pixmap(18, 18));
-    m_rulesHeading->setStyleSheet(QStringLiteral("color: %1;").arg(SignInStyle::css(headingColor)));
+    m_rulesHeading->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(headingColor)));
 
     // The panel's accent, dark enough for the button's white label.
-    m_save->setColor(allMet ? AdminPalette::indigo() : QColor(0x4B, 0x55, 0x63));
+    m_save->setColor(allMet ? ui::Theme::indigo() : ui::Theme::graphite());
     m_save->setLoading(m_saving);
     m_save->setText(m_saving ? QStringLiteral("KAYDEDİLİYOR...")
                              : (m_kind == Kind::FirstSignIn
@@ -316,7 +318,7 @@ void PasswordSetupDialog::closeEvent(QCloseEvent *event)
 {
     // Only the dialog's own buttons close it.
     if (m_closing)
-        ModalSheet::closeEvent(event);
+        ui::ModalSheet::closeEvent(event);
     else
         event->ignore();
 }
@@ -361,10 +363,10 @@ QCoro::Task<void> PasswordSetupDialog::save()
         if (user) {
             if (kind == Kind::FirstSignIn && !user->email.isEmpty() && !signInPassword.isEmpty()) {
                 try {
-                    auto reauthenticate = TimeLimit::await(services::Backends::accounts()
-                                                               .reauthenticate(user->email,
-                                                                               signInPassword),
-                                                           kReauthenticateLimitMs);
+                    auto reauthenticate = ui::TimeLimit::await(services::Backends::accounts()
+                                                                   .reauthenticate(user->email,
+                                                                                   signInPassword),
+                                                               kReauthenticateLimitMs);
                     co_await reauthenticate;
                 } catch (const std::exception &e) {
                     qDebug().noquote()
@@ -373,9 +375,9 @@ QCoro::Task<void> PasswordSetupDialog::save()
             }
             try {
                 // Looked up again: the client may have gone during the first await.
-                auto change = TimeLimit::await(services::Backends::accounts().updatePassword(
-                                                   newPassword),
-                                               kClientChangeLimitMs);
+                auto change = ui::TimeLimit::await(services::Backends::accounts().updatePassword(
+                                                       newPassword),
+                                                   kClientChangeLimitMs);
                 co_await change;
                 changed = true;
             } catch (const std::exception &e) {
@@ -418,10 +420,10 @@ QCoro::Task<void> PasswordSetupDialog::save()
             co_await write;
             if (self) {
                 self->closeThroughButton();
-                TransientMessageBar::show(host ? host.data() : nullptr,
-                                          QStringLiteral("Kalıcı şifreniz başarıyla "
-                                                         "kaydedildi! 🎉"),
-                                          TransientMessageBar::Kind::Success, 4000);
+                ui::TransientMessageBar::show(host ? host.data() : nullptr,
+                                              QStringLiteral("Kalıcı şifreniz başarıyla "
+                                                             "kaydedildi! 🎉"),
+                                              ui::TransientMessageBar::Kind::Success, 4000);
             }
         }
     } catch (const std::exception &e) {
@@ -446,7 +448,7 @@ QCoro::Task<void> PasswordSetupDialog::checkMustChangePassword(QWidget *dashboar
         const firestore::DocumentSnapshot snapshot = co_await read;
         if (!snapshot.exists())
             co_return;
-        const app::UserProfile profile(snapshot.data());
+        const session::UserProfile profile(snapshot.data());
         if ((profile.mustChangePassword() || profile.isFirstLogin()) && host) {
             PasswordSetupDialog *dialog = open(Kind::ForcedChange, uid, host);
             if (onLeave)
@@ -457,4 +459,4 @@ QCoro::Task<void> PasswordSetupDialog::checkMustChangePassword(QWidget *dashboar
     }
 }
 
-} // namespace veltora::shell
+} // namespace veltora::signin

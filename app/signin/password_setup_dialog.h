@@ -1,8 +1,8 @@
 #pragma once
 
-#include "recovery_code.h"
+#include "app/services/recovery_code.h"
 
-#include "modal_sheet.h"
+#include "app/ui/modal_sheet.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -14,18 +14,18 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminPrimaryButton;
-}
+} // namespace veltora::ui
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 /// The two dialogs in which a staff member with a temporary password chooses a permanent
 /// one: the first-sign-in dialog over the sign-in screen and the forced-change dialog over
 /// the dashboard. Both test the six password rules live and change the password first
 /// through the authentication client, then with service-account rights. They are drawn
 /// inside the window they open over and close only through their own buttons.
-class PasswordSetupDialog : public ModalSheet
+class PasswordSetupDialog : public ui::ModalSheet
 {
     Q_OBJECT
 public:
@@ -62,7 +62,7 @@ public:
 
     QLineEdit *passwordField() const { return m_password; }
     QLineEdit *repetitionField() const { return m_repetition; }
-    AdminPrimaryButton *saveButton() const { return m_save; }
+    ui::AdminPrimaryButton *saveButton() const { return m_save; }
     QPushButton *leaveButton() const { return m_leave; }
 
 signals:
@@ -100,8 +100,8 @@ private:
     QLabel *m_rulesHeading = nullptr;
     QList<QLabel *> m_ruleMarks;
     QList<QLabel *> m_ruleTexts;
-    AdminPrimaryButton *m_save = nullptr;
+    ui::AdminPrimaryButton *m_save = nullptr;
     QPushButton *m_leave = nullptr;
 };
 
-} // namespace veltora::shell
+} // namespace veltora::signin

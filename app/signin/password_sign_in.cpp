@@ -1,21 +1,21 @@
-#include "password_sign_in.h"
+#include "app/signin/password_sign_in.h"
 
-#include "audit_log_entry.h"
-#include "audit_log_store.h"
+#include "app/signin/audit_log_entry.h"
+#include "app/signin/audit_log_store.h"
 
-#include "session_state.h"
-#include "user_profile.h"
-#include "user_role.h"
+#include "app/session/session_state.h"
+#include "app/session/user_profile.h"
+#include "app/session/user_role.h"
 
-#include "backends.h"
-#include "email_otp_service.h"
-#include "error_text.h"
-#include "recovery_code_service.h"
-#include "sign_in_request_store.h"
-#include "user_profile_store.h"
+#include "app/services/backends.h"
+#include "app/services/email_otp_service.h"
+#include "app/services/error_text.h"
+#include "app/services/recovery_code_service.h"
+#include "app/services/sign_in_request_store.h"
+#include "app/services/user_profile_store.h"
 
-#include "auth.h"
-#include "firestore.h"
+#include "platform/auth/auth.h"
+#include "platform/firestore/firestore.h"
 
 #include <QCoroFuture>
 #include <QDebug>
@@ -24,7 +24,7 @@
 
 #include <stdexcept>
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 namespace {
 
@@ -47,13 +47,13 @@ const QString kCheckFailed = QStringLiteral("Doğrulama sırasında bağlantı h
 
 } // namespace
 
-PasswordSignIn::PasswordSignIn(const app::PeriodicTimerFactory &timers, QObject *parent)
+PasswordSignIn::PasswordSignIn(const session::PeriodicTimerFactory &timers, QObject *parent)
     : QObject(parent)
     , m_timers(timers)
 {
     if (!m_timers)
         m_timers = [](QObject *owner) {
-            return new app::PeriodicTimer(owner);
+            return new session::PeriodicTimer(owner);
         };
 }
 
@@ -124,13 +124,13 @@ QCoro::Task<void> PasswordSignIn::signIn(QString typedEmail, QString typedPasswo
         emit notice(QStringLiteral("Lütfen e-posta ve şifrenizi giriniz."), SignInTone::Orange);
         co_return;
     }
-    if (app::SessionState::isSession2faVerified().value()) {
+    if (session::SessionState::isSession2faVerified().value()) {
         // A new desktop sign-in has not passed its second step, whatever an earlier one did
         // (a QR approval without a desktop account, a profile that asks again). Signing in
         // while the flag stays on would let an account whose profile needs no second step
         // reach the dashboard on its password alone. The root view answers the change with a
         // fresh sign-in screen, on which the road starts over.
-        app::SessionState::isSession2faVerified().setValue(false);
+        session::SessionState::isSession2faVerified().setValue(false);
         emit notice(kSessionRestarted, SignInTone::Orange);
         co_return;
     }
@@ -150,7 +150,7 @@ QCoro::Task<void> PasswordSignIn::signIn(QString typedEmail, QString typedPasswo
         const firestore::DocumentReference profileRef = services::UserProfileStore::document(uid);
         auto read = profileRef.get();
         const firestore::DocumentSnapshot snapshot = co_await read;
-        const app::UserProfile profile(snapshot.data());
+        const session::UserProfile profile(snapshot.data());
         const std::optional<QString> role = profile.storedRole();
         const firestore::Value nameValue = snapshot.get(QStringLiteral("displayName"));
         const std::optional<QString> displayName = nameValue.type()
@@ -158,7 +158,7 @@ QCoro::Task<void> PasswordSignIn::signIn(QString typedEmail, QString typedPasswo
                                                        ? std::optional<QString>(nameValue.toString())
                                                        : std::nullopt;
 
-        if (!role || !app::UserRole::mayUsePanel(*role)) {
+        if (!role || !session::UserRole::mayUsePanel(*role)) {
             if (self)
                 emit self->notice(kNotAllowedMessage, SignInTone::Red);
             auto signOut = services::Backends::accounts().signOut();
@@ -258,7 +258,7 @@ QCoro::Task<void> PasswordSignIn::verify(QString entered)
         const firestore::DocumentSnapshot profileSnapshot = co_await readProfile;
         if (!self)
             co_return;
-        const app::UserProfile profile(profileSnapshot.data());
+        const session::UserProfile profile(profileSnapshot.data());
         const bool mustChange = profile.mustChangePassword();
         const bool firstLogin = profile.isFirstLogin();
 
@@ -357,7 +357,7 @@ QCoro::Task<void> PasswordSignIn::verify(QString entered)
                                           SignInTone::Green);
                     }
                 }
-                app::SessionState::isSession2faVerified().setValue(true);
+                session::SessionState::isSession2faVerified().setValue(true);
             }
         } else {
             auto mark = profileRef.set({{QStringLiteral("lastFailedLogin"),
@@ -448,10 +448,10 @@ void PasswordSignIn::startResendCooldown()
     stopResendTimer();
     m_resendCountdown = kResendSeconds;
     emit changed();
-    app::PeriodicTimer *timer = m_timers(this);
+    session::PeriodicTimer *timer = m_timers(this);
     timer->setObjectName(QStringLiteral("resendTimer"));
     m_resendTimer = timer;
-    connect(timer, &app::PeriodicTimer::timeout, this, [this, timer] {
+    connect(timer, &session::PeriodicTimer::timeout, this, [this, timer] {
         if (m_resendCountdown <= 0) {
             if (timer == m_resendTimer)
                 stopResendTimer();
@@ -503,7 +503,7 @@ QCoro::Task<void> PasswordSignIn::abandonFirstSignIn()
     } catch (const std::exception &e) {
         qDebug().noquote() << "Oturum kapatılamadı: " + services::ErrorText::of(e);
     }
-    app::SessionState::isSession2faVerified().setValue(false);
+    session::SessionState::isSession2faVerified().setValue(false);
     if (self) {
         self->m_is2FaStep = false;
         self->m_isLoading = false;
@@ -511,4 +511,4 @@ QCoro::Task<void> PasswordSignIn::abandonFirstSignIn()
     }
 }
 
-} // namespace veltora::shell
+} // namespace veltora::signin

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "periodic_timer.h"
-#include "sign_in_tone.h"
+#include "app/session/periodic_timer.h"
+#include "app/signin/sign_in_tone.h"
 
-#include "value.h"
+#include "platform/firestore/value.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -12,7 +12,7 @@
 
 #include <optional>
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 /// The password road of the sign-in, without widgets: the e-mail address and password of a
 /// staff account, then the second step, in which the entry is checked as the mailed
@@ -30,7 +30,7 @@ public:
     static constexpr int kMaxCodeAttempts = 5;
 
     /// `timers` makes the one-second tick source of the resend countdown ("resendTimer").
-    explicit PasswordSignIn(const app::PeriodicTimerFactory &timers, QObject *parent = nullptr);
+    explicit PasswordSignIn(const session::PeriodicTimerFactory &timers, QObject *parent = nullptr);
     ~PasswordSignIn() override;
 
     /// The message for an authentication error of the password road.
@@ -66,7 +66,7 @@ public:
 
 signals:
     void changed();
-    void notice(const QString &text, veltora::shell::SignInTone tone);
+    void notice(const QString &text, SignInTone tone);
     /// The address and password are about to be tried (the view remembers the address).
     void credentialsTaken(const QString &email);
     /// The code was mailed: the second step is shown.
@@ -83,7 +83,7 @@ signals:
 private:
     void startResendCooldown();
 
-    app::PeriodicTimerFactory m_timers;
+    session::PeriodicTimerFactory m_timers;
     bool m_isLoading = false;
     bool m_is2FaStep = false;
     std::optional<QString> m_pendingUid;
@@ -92,7 +92,7 @@ private:
     std::optional<QString> m_pendingDisplayName;
     int m_resendCountdown = 0;
     int m_failedAttempts = 0;
-    QPointer<app::PeriodicTimer> m_resendTimer;
+    QPointer<session::PeriodicTimer> m_resendTimer;
 };
 
-} // namespace veltora::shell
+} // namespace veltora::signin

@@ -1,10 +1,12 @@
-#include "qr_code_view.h"
+#include "app/signin/qr_code_view.h"
+
+#include "app/ui/theme.h"
 
 #include <QPainter>
 
 #include <qrcodegen.hpp>
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 QrCodeView::QrCodeView(QWidget *parent)
     : QWidget(parent)
@@ -51,7 +53,7 @@ void QrCodeView::setQuietBorder(int border)
 void QrCodeView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(rect(), ui::Theme::qrLight());
     if (m_modules.isNull())
         return;
     // Nearest-neighbour scaling keeps every module a sharp square.
@@ -60,4 +62,4 @@ void QrCodeView::paintEvent(QPaintEvent *)
     painter.drawImage(area, m_modules);
 }
 
-} // namespace veltora::shell
+} // namespace veltora::signin

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 /// A QR code drawn from a text: black square modules on white, error correction level L,
 /// the smallest version that holds the text, a quiet border inside the widget.
@@ -36,4 +36,4 @@ private:
     int m_border = kDefaultQuietBorder;
 };
 
-} // namespace veltora::shell
+} // namespace veltora::signin

@@ -1,25 +1,25 @@
-#include "qr_sign_in.h"
+#include "app/signin/qr_sign_in.h"
 
-#include "audit_log_store.h"
+#include "app/signin/audit_log_store.h"
 
-#include "session_state.h"
-#include "user_profile.h"
-#include "user_role.h"
+#include "app/session/session_state.h"
+#include "app/session/user_profile.h"
+#include "app/session/user_role.h"
 
-#include "backends.h"
-#include "error_text.h"
-#include "sign_in_request_store.h"
-#include "user_profile_store.h"
+#include "app/services/backends.h"
+#include "app/services/error_text.h"
+#include "app/services/sign_in_request_store.h"
+#include "app/services/user_profile_store.h"
 
-#include "auth.h"
-#include "firestore.h"
+#include "platform/auth/auth.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDebug>
 #include <QUuid>
 
 #include <stdexcept>
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 namespace {
 
@@ -34,13 +34,13 @@ std::optional<QString> requestText(const firestore::Map &request, const QString 
 
 } // namespace
 
-QrSignIn::QrSignIn(const app::PeriodicTimerFactory &timers, QObject *parent)
+QrSignIn::QrSignIn(const session::PeriodicTimerFactory &timers, QObject *parent)
     : QObject(parent)
     , m_timers(timers)
 {
     if (!m_timers)
         m_timers = [](QObject *owner) {
-            return new app::PeriodicTimer(owner);
+            return new session::PeriodicTimer(owner);
         };
 }
 
@@ -77,10 +77,10 @@ void QrSignIn::startCountdown()
     }
     m_secondsLeft = kSessionSeconds;
     emit changed();
-    app::PeriodicTimer *timer = m_timers(this);
+    session::PeriodicTimer *timer = m_timers(this);
     timer->setObjectName(QStringLiteral("qrTimer"));
     m_timer = timer;
-    connect(timer, &app::PeriodicTimer::timeout, this, [this, timer] {
+    connect(timer, &session::PeriodicTimer::timeout, this, [this, timer] {
         if (timer != m_timer)
             return;
         if (m_secondsLeft <= 0) {
@@ -201,8 +201,8 @@ QCoro::Task<void> QrSignIn::admit(firestore::Map request, QString requestId)
         profileRef = services::UserProfileStore::document(uid);
         auto read = profileRef.get();
         const firestore::DocumentSnapshot snapshot = co_await read;
-        const std::optional<QString> role = app::UserProfile(snapshot.data()).storedRole();
-        if (!role || !app::UserRole::mayUsePanel(*role)) {
+        const std::optional<QString> role = session::UserProfile(snapshot.data()).storedRole();
+        if (!role || !session::UserRole::mayUsePanel(*role)) {
             if (self)
                 emit self->notice(kNotAllowedMessage, SignInTone::Red);
             auto remove = requestRef.remove();
@@ -217,7 +217,7 @@ QCoro::Task<void> QrSignIn::admit(firestore::Map request, QString requestId)
              {QStringLiteral("lastSuccessfulLogin"), firestore::FieldValue::serverTimestamp()}});
         co_await mark;
         // The root view may replace the screen from here on; the steps go on regardless.
-        app::SessionState::isSession2faVerified().setValue(true);
+        session::SessionState::isSession2faVerified().setValue(true);
 
         // The accounts client is looked up after every await: it may be gone (the program
         // closing) when one returns.
@@ -258,7 +258,7 @@ QCoro::Task<void> QrSignIn::admit(firestore::Map request, QString requestId)
     // Nothing of a failed admission stays: the flag is off, the account needs its second
     // step again and the request is gone.
     qDebug().noquote() << "QR Giriş Hatası: " + failure;
-    app::SessionState::isSession2faVerified().setValue(false);
+    session::SessionState::isSession2faVerified().setValue(false);
     try {
         auto mark = profileRef.update({{QStringLiteral("needs2faVerification"), true}});
         co_await mark;
@@ -276,4 +276,4 @@ QCoro::Task<void> QrSignIn::admit(firestore::Map request, QString requestId)
         self->start();
 }
 
-} // namespace veltora::shell
+} // namespace veltora::signin

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "periodic_timer.h"
-#include "sign_in_tone.h"
+#include "app/session/periodic_timer.h"
+#include "app/signin/sign_in_tone.h"
 
-#include "listener_registration.h"
-#include "value.h"
+#include "platform/firestore/listener_registration.h"
+#include "platform/firestore/value.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -16,7 +16,7 @@ namespace veltora::firestore {
 class QuerySnapshot;
 }
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 /// The QR road of the sign-in, without widgets: a session id for the code on screen, a
 /// countdown of its life, the live watch of the requests that carry it, and the admission
@@ -29,7 +29,7 @@ public:
     static constexpr int kSessionSeconds = 60;
 
     /// `timers` makes the one-second tick source of the countdown ("qrTimer").
-    explicit QrSignIn(const app::PeriodicTimerFactory &timers, QObject *parent = nullptr);
+    explicit QrSignIn(const session::PeriodicTimerFactory &timers, QObject *parent = nullptr);
     ~QrSignIn() override;
 
     /// A version 4 UUID from the secure random source, 36 lower-case characters.
@@ -48,7 +48,7 @@ public:
 
 signals:
     void changed();
-    void notice(const QString &text, veltora::shell::SignInTone tone);
+    void notice(const QString &text, SignInTone tone);
 
 private:
     void startCountdown();
@@ -57,12 +57,12 @@ private:
     static QCoro::Task<void> removeRequest(QString requestId);
     QCoro::Task<void> admit(firestore::Map request, QString requestId);
 
-    app::PeriodicTimerFactory m_timers;
+    session::PeriodicTimerFactory m_timers;
     std::optional<QString> m_sessionId;
     QString m_watchedId;
     firestore::ListenerRegistration m_subscription;
-    QPointer<app::PeriodicTimer> m_timer;
+    QPointer<session::PeriodicTimer> m_timer;
     int m_secondsLeft = kSessionSeconds;
 };
 
-} // namespace veltora::shell
+} // namespace veltora::signin

@@ -1,15 +1,14 @@
-#include "recovery_codes_dialog.h"
+#include "app/signin/recovery_codes_dialog.h"
 
-#include "admin_primary_button.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "session_state.h"
-#include "sign_in_style.h"
-#include "transient_message_bar.h"
+#include "app/session/session_state.h"
+#include "app/signin/sign_in_style.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -19,7 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 namespace {
 
@@ -28,7 +27,7 @@ constexpr int kColumns = 2;
 } // namespace
 
 RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &codes, QWidget *anchor)
-    : ModalSheet(anchor, SignInStyle::dialogBackground())
+    : ui::ModalSheet(anchor, ui::Theme::dialogBackground())
     , m_codes(codes)
 {
     setObjectName(QStringLiteral("RecoveryCodesDialog"));
@@ -36,23 +35,23 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
     QWidget *content = column->parentWidget();
 
     auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(SignInStyle::icon(QStringLiteral("shield"), DarkTheme::green(), 30, this),
+    titleRow->addWidget(SignInStyle::icon(QStringLiteral("shield"), ui::Theme::green(), 30, this),
                         0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto *title = SignInStyle::label(QStringLiteral("ACİL DURUM KURTARMA KODLARINIZ"),
-                                     DarkTheme::headingFont(17, QFont::ExtraBold),
-                                     DarkTheme::text(), this);
+                                     ui::Theme::headingFont(17, QFont::ExtraBold),
+                                     ui::Theme::text(), this);
     title->setObjectName(QStringLiteral("title"));
     titles->addWidget(title);
     titles->addWidget(SignInStyle::label(QStringLiteral("6 Adet Tek Kullanımlık Güvenlik Kodu"),
-                                         DarkTheme::bodyFont(12), DarkTheme::textSecondary(), this));
+                                         ui::Theme::bodyFont(12), ui::Theme::textSecondary(), this));
     titleRow->addLayout(titles, 1);
     column->addLayout(titleRow);
 
     QFrame *warning = SignInStyle::box(QStringLiteral("warningBox"),
-                                       DarkTheme::withOpacity(DarkTheme::orange(), 0.10),
-                                       DarkTheme::withOpacity(DarkTheme::orange(), 0.35), 12, this);
+                                       ui::Theme::withOpacity(ui::Theme::orange(), 0.10),
+                                       ui::Theme::withOpacity(ui::Theme::orange(), 0.35), 12, this);
     auto *warningLayout = new QVBoxLayout(warning);
     warningLayout->setContentsMargins(14, 12, 14, 12);
     auto *warningText = SignInStyle::label(
@@ -61,25 +60,23 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
                        "kurtarma kodu YALNIZCA 1 KEZ kullanılabilir! Kodlarınızı lütfen güvenli "
                        "bir yere kaydediniz. Kodlarınıza dilediğiniz zaman Profil Ayarları "
                        "ekranından da erişebilirsiniz."),
-        DarkTheme::bodyFont(12), QColor(0xFD, 0xBA, 0x74), warning);
+        ui::Theme::bodyFont(12), ui::Theme::peach(), warning);
     warningText->setObjectName(QStringLiteral("warningText"));
     warningLayout->addWidget(warningText);
     column->addWidget(warning);
 
     column->addWidget(SignInStyle::label(QStringLiteral("KURTARMA KODLARINIZ"),
-                                         DarkTheme::labelFont(), DarkTheme::textTertiary(), this));
+                                         ui::Theme::labelFont(), ui::Theme::textTertiary(), this));
     auto *grid = new QGridLayout;
     grid->setSpacing(10);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(17);
-    mono.setBold(true);
+    const QFont mono = ui::Theme::monoFont(17, QFont::Bold);
     for (int i = 0; i < m_codes.size(); ++i) {
         const QString code = m_codes.at(i).code;
-        QFrame *tile = SignInStyle::box(QStringLiteral("codeTile"), DarkTheme::inputFill(),
-                                        DarkTheme::hairline(), 10, this);
+        QFrame *tile = SignInStyle::box(QStringLiteral("codeTile"), ui::Theme::inputFill(),
+                                        ui::Theme::hairline(), 10, this);
         auto *tileRow = new QHBoxLayout(tile);
         tileRow->setContentsMargins(14, 8, 8, 8);
-        auto *codeLabel = SignInStyle::label(code, mono, DarkTheme::text(), tile, false);
+        auto *codeLabel = SignInStyle::label(code, mono, ui::Theme::text(), tile, false);
         codeLabel->setObjectName(QStringLiteral("codeText"));
         codeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
         tileRow->addWidget(codeLabel, 1);
@@ -87,7 +84,8 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
         copy->setObjectName(QStringLiteral("copyCode"));
         copy->setToolTip(QStringLiteral("Kodu Kopyala"));
         copy->setAutoRaise(true);
-        copy->setIcon(MaterialIcon::icon(QStringLiteral("content_copy"), SignInStyle::accent(), 18));
+        copy->setIcon(
+            ui::MaterialIcon::icon(QStringLiteral("content_copy"), ui::Theme::signInAccent(), 18));
         connect(copy, &QToolButton::clicked, this, [this, code] { copyOne(code); });
         tileRow->addWidget(copy);
         grid->addWidget(tile, i / kColumns, i % kColumns);
@@ -97,31 +95,31 @@ RecoveryCodesDialog::RecoveryCodesDialog(const QList<services::RecoveryCode> &co
     auto *copyAllButton = new QPushButton(QStringLiteral("TÜM KODLARI KOPYALA"), this);
     copyAllButton->setObjectName(QStringLiteral("copyAll"));
     copyAllButton->setIcon(
-        MaterialIcon::icon(QStringLiteral("copy_all"), SignInStyle::accent(), 18));
+        ui::MaterialIcon::icon(QStringLiteral("copy_all"), ui::Theme::signInAccent(), 18));
     copyAllButton->setCursor(Qt::PointingHandCursor);
-    copyAllButton->setFont(DarkTheme::bodyFont(13, QFont::Bold));
+    copyAllButton->setFont(ui::Theme::bodyFont(13, QFont::Bold));
     copyAllButton->setMinimumHeight(44);
     copyAllButton->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 12px; }")
-            .arg(SignInStyle::css(SignInStyle::accent()),
-                 SignInStyle::css(DarkTheme::withOpacity(SignInStyle::accent(), 0.08)),
-                 SignInStyle::css(DarkTheme::withOpacity(SignInStyle::accent(), 0.4))));
+            .arg(ui::Theme::css(ui::Theme::signInAccent()),
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::signInAccent(), 0.08)),
+                 ui::Theme::css(ui::Theme::withOpacity(ui::Theme::signInAccent(), 0.4))));
     connect(copyAllButton, &QPushButton::clicked, this, &RecoveryCodesDialog::copyAll);
     column->addWidget(copyAllButton);
 
-    auto *done = new AdminPrimaryButton({.label = QStringLiteral(
-                                             "KODLARIMI GÜVENLE KAYDETTİM, PANELE GİRİŞ YAP"),
-                                         .icon = QStringLiteral("login"),
-                                         .onPressed = [this] { finish(); },
-                                         .color = DarkTheme::green()},
-                                        this);
+    auto *done = new ui::AdminPrimaryButton({.label = QStringLiteral(
+                                                 "KODLARIMI GÜVENLE KAYDETTİM, PANELE GİRİŞ YAP"),
+                                             .icon = QStringLiteral("login"),
+                                             .onPressed = [this] { finish(); },
+                                             .color = ui::Theme::green()},
+                                            this);
     done->setObjectName(QStringLiteral("finish"));
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(done);
     SignInStyle::setSheetContent(this, content, buttons);
     if (anchor)
-        connect(anchor, &QObject::destroyed, this, &ModalSheet::dismiss);
+        connect(anchor, &QObject::destroyed, this, &ui::ModalSheet::dismiss);
 }
 
 QString RecoveryCodesDialog::allCodesText(const QList<services::RecoveryCode> &codes)
@@ -145,7 +143,7 @@ void RecoveryCodesDialog::closeEvent(QCloseEvent *event)
 {
     // Escape, a click beside it and a close request do nothing.
     if (m_finishing)
-        ModalSheet::closeEvent(event);
+        ui::ModalSheet::closeEvent(event);
     else
         event->ignore();
 }
@@ -153,22 +151,22 @@ void RecoveryCodesDialog::closeEvent(QCloseEvent *event)
 void RecoveryCodesDialog::copyOne(const QString &code)
 {
     QGuiApplication::clipboard()->setText(code);
-    TransientMessageBar::show(this, code + QStringLiteral(" panoya kopyalandı! ✅"),
-                              TransientMessageBar::Kind::Success, 2000);
+    ui::TransientMessageBar::show(this, code + QStringLiteral(" panoya kopyalandı! ✅"),
+                                  ui::TransientMessageBar::Kind::Success, 2000);
 }
 
 void RecoveryCodesDialog::copyAll()
 {
     QGuiApplication::clipboard()->setText(allCodesText(m_codes));
-    TransientMessageBar::show(this, QStringLiteral("Tüm kurtarma kodları panoya kopyalandı! ✅"),
-                              TransientMessageBar::Kind::Success, 4000);
+    ui::TransientMessageBar::show(this, QStringLiteral("Tüm kurtarma kodları panoya kopyalandı! ✅"),
+                                  ui::TransientMessageBar::Kind::Success, 4000);
 }
 
 void RecoveryCodesDialog::finish()
 {
     m_finishing = true;
     dismiss();
-    app::SessionState::isSession2faVerified().setValue(true);
+    session::SessionState::isSession2faVerified().setValue(true);
 }
 
-} // namespace veltora::shell
+} // namespace veltora::signin

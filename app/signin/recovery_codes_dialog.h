@@ -1,19 +1,19 @@
 #pragma once
 
-#include "recovery_code.h"
+#include "app/services/recovery_code.h"
 
-#include "modal_sheet.h"
+#include "app/ui/modal_sheet.h"
 
 #include <QList>
 
 class QCloseEvent;
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 /// The dialog that shows a new set of recovery codes at the end of a first sign-in, drawn
 /// inside the window of the sign-in screen. It closes only through its action button,
 /// which completes the sign-in.
-class RecoveryCodesDialog : public ModalSheet
+class RecoveryCodesDialog : public ui::ModalSheet
 {
     Q_OBJECT
 public:
@@ -38,4 +38,4 @@ private:
     bool m_finishing = false;
 };
 
-} // namespace veltora::shell
+} // namespace veltora::signin

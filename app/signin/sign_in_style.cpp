@@ -1,10 +1,10 @@
-#include "sign_in_style.h"
+#include "app/signin/sign_in_style.h"
 
-#include "fitting_scroll_area.h"
-#include "modal_sheet.h"
+#include "app/ui/fitting_scroll_area.h"
+#include "app/ui/modal_sheet.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -15,12 +15,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-namespace veltora::shell {
-
-QColor SignInStyle::accent()
-{
-    return DarkTheme::cyan();
-}
+namespace veltora::signin {
 
 QLabel *SignInStyle::label(const QString &text, const QFont &font, const QColor &color,
                            QWidget *parent, bool wrap)
@@ -38,7 +33,7 @@ QLabel *SignInStyle::label(const QString &text, const QFont &font, const QColor 
 QLabel *SignInStyle::icon(const QString &name, const QColor &color, int size, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    label->setPixmap(MaterialIcon::icon(name, color, size).pixmap(size, size));
+    label->setPixmap(ui::MaterialIcon::icon(name, color, size).pixmap(size, size));
     label->setFixedSize(size, size);
     label->setObjectName(QStringLiteral("icon_") + name);
     return label;
@@ -51,7 +46,7 @@ QFrame *SignInStyle::box(const QString &name, const QColor &fill, const QColor &
     frame->setObjectName(name);
     frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3;"
                                         " border-radius: %4px; }")
-                             .arg(name, css(fill), css(border))
+                             .arg(name, ui::Theme::css(fill), ui::Theme::css(border))
                              .arg(radius));
     return frame;
 }
@@ -62,7 +57,7 @@ QPushButton *SignInStyle::textButton(const QString &text, const QString &icon, c
     auto *button = new QPushButton(text, parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFont(DarkTheme::bodyFont(13, QFont::Bold));
+    button->setFont(ui::Theme::bodyFont(13, QFont::Bold));
     setTextButtonColor(button, icon, color);
     return button;
 }
@@ -70,12 +65,13 @@ QPushButton *SignInStyle::textButton(const QString &text, const QString &icon, c
 void SignInStyle::setTextButtonColor(QPushButton *button, const QString &icon, const QColor &color)
 {
     if (!icon.isEmpty())
-        button->setIcon(MaterialIcon::icon(icon, color, 18));
+        button->setIcon(ui::MaterialIcon::icon(icon, color, 18));
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                          " border: none; padding: 6px 8px; }"
                                          "QPushButton:hover { background: %2;"
                                          " border-radius: 8px; }")
-                              .arg(css(color), css(DarkTheme::withOpacity(Qt::white, 0.05))));
+                              .arg(ui::Theme::css(color),
+                                   ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.05))));
 }
 
 QVBoxLayout *SignInStyle::dialogColumn(QDialog *dialog, int minimumWidth, int spacing)
@@ -83,7 +79,7 @@ QVBoxLayout *SignInStyle::dialogColumn(QDialog *dialog, int minimumWidth, int sp
     dialog->setModal(true);
     dialog->setAutoFillBackground(true);
     QPalette pal = dialog->palette();
-    pal.setColor(QPalette::Window, dialogBackground());
+    pal.setColor(QPalette::Window, ui::Theme::dialogBackground());
     dialog->setPalette(pal);
     auto *content = new QWidget;
     content->setMinimumWidth(minimumWidth);
@@ -121,7 +117,7 @@ void SignInStyle::setDialogContent(QDialog *dialog, QWidget *content)
                    qMin(height, available.height() * 9 / 10));
 }
 
-QVBoxLayout *SignInStyle::sheetColumn(ModalSheet *sheet, int width, int spacing)
+QVBoxLayout *SignInStyle::sheetColumn(ui::ModalSheet *sheet, int width, int spacing)
 {
     sheet->setDismissible(false);
     sheet->setSurfaceWidth(width);
@@ -134,9 +130,9 @@ QVBoxLayout *SignInStyle::sheetColumn(ModalSheet *sheet, int width, int spacing)
     return column;
 }
 
-void SignInStyle::setSheetContent(ModalSheet *sheet, QWidget *content, QLayout *buttons)
+void SignInStyle::setSheetContent(ui::ModalSheet *sheet, QWidget *content, QLayout *buttons)
 {
-    auto *scroll = new FittingScrollArea(sheet->surface());
+    auto *scroll = new ui::FittingScrollArea(sheet->surface());
     scroll->setObjectName(QStringLiteral("dialogScroll"));
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"
                                          " { background: transparent; }"));
@@ -150,13 +146,4 @@ void SignInStyle::setSheetContent(ModalSheet *sheet, QWidget *content, QLayout *
     sheet->relayout();
 }
 
-QString SignInStyle::css(const QColor &color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
-
-} // namespace veltora::shell
+} // namespace veltora::signin

@@ -12,22 +12,16 @@ class QLayout;
 class QVBoxLayout;
 class QWidget;
 
-namespace veltora {
+namespace veltora::ui {
 class ModalSheet;
-}
+} // namespace veltora::ui
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 /// Small pieces the sign-in screen and its dialogs are built of, in the dark theme.
 class SignInStyle
 {
 public:
-    /// The light blue of information messages.
-    static QColor lightBlue() { return QColor(0x03, 0xA9, 0xF4); }
-    /// The accent of the sign-in screen.
-    static QColor accent();
-    static QColor dialogBackground() { return QColor(0x11, 0x18, 0x27); }
-
     /// A plain-text label; `wrap` breaks long lines.
     static QLabel *label(const QString &text, const QFont &font, const QColor &color,
                          QWidget *parent, bool wrap = true);
@@ -51,12 +45,10 @@ public:
     /// Makes `sheet` a dialog of the sign-in screen inside the window: the dark
     /// background, `width` wide, closed only through its own buttons. Answers the column
     /// of its content, for setSheetContent() to put in.
-    static QVBoxLayout *sheetColumn(ModalSheet *sheet, int width, int spacing);
+    static QVBoxLayout *sheetColumn(ui::ModalSheet *sheet, int width, int spacing);
     /// Puts `content` into the sheet inside a scroll area that takes the content's height
     /// where the window allows, and `buttons` below it, always in view.
-    static void setSheetContent(ModalSheet *sheet, QWidget *content, QLayout *buttons);
-    /// A colour as a style-sheet value.
-    static QString css(const QColor &color);
+    static void setSheetContent(ui::ModalSheet *sheet, QWidget *content, QLayout *buttons);
 };
 
-} // namespace veltora::shell
+} // namespace veltora::signin

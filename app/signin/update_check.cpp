@@ -1,11 +1,11 @@
-#include "update_check.h"
+#include "app/signin/update_check.h"
 
-#include "backends.h"
+#include "app/services/backends.h"
 
-#include "app_identity.h"
-#include "settings.h"
+#include "platform/settings/app_identity.h"
+#include "platform/settings/settings.h"
 
-#include "firestore.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDesktopServices>
 #include <QStringList>
@@ -13,7 +13,7 @@
 
 #include <stdexcept>
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 namespace {
 
@@ -52,12 +52,12 @@ std::optional<QString> optionalText(const firestore::DocumentSnapshot &snapshot,
 
 QString UpdateCheck::builtInVersion()
 {
-    return QString::fromLatin1(kPanelVersion);
+    return QString::fromLatin1(settings::kPanelVersion);
 }
 
 QString UpdateCheck::downloadPageUrl()
 {
-    return Settings::value(QStringLiteral("web/downloadPageUrl"));
+    return settings::Settings::value(QStringLiteral("web/downloadPageUrl"));
 }
 
 bool UpdateCheck::isVersionHigher(const QString &offered, const QString &current)
@@ -118,4 +118,4 @@ bool UpdateCheck::openDownloadPage(const std::optional<QString> &url)
     return QDesktopServices::openUrl(address);
 }
 
-} // namespace veltora::shell
+} // namespace veltora::signin

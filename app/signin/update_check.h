@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 /// The panel's update check against the settings document `configs/app_settings`
 /// (`admin_latest_version`, `min_admin_version`, `admin_update_url`,
@@ -44,4 +44,4 @@ public:
     static bool openDownloadPage(const std::optional<QString> &url);
 };
 
-} // namespace veltora::shell
+} // namespace veltora::signin

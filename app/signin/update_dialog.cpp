@@ -1,10 +1,10 @@
-#include "update_dialog.h"
+#include "app/signin/update_dialog.h"
 
-#include "admin_primary_button.h"
-#include "dark_theme.h"
-#include "sign_in_style.h"
+#include "app/signin/sign_in_style.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/theme.h"
 
-#include "error_text.h"
+#include "app/services/error_text.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, Variant variant, const Colors &colors,
                            QWidget *parent)
@@ -44,14 +44,14 @@ UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, Variant variant, con
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     titleRow->addWidget(
-        SignInStyle::icon(QStringLiteral("rocket_launch"), SignInStyle::accent(), 26, this));
-    auto *title = SignInStyle::label(titleText, DarkTheme::headingFont(17, QFont::ExtraBold),
+        SignInStyle::icon(QStringLiteral("rocket_launch"), ui::Theme::signInAccent(), 26, this));
+    auto *title = SignInStyle::label(titleText, ui::Theme::headingFont(17, QFont::ExtraBold),
                                      colors.text, this);
     title->setObjectName(QStringLiteral("title"));
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
 
-    auto *text = SignInStyle::label(versionText(offer.version), DarkTheme::bodyFont(14),
+    auto *text = SignInStyle::label(versionText(offer.version), ui::Theme::bodyFont(14),
                                     colors.textSecondary, this);
     text->setObjectName(QStringLiteral("versionText"));
     column->addWidget(text);
@@ -64,12 +64,12 @@ UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, Variant variant, con
         boxLayout->setSpacing(6);
         if (!signIn) {
             auto *heading = SignInStyle::label(QStringLiteral("Yenilikler:"),
-                                               DarkTheme::bodyFont(13, QFont::Bold), colors.text,
+                                               ui::Theme::bodyFont(13, QFont::Bold), colors.text,
                                                box);
             heading->setObjectName(QStringLiteral("notesHeading"));
             boxLayout->addWidget(heading);
         }
-        auto *notes = SignInStyle::label(*offer.notes, DarkTheme::bodyFont(13), colors.text, box);
+        auto *notes = SignInStyle::label(*offer.notes, ui::Theme::bodyFont(13), colors.text, box);
         notes->setObjectName(QStringLiteral("notes"));
         boxLayout->addWidget(notes);
         column->addWidget(box);
@@ -82,7 +82,7 @@ UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, Variant variant, con
                                     : QStringLiteral(
                                         "Kesintisiz çalışma ve yeni özellikler için lütfen güncel "
                                         "kurulumu indirin."),
-                             DarkTheme::bodyFont(12), colors.textTertiary, this);
+                             ui::Theme::bodyFont(12), colors.textTertiary, this);
     line->setObjectName(QStringLiteral("advice"));
     column->addWidget(line);
 
@@ -96,11 +96,12 @@ UpdateDialog::UpdateDialog(const UpdateCheck::Offer &offer, Variant variant, con
         buttons->addWidget(m_later);
     }
     const std::optional<QString> url = offer.url;
-    m_download = new AdminPrimaryButton({.label = QStringLiteral("ŞİMDİ İNDİR VE GÜNCELLE"),
-                                         .icon = QStringLiteral("download"),
-                                         .onPressed = [url] { UpdateCheck::openDownloadPage(url); },
-                                         .color = SignInStyle::accent()},
-                                        this);
+    m_download = new ui::AdminPrimaryButton({.label = QStringLiteral("ŞİMDİ İNDİR VE GÜNCELLE"),
+                                             .icon = QStringLiteral("download"),
+                                             .onPressed =
+                                                 [url] { UpdateCheck::openDownloadPage(url); },
+                                             .color = ui::Theme::signInAccent()},
+                                            this);
     m_download->setObjectName(QStringLiteral("download"));
     buttons->addWidget(m_download, 1);
     column->addLayout(buttons);
@@ -153,4 +154,4 @@ void UpdateDialog::closeEvent(QCloseEvent *event)
         QDialog::closeEvent(event);
 }
 
-} // namespace veltora::shell
+} // namespace veltora::signin

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "update_check.h"
+#include "app/signin/update_check.h"
+#include "app/ui/theme.h"
 
-#include "app_identity.h"
+#include "platform/settings/app_identity.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -11,22 +12,22 @@
 class QCloseEvent;
 class QPushButton;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminPrimaryButton;
-}
+} // namespace veltora::ui
 
-namespace veltora::shell {
+namespace veltora::signin {
 
 /// The colours of the update dialog; the dashboard passes those of its light or dark
 /// palette.
 struct UpdateDialogColors
 {
-    QColor background = QColor(0x11, 0x18, 0x27);
-    QColor box = QColor(0, 0, 0, 64);
-    QColor border = QColor(255, 255, 255, 20);
-    QColor text = Qt::white;
-    QColor textSecondary = QColor(255, 255, 255, 179);
-    QColor textTertiary = QColor(255, 255, 255, 97);
+    QColor background = ui::Theme::dialogBackground();
+    QColor box = ui::Theme::inputFill();
+    QColor border = ui::Theme::hairline();
+    QColor text = ui::Theme::text();
+    QColor textSecondary = ui::Theme::textSecondary();
+    QColor textTertiary = ui::Theme::textTertiary();
 };
 
 /// The notice of a newer panel version, in the wording of the sign-in screen or of the
@@ -41,7 +42,7 @@ public:
     using Colors = UpdateDialogColors;
 
     static inline const QString kSignInSeedNotes = QStringLiteral("Veltora Yönetici Paneli v")
-                                                   + QString::fromLatin1(kPanelVersion)
+                                                   + QString::fromLatin1(settings::kPanelVersion)
                                                    + QStringLiteral(" hazır.");
     static inline const QString kDashboardSeedNotes = QStringLiteral(
         "Veltora Yönetici Paneli v1.0.4 - Giriş İyileştirmeleri, Güvenlik & Sürüm Notları "
@@ -66,7 +67,7 @@ public:
     Variant variant() const { return m_variant; }
     /// "Daha Sonra", or null for a forced update.
     QPushButton *laterButton() const { return m_later; }
-    AdminPrimaryButton *downloadButton() const { return m_download; }
+    ui::AdminPrimaryButton *downloadButton() const { return m_download; }
 
 public slots:
     void reject() override;
@@ -78,7 +79,7 @@ private:
     UpdateCheck::Offer m_offer;
     Variant m_variant;
     QPushButton *m_later = nullptr;
-    AdminPrimaryButton *m_download = nullptr;
+    ui::AdminPrimaryButton *m_download = nullptr;
 };
 
-} // namespace veltora::shell
+} // namespace veltora::signin

@@ -1,18 +1,18 @@
-#include "admin_chat_view.h"
+#include "app/staff/admin_chat_view.h"
 
-#include "admin_header.h"
-#include "admin_notification_service.h"
-#include "admin_palette.h"
-#include "card_list_view.h"
-#include "dark_theme.h"
-#include "elided_label.h"
-#include "error_text.h"
-#include "live_list_model.h"
-#include "material_icon.h"
-#include "progress_ring.h"
-#include "staff_chat_message_card.h"
-#include "staff_chat_store.h"
-#include "transient_message_bar.h"
+#include "app/services/admin_notification_service.h"
+#include "app/services/error_text.h"
+#include "app/staff/staff_chat_message_card.h"
+#include "app/staff/staff_chat_store.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/elided_label.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/progress_ring.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -45,65 +45,67 @@ QLabel *colouredLabel(const QString &text, const QColor &colour, QWidget *parent
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
-    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(AdminPalette::css(colour)));
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(ui::Theme::css(colour)));
     return label;
 }
 
 } // namespace
 
-AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &viewer, QWidget *parent)
+AdminChatView::AdminChatView(const QString &viewerRole, const dashboard::StaffContext &viewer,
+                             QWidget *parent)
     : QWidget(parent)
     , m_role(viewerRole)
     , m_viewer(viewer)
 {
     auto column = new QVBoxLayout(this);
     if (!isStaff(viewerRole)) {
-        QLabel *denied = colouredLabel(kNoAccess, DarkTheme::red(), this);
+        QLabel *denied = colouredLabel(kNoAccess, ui::Theme::red(), this);
         denied->setAlignment(Qt::AlignCenter);
         column->addWidget(denied, 1);
         return;
     }
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
-    m_header = new AdminHeader({.title = QStringLiteral("Yönetici Sohbeti"),
-                                .subtitle = QStringLiteral(
-                                    "Admin ve Yöneticilerin özel iletişim alanı."),
-                                .icon = QStringLiteral("chat_bubble"),
-                                .accentColor = DarkTheme::blue()},
-                               this);
+    m_header = new ui::AdminHeader({.title = QStringLiteral("Yönetici Sohbeti"),
+                                    .subtitle = QStringLiteral(
+                                        "Admin ve Yöneticilerin özel iletişim alanı."),
+                                    .icon = QStringLiteral("chat_bubble"),
+                                    .accentColor = ui::Theme::blue()},
+                                   this);
     column->addWidget(m_header);
 
     auto panel = new QFrame(this);
     m_panel = panel;
     panel->setObjectName(QStringLiteral("staffChatPanel"));
-    panel->setStyleSheet(QStringLiteral(
-        "#staffChatPanel { border: 1px solid rgba(148,163,184,0.25); border-radius: 16px; }"));
+    panel->setStyleSheet(
+        QStringLiteral("#staffChatPanel { border: 1px solid %1; border-radius: 16px; }")
+            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::slate(), 0.25))));
     auto panelColumn = new QVBoxLayout(panel);
     panelColumn->setContentsMargins(8, 8, 8, 8);
     panelColumn->setSpacing(6);
     // The newest hundred, queried newest first and shown with the newest lowest, right
     // above the input.
-    m_model = new LiveListModel(this);
+    m_model = new ui::LiveListModel(this);
     m_model->setReversed(true);
     const QString uid = viewer.uid;
-    m_list = new CardListView(m_model,
-                              {.create = [this, uid](QWidget *parent) -> QWidget * {
-                                   auto card = new StaffChatMessageCard(uid, m_role, parent);
-                                   connect(card, &StaffChatMessageCard::replyRequested, this,
-                                           &AdminChatView::setReplyTarget);
-                                   connect(card, &StaffChatMessageCard::deleteRequested, this,
-                                           [this](const QString &id) { deleteMessage(id); });
-                                   return card;
-                               },
-                               .bind =
-                                   [](QWidget *card, const firestore::DocumentSnapshot &doc) {
-                                       static_cast<StaffChatMessageCard *>(card)->show(doc);
-                                   }},
-                              panel);
+    m_list = new ui::CardListView(m_model,
+                                  {.create = [this, uid](QWidget *parent) -> QWidget * {
+                                       auto card = new StaffChatMessageCard(uid, m_role, parent);
+                                       connect(card, &StaffChatMessageCard::replyRequested, this,
+                                               &AdminChatView::setReplyTarget);
+                                       connect(card, &StaffChatMessageCard::deleteRequested, this,
+                                               [this](const QString &id) { deleteMessage(id); });
+                                       return card;
+                                   },
+                                   .bind =
+                                       [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                           static_cast<StaffChatMessageCard *>(card)->show(doc);
+                                       }},
+                                  panel);
     m_list->setSpacing(4);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setStartsAtBottom(true);
-    m_roomError = colouredLabel(QString(), DarkTheme::red(), panel);
+    m_roomError = colouredLabel(QString(), ui::Theme::red(), panel);
     m_roomError->setWordWrap(true);
     m_roomError->setAlignment(Qt::AlignCenter);
     auto room = new QWidget(panel);
@@ -114,17 +116,17 @@ AdminChatView::AdminChatView(const QString &viewerRole, const StaffContext &view
     auto line = new QFrame(panel);
     line->setFixedHeight(1);
     line->setStyleSheet(QStringLiteral("background: %1;")
-                            .arg(AdminPalette::css(DarkTheme::withOpacity(Qt::white, 0.12))));
+                            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.12))));
     panelColumn->addWidget(line);
     panelColumn->addWidget(buildInputRow());
     column->addWidget(panel, 1);
     // In the room's place while the viewer's role is not staff.
-    m_denied = colouredLabel(kNoAccess, DarkTheme::red(), this);
+    m_denied = colouredLabel(kNoAccess, ui::Theme::red(), this);
     m_denied->setAlignment(Qt::AlignCenter);
     m_denied->hide();
     column->addWidget(m_denied, 1);
 
-    connect(m_model, &LiveListModel::stateChanged, this, &AdminChatView::showRoomState);
+    connect(m_model, &ui::LiveListModel::stateChanged, this, &AdminChatView::showRoomState);
     try {
         m_model->setQuery(StaffChatStore::newestFirst());
     } catch (const std::exception &e) {
@@ -143,26 +145,28 @@ QWidget *AdminChatView::buildInputRow()
 
     m_replyBar = new QFrame(block);
     m_replyBar->setObjectName(QStringLiteral("replyBar"));
-    m_replyBar->setStyleSheet(QStringLiteral(
-        "#replyBar { background: rgba(59,130,246,0.12); border-left: 3px solid #3B82F6;"
-        " border-radius: 8px; }"));
+    m_replyBar->setStyleSheet(
+        QStringLiteral("#replyBar { background: %1; border-left: 3px solid %2;"
+                       " border-radius: 8px; }")
+            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::blue(), 0.12)),
+                 ui::Theme::css(ui::Theme::blue())));
     auto replyRow = new QHBoxLayout(m_replyBar);
     replyRow->setContentsMargins(10, 6, 6, 6);
     replyRow->setSpacing(8);
-    auto replyIcon = new QLabel(MaterialIcon::glyph(QStringLiteral("reply")), m_replyBar);
-    replyIcon->setFont(MaterialIcon::font(18));
-    replyIcon->setStyleSheet(QStringLiteral("color: #3B82F6;"));
+    auto replyIcon = new QLabel(ui::MaterialIcon::glyph(QStringLiteral("reply")), m_replyBar);
+    replyIcon->setFont(ui::MaterialIcon::font(18));
+    replyIcon->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::blue())));
     auto replyTexts = new QVBoxLayout;
     replyTexts->setSpacing(2);
-    m_replyName = colouredLabel(QString(), DarkTheme::blue().lighter(130), m_replyBar);
-    m_replyName->setFont(DarkTheme::bodyFont(12, QFont::Bold));
-    m_replyText = new ElidedLabel(QString(), 0, m_replyBar);
-    m_replyText->setFont(DarkTheme::bodyFont(12));
+    m_replyName = colouredLabel(QString(), ui::Theme::blue().lighter(130), m_replyBar);
+    m_replyName->setFont(ui::Theme::bodyFont(12, QFont::Bold));
+    m_replyText = new ui::ElidedLabel(QString(), 0, m_replyBar);
+    m_replyText->setFont(ui::Theme::bodyFont(12));
     replyTexts->addWidget(m_replyName);
     replyTexts->addWidget(m_replyText);
     m_replyClose = new QToolButton(m_replyBar);
     m_replyClose->setIcon(
-        MaterialIcon::icon(QStringLiteral("close"), DarkTheme::textSecondary(), 18));
+        ui::MaterialIcon::icon(QStringLiteral("close"), ui::Theme::textSecondary(), 18));
     m_replyClose->setAutoRaise(true);
     m_replyClose->setToolTip(QStringLiteral("Kapat"));
     m_replyClose->setCursor(Qt::PointingHandCursor);
@@ -178,11 +182,11 @@ QWidget *AdminChatView::buildInputRow()
     m_field->setPlaceholderText(QStringLiteral("Yönetici odasına mesaj yaz..."));
     m_field->setMinimumHeight(40);
     m_send = new QPushButton(block);
-    m_send->setIcon(MaterialIcon::icon(QStringLiteral("send"), DarkTheme::blue(), 20));
+    m_send->setIcon(ui::MaterialIcon::icon(QStringLiteral("send"), ui::Theme::blue(), 20));
     m_send->setToolTip(QStringLiteral("Gönder"));
     m_send->setCursor(Qt::PointingHandCursor);
     m_send->setFixedSize(40, 40);
-    m_sendingRing = new ProgressRing(QColor(Qt::transparent), DarkTheme::blue(), block);
+    m_sendingRing = new ui::ProgressRing(QColor(Qt::transparent), ui::Theme::blue(), block);
     m_sendingRing->setFixedSize(22, 22);
     m_sendingRing->hide();
     inputRow->addWidget(m_field, 1);
@@ -198,7 +202,7 @@ QWidget *AdminChatView::buildInputRow()
 
 void AdminChatView::showRoomState()
 {
-    const bool failed = m_model->state() == LiveListModel::State::Error;
+    const bool failed = m_model->state() == ui::LiveListModel::State::Error;
     if (failed)
         m_roomError->setText(QStringLiteral("Hata: ") + m_model->errorText());
     static_cast<QStackedLayout *>(m_roomError->parentWidget()->layout())
@@ -252,7 +256,7 @@ QCoro::Task<QString> AdminChatView::senderName()
 {
     if (!m_viewer.displayName.trimmed().isEmpty())
         co_return m_viewer.displayName;
-    const StaffContext viewer = m_viewer;
+    const dashboard::StaffContext viewer = m_viewer;
     const QString role = m_role;
     try {
         QCoro::Task<QString> reading = StaffChatStore::profileName(viewer.uid);
@@ -276,17 +280,17 @@ QCoro::Task<void> AdminChatView::sendAdminMessage()
     if (text.isEmpty() || m_sending)
         co_return;
     if (!StaffChatStore::fitsLength(text)) {
-        TransientMessageBar::show(this, kTooLong, TransientMessageBar::Kind::Error);
+        ui::TransientMessageBar::show(this, kTooLong, ui::TransientMessageBar::Kind::Error);
         co_return;
     }
     if (m_viewer.uid.isEmpty()) {
-        TransientMessageBar::show(this, kSignedOut, TransientMessageBar::Kind::Warning);
+        ui::TransientMessageBar::show(this, kSignedOut, ui::TransientMessageBar::Kind::Warning);
         co_return;
     }
     QPointer<AdminChatView> self(this);
     m_sending = true;
     updateSending();
-    const StaffContext viewer = m_viewer;
+    const dashboard::StaffContext viewer = m_viewer;
     const QString role = m_role;
     const std::optional<firestore::Map> replyTo = m_replyTarget;
     try {
@@ -306,10 +310,10 @@ QCoro::Task<void> AdminChatView::sendAdminMessage()
     } catch (const std::exception &e) {
         qDebug().noquote() << "Sohbet mesajı gönderilemedi: " + services::ErrorText::of(e);
         if (self)
-            TransientMessageBar::show(self,
-                                      QStringLiteral("Hata: Mesaj gönderilemedi! (")
-                                          + services::ErrorText::of(e) + QStringLiteral(")"),
-                                      TransientMessageBar::Kind::Error);
+            ui::TransientMessageBar::show(self,
+                                          QStringLiteral("Hata: Mesaj gönderilemedi! (")
+                                              + services::ErrorText::of(e) + QStringLiteral(")"),
+                                          ui::TransientMessageBar::Kind::Error);
     }
     if (!self)
         co_return;
@@ -347,7 +351,7 @@ QCoro::Task<void> AdminChatView::deleteMessage(QString messageId)
     } catch (const std::exception &e) {
         qDebug().noquote() << "Sohbet mesajı silinemedi: " + services::ErrorText::of(e);
         if (self)
-            TransientMessageBar::showWriteFailed(self, e);
+            ui::TransientMessageBar::showWriteFailed(self, e);
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "staff_context.h"
-#include "value.h"
-#include "viewer_aware_screen.h"
+#include "app/dashboard/staff_context.h"
+#include "app/dashboard/viewer_aware_screen.h"
+#include "platform/firestore/value.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -14,12 +14,12 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-namespace veltora {
+namespace veltora::ui {
 class CardListView;
 class ElidedLabel;
 class LiveListModel;
 class ProgressRing;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::staff {
 
@@ -27,7 +27,7 @@ namespace veltora::staff {
 /// header with the newest message right below it and older ones further down ("load
 /// more" at the end); a message can answer another one, which it then quotes. Every sent
 /// message is announced to all staff. Senders delete their own messages, head managers any.
-class AdminChatView : public QWidget, public ViewerAwareScreen
+class AdminChatView : public QWidget, public dashboard::ViewerAwareScreen
 {
     Q_OBJECT
 
@@ -39,7 +39,8 @@ public:
     static constexpr int kScrollDelayMs = 100;
     static constexpr int kScrollDurationMs = 300;
 
-    AdminChatView(const QString &viewerRole, const StaffContext &viewer, QWidget *parent = nullptr);
+    AdminChatView(const QString &viewerRole, const dashboard::StaffContext &viewer,
+                  QWidget *parent = nullptr);
     ~AdminChatView() override;
 
     /// The room stays as it is, with the typed message and the answered one; the
@@ -49,13 +50,13 @@ public:
 
     /// Whether the room is shown (the viewer is staff).
     bool showsRoom() const;
-    CardListView *messageList() const { return m_list; }
-    LiveListModel *messages() const { return m_model; }
+    ui::CardListView *messageList() const { return m_list; }
+    ui::LiveListModel *messages() const { return m_model; }
     QLineEdit *messageField() const { return m_field; }
     QPushButton *sendButton() const { return m_send; }
     QWidget *replyBar() const { return m_replyBar; }
     QLabel *replyNameLabel() const { return m_replyName; }
-    ElidedLabel *replyTextLabel() const { return m_replyText; }
+    ui::ElidedLabel *replyTextLabel() const { return m_replyText; }
     QToolButton *replyCloseButton() const { return m_replyClose; }
     QLabel *roomErrorLabel() const { return m_roomError; }
     bool isSending() const { return m_sending; }
@@ -82,21 +83,21 @@ private:
     QCoro::Task<QString> senderName();
 
     QString m_role;
-    StaffContext m_viewer;
+    dashboard::StaffContext m_viewer;
     std::optional<firestore::Map> m_replyTarget;
     QWidget *m_header = nullptr;
     QWidget *m_panel = nullptr;
     QLabel *m_denied = nullptr;
     bool m_sending = false;
-    LiveListModel *m_model = nullptr;
-    CardListView *m_list = nullptr;
+    ui::LiveListModel *m_model = nullptr;
+    ui::CardListView *m_list = nullptr;
     QLabel *m_roomError = nullptr;
     QLineEdit *m_field = nullptr;
     QPushButton *m_send = nullptr;
-    ProgressRing *m_sendingRing = nullptr;
+    ui::ProgressRing *m_sendingRing = nullptr;
     QWidget *m_replyBar = nullptr;
     QLabel *m_replyName = nullptr;
-    ElidedLabel *m_replyText = nullptr;
+    ui::ElidedLabel *m_replyText = nullptr;
     QToolButton *m_replyClose = nullptr;
 };
 

@@ -1,10 +1,10 @@
-#include "admin_guide_view.h"
+#include "app/staff/admin_guide_view.h"
 
-#include "admin_header.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
-#include "turkish_text.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +14,7 @@
 
 namespace veltora::staff {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
@@ -28,10 +28,9 @@ QWidget *roundedBox(const QColor &border, QWidget *parent)
     auto box = new QWidget(parent);
     box->setObjectName(QStringLiteral("guideBox"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(
-        QStringLiteral("#guideBox { background: %1; border: 1px solid %2;"
-                       " border-radius: 20px; }")
-            .arg(QuestionFormStyle::rgba(DarkTheme::surface()), QuestionFormStyle::rgba(border)));
+    box->setStyleSheet(QStringLiteral("#guideBox { background: %1; border: 1px solid %2;"
+                                      " border-radius: 20px; }")
+                           .arg(ui::Theme::css(ui::Theme::surface()), ui::Theme::css(border)));
     return box;
 }
 
@@ -42,7 +41,7 @@ const QList<AdminGuideView::Section> &AdminGuideView::sections()
     static const QList<Section> all{
         {QStringLiteral("🛰️ SİSTEM VE YÖNETİM"),
          QStringLiteral("settings_suggest"),
-         DarkTheme::blue(),
+         ui::Theme::blue(),
          {{QStringLiteral("Admin Yönetimi"), QStringLiteral("Admin Kadrosu"),
            QStringLiteral("Diğer adminlerin yetkilerini belirleyebilir veya görev "
                           "atayabilirsiniz. Sorumluluk bilinci düşük adminlerin yetkilerini "
@@ -55,7 +54,7 @@ const QList<AdminGuideView::Section> &AdminGuideView::sections()
                           "kullanıcıları profil analizi üzerinden denetleyin.")}}},
         {QStringLiteral("📚 İÇERİK OPERASYONLARI"),
          QStringLiteral("library_books"),
-         QColor(0x14, 0xB8, 0xA6),
+         ui::Theme::teal(),
          {{QStringLiteral("Soru Bankası"), QStringLiteral("Soru Yönetimi"),
            QStringLiteral("Yeni testler eklerken güncel ÖSYM formatına sadık kalın. Görsel "
                           "içeren sorular adaylar tarafından daha çok tercih edilmektedir.")},
@@ -73,7 +72,7 @@ const QList<AdminGuideView::Section> &AdminGuideView::sections()
                           "yapın.")}}},
         {QStringLiteral("📢 İLETİŞİM VE ETKİLEŞİM"),
          QStringLiteral("campaign"),
-         QColor(0xA8, 0x55, 0xF7),
+         ui::Theme::purple(),
          {{QStringLiteral("Duyuru Yönetimi"), QStringLiteral("Yayın Merkezi"),
            QStringLiteral("Kritik gelişmeleri \"Flash Alert\" ile tüm ekranlara kilitleyin. "
                           "Sohbet duyurularını ise günlük haberleşme için kullanın.")},
@@ -85,7 +84,7 @@ const QList<AdminGuideView::Section> &AdminGuideView::sections()
                           "puan ve unvan içeren kodlar üretin.")}}},
         {QStringLiteral("🛡️ DENETİM VE GÜVENLİK"),
          QStringLiteral("security"),
-         DarkTheme::red(),
+         ui::Theme::red(),
          {{QStringLiteral("Kullanıcı Yönetimi"), QStringLiteral("Üye Denetimi"),
            QStringLiteral("E-posta veya isimle üye bulun. Profil detayından hile denetimi "
                           "yapın. Hatalı işlem yapan adaylara VP cezası veya Ban uygulayın.")},
@@ -140,9 +139,9 @@ QWidget *AdminGuideView::buildPage()
     auto column = new QVBoxLayout(page);
     column->setContentsMargins(32, 28, 32, 32);
     column->setSpacing(24);
-    column->addWidget(new AdminHeader({QStringLiteral("Yönetici Kılavuzu"), subtitle(), nullptr,
-                                       QStringLiteral("help_center"), QColor()},
-                                      page));
+    column->addWidget(new ui::AdminHeader({QStringLiteral("Yönetici Kılavuzu"), subtitle(), nullptr,
+                                           QStringLiteral("help_center"), QColor()},
+                                          page));
     for (const Section &section : visibleSections())
         column->addWidget(buildSection(section));
     column->addWidget(buildProTip());
@@ -200,36 +199,37 @@ QWidget *AdminGuideView::buildSection(const Section &section)
     column->setSpacing(12);
     auto heading = new QHBoxLayout;
     heading->setSpacing(10);
-    auto icon = new QLabel(MaterialIcon::glyph(section.icon), box);
-    icon->setFont(MaterialIcon::font(22));
+    auto icon = new QLabel(ui::MaterialIcon::glyph(section.icon), box);
+    icon->setFont(ui::MaterialIcon::font(22));
     QPalette palette = icon->palette();
     palette.setColor(QPalette::WindowText, section.accent);
     icon->setPalette(palette);
     heading->addWidget(icon);
-    auto title = QuestionFormStyle::label(section.heading, section.accent, 14, QFont::ExtraBold,
-                                          box);
+    auto title = ui::QuestionFormStyle::label(section.heading, section.accent, 14, QFont::ExtraBold,
+                                              box);
     title->setObjectName(QStringLiteral("sectionHeading"));
     heading->addWidget(title, 1);
     column->addLayout(heading);
 
     for (const Card &card : section.cards) {
-        auto cardBox = roundedBox(DarkTheme::withOpacity(section.accent, 0.18), box);
+        auto cardBox = roundedBox(ui::Theme::withOpacity(section.accent, 0.18), box);
         auto row = new QHBoxLayout(cardBox);
         row->setContentsMargins(18, 16, 18, 16);
         row->setSpacing(14);
         auto dot = new QWidget(cardBox);
         dot->setFixedSize(8, 8);
         dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
-                               .arg(QuestionFormStyle::rgba(section.accent)));
+                               .arg(ui::Theme::css(section.accent)));
         row->addWidget(dot, 0, Qt::AlignTop);
         auto texts = new QVBoxLayout;
         texts->setSpacing(6);
-        auto cardTitle = QuestionFormStyle::label(TurkishText::toUpper(card.title),
-                                                  DarkTheme::text(), 13, QFont::ExtraBold, cardBox);
+        auto cardTitle = ui::QuestionFormStyle::label(ui::TurkishText::toUpper(card.title),
+                                                      ui::Theme::text(), 13, QFont::ExtraBold,
+                                                      cardBox);
         cardTitle->setObjectName(QStringLiteral("cardTitle"));
         texts->addWidget(cardTitle);
-        auto text = QuestionFormStyle::label(card.text, DarkTheme::textSecondary(), 13,
-                                             QFont::Normal, cardBox);
+        auto text = ui::QuestionFormStyle::label(card.text, ui::Theme::textSecondary(), 13,
+                                                 QFont::Normal, cardBox);
         text->setWordWrap(true);
         texts->addWidget(text);
         row->addLayout(texts, 1);
@@ -240,21 +240,20 @@ QWidget *AdminGuideView::buildSection(const Section &section)
 
 QWidget *AdminGuideView::buildProTip()
 {
-    auto box = roundedBox(DarkTheme::withOpacity(QuestionFormStyle::amber(), 0.35), nullptr);
+    auto box = roundedBox(ui::Theme::withOpacity(ui::Theme::amber(), 0.35), nullptr);
     box->setObjectName(QStringLiteral("guideBox"));
     auto row = new QHBoxLayout(box);
     row->setContentsMargins(20, 18, 20, 18);
     row->setSpacing(14);
-    auto emoji = QuestionFormStyle::label(QStringLiteral("💡"), DarkTheme::text(), 24, QFont::Normal,
-                                          box);
+    auto emoji = ui::QuestionFormStyle::label(QStringLiteral("💡"), ui::Theme::text(), 24,
+                                              QFont::Normal, box);
     row->addWidget(emoji, 0, Qt::AlignTop);
     auto texts = new QVBoxLayout;
     texts->setSpacing(6);
-    texts->addWidget(QuestionFormStyle::label(QStringLiteral("REİS TÜYOSU"),
-                                              QuestionFormStyle::amber(), 12, QFont::ExtraBold,
-                                              box));
-    auto tip = QuestionFormStyle::label(tipText(), DarkTheme::textSecondary(), 13, QFont::Normal,
-                                        box);
+    texts->addWidget(ui::QuestionFormStyle::label(QStringLiteral("REİS TÜYOSU"), ui::Theme::amber(),
+                                                  12, QFont::ExtraBold, box));
+    auto tip = ui::QuestionFormStyle::label(tipText(), ui::Theme::textSecondary(), 13,
+                                            QFont::Normal, box);
     tip->setObjectName(QStringLiteral("tipText"));
     tip->setWordWrap(true);
     texts->addWidget(tip);

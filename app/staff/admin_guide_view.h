@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer_aware_screen.h"
+#include "app/dashboard/viewer_aware_screen.h"
 
 #include <QColor>
 #include <QList>
@@ -14,7 +14,7 @@ namespace veltora::staff {
 /// The staff guide: short advice per module, each card shown only to those who may open
 /// its module (a head manager sees every card), then a tip by role. Fixed content; it
 /// reads nothing from the database.
-class AdminGuideView : public QWidget, public ViewerAwareScreen
+class AdminGuideView : public QWidget, public dashboard::ViewerAwareScreen
 {
     Q_OBJECT
 

@@ -1,22 +1,22 @@
-#include "admin_management_view.h"
+#include "app/staff/admin_management_view.h"
 
-#include "admin_header.h"
-#include "admin_stat_card.h"
-#include "audit_log_dialog.h"
-#include "card_list_view.h"
-#include "confirm_sheet.h"
-#include "credentials_dialog.h"
-#include "dark_theme.h"
-#include "invitation_dialog.h"
-#include "live_list_model.h"
-#include "material_icon.h"
-#include "permission_catalogue.h"
-#include "permission_editor_dialog.h"
-#include "question_form_style.h"
-#include "staff_card.h"
-#include "staff_invitation.h"
-#include "staff_store.h"
-#include "transient_message_bar.h"
+#include "app/staff/audit_log_dialog.h"
+#include "app/staff/credentials_dialog.h"
+#include "app/staff/invitation_dialog.h"
+#include "app/staff/permission_catalogue.h"
+#include "app/staff/permission_editor_dialog.h"
+#include "app/staff/staff_card.h"
+#include "app/staff/staff_invitation.h"
+#include "app/staff/staff_store.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -28,7 +28,7 @@
 
 namespace veltora::staff {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
@@ -48,32 +48,32 @@ public:
         setObjectName(QStringLiteral("deckStudioTile"));
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_StyledBackground);
-        const QColor amber = QuestionFormStyle::amber();
+        const QColor amber = ui::Theme::amber();
         setStyleSheet(QStringLiteral("#deckStudioTile { background: %1; border: 1px solid %2;"
                                      " border-radius: 20px; }")
-                          .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(amber, 0.08)),
-                               QuestionFormStyle::rgba(DarkTheme::withOpacity(amber, 0.3))));
+                          .arg(ui::Theme::css(ui::Theme::withOpacity(amber, 0.08)),
+                               ui::Theme::css(ui::Theme::withOpacity(amber, 0.3))));
         auto row = new QHBoxLayout(this);
         row->setContentsMargins(20, 16, 20, 16);
         row->setSpacing(14);
-        auto icon = new QLabel(MaterialIcon::glyph(QStringLiteral("lightbulb_outline")), this);
-        icon->setFont(MaterialIcon::font(26));
+        auto icon = new QLabel(ui::MaterialIcon::glyph(QStringLiteral("lightbulb_outline")), this);
+        icon->setFont(ui::MaterialIcon::font(26));
         QPalette palette = icon->palette();
         palette.setColor(QPalette::WindowText, amber);
         icon->setPalette(palette);
         row->addWidget(icon);
         auto texts = new QVBoxLayout;
         texts->setSpacing(3);
-        texts->addWidget(QuestionFormStyle::label(QStringLiteral("Hap Bilgiler Yönetimi"),
-                                                  DarkTheme::text(), 15, QFont::Bold, this));
-        auto subtitle = QuestionFormStyle::label(
+        texts->addWidget(ui::QuestionFormStyle::label(QStringLiteral("Hap Bilgiler Yönetimi"),
+                                                      ui::Theme::text(), 15, QFont::Bold, this));
+        auto subtitle = ui::QuestionFormStyle::label(
             QStringLiteral("Uygulamadaki bilgi kartı destelerini ve içeriklerini yönet."),
-            DarkTheme::textTertiary(), 12, QFont::Normal, this);
+            ui::Theme::textTertiary(), 12, QFont::Normal, this);
         subtitle->setWordWrap(true);
         texts->addWidget(subtitle);
         row->addLayout(texts, 1);
-        auto arrow = new QLabel(MaterialIcon::glyph(QStringLiteral("arrow_forward_ios")), this);
-        arrow->setFont(MaterialIcon::font(18));
+        auto arrow = new QLabel(ui::MaterialIcon::glyph(QStringLiteral("arrow_forward_ios")), this);
+        arrow->setFont(ui::MaterialIcon::font(18));
         arrow->setPalette(palette);
         row->addWidget(arrow);
     }
@@ -94,21 +94,21 @@ QPushButton *headingButton(const QString &text, const QString &icon, const QColo
 {
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(MaterialIcon::icon(icon, filled ? QColor(Qt::white) : color, 18));
-    button->setFont(DarkTheme::bodyFont(12, QFont::ExtraBold));
+    button->setIcon(ui::MaterialIcon::icon(icon, filled ? ui::Theme::text() : color, 18));
+    button->setFont(ui::Theme::bodyFont(12, QFont::ExtraBold));
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 12px; padding: 10px 14px; }")
-            .arg(filled ? QStringLiteral("white") : QuestionFormStyle::rgba(color),
-                 QuestionFormStyle::rgba(filled ? color : DarkTheme::withOpacity(color, 0.1)),
-                 QuestionFormStyle::rgba(filled ? color : DarkTheme::withOpacity(color, 0.4))));
+            .arg(filled ? ui::Theme::css(ui::Theme::text()) : ui::Theme::css(color),
+                 ui::Theme::css(filled ? color : ui::Theme::withOpacity(color, 0.1)),
+                 ui::Theme::css(filled ? color : ui::Theme::withOpacity(color, 0.4))));
     return button;
 }
 
 } // namespace
 
-AdminManagementView::AdminManagementView(const QString &viewerRole, const StaffContext &viewer,
-                                         QWidget *parent)
+AdminManagementView::AdminManagementView(const QString &viewerRole,
+                                         const dashboard::StaffContext &viewer, QWidget *parent)
     : QWidget(parent)
     , m_role(viewerRole)
     , m_viewer(viewer)
@@ -117,8 +117,8 @@ AdminManagementView::AdminManagementView(const QString &viewerRole, const StaffC
     auto outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     if (!isHeadManager(m_role)) {
-        auto notice = QuestionFormStyle::label(kOnlyHeadManagers, DarkTheme::red(), 15, QFont::Bold,
-                                               this);
+        auto notice = ui::QuestionFormStyle::label(kOnlyHeadManagers, ui::Theme::red(), 15,
+                                                   QFont::Bold, this);
         notice->setObjectName(QStringLiteral("onlyHeadManagers"));
         notice->setAlignment(Qt::AlignCenter);
         notice->setWordWrap(true);
@@ -136,19 +136,18 @@ QWidget *AdminManagementView::buildContent()
     auto column = new QVBoxLayout(page);
     column->setContentsMargins(28, 24, 28, 12);
     column->setSpacing(18);
-    column->addWidget(
-        new AdminHeader({QStringLiteral("Yönetim Kadrosu"),
-                         QStringLiteral(
-                             "Sistem yöneticilerini belirle, yetkilerini sınırla ve performansı "
-                             "izle."),
-                         nullptr, QStringLiteral("admin_panel_settings"), QColor()},
-                        page));
+    column->addWidget(new ui::AdminHeader(
+        {QStringLiteral("Yönetim Kadrosu"),
+         QStringLiteral("Sistem yöneticilerini belirle, yetkilerini sınırla ve performansı "
+                        "izle."),
+         nullptr, QStringLiteral("admin_panel_settings"), QColor()},
+        page));
     column->addWidget(buildStatsRow());
     column->addWidget(buildListHeading());
 
-    m_model = new LiveListModel(this);
+    m_model = new ui::LiveListModel(this);
     m_model->setQuery(StaffStore::staffQuery());
-    CardListView::CardBinder binder;
+    ui::CardListView::CardBinder binder;
     binder.create = [this](QWidget *parent) -> QWidget * {
         auto card = new StaffCard(parent);
         connect(card, &StaffCard::toggleRequested, this, &AdminManagementView::toggleCard);
@@ -169,7 +168,7 @@ QWidget *AdminManagementView::buildContent()
         return m_expanded.contains(doc.id()) ? StaffCard::kExpandedHeight
                                              : StaffCard::kCollapsedHeight;
     };
-    m_list = new CardListView(m_model, binder, page);
+    m_list = new ui::CardListView(m_model, binder, page);
     m_list->setObjectName(QStringLiteral("staffList"));
     m_list->setSpacing(4);
     m_list->setEmptyText(QStringLiteral("Henüz hiç admin tanımlanmamış."));
@@ -184,20 +183,20 @@ QWidget *AdminManagementView::buildStatsRow()
     auto layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
-    m_staffCount = new AdminStatCard({QStringLiteral("YÖNETİM KADROSU"), QStringLiteral("0"),
-                                      QStringLiteral("groups"), DarkTheme::blue()},
-                                     row);
-    m_groupCount = new AdminStatCard({QStringLiteral("YETKİ GRUBU"),
-                                      QString::number(PermissionCatalogue::groups().size())
-                                          + QStringLiteral(" KATEGORİ"),
-                                      QStringLiteral("category"), DarkTheme::green()},
-                                     row);
+    m_staffCount = new ui::AdminStatCard({QStringLiteral("YÖNETİM KADROSU"), QStringLiteral("0"),
+                                          QStringLiteral("groups"), ui::Theme::blue()},
+                                         row);
+    m_groupCount = new ui::AdminStatCard({QStringLiteral("YETKİ GRUBU"),
+                                          QString::number(PermissionCatalogue::groups().size())
+                                              + QStringLiteral(" KATEGORİ"),
+                                          QStringLiteral("category"), ui::Theme::green()},
+                                         row);
     layout->addWidget(m_staffCount, 1);
     layout->addWidget(m_groupCount, 1);
     // The tile shares the row so that the list keeps its room on small windows.
     layout->addWidget(new DeckStudioTile([this] { emit deckStudioRequested(); }, row), 2);
 
-    QPointer<AdminStatCard> count(m_staffCount);
+    QPointer<ui::AdminStatCard> count(m_staffCount);
     m_countListener = StaffStore::staffQuery().addSnapshotListener(
         this,
         [count](const firestore::QuerySnapshot &snapshot) {
@@ -217,14 +216,14 @@ QWidget *AdminManagementView::buildListHeading()
     auto layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 4, 0, 0);
     layout->setSpacing(10);
-    layout->addWidget(QuestionFormStyle::label(QStringLiteral("AKTİF YÖNETİCİ LİSTESİ"),
-                                               DarkTheme::textTertiary(), 12, QFont::ExtraBold,
-                                               row));
+    layout->addWidget(ui::QuestionFormStyle::label(QStringLiteral("AKTİF YÖNETİCİ LİSTESİ"),
+                                                   ui::Theme::textTertiary(), 12, QFont::ExtraBold,
+                                                   row));
     layout->addStretch(1);
     m_auditButton = headingButton(QStringLiteral("GÜVENLİK VE GİRİŞ LOGLARI"),
-                                  QStringLiteral("history"), DarkTheme::cyan(), false, row);
+                                  QStringLiteral("history"), ui::Theme::cyan(), false, row);
     m_inviteButton = headingButton(QStringLiteral("YENİ YÖNETİCİ TANIMLA"),
-                                   QStringLiteral("person_add"), DarkTheme::blue(), true, row);
+                                   QStringLiteral("person_add"), ui::Theme::blue(), true, row);
     m_auditButton->setObjectName(QStringLiteral("auditLogButton"));
     m_inviteButton->setObjectName(QStringLiteral("inviteButton"));
     layout->addWidget(m_auditButton);
@@ -289,24 +288,24 @@ QCoro::Task<void> AdminManagementView::demoteAdmin(StaffMember member)
         refusal = co_await checking;
     } catch (const std::exception &e) {
         if (self)
-            TransientMessageBar::show(this,
-                                      QStringLiteral("Yetki geri alınamadı: ")
-                                          + StaffInvitation::errorText(e),
-                                      TransientMessageBar::Kind::Error);
+            ui::TransientMessageBar::show(this,
+                                          QStringLiteral("Yetki geri alınamadı: ")
+                                              + StaffInvitation::errorText(e),
+                                          ui::TransientMessageBar::Kind::Error);
         co_return;
     }
     if (!self)
         co_return;
     if (refusal) {
-        TransientMessageBar::show(this, *refusal, TransientMessageBar::Kind::Error);
+        ui::TransientMessageBar::show(this, *refusal, ui::TransientMessageBar::Kind::Error);
         co_return;
     }
-    QCoro::Task<bool> asking = ConfirmSheet::ask(
+    QCoro::Task<bool> asking = ui::ConfirmSheet::ask(
         this, QStringLiteral("EMİN MİSİNİZ?"),
         member.displayName
             + QStringLiteral(" adlı kullanıcının tüm yönetim yetkileri geri alınacak ve normal "
                              "kullanıcıya dönüştürülecek."),
-        QStringLiteral("İPTAL"), QStringLiteral("YETKİYİ AL"), DarkTheme::red());
+        QStringLiteral("İPTAL"), QStringLiteral("YETKİYİ AL"), ui::Theme::red());
     const bool confirmed = co_await asking;
     if (!self || !confirmed)
         co_return;
@@ -317,29 +316,27 @@ QCoro::Task<void> AdminManagementView::demoteAdmin(StaffMember member)
         const QString text = StaffInvitation::errorText(e);
         qDebug().noquote() << "❌ Yetki geri alma hatası: " + text;
         if (self)
-            TransientMessageBar::show(this, QStringLiteral("Yetki geri alınamadı: ") + text,
-                                      TransientMessageBar::Kind::Error);
+            ui::TransientMessageBar::show(this, QStringLiteral("Yetki geri alınamadı: ") + text,
+                                          ui::TransientMessageBar::Kind::Error);
         co_return;
     }
     if (!self)
         co_return;
     if (refusal)
-        TransientMessageBar::show(this, *refusal, TransientMessageBar::Kind::Error);
+        ui::TransientMessageBar::show(this, *refusal, ui::TransientMessageBar::Kind::Error);
     else
-        TransientMessageBar::show(this, kDemoted, TransientMessageBar::Kind::Success, 4000);
+        ui::TransientMessageBar::show(this, kDemoted, ui::TransientMessageBar::Kind::Success, 4000);
 }
 
 QCoro::Task<void> AdminManagementView::resetAdminPassword(StaffMember member)
 {
     QPointer<AdminManagementView> self(this);
-    QCoro::Task<bool> asking
-        = ConfirmSheet::ask(this, QStringLiteral("Geçici Şifre Yenile"),
-                            member.displayName + QStringLiteral(" (") + member.email
-                                + QStringLiteral(
-                                    ") için yeni bir tek kullanımlık geçici şifre üretilecek ve "
-                                    "Firebase Auth şifresi güncellenecektir. Onaylıyor musunuz?"),
-                            QStringLiteral("İPTAL"), QStringLiteral("YENİLE VE OLUŞTUR"),
-                            DarkTheme::blue());
+    QCoro::Task<bool> asking = ui::ConfirmSheet::ask(
+        this, QStringLiteral("Geçici Şifre Yenile"),
+        member.displayName + QStringLiteral(" (") + member.email
+            + QStringLiteral(") için yeni bir tek kullanımlık geçici şifre üretilecek ve "
+                             "Firebase Auth şifresi güncellenecektir. Onaylıyor musunuz?"),
+        QStringLiteral("İPTAL"), QStringLiteral("YENİLE VE OLUŞTUR"), ui::Theme::blue());
     const bool confirmed = co_await asking;
     if (!self || !confirmed)
         co_return;
@@ -353,8 +350,8 @@ QCoro::Task<void> AdminManagementView::resetAdminPassword(StaffMember member)
         const QString text = StaffInvitation::errorText(e);
         qDebug().noquote() << "❌ Şifre yenileme hatası: " + text;
         if (self)
-            TransientMessageBar::show(this, QStringLiteral("Şifre yenileme hatası: ") + text,
-                                      TransientMessageBar::Kind::Error);
+            ui::TransientMessageBar::show(this, QStringLiteral("Şifre yenileme hatası: ") + text,
+                                          ui::TransientMessageBar::Kind::Error);
         co_return;
     }
     if (self)

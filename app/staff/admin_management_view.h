@@ -1,22 +1,22 @@
 #pragma once
 
-#include "staff_context.h"
-#include "staff_member.h"
+#include "app/dashboard/staff_context.h"
+#include "app/staff/staff_member.h"
 
 #include <QCoroTask>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
 
-#include "listener_registration.h"
+#include "platform/firestore/listener_registration.h"
 
 class QPushButton;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminStatCard;
 class CardListView;
 class LiveListModel;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::staff {
 
@@ -31,7 +31,7 @@ class AdminManagementView : public QWidget
     Q_OBJECT
 
 public:
-    AdminManagementView(const QString &viewerRole, const StaffContext &viewer,
+    AdminManagementView(const QString &viewerRole, const dashboard::StaffContext &viewer,
                         QWidget *parent = nullptr);
     ~AdminManagementView() override;
 
@@ -41,12 +41,12 @@ public:
 
     /// Whether the content is shown (the viewer is a head manager).
     bool showsContent() const { return m_list != nullptr; }
-    AdminStatCard *staffCountCard() const { return m_staffCount; }
-    AdminStatCard *groupCountCard() const { return m_groupCount; }
+    ui::AdminStatCard *staffCountCard() const { return m_staffCount; }
+    ui::AdminStatCard *groupCountCard() const { return m_groupCount; }
     QPushButton *auditLogButton() const { return m_auditButton; }
     QPushButton *inviteButton() const { return m_inviteButton; }
-    CardListView *staffList() const { return m_list; }
-    LiveListModel *staffModel() const { return m_model; }
+    ui::CardListView *staffList() const { return m_list; }
+    ui::LiveListModel *staffModel() const { return m_model; }
     /// The card of an account while it is in view.
     StaffCard *cardOf(const QString &uid) const;
     /// Expands or collapses an account's card.
@@ -71,15 +71,15 @@ private:
     void bindCard(QWidget *card, const firestore::DocumentSnapshot &doc);
 
     QString m_role;
-    StaffContext m_viewer;
+    dashboard::StaffContext m_viewer;
     QSet<QString> m_expanded;
     firestore::ListenerRegistration m_countListener;
-    AdminStatCard *m_staffCount = nullptr;
-    AdminStatCard *m_groupCount = nullptr;
+    ui::AdminStatCard *m_staffCount = nullptr;
+    ui::AdminStatCard *m_groupCount = nullptr;
     QPushButton *m_auditButton = nullptr;
     QPushButton *m_inviteButton = nullptr;
-    LiveListModel *m_model = nullptr;
-    CardListView *m_list = nullptr;
+    ui::LiveListModel *m_model = nullptr;
+    ui::CardListView *m_list = nullptr;
 };
 
 } // namespace veltora::staff

@@ -1,15 +1,15 @@
-#include "admin_tasks_view.h"
+#include "app/staff/admin_tasks_view.h"
 
-#include "admin_header.h"
-#include "admin_notification_service.h"
-#include "card_list_view.h"
-#include "dark_theme.h"
-#include "error_text.h"
-#include "live_list_model.h"
-#include "missing_index_view.h"
-#include "staff_task_card.h"
-#include "staff_task_store.h"
-#include "transient_message_bar.h"
+#include "app/services/admin_notification_service.h"
+#include "app/services/error_text.h"
+#include "app/staff/staff_task_card.h"
+#include "app/staff/staff_task_store.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/missing_index_view.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -28,7 +28,7 @@ bool isHeadManager(const QString &role)
 
 } // namespace
 
-AdminTasksView::AdminTasksView(const QString &viewerRole, const StaffContext &viewer,
+AdminTasksView::AdminTasksView(const QString &viewerRole, const dashboard::StaffContext &viewer,
                                QWidget *parent)
     : QWidget(parent)
     , m_role(viewerRole)
@@ -37,9 +37,9 @@ AdminTasksView::AdminTasksView(const QString &viewerRole, const StaffContext &vi
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
-    m_header = new AdminHeader({.icon = QStringLiteral("assignment"),
-                                .accentColor = DarkTheme::blue()},
-                               this);
+    m_header = new ui::AdminHeader({.icon = QStringLiteral("assignment"),
+                                    .accentColor = ui::Theme::blue()},
+                                   this);
     column->addWidget(m_header);
 
     if (viewer.uid.isEmpty()) {
@@ -51,31 +51,31 @@ AdminTasksView::AdminTasksView(const QString &viewerRole, const StaffContext &vi
         return;
     }
 
-    m_model = new LiveListModel(this);
-    m_list = new CardListView(m_model,
-                              {.create = [this](QWidget *parent) -> QWidget * {
-                                   auto card = new StaffTaskCard(parent);
-                                   connect(card, &StaffTaskCard::completeRequested, this,
-                                           [this](const QString &id) { completeTask(id); });
-                                   connect(card, &StaffTaskCard::deleteRequested, this,
-                                           [this](const QString &id) { deleteTask(id); });
-                                   return card;
-                               },
-                               .bind =
-                                   [](QWidget *card, const firestore::DocumentSnapshot &doc) {
-                                       static_cast<StaffTaskCard *>(card)->show(doc);
-                                   }},
-                              this);
+    m_model = new ui::LiveListModel(this);
+    m_list = new ui::CardListView(m_model,
+                                  {.create = [this](QWidget *parent) -> QWidget * {
+                                       auto card = new StaffTaskCard(parent);
+                                       connect(card, &StaffTaskCard::completeRequested, this,
+                                               [this](const QString &id) { completeTask(id); });
+                                       connect(card, &StaffTaskCard::deleteRequested, this,
+                                               [this](const QString &id) { deleteTask(id); });
+                                       return card;
+                                   },
+                                   .bind =
+                                       [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                           static_cast<StaffTaskCard *>(card)->show(doc);
+                                       }},
+                                  this);
     m_list->setSpacing(10);
     m_list->setEmptyText(kEmpty);
-    m_missingIndex = new MissingIndexView(this);
+    m_missingIndex = new ui::MissingIndexView(this);
     auto body = new QWidget(this);
     m_stack = new QStackedLayout(body);
     m_stack->addWidget(m_list);
     m_stack->addWidget(m_missingIndex);
     column->addWidget(body, 1);
 
-    connect(m_model, &LiveListModel::stateChanged, this, &AdminTasksView::showState);
+    connect(m_model, &ui::LiveListModel::stateChanged, this, &AdminTasksView::showState);
     showRole();
 }
 
@@ -117,7 +117,7 @@ void AdminTasksView::showState()
 {
     // Any failure of the query, whatever its cause, shows the index view; the next good
     // delivery brings the list back.
-    if (m_model->state() == LiveListModel::State::Error) {
+    if (m_model->state() == ui::LiveListModel::State::Error) {
         m_missingIndex->setError(m_model->errorText());
         m_stack->setCurrentWidget(m_missingIndex);
     } else {
@@ -128,7 +128,7 @@ void AdminTasksView::showState()
 QCoro::Task<void> AdminTasksView::completeTask(QString taskId)
 {
     QPointer<AdminTasksView> self(this);
-    const StaffContext viewer = m_viewer;
+    const dashboard::StaffContext viewer = m_viewer;
     try {
         QCoro::Task<std::optional<firestore::Map>> completing = StaffTaskStore::complete(taskId);
         const std::optional<firestore::Map> task = co_await completing;
@@ -148,7 +148,7 @@ QCoro::Task<void> AdminTasksView::completeTask(QString taskId)
     } catch (const std::exception &e) {
         qDebug().noquote() << "Görev tamamlanamadı: " + services::ErrorText::of(e);
         if (self)
-            TransientMessageBar::showWriteFailed(self, e);
+            ui::TransientMessageBar::showWriteFailed(self, e);
     }
     if (self)
         emit self->taskActionFinished();
@@ -163,7 +163,7 @@ QCoro::Task<void> AdminTasksView::deleteTask(QString taskId)
     } catch (const std::exception &e) {
         qDebug().noquote() << "Görev silinemedi: " + services::ErrorText::of(e);
         if (self)
-            TransientMessageBar::showWriteFailed(self, e);
+            ui::TransientMessageBar::showWriteFailed(self, e);
     }
     if (self)
         emit self->taskActionFinished();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "staff_context.h"
-#include "viewer_aware_screen.h"
+#include "app/dashboard/staff_context.h"
+#include "app/dashboard/viewer_aware_screen.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -9,19 +9,19 @@
 class QLabel;
 class QStackedLayout;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminHeader;
 class CardListView;
 class LiveListModel;
 class MissingIndexView;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::staff {
 
 /// The task list: for a head manager ("Görev Takibi") every open task of the staff, for
 /// any other staff member ("Görevlerim") the tasks assigned to them, newest first and live.
 /// Completing a task tells the assigner; a completed task can be deleted.
-class AdminTasksView : public QWidget, public ViewerAwareScreen
+class AdminTasksView : public QWidget, public dashboard::ViewerAwareScreen
 {
     Q_OBJECT
 
@@ -30,13 +30,14 @@ public:
         "Henüz atanmış bir göreviniz bulunmuyor. ✅");
     static inline const QString kSignedOut = QStringLiteral("Oturum açılmamış.");
 
-    AdminTasksView(const QString &viewerRole, const StaffContext &viewer, QWidget *parent = nullptr);
+    AdminTasksView(const QString &viewerRole, const dashboard::StaffContext &viewer,
+                   QWidget *parent = nullptr);
     ~AdminTasksView() override;
 
-    AdminHeader *header() const { return m_header; }
-    CardListView *taskList() const { return m_list; }
-    LiveListModel *tasks() const { return m_model; }
-    MissingIndexView *missingIndexView() const { return m_missingIndex; }
+    ui::AdminHeader *header() const { return m_header; }
+    ui::CardListView *taskList() const { return m_list; }
+    ui::LiveListModel *tasks() const { return m_model; }
+    ui::MissingIndexView *missingIndexView() const { return m_missingIndex; }
     /// Whether the index view stands in place of the list (the query failed).
     bool showsMissingIndex() const;
     /// The signed-out notice; null while someone is signed in.
@@ -59,12 +60,12 @@ private:
     void showRole();
 
     QString m_role;
-    StaffContext m_viewer;
-    AdminHeader *m_header = nullptr;
+    dashboard::StaffContext m_viewer;
+    ui::AdminHeader *m_header = nullptr;
     QStackedLayout *m_stack = nullptr;
-    LiveListModel *m_model = nullptr;
-    CardListView *m_list = nullptr;
-    MissingIndexView *m_missingIndex = nullptr;
+    ui::LiveListModel *m_model = nullptr;
+    ui::CardListView *m_list = nullptr;
+    ui::MissingIndexView *m_missingIndex = nullptr;
     QLabel *m_signedOut = nullptr;
 };
 

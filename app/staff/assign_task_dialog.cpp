@@ -1,9 +1,9 @@
-#include "assign_task_dialog.h"
+#include "app/staff/assign_task_dialog.h"
 
-#include "admin_notification_service.h"
-#include "admin_text_field.h"
-#include "staff_task_store.h"
-#include "transient_message_bar.h"
+#include "app/services/admin_notification_service.h"
+#include "app/staff/staff_task_store.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -12,20 +12,21 @@
 
 namespace veltora::staff {
 
-AssignTaskDialog::AssignTaskDialog(QWidget *anchor, const StaffContext &sender,
+AssignTaskDialog::AssignTaskDialog(QWidget *anchor, const dashboard::StaffContext &sender,
                                    const QString &targetUid, const QString &targetName)
-    : EditDialog(anchor,
-                 {.title = targetName + QStringLiteral(" İçin Görev Oluştur"),
-                  .submitLabel = QStringLiteral("GÖREVİ GÖNDER"),
-                  .busyLabel = QStringLiteral("GÖNDERİLİYOR..."),
-                  .cancelLabel = QStringLiteral("İPTAL")},
-                 [this]() -> QCoro::Task<void> { return send(); })
+    : ui::EditDialog(anchor,
+                     {.title = targetName + QStringLiteral(" İçin Görev Oluştur"),
+                      .submitLabel = QStringLiteral("GÖREVİ GÖNDER"),
+                      .busyLabel = QStringLiteral("GÖNDERİLİYOR..."),
+                      .cancelLabel = QStringLiteral("İPTAL")},
+                     [this]() -> QCoro::Task<void> { return send(); })
     , m_sender(sender)
     , m_targetUid(targetUid)
 {
-    m_title = new AdminTextField({.label = QStringLiteral("Görev Başlığı")}, this);
-    m_detail = new AdminTextField({.label = QStringLiteral("Görev Detayı / Mesaj"), .maxLines = 3},
-                                  this);
+    m_title = new ui::AdminTextField({.label = QStringLiteral("Görev Başlığı")}, this);
+    m_detail = new ui::AdminTextField({.label = QStringLiteral("Görev Detayı / Mesaj"),
+                                       .maxLines = 3},
+                                      this);
     content()->addWidget(m_title);
     content()->addWidget(m_detail);
     // Room above the upper-cased labels for the marks of capitals such as Ğ.
@@ -33,21 +34,22 @@ AssignTaskDialog::AssignTaskDialog(QWidget *anchor, const StaffContext &sender,
         label->setContentsMargins(0, 3, 0, 0);
 }
 
-AssignTaskDialog *AssignTaskDialog::showFor(QWidget *anchor, const StaffContext &sender,
+AssignTaskDialog *AssignTaskDialog::showFor(QWidget *anchor, const dashboard::StaffContext &sender,
                                             const QString &targetUid, const QString &targetName)
 {
     if (sender.uid.isEmpty()) {
-        TransientMessageBar::show(anchor, kSignedOut, TransientMessageBar::Kind::Error, 4000);
+        ui::TransientMessageBar::show(anchor, kSignedOut, ui::TransientMessageBar::Kind::Error,
+                                      4000);
         return nullptr;
     }
     auto dialog = new AssignTaskDialog(anchor, sender, targetUid, targetName);
     QPointer<QWidget> where(anchor);
-    connect(dialog, &EditDialog::succeeded, anchor, [where, targetName] {
+    connect(dialog, &ui::EditDialog::succeeded, anchor, [where, targetName] {
         if (where)
-            TransientMessageBar::show(where,
-                                      targetName
-                                          + QStringLiteral(" için görev başarıyla iletildi! 🚀"),
-                                      TransientMessageBar::Kind::Success);
+            ui::TransientMessageBar::show(where,
+                                          targetName
+                                              + QStringLiteral(" için görev başarıyla iletildi! 🚀"),
+                                          ui::TransientMessageBar::Kind::Success);
     });
     dialog->open();
     return dialog;

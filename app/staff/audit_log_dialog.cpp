@@ -1,14 +1,14 @@
-#include "audit_log_dialog.h"
+#include "app/staff/audit_log_dialog.h"
 
-#include "audit_log_row.h"
-#include "card_list_view.h"
-#include "dark_theme.h"
-#include "live_list_model.h"
-#include "progress_ring.h"
-#include "question_form_style.h"
-#include "staff_login_row.h"
-#include "staff_member.h"
-#include "staff_store.h"
+#include "app/staff/audit_log_row.h"
+#include "app/staff/staff_login_row.h"
+#include "app/staff/staff_member.h"
+#include "app/staff/staff_store.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/progress_ring.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,7 +17,7 @@
 
 namespace veltora::staff {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
@@ -36,33 +36,33 @@ AuditLogDialog::AuditLogDialog(QWidget *anchor)
     : StaffDialog(anchor, {QStringLiteral("Güvenlik & Giriş Günlüğü"),
                            QStringLiteral("Yöneticilerin oturum hareketleri, 2FA doğrulamaları "
                                           "ve sistem aktiflik kayıtları."),
-                           QStringLiteral("security"), DarkTheme::cyan(), 748, true})
+                           QStringLiteral("security"), ui::Theme::cyan(), 748, true})
 {
     setObjectName(QStringLiteral("AuditLogDialog"));
     m_pages = new ContentArea(surface());
-    m_pages->addWidget(new ProgressRing(DarkTheme::surface(), DarkTheme::cyan(), m_pages));
+    m_pages->addWidget(new ui::ProgressRing(ui::Theme::surface(), ui::Theme::cyan(), m_pages));
 
-    m_logModel = new LiveListModel(this);
-    CardListView::CardBinder rows;
+    m_logModel = new ui::LiveListModel(this);
+    ui::CardListView::CardBinder rows;
     rows.create = [](QWidget *parent) -> QWidget * {
         return new AuditLogRow(parent);
     };
     rows.bind = [](QWidget *row, const firestore::DocumentSnapshot &doc) {
         static_cast<AuditLogRow *>(row)->bind(doc);
     };
-    m_logList = new CardListView(m_logModel, rows, m_pages);
+    m_logList = new ui::CardListView(m_logModel, rows, m_pages);
     m_logList->setObjectName(QStringLiteral("auditLogList"));
     m_logList->setSpacing(2);
     m_pages->addWidget(m_logList);
     m_pages->addWidget(buildFallback());
     content()->addWidget(m_pages, 1);
 
-    m_close = addButton(QStringLiteral("KAPAT"), DarkTheme::blue());
+    m_close = addButton(QStringLiteral("KAPAT"), ui::Theme::blue());
     m_close->setObjectName(QStringLiteral("auditLogClose"));
-    connect(m_close, &QPushButton::clicked, this, &ModalSheet::dismiss);
+    connect(m_close, &QPushButton::clicked, this, &ui::ModalSheet::dismiss);
 
-    connect(m_logModel, &LiveListModel::delivered, this, &AuditLogDialog::updatePage);
-    connect(m_logModel, &LiveListModel::stateChanged, this, &AuditLogDialog::updatePage);
+    connect(m_logModel, &ui::LiveListModel::delivered, this, &AuditLogDialog::updatePage);
+    connect(m_logModel, &ui::LiveListModel::stateChanged, this, &AuditLogDialog::updatePage);
     m_logModel->setQuery(StaffStore::auditLogQuery());
     updatePage();
     open();
@@ -74,19 +74,19 @@ QWidget *AuditLogDialog::buildFallback()
     auto column = new QVBoxLayout(m_fallback);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto notice = QuestionFormStyle::label(kNotice, DarkTheme::blue(), 13, QFont::Bold, m_fallback);
+    auto notice = ui::QuestionFormStyle::label(kNotice, ui::Theme::blue(), 13, QFont::Bold,
+                                               m_fallback);
     notice->setObjectName(QStringLiteral("auditLogNotice"));
     notice->setWordWrap(true);
     notice->setMargin(14);
-    notice->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; border: 1px solid %2;"
-                       " border-radius: 12px; }")
-            .arg(QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::blue(), 0.1)),
-                 QuestionFormStyle::rgba(DarkTheme::withOpacity(DarkTheme::blue(), 0.3))));
+    notice->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2;"
+                                         " border-radius: 12px; }")
+                              .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::blue(), 0.1)),
+                                   ui::Theme::css(ui::Theme::withOpacity(ui::Theme::blue(), 0.3))));
     column->addWidget(notice);
 
-    m_staffModel = new LiveListModel(this);
-    CardListView::CardBinder rows;
+    m_staffModel = new ui::LiveListModel(this);
+    ui::CardListView::CardBinder rows;
     rows.create = [](QWidget *parent) -> QWidget * {
         return new StaffLoginRow(parent);
     };
@@ -100,7 +100,7 @@ QWidget *AuditLogDialog::buildFallback()
     rows.heightFor = [](const firestore::DocumentSnapshot &, int) {
         return StaffLoginRow::kHeight;
     };
-    m_staffList = new CardListView(m_staffModel, rows, m_fallback);
+    m_staffList = new ui::CardListView(m_staffModel, rows, m_fallback);
     m_staffList->setObjectName(QStringLiteral("auditStaffList"));
     m_staffList->setSpacing(2);
     column->addWidget(m_staffList, 1);
@@ -115,9 +115,9 @@ AuditLogDialog::Page AuditLogDialog::page() const
 void AuditLogDialog::updatePage()
 {
     Page next = Page::Loading;
-    if (m_logModel->state() == LiveListModel::State::Error)
+    if (m_logModel->state() == ui::LiveListModel::State::Error)
         next = Page::Fallback;
-    else if (m_logModel->state() == LiveListModel::State::Ready)
+    else if (m_logModel->state() == ui::LiveListModel::State::Ready)
         next = m_logModel->rowCount() > 0 ? Page::Log : Page::Fallback;
     // The staff accounts are listened to only while they are shown.
     if (next == Page::Fallback && page() != Page::Fallback)

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "staff_dialog.h"
+#include "app/staff/staff_dialog.h"
 
 class QPushButton;
 class QStackedWidget;
 
-namespace veltora {
+namespace veltora::ui {
 class CardListView;
 class LiveListModel;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::staff {
 
@@ -25,9 +25,9 @@ public:
     explicit AuditLogDialog(QWidget *anchor);
 
     Page page() const;
-    LiveListModel *logModel() const { return m_logModel; }
-    CardListView *logList() const { return m_logList; }
-    CardListView *staffList() const { return m_staffList; }
+    ui::LiveListModel *logModel() const { return m_logModel; }
+    ui::CardListView *logList() const { return m_logList; }
+    ui::CardListView *staffList() const { return m_staffList; }
     QPushButton *closeButton() const { return m_close; }
 
     static inline const QString kNotice = QStringLiteral(
@@ -39,10 +39,10 @@ private:
     QWidget *buildFallback();
 
     QStackedWidget *m_pages = nullptr;
-    LiveListModel *m_logModel = nullptr;
-    LiveListModel *m_staffModel = nullptr;
-    CardListView *m_logList = nullptr;
-    CardListView *m_staffList = nullptr;
+    ui::LiveListModel *m_logModel = nullptr;
+    ui::LiveListModel *m_staffModel = nullptr;
+    ui::CardListView *m_logList = nullptr;
+    ui::CardListView *m_staffList = nullptr;
     QWidget *m_fallback = nullptr;
     QPushButton *m_close = nullptr;
 };

@@ -1,4 +1,6 @@
-#include "audit_log_kind.h"
+#include "app/staff/audit_log_kind.h"
+
+#include "app/ui/theme.h"
 
 namespace veltora::staff {
 
@@ -18,15 +20,15 @@ QColor AuditLogKind::color() const
 {
     switch (kind) {
     case Kind::Failure:
-        return QColor(0xEF, 0x44, 0x44);
+        return ui::Theme::red();
     case Kind::Qr:
-        return QColor(0x22, 0xD3, 0xEE);
+        return ui::Theme::cyan();
     case Kind::Pin:
-        return QColor(0xA8, 0x55, 0xF7);
+        return ui::Theme::purple();
     case Kind::Success:
         break;
     }
-    return QColor(0x10, 0xB9, 0x81);
+    return ui::Theme::green();
 }
 
 QString AuditLogKind::icon() const

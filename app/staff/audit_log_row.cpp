@@ -1,9 +1,9 @@
-#include "audit_log_row.h"
+#include "app/staff/audit_log_row.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
-#include "staff_time_format.h"
+#include "app/staff/staff_time_format.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +13,7 @@
 
 namespace veltora::staff {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
@@ -36,26 +36,27 @@ AuditLogRow::AuditLogRow(QWidget *parent)
     m_icon = new QLabel(this);
     m_icon->setFixedSize(38, 38);
     m_icon->setAlignment(Qt::AlignCenter);
-    m_icon->setFont(MaterialIcon::font(20));
+    m_icon->setFont(ui::MaterialIcon::font(20));
     row->addWidget(m_icon);
 
     auto texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto top = new QHBoxLayout;
     top->setSpacing(8);
-    m_name = QuestionFormStyle::label(QString(), DarkTheme::text(), 14, QFont::Bold, this);
+    m_name = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 14, QFont::Bold, this);
     top->addWidget(m_name);
-    m_device = QuestionFormStyle::chip(QString(), DarkTheme::textSecondary(), this);
+    m_device = ui::QuestionFormStyle::chip(QString(), ui::Theme::textSecondary(), this);
     top->addWidget(m_device);
     top->addStretch(1);
     texts->addLayout(top);
-    m_description = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12,
-                                             QFont::Normal, this);
+    m_description = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12,
+                                                 QFont::Normal, this);
     // Long descriptions wrap; the row grows with them.
     m_description->setWordWrap(true);
     texts->addWidget(m_description);
     row->addLayout(texts, 1);
-    m_time = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 12, QFont::Bold, this);
+    m_time = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 12, QFont::Bold,
+                                          this);
     row->addWidget(m_time);
 }
 
@@ -64,11 +65,11 @@ void AuditLogRow::bind(const firestore::DocumentSnapshot &entry)
     m_kind = AuditLogKind::of(
         textOr(entry, QStringLiteral("action"), QStringLiteral("login_success")));
     const QColor color = m_kind.color();
-    m_icon->setText(MaterialIcon::glyph(m_kind.icon()));
-    m_icon->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
-                                         " border-radius: 19px; }")
-                              .arg(QuestionFormStyle::rgba(color),
-                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.15))));
+    m_icon->setText(ui::MaterialIcon::glyph(m_kind.icon()));
+    m_icon->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2;"
+                       " border-radius: 19px; }")
+            .arg(ui::Theme::css(color), ui::Theme::css(ui::Theme::withOpacity(color, 0.15))));
     m_name->setText(textOr(entry, QStringLiteral("adminName"), QStringLiteral("Yetkili Yönetici")));
     m_device->setText(textOr(entry, QStringLiteral("device"), QStringLiteral("Windows Desktop")));
     m_description->setText(
@@ -105,8 +106,8 @@ void AuditLogRow::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 3.5, -0.5, -3.5), 14, 14);
-    painter.fillPath(path, DarkTheme::withOpacity(m_kind.color(), 0.05));
-    painter.setPen(QPen(DarkTheme::withOpacity(m_kind.color(), 0.35), 1));
+    painter.fillPath(path, ui::Theme::withOpacity(m_kind.color(), 0.05));
+    painter.setPen(QPen(ui::Theme::withOpacity(m_kind.color(), 0.35), 1));
     painter.drawPath(path);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "audit_log_kind.h"
-#include "document_snapshot.h"
+#include "app/staff/audit_log_kind.h"
+#include "platform/firestore/document_snapshot.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
-#include "create_promo_dialog.h"
+#include "app/staff/create_promo_dialog.h"
 
-#include "admin_dropdown.h"
-#include "admin_text_field.h"
-#include "promo_code_store.h"
+#include "app/staff/promo_code_store.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_text_field.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -14,31 +14,33 @@ namespace {
 /// Leaves the dialog open and shows nothing.
 [[noreturn]] void refuseQuietly()
 {
-    throw EditDialog::InputError(QString());
+    throw ui::EditDialog::InputError(QString());
 }
 
 } // namespace
 
 CreatePromoDialog::CreatePromoDialog(QWidget *anchor)
-    : EditDialog(anchor,
-                 {.title = QStringLiteral("Hediye Kodu Tanımla"),
-                  .submitLabel = QStringLiteral("OLUŞTUR"),
-                  .busyLabel = QStringLiteral("OLUŞTURULUYOR..."),
-                  .cancelLabel = QStringLiteral("İPTAL")},
-                 [this]() -> QCoro::Task<void> { return create(); })
+    : ui::EditDialog(anchor,
+                     {.title = QStringLiteral("Hediye Kodu Tanımla"),
+                      .submitLabel = QStringLiteral("OLUŞTUR"),
+                      .busyLabel = QStringLiteral("OLUŞTURULUYOR..."),
+                      .cancelLabel = QStringLiteral("İPTAL")},
+                     [this]() -> QCoro::Task<void> { return create(); })
 {
-    m_code = new AdminTextField({.label = QStringLiteral("Kod (Örn: HEDIYE2026)")}, this);
-    m_type = new AdminDropdown({.label = QStringLiteral("Ödül Türü"),
-                                .value = QStringLiteral("points"),
-                                .items = {{QStringLiteral("points"), QStringLiteral("VP (Puan)")},
-                                          {QStringLiteral("title"), QStringLiteral("Unvan")}},
-                                .onChanged =
-                                    [this](const QString &type) {
-                                        m_type->setValue(type);
-                                    }},
-                               this);
-    m_value = new AdminTextField({.label = QStringLiteral("Değer (Puan miktarı veya Unvan adı)")},
-                                 this);
+    m_code = new ui::AdminTextField({.label = QStringLiteral("Kod (Örn: HEDIYE2026)")}, this);
+    m_type = new ui::AdminDropdown({.label = QStringLiteral("Ödül Türü"),
+                                    .value = QStringLiteral("points"),
+                                    .items = {{QStringLiteral("points"),
+                                               QStringLiteral("VP (Puan)")},
+                                              {QStringLiteral("title"), QStringLiteral("Unvan")}},
+                                    .onChanged =
+                                        [this](const QString &type) {
+                                            m_type->setValue(type);
+                                        }},
+                                   this);
+    m_value = new ui::AdminTextField({.label = QStringLiteral(
+                                          "Değer (Puan miktarı veya Unvan adı)")},
+                                     this);
     content()->addWidget(m_code);
     content()->addWidget(m_type);
     content()->addWidget(m_value);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "edit_dialog.h"
+#include "app/ui/edit_dialog.h"
 
-namespace veltora {
+namespace veltora::ui {
 class AdminDropdown;
 class AdminTextField;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::staff {
 
@@ -13,7 +13,7 @@ namespace veltora::staff {
 /// Empty texts, a points value that is not a whole number and a code that cannot name a
 /// document leave the dialog open without a message; a stored code is refused with
 /// "Bu kod zaten mevcut.".
-class CreatePromoDialog : public EditDialog
+class CreatePromoDialog : public ui::EditDialog
 {
     Q_OBJECT
 
@@ -22,16 +22,16 @@ public:
 
     explicit CreatePromoDialog(QWidget *anchor);
 
-    AdminTextField *codeField() const { return m_code; }
-    AdminDropdown *typeList() const { return m_type; }
-    AdminTextField *valueField() const { return m_value; }
+    ui::AdminTextField *codeField() const { return m_code; }
+    ui::AdminDropdown *typeList() const { return m_type; }
+    ui::AdminTextField *valueField() const { return m_value; }
 
 private:
     QCoro::Task<void> create();
 
-    AdminTextField *m_code = nullptr;
-    AdminDropdown *m_type = nullptr;
-    AdminTextField *m_value = nullptr;
+    ui::AdminTextField *m_code = nullptr;
+    ui::AdminDropdown *m_type = nullptr;
+    ui::AdminTextField *m_value = nullptr;
 };
 
 } // namespace veltora::staff

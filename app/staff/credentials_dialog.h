@@ -1,7 +1,7 @@
 #pragma once
 
-#include "staff_credentials.h"
-#include "staff_dialog.h"
+#include "app/staff/staff_credentials.h"
+#include "app/staff/staff_dialog.h"
 
 #include <QCoroTask>
 

@@ -1,6 +1,7 @@
-#include "feature_card.h"
+#include "app/staff/feature_card.h"
 
-#include "admin_palette.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,13 +22,13 @@ QLabel *plainLabel(QWidget *parent)
 
 void setTextColor(QLabel *label, const QColor &color)
 {
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(color)));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(color)));
 }
 
 } // namespace
 
 FeatureCard::FeatureCard(QWidget *parent)
-    : questions::CardFrame(parent)
+    : ui::CardFrame(parent)
 {
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 14);
@@ -54,12 +55,12 @@ FeatureCard::FeatureCard(QWidget *parent)
     const int lineHeight = m_note->fontMetrics().lineSpacing();
     m_note->setFixedHeight(lineHeight * 2 + 2);
     m_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextColor(m_note, QColor(0x94, 0xA3, 0xB8));
+    setTextColor(m_note, ui::Theme::slate());
     column->addWidget(m_note);
 
     auto bottom = new QHBoxLayout;
     m_support = plainLabel(this);
-    setTextColor(m_support, AdminPalette::amber());
+    setTextColor(m_support, ui::Theme::amber());
     m_edit = new QPushButton(QStringLiteral("Düzenle"), this);
     bottom->addWidget(m_support, 1);
     bottom->addWidget(m_edit, 0);
@@ -92,7 +93,7 @@ void FeatureCard::show(const FeatureItem &item)
 
 void FeatureCard::resizeEvent(QResizeEvent *event)
 {
-    questions::CardFrame::resizeEvent(event);
+    ui::CardFrame::resizeEvent(event);
     show(m_item); // the cut texts follow the width
 }
 

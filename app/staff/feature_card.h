@@ -1,7 +1,7 @@
 #pragma once
 
-#include "card_frame.h"
-#include "feature_item.h"
+#include "app/staff/feature_item.h"
+#include "app/ui/card_frame.h"
 
 class QLabel;
 class QPushButton;
@@ -10,7 +10,7 @@ namespace veltora::staff {
 
 /// One feature in the grid: title, status badge, note (or its code and category), the
 /// number of supporters and "Düzenle". The border takes the status colour.
-class FeatureCard : public questions::CardFrame
+class FeatureCard : public ui::CardFrame
 {
     Q_OBJECT
 

@@ -1,4 +1,4 @@
-#include "feature_catalogue.h"
+#include "app/staff/feature_catalogue.h"
 
 namespace veltora::staff {
 

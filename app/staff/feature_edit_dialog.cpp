@@ -1,9 +1,10 @@
-#include "feature_edit_dialog.h"
+#include "app/staff/feature_edit_dialog.h"
 
-#include "admin_palette.h"
-#include "admin_text_field.h"
-#include "feature_catalogue.h"
-#include "feature_store.h"
+#include "app/staff/feature_catalogue.h"
+#include "app/staff/feature_store.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/theme.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -30,9 +31,9 @@ QLabel *caption(const QString &text, QWidget *parent)
 } // namespace
 
 FeatureEditDialog::FeatureEditDialog(QWidget *anchor, const FeatureItem &item,
-                                     const StaffContext &staff)
-    : EditDialog(anchor, {.title = item.title, .width = 600},
-                 [this]() -> QCoro::Task<void> { return save(); })
+                                     const dashboard::StaffContext &staff)
+    : ui::EditDialog(anchor, {.title = item.title, .width = 600},
+                     [this]() -> QCoro::Task<void> { return save(); })
     , m_item(item)
     , m_staff(staff)
     , m_status(item.status)
@@ -81,7 +82,7 @@ FeatureEditDialog::FeatureEditDialog(QWidget *anchor, const FeatureItem &item,
     }
     content()->addLayout(chips);
 
-    m_note = new AdminTextField(
+    m_note = new ui::AdminTextField(
         {.label = QStringLiteral("GÖSTERİLECEK AÇIKLAMA / DUYURU"),
          .hint = QStringLiteral(
              "Teknik aksaklık nedeniyle düzeltme yapılıyor, şu an kullanamazsınız..."),
@@ -89,10 +90,11 @@ FeatureEditDialog::FeatureEditDialog(QWidget *anchor, const FeatureItem &item,
         this);
     m_note->setText(item.customNote);
     content()->addWidget(m_note);
-    m_time
-        = new AdminTextField({.label = QStringLiteral("TAHMİNİ BİTİŞ / AÇILIŞ SÜRESİ (OPSİYONEL)"),
-                              .hint = QStringLiteral("Örn: 1 saat sonra, Bu akşam 22:00, Yakında")},
-                             this);
+    m_time = new ui::AdminTextField({.label = QStringLiteral(
+                                         "TAHMİNİ BİTİŞ / AÇILIŞ SÜRESİ (OPSİYONEL)"),
+                                     .hint = QStringLiteral(
+                                         "Örn: 1 saat sonra, Bu akşam 22:00, Yakında")},
+                                    this);
     m_time->setText(item.estimatedTime);
     content()->addWidget(m_time);
 
@@ -122,12 +124,12 @@ void FeatureEditDialog::setStatus(const QString &status)
         it.value()->setChecked(selected);
         it.value()->setStyleSheet(
             selected ? QStringLiteral("QPushButton { background: %1; border: 2px solid %2; "
-                                      "border-radius: 10px; color: white; }")
+                                      "border-radius: 10px; color: %3; }")
                            .arg(QStringLiteral("rgba(%1,%2,%3,0.25)")
                                     .arg(color.red())
                                     .arg(color.green())
                                     .arg(color.blue()),
-                                AdminPalette::css(color))
+                                ui::Theme::css(color), ui::Theme::css(ui::Theme::text()))
                      : QString());
     }
 }

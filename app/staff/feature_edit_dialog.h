@@ -1,27 +1,28 @@
 #pragma once
 
-#include "edit_dialog.h"
-#include "feature_item.h"
-#include "staff_context.h"
+#include "app/dashboard/staff_context.h"
+#include "app/staff/feature_item.h"
+#include "app/ui/edit_dialog.h"
 
 #include <QMap>
 
 class QCheckBox;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminTextField;
-}
+} // namespace veltora::ui
 
 namespace veltora::staff {
 
 /// The switch of one feature: status, note (with ready templates), estimated time and
 /// video support. Works on copies; only "Kaydet" writes the feature's entry.
-class FeatureEditDialog : public EditDialog
+class FeatureEditDialog : public ui::EditDialog
 {
     Q_OBJECT
 
 public:
-    FeatureEditDialog(QWidget *anchor, const FeatureItem &item, const StaffContext &staff);
+    FeatureEditDialog(QWidget *anchor, const FeatureItem &item,
+                      const dashboard::StaffContext &staff);
 
     const FeatureItem &item() const { return m_item; }
     /// The chosen status; may be one none of the buttons stands for.
@@ -30,8 +31,8 @@ public:
     /// The status buttons by value.
     QPushButton *statusButton(const QString &status) const { return m_statusButtons.value(status); }
     QList<QPushButton *> templateChips() const { return m_templates; }
-    AdminTextField *noteField() const { return m_note; }
-    AdminTextField *timeField() const { return m_time; }
+    ui::AdminTextField *noteField() const { return m_note; }
+    ui::AdminTextField *timeField() const { return m_time; }
     QCheckBox *supportSwitch() const { return m_support; }
 
     /// The entry the dialog writes at `now`.
@@ -41,12 +42,12 @@ private:
     QCoro::Task<void> save();
 
     FeatureItem m_item;
-    StaffContext m_staff;
+    dashboard::StaffContext m_staff;
     QString m_status;
     QMap<QString, QPushButton *> m_statusButtons;
     QList<QPushButton *> m_templates;
-    AdminTextField *m_note = nullptr;
-    AdminTextField *m_time = nullptr;
+    ui::AdminTextField *m_note = nullptr;
+    ui::AdminTextField *m_time = nullptr;
     QCheckBox *m_support = nullptr;
 };
 

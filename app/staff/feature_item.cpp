@@ -1,4 +1,6 @@
-#include "feature_item.h"
+#include "app/staff/feature_item.h"
+
+#include "app/ui/theme.h"
 
 namespace veltora::staff {
 
@@ -35,10 +37,10 @@ FeatureItem FeatureItem::fromMap(const QString &key, const QString &title, const
 QColor FeatureItem::statusColor(const QString &status)
 {
     if (status == kMaintenance)
-        return QColor(0xF5, 0x9E, 0x0B);
+        return ui::Theme::amber();
     if (status == kComingSoon)
-        return QColor(0x8B, 0x5C, 0xF6);
-    return QColor(0x10, 0xB9, 0x81);
+        return ui::Theme::violet();
+    return ui::Theme::green();
 }
 
 QString FeatureItem::badgeText(const QString &status)

@@ -1,16 +1,17 @@
-#include "feature_management_view.h"
+#include "app/staff/feature_management_view.h"
 
-#include "admin_header.h"
-#include "admin_palette.h"
-#include "admin_stat_card.h"
-#include "feature_card.h"
-#include "feature_catalogue.h"
-#include "feature_edit_dialog.h"
-#include "feature_store.h"
-#include "filter_chip_row.h"
-#include "search_field.h"
-#include "transient_message_bar.h"
-#include "turkish_text.h"
+#include "app/staff/feature_card.h"
+#include "app/staff/feature_catalogue.h"
+#include "app/staff/feature_edit_dialog.h"
+#include "app/staff/feature_store.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/filter_chip_row.h"
+#include "app/ui/search_field.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
+#include "app/ui/turkish_text.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ constexpr int kColumns = 3;
 
 } // namespace
 
-FeatureManagementView::FeatureManagementView(const StaffContext &staff, QWidget *parent)
+FeatureManagementView::FeatureManagementView(const dashboard::StaffContext &staff, QWidget *parent)
     : QWidget(parent)
     , m_staff(staff)
 {
@@ -35,12 +36,12 @@ FeatureManagementView::FeatureManagementView(const StaffContext &staff, QWidget 
     column->setContentsMargins(16, 20, 16, 16);
     column->setSpacing(14);
     column->addWidget(
-        new AdminHeader({.title = QStringLiteral("Özellik & Bakım Modu Yönetimi"),
-                         .subtitle = QStringLiteral(
-                             "Uygulamadaki tüm özellikleri anlık olarak Bakım Moduna veya "
-                             "Çok Yakında aşamasına alın."),
-                         .icon = QStringLiteral("toggle_on")},
-                        this));
+        new ui::AdminHeader({.title = QStringLiteral("Özellik & Bakım Modu Yönetimi"),
+                             .subtitle = QStringLiteral(
+                                 "Uygulamadaki tüm özellikleri anlık olarak Bakım Moduna veya "
+                                 "Çok Yakında aşamasına alın."),
+                             .icon = QStringLiteral("toggle_on")},
+                            this));
 
     auto counters = new QHBoxLayout;
     counters->setSpacing(8);
@@ -50,7 +51,7 @@ FeatureManagementView::FeatureManagementView(const StaffContext &staff, QWidget 
         QColor color;
         QString icon;
     } counterDefs[] = {
-        {QStringLiteral("Toplam Modül"), QColor(0x3B, 0x82, 0xF6), QStringLiteral("apps")},
+        {QStringLiteral("Toplam Modül"), ui::Theme::blue(), QStringLiteral("apps")},
         {QStringLiteral("Aktif Özellikler"), FeatureItem::statusColor(FeatureItem::kActive),
          QStringLiteral("check_circle")},
         {QStringLiteral("Bakım Modunda"), FeatureItem::statusColor(FeatureItem::kMaintenance),
@@ -59,11 +60,11 @@ FeatureManagementView::FeatureManagementView(const StaffContext &staff, QWidget 
          QStringLiteral("rocket_launch")},
     };
     for (const auto &def : counterDefs) {
-        auto card = new AdminStatCard({.label = def.label,
-                                       .value = QStringLiteral("0"),
-                                       .icon = def.icon,
-                                       .color = def.color},
-                                      this);
+        auto card = new ui::AdminStatCard({.label = def.label,
+                                           .value = QStringLiteral("0"),
+                                           .icon = def.icon,
+                                           .color = def.color},
+                                          this);
         // The padding gives a little on a narrow window; the texts keep their room.
         card->setMinimumWidth(card->minimumSizeHint().width() - 24);
         m_counters.append(card);
@@ -73,15 +74,15 @@ FeatureManagementView::FeatureManagementView(const StaffContext &staff, QWidget 
 
     auto filters = new QHBoxLayout;
     filters->setSpacing(12);
-    m_search = new SearchField({.hint = QStringLiteral("Modül ara (örn: podcast, soru "
-                                                       "bankası...)")},
-                               this);
+    m_search = new ui::SearchField({.hint = QStringLiteral("Modül ara (örn: podcast, soru "
+                                                           "bankası...)")},
+                                   this);
     m_search->setMinimumWidth(180);
     filters->addWidget(m_search, 2);
-    QList<FilterChipRow::Chip> chips;
+    QList<ui::FilterChipRow::Chip> chips;
     for (const QString &category : FeatureCatalogue::categories())
         chips.append({category, QString(category).replace(QLatin1Char('&'), QStringLiteral("&&"))});
-    m_chips = new FilterChipRow(chips, this);
+    m_chips = new ui::FilterChipRow(chips, this);
     m_chips->setCurrent(FeatureCatalogue::kAllCategories);
     auto chipScroll = new QScrollArea(this);
     chipScroll->setWidget(m_chips);
@@ -95,9 +96,9 @@ FeatureManagementView::FeatureManagementView(const StaffContext &staff, QWidget 
     m_error = new QLabel(this);
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(
-        QStringLiteral("color: %1;")
-            .arg(AdminPalette::css(TransientMessageBar::color(TransientMessageBar::Kind::Error))));
+    m_error->setStyleSheet(QStringLiteral("color: %1;")
+                               .arg(ui::Theme::css(ui::TransientMessageBar::color(
+                                   ui::TransientMessageBar::Kind::Error))));
     m_error->hide();
     column->addWidget(m_error);
 
@@ -120,11 +121,11 @@ FeatureManagementView::FeatureManagementView(const StaffContext &staff, QWidget 
         m_cards.append(card);
     }
 
-    connect(m_search, &SearchField::searchChanged, this, [this](const QString &needle) {
+    connect(m_search, &ui::SearchField::searchChanged, this, [this](const QString &needle) {
         m_needle = needle;
         relayout();
     });
-    connect(m_chips, &FilterChipRow::currentChanged, this, [this] { relayout(); });
+    connect(m_chips, &ui::FilterChipRow::currentChanged, this, [this] { relayout(); });
 
     apply({});
     m_listener = FeatureStore::watch(
@@ -176,9 +177,10 @@ bool FeatureManagementView::passes(const FeatureItem &item) const
 {
     const QString category = m_chips->current();
     if (category != FeatureCatalogue::kAllCategories
-        && TurkishText::toLower(item.category) != TurkishText::toLower(category))
+        && ui::TurkishText::toLower(item.category) != ui::TurkishText::toLower(category))
         return false;
-    return SearchField::matches(item.title, m_needle) || SearchField::matches(item.key, m_needle);
+    return ui::SearchField::matches(item.title, m_needle)
+           || ui::SearchField::matches(item.key, m_needle);
 }
 
 void FeatureManagementView::relayout()
@@ -226,12 +228,12 @@ FeatureEditDialog *FeatureManagementView::openEditDialog(const QString &key)
     auto dialog = new FeatureEditDialog(this, item, m_staff);
     QPointer<FeatureManagementView> self(this);
     const QString title = item.title;
-    connect(dialog, &EditDialog::succeeded, this, [self, title] {
+    connect(dialog, &ui::EditDialog::succeeded, this, [self, title] {
         if (!self)
             return;
-        TransientMessageBar::Style style;
-        style.background = QColor(0x10, 0xB9, 0x81);
-        TransientMessageBar::show(self, title + QStringLiteral(" durumu güncellendi! ✅"), style);
+        ui::TransientMessageBar::Style style;
+        style.background = ui::Theme::green();
+        ui::TransientMessageBar::show(self, title + QStringLiteral(" durumu güncellendi! ✅"), style);
     });
     dialog->open();
     return dialog;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "feature_item.h"
-#include "listener_registration.h"
-#include "staff_context.h"
-#include "value.h"
+#include "app/dashboard/staff_context.h"
+#include "app/staff/feature_item.h"
+#include "platform/firestore/listener_registration.h"
+#include "platform/firestore/value.h"
 
 #include <QList>
 #include <QWidget>
@@ -11,11 +11,11 @@
 class QGridLayout;
 class QLabel;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminStatCard;
 class FilterChipRow;
 class SearchField;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::staff {
 
@@ -34,16 +34,16 @@ public:
         "Özellik ayarları okunamadı; aşağıda kayıtlı durum değil, varsayılan değerler "
         "gösteriliyor. Hata: ");
 
-    explicit FeatureManagementView(const StaffContext &staff, QWidget *parent = nullptr);
+    explicit FeatureManagementView(const dashboard::StaffContext &staff, QWidget *parent = nullptr);
 
     /// The twenty features in catalogue order, as last delivered.
     const QList<FeatureItem> &items() const { return m_items; }
     /// The cards that pass the filter, in grid order.
     QList<FeatureCard *> shownCards() const;
     FeatureCard *card(const QString &key) const;
-    AdminStatCard *counter(int index) const { return m_counters.value(index); }
-    SearchField *searchField() const { return m_search; }
-    FilterChipRow *chipRow() const { return m_chips; }
+    ui::AdminStatCard *counter(int index) const { return m_counters.value(index); }
+    ui::SearchField *searchField() const { return m_search; }
+    ui::FilterChipRow *chipRow() const { return m_chips; }
     /// The red line shown while the document cannot be read.
     QLabel *errorLine() const { return m_error; }
     /// Whether a delivery or an error has arrived.
@@ -59,12 +59,12 @@ private:
     void relayout();
     bool passes(const FeatureItem &item) const;
 
-    StaffContext m_staff;
+    dashboard::StaffContext m_staff;
     QList<FeatureItem> m_items;
     QList<FeatureCard *> m_cards;
-    QList<AdminStatCard *> m_counters;
-    SearchField *m_search = nullptr;
-    FilterChipRow *m_chips = nullptr;
+    QList<ui::AdminStatCard *> m_counters;
+    ui::SearchField *m_search = nullptr;
+    ui::FilterChipRow *m_chips = nullptr;
     QLabel *m_error = nullptr;
     QGridLayout *m_grid = nullptr;
     QString m_needle;

@@ -1,7 +1,7 @@
-#include "feature_store.h"
+#include "app/staff/feature_store.h"
 
-#include "backends.h"
-#include "firestore.h"
+#include "app/services/backends.h"
+#include "platform/firestore/firestore.h"
 
 namespace veltora::staff {
 

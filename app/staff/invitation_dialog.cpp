@@ -1,13 +1,13 @@
-#include "invitation_dialog.h"
+#include "app/staff/invitation_dialog.h"
 
-#include "admin_dropdown.h"
-#include "admin_text_field.h"
-#include "credentials_dialog.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "permission_catalogue.h"
-#include "permission_checklist.h"
-#include "question_form_style.h"
+#include "app/staff/credentials_dialog.h"
+#include "app/staff/permission_catalogue.h"
+#include "app/staff/permission_checklist.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -18,46 +18,47 @@
 
 namespace veltora::staff {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 InvitationDialog::InvitationDialog(QWidget *anchor)
     : StaffDialog(anchor, {QStringLiteral("Yeni Yönetici / Admin Davet Et"),
                            {},
                            QStringLiteral("person_add"),
-                           DarkTheme::blue(),
+                           ui::Theme::blue(),
                            520,
                            false})
 {
     setObjectName(QStringLiteral("InvitationDialog"));
-    auto note = QuestionFormStyle::label(
+    auto note = ui::QuestionFormStyle::label(
         QStringLiteral("Bu kişinin daha önce mobil uygulamaya veya sisteme kayıtlı olması şart "
                        "DEĞİLDİR. Sistem otomatik olarak tek kullanımlık geçici bir şifre "
                        "üretecek ve yetkilerini tanımlayacaktır."),
-        DarkTheme::textSecondary(), 12, QFont::Normal, surface());
+        ui::Theme::textSecondary(), 12, QFont::Normal, surface());
     note->setWordWrap(true);
     content()->addWidget(note);
 
-    m_name = new AdminTextField({QStringLiteral("AD - SOYAD"), QStringLiteral("Örn: Ahmet Yılmaz"),
-                                 1, QStringLiteral("badge")},
-                                surface());
-    m_email = new AdminTextField({QStringLiteral("E-POSTA ADRESİ"),
-                                  QStringLiteral("ornek@veltora.com"), 1, QStringLiteral("email")},
-                                 surface());
+    m_name = new ui::AdminTextField({QStringLiteral("AD - SOYAD"),
+                                     QStringLiteral("Örn: Ahmet Yılmaz"), 1,
+                                     QStringLiteral("badge")},
+                                    surface());
+    m_email = new ui::AdminTextField({QStringLiteral("E-POSTA ADRESİ"),
+                                      QStringLiteral("ornek@veltora.com"), 1,
+                                      QStringLiteral("email")},
+                                     surface());
     m_name->setObjectName(QStringLiteral("inviteName"));
     m_email->setObjectName(QStringLiteral("inviteEmail"));
     content()->addWidget(m_name);
     content()->addWidget(m_email);
 
-    m_role = new AdminDropdown({QStringLiteral("ROLÜ"),
-                                m_roleValue,
-                                {{QStringLiteral("admin"),
-                                  QStringLiteral("🛡️ Standart Admin (Belirlenen Yetkiler)")},
-                                 {QStringLiteral("yonetici"),
-                                  QStringLiteral("👑 Tam Yetkili Yönetici (Süper Admin)")}},
-                                [this](const QString &value) {
-                                    setRole(value);
-                                }},
-                               surface());
+    m_role = new ui::AdminDropdown(
+        {QStringLiteral("ROLÜ"),
+         m_roleValue,
+         {{QStringLiteral("admin"), QStringLiteral("🛡️ Standart Admin (Belirlenen Yetkiler)")},
+          {QStringLiteral("yonetici"), QStringLiteral("👑 Tam Yetkili Yönetici (Süper Admin)")}},
+         [this](const QString &value) {
+             setRole(value);
+         }},
+        surface());
     m_role->setObjectName(QStringLiteral("inviteRole"));
     content()->addWidget(m_role);
 
@@ -66,16 +67,16 @@ InvitationDialog::InvitationDialog(QWidget *anchor)
     section->setContentsMargins(0, 0, 0, 0);
     section->setSpacing(8);
     auto heading = new QHBoxLayout;
-    heading->addWidget(QuestionFormStyle::label(QStringLiteral("MODÜL ERİŞİM YETKİLERİ"),
-                                                DarkTheme::textTertiary(), 11, QFont::ExtraBold,
-                                                m_section));
+    heading->addWidget(ui::QuestionFormStyle::label(QStringLiteral("MODÜL ERİŞİM YETKİLERİ"),
+                                                    ui::Theme::textTertiary(), 11, QFont::ExtraBold,
+                                                    m_section));
     heading->addStretch(1);
     m_toggleAll = new QPushButton(QStringLiteral("Tümünü Seç / Kaldır"), m_section);
     m_toggleAll->setObjectName(QStringLiteral("toggleAll"));
     m_toggleAll->setCursor(Qt::PointingHandCursor);
     m_toggleAll->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                               " border: none; font-weight: 700; }")
-                                   .arg(QuestionFormStyle::rgba(DarkTheme::blue())));
+                                   .arg(ui::Theme::css(ui::Theme::blue())));
     heading->addWidget(m_toggleAll);
     section->addLayout(heading);
     m_checklist = new PermissionChecklist(PermissionCatalogue::invitationDefaults(), true);
@@ -84,23 +85,23 @@ InvitationDialog::InvitationDialog(QWidget *anchor)
     scroll->setFixedHeight(180);
     scroll->setWidgetResizable(true);
     scroll->setWidget(m_checklist);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea#permissionBox { background: %1;"
-                                         " border: 1px solid %2; border-radius: 12px; }"
-                                         " QScrollArea > QWidget > QWidget"
-                                         " { background: transparent; }")
-                              .arg(QuestionFormStyle::rgba(DarkTheme::inputFill()),
-                                   QuestionFormStyle::rgba(DarkTheme::hairline())));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea#permissionBox { background: %1;"
+                       " border: 1px solid %2; border-radius: 12px; }"
+                       " QScrollArea > QWidget > QWidget"
+                       " { background: transparent; }")
+            .arg(ui::Theme::css(ui::Theme::inputFill()), ui::Theme::css(ui::Theme::hairline())));
     m_checklist->setContentsMargins(12, 8, 12, 8);
     section->addWidget(scroll);
     content()->addWidget(m_section);
 
     m_cancel = addButton(QStringLiteral("İPTAL"));
-    m_submit = addButton(kSubmit, DarkTheme::blue(), QStringLiteral("send"));
+    m_submit = addButton(kSubmit, ui::Theme::blue(), QStringLiteral("send"));
     m_submit->setObjectName(QStringLiteral("inviteSubmit"));
     connect(m_toggleAll, &QPushButton::clicked, this, [this] {
         m_checklist->setPermissions(PermissionCatalogue::toggleAll(m_checklist->permissions()));
     });
-    connect(m_cancel, &QPushButton::clicked, this, &ModalSheet::dismiss);
+    connect(m_cancel, &QPushButton::clicked, this, &ui::ModalSheet::dismiss);
     connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
     open();
 }
@@ -119,8 +120,8 @@ void InvitationDialog::setCreating(bool creating)
     m_submit->setEnabled(!creating);
     m_cancel->setEnabled(!creating);
     m_submit->setText(creating ? kCreating : kSubmit);
-    m_submit->setIcon(creating ? QIcon()
-                               : MaterialIcon::icon(QStringLiteral("send"), Qt::white, 18));
+    m_submit->setIcon(
+        creating ? QIcon() : ui::MaterialIcon::icon(QStringLiteral("send"), ui::Theme::text(), 18));
 }
 
 QCoro::Task<void> InvitationDialog::submit()

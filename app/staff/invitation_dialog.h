@@ -1,16 +1,16 @@
 #pragma once
 
-#include "staff_dialog.h"
-#include "staff_invitation.h"
+#include "app/staff/staff_dialog.h"
+#include "app/staff/staff_invitation.h"
 
 #include <QCoroTask>
 
 class QPushButton;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminDropdown;
 class AdminTextField;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::staff {
 
@@ -28,9 +28,9 @@ class InvitationDialog : public StaffDialog
 public:
     explicit InvitationDialog(QWidget *anchor);
 
-    AdminTextField *nameField() const { return m_name; }
-    AdminTextField *emailField() const { return m_email; }
-    AdminDropdown *roleField() const { return m_role; }
+    ui::AdminTextField *nameField() const { return m_name; }
+    ui::AdminTextField *emailField() const { return m_email; }
+    ui::AdminDropdown *roleField() const { return m_role; }
     /// The permission section, shown only for the role `admin`.
     QWidget *permissionSection() const { return m_section; }
     PermissionChecklist *checklist() const { return m_checklist; }
@@ -54,9 +54,9 @@ private:
 
     QString m_roleValue = QStringLiteral("admin");
     bool m_creating = false;
-    AdminTextField *m_name = nullptr;
-    AdminTextField *m_email = nullptr;
-    AdminDropdown *m_role = nullptr;
+    ui::AdminTextField *m_name = nullptr;
+    ui::AdminTextField *m_email = nullptr;
+    ui::AdminDropdown *m_role = nullptr;
     QWidget *m_section = nullptr;
     PermissionChecklist *m_checklist = nullptr;
     QPushButton *m_toggleAll = nullptr;

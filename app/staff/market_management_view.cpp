@@ -1,18 +1,19 @@
-#include "market_management_view.h"
+#include "app/staff/market_management_view.h"
 
-#include "admin_dropdown.h"
-#include "admin_header.h"
-#include "admin_primary_button.h"
-#include "admin_text_field.h"
-#include "card_frame.h"
-#include "card_list_view.h"
-#include "confirm_sheet.h"
-#include "error_text.h"
-#include "live_list_model.h"
-#include "store_item_card.h"
-#include "store_item_store.h"
-#include "store_item_visual.h"
-#include "storefront_image_upload.h"
+#include "app/services/error_text.h"
+#include "app/staff/store_item_card.h"
+#include "app/staff/store_item_store.h"
+#include "app/staff/store_item_visual.h"
+#include "app/staff/storefront_image_upload.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/card_frame.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -81,11 +82,11 @@ MarketManagementView::MarketManagementView(QWidget *parent)
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
     column->addWidget(
-        new AdminHeader({.title = QStringLiteral("Kantin Yönetimi"),
-                         .subtitle = QStringLiteral(
-                             "Market ürünlerini ekleyin, düzenleyin ve canlı önizleyin."),
-                         .icon = QStringLiteral("storefront")},
-                        this));
+        new ui::AdminHeader({.title = QStringLiteral("Kantin Yönetimi"),
+                             .subtitle = QStringLiteral(
+                                 "Market ürünlerini ekleyin, düzenleyin ve canlı önizleyin."),
+                             .icon = QStringLiteral("storefront")},
+                            this));
 
     auto columns = new QHBoxLayout;
     columns->setSpacing(20);
@@ -103,22 +104,22 @@ MarketManagementView::MarketManagementView(QWidget *parent)
     scroll->setWidget(left);
     columns->addWidget(scroll, 2);
 
-    m_model = new LiveListModel(this);
+    m_model = new ui::LiveListModel(this);
     m_model->setQuery(StoreItemStore::newestFirst());
-    m_list = new CardListView(m_model,
-                              {.create = [this](QWidget *parent) -> QWidget * {
-                                   auto card = new StoreItemCard(parent);
-                                   connect(card, &StoreItemCard::editRequested, this,
-                                           &MarketManagementView::editItem);
-                                   connect(card, &StoreItemCard::deleteRequested, this,
-                                           [this](const QString &id) { deleteItem(id); });
-                                   return card;
-                               },
-                               .bind =
-                                   [](QWidget *card, const firestore::DocumentSnapshot &doc) {
-                                       static_cast<StoreItemCard *>(card)->show(doc);
-                                   }},
-                              this);
+    m_list = new ui::CardListView(m_model,
+                                  {.create = [this](QWidget *parent) -> QWidget * {
+                                       auto card = new StoreItemCard(parent);
+                                       connect(card, &StoreItemCard::editRequested, this,
+                                               &MarketManagementView::editItem);
+                                       connect(card, &StoreItemCard::deleteRequested, this,
+                                               [this](const QString &id) { deleteItem(id); });
+                                       return card;
+                                   },
+                                   .bind =
+                                       [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                           static_cast<StoreItemCard *>(card)->show(doc);
+                                       }},
+                                  this);
     m_list->setEmptyText(QStringLiteral("Henüz ürün bulunmuyor."));
     columns->addWidget(m_list, 3);
     column->addLayout(columns, 1);
@@ -131,7 +132,7 @@ MarketManagementView::~MarketManagementView() = default;
 
 QWidget *MarketManagementView::buildForm()
 {
-    auto form = new questions::CardFrame;
+    auto form = new ui::CardFrame;
     auto layout = new QVBoxLayout(form);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(12);
@@ -142,15 +143,16 @@ QWidget *MarketManagementView::buildForm()
     m_heading->setFont(headingFont);
     layout->addWidget(m_heading);
 
-    m_name = new AdminTextField({.label = QStringLiteral("Ürün Adı")}, form);
-    m_price = new AdminTextField({.label = QStringLiteral("Fiyat (VP)")}, form);
+    m_name = new ui::AdminTextField({.label = QStringLiteral("Ürün Adı")}, form);
+    m_price = new ui::AdminTextField({.label = QStringLiteral("Fiyat (VP)")}, form);
     m_price->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_desc = new AdminTextField({.label = QStringLiteral("Açıklama"), .maxLines = 2}, form);
-    m_icon = new AdminTextField({.label = QStringLiteral("İkon (Emoji)")}, form);
-    m_imageUrl = new AdminTextField({.label = QStringLiteral("Görsel URL (veya Dosya Seç)")}, form);
-    for (AdminTextField *field : {m_name, m_price, m_desc, m_icon, m_imageUrl}) {
+    m_desc = new ui::AdminTextField({.label = QStringLiteral("Açıklama"), .maxLines = 2}, form);
+    m_icon = new ui::AdminTextField({.label = QStringLiteral("İkon (Emoji)")}, form);
+    m_imageUrl = new ui::AdminTextField({.label = QStringLiteral("Görsel URL (veya Dosya Seç)")},
+                                        form);
+    for (ui::AdminTextField *field : {m_name, m_price, m_desc, m_icon, m_imageUrl}) {
         layout->addWidget(field);
-        connect(field, &AdminTextField::textChanged, this, &MarketManagementView::updatePreview);
+        connect(field, &ui::AdminTextField::textChanged, this, &MarketManagementView::updatePreview);
     }
 
     m_pick = new QPushButton(QStringLiteral("DOSYA SEÇ"), form);
@@ -162,11 +164,12 @@ QWidget *MarketManagementView::buildForm()
     auto pickedLine = new QHBoxLayout(m_pickedRow);
     pickedLine->setContentsMargins(0, 0, 0, 0);
     auto tick = plainLabel(QStringLiteral("✔"), m_pickedRow);
-    tick->setStyleSheet(QStringLiteral("color: #22C55E;"));
+    tick->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::grassGreen())));
     auto pickedText = plainLabel(QStringLiteral("Dosya yüklendi, kaydetmeyi bekliyor."),
                                  m_pickedRow);
     pickedText->setWordWrap(true);
-    pickedText->setStyleSheet(QStringLiteral("color: #22C55E;"));
+    pickedText->setStyleSheet(
+        QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::grassGreen())));
     m_forgetPick = new QPushButton(QStringLiteral("İptal"), m_pickedRow);
     connect(m_forgetPick, &QPushButton::clicked, this, &MarketManagementView::forgetPick);
     pickedLine->addWidget(tick);
@@ -175,31 +178,32 @@ QWidget *MarketManagementView::buildForm()
     m_pickedRow->hide();
     layout->addWidget(m_pickedRow);
 
-    m_type = new AdminDropdown({.label = QStringLiteral("Tip"),
-                                .value = kFrame,
-                                .items = {{kFrame, QStringLiteral("Çerçeve")},
-                                          {QStringLiteral("avatar"), QStringLiteral("Avatar")},
-                                          {QStringLiteral("color"), QStringLiteral("İsim Rengi")},
-                                          {QStringLiteral("title"), QStringLiteral("Unvan")}},
-                                .onChanged =
-                                    [this](const QString &type) {
-                                        m_selectedType = type;
-                                        m_type->setValue(type);
-                                        updatePreview();
-                                    }},
-                               form);
+    m_type = new ui::AdminDropdown({.label = QStringLiteral("Tip"),
+                                    .value = kFrame,
+                                    .items = {{kFrame, QStringLiteral("Çerçeve")},
+                                              {QStringLiteral("avatar"), QStringLiteral("Avatar")},
+                                              {QStringLiteral("color"),
+                                               QStringLiteral("İsim Rengi")},
+                                              {QStringLiteral("title"), QStringLiteral("Unvan")}},
+                                    .onChanged =
+                                        [this](const QString &type) {
+                                            m_selectedType = type;
+                                            m_type->setValue(type);
+                                            updatePreview();
+                                        }},
+                                   form);
     layout->addWidget(m_type);
     m_premium = new QCheckBox(QStringLiteral("Premium Ürün"), form);
     connect(m_premium, &QCheckBox::toggled, this, &MarketManagementView::updatePreview);
     layout->addWidget(m_premium);
 
-    m_save = new AdminPrimaryButton({.label = QString(),
-                                     .icon = QStringLiteral("save"),
-                                     .onPressed =
-                                         [this] {
-                                             saveItem();
-                                         }},
-                                    form);
+    m_save = new ui::AdminPrimaryButton({.label = QString(),
+                                         .icon = QStringLiteral("save"),
+                                         .onPressed =
+                                             [this] {
+                                                 saveItem();
+                                             }},
+                                        form);
     layout->addWidget(m_save);
     m_cancel = new QPushButton(QStringLiteral("İptal"), form);
     m_cancel->setMinimumHeight(40);
@@ -214,7 +218,7 @@ QWidget *MarketManagementView::buildForm()
 
 QWidget *MarketManagementView::buildPreview()
 {
-    auto card = new questions::CardFrame;
+    auto card = new ui::CardFrame;
     auto row = new QHBoxLayout(card);
     row->setContentsMargins(20, 16, 20, 16);
     row->setSpacing(16);
@@ -231,9 +235,11 @@ QWidget *MarketManagementView::buildPreview()
     // Not wrapped by the label: showPreviewDesc() breaks the text into two lines itself.
     m_previewDesc->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_previewDesc->installEventFilter(this);
-    m_previewDesc->setStyleSheet(QStringLiteral("color: #94A3B8;"));
+    m_previewDesc->setStyleSheet(
+        QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::slate())));
     m_previewPrice = plainLabel(QString(), card);
-    m_previewPrice->setStyleSheet(QStringLiteral("color: #FFC107; font-weight: bold;"));
+    m_previewPrice->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold;").arg(ui::Theme::css(ui::Theme::gold())));
     texts->addWidget(m_previewName);
     texts->addWidget(m_previewDesc);
     texts->addWidget(m_previewPrice);
@@ -323,7 +329,7 @@ void MarketManagementView::updateMode()
     const bool editing = !m_editingId.isEmpty();
     m_heading->setText(editing ? QStringLiteral("Ürünü Düzenle") : QStringLiteral("Yeni Ürün Ekle"));
     m_save->setText(editing ? QStringLiteral("Ürünü Güncelle") : QStringLiteral("Ürün Ekle"));
-    m_save->setColor(editing ? QColor(0x3B, 0x82, 0xF6) : QColor(0x22, 0xC5, 0x5E));
+    m_save->setColor(editing ? ui::Theme::blue() : ui::Theme::grassGreen());
     m_cancel->setVisible(editing);
 }
 
@@ -333,9 +339,9 @@ void MarketManagementView::setSaving(bool saving)
     m_save->setLoading(saving);
 }
 
-void MarketManagementView::showSnackBar(const QString &text, TransientMessageBar::Kind kind)
+void MarketManagementView::showSnackBar(const QString &text, ui::TransientMessageBar::Kind kind)
 {
-    TransientMessageBar::show(this, text, kind);
+    ui::TransientMessageBar::show(this, text, kind);
 }
 
 void MarketManagementView::pickImage()
@@ -375,7 +381,7 @@ bool MarketManagementView::pickFile(const QString &path)
     }
     if (!refusal.isEmpty()) {
         showSnackBar(QStringLiteral("Görsel seçilemedi: ") + refusal,
-                     TransientMessageBar::Kind::Error);
+                     ui::TransientMessageBar::Kind::Error);
         return false;
     }
     m_pickedPath = path;
@@ -414,7 +420,7 @@ void MarketManagementView::editItem(const firestore::Map &item)
 
 void MarketManagementView::clearForm()
 {
-    for (AdminTextField *field : {m_name, m_price, m_desc, m_icon, m_imageUrl})
+    for (ui::AdminTextField *field : {m_name, m_price, m_desc, m_icon, m_imageUrl})
         field->setText(QString());
     m_selectedType = kFrame;
     m_type->setValue(kFrame);
@@ -434,7 +440,7 @@ QCoro::Task<void> MarketManagementView::saveItem()
     const QString desc = m_desc->text();
     if (name.isEmpty() || priceText.isEmpty() || desc.isEmpty()) {
         showSnackBar(QStringLiteral("Lütfen tüm zorunlu alanları doldurun."),
-                     TransientMessageBar::Kind::Error);
+                     ui::TransientMessageBar::Kind::Error);
         co_return;
     }
     if (m_saving)
@@ -469,7 +475,7 @@ QCoro::Task<void> MarketManagementView::saveItem()
             // Nothing is written: the form and the picked file stay for another try.
             if (self) {
                 setSaving(false);
-                showSnackBar(kUploadFailedPrefix + *failure, TransientMessageBar::Kind::Error);
+                showSnackBar(kUploadFailedPrefix + *failure, ui::TransientMessageBar::Kind::Error);
                 emit saveFinished();
             }
             co_return;
@@ -493,11 +499,12 @@ QCoro::Task<void> MarketManagementView::saveItem()
     if (!self)
         co_return;
     if (failure) {
-        showSnackBar(QStringLiteral("Hata oluştu: ") + *failure, TransientMessageBar::Kind::Error);
+        showSnackBar(QStringLiteral("Hata oluştu: ") + *failure,
+                     ui::TransientMessageBar::Kind::Error);
     } else {
         showSnackBar(editingId.isEmpty() ? QStringLiteral("Ürün başarıyla eklendi!")
                                          : QStringLiteral("Ürün başarıyla güncellendi!"),
-                     TransientMessageBar::Kind::Success);
+                     ui::TransientMessageBar::Kind::Success);
         clearForm();
     }
     setSaving(false);
@@ -510,11 +517,10 @@ QCoro::Task<void> MarketManagementView::deleteItem(QString id)
         co_return;
     QPointer<MarketManagementView> self(this);
     QCoro::Task<bool> question
-        = ConfirmSheet::ask(this, QStringLiteral("Ürünü Sil"),
-                            QStringLiteral(
-                                "Bu ürünü kalıcı olarak silmek istediğinizden emin misiniz?"),
-                            QStringLiteral("İptal"), QStringLiteral("Sil"),
-                            QColor(0xEF, 0x44, 0x44));
+        = ui::ConfirmSheet::ask(this, QStringLiteral("Ürünü Sil"),
+                                QStringLiteral(
+                                    "Bu ürünü kalıcı olarak silmek istediğinizden emin misiniz?"),
+                                QStringLiteral("İptal"), QStringLiteral("Sil"), ui::Theme::red());
     const bool yes = co_await question;
     if (!yes || !self)
         co_return;
@@ -528,9 +534,11 @@ QCoro::Task<void> MarketManagementView::deleteItem(QString id)
     if (!self)
         co_return;
     if (failure) {
-        showSnackBar(QStringLiteral("Hata oluştu: ") + *failure, TransientMessageBar::Kind::Error);
+        showSnackBar(QStringLiteral("Hata oluştu: ") + *failure,
+                     ui::TransientMessageBar::Kind::Error);
     } else {
-        showSnackBar(QStringLiteral("Ürün başarıyla silindi!"), TransientMessageBar::Kind::Success);
+        showSnackBar(QStringLiteral("Ürün başarıyla silindi!"),
+                     ui::TransientMessageBar::Kind::Success);
     }
 }
 

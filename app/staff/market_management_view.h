@@ -1,7 +1,7 @@
 #pragma once
 
-#include "transient_message_bar.h"
-#include "value.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/firestore/value.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -13,13 +13,13 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
-namespace veltora {
+namespace veltora::ui {
 class AdminDropdown;
 class AdminPrimaryButton;
 class AdminTextField;
 class CardListView;
 class LiveListModel;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::staff {
 
@@ -71,24 +71,24 @@ public:
     QString editingId() const { return m_editingId; }
     QString pickedPath() const { return m_pickedPath; }
 
-    AdminTextField *nameField() const { return m_name; }
-    AdminTextField *priceField() const { return m_price; }
-    AdminTextField *descField() const { return m_desc; }
-    AdminTextField *iconField() const { return m_icon; }
-    AdminTextField *imageUrlField() const { return m_imageUrl; }
-    AdminDropdown *typeList() const { return m_type; }
+    ui::AdminTextField *nameField() const { return m_name; }
+    ui::AdminTextField *priceField() const { return m_price; }
+    ui::AdminTextField *descField() const { return m_desc; }
+    ui::AdminTextField *iconField() const { return m_icon; }
+    ui::AdminTextField *imageUrlField() const { return m_imageUrl; }
+    ui::AdminDropdown *typeList() const { return m_type; }
     QCheckBox *premiumBox() const { return m_premium; }
     QLabel *heading() const { return m_heading; }
     QPushButton *pickButton() const { return m_pick; }
     QWidget *pickedRow() const { return m_pickedRow; }
     QPushButton *forgetPickButton() const { return m_forgetPick; }
-    AdminPrimaryButton *saveButton() const { return m_save; }
+    ui::AdminPrimaryButton *saveButton() const { return m_save; }
     QPushButton *cancelButton() const { return m_cancel; }
     StoreItemVisual *previewVisual() const { return m_previewVisual; }
     QLabel *previewName() const { return m_previewName; }
     QLabel *previewPrice() const { return m_previewPrice; }
-    LiveListModel *model() const { return m_model; }
-    CardListView *list() const { return m_list; }
+    ui::LiveListModel *model() const { return m_model; }
+    ui::CardListView *list() const { return m_list; }
 
     QLabel *previewDesc() const { return m_previewDesc; }
 
@@ -107,30 +107,30 @@ private:
     void updateMode();
     void setSaving(bool saving);
     void forgetPick();
-    void showSnackBar(const QString &text, TransientMessageBar::Kind kind);
+    void showSnackBar(const QString &text, ui::TransientMessageBar::Kind kind);
 
     PathDialog m_openDialog;
     int m_uploadTimeoutMs;
 
-    AdminTextField *m_name = nullptr;
-    AdminTextField *m_price = nullptr;
-    AdminTextField *m_desc = nullptr;
-    AdminTextField *m_icon = nullptr;
-    AdminTextField *m_imageUrl = nullptr;
-    AdminDropdown *m_type = nullptr;
+    ui::AdminTextField *m_name = nullptr;
+    ui::AdminTextField *m_price = nullptr;
+    ui::AdminTextField *m_desc = nullptr;
+    ui::AdminTextField *m_icon = nullptr;
+    ui::AdminTextField *m_imageUrl = nullptr;
+    ui::AdminDropdown *m_type = nullptr;
     QCheckBox *m_premium = nullptr;
     QLabel *m_heading = nullptr;
     QPushButton *m_pick = nullptr;
     QWidget *m_pickedRow = nullptr;
     QPushButton *m_forgetPick = nullptr;
-    AdminPrimaryButton *m_save = nullptr;
+    ui::AdminPrimaryButton *m_save = nullptr;
     QPushButton *m_cancel = nullptr;
     StoreItemVisual *m_previewVisual = nullptr;
     QLabel *m_previewName = nullptr;
     QLabel *m_previewDesc = nullptr;
     QLabel *m_previewPrice = nullptr;
-    LiveListModel *m_model = nullptr;
-    CardListView *m_list = nullptr;
+    ui::LiveListModel *m_model = nullptr;
+    ui::CardListView *m_list = nullptr;
 
     QString m_selectedType;
     QString m_previewDescText;

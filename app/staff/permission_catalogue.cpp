@@ -1,4 +1,4 @@
-#include "permission_catalogue.h"
+#include "app/staff/permission_catalogue.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
-#include "permission_checklist.h"
+#include "app/staff/permission_checklist.h"
 
-#include "dark_theme.h"
-#include "permission_catalogue.h"
-#include "question_form_style.h"
-#include "turkish_text.h"
+#include "app/staff/permission_catalogue.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -12,7 +12,7 @@
 
 namespace veltora::staff {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 PermissionChecklist::PermissionChecklist(const QMap<QString, bool> &permissions, bool compact,
                                          QWidget *parent)
@@ -24,19 +24,19 @@ PermissionChecklist::PermissionChecklist(const QMap<QString, bool> &permissions,
     column->setSpacing(compact ? 2 : 4);
     const QString boxStyle = QStringLiteral(
                                  "QCheckBox { color: %1; spacing: 10px; padding: %2px 0; }")
-                                 .arg(QuestionFormStyle::rgba(DarkTheme::textSecondary()))
+                                 .arg(ui::Theme::css(ui::Theme::textSecondary()))
                                  .arg(compact ? 1 : 4);
     bool first = true;
     for (const PermissionCatalogue::Group &group : PermissionCatalogue::groups()) {
         if (!first)
             column->addSpacing(compact ? 6 : 10);
         first = false;
-        auto label = QuestionFormStyle::label(TurkishText::toUpper(group.label), DarkTheme::blue(),
-                                              11, QFont::ExtraBold, this);
+        auto label = ui::QuestionFormStyle::label(ui::TurkishText::toUpper(group.label),
+                                                  ui::Theme::blue(), 11, QFont::ExtraBold, this);
         column->addWidget(label);
         for (const QString &title : group.titles) {
             auto box = new QCheckBox(title, this);
-            box->setFont(DarkTheme::bodyFont(compact ? 13 : 14));
+            box->setFont(ui::Theme::bodyFont(compact ? 13 : 14));
             box->setStyleSheet(boxStyle);
             box->setChecked(m_permissions.value(title, false));
             connect(box, &QCheckBox::toggled, this, [this, title](bool ticked) {

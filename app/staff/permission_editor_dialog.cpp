@@ -1,10 +1,10 @@
-#include "permission_editor_dialog.h"
+#include "app/staff/permission_editor_dialog.h"
 
-#include "dark_theme.h"
-#include "permission_checklist.h"
-#include "staff_invitation.h"
-#include "staff_store.h"
-#include "transient_message_bar.h"
+#include "app/staff/permission_checklist.h"
+#include "app/staff/staff_invitation.h"
+#include "app/staff/staff_store.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -18,7 +18,7 @@ PermissionEditorDialog::PermissionEditorDialog(QWidget *anchor, const QString &u
     : StaffDialog(anchor, {displayName + QStringLiteral(" Yetkileri"),
                            {},
                            QStringLiteral("admin_panel_settings"),
-                           DarkTheme::blue(),
+                           ui::Theme::blue(),
                            400,
                            true})
     , m_uid(uid)
@@ -29,8 +29,8 @@ PermissionEditorDialog::PermissionEditorDialog(QWidget *anchor, const QString &u
     content()->addWidget(m_checklist);
 
     m_cancel = addButton(QStringLiteral("İPTAL"));
-    m_save = addButton(QStringLiteral("KAYDET"), DarkTheme::blue());
-    connect(m_cancel, &QPushButton::clicked, this, &ModalSheet::dismiss);
+    m_save = addButton(QStringLiteral("KAYDET"), ui::Theme::blue());
+    connect(m_cancel, &QPushButton::clicked, this, &ui::ModalSheet::dismiss);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     open();
 }
@@ -59,7 +59,7 @@ QCoro::Task<void> PermissionEditorDialog::save()
         co_return;
     dismiss();
     if (shownOn)
-        TransientMessageBar::show(shownOn, kSaved, TransientMessageBar::Kind::Success);
+        ui::TransientMessageBar::show(shownOn, kSaved, ui::TransientMessageBar::Kind::Success);
 }
 
 } // namespace veltora::staff

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "staff_dialog.h"
+#include "app/staff/staff_dialog.h"
 
 #include <QCoroTask>
 #include <QMap>

@@ -1,7 +1,9 @@
-#include "promo_code_card.h"
+#include "app/staff/promo_code_card.h"
 
-#include "admin_palette.h"
-#include "material_icon.h"
+#include "app/staff/stored_value_text.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,29 +12,8 @@
 
 namespace veltora::staff {
 
-namespace {
-
-/// A stored value as the list shows it: texts and numbers as they are.
-QString plain(const firestore::Value &value)
-{
-    switch (value.type()) {
-    case firestore::Value::Type::Integer:
-        return QString::number(value.toInt());
-    case firestore::Value::Type::Double:
-        return QString::number(value.toDouble());
-    case firestore::Value::Type::Boolean:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case firestore::Value::Type::Null:
-        return QStringLiteral("null");
-    default:
-        return value.toString();
-    }
-}
-
-} // namespace
-
 PromoCodeCard::PromoCodeCard(QWidget *parent)
-    : questions::CardFrame(parent)
+    : ui::CardFrame(parent)
 {
     auto row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 12, 12);
@@ -44,8 +25,7 @@ PromoCodeCard::PromoCodeCard(QWidget *parent)
     bold.setBold(true);
     bold.setPixelSize(16);
     m_code->setFont(bold);
-    m_code->setStyleSheet(
-        QStringLiteral("color: %1;").arg(AdminPalette::css(AdminPalette::amber())));
+    m_code->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::amber())));
     m_detail = new QLabel(this);
     m_detail->setTextFormat(Qt::PlainText);
     m_detail->setWordWrap(true);
@@ -53,7 +33,7 @@ PromoCodeCard::PromoCodeCard(QWidget *parent)
     texts->addWidget(m_detail);
     row->addLayout(texts, 1);
     m_delete = new QToolButton(this);
-    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete"), QColor(0x94, 0xA3, 0xB8), 22));
+    m_delete->setIcon(ui::MaterialIcon::icon(QStringLiteral("delete"), ui::Theme::slate(), 22));
     m_delete->setAutoRaise(true);
     m_delete->setToolTip(QStringLiteral("Sil"));
     row->addWidget(m_delete, 0, Qt::AlignVCenter);
@@ -79,10 +59,12 @@ QString PromoCodeCard::detailText() const
 
 QString PromoCodeCard::detailOf(const firestore::Map &fields)
 {
-    return QStringLiteral("Tür: ") + plain(fields.value(QStringLiteral("type")))
-           + QStringLiteral(" • Değer: ") + plain(fields.value(QStringLiteral("value")))
-           + QStringLiteral(" • Kullanım: ") + plain(fields.value(QStringLiteral("currentUses")))
-           + QStringLiteral("/") + plain(fields.value(QStringLiteral("maxUses")));
+    return QStringLiteral("Tür: ") + StoredValueText::plain(fields.value(QStringLiteral("type")))
+           + QStringLiteral(" • Değer: ")
+           + StoredValueText::plain(fields.value(QStringLiteral("value")))
+           + QStringLiteral(" • Kullanım: ")
+           + StoredValueText::plain(fields.value(QStringLiteral("currentUses")))
+           + QStringLiteral("/") + StoredValueText::plain(fields.value(QStringLiteral("maxUses")));
 }
 
 } // namespace veltora::staff

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "card_frame.h"
-#include "document_snapshot.h"
+#include "app/ui/card_frame.h"
+#include "platform/firestore/document_snapshot.h"
 
 class QLabel;
 class QToolButton;
@@ -9,7 +9,7 @@ class QToolButton;
 namespace veltora::staff {
 
 /// One gift code in the list: the code, its reward and uses, and the delete button.
-class PromoCodeCard : public questions::CardFrame
+class PromoCodeCard : public ui::CardFrame
 {
     Q_OBJECT
 

@@ -1,12 +1,12 @@
-#include "promo_code_management_view.h"
+#include "app/staff/promo_code_management_view.h"
 
-#include "admin_header.h"
-#include "card_list_view.h"
-#include "create_promo_dialog.h"
-#include "live_list_model.h"
-#include "promo_code_card.h"
-#include "promo_code_store.h"
-#include "transient_message_bar.h"
+#include "app/staff/create_promo_dialog.h"
+#include "app/staff/promo_code_card.h"
+#include "app/staff/promo_code_store.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -35,26 +35,26 @@ PromoCodeManagementView::PromoCodeManagementView(QWidget *parent)
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
     column->addWidget(
-        new AdminHeader({.title = QStringLiteral("Promosyon Laboratuvarı"),
-                         .subtitle = QStringLiteral(
-                             "Veltora Puanı veya özel unvan veren kodlar tanımlayın."),
-                         .icon = QStringLiteral("redeem")},
-                        this));
+        new ui::AdminHeader({.title = QStringLiteral("Promosyon Laboratuvarı"),
+                             .subtitle = QStringLiteral(
+                                 "Veltora Puanı veya özel unvan veren kodlar tanımlayın."),
+                             .icon = QStringLiteral("redeem")},
+                            this));
 
-    m_model = new LiveListModel(this);
+    m_model = new ui::LiveListModel(this);
     m_model->setQuery(PromoCodeStore::newestFirst());
-    m_list = new CardListView(m_model,
-                              {.create = [this](QWidget *parent) -> QWidget * {
-                                   auto card = new PromoCodeCard(parent);
-                                   connect(card, &PromoCodeCard::deleteRequested, this,
-                                           &PromoCodeManagementView::deleteCode);
-                                   return card;
-                               },
-                               .bind =
-                                   [](QWidget *card, const firestore::DocumentSnapshot &doc) {
-                                       static_cast<PromoCodeCard *>(card)->show(doc);
-                                   }},
-                              this);
+    m_list = new ui::CardListView(m_model,
+                                  {.create = [this](QWidget *parent) -> QWidget * {
+                                       auto card = new PromoCodeCard(parent);
+                                       connect(card, &PromoCodeCard::deleteRequested, this,
+                                               &PromoCodeManagementView::deleteCode);
+                                       return card;
+                                   },
+                                   .bind =
+                                       [](QWidget *card, const firestore::DocumentSnapshot &doc) {
+                                           static_cast<PromoCodeCard *>(card)->show(doc);
+                                       }},
+                                  this);
     m_list->setEmptyText(QStringLiteral("Henüz kod tanımlanmadı."));
     column->addWidget(m_list, 1);
 
@@ -75,10 +75,10 @@ CreatePromoDialog *PromoCodeManagementView::showCreatePromoDialog()
 {
     auto dialog = new CreatePromoDialog(this);
     QPointer<PromoCodeManagementView> self(this);
-    connect(dialog, &EditDialog::succeeded, this, [self] {
+    connect(dialog, &ui::EditDialog::succeeded, this, [self] {
         if (self)
-            TransientMessageBar::show(self, QStringLiteral("Kod tanımlandı!"),
-                                      TransientMessageBar::Kind::Success);
+            ui::TransientMessageBar::show(self, QStringLiteral("Kod tanımlandı!"),
+                                          ui::TransientMessageBar::Kind::Success);
     });
     dialog->open();
     return dialog;

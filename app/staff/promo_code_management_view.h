@@ -4,10 +4,10 @@
 
 class QPushButton;
 
-namespace veltora {
+namespace veltora::ui {
 class CardListView;
 class LiveListModel;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::staff {
 
@@ -22,8 +22,8 @@ class PromoCodeManagementView : public QWidget
 public:
     explicit PromoCodeManagementView(QWidget *parent = nullptr);
 
-    LiveListModel *model() const { return m_model; }
-    CardListView *list() const { return m_list; }
+    ui::LiveListModel *model() const { return m_model; }
+    ui::CardListView *list() const { return m_list; }
     QPushButton *createButton() const { return m_create; }
     QPushButton *batchButton() const { return m_batch; }
 
@@ -33,8 +33,8 @@ public:
 private:
     void deleteCode(const QString &id);
 
-    LiveListModel *m_model = nullptr;
-    CardListView *m_list = nullptr;
+    ui::LiveListModel *m_model = nullptr;
+    ui::CardListView *m_list = nullptr;
     QPushButton *m_create = nullptr;
     QPushButton *m_batch = nullptr;
 };

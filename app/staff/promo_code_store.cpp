@@ -1,8 +1,8 @@
-#include "promo_code_store.h"
+#include "app/staff/promo_code_store.h"
 
-#include "backends.h"
-#include "firestore.h"
-#include "turkish_text.h"
+#include "app/services/backends.h"
+#include "app/ui/turkish_text.h"
+#include "platform/firestore/firestore.h"
 
 #include <functional>
 
@@ -33,7 +33,7 @@ firestore::Query PromoCodeStore::newestFirst()
 
 QString PromoCodeStore::idOf(const QString &code)
 {
-    return TurkishText::toUpper(code);
+    return ui::TurkishText::toUpper(code);
 }
 
 bool PromoCodeStore::isValidId(const QString &id)

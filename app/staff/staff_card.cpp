@@ -1,9 +1,9 @@
-#include "staff_card.h"
+#include "app/staff/staff_card.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
-#include "staff_time_format.h"
+#include "app/staff/staff_time_format.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,7 +16,7 @@
 
 namespace veltora::staff {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 namespace {
 
@@ -25,22 +25,23 @@ QPushButton *actionButton(const QString &text, const QString &icon, const QColor
 {
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(MaterialIcon::icon(icon, color, 16));
+    button->setIcon(ui::MaterialIcon::icon(icon, color, 16));
     button->setMinimumWidth(0);
     button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    button->setFont(DarkTheme::bodyFont(11, QFont::ExtraBold));
+    button->setFont(ui::Theme::bodyFont(11, QFont::ExtraBold));
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2;"
                                          " border: 1px solid %3; border-radius: 10px;"
                                          " padding: 8px 6px; }")
-                              .arg(QuestionFormStyle::rgba(color),
-                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.1)),
-                                   QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.35))));
+                              .arg(ui::Theme::css(color),
+                                   ui::Theme::css(ui::Theme::withOpacity(color, 0.1)),
+                                   ui::Theme::css(ui::Theme::withOpacity(color, 0.35))));
     return button;
 }
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
-    return QuestionFormStyle::label(text, DarkTheme::textTertiary(), 10, QFont::ExtraBold, parent);
+    return ui::QuestionFormStyle::label(text, ui::Theme::textTertiary(), 10, QFont::ExtraBold,
+                                        parent);
 }
 
 } // namespace
@@ -60,13 +61,13 @@ StaffCard::StaffCard(QWidget *parent)
     m_avatar->setTextFormat(Qt::PlainText);
     m_avatar->setFixedSize(46, 46);
     m_avatar->setAlignment(Qt::AlignCenter);
-    m_avatar->setFont(DarkTheme::headingFont(18, QFont::ExtraBold));
+    m_avatar->setFont(ui::Theme::headingFont(18, QFont::ExtraBold));
     head->addWidget(m_avatar);
     auto names = new QVBoxLayout;
     names->setSpacing(3);
-    m_name = QuestionFormStyle::label(QString(), DarkTheme::text(), 15, QFont::Bold, this);
-    m_subtitle = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 12, QFont::Normal,
-                                          this);
+    m_name = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 15, QFont::Bold, this);
+    m_subtitle = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12,
+                                              QFont::Normal, this);
     m_name->setMinimumWidth(0);
     m_subtitle->setMinimumWidth(0);
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -75,7 +76,7 @@ StaffCard::StaffCard(QWidget *parent)
     names->addWidget(m_subtitle);
     head->addLayout(names, 1);
     m_chevron = new QLabel(this);
-    m_chevron->setFont(MaterialIcon::font(24));
+    m_chevron->setFont(ui::MaterialIcon::font(24));
     head->addWidget(m_chevron);
     column->addLayout(head);
 
@@ -88,10 +89,10 @@ StaffCard::StaffCard(QWidget *parent)
     facts->setVerticalSpacing(4);
     facts->addWidget(caption(QStringLiteral("SON AKTİF"), m_details), 0, 0);
     facts->addWidget(caption(QStringLiteral("DURUM"), m_details), 0, 1);
-    m_lastActive = QuestionFormStyle::label(QString(), DarkTheme::textSecondary(), 13, QFont::Bold,
+    m_lastActive = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13,
+                                                QFont::Bold, m_details);
+    m_status = ui::QuestionFormStyle::label(QString(), ui::Theme::green(), 13, QFont::ExtraBold,
                                             m_details);
-    m_status = QuestionFormStyle::label(QString(), DarkTheme::green(), 13, QFont::ExtraBold,
-                                        m_details);
     facts->addWidget(m_lastActive, 1, 0);
     facts->addWidget(m_status, 1, 1);
     facts->setColumnStretch(2, 1);
@@ -99,13 +100,13 @@ StaffCard::StaffCard(QWidget *parent)
     auto actions = new QHBoxLayout;
     actions->setSpacing(8);
     m_assignTask = actionButton(QStringLiteral("GÖREV ATA"), QStringLiteral("assignment"),
-                                DarkTheme::cyan(), m_details);
+                                ui::Theme::cyan(), m_details);
     m_resetPassword = actionButton(QStringLiteral("ŞİFRE YENİLE"), QStringLiteral("lock_reset"),
-                                   QuestionFormStyle::amber(), m_details);
+                                   ui::Theme::amber(), m_details);
     m_editPermissions = actionButton(QStringLiteral("YETKİLERİ DÜZENLE"), QStringLiteral("tune"),
-                                     DarkTheme::blue(), m_details);
+                                     ui::Theme::blue(), m_details);
     m_demote = actionButton(QStringLiteral("YETKİYİ GERİ AL"), QStringLiteral("remove_moderator"),
-                            DarkTheme::red(), m_details);
+                            ui::Theme::red(), m_details);
     for (QPushButton *button : {m_assignTask, m_resetPassword, m_editPermissions, m_demote})
         actions->addWidget(button, 1);
     details->addLayout(actions);
@@ -127,15 +128,15 @@ void StaffCard::bind(const StaffMember &member, bool expanded)
     m_expanded = expanded;
     m_avatar->setText(member.initial());
     const QColor avatar = avatarColor();
-    m_avatar->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1;"
+    m_avatar->setStyleSheet(QStringLiteral("QLabel { color: %2; background: %1;"
                                            " border-radius: 23px; }")
-                                .arg(QuestionFormStyle::rgba(avatar)));
+                                .arg(ui::Theme::css(avatar), ui::Theme::css(ui::Theme::text())));
     m_name->setText(member.displayName);
     m_subtitle->setText(member.subtitle());
-    m_chevron->setText(MaterialIcon::glyph(expanded ? QStringLiteral("expand_less")
-                                                    : QStringLiteral("expand_more")));
+    m_chevron->setText(ui::MaterialIcon::glyph(expanded ? QStringLiteral("expand_less")
+                                                        : QStringLiteral("expand_more")));
     QPalette palette = m_chevron->palette();
-    palette.setColor(QPalette::WindowText, DarkTheme::textTertiary());
+    palette.setColor(QPalette::WindowText, ui::Theme::textTertiary());
     m_chevron->setPalette(palette);
     m_lastActive->setText(
         StaffTimeFormat::format(member.lastSuccessfulLogin, QStringLiteral("Giriş Yapılmadı")));
@@ -143,7 +144,7 @@ void StaffCard::bind(const StaffMember &member, bool expanded)
                                              : QStringLiteral("YETKİLİ ADMİN"));
     palette = m_status->palette();
     palette.setColor(QPalette::WindowText,
-                     member.isHeadManager() ? QuestionFormStyle::amber() : DarkTheme::green());
+                     member.isHeadManager() ? ui::Theme::amber() : ui::Theme::green());
     m_status->setPalette(palette);
     m_details->setVisible(expanded);
     update();
@@ -151,7 +152,7 @@ void StaffCard::bind(const StaffMember &member, bool expanded)
 
 QColor StaffCard::avatarColor() const
 {
-    return m_member.isHeadManager() ? QuestionFormStyle::amber() : DarkTheme::blue();
+    return m_member.isHeadManager() ? ui::Theme::amber() : ui::Theme::blue();
 }
 
 void StaffCard::paintEvent(QPaintEvent *)
@@ -160,9 +161,9 @@ void StaffCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 4.5, -0.5, -4.5), 18, 18);
-    painter.fillPath(path, DarkTheme::surface());
+    painter.fillPath(path, ui::Theme::surface());
     painter.setPen(
-        QPen(m_expanded ? DarkTheme::withOpacity(avatarColor(), 0.4) : DarkTheme::hairline(), 1));
+        QPen(m_expanded ? ui::Theme::withOpacity(avatarColor(), 0.4) : ui::Theme::hairline(), 1));
     painter.drawPath(path);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "staff_member.h"
+#include "app/staff/staff_member.h"
 
 #include <QWidget>
 

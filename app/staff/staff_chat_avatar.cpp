@@ -1,7 +1,7 @@
-#include "staff_chat_avatar.h"
+#include "app/staff/staff_chat_avatar.h"
 
-#include "dark_theme.h"
-#include "turkish_text.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -19,7 +19,7 @@ QString StaffChatAvatar::initialOf(const QString &displayName, bool headManager)
     if (displayName.isEmpty())
         return headManager ? QStringLiteral("Y") : QStringLiteral("A");
     const int length = displayName.at(0).isHighSurrogate() && displayName.size() > 1 ? 2 : 1;
-    return TurkishText::toUpper(displayName.left(length));
+    return ui::TurkishText::toUpper(displayName.left(length));
 }
 
 void StaffChatAvatar::setSender(const QString &displayName, bool headManager)
@@ -35,17 +35,17 @@ void StaffChatAvatar::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
     if (m_headManager) {
-        gradient.setColorAt(0, QColor(0xF5, 0x9E, 0x0B));
-        gradient.setColorAt(1, QColor(0xB4, 0x53, 0x09));
+        gradient.setColorAt(0, ui::Theme::amber());
+        gradient.setColorAt(1, ui::Theme::burntAmber());
     } else {
-        gradient.setColorAt(0, QColor(0x38, 0xBD, 0xF8));
-        gradient.setColorAt(1, QColor(0x25, 0x63, 0xEB));
+        gradient.setColorAt(0, ui::Theme::sky());
+        gradient.setColorAt(1, ui::Theme::royalBlue());
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(gradient);
     painter.drawEllipse(rect());
-    painter.setPen(Qt::white);
-    painter.setFont(DarkTheme::bodyFont(15, QFont::Bold));
+    painter.setPen(ui::Theme::text());
+    painter.setFont(ui::Theme::bodyFont(15, QFont::Bold));
     painter.drawText(rect(), Qt::AlignCenter, m_initial);
 }
 

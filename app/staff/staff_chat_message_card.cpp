@@ -1,10 +1,10 @@
-#include "staff_chat_message_card.h"
+#include "app/staff/staff_chat_message_card.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "elided_label.h"
-#include "material_icon.h"
-#include "staff_chat_avatar.h"
+#include "app/staff/staff_chat_avatar.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/elided_label.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -16,14 +16,14 @@ namespace veltora::staff {
 
 namespace {
 
-const QColor kAmber(0xF5, 0x9E, 0x0B);
-const QColor kSky(0x38, 0xBD, 0xF8);
+const QColor kAmber = ui::Theme::amber();
+const QColor kSky = ui::Theme::sky();
 
 QLabel *plainLabel(QWidget *parent, int pixelSize, int weight)
 {
     auto label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(DarkTheme::bodyFont(pixelSize, weight));
+    label->setFont(ui::Theme::bodyFont(pixelSize, weight));
     return label;
 }
 
@@ -33,21 +33,21 @@ void setColour(QLabel *label, const QColor &colour)
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }")
-                             .arg(AdminPalette::css(colour)));
+                             .arg(ui::Theme::css(colour)));
 }
 
 QToolButton *footerButton(const QString &icon, const QString &text, const QColor &colour,
                           QWidget *parent)
 {
     auto button = new QToolButton(parent);
-    button->setIcon(MaterialIcon::icon(icon, colour, 14));
+    button->setIcon(ui::MaterialIcon::icon(icon, colour, 14));
     button->setText(text);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFont(DarkTheme::bodyFont(11, QFont::Bold));
+    button->setFont(ui::Theme::bodyFont(11, QFont::Bold));
     button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 0 2px; }")
-                              .arg(AdminPalette::css(colour)));
+                              .arg(ui::Theme::css(colour)));
     return button;
 }
 
@@ -81,7 +81,7 @@ StaffChatMessageCard::StaffChatMessageCard(const QString &viewerUid, const QStri
     nameRow->setSpacing(6);
     m_name = plainLabel(m_bubble, 13, QFont::Bold);
     m_badgeIcon = new QLabel(m_bubble);
-    m_badgeIcon->setFont(MaterialIcon::font(12));
+    m_badgeIcon->setFont(ui::MaterialIcon::font(12));
     m_badge = plainLabel(m_bubble, 9, QFont::ExtraBold);
     nameRow->addWidget(m_name);
     nameRow->addWidget(m_badgeIcon);
@@ -92,16 +92,17 @@ StaffChatMessageCard::StaffChatMessageCard(const QString &viewerUid, const QStri
     m_quote = new QFrame(m_bubble);
     m_quote->setObjectName(QStringLiteral("chatQuote"));
     m_quote->setStyleSheet(
-        QStringLiteral("#chatQuote { background: rgba(0,0,0,0.25); border: none;"
-                       " border-left: 3px solid #3B82F6; border-radius: 6px; }"));
+        QStringLiteral("#chatQuote { background: %1; border: none;"
+                       " border-left: 3px solid %2; border-radius: 6px; }")
+            .arg(ui::Theme::css(ui::Theme::inputFill()), ui::Theme::css(ui::Theme::blue())));
     auto quoteColumn = new QVBoxLayout(m_quote);
     quoteColumn->setContentsMargins(10, 6, 10, 6);
     quoteColumn->setSpacing(2);
     m_quoteName = plainLabel(m_quote, 11, QFont::Bold);
-    setColour(m_quoteName, DarkTheme::blue().lighter(130));
-    m_quoteText = new ElidedLabel(QString(), 0, m_quote);
-    m_quoteText->setFont(DarkTheme::bodyFont(12));
-    setColour(m_quoteText, DarkTheme::textSecondary());
+    setColour(m_quoteName, ui::Theme::blue().lighter(130));
+    m_quoteText = new ui::ElidedLabel(QString(), 0, m_quote);
+    m_quoteText->setFont(ui::Theme::bodyFont(12));
+    setColour(m_quoteText, ui::Theme::textSecondary());
     quoteColumn->addWidget(m_quoteName);
     quoteColumn->addWidget(m_quoteText);
     column->addWidget(m_quote);
@@ -109,16 +110,16 @@ StaffChatMessageCard::StaffChatMessageCard(const QString &viewerUid, const QStri
     m_text = plainLabel(m_bubble, 14, QFont::Normal);
     m_text->setWordWrap(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setColour(m_text, DarkTheme::text());
+    setColour(m_text, ui::Theme::text());
     column->addWidget(m_text);
 
     auto footer = new QHBoxLayout;
     footer->setSpacing(8);
     m_time = plainLabel(m_bubble, 10, QFont::Medium);
-    setColour(m_time, DarkTheme::textTertiary());
+    setColour(m_time, ui::Theme::textTertiary());
     m_reply = footerButton(QStringLiteral("reply"), QStringLiteral("Yanıtla"),
-                           DarkTheme::textSecondary(), m_bubble);
-    m_delete = footerButton(QStringLiteral("delete"), QStringLiteral("Sil"), DarkTheme::red(),
+                           ui::Theme::textSecondary(), m_bubble);
+    m_delete = footerButton(QStringLiteral("delete"), QStringLiteral("Sil"), ui::Theme::red(),
                             m_bubble);
     footer->addWidget(m_time);
     footer->addStretch(1);
@@ -175,9 +176,9 @@ void StaffChatMessageCard::show(const firestore::DocumentSnapshot &message)
     setColour(m_name, roleColour);
     m_badge->setText(manager ? QStringLiteral("YÖNETİCİ") : QStringLiteral("ADMİN"));
     setColour(m_badge, roleColour);
-    m_badgeIcon->setText(
-        MaterialIcon::glyph(manager ? QStringLiteral("verified_user") : QStringLiteral("shield")));
-    m_badgeIcon->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(roleColour)));
+    m_badgeIcon->setText(ui::MaterialIcon::glyph(manager ? QStringLiteral("verified_user")
+                                                         : QStringLiteral("shield")));
+    m_badgeIcon->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(roleColour)));
 
     const firestore::Value reply = m_data.value(QStringLiteral("replyTo"));
     const bool quotes = reply.type() == firestore::Value::Type::Map;
@@ -202,12 +203,14 @@ void StaffChatMessageCard::show(const firestore::DocumentSnapshot &message)
     m_row->setStretch(1, m_own ? 1 : 0);
     m_row->setStretch(3, m_own ? 0 : 1);
     m_bubble->setStyleSheet(
-        m_own ? QStringLiteral("#chatBubble { background: #334155; border: 1px solid %1;"
+        m_own ? QStringLiteral("#chatBubble { background: %2; border: 1px solid %1;"
                                " border-radius: 14px; border-bottom-right-radius: 2px; }")
-                    .arg(AdminPalette::css(DarkTheme::withOpacity(DarkTheme::blue(), 0.6)))
-              : QStringLiteral("#chatBubble { background: #161E31; border: 1px solid %1;"
+                    .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::blue(), 0.6)),
+                         ui::Theme::css(ui::Theme::steel()))
+              : QStringLiteral("#chatBubble { background: %2; border: 1px solid %1;"
                                " border-radius: 14px; border-bottom-left-radius: 2px; }")
-                    .arg(AdminPalette::css(DarkTheme::hairline())));
+                    .arg(ui::Theme::css(ui::Theme::hairline()),
+                         ui::Theme::css(ui::Theme::surface())));
     fitBubble();
 }
 

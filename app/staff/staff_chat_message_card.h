@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document_snapshot.h"
+#include "platform/firestore/document_snapshot.h"
 
 #include <QWidget>
 
@@ -9,9 +9,9 @@ class QHBoxLayout;
 class QLabel;
 class QToolButton;
 
-namespace veltora {
+namespace veltora::ui {
 class ElidedLabel;
-}
+} // namespace veltora::ui
 
 namespace veltora::staff {
 
@@ -41,7 +41,7 @@ public:
     QLabel *timeLabel() const { return m_time; }
     QFrame *quoteBox() const { return m_quote; }
     QLabel *quoteNameLabel() const { return m_quoteName; }
-    ElidedLabel *quoteTextLabel() const { return m_quoteText; }
+    ui::ElidedLabel *quoteTextLabel() const { return m_quoteText; }
     QToolButton *replyButton() const { return m_reply; }
     QToolButton *deleteButton() const { return m_delete; }
     StaffChatAvatar *avatar() const;
@@ -75,7 +75,7 @@ private:
     QLabel *m_badgeIcon = nullptr;
     QFrame *m_quote = nullptr;
     QLabel *m_quoteName = nullptr;
-    ElidedLabel *m_quoteText = nullptr;
+    ui::ElidedLabel *m_quoteText = nullptr;
     QLabel *m_text = nullptr;
     QLabel *m_time = nullptr;
     QToolButton *m_reply = nullptr;

@@ -1,8 +1,8 @@
-#include "staff_chat_store.h"
+#include "app/staff/staff_chat_store.h"
 
-#include "backends.h"
-#include "firestore.h"
-#include "user_profile_store.h"
+#include "app/services/backends.h"
+#include "app/services/user_profile_store.h"
+#include "platform/firestore/firestore.h"
 
 namespace veltora::staff {
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "query.h"
-#include "value.h"
+#include "app/ui/theme.h"
+#include "platform/firestore/query.h"
+#include "platform/firestore/value.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -25,8 +26,9 @@ public:
     /// nesting limit.
     static constexpr int kQuoteDepth = 5;
 
-    static inline const QString kHeadManagerColor = QStringLiteral("#F59E0B");
-    static inline const QString kAdminColor = QStringLiteral("#38BDF8");
+    /// The name colours stored with a message, "#RRGGBB".
+    static inline const QString kHeadManagerColor = ui::Theme::amber().name().toUpper();
+    static inline const QString kAdminColor = ui::Theme::sky().name().toUpper();
 
     struct NewMessage
     {

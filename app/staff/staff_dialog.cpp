@@ -1,9 +1,9 @@
-#include "staff_dialog.h"
+#include "app/staff/staff_dialog.h"
 
-#include "dark_theme.h"
-#include "fitting_scroll_area.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/ui/fitting_scroll_area.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,10 +11,10 @@
 
 namespace veltora::staff {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 StaffDialog::StaffDialog(QWidget *anchor, const Params &params)
-    : ModalSheet(anchor, DarkTheme::surface())
+    : ui::ModalSheet(anchor, ui::Theme::surface())
     , m_title(params.title)
 {
     setDismissible(params.dismissible);
@@ -23,24 +23,24 @@ StaffDialog::StaffDialog(QWidget *anchor, const Params &params)
     auto titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
     if (!params.icon.isEmpty()) {
-        auto icon = new QLabel(MaterialIcon::glyph(params.icon), surface());
-        icon->setFont(MaterialIcon::font(26));
+        auto icon = new QLabel(ui::MaterialIcon::glyph(params.icon), surface());
+        icon->setFont(ui::MaterialIcon::font(26));
         QPalette palette = icon->palette();
         palette.setColor(QPalette::WindowText,
-                         params.iconColor.isValid() ? params.iconColor : DarkTheme::cyan());
+                         params.iconColor.isValid() ? params.iconColor : ui::Theme::cyan());
         icon->setPalette(palette);
         titleRow->addWidget(icon, 0, Qt::AlignTop);
     }
     auto titles = new QVBoxLayout;
     titles->setSpacing(4);
-    auto title = QuestionFormStyle::label(params.title, DarkTheme::text(), 18, QFont::ExtraBold,
-                                          surface());
+    auto title = ui::QuestionFormStyle::label(params.title, ui::Theme::text(), 18, QFont::ExtraBold,
+                                              surface());
     title->setObjectName(QStringLiteral("dialogTitle"));
     title->setWordWrap(true);
     titles->addWidget(title);
     if (!params.subtitle.isEmpty()) {
-        auto subtitle = QuestionFormStyle::label(params.subtitle, DarkTheme::textTertiary(), 12,
-                                                 QFont::Normal, surface());
+        auto subtitle = ui::QuestionFormStyle::label(params.subtitle, ui::Theme::textTertiary(), 12,
+                                                     QFont::Normal, surface());
         subtitle->setWordWrap(true);
         titles->addWidget(subtitle);
     }
@@ -48,7 +48,7 @@ StaffDialog::StaffDialog(QWidget *anchor, const Params &params)
     body()->addLayout(titleRow);
 
     // The dialog keeps its natural height and scrolls only where the window is too low.
-    auto scroll = new FittingScrollArea(surface());
+    auto scroll = new ui::FittingScrollArea(surface());
     scroll->setObjectName(QStringLiteral("dialogScroll"));
     auto inner = new QWidget;
     inner->setObjectName(QStringLiteral("dialogContent"));
@@ -60,7 +60,7 @@ StaffDialog::StaffDialog(QWidget *anchor, const Params &params)
     scroll->setWidget(inner);
     body()->addWidget(scroll, 1);
 
-    m_error = QuestionFormStyle::label(QString(), DarkTheme::red(), 13, QFont::Bold, surface());
+    m_error = ui::QuestionFormStyle::label(QString(), ui::Theme::red(), 13, QFont::Bold, surface());
     m_error->setObjectName(QStringLiteral("dialogError"));
     m_error->setWordWrap(true);
     m_error->hide();
@@ -78,21 +78,20 @@ QPushButton *StaffDialog::addButton(const QString &text, const QColor &color, co
     button->setCursor(Qt::PointingHandCursor);
     if (color.isValid()) {
         button->setStyleSheet(
-            QStringLiteral("QPushButton { color: white; background: %1; border: none;"
+            QStringLiteral("QPushButton { color: %4; background: %1; border: none;"
                            " border-radius: 10px; padding: 10px 16px; font-weight: 800; }"
                            " QPushButton:disabled { background: %2; color: %3; }")
-                .arg(QuestionFormStyle::rgba(color),
-                     QuestionFormStyle::rgba(DarkTheme::withOpacity(color, 0.5)),
-                     QuestionFormStyle::rgba(DarkTheme::textSecondary())));
+                .arg(ui::Theme::css(color), ui::Theme::css(ui::Theme::withOpacity(color, 0.5)),
+                     ui::Theme::css(ui::Theme::textSecondary()), ui::Theme::css(ui::Theme::text())));
         if (!icon.isEmpty())
-            button->setIcon(MaterialIcon::icon(icon, Qt::white, 18));
+            button->setIcon(ui::MaterialIcon::icon(icon, ui::Theme::text(), 18));
     } else {
         button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                              " border: none; padding: 10px 12px;"
                                              " font-weight: 700; }"
                                              " QPushButton:disabled { color: %2; }")
-                                  .arg(QuestionFormStyle::rgba(DarkTheme::textSecondary()),
-                                       QuestionFormStyle::rgba(DarkTheme::textFaint())));
+                                  .arg(ui::Theme::css(ui::Theme::textSecondary()),
+                                       ui::Theme::css(ui::Theme::textFaint())));
     }
     m_buttons->addWidget(button);
     return button;
@@ -112,7 +111,7 @@ QString StaffDialog::error() const
 
 StaffDialog *StaffDialog::current(QWidget *widget)
 {
-    return ModalSheet::topmost<StaffDialog>(widget);
+    return ui::ModalSheet::topmost<StaffDialog>(widget);
 }
 
 } // namespace veltora::staff

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modal_sheet.h"
+#include "app/ui/modal_sheet.h"
 
 #include <QColor>
 
@@ -13,7 +13,7 @@ namespace veltora::staff {
 /// A dialog of the staff screens on the shared modal sheet: an optional icon, the title
 /// and subtitle, the content column, a red error line (hidden until a failure) and a last
 /// row of buttons. Buttons do nothing of their own; the dialog's owner connects them.
-class StaffDialog : public ModalSheet
+class StaffDialog : public ui::ModalSheet
 {
     Q_OBJECT
 

@@ -1,10 +1,10 @@
-#include "staff_invitation.h"
+#include "app/staff/staff_invitation.h"
 
-#include "admin_auth_service.h"
-#include "email_otp_service.h"
-#include "error_text.h"
-#include "settings.h"
-#include "staff_store.h"
+#include "app/services/admin_auth_service.h"
+#include "app/services/email_otp_service.h"
+#include "app/services/error_text.h"
+#include "app/staff/staff_store.h"
+#include "platform/settings/settings.h"
 
 #include <QDebug>
 
@@ -98,7 +98,7 @@ QCoro::Task<bool> StaffInvitation::resendMail(StaffCredentials credentials)
 
 QString StaffInvitation::downloadPageUrl()
 {
-    return Settings::value(QStringLiteral("web/downloadPageUrl"));
+    return settings::Settings::value(QStringLiteral("web/downloadPageUrl"));
 }
 
 QString StaffInvitation::errorText(const std::exception &error)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "staff_credentials.h"
+#include "app/staff/staff_credentials.h"
 
 #include <QCoroTask>
 #include <QMap>

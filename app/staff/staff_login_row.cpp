@@ -1,9 +1,9 @@
-#include "staff_login_row.h"
+#include "app/staff/staff_login_row.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "question_form_style.h"
-#include "staff_time_format.h"
+#include "app/staff/staff_time_format.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +11,7 @@
 
 namespace veltora::staff {
 
-using questions::QuestionFormStyle;
+using ui::QuestionFormStyle;
 
 StaffLoginRow::StaffLoginRow(QWidget *parent)
     : QWidget(parent)
@@ -21,23 +21,23 @@ StaffLoginRow::StaffLoginRow(QWidget *parent)
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
     m_icon = new QLabel(this);
-    m_icon->setFont(MaterialIcon::font(22));
+    m_icon->setFont(ui::MaterialIcon::font(22));
     row->addWidget(m_icon);
     auto names = new QVBoxLayout;
     names->setSpacing(2);
-    m_name = QuestionFormStyle::label(QString(), DarkTheme::text(), 13, QFont::Bold, this);
-    m_email = QuestionFormStyle::label(QString(), DarkTheme::textTertiary(), 11, QFont::Normal,
-                                       this);
+    m_name = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 13, QFont::Bold, this);
+    m_email = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 11, QFont::Normal,
+                                           this);
     names->addWidget(m_name);
     names->addWidget(m_email);
     row->addLayout(names, 1);
     auto last = new QVBoxLayout;
     last->setSpacing(2);
-    auto caption = QuestionFormStyle::label(QStringLiteral("Son Başarılı Giriş"),
-                                            DarkTheme::textTertiary(), 10, QFont::Normal, this);
+    auto caption = ui::QuestionFormStyle::label(QStringLiteral("Son Başarılı Giriş"),
+                                                ui::Theme::textTertiary(), 10, QFont::Normal, this);
     caption->setAlignment(Qt::AlignRight);
     last->addWidget(caption);
-    m_lastLogin = QuestionFormStyle::label(QString(), DarkTheme::green(), 12, QFont::Bold, this);
+    m_lastLogin = ui::QuestionFormStyle::label(QString(), ui::Theme::green(), 12, QFont::Bold, this);
     m_lastLogin->setAlignment(Qt::AlignRight);
     last->addWidget(m_lastLogin);
     row->addLayout(last);
@@ -45,9 +45,9 @@ StaffLoginRow::StaffLoginRow(QWidget *parent)
 
 void StaffLoginRow::bind(const StaffMember &member, const QString &storedEmail)
 {
-    const QColor color = member.isHeadManager() ? QuestionFormStyle::amber() : DarkTheme::blue();
-    m_icon->setText(MaterialIcon::glyph(member.isHeadManager() ? QStringLiteral("shield")
-                                                               : QStringLiteral("person")));
+    const QColor color = member.isHeadManager() ? ui::Theme::amber() : ui::Theme::blue();
+    m_icon->setText(ui::MaterialIcon::glyph(member.isHeadManager() ? QStringLiteral("shield")
+                                                                   : QStringLiteral("person")));
     QPalette palette = m_icon->palette();
     palette.setColor(QPalette::WindowText, color);
     m_icon->setPalette(palette);
@@ -58,8 +58,8 @@ void StaffLoginRow::bind(const StaffMember &member, const QString &storedEmail)
     palette = m_lastLogin->palette();
     palette.setColor(QPalette::WindowText,
                      member.lastSuccessfulLogin.type() == firestore::Value::Type::Timestamp
-                         ? DarkTheme::green()
-                         : DarkTheme::textTertiary());
+                         ? ui::Theme::green()
+                         : ui::Theme::textTertiary());
     m_lastLogin->setPalette(palette);
 }
 

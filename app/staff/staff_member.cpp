@@ -1,7 +1,7 @@
-#include "staff_member.h"
+#include "app/staff/staff_member.h"
 
-#include "permission_catalogue.h"
-#include "turkish_text.h"
+#include "app/staff/permission_catalogue.h"
+#include "app/ui/turkish_text.h"
 
 namespace veltora::staff {
 
@@ -36,7 +36,7 @@ QString StaffMember::initial() const
         return QStringLiteral("A");
     // A character outside the basic plane is two UTF-16 units and stays whole.
     const int length = displayName.at(0).isHighSurrogate() && displayName.size() > 1 ? 2 : 1;
-    return TurkishText::toUpper(displayName.left(length));
+    return ui::TurkishText::toUpper(displayName.left(length));
 }
 
 QString StaffMember::subtitle() const

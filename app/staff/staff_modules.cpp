@@ -1,59 +1,62 @@
-#include "staff_modules.h"
+#include "app/staff/staff_modules.h"
 
-#include "admin_chat_view.h"
-#include "admin_dashboard.h"
-#include "admin_guide_view.h"
-#include "admin_management_view.h"
-#include "admin_tasks_view.h"
-#include "assign_task_dialog.h"
-#include "feature_management_view.h"
-#include "market_management_view.h"
-#include "panel_module.h"
-#include "promo_code_management_view.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/panel_module.h"
+#include "app/staff/admin_chat_view.h"
+#include "app/staff/admin_guide_view.h"
+#include "app/staff/admin_management_view.h"
+#include "app/staff/admin_tasks_view.h"
+#include "app/staff/assign_task_dialog.h"
+#include "app/staff/feature_management_view.h"
+#include "app/staff/market_management_view.h"
+#include "app/staff/promo_code_management_view.h"
 
 namespace veltora::staff {
 
 void StaffModules::registerScreens()
 {
-    AdminDashboard::registerScreen(PanelModule::kAdmins,
-                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
-                                       auto view = new AdminManagementView(args.viewerRole,
+    dashboard::AdminDashboard::registerScreen(
+        dashboard::PanelModule::kAdmins,
+        [](const dashboard::AdminDashboard::ScreenArgs &args) -> QWidget * {
+            auto view = new AdminManagementView(args.viewerRole, args.staff);
+            const dashboard::StaffContext sender = args.staff;
+            QObject::connect(view, &AdminManagementView::assignTaskRequested, view,
+                             [view, sender](const QString &uid, const QString &name) {
+                                 AssignTaskDialog::showFor(view, sender, uid, name);
+                             });
+            return view;
+        });
+    dashboard::AdminDashboard::registerScreen(dashboard::PanelModule::kGuide,
+                                              [](const dashboard::AdminDashboard::ScreenArgs &args)
+                                                  -> QWidget * {
+                                                  return new AdminGuideView(args.viewerRole,
+                                                                            args.permissions);
+                                              });
+    dashboard::AdminDashboard::registerScreen(dashboard::PanelModule::kPromoCodes,
+                                              [](const dashboard::AdminDashboard::ScreenArgs &)
+                                                  -> QWidget * {
+                                                  return new PromoCodeManagementView;
+                                              });
+    dashboard::AdminDashboard::registerScreen(dashboard::PanelModule::kFeatures,
+                                              [](const dashboard::AdminDashboard::ScreenArgs &args)
+                                                  -> QWidget * {
+                                                  return new FeatureManagementView(args.staff);
+                                              });
+    dashboard::AdminDashboard::registerScreen(dashboard::PanelModule::kTasks,
+                                              [](const dashboard::AdminDashboard::ScreenArgs &args)
+                                                  -> QWidget * {
+                                                  return new AdminTasksView(args.viewerRole,
+                                                                            args.staff);
+                                              });
+    dashboard::AdminDashboard::registerScreen(dashboard::PanelModule::kStaffChat,
+                                              [](const dashboard::AdminDashboard::ScreenArgs &args)
+                                                  -> QWidget * {
+                                                  return new AdminChatView(args.viewerRole,
                                                                            args.staff);
-                                       const StaffContext sender = args.staff;
-                                       QObject::connect(view,
-                                                        &AdminManagementView::assignTaskRequested,
-                                                        view,
-                                                        [view, sender](const QString &uid,
-                                                                       const QString &name) {
-                                                            AssignTaskDialog::showFor(view, sender,
-                                                                                      uid, name);
-                                                        });
-                                       return view;
-                                   });
-    AdminDashboard::registerScreen(PanelModule::kGuide,
-                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
-                                       return new AdminGuideView(args.viewerRole, args.permissions);
-                                   });
-    AdminDashboard::registerScreen(PanelModule::kPromoCodes,
-                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
-                                       return new PromoCodeManagementView;
-                                   });
-    AdminDashboard::registerScreen(PanelModule::kFeatures,
-                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
-                                       return new FeatureManagementView(args.staff);
-                                   });
-    AdminDashboard::registerScreen(PanelModule::kTasks,
-                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
-                                       return new AdminTasksView(args.viewerRole, args.staff);
-                                   });
-    AdminDashboard::registerScreen(PanelModule::kStaffChat,
-                                   [](const AdminDashboard::ScreenArgs &args) -> QWidget * {
-                                       return new AdminChatView(args.viewerRole, args.staff);
-                                   });
-    AdminDashboard::registerScreen(PanelModule::kStorefront,
-                                   [](const AdminDashboard::ScreenArgs &) -> QWidget * {
-                                       return new MarketManagementView;
-                                   });
+                                              });
+    dashboard::AdminDashboard::registerScreen(dashboard::PanelModule::kStorefront,
+                                              [](const dashboard::AdminDashboard::ScreenArgs &)
+                                                  -> QWidget * { return new MarketManagementView; });
 }
 
 } // namespace veltora::staff

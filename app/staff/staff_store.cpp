@@ -1,13 +1,13 @@
-#include "staff_store.h"
+#include "app/staff/staff_store.h"
 
-#include "backends.h"
-#include "collection_reference.h"
-#include "document_reference.h"
-#include "document_snapshot.h"
-#include "firestore.h"
-#include "firestore_exception.h"
-#include "permission_catalogue.h"
-#include "user_role.h"
+#include "app/services/backends.h"
+#include "app/session/user_role.h"
+#include "app/staff/permission_catalogue.h"
+#include "platform/firestore/collection_reference.h"
+#include "platform/firestore/document_reference.h"
+#include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/firestore.h"
+#include "platform/firestore/firestore_exception.h"
 
 namespace veltora::staff {
 
@@ -31,8 +31,8 @@ Firestore *database()
 firestore::Query StaffStore::staffQuery()
 {
     return database()->collection(kUsers).where(QStringLiteral("role"), QStringLiteral("in"),
-                                                firestore::Array{app::UserRole::admin,
-                                                                 app::UserRole::headManager});
+                                                firestore::Array{session::UserRole::admin,
+                                                                 session::UserRole::headManager});
 }
 
 firestore::Query StaffStore::auditLogQuery()
@@ -59,11 +59,11 @@ QCoro::Task<std::optional<QString>> StaffStore::demotionRefusal(QString uid, QSt
     Firestore *db = database();
     QCoro::Task<firestore::DocumentSnapshot> reading = db->collection(kUsers).doc(uid).get();
     const firestore::DocumentSnapshot profile = co_await reading;
-    if (profile.get(QStringLiteral("role")).toString() != app::UserRole::headManager)
+    if (profile.get(QStringLiteral("role")).toString() != session::UserRole::headManager)
         co_return std::nullopt;
-    const firestore::Query headManagers = db->collection(kUsers).where(QStringLiteral("role"),
-                                                                       QStringLiteral("=="),
-                                                                       app::UserRole::headManager);
+    const firestore::Query headManagers = db->collection(kUsers)
+                                              .where(QStringLiteral("role"), QStringLiteral("=="),
+                                                     session::UserRole::headManager);
     QCoro::Task<qint64> counting = headManagers.count();
     const qint64 count = co_await counting;
     if (count <= 1)
@@ -78,11 +78,11 @@ QCoro::Task<std::optional<QString>> StaffStore::demote(QString uid, QString view
     if (refusal)
         co_return refusal;
     Firestore *db = database();
-    const Map demoted{{QStringLiteral("role"), app::UserRole::user},
+    const Map demoted{{QStringLiteral("role"), session::UserRole::user},
                       {QStringLiteral("permissions"), FieldValue::deleteField()}};
     QCoro::Task<void> updating = db->collection(kUsers).doc(uid).update(demoted);
     co_await updating;
-    const Map publicRole{{QStringLiteral("role"), app::UserRole::user}};
+    const Map publicRole{{QStringLiteral("role"), session::UserRole::user}};
     QCoro::Task<void> publishing = db->collection(kPublicProfiles).doc(uid).set(publicRole, true);
     co_await publishing;
     co_return std::nullopt;

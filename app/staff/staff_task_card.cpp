@@ -1,9 +1,9 @@
-#include "staff_task_card.h"
+#include "app/staff/staff_task_card.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "staff_task_store.h"
+#include "app/staff/staff_task_store.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +20,7 @@ QLabel *plainLabel(QWidget *parent, int pixelSize, int weight)
 {
     auto label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(DarkTheme::bodyFont(pixelSize, weight));
+    label->setFont(ui::Theme::bodyFont(pixelSize, weight));
     return label;
 }
 
@@ -29,7 +29,7 @@ void setColour(QLabel *label, const QColor &colour)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
-    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(AdminPalette::css(colour)));
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(ui::Theme::css(colour)));
 }
 
 } // namespace
@@ -41,7 +41,7 @@ StaffTaskCard::StaffTaskCard(QWidget *parent)
     row->setContentsMargins(16, 14, 14, 14);
     row->setSpacing(14);
     m_icon = new QLabel(this);
-    m_icon->setFont(MaterialIcon::font(26));
+    m_icon->setFont(ui::MaterialIcon::font(26));
     row->addWidget(m_icon, 0, Qt::AlignTop);
 
     auto texts = new QVBoxLayout;
@@ -52,12 +52,12 @@ StaffTaskCard::StaffTaskCard(QWidget *parent)
     m_title->setWordWrap(true);
     m_badge = plainLabel(this, 10, QFont::ExtraBold);
     m_badge->setText(QStringLiteral("BEKLİYOR"));
-    const QColor amber = AdminPalette::amber();
+    const QColor amber = ui::Theme::amber();
     m_badge->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 6px; padding: 2px 6px; }")
-            .arg(AdminPalette::css(amber), AdminPalette::css(DarkTheme::withOpacity(amber, 0.15)),
-                 AdminPalette::css(DarkTheme::withOpacity(amber, 0.5))));
+            .arg(ui::Theme::css(amber), ui::Theme::css(ui::Theme::withOpacity(amber, 0.15)),
+                 ui::Theme::css(ui::Theme::withOpacity(amber, 0.5))));
     titleRow->addWidget(m_title);
     titleRow->addWidget(m_badge, 0, Qt::AlignTop);
     titleRow->addStretch(1);
@@ -67,20 +67,21 @@ StaffTaskCard::StaffTaskCard(QWidget *parent)
     texts->addWidget(m_detail);
     m_meta = plainLabel(this, 11, QFont::Medium);
     m_meta->setWordWrap(true);
-    setColour(m_meta, DarkTheme::textTertiary());
+    setColour(m_meta, ui::Theme::textTertiary());
     texts->addWidget(m_meta);
     row->addLayout(texts, 1);
 
     m_complete = new QPushButton(QStringLiteral("TAMAMLA"), this);
     m_complete->setCursor(Qt::PointingHandCursor);
-    const QColor blue = DarkTheme::blue();
+    const QColor blue = ui::Theme::blue();
     m_complete->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: %1; border: none;"
+        QStringLiteral("QPushButton { color: %3; background: %1; border: none;"
                        " border-radius: 10px; padding: 8px 14px; font-weight: 800; }"
                        " QPushButton:hover { background: %2; }")
-            .arg(AdminPalette::css(blue), AdminPalette::css(blue.lighter(115))));
+            .arg(ui::Theme::css(blue), ui::Theme::css(blue.lighter(115)),
+                 ui::Theme::css(ui::Theme::text())));
     m_delete = new QToolButton(this);
-    m_delete->setIcon(MaterialIcon::icon(QStringLiteral("delete"), DarkTheme::red(), 22));
+    m_delete->setIcon(ui::MaterialIcon::icon(QStringLiteral("delete"), ui::Theme::red(), 22));
     m_delete->setAutoRaise(true);
     m_delete->setToolTip(QStringLiteral("Sil"));
     m_delete->setCursor(Qt::PointingHandCursor);
@@ -93,7 +94,7 @@ StaffTaskCard::StaffTaskCard(QWidget *parent)
 
 QColor StaffTaskCard::tint() const
 {
-    return m_completed ? DarkTheme::green() : DarkTheme::blue();
+    return m_completed ? ui::Theme::green() : ui::Theme::blue();
 }
 
 void StaffTaskCard::show(const firestore::DocumentSnapshot &task)
@@ -106,17 +107,17 @@ void StaffTaskCard::show(const firestore::DocumentSnapshot &task)
     QFont titleFont = m_title->font();
     titleFont.setStrikeOut(m_completed);
     m_title->setFont(titleFont);
-    setColour(m_title, m_completed ? DarkTheme::textSecondary() : DarkTheme::text());
+    setColour(m_title, m_completed ? ui::Theme::textSecondary() : ui::Theme::text());
     m_detail->setText(task.get(QStringLiteral("description")).toString());
-    setColour(m_detail, m_completed ? DarkTheme::textTertiary() : DarkTheme::textSecondary());
+    setColour(m_detail, m_completed ? ui::Theme::textTertiary() : ui::Theme::textSecondary());
     const QString sender = task.contains(QStringLiteral("senderName"))
                                ? task.get(QStringLiteral("senderName")).toString()
                                : QStringLiteral("Yönetici");
     m_meta->setText(QStringLiteral("Atayan: ") + sender + QStringLiteral("  •  ")
                     + StaffTaskStore::formatDate(task.get(QStringLiteral("createdAt"))));
-    m_icon->setText(MaterialIcon::glyph(m_completed ? QStringLiteral("check_circle")
-                                                    : QStringLiteral("pending_actions")));
-    m_icon->setStyleSheet(QStringLiteral("color: %1;").arg(AdminPalette::css(tint())));
+    m_icon->setText(ui::MaterialIcon::glyph(m_completed ? QStringLiteral("check_circle")
+                                                        : QStringLiteral("pending_actions")));
+    m_icon->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(tint())));
     m_badge->setVisible(!m_completed);
     m_complete->setVisible(!m_completed);
     m_delete->setVisible(m_completed);
@@ -145,8 +146,8 @@ void StaffTaskCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor colour = tint();
-    painter.setPen(QPen(DarkTheme::withOpacity(colour, 0.35), 1));
-    painter.setBrush(DarkTheme::withOpacity(colour, 0.08));
+    painter.setPen(QPen(ui::Theme::withOpacity(colour, 0.35), 1));
+    painter.setBrush(ui::Theme::withOpacity(colour, 0.08));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document_snapshot.h"
+#include "platform/firestore/document_snapshot.h"
 
 #include <QColor>
 #include <QWidget>

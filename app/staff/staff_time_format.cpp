@@ -1,4 +1,4 @@
-#include "staff_time_format.h"
+#include "app/staff/staff_time_format.h"
 
 namespace veltora::staff {
 

@@ -1,8 +1,10 @@
-#include "store_item_card.h"
+#include "app/staff/store_item_card.h"
 
-#include "material_icon.h"
-#include "store_item_visual.h"
-#include "turkish_text.h"
+#include "app/staff/store_item_visual.h"
+#include "app/staff/stored_value_text.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,26 +15,11 @@ namespace veltora::staff {
 
 namespace {
 
-/// A stored value as the list shows it: texts and numbers as they are.
-QString plain(const firestore::Value &value)
-{
-    switch (value.type()) {
-    case firestore::Value::Type::Integer:
-        return QString::number(value.toInt());
-    case firestore::Value::Type::Double:
-        return QString::number(value.toDouble());
-    case firestore::Value::Type::Null:
-        return QStringLiteral("null");
-    default:
-        return value.toString();
-    }
-}
-
 QToolButton *actionButton(const QString &icon, const QColor &color, const QString &tip,
                           QWidget *parent)
 {
     auto button = new QToolButton(parent);
-    button->setIcon(MaterialIcon::icon(icon, color, 20));
+    button->setIcon(ui::MaterialIcon::icon(icon, color, 20));
     button->setAutoRaise(true);
     button->setToolTip(tip);
     return button;
@@ -41,7 +28,7 @@ QToolButton *actionButton(const QString &icon, const QColor &color, const QStrin
 } // namespace
 
 StoreItemCard::StoreItemCard(QWidget *parent)
-    : questions::CardFrame(parent)
+    : ui::CardFrame(parent)
 {
     auto row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 8, 10);
@@ -57,14 +44,13 @@ StoreItemCard::StoreItemCard(QWidget *parent)
     m_name->setFont(bold);
     m_detail = new QLabel(this);
     m_detail->setTextFormat(Qt::PlainText);
-    m_detail->setStyleSheet(QStringLiteral("color: #94A3B8;"));
+    m_detail->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::slate())));
     texts->addWidget(m_name);
     texts->addWidget(m_detail);
     row->addLayout(texts, 1);
-    m_edit = actionButton(QStringLiteral("edit"), QColor(0x3B, 0x82, 0xF6),
-                          QStringLiteral("Düzenle"), this);
-    m_delete = actionButton(QStringLiteral("delete"), QColor(0xEF, 0x44, 0x44),
-                            QStringLiteral("Sil"), this);
+    m_edit = actionButton(QStringLiteral("edit"), ui::Theme::blue(), QStringLiteral("Düzenle"),
+                          this);
+    m_delete = actionButton(QStringLiteral("delete"), ui::Theme::red(), QStringLiteral("Sil"), this);
     row->addWidget(m_edit, 0, Qt::AlignVCenter);
     row->addWidget(m_delete, 0, Qt::AlignVCenter);
     connect(m_edit, &QToolButton::clicked, this, [this] { emit editRequested(m_item); });
@@ -76,7 +62,7 @@ void StoreItemCard::show(const firestore::DocumentSnapshot &doc)
     m_id = doc.id();
     m_item = itemOf(doc);
     m_visual->setItem(m_item);
-    m_name->setText(plain(m_item.value(QStringLiteral("name"))));
+    m_name->setText(StoredValueText::plain(m_item.value(QStringLiteral("name"))));
     m_detail->setText(detailOf(m_item));
 }
 
@@ -92,8 +78,10 @@ QString StoreItemCard::detailText() const
 
 QString StoreItemCard::detailOf(const firestore::Map &fields)
 {
-    QString line = TurkishText::toUpper(plain(fields.value(QStringLiteral("type"))))
-                   + QStringLiteral(" • ") + plain(fields.value(QStringLiteral("price")))
+    QString line = ui::TurkishText::toUpper(
+                       StoredValueText::plain(fields.value(QStringLiteral("type"))))
+                   + QStringLiteral(" • ")
+                   + StoredValueText::plain(fields.value(QStringLiteral("price")))
                    + QStringLiteral(" VP ");
     if (fields.value(QStringLiteral("isPremium")).toBool())
         line += QStringLiteral("• Premium");

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "card_frame.h"
-#include "document_snapshot.h"
+#include "app/ui/card_frame.h"
+#include "platform/firestore/document_snapshot.h"
 
 class QLabel;
 class QToolButton;
@@ -12,7 +12,7 @@ class StoreItemVisual;
 
 /// One storefront item in the list: its drawing, name, the line of type, price and
 /// premium mark, and the edit and delete buttons.
-class StoreItemCard : public questions::CardFrame
+class StoreItemCard : public ui::CardFrame
 {
     Q_OBJECT
 

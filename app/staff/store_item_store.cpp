@@ -1,7 +1,7 @@
-#include "store_item_store.h"
+#include "app/staff/store_item_store.h"
 
-#include "backends.h"
-#include "firestore.h"
+#include "app/services/backends.h"
+#include "platform/firestore/firestore.h"
 
 namespace veltora::staff {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "query.h"
-#include "value.h"
+#include "platform/firestore/query.h"
+#include "platform/firestore/value.h"
 
 #include <QCoroTask>
 #include <QString>

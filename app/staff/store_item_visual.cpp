@@ -1,8 +1,9 @@
-#include "store_item_visual.h"
+#include "app/staff/store_item_visual.h"
 
-#include "material_icon.h"
-#include "network_image.h"
-#include "turkish_text.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/network_image.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -15,7 +16,7 @@ const QString kDefaultIcon = QStringLiteral("📦");
 
 QColor amber()
 {
-    return QColor(0xFF, 0xC1, 0x07);
+    return ui::Theme::gold();
 }
 
 QColor withAlpha(QColor color, qreal alpha)
@@ -38,10 +39,10 @@ StoreItemVisual::StoreItemVisual(int side, int box, QWidget *parent)
     , m_box(qMax(side, box))
 {
     setFixedSize(m_box, m_box);
-    m_network = new NetworkImage({.size = QSize(side, side), .radius = side / 2}, this);
+    m_network = new ui::NetworkImage({.size = QSize(side, side), .radius = side / 2}, this);
     // Only fetches: the picture is drawn here, clipped by the item's type.
     m_network->hide();
-    connect(m_network, &NetworkImage::stateChanged, this, [this] { update(); });
+    connect(m_network, &ui::NetworkImage::stateChanged, this, [this] { update(); });
 }
 
 void StoreItemVisual::setItem(const firestore::Map &item, const QImage &localPicture)
@@ -69,12 +70,12 @@ QString StoreItemVisual::type() const
 
 bool StoreItemVisual::showsPicture() const
 {
-    return !m_local.isNull() || m_network->state() == NetworkImage::State::Ready;
+    return !m_local.isNull() || m_network->state() == ui::NetworkImage::State::Ready;
 }
 
 bool StoreItemVisual::showsBrokenPicture() const
 {
-    return m_local.isNull() && m_network->state() == NetworkImage::State::Failed;
+    return m_local.isNull() && m_network->state() == ui::NetworkImage::State::Failed;
 }
 
 QString StoreItemVisual::drawnText() const
@@ -92,33 +93,33 @@ QString StoreItemVisual::drawnText() const
 QColor StoreItemVisual::nameColor(const QString &key)
 {
     static const QHash<QString, QColor> colors{
-        {QStringLiteral("color_red"), QColor(0xFF, 0x52, 0x52)},
-        {QStringLiteral("color_gold"), QColor(0xFF, 0xC1, 0x07)},
-        {QStringLiteral("color_blue"), QColor(0x44, 0x8A, 0xFF)},
-        {QStringLiteral("color_green"), QColor(0x69, 0xF0, 0xAE)},
-        {QStringLiteral("color_purple"), QColor(0xE0, 0x40, 0xFB)},
-        {QStringLiteral("color_pink"), QColor(0xFF, 0x40, 0x81)},
-        {QStringLiteral("color_cyan"), QColor(0x18, 0xFF, 0xFF)},
+        {QStringLiteral("color_red"), ui::Theme::coral()},
+        {QStringLiteral("color_gold"), ui::Theme::gold()},
+        {QStringLiteral("color_blue"), ui::Theme::brightBlue()},
+        {QStringLiteral("color_green"), ui::Theme::mint()},
+        {QStringLiteral("color_purple"), ui::Theme::orchid()},
+        {QStringLiteral("color_pink"), ui::Theme::hotPink()},
+        {QStringLiteral("color_cyan"), ui::Theme::aqua()},
     };
-    return colors.value(key, QColor(Qt::white));
+    return colors.value(key, ui::Theme::text());
 }
 
 QColor StoreItemVisual::frameColor(const QString &key)
 {
     static const QHash<QString, QColor> colors{
-        {QStringLiteral("frame_gold"), QColor(0xFF, 0xC1, 0x07)},
-        {QStringLiteral("frame_neon"), QColor(0x00, 0xBC, 0xD4)},
-        {QStringLiteral("frame_fire"), QColor(0xFF, 0x52, 0x52)},
-        {QStringLiteral("frame_rainbow"), QColor(0xE0, 0x40, 0xFB)},
-        {QStringLiteral("frame_gold_pulse"), QColor(0xFF, 0x98, 0x00)},
-        {QStringLiteral("frame_cyber"), QColor(0x7C, 0x4D, 0xFF)},
+        {QStringLiteral("frame_gold"), ui::Theme::gold()},
+        {QStringLiteral("frame_neon"), ui::Theme::turquoise()},
+        {QStringLiteral("frame_fire"), ui::Theme::coral()},
+        {QStringLiteral("frame_rainbow"), ui::Theme::orchid()},
+        {QStringLiteral("frame_gold_pulse"), ui::Theme::tangerine()},
+        {QStringLiteral("frame_cyber"), ui::Theme::ultraviolet()},
     };
-    return colors.value(key, QColor(0x21, 0x96, 0xF3));
+    return colors.value(key, ui::Theme::azure());
 }
 
 QString StoreItemVisual::badgeText(const QString &name)
 {
-    return TurkishText::toUpper(name.left(3));
+    return ui::TurkishText::toUpper(name.left(3));
 }
 
 QSize StoreItemVisual::sizeHint() const
@@ -132,17 +133,18 @@ void StoreItemVisual::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x0B, 0x11, 0x20));
+    painter.setBrush(ui::Theme::tileBackground());
     painter.drawEllipse(QRectF(0, 0, m_box, m_box));
     const qreal inset = (m_box - m_side) / 2.0;
     painter.translate(inset, inset);
     if (!m_local.isNull()) {
         paintPicture(painter, m_local);
-    } else if (m_network->state() == NetworkImage::State::Ready) {
+    } else if (m_network->state() == ui::NetworkImage::State::Ready) {
         paintPicture(painter, m_network->image());
-    } else if (m_network->state() == NetworkImage::State::Failed) {
-        MaterialIcon::paint(&painter, QRectF(0, 0, m_side, m_side), QStringLiteral("broken_image"),
-                            QColor(0xF4, 0x43, 0x36), qRound(0.6 * m_side));
+    } else if (m_network->state() == ui::NetworkImage::State::Failed) {
+        ui::MaterialIcon::paint(&painter, QRectF(0, 0, m_side, m_side),
+                                QStringLiteral("broken_image"), ui::Theme::scarlet(),
+                                qRound(0.6 * m_side));
     } else {
         paintByType(painter);
     }
@@ -152,8 +154,8 @@ void StoreItemVisual::paintPicture(QPainter &painter, const QImage &image)
 {
     const QRectF square(0, 0, m_side, m_side);
     if (type() == QLatin1String("frame")) {
-        MaterialIcon::paint(&painter, square, QStringLiteral("person"), withAlpha(Qt::white, 0.1),
-                            qRound(0.6 * m_side));
+        ui::MaterialIcon::paint(&painter, square, QStringLiteral("person"),
+                                withAlpha(ui::Theme::text(), 0.1), qRound(0.6 * m_side));
     }
     QPainterPath circle;
     circle.addEllipse(square);
@@ -183,7 +185,7 @@ void StoreItemVisual::paintByType(QPainter &painter)
         QFont font = painter.font();
         font.setPixelSize(24);
         painter.setFont(font);
-        painter.setPen(Qt::white);
+        painter.setPen(ui::Theme::text());
         painter.drawText(square, Qt::AlignCenter, QStringLiteral("👤"));
         return;
     }
@@ -213,7 +215,7 @@ void StoreItemVisual::paintByType(QPainter &painter)
     }
     font.setPixelSize(qMax(1, qRound(0.7 * m_side)));
     painter.setFont(font);
-    painter.setPen(Qt::white);
+    painter.setPen(ui::Theme::text());
     painter.drawText(square, Qt::AlignCenter, drawnText());
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "value.h"
+#include "platform/firestore/value.h"
 
 #include <QColor>
 #include <QImage>
 #include <QWidget>
 
-namespace veltora {
+namespace veltora::ui {
 class NetworkImage;
-}
+} // namespace veltora::ui
 
 namespace veltora::staff {
 
@@ -40,7 +40,7 @@ public:
     /// The text drawn without a picture ("İSİM", the badge text or the icon); empty for
     /// a frame or when a picture is drawn.
     QString drawnText() const;
-    NetworkImage *networkImage() const { return m_network; }
+    ui::NetworkImage *networkImage() const { return m_network; }
 
     /// The colour a name-colour item is drawn in, by key.
     static QColor nameColor(const QString &key);
@@ -63,7 +63,7 @@ private:
     int m_box;
     firestore::Map m_item;
     QImage m_local;
-    NetworkImage *m_network = nullptr;
+    ui::NetworkImage *m_network = nullptr;
 };
 
 } // namespace veltora::staff

@@ -1,8 +1,8 @@
-#include "storefront_image_upload.h"
+#include "app/staff/storefront_image_upload.h"
 
-#include "http_client.h"
-#include "http_exception.h"
-#include "settings.h"
+#include "platform/http/http_client.h"
+#include "platform/http/http_exception.h"
+#include "platform/settings/settings.h"
 
 #include <QDebug>
 #include <QHttpMultiPart>
@@ -18,7 +18,7 @@ namespace {
 
 QString apiKey()
 {
-    return Settings::value(QStringLiteral("storefront/apiKey")).trimmed();
+    return settings::Settings::value(QStringLiteral("storefront/apiKey")).trimmed();
 }
 
 /// `text` with every occurrence of the key blanked out, for a log line or a reason that
@@ -73,7 +73,7 @@ QString StorefrontImageUpload::reasonOf(int status, const QByteArray &body)
 QCoro::Task<QString> StorefrontImageUpload::upload(QByteArray bytes, int timeoutMs)
 {
     const QString key = apiKey();
-    const QUrl url(Settings::value(QStringLiteral("storefront/uploadUrl")).trimmed());
+    const QUrl url(settings::Settings::value(QStringLiteral("storefront/uploadUrl")).trimmed());
     if (url.isEmpty() || !url.isValid())
         throw Failure(QStringLiteral("yükleme adresi ayarlanmamış"));
     if (key.isEmpty())

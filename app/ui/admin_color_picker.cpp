@@ -1,14 +1,14 @@
-#include "admin_color_picker.h"
+#include "app/ui/admin_color_picker.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/selection_fade.h"
+#include "app/ui/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadialGradient>
-#include <QVariantAnimation>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -30,14 +30,7 @@ AdminColorPicker::AdminColorPicker(const Params &params, QWidget *parent)
     setSizePolicy(policy);
     setCursor(Qt::PointingHandCursor);
 
-    m_animation = new QVariantAnimation(this);
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    m_animation->setDuration(kAnimationMs);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_progress = value.toReal();
-        update();
-    });
+    m_fade = new SelectionFade(kAnimationMs, this);
 }
 
 QString AdminColorPicker::labelText()
@@ -51,10 +44,7 @@ void AdminColorPicker::setSelectedKey(const QString &key)
         return;
     m_previousKey = m_selectedKey;
     m_selectedKey = key;
-    m_progress = 0.0;
-    m_animation->stop();
-    m_animation->start();
-    update();
+    m_fade->restart();
 }
 
 bool AdminColorPicker::isSelected(const QString &key) const
@@ -68,7 +58,7 @@ bool AdminColorPicker::isSelected(const QString &key) const
 
 int AdminColorPicker::labelHeight() const
 {
-    return QFontMetrics(DarkTheme::labelFont()).height();
+    return QFontMetrics(Theme::labelFont()).height();
 }
 
 int AdminColorPicker::columnsFor(int width) const
@@ -120,8 +110,8 @@ void AdminColorPicker::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    painter.setFont(DarkTheme::labelFont());
-    painter.setPen(DarkTheme::textTertiary());
+    painter.setFont(Theme::labelFont());
+    painter.setPen(Theme::textTertiary());
     painter.drawText(QRect(0, 0, width(), labelHeight()), Qt::AlignLeft | Qt::AlignVCenter,
                      labelText());
 
@@ -129,9 +119,9 @@ void AdminColorPicker::paintEvent(QPaintEvent *)
         const Entry &entry = m_colors.at(i);
         qreal weight = 0;
         if (entry.key == m_selectedKey)
-            weight = m_progress;
+            weight = m_fade->progress();
         else if (entry.key == m_previousKey)
-            weight = 1 - m_progress;
+            weight = 1 - m_fade->progress();
 
         const QRectF box = swatchRect(i);
         const QPointF centre = box.center();
@@ -139,26 +129,26 @@ void AdminColorPicker::paintEvent(QPaintEvent *)
         if (weight > 0) {
             QRadialGradient glow(centre, radius + kGlowWidth);
             const qreal inner = radius / (radius + kGlowWidth);
-            glow.setColorAt(0, DarkTheme::withOpacity(entry.color, 0.40 * weight));
-            glow.setColorAt(inner, DarkTheme::withOpacity(entry.color, 0.40 * weight));
-            glow.setColorAt(1, DarkTheme::withOpacity(entry.color, 0));
+            glow.setColorAt(0, Theme::withOpacity(entry.color, 0.40 * weight));
+            glow.setColorAt(inner, Theme::withOpacity(entry.color, 0.40 * weight));
+            glow.setColorAt(1, Theme::withOpacity(entry.color, 0));
             painter.setPen(Qt::NoPen);
             painter.setBrush(glow);
             painter.drawEllipse(centre, radius + kGlowWidth, radius + kGlowWidth);
         }
-        painter.setBrush(DarkTheme::withOpacity(entry.color, 0.25));
+        painter.setBrush(Theme::withOpacity(entry.color, 0.25));
         painter.setPen(Qt::NoPen);
         painter.drawEllipse(centre, radius, radius);
 
         const qreal borderWidth = 1.5 + (3 - 1.5) * weight;
         const qreal borderOpacity = 0.30 + (1 - 0.30) * weight;
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(DarkTheme::withOpacity(entry.color, borderOpacity), borderWidth));
+        painter.setPen(QPen(Theme::withOpacity(entry.color, borderOpacity), borderWidth));
         const qreal inset = borderWidth / 2;
         painter.drawEllipse(centre, radius - inset, radius - inset);
         if (weight > 0) {
             MaterialIcon::paint(&painter, box, QStringLiteral("check"),
-                                DarkTheme::withOpacity(entry.color, weight), kCheckSize);
+                                Theme::withOpacity(entry.color, weight), kCheckSize);
         }
     }
 }
@@ -177,4 +167,4 @@ void AdminColorPicker::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -6,9 +6,9 @@
 
 #include <functional>
 
-class QVariantAnimation;
+namespace veltora::ui {
 
-namespace veltora {
+class SelectionFade;
 
 /// The card colour chooser: the label "KART RENGİ" over round swatches that wrap into
 /// lines. A tap reports the swatch's key through `onChanged`; the selection changes
@@ -62,10 +62,9 @@ private:
 
     QString m_selectedKey;
     QString m_previousKey;
-    qreal m_progress = 1.0;
     QList<Entry> m_colors;
     std::function<void(const QString &)> m_onChanged;
-    QVariantAnimation *m_animation = nullptr;
+    SelectionFade *m_fade = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

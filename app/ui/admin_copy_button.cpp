@@ -1,15 +1,15 @@
-#include "admin_copy_button.h"
+#include "app/ui/admin_copy_button.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "transient_message_bar.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr int kIconGap = 8;
 
 QFont labelFont()
 {
-    return DarkTheme::bodyFont(14, QFont::Medium);
+    return Theme::bodyFont(14, QFont::Medium);
 }
 
 } // namespace
@@ -52,12 +52,12 @@ void AdminCopyButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor cyan = DarkTheme::cyan();
+    const QColor cyan = Theme::cyan();
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
     if (isDown() || underMouse())
-        painter.fillPath(path, DarkTheme::withOpacity(cyan, isDown() ? 0.12 : 0.06));
-    painter.setPen(QPen(DarkTheme::withOpacity(cyan, 0.30), 1));
+        painter.fillPath(path, Theme::withOpacity(cyan, isDown() ? 0.12 : 0.06));
+    painter.setPen(QPen(Theme::withOpacity(cyan, 0.30), 1));
     painter.drawPath(path);
 
     const QRectF iconBox(kSidePadding, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
@@ -68,4 +68,4 @@ void AdminCopyButton::paintEvent(QPaintEvent *)
                      Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
-} // namespace veltora
+} // namespace veltora::ui

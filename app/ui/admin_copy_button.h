@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-namespace veltora {
+namespace veltora::ui {
 
 /// The outlined "Kopyala" button: puts `copyText` on the clipboard as plain text and
 /// shows `message` in a message bar of the surface colour.
@@ -38,4 +38,4 @@ private:
     QString m_message;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,8 +1,8 @@
-#include "admin_dropdown.h"
+#include "app/ui/admin_dropdown.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "turkish_text.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -20,20 +20,20 @@ constexpr int kArrowRight = 12;
 
 const char kComboStyle[] = R"(
 QComboBox {
-    color: #FFFFFF;
-    background-color: rgba(0, 0, 0, 64);
-    border: 1px solid rgba(255, 255, 255, 20);
+    color: %1;
+    background-color: %2;
+    border: 1px solid %3;
     border-radius: 14px;
     padding: 13px 44px 13px 16px;
 }
 QComboBox::drop-down { border: none; width: 44px; }
 QComboBox::down-arrow { image: none; width: 0px; height: 0px; }
 QComboBox QAbstractItemView {
-    color: #FFFFFF;
-    background-color: #161E31;
-    border: 1px solid rgba(255, 255, 255, 20);
-    selection-background-color: rgba(59, 130, 246, 38);
-    selection-color: #FFFFFF;
+    color: %1;
+    background-color: %4;
+    border: 1px solid %3;
+    selection-background-color: %5;
+    selection-color: %1;
     outline: 0;
 }
 )";
@@ -54,16 +54,19 @@ AdminDropdown::AdminDropdown(const Params &params, QWidget *parent)
     m_label = new QLabel(TurkishText::toUpper(params.label), this);
     m_label->setObjectName(QStringLiteral("fieldLabel"));
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setFont(DarkTheme::labelFont());
+    m_label->setFont(Theme::labelFont());
     QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, DarkTheme::textTertiary());
+    palette.setColor(QPalette::WindowText, Theme::textTertiary());
     m_label->setPalette(palette);
     column->addWidget(m_label);
 
     m_combo = new QComboBox(this);
-    m_combo->setStyleSheet(QString::fromLatin1(kComboStyle));
-    m_combo->setFont(DarkTheme::bodyFont(13));
-    m_combo->view()->setFont(DarkTheme::bodyFont(13));
+    m_combo->setStyleSheet(QString::fromLatin1(kComboStyle)
+                               .arg(Theme::css(Theme::text()), Theme::css(Theme::inputFill()),
+                                    Theme::css(Theme::hairline()), Theme::css(Theme::surface()),
+                                    Theme::css(Theme::withAlpha(Theme::blue(), 38))));
+    m_combo->setFont(Theme::bodyFont(13));
+    m_combo->view()->setFont(Theme::bodyFont(13));
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_combo->setMinimumContentsLength(8);
     m_combo->setEnabled(bool(m_onChanged));
@@ -77,8 +80,8 @@ AdminDropdown::AdminDropdown(const Params &params, QWidget *parent)
     m_arrow->setAlignment(Qt::AlignCenter);
     m_arrow->setFixedSize(kArrowSize, kArrowSize);
     m_arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_arrow->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 179);"
-                                          " background: transparent; border: none;"));
+    m_arrow->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
+                               .arg(Theme::css(Theme::textSecondary())));
 
     setItems(m_items);
 }
@@ -142,4 +145,4 @@ bool AdminDropdown::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -9,7 +9,7 @@
 class QComboBox;
 class QLabel;
 
-namespace veltora {
+namespace veltora::ui {
 
 /// A labelled drop-down field. It shows `value` among `items`; choosing an entry calls
 /// `onChanged` with the entry's value, and the shown value changes only when the
@@ -60,4 +60,4 @@ private:
     QLabel *m_arrow = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

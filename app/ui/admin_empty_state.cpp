@@ -1,14 +1,14 @@
-#include "admin_empty_state.h"
+#include "app/ui/admin_empty_state.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -45,14 +45,13 @@ AdminEmptyState::AdminEmptyState(const Params &params, QWidget *parent)
     column->addWidget(circle, 0, Qt::AlignHCenter);
     column->addSpacing(20);
 
-    auto title = makeLabel(params.title, DarkTheme::headingFont(15, QFont::ExtraBold),
-                           DarkTheme::textSecondary(), this);
+    auto title = makeLabel(params.title, Theme::headingFont(15, QFont::ExtraBold),
+                           Theme::textSecondary(), this);
     title->setObjectName(QStringLiteral("emptyTitle"));
     column->addWidget(title);
     column->addSpacing(8);
 
-    auto subtitle = makeLabel(params.subtitle, DarkTheme::bodyFont(12), DarkTheme::textTertiary(),
-                              this);
+    auto subtitle = makeLabel(params.subtitle, Theme::bodyFont(12), Theme::textTertiary(), this);
     subtitle->setObjectName(QStringLiteral("emptySubtitle"));
     column->addWidget(subtitle);
     column->addStretch(1);
@@ -68,10 +67,10 @@ bool AdminEmptyState::eventFilter(QObject *watched, QEvent *event)
     QPainter painter(circle);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(DarkTheme::withOpacity(Qt::white, 0.04));
+    painter.setBrush(Theme::withOpacity(Theme::text(), 0.04));
     painter.drawEllipse(QRectF(circle->rect()));
-    MaterialIcon::paint(&painter, circle->rect(), m_icon, DarkTheme::textFaint(), kIconSize);
+    MaterialIcon::paint(&painter, circle->rect(), m_icon, Theme::textFaint(), kIconSize);
     return true;
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace veltora {
+namespace veltora::ui {
 
 /// The placeholder of an empty list: a faint circle with the icon, a title and a
 /// centred subtitle.
@@ -31,4 +31,4 @@ private:
     QString m_icon;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

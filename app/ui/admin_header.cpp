@@ -1,7 +1,7 @@
-#include "admin_header.h"
+#include "app/ui/admin_header.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -11,7 +11,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -28,7 +28,7 @@ void setTextColor(QLabel *label, const QColor &color)
 
 AdminHeader::AdminHeader(const Params &params, QWidget *parent)
     : QWidget(parent)
-    , m_accent(params.accentColor.isValid() ? params.accentColor : DarkTheme::cyan())
+    , m_accent(params.accentColor.isValid() ? params.accentColor : Theme::cyan())
     , m_icon(params.icon.isEmpty() ? QStringLiteral("dashboard_customize") : params.icon)
 {
     auto row = new QHBoxLayout(this);
@@ -50,20 +50,20 @@ AdminHeader::AdminHeader(const Params &params, QWidget *parent)
     m_title->setObjectName(QStringLiteral("headerTitle"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
-    m_title->setFont(DarkTheme::headingFont(26, QFont::Black, -0.5));
-    setTextColor(m_title, DarkTheme::text());
+    m_title->setFont(Theme::headingFont(26, QFont::Black, -0.5));
+    setTextColor(m_title, Theme::text());
     texts->addWidget(m_title);
 
     m_subtitle = new QLabel(params.subtitle, this);
     m_subtitle->setObjectName(QStringLiteral("headerSubtitle"));
     m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setWordWrap(true);
-    const QFont subtitleFont = DarkTheme::bodyFont(13);
+    const QFont subtitleFont = Theme::bodyFont(13);
     m_subtitle->setFont(subtitleFont);
     // Line height 1.4: spread the extra leading above and below the line.
     const int leading = qMax(0, int(13 * 1.4) - QFontMetrics(subtitleFont).height());
     m_subtitle->setContentsMargins(0, leading / 2, 0, leading - leading / 2);
-    setTextColor(m_subtitle, DarkTheme::textTertiary());
+    setTextColor(m_subtitle, Theme::textTertiary());
     texts->addWidget(m_subtitle);
     texts->addStretch(1);
     row->addLayout(texts, 1);
@@ -105,13 +105,13 @@ bool AdminHeader::eventFilter(QObject *watched, QEvent *event)
     QPainterPath path;
     path.addRoundedRect(box, kTileRadius, kTileRadius);
     QLinearGradient gradient(box.topLeft(), box.bottomRight());
-    gradient.setColorAt(0, DarkTheme::withOpacity(m_accent, 0.20));
-    gradient.setColorAt(1, DarkTheme::withOpacity(m_accent, 0.05));
+    gradient.setColorAt(0, Theme::withOpacity(m_accent, 0.20));
+    gradient.setColorAt(1, Theme::withOpacity(m_accent, 0.05));
     painter.fillPath(path, gradient);
-    painter.setPen(QPen(DarkTheme::withOpacity(m_accent, 0.25), 1));
+    painter.setPen(QPen(Theme::withOpacity(m_accent, 0.25), 1));
     painter.drawPath(path);
     MaterialIcon::paint(&painter, tile->rect(), m_icon, m_accent, kIconSize);
     return true;
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -5,7 +5,7 @@
 
 class QLabel;
 
-namespace veltora {
+namespace veltora::ui {
 
 /// The page header of a module screen: an icon tile in the accent colour, the title
 /// with the subtitle under it, and an optional trailing view at the right.
@@ -20,7 +20,7 @@ public:
         QString subtitle;
         QWidget *trailing = nullptr; ///< optional; the header takes it over
         QString icon;                ///< Material icon name; "dashboard_customize" when empty
-        QColor accentColor;          ///< cyan #22D3EE when invalid
+        QColor accentColor;          ///< the theme's cyan when invalid
     };
 
     static constexpr int kIconSize = 26;
@@ -46,4 +46,4 @@ private:
     QLabel *m_subtitle = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,27 +1,27 @@
-#include "admin_palette.h"
+#include "app/ui/admin_palette.h"
 
-#include "dark_theme.h"
+#include "app/ui/theme.h"
 
-namespace veltora {
+namespace veltora::ui {
 
 AdminPalette AdminPalette::dark()
 {
     AdminPalette p;
     p.isDark = true;
-    p.windowBackground = QColor(0x0D, 0x11, 0x17);
-    p.mainColumn = QColor(0x09, 0x0C, 0x14);
-    p.sidebar = QColor(0x0F, 0x17, 0x2A);
-    p.headerBackground = QColor(0x0D, 0x11, 0x17);
-    p.cardBackground = QColor(0x0D, 0x11, 0x17);
-    p.surface = QColor(0x16, 0x1E, 0x31);
-    p.textPrimary = Qt::white;
-    p.textSecondary = DarkTheme::withOpacity(Qt::white, 0.70);
-    p.textTertiary = DarkTheme::withOpacity(Qt::white, 0.38);
-    p.textFaint = DarkTheme::withOpacity(Qt::white, 0.24);
-    p.textAlt = Qt::white;
-    p.border = DarkTheme::hairline();
-    p.inputFill = DarkTheme::inputFill();
-    p.shadow = DarkTheme::withOpacity(Qt::black, 0.26);
+    p.windowBackground = Theme::background();
+    p.mainColumn = Theme::mainColumn();
+    p.sidebar = Theme::navy();
+    p.headerBackground = Theme::background();
+    p.cardBackground = Theme::background();
+    p.surface = Theme::surface();
+    p.textPrimary = Theme::text();
+    p.textSecondary = Theme::textSecondary();
+    p.textTertiary = Theme::textTertiary();
+    p.textFaint = Theme::textFaint();
+    p.textAlt = Theme::text();
+    p.border = Theme::hairline();
+    p.inputFill = Theme::inputFill();
+    p.shadow = Theme::shadow();
     return p;
 }
 
@@ -29,32 +29,21 @@ AdminPalette AdminPalette::light()
 {
     AdminPalette p;
     p.isDark = false;
-    p.windowBackground = QColor(0xF3, 0xF5, 0xF9);
-    p.mainColumn = QColor(0xED, 0xEF, 0xF5);
-    p.sidebar = Qt::white;
-    p.headerBackground = Qt::white;
-    p.cardBackground = Qt::white;
-    p.surface = Qt::white;
-    p.textPrimary = QColor(0x0F, 0x17, 0x2A);
-    p.textSecondary = QColor(0x47, 0x55, 0x69);
-    p.textTertiary = QColor(0x94, 0xA3, 0xB8);
-    p.textFaint = QColor(0xCB, 0xD5, 0xE1);
-    p.textAlt = QColor(0x0F, 0x17, 0x2A);
-    p.border = QColor(0xE2, 0xE8, 0xF0);
-    p.inputFill = QColor(0xF1, 0xF5, 0xF9);
-    p.shadow = DarkTheme::withOpacity(Qt::black, 0.12);
+    p.windowBackground = Theme::lightBackground();
+    p.mainColumn = Theme::lightMainColumn();
+    p.sidebar = Theme::lightSurface();
+    p.headerBackground = Theme::lightSurface();
+    p.cardBackground = Theme::lightSurface();
+    p.surface = Theme::lightSurface();
+    p.textPrimary = Theme::lightText();
+    p.textSecondary = Theme::lightTextSecondary();
+    p.textTertiary = Theme::slate();
+    p.textFaint = Theme::lightTextFaint();
+    p.textAlt = Theme::lightText();
+    p.border = Theme::lightBorder();
+    p.inputFill = Theme::lightInputFill();
+    p.shadow = Theme::lightShadow();
     return p;
 }
 
-QString AdminPalette::css(const QColor &color)
-{
-    if (color.alpha() == 255)
-        return color.name(QColor::HexRgb);
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
-
-} // namespace veltora
+} // namespace veltora::ui

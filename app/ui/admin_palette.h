@@ -2,10 +2,11 @@
 
 #include <QColor>
 
-namespace veltora {
+namespace veltora::ui {
 
 /// The dashboard's two fixed colour sets, used by its frame and by the dialogs it
-/// opens (the profile settings are always dark).
+/// opens (the profile settings are always dark), made of the theme's colours; the
+/// frame's accents are the theme's indigo and purple.
 struct AdminPalette
 {
     bool isDark = true;
@@ -27,13 +28,6 @@ struct AdminPalette
     static AdminPalette dark();
     static AdminPalette light();
     static AdminPalette of(bool dark) { return dark ? AdminPalette::dark() : light(); }
-
-    /// The frame's accents: indigo #6366F1 and purple #A855F7.
-    static QColor indigo() { return QColor(0x63, 0x66, 0xF1); }
-    static QColor purple() { return QColor(0xA8, 0x55, 0xF7); }
-    static QColor amber() { return QColor(0xF5, 0x9E, 0x0B); }
-    /// "#RRGGBB" or "rgba(r, g, b, a)" for style sheets.
-    static QString css(const QColor &color);
 };
 
-} // namespace veltora
+} // namespace veltora::ui

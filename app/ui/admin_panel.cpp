@@ -1,6 +1,6 @@
-#include "admin_panel.h"
+#include "app/ui/admin_panel.h"
 
-#include "dark_theme.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,7 +8,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 AdminPanel::AdminPanel(const Params &params, QWidget *parent)
     : QWidget(parent)
@@ -24,9 +24,9 @@ AdminPanel::AdminPanel(const Params &params, QWidget *parent)
         auto title = new QLabel(params.title, this);
         title->setObjectName(QStringLiteral("panelTitle"));
         title->setTextFormat(Qt::PlainText);
-        title->setFont(DarkTheme::headingFont(15, QFont::ExtraBold));
+        title->setFont(Theme::headingFont(15, QFont::ExtraBold));
         QPalette palette = title->palette();
-        palette.setColor(QPalette::WindowText, DarkTheme::text());
+        palette.setColor(QPalette::WindowText, Theme::text());
         title->setPalette(palette);
         row->addWidget(title);
         row->addStretch(1);
@@ -54,9 +54,9 @@ void AdminPanel::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-    painter.fillPath(path, DarkTheme::surface());
-    painter.setPen(QPen(DarkTheme::hairline(), 1));
+    painter.fillPath(path, Theme::surface());
+    painter.setPen(QPen(Theme::hairline(), 1));
     painter.drawPath(path);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -3,7 +3,7 @@
 #include <QMargins>
 #include <QWidget>
 
-namespace veltora {
+namespace veltora::ui {
 
 /// A titled card: an optional title row (title, free space, action) over the content.
 /// The action is shown only together with a title.
@@ -34,4 +34,4 @@ private:
     QWidget *m_child = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,14 +1,14 @@
-#include "admin_primary_button.h"
+#include "app/ui/admin_primary_button.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr int kSidePadding = 24;
 
 QFont labelFont()
 {
-    return DarkTheme::headingFont(13, QFont::ExtraBold);
+    return Theme::headingFont(13, QFont::ExtraBold);
 }
 
 } // namespace
@@ -25,7 +25,7 @@ QFont labelFont()
 AdminPrimaryButton::AdminPrimaryButton(const Params &params, QWidget *parent)
     : QAbstractButton(parent)
     , m_icon(params.icon)
-    , m_color(params.color.isValid() ? params.color : DarkTheme::blue())
+    , m_color(params.color.isValid() ? params.color : Theme::blue())
     , m_onPressed(params.onPressed)
 {
     setText(params.label);
@@ -76,13 +76,13 @@ void AdminPrimaryButton::updateEnabled()
 
 void AdminPrimaryButton::setColor(const QColor &color)
 {
-    m_color = color.isValid() ? color : DarkTheme::blue();
+    m_color = color.isValid() ? color : Theme::blue();
     update();
 }
 
 QColor AdminPrimaryButton::fillColor() const
 {
-    return isEnabled() ? m_color : DarkTheme::withOpacity(m_color, 0.50);
+    return isEnabled() ? m_color : Theme::withOpacity(m_color, 0.50);
 }
 
 QSize AdminPrimaryButton::sizeHint() const
@@ -112,7 +112,7 @@ void AdminPrimaryButton::paintEvent(QPaintEvent *)
     path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
     painter.fillPath(path, fillColor());
     if (isDown())
-        painter.fillPath(path, DarkTheme::withOpacity(Qt::white, 0.12));
+        painter.fillPath(path, Theme::withOpacity(Theme::text(), 0.12));
 
     const QFont font = labelFont();
     const QFontMetrics metrics(font);
@@ -129,13 +129,13 @@ void AdminPrimaryButton::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawArc(ring, int(-m_spinAngle * 16), 270 * 16);
     } else {
-        MaterialIcon::paint(&painter, iconBox, m_icon, Qt::white, kIconSize);
+        MaterialIcon::paint(&painter, iconBox, m_icon, Theme::text(), kIconSize);
     }
 
     painter.setFont(font);
-    painter.setPen(Qt::white);
+    painter.setPen(Theme::text());
     painter.drawText(QRectF(iconBox.right() + kIconGap, 0, width(), height()),
                      Qt::AlignLeft | Qt::AlignVCenter, label);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -7,7 +7,7 @@
 
 class QVariantAnimation;
 
-namespace veltora {
+namespace veltora::ui {
 
 /// The full-width primary button, 52 high, icon and label in white on the button
 /// colour. While loading it shows a progress ring instead of the icon and takes no
@@ -23,7 +23,7 @@ public:
         QString label;
         QString icon;                    ///< Material icon name
         std::function<void()> onPressed; ///< optional; none disables the button
-        QColor color;                    ///< blue #3B82F6 when invalid
+        QColor color;                    ///< the theme's blue when invalid
         bool isLoading = false;
     };
 
@@ -61,4 +61,4 @@ private:
     qreal m_spinAngle = 0;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

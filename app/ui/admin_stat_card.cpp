@@ -1,7 +1,7 @@
-#include "admin_stat_card.h"
+#include "app/ui/admin_stat_card.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -11,7 +11,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -32,7 +32,7 @@ QLabel *makeLabel(const QString &text, const QFont &font, const QColor &color, Q
 
 AdminStatCard::AdminStatCard(const Params &params, QWidget *parent)
     : QWidget(parent)
-    , m_color(params.color.isValid() ? params.color : DarkTheme::cyan())
+    , m_color(params.color.isValid() ? params.color : Theme::cyan())
     , m_icon(params.icon)
 {
     auto row = new QHBoxLayout(this);
@@ -48,18 +48,16 @@ AdminStatCard::AdminStatCard(const Params &params, QWidget *parent)
     auto texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    m_value = makeLabel(params.value, DarkTheme::headingFont(22, QFont::Black), DarkTheme::text(),
-                        this);
+    m_value = makeLabel(params.value, Theme::headingFont(22, QFont::Black), Theme::text(), this);
     m_value->setObjectName(QStringLiteral("statValue"));
-    m_label = makeLabel(params.label, DarkTheme::bodyFont(11, QFont::Bold),
-                        DarkTheme::textTertiary(), this);
+    m_label = makeLabel(params.label, Theme::bodyFont(11, QFont::Bold), Theme::textTertiary(), this);
     m_label->setObjectName(QStringLiteral("statLabel"));
     texts->addWidget(m_value);
     texts->addWidget(m_label);
     row->addLayout(texts, 1);
 
     auto shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(DarkTheme::withOpacity(m_color, 0.06));
+    shadow->setColor(Theme::withOpacity(m_color, 0.06));
     shadow->setBlurRadius(20);
     shadow->setOffset(0, 8);
     setGraphicsEffect(shadow);
@@ -86,8 +84,8 @@ void AdminStatCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-    painter.fillPath(path, DarkTheme::surface());
-    painter.setPen(QPen(DarkTheme::withOpacity(m_color, 0.15), 1));
+    painter.fillPath(path, Theme::surface());
+    painter.setPen(QPen(Theme::withOpacity(m_color, 0.15), 1));
     painter.drawPath(path);
 }
 
@@ -100,9 +98,9 @@ bool AdminStatCard::eventFilter(QObject *watched, QEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(tile->rect()), kTileRadius, kTileRadius);
-    painter.fillPath(path, DarkTheme::withOpacity(m_color, 0.12));
+    painter.fillPath(path, Theme::withOpacity(m_color, 0.12));
     MaterialIcon::paint(&painter, tile->rect(), m_icon, m_color, kIconSize);
     return true;
 }
 
-} // namespace veltora
+} // namespace veltora::ui

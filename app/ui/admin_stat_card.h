@@ -5,7 +5,7 @@
 
 class QLabel;
 
-namespace veltora {
+namespace veltora::ui {
 
 /// A statistic card: an icon tile in the card colour beside the value over its label.
 class AdminStatCard : public QWidget
@@ -45,4 +45,4 @@ private:
     QLabel *m_label = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

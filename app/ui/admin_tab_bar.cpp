@@ -1,13 +1,13 @@
-#include "admin_tab_bar.h"
+#include "app/ui/admin_tab_bar.h"
 
-#include "dark_theme.h"
+#include "app/ui/selection_fade.h"
+#include "app/ui/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -21,7 +21,7 @@ QColor mix(const QColor &from, const QColor &to, qreal t)
 
 QFont labelFont()
 {
-    return DarkTheme::headingFont(12, QFont::ExtraBold);
+    return Theme::headingFont(12, QFont::ExtraBold);
 }
 
 } // namespace
@@ -38,14 +38,7 @@ AdminTabBar::AdminTabBar(const Params &params, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
 
-    m_animation = new QVariantAnimation(this);
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    m_animation->setDuration(kAnimationMs);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_progress = value.toReal();
-        update();
-    });
+    m_fade = new SelectionFade(kAnimationMs, this);
 }
 
 void AdminTabBar::setSelectedIndex(int index)
@@ -56,10 +49,7 @@ void AdminTabBar::setSelectedIndex(int index)
         return;
     m_previous = m_selected;
     m_selected = index;
-    m_progress = 0.0;
-    m_animation->stop();
-    m_animation->start();
-    update();
+    m_fade->restart();
 }
 
 QRect AdminTabBar::cellRect(int index) const
@@ -103,28 +93,28 @@ void AdminTabBar::paintEvent(QPaintEvent *)
 
     QPainterPath strip;
     strip.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-    painter.fillPath(strip, DarkTheme::surface());
-    painter.setPen(QPen(DarkTheme::hairline(), 1));
+    painter.fillPath(strip, Theme::surface());
+    painter.setPen(QPen(Theme::hairline(), 1));
     painter.drawPath(strip);
 
-    const QColor blue = DarkTheme::blue();
+    const QColor blue = Theme::blue();
     painter.setFont(labelFont());
     for (int i = 0; i < m_tabs.size(); ++i) {
         // How selected the cell looks: 1 for the selected tab, fading over the animation.
         qreal weight = 0;
         if (i == m_selected)
-            weight = m_progress;
+            weight = m_fade->progress();
         else if (i == m_previous)
-            weight = 1 - m_progress;
+            weight = 1 - m_fade->progress();
         const QRectF cell = QRectF(cellRect(i)).adjusted(0.5, 0.5, -0.5, -0.5);
         if (weight > 0) {
             QPainterPath path;
             path.addRoundedRect(cell, kCellRadius, kCellRadius);
-            painter.fillPath(path, DarkTheme::withOpacity(blue, 0.15 * weight));
-            painter.setPen(QPen(DarkTheme::withOpacity(blue, 0.30 * weight), 1));
+            painter.fillPath(path, Theme::withOpacity(blue, 0.15 * weight));
+            painter.setPen(QPen(Theme::withOpacity(blue, 0.30 * weight), 1));
             painter.drawPath(path);
         }
-        painter.setPen(mix(DarkTheme::textTertiary(), blue, weight));
+        painter.setPen(mix(Theme::textTertiary(), blue, weight));
         painter.drawText(cell, Qt::AlignCenter,
                          painter.fontMetrics().elidedText(m_tabs.at(i), Qt::ElideRight,
                                                           int(cell.width()) - 8));
@@ -141,4 +131,4 @@ void AdminTabBar::mouseReleaseEvent(QMouseEvent *event)
         onChanged(index);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -5,9 +5,9 @@
 
 #include <functional>
 
-class QVariantAnimation;
+namespace veltora::ui {
 
-namespace veltora {
+class SelectionFade;
 
 /// A segmented row of equal-width tabs. A tap reports the tab's position through
 /// `onChanged`, also for the selected tab; the bar changes its selection only when the
@@ -52,9 +52,8 @@ private:
     QStringList m_tabs;
     int m_selected = -1;
     int m_previous = -1;
-    qreal m_progress = 1.0;
     std::function<void(int)> m_onChanged;
-    QVariantAnimation *m_animation = nullptr;
+    SelectionFade *m_fade = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,8 +1,8 @@
-#include "admin_text_field.h"
+#include "app/ui/admin_text_field.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "turkish_text.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -13,7 +13,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -23,10 +23,10 @@ const char kEditorStyle[] = "background: transparent; border: none;";
 QPalette editorPalette(QPalette palette)
 {
     palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, DarkTheme::text());
-    palette.setColor(QPalette::PlaceholderText, DarkTheme::textFaint());
-    palette.setColor(QPalette::Highlight, DarkTheme::withOpacity(DarkTheme::cyan(), 0.40));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Text, Theme::text());
+    palette.setColor(QPalette::PlaceholderText, Theme::textFaint());
+    palette.setColor(QPalette::Highlight, Theme::withOpacity(Theme::cyan(), 0.40));
+    palette.setColor(QPalette::HighlightedText, Theme::text());
     return palette;
 }
 
@@ -43,9 +43,9 @@ AdminTextField::AdminTextField(const Params &params, QWidget *parent)
     m_label = new QLabel(TurkishText::toUpper(params.label), this);
     m_label->setObjectName(QStringLiteral("fieldLabel"));
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setFont(DarkTheme::labelFont());
+    m_label->setFont(Theme::labelFont());
     QPalette labelPalette = m_label->palette();
-    labelPalette.setColor(QPalette::WindowText, DarkTheme::textTertiary());
+    labelPalette.setColor(QPalette::WindowText, Theme::textTertiary());
     m_label->setPalette(labelPalette);
     column->addWidget(m_label);
 
@@ -67,12 +67,12 @@ AdminTextField::AdminTextField(const Params &params, QWidget *parent)
         icon->setFixedSize(kIconSize, kIconSize);
         icon->setAlignment(Qt::AlignCenter);
         QPalette iconPalette = icon->palette();
-        iconPalette.setColor(QPalette::WindowText, DarkTheme::textTertiary());
+        iconPalette.setColor(QPalette::WindowText, Theme::textTertiary());
         icon->setPalette(iconPalette);
         row->addWidget(icon, 0, params.maxLines == 1 ? Qt::AlignVCenter : Qt::AlignTop);
     }
 
-    const QFont font = DarkTheme::bodyFont(14);
+    const QFont font = Theme::bodyFont(14);
     const int lineHeight = QFontMetrics(font).lineSpacing();
     if (params.maxLines == 1) {
         m_lineEdit = new QLineEdit(m_box);
@@ -134,8 +134,8 @@ QString AdminTextField::labelText() const
 QColor AdminTextField::borderColor() const
 {
     if (!editor()->hasFocus())
-        return DarkTheme::hairline();
-    return m_focusColor.isValid() ? m_focusColor : DarkTheme::withOpacity(DarkTheme::cyan(), 0.50);
+        return Theme::hairline();
+    return m_focusColor.isValid() ? m_focusColor : Theme::withOpacity(Theme::cyan(), 0.50);
 }
 
 void AdminTextField::setFocusColor(const QColor &color)
@@ -159,7 +159,7 @@ bool AdminTextField::eventFilter(QObject *watched, QEvent *event)
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(m_box->rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-        painter.fillPath(path, DarkTheme::inputFill());
+        painter.fillPath(path, Theme::inputFill());
         painter.setPen(QPen(borderColor(), 1));
         painter.drawPath(path);
         return true;
@@ -167,4 +167,4 @@ bool AdminTextField::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -6,7 +6,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
-namespace veltora {
+namespace veltora::ui {
 
 /// A labelled text field of the dark theme. The field itself holds the text: callers
 /// read and set it with text()/setText() and follow edits through textChanged().
@@ -63,4 +63,4 @@ private:
     QColor m_focusColor;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

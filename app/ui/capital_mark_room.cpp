@@ -1,4 +1,4 @@
-#include "capital_mark_room.h"
+#include "app/ui/capital_mark_room.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QWidget>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -139,4 +139,4 @@ bool CapitalMarkRoom::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -8,7 +8,7 @@
 class QFont;
 class QLabel;
 
-namespace veltora {
+namespace veltora::ui {
 
 /// Keeps the marks of Turkish capitals (the dot of İ, the breve of Ğ, the cedilla of Ş
 /// and Ç) inside every label: in many fonts at small sizes they stand out of the font's
@@ -43,4 +43,4 @@ private:
     QSet<QLabel *> m_restyling;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

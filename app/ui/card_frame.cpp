@@ -1,14 +1,14 @@
-#include "card_frame.h"
+#include "app/ui/card_frame.h"
 
-#include "dark_theme.h"
+#include "app/ui/theme.h"
 
 #include <QPainter>
 
-namespace veltora::questions {
+namespace veltora::ui {
 
 CardFrame::CardFrame(QWidget *parent)
     : QWidget(parent)
-    , m_border(DarkTheme::hairline())
+    , m_border(Theme::hairline())
 {}
 
 void CardFrame::setBorderColor(const QColor &color, qreal width)
@@ -46,9 +46,9 @@ void CardFrame::paintEvent(QPaintEvent *)
         }
     }
     painter.setPen(QPen(m_border, m_borderWidth));
-    painter.setBrush(DarkTheme::surface());
+    painter.setBrush(Theme::surface());
     const qreal inset = m_borderWidth / 2;
     painter.drawRoundedRect(frame.adjusted(inset, inset, -inset, -inset), 16, 16);
 }
 
-} // namespace veltora::questions
+} // namespace veltora::ui

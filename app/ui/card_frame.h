@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
-namespace veltora::questions {
+namespace veltora::ui {
 
 /// A rounded card of the surface colour with a thin border, for the question bank's
 /// question and test cards. A card may glow: a soft halo of a colour around its border.
@@ -32,4 +32,4 @@ private:
     int m_glowRoom = 0;
 };
 
-} // namespace veltora::questions
+} // namespace veltora::ui

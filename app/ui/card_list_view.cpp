@@ -1,7 +1,7 @@
-#include "card_list_view.h"
+#include "app/ui/card_list_view.h"
 
-#include "dark_theme.h"
-#include "live_list_model.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
 
 #include <QEvent>
 #include <QItemSelectionModel>
@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace veltora {
+namespace veltora::ui {
 
 using firestore::DocumentSnapshot;
 
@@ -45,7 +45,7 @@ CardListView::CardListView(LiveListModel *model, CardBinder binder, QWidget *par
     m_errorLine->setWordWrap(true);
     m_errorLine->setContentsMargins(12, 8, 12, 8);
     QPalette errorPalette = m_errorLine->palette();
-    errorPalette.setColor(QPalette::WindowText, DarkTheme::red());
+    errorPalette.setColor(QPalette::WindowText, Theme::red());
     m_errorLine->setPalette(errorPalette);
     m_errorLine->hide();
 
@@ -61,7 +61,7 @@ CardListView::CardListView(LiveListModel *model, CardBinder binder, QWidget *par
     m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignCenter);
     QPalette emptyPalette = m_empty->palette();
-    emptyPalette.setColor(QPalette::WindowText, DarkTheme::textTertiary());
+    emptyPalette.setColor(QPalette::WindowText, Theme::textTertiary());
     m_empty->setPalette(emptyPalette);
     m_empty->hide();
 
@@ -695,4 +695,4 @@ bool CardListView::gridLayoutPass(int columns)
     return false;
 }
 
-} // namespace veltora
+} // namespace veltora::ui

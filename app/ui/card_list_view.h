@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document_snapshot.h"
+#include "platform/firestore/document_snapshot.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -16,7 +16,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace veltora {
+namespace veltora::ui {
 
 class LiveListModel;
 
@@ -191,4 +191,4 @@ private:
     QProgressBar *m_busy = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

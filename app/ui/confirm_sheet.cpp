@@ -1,6 +1,6 @@
-#include "confirm_sheet.h"
+#include "app/ui/confirm_sheet.h"
 
-#include "dark_theme.h"
+#include "app/ui/theme.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -28,33 +28,34 @@ signals:
 
 ConfirmSheet::ConfirmSheet(QWidget *anchor, const QString &title, const QString &text,
                            const QString &noLabel, const QString &yesLabel, const QColor &yesColor)
-    : ModalSheet(anchor, DarkTheme::surface())
+    : ModalSheet(anchor, Theme::surface())
 {
     setObjectName(QStringLiteral("ConfirmSheet"));
     setSurfaceWidth(440);
     auto *heading = new QLabel(title);
     heading->setTextFormat(Qt::PlainText);
-    heading->setFont(DarkTheme::headingFont(17, QFont::ExtraBold));
-    heading->setStyleSheet(QStringLiteral("color: white;"));
+    heading->setFont(Theme::headingFont(17, QFont::ExtraBold));
+    heading->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::text())));
     body()->addWidget(heading);
     auto *message = new QLabel(text);
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
-    message->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 179);"));
+    message->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textSecondary())));
     body()->addWidget(message);
     auto *row = new QHBoxLayout;
     row->addStretch(1);
     auto *no = new QPushButton(noLabel);
     no->setObjectName(QStringLiteral("confirmNo"));
-    no->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255, 255, 255, 150);"
+    no->setStyleSheet(QStringLiteral("QPushButton { color: %1;"
                                      " background: transparent; border: none;"
-                                     " font-weight: bold; padding: 8px 14px; }"));
+                                     " font-weight: bold; padding: 8px 14px; }")
+                          .arg(Theme::css(Theme::withAlpha(Theme::text(), 150))));
     auto *yes = new QPushButton(yesLabel);
     yes->setObjectName(QStringLiteral("confirmYes"));
-    yes->setStyleSheet(QStringLiteral("QPushButton { color: black; background: %1; border: none;"
+    yes->setStyleSheet(QStringLiteral("QPushButton { color: %2; background: %1; border: none;"
                                       " border-radius: 10px; font-weight: bold;"
                                       " padding: 8px 16px; }")
-                           .arg(yesColor.name()));
+                           .arg(yesColor.name(), Theme::css(Theme::shade())));
     connect(no, &QPushButton::clicked, this, [this] { answer(false); });
     connect(yes, &QPushButton::clicked, this, [this] { answer(true); });
     connect(this, &ModalSheet::closed, this, [this] {
@@ -105,6 +106,6 @@ QCoro::Task<bool> ConfirmSheet::ask(QWidget *anchor, QString title, QString text
     co_return relay.yes;
 }
 
-} // namespace veltora
+} // namespace veltora::ui
 
 #include "confirm_sheet.moc"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "modal_sheet.h"
+#include "app/ui/modal_sheet.h"
 
 #include <QCoroTask>
 
-namespace veltora {
+namespace veltora::ui {
 
 /// A yes/no question over the window of its anchor. Closing it any other way than
 /// with the yes button answers no.
@@ -30,4 +30,4 @@ private:
     bool m_answered = false;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,9 +1,9 @@
-#include "edit_dialog.h"
+#include "app/ui/edit_dialog.h"
 
-#include "dark_theme.h"
-#include "error_text.h"
-#include "question_form_style.h"
-#include "transient_message_bar.h"
+#include "app/services/error_text.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,9 +14,7 @@
 
 #include <optional>
 
-namespace veltora {
-
-using questions::QuestionFormStyle;
+namespace veltora::ui {
 
 EditDialog::InputError::InputError(const QString &text)
     : std::runtime_error(text.toStdString())
@@ -24,15 +22,14 @@ EditDialog::InputError::InputError(const QString &text)
 {}
 
 EditDialog::EditDialog(QWidget *anchor, const Params &params, Write write)
-    : ModalSheet(anchor, DarkTheme::surface())
+    : ModalSheet(anchor, Theme::surface())
     , m_params(params)
     , m_write(std::move(write))
 {
     setObjectName(QStringLiteral("EditDialog"));
     setSurfaceWidth(params.width);
 
-    m_title = QuestionFormStyle::label(params.title, DarkTheme::text(), 17, QFont::ExtraBold,
-                                       surface());
+    m_title = QuestionFormStyle::label(params.title, Theme::text(), 17, QFont::ExtraBold, surface());
     m_title->setObjectName(QStringLiteral("dialogTitle"));
     m_title->setWordWrap(true);
     body()->addWidget(m_title);
@@ -41,7 +38,7 @@ EditDialog::EditDialog(QWidget *anchor, const Params &params, Write write)
     m_content->setSpacing(12);
     body()->addLayout(m_content);
 
-    m_error = QuestionFormStyle::label(QString(), DarkTheme::red(), 13, QFont::Bold, surface());
+    m_error = QuestionFormStyle::label(QString(), Theme::red(), 13, QFont::Bold, surface());
     m_error->setObjectName(QStringLiteral("dialogError"));
     m_error->setWordWrap(true);
     m_error->hide();
@@ -53,12 +50,12 @@ EditDialog::EditDialog(QWidget *anchor, const Params &params, Write write)
     m_cancel = new QPushButton(params.cancelLabel, surface());
     m_cancel->setObjectName(QStringLiteral("dialogCancel"));
     m_cancel->setCursor(Qt::PointingHandCursor);
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
-                                           " border: none; padding: 10px 14px;"
-                                           " font-weight: 700; }"
-                                           " QPushButton:disabled { color: %2; }")
-                                .arg(QuestionFormStyle::rgba(DarkTheme::textSecondary()),
-                                     QuestionFormStyle::rgba(DarkTheme::textFaint())));
+    m_cancel->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: transparent;"
+                       " border: none; padding: 10px 14px;"
+                       " font-weight: 700; }"
+                       " QPushButton:disabled { color: %2; }")
+            .arg(Theme::css(Theme::textSecondary()), Theme::css(Theme::textFaint())));
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         if (!m_busy)
             dismiss();
@@ -68,14 +65,15 @@ EditDialog::EditDialog(QWidget *anchor, const Params &params, Write write)
     m_submit = new QPushButton(params.submitLabel, surface());
     m_submit->setObjectName(QStringLiteral("dialogSubmit"));
     m_submit->setCursor(Qt::PointingHandCursor);
-    const QColor fill = params.submitColor.isValid() ? params.submitColor : DarkTheme::blue();
-    m_submit->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+    const QColor fill = params.submitColor.isValid() ? params.submitColor : Theme::blue();
+    m_submit->setStyleSheet(QStringLiteral("QPushButton { color: %3; background: %1;"
                                            " border: none; border-radius: 10px;"
                                            " padding: 10px 18px; font-weight: 800; }"
                                            " QPushButton:disabled { background: %2;"
-                                           " color: rgba(255,255,255,160); }")
-                                .arg(QuestionFormStyle::rgba(fill),
-                                     QuestionFormStyle::rgba(DarkTheme::withOpacity(fill, 0.45))));
+                                           " color: %4; }")
+                                .arg(Theme::css(fill), Theme::css(Theme::withOpacity(fill, 0.45)),
+                                     Theme::css(Theme::text()),
+                                     Theme::css(Theme::withAlpha(Theme::text(), 160))));
     connect(m_submit, &QPushButton::clicked, this, &EditDialog::submit);
     buttons->addWidget(m_submit);
     body()->addSpacing(6);
@@ -166,4 +164,4 @@ void EditDialog::setBusy(bool busy)
     emit busyChanged(busy);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

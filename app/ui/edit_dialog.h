@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modal_sheet.h"
+#include "app/ui/modal_sheet.h"
 
 #include <QCoroTask>
 
@@ -12,7 +12,7 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 
-namespace veltora {
+namespace veltora::ui {
 
 /// The frame of a detail or edit dialog on the modal sheet: the title, the content and a
 /// row with the cancel and submit buttons. Submit runs the dialog's write. While it runs
@@ -88,4 +88,4 @@ private:
     QToolButton *m_closeIcon = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

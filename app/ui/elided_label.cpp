@@ -1,8 +1,8 @@
-#include "elided_label.h"
+#include "app/ui/elided_label.h"
 
 #include <QEvent>
 
-namespace veltora {
+namespace veltora::ui {
 
 ElidedLabel::ElidedLabel(const QString &text, int minimumWidth, QWidget *parent)
     : QLabel(parent)
@@ -63,4 +63,4 @@ void ElidedLabel::showElided()
         QLabel::setText(shown);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-namespace veltora {
+namespace veltora::ui {
 
 /// A one-line label that may be narrower than its text: it then shows the text cut with
 /// an ellipsis, and the whole text as its tooltip. It asks for the whole text's width but
@@ -31,4 +31,4 @@ private:
     int m_minimumWidth;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,6 +1,8 @@
-#include "filter_chip.h"
+#include "app/ui/filter_chip.h"
 
-namespace veltora {
+#include "app/ui/theme.h"
+
+namespace veltora::ui {
 
 FilterChip::FilterChip(const QString &key, const QString &label, QWidget *parent)
     : QPushButton(label, parent)
@@ -9,12 +11,16 @@ FilterChip::FilterChip(const QString &key, const QString &label, QWidget *parent
 {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral(
-        "QPushButton { color: rgba(255,255,255,180); background: #161E31;"
-        " border: 1px solid rgba(255,255,255,20); border-radius: 16px; padding: 8px 14px;"
-        " font-size: 12px; font-weight: 700; }"
-        " QPushButton:checked { color: #3B82F6; background: rgba(59,130,246,38);"
-        " border: 1px solid rgba(59,130,246,110); }"));
+    setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2;"
+                                 " border: 1px solid %3; border-radius: 16px; padding: 8px 14px;"
+                                 " font-size: 12px; font-weight: 700; }"
+                                 " QPushButton:checked { color: %4; background: %5;"
+                                 " border: 1px solid %6; }")
+                      .arg(Theme::css(Theme::withAlpha(Theme::text(), 180)),
+                           Theme::css(Theme::surface()), Theme::css(Theme::hairline()),
+                           Theme::css(Theme::blue()),
+                           Theme::css(Theme::withAlpha(Theme::blue(), 38)),
+                           Theme::css(Theme::withAlpha(Theme::blue(), 110))));
 }
 
 void FilterChip::setCount(int count)
@@ -23,4 +29,4 @@ void FilterChip::setCount(int count)
     setText(m_label + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')'));
 }
 
-} // namespace veltora
+} // namespace veltora::ui

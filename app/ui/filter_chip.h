@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace veltora {
+namespace veltora::ui {
 
 /// A filter chip: a rounded, checkable button that shows its label and, once known, the
 /// number of matching entries as "label (count)". It is marked while its filter is the
@@ -27,4 +27,4 @@ private:
     std::optional<int> m_count;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,14 +1,15 @@
-#include "filter_chip_row.h"
+#include "app/ui/filter_chip_row.h"
 
-#include "filter_chip.h"
-#include "flow_layout.h"
+#include "app/ui/filter_chip.h"
+#include "app/ui/flow_layout.h"
+#include "app/ui/theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -30,13 +31,14 @@ public:
                                      " QScrollBar:horizontal { background: transparent;"
                                      " border: none; height: 6px; margin: 0; }"
                                      " QScrollBar::handle:horizontal { background:"
-                                     " rgba(255, 255, 255, 46); border-radius: 3px;"
+                                     " %1; border-radius: 3px;"
                                      " min-width: 32px; }"
                                      " QScrollBar::add-line:horizontal,"
                                      " QScrollBar::sub-line:horizontal"
                                      " { width: 0; border: none; background: none; }"
                                      " QScrollBar::add-page:horizontal,"
-                                     " QScrollBar::sub-page:horizontal { background: none; }"));
+                                     " QScrollBar::sub-page:horizontal { background: none; }")
+                          .arg(Theme::css(Theme::withAlpha(Theme::text(), 46))));
     }
 
     QSize sizeHint() const override
@@ -148,4 +150,4 @@ void FilterChipRow::markCurrent()
         chip->setChecked(chip->key() == m_current);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

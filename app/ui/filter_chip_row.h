@@ -6,7 +6,7 @@
 class QHBoxLayout;
 class QScrollArea;
 
-namespace veltora {
+namespace veltora::ui {
 
 class FilterChip;
 class FlowLayout;
@@ -59,4 +59,4 @@ private:
     QScrollArea *m_scroll = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

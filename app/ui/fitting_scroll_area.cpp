@@ -1,9 +1,9 @@
-#include "fitting_scroll_area.h"
+#include "app/ui/fitting_scroll_area.h"
 
 #include <QEvent>
 #include <QScrollBar>
 
-namespace veltora {
+namespace veltora::ui {
 
 FittingScrollArea::FittingScrollArea(QWidget *parent)
     : QScrollArea(parent)
@@ -42,4 +42,4 @@ bool FittingScrollArea::eventFilter(QObject *watched, QEvent *event)
     return QScrollArea::eventFilter(watched, event);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

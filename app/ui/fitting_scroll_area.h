@@ -2,7 +2,7 @@
 
 #include <QScrollArea>
 
-namespace veltora {
+namespace veltora::ui {
 
 /// A scroll area for the content of a modal sheet: it asks for its content's whole size
 /// (and the width of its bar), so that the sheet takes the content's height and scrolls
@@ -21,4 +21,4 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,8 +1,8 @@
-#include "flow_layout.h"
+#include "app/ui/flow_layout.h"
 
 #include <QWidget>
 
-namespace veltora {
+namespace veltora::ui {
 
 FlowLayout::FlowLayout(QWidget *parent, int spacing)
     : QLayout(parent)
@@ -154,4 +154,4 @@ int FlowLayout::place(const QRect &rect, bool apply) const
     return y - m_spacing - area.top() + contentsMargins().top() + contentsMargins().bottom();
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -3,7 +3,7 @@
 #include <QLayout>
 #include <QList>
 
-namespace veltora {
+namespace veltora::ui {
 
 /// Lays its items out left to right and starts a new line where the next item does not
 /// fit, so that a row of chips and buttons needs only the width of its widest item. Items
@@ -40,4 +40,4 @@ private:
     int m_spacing;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,7 +1,7 @@
-#include "labeled_field.h"
+#include "app/ui/labeled_field.h"
 
-#include "dark_theme.h"
-#include "question_form_style.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-namespace veltora::questions {
+namespace veltora::ui {
 
 LabeledField::LabeledField(const QString &label, QWidget *editor, QWidget *parent)
     : QWidget(parent)
@@ -18,14 +18,13 @@ LabeledField::LabeledField(const QString &label, QWidget *editor, QWidget *paren
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    m_label = QuestionFormStyle::label(label, DarkTheme::textSecondary(), 12, QFont::DemiBold, this);
+    m_label = QuestionFormStyle::label(label, Theme::textSecondary(), 12, QFont::DemiBold, this);
     column->addWidget(m_label);
     m_label->setVisible(!label.isEmpty());
     editor->setParent(this);
     QuestionFormStyle::decorateInput(editor);
     column->addWidget(editor);
-    m_error = QuestionFormStyle::label(QString(), QuestionFormStyle::errorText(), 12, QFont::Normal,
-                                       this);
+    m_error = QuestionFormStyle::label(QString(), Theme::errorText(), 12, QFont::Normal, this);
     m_error->setObjectName(QStringLiteral("fieldError"));
     m_error->hide();
     column->addWidget(m_error);
@@ -38,7 +37,7 @@ LabeledField *LabeledField::text(const QString &label, int lines, QWidget *paren
         return new LabeledField(label, new QLineEdit, parent);
     auto edit = new QPlainTextEdit;
     edit->setTabChangesFocus(true);
-    const int lineHeight = QFontMetrics(DarkTheme::bodyFont(14)).lineSpacing();
+    const int lineHeight = QFontMetrics(Theme::bodyFont(14)).lineSpacing();
     edit->setFixedHeight(lines * lineHeight + 30);
     return new LabeledField(label, edit, parent);
 }
@@ -65,6 +64,14 @@ void LabeledField::setText(const QString &text)
         plain->setPlainText(text);
 }
 
+void LabeledField::setPlaceholderText(const QString &hint)
+{
+    if (auto line = qobject_cast<QLineEdit *>(m_editor))
+        line->setPlaceholderText(hint);
+    else if (auto plain = qobject_cast<QPlainTextEdit *>(m_editor))
+        plain->setPlaceholderText(hint);
+}
+
 void LabeledField::setError(const QString &message)
 {
     m_error->setText(message);
@@ -76,4 +83,4 @@ QString LabeledField::error() const
     return m_error->isVisibleTo(this) ? m_error->text() : QString();
 }
 
-} // namespace veltora::questions
+} // namespace veltora::ui

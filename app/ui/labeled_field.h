@@ -4,7 +4,7 @@
 
 class QLabel;
 
-namespace veltora::questions {
+namespace veltora::ui {
 
 /// An input of the question bank's forms: the label above a filled dark field and,
 /// after a failed check, the check's message under it. The field is a QLineEdit, a
@@ -24,6 +24,8 @@ public:
     /// The text of a one-line or multi-line field.
     QString text() const;
     void setText(const QString &text);
+    /// The grey hint a one-line or multi-line field shows while it is empty.
+    void setPlaceholderText(const QString &hint);
 
     /// Shows `message` under the field; an empty text hides it.
     void setError(const QString &message);
@@ -35,4 +37,4 @@ private:
     QLabel *m_error = nullptr;
 };
 
-} // namespace veltora::questions
+} // namespace veltora::ui

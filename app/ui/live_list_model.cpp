@@ -1,11 +1,11 @@
-#include "live_list_model.h"
+#include "app/ui/live_list_model.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
 
-namespace veltora {
+namespace veltora::ui {
 
 using firestore::DocumentSnapshot;
 
@@ -379,4 +379,4 @@ void LiveListModel::applyRows(const QList<DocumentSnapshot> &target)
     emit rowsApplied();
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "document_snapshot.h"
-#include "firestore_exception.h"
-#include "listener_registration.h"
-#include "query.h"
+#include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/firestore_exception.h"
+#include "platform/firestore/listener_registration.h"
+#include "platform/firestore/query.h"
 
 #include <QAbstractListModel>
 #include <QTimer>
@@ -13,7 +13,7 @@
 
 Q_DECLARE_METATYPE(veltora::firestore::DocumentSnapshot)
 
-namespace veltora {
+namespace veltora::ui {
 
 /// The rows of a live query, one `DocumentSnapshot` per row, in the query's order.
 ///
@@ -93,7 +93,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 signals:
-    void stateChanged(veltora::LiveListModel::State state);
+    void stateChanged(LiveListModel::State state);
     /// After every delivery has been applied to the rows (also after an error).
     void delivered();
     /// After the rows took a delivery or a new filter in, with all their row signals.
@@ -126,4 +126,4 @@ private:
     QTimer m_retry;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

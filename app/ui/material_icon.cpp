@@ -1,4 +1,4 @@
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
 
 #include <QDebug>
 #include <QFontDatabase>
@@ -16,7 +16,7 @@ static void initMaterialIconResource()
     Q_INIT_RESOURCE(veltora_material_icons);
 }
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -121,4 +121,4 @@ QIcon MaterialIcon::icon(const QString &name, const QColor &color, int size)
     return result;
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -8,7 +8,7 @@
 class QPainter;
 class QRectF;
 
-namespace veltora {
+namespace veltora::ui {
 
 /// Material icons by name ("content_copy", "dashboard_customize", ...), drawn from the
 /// Material Icons font built into the program.
@@ -30,4 +30,4 @@ public:
                       const QColor &color, int size);
 };
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,9 +1,9 @@
-#include "missing_index_view.h"
+#include "app/ui/missing_index_view.h"
 
-#include "admin_palette.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "transient_message_bar.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -21,11 +21,11 @@ QLabel *plainLabel(const QString &text, const QColor &colour, int pixelSize, int
 {
     auto label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(DarkTheme::bodyFont(pixelSize, weight));
+    label->setFont(Theme::bodyFont(pixelSize, weight));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
-    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(AdminPalette::css(colour)));
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(Theme::css(colour)));
     return label;
 }
 
@@ -40,22 +40,22 @@ MissingIndexView::MissingIndexView(QWidget *parent)
     column->addStretch(1);
     auto icon = new QLabel(MaterialIcon::glyph(QStringLiteral("storage")), this);
     icon->setFont(MaterialIcon::font(56));
-    icon->setStyleSheet(QStringLiteral("color: #F97316;"));
+    icon->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::orange())));
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel *heading = plainLabel(QStringLiteral("VERİTABANI İNDEKSİ GEREKLİ"), DarkTheme::text(),
-                                 18, QFont::ExtraBold, this);
+    QLabel *heading = plainLabel(QStringLiteral("VERİTABANI İNDEKSİ GEREKLİ"), Theme::text(), 18,
+                                 QFont::ExtraBold, this);
     column->addWidget(heading, 0, Qt::AlignHCenter);
     QLabel *text
         = plainLabel(QStringLiteral(
                          "Firestore üzerinde bu sıralama için indeks oluşturulmamış. Aşağıdaki "
                          "butona tıklayarak linki kopyalayın ve tarayıcıda açıp 'Create Index' "
                          "diyin."),
-                     DarkTheme::textSecondary(), 13, QFont::Normal, this);
+                     Theme::textSecondary(), 13, QFont::Normal, this);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     text->setMaximumWidth(560);
     column->addWidget(text, 0, Qt::AlignHCenter);
-    const QColor orange = DarkTheme::orange();
+    const QColor orange = Theme::orange();
     m_copy = new QPushButton(QStringLiteral("LİNKİ KOPYALA VE OLUŞTUR"), this);
     m_copy->setCursor(Qt::PointingHandCursor);
     m_copy->setStyleSheet(
@@ -63,9 +63,9 @@ MissingIndexView::MissingIndexView(QWidget *parent)
                        " border-radius: 10px; padding: 8px 12px; font-weight: 800;"
                        " font-size: 12px; }"
                        " QPushButton:hover { background: %4; }")
-            .arg(AdminPalette::css(orange), AdminPalette::css(DarkTheme::withOpacity(orange, 0.18)),
-                 AdminPalette::css(DarkTheme::withOpacity(orange, 0.5)),
-                 AdminPalette::css(DarkTheme::withOpacity(orange, 0.28))));
+            .arg(Theme::css(orange), Theme::css(Theme::withOpacity(orange, 0.18)),
+                 Theme::css(Theme::withOpacity(orange, 0.5)),
+                 Theme::css(Theme::withOpacity(orange, 0.28))));
     connect(m_copy, &QPushButton::clicked, this, &MissingIndexView::copy);
     column->addWidget(m_copy, 0, Qt::AlignHCenter);
     column->addStretch(2);
@@ -94,4 +94,4 @@ void MissingIndexView::copy()
                               TransientMessageBar::Kind::Success, 4000);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -5,7 +5,7 @@
 class QLabel;
 class QPushButton;
 
-namespace veltora {
+namespace veltora::ui {
 
 /// Shown in place of a live list whose query fails (in practice for a missing database
 /// index): asks for the index and, when the error names a web address, copies that
@@ -33,4 +33,4 @@ private:
     QPushButton *m_copy = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

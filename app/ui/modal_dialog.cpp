@@ -1,9 +1,9 @@
-#include "modal_dialog.h"
+#include "app/ui/modal_dialog.h"
 
-#include "dark_theme.h"
-#include "elided_label.h"
-#include "material_icon.h"
-#include "question_form_style.h"
+#include "app/ui/elided_label.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,10 +11,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace veltora::questions {
+namespace veltora::ui {
 
 ModalDialog::ModalDialog(QWidget *anchor, const Params &params)
-    : ModalSheet(anchor, DarkTheme::surface())
+    : ModalSheet(anchor, Theme::surface())
     , m_title(params.title)
 {
     setDismissible(params.dismissible);
@@ -22,7 +22,7 @@ ModalDialog::ModalDialog(QWidget *anchor, const Params &params)
 
     auto titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
-    const QColor titleColor = params.iconColor.isValid() ? params.iconColor : DarkTheme::text();
+    const QColor titleColor = params.iconColor.isValid() ? params.iconColor : Theme::text();
     if (!params.icon.isEmpty()) {
         auto icon = new QLabel(MaterialIcon::glyph(params.icon), surface());
         icon->setFont(MaterialIcon::font(24));
@@ -33,7 +33,7 @@ ModalDialog::ModalDialog(QWidget *anchor, const Params &params)
     }
     if (params.elidedTitle) {
         m_titleLabel = new ElidedLabel(params.title, 120, surface());
-        m_titleLabel->setFont(DarkTheme::bodyFont(17, QFont::ExtraBold));
+        m_titleLabel->setFont(Theme::bodyFont(17, QFont::ExtraBold));
         QPalette palette = m_titleLabel->palette();
         palette.setColor(QPalette::WindowText, titleColor);
         m_titleLabel->setPalette(palette);
@@ -72,7 +72,7 @@ void ModalDialog::addCloseIcon()
 
 void ModalDialog::addText(const QString &text, const QColor &color)
 {
-    const QColor shown = color.isValid() ? color : DarkTheme::textSecondary();
+    const QColor shown = color.isValid() ? color : Theme::textSecondary();
     auto label = QuestionFormStyle::label(text, shown, 14, QFont::Normal, surface());
     label->setWordWrap(true);
     m_content->addWidget(label);
@@ -84,17 +84,17 @@ QPushButton *ModalDialog::addButton(const QString &text, bool accepts, const QCo
     auto button = new QPushButton(text, surface());
     button->setCursor(Qt::PointingHandCursor);
     if (accepts) {
-        const QColor fill = color.isValid() ? color : DarkTheme::blue();
-        button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1;"
+        const QColor fill = color.isValid() ? color : Theme::blue();
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %2; background: %1;"
                                              " border: none; border-radius: 10px;"
                                              " padding: 10px 18px; font-weight: 800; }")
-                                  .arg(QuestionFormStyle::rgba(fill)));
+                                  .arg(Theme::css(fill), Theme::css(Theme::text())));
         connect(button, &QPushButton::clicked, this, &ModalDialog::accept);
     } else {
         button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent;"
                                              " border: none; padding: 10px 14px;"
                                              " font-weight: 700; }")
-                                  .arg(QuestionFormStyle::rgba(DarkTheme::textSecondary())));
+                                  .arg(Theme::css(Theme::textSecondary())));
         connect(button, &QPushButton::clicked, this, &ModalDialog::reject);
     }
     m_buttons->addWidget(button);
@@ -129,4 +129,4 @@ ModalDialog *ModalDialog::current(QWidget *widget)
     return ModalSheet::topmost<ModalDialog>(widget);
 }
 
-} // namespace veltora::questions
+} // namespace veltora::ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modal_sheet.h"
+#include "app/ui/modal_sheet.h"
 
 #include <QColor>
 
@@ -10,7 +10,7 @@ class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
-namespace veltora::questions {
+namespace veltora::ui {
 
 /// A titled dialog of the question bank on the shared modal sheet: the title (with an
 /// optional icon), the content and a last row of buttons. It opens at once; an
@@ -67,4 +67,4 @@ private:
     QToolButton *m_closeIcon = nullptr;
 };
 
-} // namespace veltora::questions
+} // namespace veltora::ui

@@ -1,7 +1,7 @@
-#include "modal_sheet.h"
+#include "app/ui/modal_sheet.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 ModalSheet::ModalSheet(QWidget *anchor, const QColor &surface, QWidget *parent)
     : QWidget(parent ? parent : (anchor ? anchor->window() : nullptr))
@@ -35,9 +35,8 @@ ModalSheet::ModalSheet(QWidget *anchor, const QColor &surface, QWidget *parent)
                        " { height: 0; border: none; background: none; }"
                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
                        " { background: none; }")
-            .arg(surface.name(),
-                 light ? QStringLiteral("#E2E8F0") : QStringLiteral("rgba(255, 255, 255, 20)"),
-                 light ? QStringLiteral("#CBD5E1") : QStringLiteral("rgba(255, 255, 255, 46)")));
+            .arg(surface.name(), Theme::css(light ? Theme::lightBorder() : Theme::hairline()),
+                 Theme::css(light ? Theme::lightTextFaint() : Theme::withAlpha(Theme::text(), 46))));
     m_body = new QVBoxLayout(m_surface);
     m_body->setContentsMargins(24, 24, 24, 20);
     m_body->setSpacing(14);
@@ -56,7 +55,7 @@ QToolButton *ModalSheet::makeCloseIcon(const QString &tip)
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
     close->setToolTip(tip);
-    close->setIcon(MaterialIcon::icon(QStringLiteral("close"), DarkTheme::textSecondary(), 22));
+    close->setIcon(MaterialIcon::icon(QStringLiteral("close"), Theme::textSecondary(), 22));
     close->setIconSize(QSize(22, 22));
     return close;
 }
@@ -146,7 +145,7 @@ void ModalSheet::relayout()
 void ModalSheet::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), DarkTheme::withOpacity(Qt::black, 0.54));
+    p.fillRect(rect(), Theme::withOpacity(Theme::shade(), 0.54));
 }
 
 void ModalSheet::mousePressEvent(QMouseEvent *event)
@@ -164,4 +163,4 @@ void ModalSheet::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

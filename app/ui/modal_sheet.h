@@ -8,7 +8,7 @@
 
 class QToolButton;
 
-namespace veltora {
+namespace veltora::ui {
 
 /// A modal dialog drawn inside the window of its anchor: a dimmed barrier over the
 /// whole window and a rounded surface in the middle. A click on the barrier or Escape
@@ -76,4 +76,4 @@ private:
     bool m_open = false;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

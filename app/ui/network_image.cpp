@@ -1,9 +1,9 @@
-#include "network_image.h"
+#include "app/ui/network_image.h"
 
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "network_access.h"
-#include "settings.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
+#include "platform/http/network_access.h"
+#include "platform/settings/settings.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -14,11 +14,12 @@
 
 #include <memory>
 
-namespace veltora {
+namespace veltora::ui {
 
 QNetworkAccessManager *NetworkImage::network()
 {
-    http::NetworkAccess::useDiskCache(Settings::dataPath(QStringLiteral("images")), kCacheBytes);
+    http::NetworkAccess::useDiskCache(settings::Settings::dataPath(QStringLiteral("images")),
+                                      kCacheBytes);
     return http::NetworkAccess::manager();
 }
 
@@ -158,11 +159,11 @@ void NetworkImage::paintEvent(QPaintEvent *)
         painter.drawImage(target, m_image);
         return;
     }
-    painter.fillPath(clip, DarkTheme::surface());
+    painter.fillPath(clip, Theme::surface());
     const int iconSize = qMax(12, qMin(width(), height()) * 2 / 5);
     painter.setFont(MaterialIcon::font(iconSize));
-    painter.setPen(DarkTheme::textFaint());
+    painter.setPen(Theme::textFaint());
     painter.drawText(rect(), Qt::AlignCenter, MaterialIcon::glyph(m_params.placeholderIcon));
 }
 
-} // namespace veltora
+} // namespace veltora::ui

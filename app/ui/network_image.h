@@ -9,7 +9,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
-namespace veltora {
+namespace veltora::ui {
 
 /// A picture fetched from a URL (member photos, video covers, card pictures), drawn to
 /// fill the widget with rounded corners. A placeholder is drawn while it loads and
@@ -57,7 +57,7 @@ public:
     QSize sizeHint() const override;
 
 signals:
-    void stateChanged(veltora::NetworkImage::State state);
+    void stateChanged(NetworkImage::State state);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -77,4 +77,4 @@ private:
     QPointer<QNetworkReply> m_reply;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,20 +1,20 @@
-#include "page_scaffold.h"
+#include "app/ui/page_scaffold.h"
 
-#include "admin_header.h"
-#include "admin_tab_bar.h"
-#include "dark_theme.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_tab_bar.h"
+#include "app/ui/theme.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 PageScaffold::PageScaffold(const Params &params, QWidget *parent)
     : QWidget(parent)
 {
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, DarkTheme::background());
+    palette.setColor(QPalette::Window, Theme::background());
     setPalette(palette);
 
     m_column = new QVBoxLayout(this);
@@ -81,4 +81,4 @@ void PageScaffold::setCurrentPage(int index)
     m_pages->setCurrentIndex(index);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -7,7 +7,7 @@
 class QStackedWidget;
 class QVBoxLayout;
 
-namespace veltora {
+namespace veltora::ui {
 
 class AdminHeader;
 class AdminTabBar;
@@ -60,4 +60,4 @@ private:
     QVBoxLayout *m_column = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

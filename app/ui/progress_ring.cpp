@@ -1,9 +1,9 @@
-#include "progress_ring.h"
+#include "app/ui/progress_ring.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
 
-namespace veltora {
+namespace veltora::ui {
 
 ProgressRing::ProgressRing(const QColor &background, const QColor &color, QWidget *parent)
     : QWidget(parent)
@@ -33,4 +33,4 @@ void ProgressRing::paintEvent(QPaintEvent *)
     p.drawArc(ring, int(-m_angle * 16), 270 * 16);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

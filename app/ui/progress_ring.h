@@ -5,7 +5,7 @@
 
 class QVariantAnimation;
 
-namespace veltora {
+namespace veltora::ui {
 
 /// A full-page progress view: a spinning ring in `color` centred on `background`.
 class ProgressRing : public QWidget
@@ -25,4 +25,4 @@ private:
     QVariantAnimation *m_spin = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

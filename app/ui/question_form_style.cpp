@@ -1,27 +1,18 @@
-#include "question_form_style.h"
+#include "app/ui/question_form_style.h"
 
-#include "dark_theme.h"
-#include "turkish_text.h"
+#include "app/ui/theme.h"
+#include "app/ui/turkish_text.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-namespace veltora::questions {
-
-QString QuestionFormStyle::rgba(const QColor &color)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
+namespace veltora::ui {
 
 QLabel *QuestionFormStyle::sectionTitle(const QString &text, QWidget *parent)
 {
-    auto title = label(TurkishText::toUpper(text), DarkTheme::cyan(), 12, QFont::ExtraBold, parent);
+    auto title = label(TurkishText::toUpper(text), Theme::cyan(), 12, QFont::ExtraBold, parent);
     QFont font = title->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     title->setFont(font);
@@ -33,7 +24,7 @@ QLabel *QuestionFormStyle::label(const QString &text, const QColor &color, int p
 {
     auto label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(DarkTheme::bodyFont(pixelSize, weight));
+    label->setFont(Theme::bodyFont(pixelSize, weight));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
@@ -42,20 +33,22 @@ QLabel *QuestionFormStyle::label(const QString &text, const QColor &color, int p
 
 void QuestionFormStyle::decorateInput(QWidget *editor)
 {
-    const QString base = QStringLiteral("background: %1; color: white; border: 1px solid %2;"
+    const QString base = QStringLiteral("background: %1; color: %3; border: 1px solid %2;"
                                         " border-radius: 12px; padding: 10px 12px;"
                                         " font-size: 14px;")
-                             .arg(rgba(DarkTheme::inputFill()), rgba(DarkTheme::hairline()));
+                             .arg(Theme::css(Theme::inputFill()), Theme::css(Theme::hairline()),
+                                  Theme::css(Theme::text()));
     const QString focus = QStringLiteral("border: 1px solid %1;")
-                              .arg(rgba(DarkTheme::withOpacity(DarkTheme::cyan(), 0.5)));
+                              .arg(Theme::css(Theme::withOpacity(Theme::cyan(), 0.5)));
     const QString type = QString::fromLatin1(editor->metaObject()->className());
     QString sheet = QStringLiteral("%1 { %2 } %1:focus { %3 }").arg(type, base, focus);
     if (qobject_cast<QComboBox *>(editor)) {
         sheet += QStringLiteral(" QComboBox::drop-down { border: none; width: 28px; }"
-                                " QComboBox QAbstractItemView { background: %1; color: white;"
+                                " QComboBox QAbstractItemView { background: %1; color: %3;"
                                 " selection-background-color: %2; }")
-                     .arg(rgba(DarkTheme::surface()),
-                          rgba(DarkTheme::withOpacity(DarkTheme::blue(), 0.3)));
+                     .arg(Theme::css(Theme::surface()),
+                          Theme::css(Theme::withOpacity(Theme::blue(), 0.3)),
+                          Theme::css(Theme::text()));
     }
     editor->setStyleSheet(sheet);
 }
@@ -64,13 +57,18 @@ QLabel *QuestionFormStyle::chip(const QString &text, const QColor &color, QWidge
 {
     auto chip = new QLabel(text, parent);
     chip->setTextFormat(Qt::PlainText);
-    chip->setFont(DarkTheme::bodyFont(11, QFont::Bold));
-    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
-                                       " border: 1px solid %3; border-radius: 8px;"
-                                       " padding: 3px 8px; }")
-                            .arg(rgba(color), rgba(DarkTheme::withOpacity(color, 0.15)),
-                                 rgba(DarkTheme::withOpacity(color, 0.3))));
+    chip->setFont(Theme::bodyFont(11, QFont::Bold));
+    setChipColor(chip, color);
     return chip;
 }
 
-} // namespace veltora::questions
+void QuestionFormStyle::setChipColor(QLabel *chip, const QColor &color)
+{
+    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;"
+                                       " border: 1px solid %3; border-radius: 8px;"
+                                       " padding: 3px 8px; }")
+                            .arg(Theme::css(color), Theme::css(Theme::withOpacity(color, 0.15)),
+                                 Theme::css(Theme::withOpacity(color, 0.3))));
+}
+
+} // namespace veltora::ui

@@ -6,18 +6,13 @@
 class QLabel;
 class QWidget;
 
-namespace veltora::questions {
+namespace veltora::ui {
 
 /// The question bank's common looks: section headings, the filled dark input fields
 /// and small texts.
 class QuestionFormStyle
 {
 public:
-    static QColor amber() { return QColor(0xF5, 0x9E, 0x0B); }     // #F59E0B
-    static QColor errorText() { return QColor(0xF8, 0x71, 0x71); } // #F87171
-
-    /// "rgba(r,g,b,a)" for style sheets, alpha 0 to 255.
-    static QString rgba(const QColor &color);
     /// An upper-case section heading.
     static QLabel *sectionTitle(const QString &text, QWidget *parent = nullptr);
     /// A plain-text label in `color` at a pixel size and weight.
@@ -27,6 +22,8 @@ public:
     static void decorateInput(QWidget *editor);
     /// A small rounded chip: text in `color` on `color` at 15 %.
     static QLabel *chip(const QString &text, const QColor &color, QWidget *parent = nullptr);
+    /// Colours a chip made by chip() (again, on a reused card).
+    static void setChipColor(QLabel *chip, const QColor &color);
 };
 
-} // namespace veltora::questions
+} // namespace veltora::ui

@@ -1,8 +1,8 @@
-#include "scrolling_page.h"
+#include "app/ui/scrolling_page.h"
 
 #include <QVBoxLayout>
 
-namespace veltora {
+namespace veltora::ui {
 
 ScrollingPage::ScrollingPage(QWidget *header, QWidget *parent)
     : QScrollArea(parent)
@@ -43,4 +43,4 @@ void ScrollingPage::addBlock(QLayout *block)
     m_column->insertLayout(m_column->count() - 1, block);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

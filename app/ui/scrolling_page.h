@@ -5,7 +5,7 @@
 class QLayout;
 class QVBoxLayout;
 
-namespace veltora {
+namespace veltora::ui {
 
 /// The scrolling page of a module screen: a frameless scroll area over the window's
 /// background that scrolls only up and down, holding one column of blocks (24 pixels from
@@ -31,4 +31,4 @@ private:
     QVBoxLayout *m_column = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

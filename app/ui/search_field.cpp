@@ -1,11 +1,11 @@
-#include "search_field.h"
+#include "app/ui/search_field.h"
 
-#include "turkish_text.h"
+#include "app/ui/turkish_text.h"
 
 #include <QLabel>
 #include <QTimer>
 
-namespace veltora {
+namespace veltora::ui {
 
 SearchField::SearchField(const Params &params, QWidget *parent)
     : AdminTextField({.label = params.label, .hint = params.hint, .maxLines = 1, .icon = params.icon},
@@ -46,4 +46,4 @@ void SearchField::report()
     emit searchChanged(current);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "admin_text_field.h"
+#include "app/ui/admin_text_field.h"
 
 class QTimer;
 
-namespace veltora {
+namespace veltora::ui {
 
 /// A one-line search field: once typing pauses for a short delay it reports the search
 /// text, trimmed and in lower case by the panel's Turkish casing rule, so that "İSTANBUL",
@@ -43,4 +43,4 @@ private:
     QString m_reported;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,4 +1,4 @@
-#include "time_limit.h"
+#include "app/ui/time_limit.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -7,7 +7,7 @@
 #include <exception>
 #include <memory>
 
-namespace veltora::shell {
+namespace veltora::ui {
 
 namespace {
 
@@ -56,4 +56,4 @@ QCoro::Task<void> TimeLimit::await(QCoro::Task<void> task, int ms)
         std::rethrow_exception(outcome->error);
 }
 
-} // namespace veltora::shell
+} // namespace veltora::ui

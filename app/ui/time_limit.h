@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-namespace veltora::shell {
+namespace veltora::ui {
 
 /// Raised when an awaited step did not finish within its time limit.
 class TimeLimitExceeded : public std::runtime_error
@@ -31,4 +31,4 @@ private:
     using QObject::QObject;
 };
 
-} // namespace veltora::shell
+} // namespace veltora::ui

@@ -1,8 +1,8 @@
-#include "tinted_menu.h"
+#include "app/ui/tinted_menu.h"
 
 #include <QStyleOptionMenuItem>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -36,4 +36,4 @@ void TintedMenu::initStyleOption(QStyleOptionMenuItem *option, const QAction *ac
         option->palette.setColor(role, tint);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

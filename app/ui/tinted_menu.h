@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QMenu>
 
-namespace veltora {
+namespace veltora::ui {
 
 /// A pop-up menu whose entries may draw their text in a colour of their own, e.g. a red
 /// entry for an operation that removes something. The other entries keep the menu's
@@ -24,4 +24,4 @@ protected:
     void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

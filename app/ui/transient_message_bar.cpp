@@ -1,8 +1,8 @@
-#include "transient_message_bar.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "dark_theme.h"
-#include "error_text.h"
-#include "material_icon.h"
+#include "app/services/error_text.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -11,7 +11,7 @@
 #include <QPainterPath>
 #include <QTimer>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -26,17 +26,17 @@ QColor TransientMessageBar::color(Kind kind)
 {
     switch (kind) {
     case Kind::Error:
-        return DarkTheme::red();
+        return Theme::red();
     case Kind::Warning:
-        return DarkTheme::orange();
+        return Theme::orange();
     case Kind::Success:
-        return DarkTheme::green();
+        return Theme::green();
     case Kind::Info:
-        return DarkTheme::blue();
+        return Theme::blue();
     case Kind::Neutral:
         break;
     }
-    return DarkTheme::surface();
+    return Theme::surface();
 }
 
 TransientMessageBar *TransientMessageBar::show(QWidget *widget, const QString &text, Kind kind,
@@ -104,15 +104,16 @@ TransientMessageBar::TransientMessageBar(QWidget *window, const QString &text, c
         auto icon = new QLabel(MaterialIcon::glyph(style.icon), this);
         icon->setTextFormat(Qt::PlainText);
         icon->setFont(MaterialIcon::font(20));
-        icon->setStyleSheet(QStringLiteral("color: #FFFFFF; background: transparent;"));
+        icon->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::text())));
         layout->addWidget(icon, 0, Qt::AlignVCenter);
     }
     m_label = new QLabel(text, this);
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
-    m_label->setFont(DarkTheme::bodyFont(14, style.bold ? QFont::Bold : QFont::Normal));
+    m_label->setFont(Theme::bodyFont(14, style.bold ? QFont::Bold : QFont::Normal));
     QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::WindowText, Theme::text());
     m_label->setPalette(palette);
     layout->addWidget(m_label, 1);
 
@@ -158,4 +159,4 @@ void TransientMessageBar::paintEvent(QPaintEvent *)
     painter.fillPath(path, m_style.background);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -9,7 +9,7 @@
 class QLabel;
 class QTimer;
 
-namespace veltora {
+namespace veltora::ui {
 
 /// The floating message bar at the bottom of a window: a short text on a coloured bar
 /// that hides itself after a few seconds. One bar per window at a time: a new message
@@ -71,4 +71,4 @@ private:
     QTimer *m_hideTimer = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

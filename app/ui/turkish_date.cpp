@@ -1,6 +1,6 @@
-#include "turkish_date.h"
+#include "app/ui/turkish_date.h"
 
-namespace veltora {
+namespace veltora::ui {
 
 QString TurkishDate::date(const QDateTime &time, const QString &fallback)
 {
@@ -38,4 +38,4 @@ QString TurkishDate::relative(const QDateTime &time, const QString &fallback)
     return relative(time, QDateTime::currentDateTime(), fallback);
 }
 
-} // namespace veltora
+} // namespace veltora::ui

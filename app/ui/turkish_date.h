@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace veltora {
+namespace veltora::ui {
 
 /// The panel's date texts, in local time: a date "dd.MM.yyyy", a date and time
 /// "dd.MM.yyyy HH:mm", and the age of a moment relative to now: "az önce" under a
@@ -20,4 +20,4 @@ public:
     static QString relative(const QDateTime &time, const QString &fallback = QStringLiteral("-"));
 };
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,8 +1,8 @@
-#include "turkish_text.h"
+#include "app/ui/turkish_text.h"
 
 #include <QList>
 
-namespace veltora {
+namespace veltora::ui {
 
 namespace {
 
@@ -32,4 +32,4 @@ QString TurkishText::toLower(const QString &text)
     });
 }
 
-} // namespace veltora
+} // namespace veltora::ui

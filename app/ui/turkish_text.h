@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace veltora {
+namespace veltora::ui {
 
 /// The panel's one casing rule for Turkish texts: the language-neutral Unicode
 /// mapping, applied character by character. Upper case turns both i and ı into the
@@ -18,4 +18,4 @@ public:
     static QString toLower(const QString &text);
 };
 
-} // namespace veltora
+} // namespace veltora::ui

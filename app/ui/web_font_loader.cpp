@@ -1,9 +1,9 @@
-#include "web_font_loader.h"
+#include "app/ui/web_font_loader.h"
 
-#include "network_access.h"
+#include "platform/http/network_access.h"
 
-#include "dark_theme.h"
-#include "settings.h"
+#include "app/ui/theme.h"
+#include "platform/settings/settings.h"
 
 #include <QDebug>
 #include <QDir>
@@ -21,11 +21,11 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
-namespace veltora {
+namespace veltora::ui {
 
 QString WebFontLoader::defaultFamily()
 {
-    return DarkTheme::headingFamily();
+    return Theme::headingFamily();
 }
 
 QStringList WebFontLoader::defaultFiles()
@@ -45,8 +45,8 @@ WebFontLoader::WebFontLoader(const QString &family, const QStringList &files, QO
     : QObject(parent)
     , m_family(family)
     , m_files(files)
-    , m_baseUrl(Settings::value(QStringLiteral("fonts/baseUrl")))
-    , m_cacheDir(Settings::dataPath(QStringLiteral("fonts")))
+    , m_baseUrl(settings::Settings::value(QStringLiteral("fonts/baseUrl")))
+    , m_cacheDir(settings::Settings::dataPath(QStringLiteral("fonts")))
     , m_network(http::NetworkAccess::manager())
 {}
 
@@ -91,7 +91,7 @@ QCoro::Task<WebFontLoader::Result> WebFontLoader::load()
         missing << file;
     }
     if (result.fromCache > 0) {
-        DarkTheme::refreshWidgets();
+        Theme::refreshWidgets();
         emit fontsChanged();
     }
 
@@ -117,7 +117,7 @@ QCoro::Task<WebFontLoader::Result> WebFontLoader::load()
     }
     result.fetched = fetched;
     if (fetched > 0) {
-        DarkTheme::refreshWidgets();
+        Theme::refreshWidgets();
         emit fontsChanged();
     }
     if (result.failed > 0) {
@@ -170,4 +170,4 @@ QCoro::Task<bool> WebFontLoader::fetch(const QString &file)
     co_return true;
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -7,7 +7,7 @@
 
 class QNetworkAccessManager;
 
-namespace veltora {
+namespace veltora::ui {
 
 /// Loads a web font family at run time: files already in the per-user font cache are
 /// registered at once, missing ones are fetched from the font host named by the
@@ -55,7 +55,7 @@ public:
 signals:
     /// A file of the family was registered; widgets have been told to lay out again.
     void fontsChanged();
-    void finished(const veltora::WebFontLoader::Result &result);
+    void finished(const WebFontLoader::Result &result);
 
 private:
     QCoro::Task<bool> fetch(const QString &file);
@@ -70,4 +70,4 @@ private:
     QNetworkAccessManager *m_network = nullptr;
 };
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,4 +1,4 @@
-#include "bench_child.h"
+#include "bench/common/bench_child.h"
 
 #include <QFile>
 #include <QProcess>

@@ -4,18 +4,18 @@
 // the memory of the filling is not counted. Prints both figures and their difference,
 // and whether the difference stays within 50 MB.
 
-#include "bench_child.h"
+#include "bench/common/bench_child.h"
 
-#include "admin_dashboard.h"
-#include "quick_stats_bar.h"
-#include "stat_chip.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/quick_stats_bar.h"
+#include "app/dashboard/stat_chip.h"
 
-#include "auth.h"
-#include "default_app.h"
-#include "embedded_account_admin.h"
-#include "firestore.h"
-#include "project_options.h"
-#include "session_state.h"
+#include "app/session/session_state.h"
+#include "platform/auth/auth.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/core/default_app.h"
+#include "platform/core/project_options.h"
+#include "platform/firestore/firestore.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -75,12 +75,12 @@ int measure(const QString &dir, int users)
     QObject owner;
     core::DefaultApp::initialize(core::ProjectOptions(), &owner);
     QCoro::waitFor(auth::Auth::instance()->signInWithEmailAndPassword(kEmail, password()));
-    app::SessionState::isSession2faVerified().setValue(true);
+    session::SessionState::isSession2faVerified().setValue(true);
     const qint64 before = residentKb();
 
     QWidget window;
     window.resize(1400, 900);
-    auto *dashboard = new AdminDashboard(&window);
+    auto *dashboard = new dashboard::AdminDashboard(&window);
     dashboard->resize(window.size());
     window.show();
     const QString expected = QString::number(users);
@@ -90,7 +90,8 @@ int measure(const QString &dir, int users)
         [dashboard, &expected] {
             if (!dashboard->statsBar())
                 return false;
-            StatChip *chip = dashboard->statsBar()->chip(QStringLiteral("Toplam Kullanıcı"));
+            dashboard::StatChip *chip = dashboard->statsBar()->chip(
+                QStringLiteral("Toplam Kullanıcı"));
             return chip && chip->value() == expected;
         },
         120000);

@@ -3,10 +3,11 @@
 // the longest time the UI thread was held up while the store worked.
 //
 //   bench_firestore [--docs N] [--store FILE]
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "member_profile.h"
-#include "ui_block_meter.h"
+#include "bench/common/bench_child.h"
+#include "bench/firestore/member_profile.h"
+#include "bench/firestore/ui_block_meter.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include <cstdio>
 
 using namespace veltora::firestore;
+using veltora::bench::median;
 
 namespace {
 
@@ -30,12 +32,6 @@ template<typename T>
 T await(QCoro::Task<T> task)
 {
     return QCoro::waitFor(std::move(task));
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
 }
 
 void report(const char *what, double value, const char *unit, double budget = -1)

@@ -4,8 +4,9 @@
 // from the write to the snapshot that shows it, as rows of a Markdown table.
 //
 //   bench_live_queries [--sizes 100,1000,10000,100000] [--seconds S]
-#include "embedded_backend.h"
-#include "firestore.h"
+#include "bench/common/bench_child.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <vector>
 
 using namespace veltora::firestore;
+using veltora::bench::median;
 
 namespace {
 
@@ -26,12 +28,6 @@ template<typename T>
 T await(QCoro::Task<T> task)
 {
     return QCoro::waitFor(std::move(task));
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
 }
 
 Map member(int i, qint64 version)

@@ -3,9 +3,9 @@
 // ratio (budget: at most 3x) and how the store's file divides between its tables.
 //
 //   bench_store_size [--docs N]
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "member_profile.h"
+#include "bench/firestore/member_profile.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "member_profile.h"
+#include "bench/firestore/member_profile.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "ui_block_meter.h"
+#include "bench/firestore/ui_block_meter.h"
 
 namespace veltora::bench {
 

@@ -4,9 +4,9 @@
 // the preview list laid out and drawn. Prints the median and the slowest of several runs
 // and the process's peak resident memory, and whether the median stays under 1 s.
 
-#include "excel_import_page.h"
-#include "import_preview_list.h"
-#include "xlsx_fixture.h"
+#include "app/questions/excel_import_page.h"
+#include "app/questions/import_preview_list.h"
+#include "tests/xlsx/xlsx_fixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -78,7 +78,7 @@ int main(int argc, char **argv)
     const QByteArray bytes = workbook();
     std::printf("workbook: %d rows, %.1f KB\n", kRows, bytes.size() / 1024.0);
 
-    questions::ExcelImportPage page(QStringLiteral("admin"), StaffContext{});
+    questions::ExcelImportPage page(QStringLiteral("admin"), dashboard::StaffContext{});
     page.resize(1280, 720);
     page.show();
     QList<double> times;

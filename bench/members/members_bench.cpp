@@ -7,21 +7,21 @@
 // Prints the medians, whether each query's delivery stays under 20 ms, and the resident
 // memory of the same screens for both sizes (budget: within 30 MB).
 
-#include "bench_child.h"
+#include "bench/common/bench_child.h"
 
-#include "card_list_view.h"
-#include "live_list_model.h"
-#include "member_dialog.h"
-#include "member_store.h"
-#include "modal_sheet.h"
-#include "ranking_view.h"
-#include "summary_view.h"
-#include "user_management_view.h"
+#include "app/members/member_dialog.h"
+#include "app/members/member_store.h"
+#include "app/members/ranking_view.h"
+#include "app/members/summary_view.h"
+#include "app/members/user_management_view.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/modal_sheet.h"
 
-#include "admin_text_field.h"
-#include "default_app.h"
-#include "firestore.h"
-#include "project_options.h"
+#include "app/ui/admin_text_field.h"
+#include "platform/core/default_app.h"
+#include "platform/core/project_options.h"
+#include "platform/firestore/firestore.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -160,15 +160,15 @@ int measure(const QString &dir, int users)
                                                     &window);
     members->resize(window.size());
     window.show();
-    QTest::qWaitFor([members] { return members->model()->state() == LiveListModel::State::Ready; },
-                    10000);
+    QTest::qWaitFor(
+        [members] { return members->model()->state() == ui::LiveListModel::State::Ready; }, 10000);
 
     // From the new search text to the delivery with the first rows laid out.
     const auto searchTo = [members](const QString &text) {
         QElapsedTimer clock;
         double ms = -1;
-        QMetaObject::Connection c = QObject::connect(members->model(), &LiveListModel::delivered,
-                                                     members, [&] {
+        QMetaObject::Connection c = QObject::connect(members->model(),
+                                                     &ui::LiveListModel::delivered, members, [&] {
                                                          if (ms >= 0)
                                                              return;
                                                          members->list()->layoutCards();
@@ -206,7 +206,7 @@ int measure(const QString &dir, int users)
         clock.start();
         auto board = new members::RankingView(&window);
         double ms = -1;
-        QObject::connect(board->model(), &LiveListModel::delivered, board, [&ms, &clock, board] {
+        QObject::connect(board->model(), &ui::LiveListModel::delivered, board, [&ms, &clock, board] {
             if (ms >= 0)
                 return;
             board->list()->layoutCards();

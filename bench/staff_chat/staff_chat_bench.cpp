@@ -4,16 +4,16 @@
 // another. Prints the medians, whether the first page stays under 100 ms, and the resident
 // memory of the open room for both sizes (budget: within 20 MB).
 
-#include "bench_child.h"
+#include "bench/common/bench_child.h"
 
-#include "admin_chat_view.h"
-#include "card_list_view.h"
-#include "live_list_model.h"
-#include "staff_chat_store.h"
+#include "app/staff/admin_chat_view.h"
+#include "app/staff/staff_chat_store.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
 
-#include "default_app.h"
-#include "firestore.h"
-#include "project_options.h"
+#include "platform/core/default_app.h"
+#include "platform/core/project_options.h"
+#include "platform/firestore/firestore.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -80,8 +80,9 @@ int measure(const QString &dir, int messages)
     useStore(dir);
     QObject owner;
     core::DefaultApp::initialize(core::ProjectOptions(), &owner);
-    const StaffContext viewer{QStringLiteral("admin"), QStringLiteral("ayse@veltora.test"),
-                              QStringLiteral("Ayşe Yılmaz"), QStringLiteral("admin")};
+    const dashboard::StaffContext viewer{QStringLiteral("admin"),
+                                         QStringLiteral("ayse@veltora.test"),
+                                         QStringLiteral("Ayşe Yılmaz"), QStringLiteral("admin")};
     QWidget window;
     window.resize(1280, 720);
     window.show();
@@ -94,7 +95,7 @@ int measure(const QString &dir, int messages)
         chat->resize(window.size());
         chat->show();
         double ms = -1;
-        QObject::connect(chat->messages(), &LiveListModel::delivered, chat, [&ms, &clock, chat] {
+        QObject::connect(chat->messages(), &ui::LiveListModel::delivered, chat, [&ms, &clock, chat] {
             if (ms >= 0)
                 return;
             chat->messageList()->layoutCards();

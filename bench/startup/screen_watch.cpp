@@ -1,4 +1,4 @@
-#include "screen_watch.h"
+#include "bench/startup/screen_watch.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

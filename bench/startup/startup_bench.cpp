@@ -7,7 +7,7 @@
 // median of the pairwise ratios and whether the budgets hold; bench/record-startup copies
 // them into the README. `bench_startup [PROGRAM]` measures another build of the panel.
 
-#include "screen_watch.h"
+#include "bench/startup/screen_watch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -6,12 +6,13 @@
 // Prints one line per size ("| tests | first paint | memory | approval | block |"),
 // ready for the README table, and whether the budgets hold.
 
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "practice_test.h"
-#include "test_approval_card.h"
-#include "test_list_view.h"
-#include "ui_block_meter.h"
+#include "app/questions/practice_test.h"
+#include "app/questions/test_approval_card.h"
+#include "app/questions/test_list_view.h"
+#include "bench/common/bench_child.h"
+#include "bench/firestore/ui_block_meter.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -30,20 +31,9 @@ namespace {
 using namespace veltora;
 using firestore::Array;
 using firestore::Map;
+using veltora::bench::residentKb;
 
 constexpr int kBatch = 500;
-
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
 
 Map question(int test, int number)
 {

@@ -1,4 +1,4 @@
-#include "engine_window.h"
+#include "host/linux/engine_window.h"
 
 #include <QEvent>
 #include <QPointer>

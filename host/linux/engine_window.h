@@ -1,9 +1,9 @@
 #pragma once
 
-#include "top_level_window.h"
+#include "host/linux/top_level_window.h"
 
-#include "engine_project.h"
-#include "view_controller.h"
+#include "platform/engine/engine_project.h"
+#include "platform/engine/view_controller.h"
 
 #include <memory>
 

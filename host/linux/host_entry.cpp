@@ -1,7 +1,7 @@
-#include "host_entry.h"
+#include "host/linux/host_entry.h"
 
-#include "app_identity.h"
-#include "engine_window.h"
+#include "host/linux/engine_window.h"
+#include "platform/settings/app_identity.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,9 +51,9 @@ int HostEntry::run(int argc, char **argv)
     std::thread preload = preloadApplication(project.appLibrary);
 
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QString::fromLatin1(kCompanyName));
-    QCoreApplication::setApplicationName(QString::fromLatin1(kProductName));
-    QCoreApplication::setApplicationVersion(QString::fromLatin1(kPanelFullVersion));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(settings::kCompanyName));
+    QCoreApplication::setApplicationName(QString::fromLatin1(settings::kProductName));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(settings::kPanelFullVersion));
     // The window decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
 

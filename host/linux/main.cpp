@@ -1,4 +1,4 @@
-#include "host_entry.h"
+#include "host/linux/host_entry.h"
 
 int main(int argc, char **argv)
 {

@@ -1,4 +1,4 @@
-#include "top_level_window.h"
+#include "host/linux/top_level_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

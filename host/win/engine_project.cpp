@@ -1,4 +1,4 @@
-#include "engine_project.h"
+#include "host/win/engine_project.h"
 
 EngineProject::EngineProject(const std::wstring &dataFolder)
     : assetFolder(dataFolder + L"\\assets")

@@ -1,4 +1,4 @@
-#include "engine_view_controller.h"
+#include "host/win/engine_view_controller.h"
 
 #include <cstdio>
 #include <utility>

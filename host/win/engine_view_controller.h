@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine_embedding.h"
-#include "engine_project.h"
+#include "host/win/engine_embedding.h"
+#include "host/win/engine_project.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "engine_window.h"
+#include "host/win/engine_window.h"
 
-#include "register_plugin_set.h"
+#include "host/win/register_plugin_set.h"
 
 EngineWindow::EngineWindow(const EngineProject &project)
     : project(project)

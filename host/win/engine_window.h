@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine_project.h"
-#include "engine_view_controller.h"
-#include "win32_window.h"
+#include "host/win/engine_project.h"
+#include "host/win/engine_view_controller.h"
+#include "host/win/win32_window.h"
 
 #include <memory>
 

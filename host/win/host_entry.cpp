@@ -1,8 +1,8 @@
-#include "host_entry.h"
+#include "host/win/host_entry.h"
 
-#include "engine_project.h"
-#include "engine_window.h"
-#include "process_utilities.h"
+#include "host/win/engine_project.h"
+#include "host/win/engine_window.h"
+#include "host/win/process_utilities.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "host_entry.h"
+#include "host/win/host_entry.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 
 // Registration entries of the plug-ins that the program registers with the engine.
 
-#include "engine_embedding.h"
+#include "host/win/engine_embedding.h"
 
 #ifdef VELTORA_FILE_SELECTOR_BUILDING
 #define VELTORA_FILE_SELECTOR_API __declspec(dllexport)

@@ -1,6 +1,6 @@
-#include "process_utilities.h"
+#include "host/win/process_utilities.h"
 
-#include "engine_embedding.h"
+#include "host/win/engine_embedding.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "register_plugin_set.h"
+#include "host/win/register_plugin_set.h"
 
-#include "plugin_entries.h"
+#include "host/win/plugin_entries.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine_embedding.h"
+#include "host/win/engine_embedding.h"
 
 // Registers the program's plug-ins with the engine, in their fixed order.
 void RegisterPluginSet(VeltoraEngineRef engine);

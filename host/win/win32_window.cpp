@@ -1,8 +1,8 @@
-#include "win32_window.h"
+#include "host/win/win32_window.h"
 
-#include "engine_embedding.h"
-#include "resource_ids.h"
-#include "window_class_registry.h"
+#include "host/win/engine_embedding.h"
+#include "host/win/resource_ids.h"
+#include "host/win/window_class_registry.h"
 
 #include <dwmapi.h>
 

@@ -1,4 +1,4 @@
-#include "window_class_registry.h"
+#include "host/win/window_class_registry.h"
 
 WindowClassRegistry &WindowClassRegistry::instance()
 {

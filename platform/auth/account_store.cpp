@@ -1,7 +1,7 @@
-#include "account_store.h"
+#include "platform/auth/account_store.h"
 
-#include "settings.h"
-#include "store_damage.h"
+#include "platform/settings/settings.h"
+#include "platform/store_file/store_damage.h"
 
 #include <QCoroFuture>
 #include <QCryptographicHash>
@@ -202,7 +202,7 @@ AccountStore::AccountStore(const QString &path)
 AccountStore::~AccountStore()
 {
     // A damaged file keeps what it has: not even the log is copied into it.
-    if (m_db && StoreDamage::isReported(m_path))
+    if (m_db && storefile::StoreDamage::isReported(m_path))
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (m_db)
         sqlite3_close_v2(m_db);
@@ -210,8 +210,9 @@ AccountStore::~AccountStore()
 
 QString AccountStore::defaultPath()
 {
-    return Settings::value(QStringLiteral("store/path"),
-                           Settings::dataPath(QStringLiteral("veltora_store.db")));
+    return settings::Settings::value(QStringLiteral("store/path"),
+                                     settings::Settings::dataPath(
+                                         QStringLiteral("veltora_store.db")));
 }
 
 bool AccountStore::isValidEmail(const QString &email)
@@ -245,7 +246,7 @@ std::optional<AccountStore::Result> AccountStore::openFailure()
     if (m_db)
         return std::nullopt;
     // Opening may write the account tables: not into a file found damaged.
-    if (StoreDamage::isReported(m_path))
+    if (storefile::StoreDamage::isReported(m_path))
         return storeError();
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     sqlite3 *db = nullptr;
@@ -280,14 +281,15 @@ AccountStore::Result AccountStore::storeError() const
     const QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
     const int primary = m_db ? sqlite3_errcode(m_db) & 0xff : SQLITE_OK;
     if ((primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
-        && !StoreDamage::isReported(m_path)) {
+        && !storefile::StoreDamage::isReported(m_path)) {
         // From now on neither the accounts nor the documents write to the file.
         qWarning().noquote() << "Store file" << QDir::toNativeSeparators(m_path)
                              << "is damaged:" << detail;
-        StoreDamage::report(m_path);
+        storefile::StoreDamage::report(m_path);
     }
-    if (StoreDamage::isReported(m_path))
-        return Result::failure(QStringLiteral("internal-error"), StoreDamage::message(m_path));
+    if (storefile::StoreDamage::isReported(m_path))
+        return Result::failure(QStringLiteral("internal-error"),
+                               storefile::StoreDamage::message(m_path));
     return Result::failure(QStringLiteral("internal-error"),
                            QStringLiteral("The account store failed: ") + detail);
 }
@@ -301,7 +303,7 @@ AccountStore::Result AccountStore::rolledBackStoreError()
 
 bool AccountStore::beginWrite()
 {
-    return !StoreDamage::isReported(m_path) && exec("BEGIN IMMEDIATE");
+    return !storefile::StoreDamage::isReported(m_path) && exec("BEGIN IMMEDIATE");
 }
 
 bool AccountStore::exec(const char *sql)
@@ -347,7 +349,7 @@ AccountStore::Result AccountStore::accountBy(const char *whereColumn, const QStr
 AccountStore::Result AccountStore::updateAccount(const char *sql, const QString &uid,
                                                  const QString &value)
 {
-    if (StoreDamage::isReported(m_path))
+    if (storefile::StoreDamage::isReported(m_path))
         return storeError();
     Statement update(m_db, sql);
     if (!update.bind(1, uid).bind(2, value).run())
@@ -459,7 +461,7 @@ AccountStore::Result AccountStore::signIn(const QString &email, const QString &p
                                    QStringLiteral("The user account has been disabled by an "
                                                   "administrator."));
         }
-        if (StoreDamage::isReported(m_path))
+        if (storefile::StoreDamage::isReported(m_path))
             return storeError();
         Statement clear(m_db, "DELETE FROM auth_sign_in_failures WHERE uid = ?1");
         if (!clear.bind(1, row->user.uid).run())

@@ -1,4 +1,4 @@
-#include "auth.h"
+#include "platform/auth/auth.h"
 
 #include <QPointer>
 

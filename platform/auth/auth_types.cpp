@@ -1,4 +1,4 @@
-#include "auth_types.h"
+#include "platform/auth/auth_types.h"
 
 namespace veltora::auth {
 

@@ -1,6 +1,6 @@
-#include "embedded_account_admin.h"
+#include "platform/auth/embedded_account_admin.h"
 
-#include "account_store.h"
+#include "platform/auth/account_store.h"
 
 namespace veltora::auth {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "auth_backend.h"
+#include "platform/auth/auth_backend.h"
 
 #include <memory>
 

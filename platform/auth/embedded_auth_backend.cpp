@@ -1,8 +1,8 @@
-#include "embedded_auth_backend.h"
+#include "platform/auth/embedded_auth_backend.h"
 
-#include "account_store.h"
-#include "mail_outbox.h"
-#include "password_reset_mail.h"
+#include "platform/auth/account_store.h"
+#include "platform/auth/password_reset_mail.h"
+#include "platform/mail/mail_outbox.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "password_reset_mail.h"
+#include "platform/auth/password_reset_mail.h"
 
 #include <QLocale>
 #include <QUuid>

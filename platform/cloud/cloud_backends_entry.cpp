@@ -1,9 +1,9 @@
 // The exported entries of the cloud backends' plug-in library.
 
-#include "cloud_backends_interface.h"
-#include "cloud_plugin.h"
+#include "platform/cloud/cloud_backends_interface.h"
+#include "platform/cloud/cloud_plugin.h"
 
-#include "initialization_error.h"
+#include "platform/core/initialization_error.h"
 
 #include <exception>
 

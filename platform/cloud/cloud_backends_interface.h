@@ -1,8 +1,8 @@
 #pragma once
 
-#include "auth_backend.h"
-#include "cloud_backend_registry.h"
-#include "firestore_backend.h"
+#include "platform/auth/auth_backend.h"
+#include "platform/core/cloud_backend_registry.h"
+#include "platform/firestore/firestore_backend.h"
 
 #include <QString>
 

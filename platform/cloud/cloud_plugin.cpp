@@ -1,8 +1,8 @@
-#include "cloud_plugin.h"
+#include "platform/cloud/cloud_plugin.h"
 
-#include "cloud_account_admin.h"
-#include "cloud_auth_backend.h"
-#include "cloud_firestore_backend.h"
+#include "platform/auth/cloud/cloud_account_admin.h"
+#include "platform/auth/cloud/cloud_auth_backend.h"
+#include "platform/firestore/cloud/cloud_firestore_backend.h"
 
 namespace veltora::cloud {
 

@@ -1,9 +1,9 @@
-#include "cloud_plugin_loader.h"
+#include "platform/cloud/cloud_plugin_loader.h"
 
-#include "cloud_backends_interface.h"
+#include "platform/cloud/cloud_backends_interface.h"
 
-#include "initialization_error.h"
-#include "settings.h"
+#include "platform/core/initialization_error.h"
+#include "platform/settings/settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +25,7 @@ QString shownPath()
         QStringLiteral("Bulut arka uçları eklentisi yüklenemedi: %1\n%2\n"
                        "Programı yeniden kurun ya da yerleşik veritabanıyla çalışmak için %3 "
                        "dosyasındaki firebase/ anahtarlarını kaldırın.")
-            .arg(shownPath(), reason, QDir::toNativeSeparators(Settings::filePath())));
+            .arg(shownPath(), reason, QDir::toNativeSeparators(settings::Settings::filePath())));
 }
 
 /// The plug-in's factory; loads the library the first time.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cloud_backend_registry.h"
+#include "platform/core/cloud_backend_registry.h"
 
 #include <QString>
 

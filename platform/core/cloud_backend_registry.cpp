@@ -1,7 +1,7 @@
-#include "cloud_backend_registry.h"
+#include "platform/core/cloud_backend_registry.h"
 
-#include "auth_backend.h"
-#include "firestore_backend.h"
+#include "platform/auth/auth_backend.h"
+#include "platform/firestore/firestore_backend.h"
 
 #include <QMap>
 

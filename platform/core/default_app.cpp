@@ -1,14 +1,14 @@
-#include "default_app.h"
+#include "platform/core/default_app.h"
 
-#include "cloud_backend_registry.h"
-#include "initialization_error.h"
-#include "settings.h"
+#include "platform/core/cloud_backend_registry.h"
+#include "platform/core/initialization_error.h"
+#include "platform/settings/settings.h"
 
-#include "auth.h"
-#include "embedded_account_admin.h"
-#include "embedded_auth_backend.h"
-#include "embedded_backend.h"
-#include "firestore.h"
+#include "platform/auth/auth.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/auth/embedded_auth_backend.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDebug>
 #include <QDir>
@@ -75,7 +75,7 @@ DefaultApp *DefaultApp::initialize(const ProjectOptions &options, QObject *owner
                                "Ayar dosyası: %2 (ya da VELTORA_FIREBASE_* ortam "
                                "değişkenleri). Yerleşik veritabanıyla çalışmak için "
                                "firebase/ anahtarlarının hepsini kaldırın.")
-                    .arg(missing.join(QStringLiteral(", ")), Settings::filePath()));
+                    .arg(missing.join(QStringLiteral(", ")), settings::Settings::filePath()));
         }
         const CloudBackendFactory factory = CloudBackendRegistry::factory(
             CloudBackendRegistry::kDefaultName);
@@ -85,7 +85,7 @@ DefaultApp *DefaultApp::initialize(const ProjectOptions &options, QObject *owner
                                "veritabanı ve kimlik doğrulama arka ucu yok.\n"
                                "Yerleşik veritabanıyla çalışmak için %2 dosyasındaki "
                                "firebase/ anahtarlarını kaldırın.")
-                    .arg(options.projectId, Settings::filePath()));
+                    .arg(options.projectId, settings::Settings::filePath()));
         }
         CloudBackends backends;
         try {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project_options.h"
+#include "platform/core/project_options.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "initialization_error.h"
+#include "platform/core/initialization_error.h"
 
 namespace veltora::core {
 

@@ -1,6 +1,6 @@
-#include "project_options.h"
+#include "platform/core/project_options.h"
 
-#include "settings.h"
+#include "platform/settings/settings.h"
 
 namespace veltora::core {
 
@@ -32,13 +32,13 @@ const QStringList &ProjectOptions::requiredKeys()
 ProjectOptions ProjectOptions::fromSettings()
 {
     ProjectOptions options;
-    options.apiKey = Settings::value(keys().at(0)).trimmed();
-    options.appId = Settings::value(keys().at(1)).trimmed();
-    options.messagingSenderId = Settings::value(keys().at(2)).trimmed();
-    options.projectId = Settings::value(keys().at(3)).trimmed();
-    options.authDomain = Settings::value(keys().at(4)).trimmed();
-    options.storageBucket = Settings::value(keys().at(5)).trimmed();
-    options.measurementId = Settings::value(keys().at(6)).trimmed();
+    options.apiKey = settings::Settings::value(keys().at(0)).trimmed();
+    options.appId = settings::Settings::value(keys().at(1)).trimmed();
+    options.messagingSenderId = settings::Settings::value(keys().at(2)).trimmed();
+    options.projectId = settings::Settings::value(keys().at(3)).trimmed();
+    options.authDomain = settings::Settings::value(keys().at(4)).trimmed();
+    options.storageBucket = settings::Settings::value(keys().at(5)).trimmed();
+    options.measurementId = settings::Settings::value(keys().at(6)).trimmed();
     return options;
 }
 

@@ -1,4 +1,4 @@
-#include "engine.h"
+#include "platform/engine/engine.h"
 
 #include <QCoreApplication>
 #include <QDir>

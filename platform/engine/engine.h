@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine_api.h"
-#include "engine_project.h"
-#include "plugin_registrar.h"
+#include "platform/engine/engine_api.h"
+#include "platform/engine/engine_project.h"
+#include "platform/engine/plugin_registrar.h"
 
 #include <QLibrary>
 #include <QLoggingCategory>

@@ -1,4 +1,4 @@
-#include "engine_project.h"
+#include "platform/engine/engine_project.h"
 
 namespace veltora::engine {
 

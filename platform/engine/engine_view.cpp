@@ -1,6 +1,6 @@
-#include "engine_view.h"
+#include "platform/engine/engine_view.h"
 
-#include "engine.h"
+#include "platform/engine/engine.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "plugin_registrar.h"
+#include "platform/engine/plugin_registrar.h"
 
 namespace veltora::engine {
 

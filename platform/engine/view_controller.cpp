@@ -1,4 +1,4 @@
-#include "view_controller.h"
+#include "platform/engine/view_controller.h"
 
 namespace veltora::engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine.h"
-#include "engine_view.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/engine_view.h"
 
 #include <memory>
 

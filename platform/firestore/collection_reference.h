@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document_reference.h"
-#include "query.h"
+#include "platform/firestore/document_reference.h"
+#include "platform/firestore/query.h"
 
 namespace veltora::firestore {
 

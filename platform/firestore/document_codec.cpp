@@ -1,6 +1,6 @@
-#include "document_codec.h"
+#include "platform/firestore/document_codec.h"
 
-#include "firestore_exception.h"
+#include "platform/firestore/firestore_exception.h"
 
 #include <QStringList>
 

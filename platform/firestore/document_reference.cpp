@@ -1,8 +1,8 @@
-#include "document_reference.h"
+#include "platform/firestore/document_reference.h"
 
-#include "collection_reference.h"
-#include "firestore.h"
-#include "write_builder.h"
+#include "platform/firestore/collection_reference.h"
+#include "platform/firestore/firestore.h"
+#include "platform/firestore/write_builder.h"
 
 namespace veltora::firestore {
 

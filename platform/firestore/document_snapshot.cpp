@@ -1,8 +1,8 @@
-#include "document_snapshot.h"
+#include "platform/firestore/document_snapshot.h"
 
-#include "document_codec.h"
-#include "firestore_exception.h"
-#include "query_evaluator.h"
+#include "platform/firestore/document_codec.h"
+#include "platform/firestore/firestore_exception.h"
+#include "platform/firestore/query_evaluator.h"
 
 #include <QDebug>
 

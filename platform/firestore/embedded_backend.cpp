@@ -1,6 +1,6 @@
-#include "embedded_backend.h"
+#include "platform/firestore/embedded_backend.h"
 
-#include "settings.h"
+#include "platform/settings/settings.h"
 
 #include <QCoroFuture>
 #include <QPointer>
@@ -75,8 +75,9 @@ EmbeddedBackend::~EmbeddedBackend()
 
 QString EmbeddedBackend::defaultPath()
 {
-    return Settings::value(QStringLiteral("store/path"),
-                           Settings::dataPath(QStringLiteral("veltora_store.db")));
+    return settings::Settings::value(QStringLiteral("store/path"),
+                                     settings::Settings::dataPath(
+                                         QStringLiteral("veltora_store.db")));
 }
 
 QCoro::Task<DocumentSnapshot> EmbeddedBackend::getDocument(QString path)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "embedded_store.h"
-#include "firestore_backend.h"
+#include "platform/firestore/embedded_store.h"
+#include "platform/firestore/firestore_backend.h"
 
 #include <QHash>
 #include <QThreadPool>

@@ -1,11 +1,11 @@
-#include "embedded_store.h"
+#include "platform/firestore/embedded_store.h"
 
-#include "document_codec.h"
-#include "firestore.h"
-#include "query_evaluator.h"
-#include "sqlite_statement.h"
-#include "store_damage.h"
-#include "write_applier.h"
+#include "platform/firestore/document_codec.h"
+#include "platform/firestore/firestore.h"
+#include "platform/firestore/query_evaluator.h"
+#include "platform/firestore/sqlite_statement.h"
+#include "platform/firestore/write_applier.h"
+#include "platform/store_file/store_damage.h"
 
 #include <QDebug>
 #include <QDir>
@@ -466,12 +466,12 @@ auto inTransaction(sqlite3 *db, const char *begin, Body body)
 /// connections of the program to the file.
 FirestoreException damagedError(const QString &path, const QString &detail)
 {
-    if (!StoreDamage::isReported(path)) {
+    if (!storefile::StoreDamage::isReported(path)) {
         qWarning().noquote() << "Store file" << QDir::toNativeSeparators(path)
                              << "is damaged:" << detail;
-        StoreDamage::report(path);
+        storefile::StoreDamage::report(path);
     }
-    return FirestoreException(QStringLiteral("data-loss"), StoreDamage::message(path));
+    return FirestoreException(QStringLiteral("data-loss"), storefile::StoreDamage::message(path));
 }
 
 bool isBusy(int rc)
@@ -775,7 +775,7 @@ void EmbeddedStore::noteFailure(const FirestoreException &e)
 bool EmbeddedStore::damaged() const
 {
     // Damage that the accounts' connection found counts as well.
-    return m_damaged || (!m_path.isEmpty() && StoreDamage::isReported(m_path));
+    return m_damaged || (!m_path.isEmpty() && storefile::StoreDamage::isReported(m_path));
 }
 
 void EmbeddedStore::close()

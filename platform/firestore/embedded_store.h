@@ -1,8 +1,8 @@
 #pragma once
 
-#include "document_snapshot.h"
-#include "firestore_exception.h"
-#include "query_definition.h"
+#include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/firestore_exception.h"
+#include "platform/firestore/query_definition.h"
 
 #include <QHash>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "firestore.h"
+#include "platform/firestore/firestore.h"
 
 #include <QCoroTimer>
 #include <QPointer>

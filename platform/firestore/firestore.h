@@ -1,11 +1,11 @@
 #pragma once
 
-#include "collection_reference.h"
-#include "document_reference.h"
-#include "firestore_backend.h"
-#include "query.h"
-#include "transaction.h"
-#include "write_batch.h"
+#include "platform/firestore/collection_reference.h"
+#include "platform/firestore/document_reference.h"
+#include "platform/firestore/firestore_backend.h"
+#include "platform/firestore/query.h"
+#include "platform/firestore/transaction.h"
+#include "platform/firestore/write_batch.h"
 
 #include <QObject>
 #include <QPointer>

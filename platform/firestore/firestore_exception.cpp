@@ -1,4 +1,4 @@
-#include "firestore_exception.h"
+#include "platform/firestore/firestore_exception.h"
 
 namespace veltora::firestore {
 

@@ -1,6 +1,6 @@
-#include "listener_registration.h"
+#include "platform/firestore/listener_registration.h"
 
-#include "firestore_backend.h"
+#include "platform/firestore/firestore_backend.h"
 
 namespace veltora::firestore {
 

@@ -1,7 +1,7 @@
-#include "query.h"
+#include "platform/firestore/query.h"
 
-#include "firestore.h"
-#include "query_evaluator.h"
+#include "platform/firestore/firestore.h"
+#include "platform/firestore/query_evaluator.h"
 
 namespace veltora::firestore {
 

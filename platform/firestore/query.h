@@ -1,9 +1,9 @@
 #pragma once
 
-#include "document_snapshot.h"
-#include "firestore_exception.h"
-#include "listener_registration.h"
-#include "query_definition.h"
+#include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/firestore_exception.h"
+#include "platform/firestore/listener_registration.h"
+#include "platform/firestore/query_definition.h"
 
 #include <QCoroTask>
 #include <QPointer>

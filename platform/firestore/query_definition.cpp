@@ -1,6 +1,6 @@
-#include "query_definition.h"
+#include "platform/firestore/query_definition.h"
 
-#include "firestore_exception.h"
+#include "platform/firestore/firestore_exception.h"
 
 namespace veltora::firestore {
 

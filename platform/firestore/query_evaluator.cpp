@@ -1,7 +1,7 @@
-#include "query_evaluator.h"
+#include "platform/firestore/query_evaluator.h"
 
-#include "firestore_exception.h"
-#include "write_applier.h"
+#include "platform/firestore/firestore_exception.h"
+#include "platform/firestore/write_applier.h"
 
 #include <QStringList>
 

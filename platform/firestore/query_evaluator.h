@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document_snapshot.h"
-#include "query_definition.h"
+#include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/query_definition.h"
 
 namespace veltora::firestore {
 

@@ -1,6 +1,6 @@
-#include "sqlite_statement.h"
+#include "platform/firestore/sqlite_statement.h"
 
-#include "firestore_exception.h"
+#include "platform/firestore/firestore_exception.h"
 
 #include <sqlite3.h>
 

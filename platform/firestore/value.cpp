@@ -1,4 +1,4 @@
-#include "value.h"
+#include "platform/firestore/value.h"
 
 #include <QStringList>
 #include <QTimeZone>

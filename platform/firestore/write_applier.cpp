@@ -1,7 +1,7 @@
-#include "write_applier.h"
+#include "platform/firestore/write_applier.h"
 
-#include "document_codec.h"
-#include "firestore_exception.h"
+#include "platform/firestore/document_codec.h"
+#include "platform/firestore/firestore_exception.h"
 
 #include <algorithm>
 #include <limits>

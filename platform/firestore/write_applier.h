@@ -1,6 +1,6 @@
 #pragma once
 
-#include "query_definition.h"
+#include "platform/firestore/query_definition.h"
 
 #include <optional>
 

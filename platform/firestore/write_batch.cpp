@@ -1,7 +1,7 @@
-#include "write_batch.h"
+#include "platform/firestore/write_batch.h"
 
-#include "firestore.h"
-#include "write_builder.h"
+#include "platform/firestore/firestore.h"
+#include "platform/firestore/write_builder.h"
 
 namespace veltora::firestore {
 

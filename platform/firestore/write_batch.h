@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document_reference.h"
-#include "query_definition.h"
+#include "platform/firestore/document_reference.h"
+#include "platform/firestore/query_definition.h"
 
 namespace veltora::firestore {
 

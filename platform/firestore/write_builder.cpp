@@ -1,7 +1,7 @@
-#include "write_builder.h"
+#include "platform/firestore/write_builder.h"
 
-#include "firestore.h"
-#include "write_applier.h"
+#include "platform/firestore/firestore.h"
+#include "platform/firestore/write_applier.h"
 
 namespace veltora::firestore {
 

@@ -1,7 +1,7 @@
-#include "http_client.h"
+#include "platform/http/http_client.h"
 
-#include "http_exception.h"
-#include "network_access.h"
+#include "platform/http/http_exception.h"
+#include "platform/http/network_access.h"
 
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "http_response.h"
+#include "platform/http/http_response.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "http_exception.h"
+#include "platform/http/http_exception.h"
 
 namespace veltora::http {
 

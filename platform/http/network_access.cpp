@@ -1,4 +1,4 @@
-#include "network_access.h"
+#include "platform/http/network_access.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>

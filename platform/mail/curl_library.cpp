@@ -1,6 +1,6 @@
-#include "curl_library.h"
+#include "platform/mail/curl_library.h"
 
-#include "mail_exception.h"
+#include "platform/mail/mail_exception.h"
 
 #include <QLibrary>
 

@@ -1,4 +1,4 @@
-#include "mail_exception.h"
+#include "platform/mail/mail_exception.h"
 
 namespace veltora::mail {
 

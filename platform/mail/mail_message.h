@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mail_attachment.h"
+#include "platform/mail/mail_attachment.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "mail_outbox.h"
+#include "platform/mail/mail_outbox.h"
 
-#include "settings.h"
+#include "platform/settings/settings.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,8 +11,9 @@ namespace veltora::mail {
 
 QString MailOutbox::folder()
 {
-    const QString dir = Settings::value(QStringLiteral("mail/outboxDir"),
-                                        Settings::dataPath(QStringLiteral("outbox")));
+    const QString dir = settings::Settings::value(QStringLiteral("mail/outboxDir"),
+                                                  settings::Settings::dataPath(
+                                                      QStringLiteral("outbox")));
     QDir().mkpath(dir);
     return dir;
 }

@@ -1,10 +1,10 @@
-#include "mail_sender.h"
+#include "platform/mail/mail_sender.h"
 
-#include "mail_exception.h"
-#include "mail_outbox.h"
-#include "mime_writer.h"
-#include "settings.h"
-#include "smtp_transport.h"
+#include "platform/mail/mail_exception.h"
+#include "platform/mail/mail_outbox.h"
+#include "platform/mail/mime_writer.h"
+#include "platform/mail/smtp_transport.h"
+#include "platform/settings/settings.h"
 
 #include <QDateTime>
 
@@ -12,26 +12,27 @@ namespace veltora::mail {
 
 bool MailSender::usesSmtp()
 {
-    return !Settings::value(QStringLiteral("mail/smtpHost")).trimmed().isEmpty();
+    return !settings::Settings::value(QStringLiteral("mail/smtpHost")).trimmed().isEmpty();
 }
 
 SmtpServer MailSender::smtpServer()
 {
     SmtpServer server;
-    server.host = Settings::value(QStringLiteral("mail/smtpHost")).trimmed();
-    server.port = Settings::value(QStringLiteral("mail/smtpPort"), QStringLiteral("587")).toInt();
-    server.username = Settings::value(QStringLiteral("mail/username"));
-    server.password = Settings::value(QStringLiteral("mail/password"));
-    server.caFile = Settings::value(QStringLiteral("mail/caFile"));
+    server.host = settings::Settings::value(QStringLiteral("mail/smtpHost")).trimmed();
+    server.port = settings::Settings::value(QStringLiteral("mail/smtpPort"), QStringLiteral("587"))
+                      .toInt();
+    server.username = settings::Settings::value(QStringLiteral("mail/username"));
+    server.password = settings::Settings::value(QStringLiteral("mail/password"));
+    server.caFile = settings::Settings::value(QStringLiteral("mail/caFile"));
     return server;
 }
 
 QString MailSender::fromAddress()
 {
-    const QString from = Settings::value(QStringLiteral("mail/from")).trimmed();
+    const QString from = settings::Settings::value(QStringLiteral("mail/from")).trimmed();
     if (!from.isEmpty())
         return from;
-    const QString username = Settings::value(QStringLiteral("mail/username")).trimmed();
+    const QString username = settings::Settings::value(QStringLiteral("mail/username")).trimmed();
     return username.isEmpty() ? QStringLiteral("panel@veltora.local") : username;
 }
 

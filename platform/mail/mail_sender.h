@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mail_message.h"
-#include "smtp_server.h"
+#include "platform/mail/mail_message.h"
+#include "platform/mail/smtp_server.h"
 
 #include <QCoroTask>
 

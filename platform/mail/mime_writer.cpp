@@ -1,6 +1,6 @@
-#include "mime_writer.h"
+#include "platform/mail/mime_writer.h"
 
-#include "mail_exception.h"
+#include "platform/mail/mail_exception.h"
 
 #include <QLocale>
 #include <QUuid>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mail_message.h"
+#include "platform/mail/mail_message.h"
 
 #include <QByteArray>
 #include <QDateTime>

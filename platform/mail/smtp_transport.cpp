@@ -1,8 +1,8 @@
-#include "smtp_transport.h"
+#include "platform/mail/smtp_transport.h"
 
-#include "curl_library.h"
-#include "mail_exception.h"
-#include "mime_writer.h"
+#include "platform/mail/curl_library.h"
+#include "platform/mail/mail_exception.h"
+#include "platform/mail/mime_writer.h"
 
 #include <QCoroFuture>
 #include <QDateTime>

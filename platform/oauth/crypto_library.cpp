@@ -1,6 +1,6 @@
-#include "crypto_library.h"
+#include "platform/oauth/crypto_library.h"
 
-#include "oauth_exception.h"
+#include "platform/oauth/oauth_exception.h"
 
 #include <QLibrary>
 

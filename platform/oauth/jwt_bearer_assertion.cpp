@@ -1,7 +1,7 @@
-#include "jwt_bearer_assertion.h"
+#include "platform/oauth/jwt_bearer_assertion.h"
 
-#include "crypto_library.h"
-#include "oauth_exception.h"
+#include "platform/oauth/crypto_library.h"
+#include "platform/oauth/oauth_exception.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service_account_key.h"
+#include "platform/oauth/service_account_key.h"
 
 #include <QDateTime>
 #include <QStringList>

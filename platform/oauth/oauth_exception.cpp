@@ -1,4 +1,4 @@
-#include "oauth_exception.h"
+#include "platform/oauth/oauth_exception.h"
 
 namespace veltora::oauth {
 

@@ -1,7 +1,7 @@
-#include "service_account_key.h"
+#include "platform/oauth/service_account_key.h"
 
-#include "oauth_exception.h"
-#include "settings.h"
+#include "platform/oauth/oauth_exception.h"
+#include "platform/settings/settings.h"
 
 #include <QFile>
 
@@ -59,7 +59,7 @@ ServiceAccountKey ServiceAccountKey::fromFile(const QString &path)
 
 ServiceAccountKey ServiceAccountKey::fromSettings()
 {
-    const QString path = Settings::value(QString::fromLatin1(kKeyFileSetting));
+    const QString path = settings::Settings::value(QString::fromLatin1(kKeyFileSetting));
     if (path.isEmpty())
         throw OAuthException(QStringLiteral("no service-account key configured (setting %1)")
                                  .arg(QString::fromLatin1(kKeyFileSetting)));
@@ -68,7 +68,7 @@ ServiceAccountKey ServiceAccountKey::fromSettings()
 
 bool ServiceAccountKey::isConfigured()
 {
-    return !Settings::value(QString::fromLatin1(kKeyFileSetting)).isEmpty();
+    return !settings::Settings::value(QString::fromLatin1(kKeyFileSetting)).isEmpty();
 }
 
 } // namespace veltora::oauth

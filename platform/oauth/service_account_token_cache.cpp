@@ -1,6 +1,6 @@
-#include "service_account_token_cache.h"
+#include "platform/oauth/service_account_token_cache.h"
 
-#include "service_account_token_client.h"
+#include "platform/oauth/service_account_token_client.h"
 
 #include <QCoroSignal>
 #include <QObject>

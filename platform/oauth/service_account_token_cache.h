@@ -1,6 +1,6 @@
 #pragma once
 
-#include "access_token.h"
+#include "platform/oauth/access_token.h"
 
 #include <QCoroTask>
 #include <QDateTime>

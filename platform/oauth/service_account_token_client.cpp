@@ -1,10 +1,10 @@
-#include "service_account_token_client.h"
+#include "platform/oauth/service_account_token_client.h"
 
-#include "http_client.h"
-#include "http_exception.h"
-#include "jwt_bearer_assertion.h"
-#include "oauth_exception.h"
-#include "settings.h"
+#include "platform/http/http_client.h"
+#include "platform/http/http_exception.h"
+#include "platform/oauth/jwt_bearer_assertion.h"
+#include "platform/oauth/oauth_exception.h"
+#include "platform/settings/settings.h"
 
 #include <QUrlQuery>
 
@@ -46,7 +46,7 @@ QDateTime ServiceAccountTokenClient::now() const
 
 QCoro::Task<AccessToken> ServiceAccountTokenClient::accessToken(QStringList scopes) const
 {
-    QString endpoint = Settings::value(QString::fromLatin1(kTokenUriSetting));
+    QString endpoint = settings::Settings::value(QString::fromLatin1(kTokenUriSetting));
     if (endpoint.isEmpty())
         endpoint = m_key.tokenUri();
     if (endpoint.isEmpty())

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "access_token.h"
-#include "service_account_key.h"
+#include "platform/oauth/access_token.h"
+#include "platform/oauth/service_account_key.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -1,10 +1,10 @@
-#include "preferences.h"
+#include "platform/preferences/preferences.h"
 
-#include "settings.h"
+#include "platform/settings/settings.h"
 
 #include <QSettings>
 
-namespace veltora {
+namespace veltora::preferences {
 
 namespace {
 
@@ -53,7 +53,7 @@ PreferencesException::PreferencesException(const QString &message)
 
 QString Preferences::filePath()
 {
-    return Settings::dataPath(QStringLiteral("preferences.ini"));
+    return settings::Settings::dataPath(QStringLiteral("preferences.ini"));
 }
 
 std::optional<bool> Preferences::getBool(const QString &key)
@@ -91,4 +91,4 @@ void Preferences::remove(const QString &key)
     check(file, "remove");
 }
 
-} // namespace veltora
+} // namespace veltora::preferences

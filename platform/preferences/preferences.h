@@ -5,7 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace veltora {
+namespace veltora::preferences {
 
 /// Raised when the preferences file cannot be read or written.
 class PreferencesException : public std::runtime_error
@@ -33,4 +33,4 @@ public:
     static void remove(const QString &key);
 };
 
-} // namespace veltora
+} // namespace veltora::preferences

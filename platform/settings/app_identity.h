@@ -2,7 +2,7 @@
 
 #include "panel_version.h"
 
-namespace veltora {
+namespace veltora::settings {
 
 /// The names of the program's version block; they name the per-user folders.
 inline constexpr const char kCompanyName[] = "Veltora";
@@ -13,4 +13,4 @@ inline constexpr const char kPanelVersion[] = VELTORA_PANEL_VERSION;
 /// The version with the build number ("1.0.5+5").
 inline constexpr const char kPanelFullVersion[] = VELTORA_FULL_VERSION;
 
-} // namespace veltora
+} // namespace veltora::settings

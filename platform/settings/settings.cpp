@@ -1,13 +1,13 @@
-#include "settings.h"
+#include "platform/settings/settings.h"
 
-#include "app_identity.h"
+#include "platform/settings/app_identity.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 
-namespace veltora {
+namespace veltora::settings {
 
 void Settings::ensureIdentity()
 {
@@ -76,4 +76,4 @@ QString Settings::dataPath(const QString &name)
     return dataDir() + QLatin1Char('/') + name;
 }
 
-} // namespace veltora
+} // namespace veltora::settings

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace veltora {
+namespace veltora::settings {
 
 /// Settings read at start: one INI file in the per-user config folder, each key
 /// overridable by an environment variable `VELTORA_<KEY>` (upper case, "." and "/"
@@ -30,4 +30,4 @@ public:
     static QString environmentName(const QString &key);
 };
 
-} // namespace veltora
+} // namespace veltora::settings

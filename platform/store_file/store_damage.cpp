@@ -1,4 +1,4 @@
-#include "store_damage.h"
+#include "platform/store_file/store_damage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -6,7 +6,7 @@
 #include <QMutexLocker>
 #include <QSet>
 
-namespace veltora {
+namespace veltora::storefile {
 
 namespace {
 
@@ -52,4 +52,4 @@ bool StoreDamage::isReported(const QString &path)
     return s_damaged.contains(key);
 }
 
-} // namespace veltora
+} // namespace veltora::storefile

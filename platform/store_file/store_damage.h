@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace veltora {
+namespace veltora::storefile {
 
 /// Damage found in the embedded store's file. The document database and the accounts
 /// keep their tables in the same file through connections of their own: once any of
@@ -18,4 +18,4 @@ public:
     static bool isReported(const QString &path);
 };
 
-} // namespace veltora
+} // namespace veltora::storefile

@@ -1,7 +1,7 @@
-#include "xlsx_archive.h"
+#include "platform/xlsx/xlsx_archive.h"
 
-#include "xlsx_error.h"
-#include "zip_library.h"
+#include "platform/xlsx/xlsx_error.h"
+#include "platform/xlsx/zip_library.h"
 
 #include <QHash>
 

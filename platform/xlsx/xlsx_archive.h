@@ -1,6 +1,6 @@
 #pragma once
 
-#include "xlsx_limits.h"
+#include "platform/xlsx/xlsx_limits.h"
 
 #include <QByteArray>
 #include <QStringList>

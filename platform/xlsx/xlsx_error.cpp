@@ -1,4 +1,4 @@
-#include "xlsx_error.h"
+#include "platform/xlsx/xlsx_error.h"
 
 namespace veltora::xlsx {
 

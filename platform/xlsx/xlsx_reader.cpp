@@ -1,8 +1,8 @@
-#include "xlsx_reader.h"
+#include "platform/xlsx/xlsx_reader.h"
 
-#include "xlsx_archive.h"
-#include "xlsx_error.h"
-#include "xlsx_xml.h"
+#include "platform/xlsx/xlsx_archive.h"
+#include "platform/xlsx/xlsx_error.h"
+#include "platform/xlsx/xlsx_xml.h"
 
 #include <QHash>
 

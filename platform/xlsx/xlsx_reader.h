@@ -1,7 +1,7 @@
 #pragma once
 
-#include "xlsx_limits.h"
-#include "xlsx_workbook.h"
+#include "platform/xlsx/xlsx_limits.h"
+#include "platform/xlsx/xlsx_workbook.h"
 
 #include <QByteArray>
 

@@ -1,9 +1,9 @@
-#include "xlsx_repair.h"
+#include "platform/xlsx/xlsx_repair.h"
 
-#include "xlsx_archive.h"
-#include "xlsx_error.h"
-#include "xlsx_xml.h"
-#include "zip_library.h"
+#include "platform/xlsx/xlsx_archive.h"
+#include "platform/xlsx/xlsx_error.h"
+#include "platform/xlsx/xlsx_xml.h"
+#include "platform/xlsx/zip_library.h"
 
 #include <QStringDecoder>
 

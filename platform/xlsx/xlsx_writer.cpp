@@ -1,6 +1,6 @@
-#include "xlsx_writer.h"
+#include "platform/xlsx/xlsx_writer.h"
 
-#include "xlsx_writer_library.h"
+#include "platform/xlsx/xlsx_writer_library.h"
 
 #include <QFile>
 #include <QTemporaryDir>

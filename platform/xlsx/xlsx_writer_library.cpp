@@ -1,4 +1,4 @@
-#include "xlsx_writer_library.h"
+#include "platform/xlsx/xlsx_writer_library.h"
 
 #include <QDebug>
 #include <QLibrary>

@@ -1,6 +1,6 @@
-#include "xlsx_xml.h"
+#include "platform/xlsx/xlsx_xml.h"
 
-#include "xlsx_error.h"
+#include "platform/xlsx/xlsx_error.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "zip_library.h"
+#include "platform/xlsx/zip_library.h"
 
-#include "xlsx_error.h"
+#include "platform/xlsx/xlsx_error.h"
 
 #include <QLibrary>
 

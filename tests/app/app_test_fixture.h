@@ -1,12 +1,12 @@
 #pragma once
 
-#include "default_app.h"
-#include "embedded_test_app.h"
-#include "session_state.h"
+#include "app/session/session_state.h"
+#include "platform/core/default_app.h"
+#include "tests/stubs/embedded_test_app.h"
 
-#include "auth.h"
-#include "embedded_account_admin.h"
-#include "firestore.h"
+#include "platform/auth/auth.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/firestore/firestore.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -29,14 +29,15 @@ protected:
         m_store = std::make_unique<veltora::test::EmbeddedTestApp>();
         ASSERT_TRUE(m_store->isValid());
         m_app = m_store->app();
-        SessionState::isSession2faVerified().setValue(false);
-        SessionState::sessionTimeNotifier().setValue(SessionState::kIdleLimitSeconds);
+        veltora::session::SessionState::isSession2faVerified().setValue(false);
+        veltora::session::SessionState::sessionTimeNotifier().setValue(
+            veltora::session::SessionState::kIdleLimitSeconds);
     }
 
     void TearDown() override
     {
         m_store.reset();
-        SessionState::isSession2faVerified().setValue(false);
+        veltora::session::SessionState::isSession2faVerified().setValue(false);
     }
 
     QString storePath() const { return m_store->storePath(); }

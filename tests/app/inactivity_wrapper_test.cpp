@@ -1,9 +1,9 @@
-#include "app_test_fixture.h"
-#include "inactivity_wrapper.h"
-#include "manual_timer.h"
-#include "my_app.h"
-#include "sign_out.h"
-#include "write_marker.h"
+#include "app/inactivity_wrapper.h"
+#include "app/my_app.h"
+#include "app/session/sign_out.h"
+#include "tests/app/app_test_fixture.h"
+#include "tests/app/manual_timer.h"
+#include "tests/stubs/write_marker.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -19,9 +19,9 @@ using Rule = RootDecision::Rule;
 
 namespace {
 
-IntNotifier &remaining()
+session::IntNotifier &remaining()
 {
-    return SessionState::sessionTimeNotifier();
+    return session::SessionState::sessionTimeNotifier();
 }
 
 bool reaches(const MyApp &root, Rule rule)
@@ -52,7 +52,7 @@ protected:
     std::unique_ptr<MyApp> dashboardFor(const QString &role)
     {
         m_uid = signedInStaff(Map{{"role", role}, {"needs2faVerification", false}});
-        SessionState::isSession2faVerified().setValue(true);
+        session::SessionState::isSession2faVerified().setValue(true);
         auto root = std::make_unique<MyApp>(RootViews{{}, &makeDashboard}, m_timers.factory());
         EXPECT_TRUE(reaches(*root, Rule::Dashboard));
         return root;
@@ -73,11 +73,11 @@ TEST_F(InactivityWrapperTest, AnIdleAdminIsSignedOutOnThe601stTick)
 
     timer->fire(600);
     EXPECT_EQ(remaining().value(), 0) << "the header shows 0:00 for the last second";
-    EXPECT_TRUE(SessionState::isSession2faVerified().value());
+    EXPECT_TRUE(session::SessionState::isSession2faVerified().value());
     EXPECT_EQ(root->currentRule(), Rule::Dashboard);
 
     timer->fire();
-    EXPECT_FALSE(SessionState::isSession2faVerified().value()) << "the flag drops at once";
+    EXPECT_FALSE(session::SessionState::isSession2faVerified().value()) << "the flag drops at once";
     EXPECT_EQ(root->currentRule(), Rule::NotVerified);
     EXPECT_EQ(root->currentView()->objectName(), QStringLiteral("LoginScreen"));
 
@@ -96,7 +96,7 @@ TEST_F(InactivityWrapperTest, SigningInAgainStartsFrom600)
     // What a completed sign-in does: password, second step, flag.
     signIn(QStringLiteral("staff1@veltora.test"));
     updateProfile(m_uid, Map{{"needs2faVerification", false}});
-    SessionState::isSession2faVerified().setValue(true);
+    session::SessionState::isSession2faVerified().setValue(true);
     ASSERT_TRUE(reaches(*root, Rule::Dashboard));
     EXPECT_EQ(remaining().value(), 600);
     ASSERT_NE(m_timers.last(), nullptr);
@@ -115,7 +115,7 @@ TEST_F(InactivityWrapperTest, AHeadManagerIsNeverSignedOutForIdleness)
     QTest::mouseClick(wrapper->dashboard()->findChild<QPushButton *>(), Qt::LeftButton);
     EXPECT_EQ(remaining().value(), 100) << "presses do not touch the counter";
     ASSERT_TRUE(veltora::test::markerDelivered(db()));
-    EXPECT_TRUE(SessionState::isSession2faVerified().value());
+    EXPECT_TRUE(session::SessionState::isSession2faVerified().value());
     EXPECT_EQ(root->currentRule(), Rule::Dashboard);
 }
 
@@ -203,10 +203,11 @@ TEST_F(SignOutTest, ClearsTheFlagMarksTheProfileAndSignsOut)
             if (!c.hasProfile)
                 deleteProfile(uid);
         }
-        SessionState::isSession2faVerified().setValue(true);
+        session::SessionState::isSession2faVerified().setValue(true);
 
-        auto steps = SignOut::run();
-        EXPECT_FALSE(SessionState::isSession2faVerified().value()) << "step 1 is immediate";
+        auto steps = session::SignOut::run();
+        EXPECT_FALSE(session::SessionState::isSession2faVerified().value())
+            << "step 1 is immediate";
         QCoro::waitFor(steps);
 
         EXPECT_FALSE(auth()->currentUser().has_value());

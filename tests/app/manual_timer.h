@@ -1,6 +1,6 @@
 #pragma once
 
-#include "periodic_timer.h"
+#include "app/session/periodic_timer.h"
 
 #include <QList>
 #include <QPointer>
@@ -8,11 +8,11 @@
 namespace veltora::app::test {
 
 /// A tick source that ticks only when told to.
-class ManualTimer : public PeriodicTimer
+class ManualTimer : public veltora::session::PeriodicTimer
 {
     Q_OBJECT
 public:
-    using PeriodicTimer::PeriodicTimer;
+    using veltora::session::PeriodicTimer::PeriodicTimer;
 
     void start(int intervalMs) override
     {
@@ -40,7 +40,7 @@ struct ManualTimers
 {
     QList<QPointer<ManualTimer>> made;
 
-    PeriodicTimerFactory factory()
+    veltora::session::PeriodicTimerFactory factory()
     {
         return [this](QObject *parent) {
             auto *timer = new ManualTimer(parent);

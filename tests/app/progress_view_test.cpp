@@ -1,4 +1,6 @@
-#include "progress_view.h"
+#include "app/progress_view.h"
+
+#include "app/ui/theme.h"
 
 #include <QImage>
 #include <QPaintEvent>
@@ -16,8 +18,8 @@ TEST(ProgressViewTest, DarkPageWithAnIndigoIndicatorAtItsCentre)
     QTest::qWait(300); // the arc grows over time
     const QImage image = view.grab().toImage();
 
-    const QColor background(QStringLiteral("#0D1117"));
-    const QColor indigo(QStringLiteral("#6366F1"));
+    const QColor background = veltora::ui::Theme::background();
+    const QColor indigo = veltora::ui::Theme::indigo();
     for (const QPoint corner : {QPoint(0, 0), QPoint(399, 0), QPoint(0, 299), QPoint(399, 299)})
         EXPECT_EQ(image.pixelColor(corner), background);
 

@@ -1,10 +1,10 @@
-#include "app_test_fixture.h"
-#include "inactivity_wrapper.h"
-#include "my_app.h"
-#include "root_decision.h"
+#include "app/inactivity_wrapper.h"
+#include "app/my_app.h"
+#include "app/root_decision.h"
+#include "tests/app/app_test_fixture.h"
 
-#include "embedded_auth_backend.h"
-#include "write_marker.h"
+#include "platform/auth/embedded_auth_backend.h"
+#include "tests/stubs/write_marker.h"
 
 #include <QTest>
 
@@ -152,7 +152,7 @@ TEST_F(RootViewTest, ShowsTheViewOfEachRowOnTheStore)
                 setProfile(uid, *c.profile);
             signIn(email);
         }
-        SessionState::isSession2faVerified().setValue(c.verified);
+        session::SessionState::isSession2faVerified().setValue(c.verified);
 
         MyApp root;
         ASSERT_TRUE(reaches(root, c.rule));
@@ -171,7 +171,7 @@ TEST_F(RootViewTest, ShowsTheViewOfEachRowOnTheStore)
 
 TEST_F(RootViewTest, ShowsProgressUntilTheAuthenticationStateIsKnown)
 {
-    SessionState::isSession2faVerified().setValue(true);
+    session::SessionState::isSession2faVerified().setValue(true);
     // A new client learns its first state from the event loop.
     auth::Auth fresh(std::make_unique<auth::EmbeddedAuthBackend>(storePath()));
     auth::Auth::setInstance(&fresh);
@@ -186,7 +186,7 @@ TEST_F(RootViewTest, ShowsProgressUntilTheAuthenticationStateIsKnown)
 TEST_F(RootViewTest, ProfileChangesWhileShownFlipTheViewLive)
 {
     const QString uid = signedInStaff(Map{{"role", "admin"}, {"needs2faVerification", false}});
-    SessionState::isSession2faVerified().setValue(true);
+    session::SessionState::isSession2faVerified().setValue(true);
     MyApp root;
     ASSERT_TRUE(reaches(root, Rule::Dashboard));
     QPointer<QWidget> firstWrapper = root.currentView();
@@ -199,7 +199,8 @@ TEST_F(RootViewTest, ProfileChangesWhileShownFlipTheViewLive)
     updateProfile(uid, Map{{"role", "user"}});
     ASSERT_TRUE(reaches(root, Rule::RoleRefused));
     EXPECT_EQ(shownName(root), QStringLiteral("LoginScreen"));
-    EXPECT_TRUE(SessionState::isSession2faVerified().value()) << "the root view signs nobody out";
+    EXPECT_TRUE(session::SessionState::isSession2faVerified().value())
+        << "the root view signs nobody out";
     EXPECT_TRUE(auth()->currentUser().has_value());
 
     updateProfile(uid, Map{{"role", "admin"}});
@@ -226,13 +227,13 @@ TEST_F(RootViewTest, FollowsTheSignInFlagAndTheAuthenticationState)
     MyApp root;
     ASSERT_TRUE(reaches(root, Rule::NotVerified));
 
-    SessionState::isSession2faVerified().setValue(true);
+    session::SessionState::isSession2faVerified().setValue(true);
     ASSERT_TRUE(reaches(root, Rule::Dashboard));
 
     QCoro::waitFor(auth()->signOut());
     ASSERT_TRUE(reaches(root, Rule::NoAccount));
 
-    SessionState::isSession2faVerified().setValue(false);
+    session::SessionState::isSession2faVerified().setValue(false);
     ASSERT_TRUE(reaches(root, Rule::NotVerified));
     EXPECT_EQ(shownName(root), QStringLiteral("LoginScreen"));
 }

@@ -1,19 +1,19 @@
-#include "app_main.h"
-#include "progress_view.h"
-#include "startup_error_view.h"
+#include "app/app_main.h"
+#include "app/progress_view.h"
+#include "app/startup_error_view.h"
 
-#include "cloud_backend_registry.h"
-#include "default_app.h"
-#include "initialization_error.h"
-#include "project_options.h"
-#include "settings.h"
+#include "platform/core/cloud_backend_registry.h"
+#include "platform/core/default_app.h"
+#include "platform/core/initialization_error.h"
+#include "platform/core/project_options.h"
+#include "platform/settings/settings.h"
 
-#include "admin_auth_service.h"
-#include "auth.h"
-#include "embedded_auth_backend.h"
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "store_damage.h"
+#include "app/services/admin_auth_service.h"
+#include "platform/auth/auth.h"
+#include "platform/auth/embedded_auth_backend.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "platform/store_file/store_damage.h"
 
 #include <QFile>
 #include <QLabel>
@@ -86,9 +86,12 @@ protected:
     /// A complete project in the settings file, the API key given by the environment.
     void configureProject()
     {
-        Settings::setValue(QStringLiteral("firebase/appId"), QStringLiteral("1:42:web:abc"));
-        Settings::setValue(QStringLiteral("firebase/messagingSenderId"), QStringLiteral("42"));
-        Settings::setValue(QStringLiteral("firebase/projectId"), QStringLiteral("veltora-test"));
+        settings::Settings::setValue(QStringLiteral("firebase/appId"),
+                                     QStringLiteral("1:42:web:abc"));
+        settings::Settings::setValue(QStringLiteral("firebase/messagingSenderId"),
+                                     QStringLiteral("42"));
+        settings::Settings::setValue(QStringLiteral("firebase/projectId"),
+                                     QStringLiteral("veltora-test"));
         qputenv("VELTORA_FIREBASE_APIKEY", "AIza-secret-key");
     }
 
@@ -97,8 +100,9 @@ protected:
 
 TEST_F(StartupTest, ProjectOptionsComeFromTheSettingsFileAndTheEnvironment)
 {
-    Settings::setValue(QStringLiteral("firebase/projectId"), QStringLiteral("from-file"));
-    Settings::setValue(QStringLiteral("firebase/authDomain"), QStringLiteral("file.example"));
+    settings::Settings::setValue(QStringLiteral("firebase/projectId"), QStringLiteral("from-file"));
+    settings::Settings::setValue(QStringLiteral("firebase/authDomain"),
+                                 QStringLiteral("file.example"));
     qputenv("VELTORA_FIREBASE_AUTHDOMAIN", "env.example");
     const core::ProjectOptions options = core::ProjectOptions::fromSettings();
     EXPECT_EQ(options.projectId, QStringLiteral("from-file"));
@@ -165,7 +169,8 @@ TEST_F(StartupTest, FailedInitialisationShowsWhatIsMissing)
     const Case cases[] = {
         {"incomplete project",
          [] {
-             Settings::setValue(QStringLiteral("firebase/projectId"), QStringLiteral("veltora-x"));
+             settings::Settings::setValue(QStringLiteral("firebase/projectId"),
+                                          QStringLiteral("veltora-x"));
              qputenv("VELTORA_FIREBASE_APIKEY", "AIza-secret-key");
          },
          {"firebase/appId", "firebase/messagingSenderId"}},
@@ -226,7 +231,7 @@ TEST_F(StartupTest, FailedInitialisationShowsWhatIsMissing)
              damaged.write(noise);
              qputenv("VELTORA_STORE_PATH", file.toUtf8());
          },
-         {StoreDamage::message(m_dir.filePath(QStringLiteral("damaged.db")))}},
+         {storefile::StoreDamage::message(m_dir.filePath(QStringLiteral("damaged.db")))}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

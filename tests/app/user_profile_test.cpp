@@ -1,10 +1,10 @@
-#include "user_profile.h"
-#include "user_role.h"
+#include "app/session/user_profile.h"
+#include "app/session/user_role.h"
 
 #include <gtest/gtest.h>
 
 using namespace veltora;
-using namespace veltora::app;
+using namespace veltora::session;
 using firestore::Map;
 using firestore::Value;
 
@@ -18,18 +18,18 @@ TEST(UserProfileTest, RoleReadsTextOnlyWithTheDashboardsDefault)
         bool mayUsePanel;
     };
     const Case cases[] = {
-        {"absent", {}, UserRole::user, false},
-        {"admin", {{"role", "admin"}}, UserRole::admin, true},
-        {"head manager", {{"role", "yonetici"}}, UserRole::headManager, true},
-        {"teacher", {{"role", "ogretmen"}}, UserRole::teacher, false},
-        {"author", {{"role", "yazar"}}, UserRole::author, false},
+        {"absent", {}, session::UserRole::user, false},
+        {"admin", {{"role", "admin"}}, session::UserRole::admin, true},
+        {"head manager", {{"role", "yonetici"}}, session::UserRole::headManager, true},
+        {"teacher", {{"role", "ogretmen"}}, session::UserRole::teacher, false},
+        {"author", {{"role", "yazar"}}, session::UserRole::author, false},
         {"compared with case", {{"role", "Admin"}}, QStringLiteral("Admin"), false},
         {"padded", {{"role", " yonetici"}}, QStringLiteral(" yonetici"), false},
-        {"not text", {{"role", 1}}, UserRole::user, false},
-        {"null", {{"role", nullptr}}, UserRole::user, false},
+        {"not text", {{"role", 1}}, session::UserRole::user, false},
+        {"null", {{"role", nullptr}}, session::UserRole::user, false},
     };
     for (const Case &c : cases) {
-        const UserProfile profile(c.data);
+        const session::UserProfile profile(c.data);
         EXPECT_EQ(profile.role(), c.role) << c.name;
         EXPECT_EQ(profile.mayUsePanel(), c.mayUsePanel) << c.name;
     }
@@ -50,26 +50,26 @@ TEST(UserProfileTest, FlagsCountOnlyWhenTheyAreTheBooleanTrue)
     struct Flag
     {
         const char *key;
-        bool (UserProfile::*read)() const;
+        bool (session::UserProfile::*read)() const;
     };
     const Flag flags[] = {
-        {"needs2faVerification", &UserProfile::needs2faVerification},
-        {"mustChangePassword", &UserProfile::mustChangePassword},
-        {"isFirstLogin", &UserProfile::isFirstLogin},
-        {"securityPinUsed", &UserProfile::securityPinUsed},
+        {"needs2faVerification", &session::UserProfile::needs2faVerification},
+        {"mustChangePassword", &session::UserProfile::mustChangePassword},
+        {"isFirstLogin", &session::UserProfile::isFirstLogin},
+        {"securityPinUsed", &session::UserProfile::securityPinUsed},
     };
     for (const Case &c : cases) {
         for (const Flag &flag : flags) {
-            const UserProfile profile(Map{{flag.key, c.stored}});
+            const session::UserProfile profile(Map{{flag.key, c.stored}});
             EXPECT_EQ((profile.*flag.read)(), c.reads) << c.name << " in " << flag.key;
         }
     }
-    EXPECT_FALSE(UserProfile().needs2faVerification()) << "absent";
+    EXPECT_FALSE(session::UserProfile().needs2faVerification()) << "absent";
 }
 
 TEST(UserProfileTest, PermissionsGrantOnlyTitlesSetToTrue)
 {
-    const UserProfile profile(Map{
+    const session::UserProfile profile(Map{
         {"permissions",
          Map{{"Soru Bankası", true}, {"Duyurular", false}, {"Üyeler", "true"}, {"Mağaza", 1}}}});
     EXPECT_TRUE(profile.hasPermission(QStringLiteral("Soru Bankası")));
@@ -77,8 +77,8 @@ TEST(UserProfileTest, PermissionsGrantOnlyTitlesSetToTrue)
         EXPECT_FALSE(profile.hasPermission(QString::fromUtf8(title))) << title;
     EXPECT_EQ(profile.permissions().keys(), QStringList{QStringLiteral("Soru Bankası")});
 
-    EXPECT_TRUE(UserProfile(Map{}).permissions().isEmpty());
-    EXPECT_TRUE(UserProfile(Map{{"permissions", "all"}}).permissions().isEmpty());
+    EXPECT_TRUE(session::UserProfile(Map{}).permissions().isEmpty());
+    EXPECT_TRUE(session::UserProfile(Map{{"permissions", "all"}}).permissions().isEmpty());
 }
 
 TEST(UserProfileTest, DisplayNameFallsBackToAccountNameThenEmailThenYonetici)
@@ -108,19 +108,19 @@ TEST(UserProfileTest, DisplayNameFallsBackToAccountNameThenEmailThenYonetici)
         auth::AuthUser account;
         account.displayName = c.accountName;
         account.email = c.email;
-        EXPECT_EQ(UserProfile(data).displayName(account), c.shown) << c.name;
+        EXPECT_EQ(session::UserProfile(data).displayName(account), c.shown) << c.name;
     }
 }
 
 TEST(UserProfileTest, OtherReadersDefaultWhenAbsentOrOfAnotherType)
 {
-    const UserProfile empty;
+    const session::UserProfile empty;
     EXPECT_EQ(empty.adminQuickNotes(), QString());
     EXPECT_EQ(empty.fcmToken(), QString());
     EXPECT_TRUE(empty.recoveryCodes().isEmpty());
     EXPECT_FALSE(empty.securityPin().has_value());
 
-    const UserProfile wrongTypes(
+    const session::UserProfile wrongTypes(
         Map{{"adminQuickNotes", 5}, {"fcmToken", true}, {"recoveryCodes", "ABCD-EFGH"}});
     EXPECT_EQ(wrongTypes.adminQuickNotes(), QString());
     EXPECT_EQ(wrongTypes.fcmToken(), QString());
@@ -133,7 +133,9 @@ TEST(UserProfileTest, OtherReadersDefaultWhenAbsentOrOfAnotherType)
     };
     for (const Pin &pin :
          {Pin{"0042", QStringLiteral("0042")}, Pin{123456, "123456"}, Pin{123456.0, "123456"}}) {
-        EXPECT_EQ(UserProfile(Map{{"securityPin", pin.stored}}).securityPin().value_or("<none>"),
+        EXPECT_EQ(session::UserProfile(Map{{"securityPin", pin.stored}})
+                      .securityPin()
+                      .value_or("<none>"),
                   pin.text);
     }
 }

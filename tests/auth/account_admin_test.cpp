@@ -1,8 +1,8 @@
-#include "auth_test_fixture.h"
+#include "tests/auth/auth_test_fixture.h"
 
-#include "auth.h"
-#include "embedded_account_admin.h"
-#include "embedded_auth_backend.h"
+#include "platform/auth/auth.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/auth/embedded_auth_backend.h"
 
 #include <QRegularExpression>
 #include <QSet>

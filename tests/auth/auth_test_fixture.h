@@ -1,6 +1,6 @@
 #pragma once
 
-#include "auth_types.h"
+#include "platform/auth/auth_types.h"
 
 #include <QCoroTask>
 #include <QDir>

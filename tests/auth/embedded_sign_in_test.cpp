@@ -1,9 +1,9 @@
-#include "auth_test_fixture.h"
+#include "tests/auth/auth_test_fixture.h"
 
-#include "embedded_account_admin.h"
-#include "embedded_auth_backend.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/auth/embedded_auth_backend.h"
 
-#include "account_store.h"
+#include "platform/auth/account_store.h"
 
 #include <QElapsedTimer>
 #include <QFile>

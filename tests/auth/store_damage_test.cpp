@@ -1,9 +1,9 @@
-#include "auth_test_fixture.h"
+#include "tests/auth/auth_test_fixture.h"
 
-#include "account_store.h"
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "store_damage.h"
+#include "platform/auth/account_store.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "platform/store_file/store_damage.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -78,7 +78,7 @@ protected:
     /// Every write of the accounts, each answering the message of the damaged file.
     void expectEveryWriteRefused(AccountStore &accounts)
     {
-        const QString message = StoreDamage::message(storePath());
+        const QString message = veltora::storefile::StoreDamage::message(storePath());
         QString code;
         const QList<QPair<const char *, std::function<AccountStore::Result()>>> writes = {
             {"create",
@@ -156,13 +156,13 @@ TEST_F(StoreDamageTest, DamageTheAccountsFindStopsTheDocumentsToo)
     auto accounts = std::make_unique<AccountStore>(storePath());
     const AccountStore::Result read = accounts->findByEmail(QStringLiteral("ayse@veltora.test"));
     EXPECT_FALSE(read.ok());
-    EXPECT_EQ(read.message, StoreDamage::message(storePath()));
+    EXPECT_EQ(read.message, veltora::storefile::StoreDamage::message(storePath()));
     expectEveryWriteRefused(*accounts);
 
     const auto [code, message] = QCoro::waitFor(
         failureOf(db->doc(QStringLiteral("c/new")).set({{"n", 1}})));
     EXPECT_EQ(code, QStringLiteral("data-loss"));
-    EXPECT_EQ(message, StoreDamage::message(storePath()));
+    EXPECT_EQ(message, veltora::storefile::StoreDamage::message(storePath()));
     accounts.reset();
     db.reset();
     EXPECT_EQ(filesHash(), before);

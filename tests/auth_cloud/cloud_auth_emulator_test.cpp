@@ -1,8 +1,9 @@
 // The cloud authentication backend against the authentication emulator of tests/peers.
-#include "blocking_wait.h"
-#include "cloud_account_admin.h"
-#include "cloud_auth_backend.h"
-#include "test_peers.h"
+#include "platform/auth/cloud/cloud_account_admin.h"
+#include "platform/auth/cloud/cloud_auth_backend.h"
+#include "tests/peers/auth_emulator.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/peers/test_peers.h"
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 using namespace veltora::auth;
+using veltora::testing::AuthEmulator;
 using veltora::testing::TestPeers;
 using json = nlohmann::json;
 
@@ -28,26 +30,12 @@ protected:
         const int port = TestPeers::authEmulatorPort();
         ASSERT_GT(port, 0) << "the authentication emulator is not running";
         m_base = QStringLiteral("http://127.0.0.1:%1").arg(port);
-        m_config.apiKey = QStringLiteral("fake-api-key");
-        m_config.projectId = QStringLiteral("demo-veltora");
-        m_config.identityToolkitUrl = QUrl(m_base
-                                           + QStringLiteral("/identitytoolkit.googleapis.com"));
-        m_config.secureTokenUrl = QUrl(m_base + QStringLiteral("/securetoken.googleapis.com"));
-        m_config.timeoutMs = 10000;
-        // The emulator takes "owner" as the service account's token.
-        m_admin = std::make_unique<CloudAccountAdmin>(m_config, [](QStringList) {
-            return []() -> QCoro::Task<std::optional<QString>> {
-                co_return QStringLiteral("owner");
-            }();
-        });
+        m_config = AuthEmulator::config(port);
+        m_admin = AuthEmulator::accountAdmin(m_config);
         m_auth = std::make_unique<CloudAuthBackend>(m_config);
     }
 
-    static QString uniqueEmail()
-    {
-        return QUuid::createUuid().toString(QUuid::Id128).left(12)
-               + QStringLiteral("@veltora.test");
-    }
+    static QString uniqueEmail() { return AuthEmulator::uniqueEmail(); }
 
     template<typename T>
     static T run(QCoro::Task<T> task)

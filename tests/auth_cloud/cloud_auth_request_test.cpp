@@ -1,9 +1,9 @@
 // The HTTP requests of the cloud authentication backend, recorded by an in-process stub.
-#include "blocking_wait.h"
-#include "cloud_account_admin.h"
-#include "cloud_auth_backend.h"
-#include "identity_toolkit_http.h"
-#include "recording_http_server.h"
+#include "platform/auth/cloud/cloud_account_admin.h"
+#include "platform/auth/cloud/cloud_auth_backend.h"
+#include "platform/auth/cloud/identity_toolkit_http.h"
+#include "tests/auth_cloud/recording_http_server.h"
+#include "tests/peers/blocking_wait.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>

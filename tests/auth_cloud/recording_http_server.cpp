@@ -1,4 +1,4 @@
-#include "recording_http_server.h"
+#include "tests/auth_cloud/recording_http_server.h"
 
 #include <QHostAddress>
 #include <QTcpServer>

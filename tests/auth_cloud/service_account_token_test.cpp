@@ -1,12 +1,12 @@
 // The privileged operations with tokens of the service account that the settings name:
 // a JWT bearer grant to the key's token endpoint, then the Identity Toolkit calls.
-#include "blocking_wait.h"
-#include "cloud_account_admin.h"
-#include "http_stub.h"
-#include "recording_http_server.h"
-#include "service_account_token_cache.h"
-#include "test_key_pair.h"
-#include "test_settings.h"
+#include "platform/auth/cloud/cloud_account_admin.h"
+#include "platform/oauth/service_account_token_cache.h"
+#include "tests/auth_cloud/recording_http_server.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/stubs/http_stub.h"
+#include "tests/stubs/test_key_pair.h"
+#include "tests/stubs/test_settings.h"
 
 #include <QFile>
 #include <QUrlQuery>
@@ -37,26 +37,37 @@ protected:
     void TearDown() override { veltora::oauth::ServiceAccountTokenCache::shared().clear(); }
 };
 
-TEST_F(ServiceAccountTokens, GrantForBothScopesThenBearerCalls)
+/// The settings name the key file of a service account whose token endpoint grants
+/// "ya29.granted" for an hour.
+class ServiceAccountKey : public ServiceAccountTokens
 {
+protected:
+    void SetUp() override
+    {
+        ServiceAccountTokens::SetUp();
+        ASSERT_TRUE(tokenService.listen());
+        tokenService.route("/token", [](const veltora::test::HttpStub::Request &) {
+            return veltora::test::HttpStub::Reply{
+                200, R"({"access_token":"ya29.granted","expires_in":3599,"token_type":"Bearer"})"};
+        });
+        const QString keyFile = settings.path(QStringLiteral("key.json"));
+        QFile file(keyFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            keys.serviceAccountJson(QStringLiteral("demo-veltora"),
+                                    QStringLiteral("panel@demo-veltora.iam.example"),
+                                    tokenService.baseUrl().toString() + QStringLiteral("/token")));
+        file.close();
+        settings.set(QStringLiteral("firebase/serviceAccountKeyFile"), keyFile);
+    }
+
     veltora::test::TestSettings settings;
     veltora::test::TestKeyPair keys;
     veltora::test::HttpStub tokenService;
-    ASSERT_TRUE(tokenService.listen());
-    tokenService.route("/token", [](const veltora::test::HttpStub::Request &) {
-        return veltora::test::HttpStub::Reply{
-            200, R"({"access_token":"ya29.granted","expires_in":3599,"token_type":"Bearer"})"};
-    });
-    const QString keyFile = settings.path(QStringLiteral("key.json"));
-    QFile file(keyFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-        keys.serviceAccountJson(QStringLiteral("demo-veltora"),
-                                QStringLiteral("panel@demo-veltora.iam.example"),
-                                tokenService.baseUrl().toString() + QStringLiteral("/token")));
-    file.close();
-    settings.set(QStringLiteral("firebase/serviceAccountKeyFile"), keyFile);
+};
 
+TEST_F(ServiceAccountKey, GrantForBothScopesThenBearerCalls)
+{
     veltora::testing::RecordingHttpServer identityToolkit;
     identityToolkit.answer("/v1/projects/demo-veltora/accounts:update", 200, "{}");
     CloudAccountAdmin admin(configFor(identityToolkit), CloudAccountAdmin::serviceAccountTokens());
@@ -77,26 +88,8 @@ TEST_F(ServiceAccountTokens, GrantForBothScopesThenBearerCalls)
 }
 
 // One grant serves every call while the token stays valid, also calls made at once.
-TEST_F(ServiceAccountTokens, OneGrantServesSeveralCalls)
+TEST_F(ServiceAccountKey, OneGrantServesSeveralCalls)
 {
-    veltora::test::TestSettings settings;
-    veltora::test::TestKeyPair keys;
-    veltora::test::HttpStub tokenService;
-    ASSERT_TRUE(tokenService.listen());
-    tokenService.route("/token", [](const veltora::test::HttpStub::Request &) {
-        return veltora::test::HttpStub::Reply{
-            200, R"({"access_token":"ya29.granted","expires_in":3599,"token_type":"Bearer"})"};
-    });
-    const QString keyFile = settings.path(QStringLiteral("key.json"));
-    QFile file(keyFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-        keys.serviceAccountJson(QStringLiteral("demo-veltora"),
-                                QStringLiteral("panel@demo-veltora.iam.example"),
-                                tokenService.baseUrl().toString() + QStringLiteral("/token")));
-    file.close();
-    settings.set(QStringLiteral("firebase/serviceAccountKeyFile"), keyFile);
-
     veltora::testing::RecordingHttpServer identityToolkit;
     identityToolkit.answer("/v1/projects/demo-veltora/accounts:lookup", 200,
                            R"({"users":[{"localId":"u1","email":"a@b.co"}]})");

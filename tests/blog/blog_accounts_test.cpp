@@ -1,10 +1,10 @@
 // The author roads end to end on the embedded store and accounts.
-#include "admin_auth_service.h"
-#include "blocking_wait.h"
-#include "blog_author_accounts.h"
-#include "blog_author_store.h"
-#include "blog_fixture.h"
-#include "log_capture.h"
+#include "app/content/blog_author_accounts.h"
+#include "app/content/blog_author_store.h"
+#include "app/services/admin_auth_service.h"
+#include "tests/blog/blog_fixture.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/stubs/log_capture.h"
 
 using namespace veltora;
 using content::BlogAuthorAccounts;

@@ -1,9 +1,9 @@
-#include "blog_fixture.h"
+#include "tests/blog/blog_fixture.h"
 
-#include "blocking_wait.h"
-#include "embedded_auth_backend.h"
-#include "settings.h"
-#include "wait_for.h"
+#include "platform/auth/embedded_auth_backend.h"
+#include "platform/settings/settings.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QTest>
 
@@ -16,7 +16,7 @@ void BlogFixture::SetUp()
     EmbeddedAccountsFixture::SetUp();
     if (HasFatalFailure())
         return;
-    Settings::setValue(QStringLiteral("web/blogUrl"), kBlogUrl);
+    settings::Settings::setValue(QStringLiteral("web/blogUrl"), kBlogUrl);
 }
 
 bool BlogFixture::signsIn(const QString &email, const QString &password) const

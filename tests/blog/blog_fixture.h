@@ -1,9 +1,9 @@
 #pragma once
 
-#include "auth.h"
-#include "embedded_accounts_fixture.h"
-#include "firestore.h"
-#include "qt_printers.h"
+#include "platform/auth/auth.h"
+#include "platform/firestore/firestore.h"
+#include "tests/stubs/qt_printers.h"
+#include "tests/support/embedded_accounts_fixture.h"
 
 #include <QCoroTask>
 

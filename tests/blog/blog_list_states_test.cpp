@@ -1,20 +1,20 @@
 // The blog centre's lists before their first delivery and over failing queries, and the
 // red entry of an author's menu.
-#include "admin_stat_card.h"
-#include "blog_analytics_tab.h"
-#include "blog_articles_tab.h"
-#include "blog_author_card.h"
-#include "blog_authors_tab.h"
-#include "blog_bulletin_tab.h"
-#include "blog_comments_tab.h"
-#include "blog_fixture.h"
-#include "blog_management_view.h"
-#include "blog_style.h"
-#include "card_list_view.h"
-#include "drawn_colour.h"
-#include "faulty_backend.h"
-#include "live_list_model.h"
-#include "tinted_menu.h"
+#include "app/content/blog_analytics_tab.h"
+#include "app/content/blog_articles_tab.h"
+#include "app/content/blog_author_card.h"
+#include "app/content/blog_authors_tab.h"
+#include "app/content/blog_bulletin_tab.h"
+#include "app/content/blog_comments_tab.h"
+#include "app/content/blog_management_view.h"
+#include "app/content/blog_style.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/tinted_menu.h"
+#include "tests/blog/blog_fixture.h"
+#include "tests/members/faulty_backend.h"
+#include "tests/stubs/drawn_colour.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -60,9 +60,9 @@ protected:
         window->show();
     }
 
-    static bool failed(LiveListModel *model)
+    static bool failed(ui::LiveListModel *model)
     {
-        return waitFor([&] { return model->state() == LiveListModel::State::Error; });
+        return waitFor([&] { return model->state() == ui::LiveListModel::State::Error; });
     }
 
     QTemporaryDir faultyDir;
@@ -84,7 +84,7 @@ TEST_F(BlogListStates, TheRemovalEntryOfAnAuthorsMenuIsDrawnInRed)
     QCoreApplication::processEvents();
     auto card = qobject_cast<BlogAuthorCard *>(tab->list()->cardAt(0));
     ASSERT_TRUE(card);
-    TintedMenu *menu = card->menu();
+    ui::TintedMenu *menu = card->menu();
     menu->popup(card->mapToGlobal(QPoint(0, 0)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
 
@@ -114,8 +114,8 @@ TEST_F(BlogListStates, BulletinListsReadEmptyUntilTheirFirstDelivery)
     BlogBulletinTab *tab = view->bulletinTab();
     const struct
     {
-        LiveListModel *model;
-        CardListView *list;
+        ui::LiveListModel *model;
+        ui::CardListView *list;
         QString empty;
     } lists[] = {
         {tab->subscriberModel(), tab->subscriberList(), QStringLiteral("Henüz bülten abonesi yok.")},
@@ -124,7 +124,7 @@ TEST_F(BlogListStates, BulletinListsReadEmptyUntilTheirFirstDelivery)
     };
     for (const auto &l : lists) {
         SCOPED_TRACE(l.empty.toStdString());
-        ASSERT_EQ(l.model->state(), LiveListModel::State::Loading);
+        ASSERT_EQ(l.model->state(), ui::LiveListModel::State::Loading);
         EXPECT_EQ(l.list->shownEmptyText(), l.empty);
         EXPECT_FALSE(l.list->busyBar()->isVisible());
     }
@@ -161,8 +161,8 @@ TEST_F(BlogListStates, FailingQueriesShowTheTabsAsEmpty)
     const struct
     {
         BlogManagementView::Tab tab;
-        LiveListModel *model;
-        CardListView *list;
+        ui::LiveListModel *model;
+        ui::CardListView *list;
     } lists[] = {
         {BlogManagementView::Authors, authors->model(), authors->list()},
         {BlogManagementView::Articles, view->articlesTab()->model(), view->articlesTab()->list()},

@@ -1,12 +1,12 @@
 // The blog's rules without a database: temporary passwords, author records with their
 // defaults, the invitation text and the article form.
-#include "blog_article.h"
-#include "blog_author.h"
-#include "blog_author_accounts.h"
-#include "blog_invitation.h"
-#include "blog_password.h"
-#include "qt_printers.h"
-#include "settings.h"
+#include "app/content/blog_article.h"
+#include "app/content/blog_author.h"
+#include "app/content/blog_author_accounts.h"
+#include "app/content/blog_invitation.h"
+#include "app/content/blog_password.h"
+#include "platform/settings/settings.h"
+#include "tests/stubs/qt_printers.h"
 
 #include <QSet>
 
@@ -161,7 +161,8 @@ TEST(BlogAuthorForm, AddressesAndPasswordsAreCheckedBeforeAnyRequest)
 
 TEST(BlogInvitationText, LinesInOrderEndingWithABreak)
 {
-    Settings::setValue(QStringLiteral("web/blogUrl"), QStringLiteral("https://blog.test"));
+    settings::Settings::setValue(QStringLiteral("web/blogUrl"),
+                                 QStringLiteral("https://blog.test"));
     const QString text = BlogInvitation::text(QStringLiteral("Ayşe"), QStringLiteral("a@b.co"),
                                               QStringLiteral("VtAb3#cdefg"));
     const QStringList lines = text.split(QLatin1Char('\n'));

@@ -1,28 +1,28 @@
 // The blog centre on screen over the embedded store: the author roads from the header's
 // button to removal, articles written, listed, searched and edited, comments of every
 // article, the bulletin and the figures.
-#include "admin_edit_article_screen.h"
-#include "admin_primary_button.h"
-#include "admin_stat_card.h"
-#include "admin_text_field.h"
-#include "blocking_wait.h"
-#include "blog_add_author_dialog.h"
-#include "blog_analytics_tab.h"
-#include "blog_article_row.h"
-#include "blog_articles_tab.h"
-#include "blog_author_card.h"
-#include "blog_author_result_dialog.h"
-#include "blog_authors_tab.h"
-#include "blog_bulletin_tab.h"
-#include "blog_comment_card.h"
-#include "blog_comments_tab.h"
-#include "blog_fixture.h"
-#include "blog_management_view.h"
-#include "blog_question_card.h"
-#include "card_list_view.h"
-#include "confirm_sheet.h"
-#include "live_list_model.h"
-#include "transient_message_bar.h"
+#include "app/content/admin_edit_article_screen.h"
+#include "app/content/blog_add_author_dialog.h"
+#include "app/content/blog_analytics_tab.h"
+#include "app/content/blog_article_row.h"
+#include "app/content/blog_articles_tab.h"
+#include "app/content/blog_author_card.h"
+#include "app/content/blog_author_result_dialog.h"
+#include "app/content/blog_authors_tab.h"
+#include "app/content/blog_bulletin_tab.h"
+#include "app/content/blog_comment_card.h"
+#include "app/content/blog_comments_tab.h"
+#include "app/content/blog_management_view.h"
+#include "app/content/blog_question_card.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/transient_message_bar.h"
+#include "tests/blog/blog_fixture.h"
+#include "tests/peers/blocking_wait.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -60,12 +60,12 @@ protected:
 
     QString shownMessage() const
     {
-        TransientMessageBar *bar = TransientMessageBar::current(view);
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
         return bar ? bar->text() : QString();
     }
 
     template<typename Card>
-    Card *cardAt(CardListView *list, int row)
+    Card *cardAt(ui::CardListView *list, int row)
     {
         list->scrollToRow(row);
         return qobject_cast<Card *>(list->cardAt(row));
@@ -80,11 +80,11 @@ protected:
 TEST_F(BlogScreens, AnAuthorIsCreatedListedSuspendedResetAndRemoved)
 {
     BlogAuthorsTab *tab = view->authorsTab();
-    ASSERT_TRUE(waitFor([&] { return tab->model()->state() == LiveListModel::State::Ready; }));
+    ASSERT_TRUE(waitFor([&] { return tab->model()->state() == ui::LiveListModel::State::Ready; }));
     EXPECT_TRUE(tab->list()->isEmptyShown());
 
     view->newAuthorButton()->click();
-    auto dialog = ModalSheet::topmost<BlogAddAuthorDialog>(view);
+    auto dialog = ui::ModalSheet::topmost<BlogAddAuthorDialog>(view);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->titleField()->text(), BlogAddAuthorDialog::kDefaultTitle);
     const QString first = dialog->passwordField()->text();
@@ -99,8 +99,9 @@ TEST_F(BlogScreens, AnAuthorIsCreatedListedSuspendedResetAndRemoved)
     dialog->nameField()->setText(QStringLiteral("Ayşe Yılmaz"));
     dialog->submit();
     BlogAuthorResultDialog *result = nullptr;
-    ASSERT_TRUE(waitFor(
-        [&] { return (result = ModalSheet::topmost<BlogAuthorResultDialog>(view)) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] {
+        return (result = ui::ModalSheet::topmost<BlogAuthorResultDialog>(view)) != nullptr;
+    }));
     EXPECT_TRUE(signsIn(QStringLiteral("ayse@veltora.test"), password));
     result->actionButton()->click();
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("🔑 Geçici Şifreniz: ")
@@ -129,7 +130,7 @@ TEST_F(BlogScreens, AnAuthorIsCreatedListedSuspendedResetAndRemoved)
     EXPECT_EQ(card->statusChip()->text(), QStringLiteral("ASKIDA"));
 
     card->choose(BlogAuthorCard::kResetTempPass);
-    auto confirm = ModalSheet::topmost<ConfirmSheet>(view);
+    auto confirm = ui::ModalSheet::topmost<ui::ConfirmSheet>(view);
     ASSERT_TRUE(confirm);
     auto shownPassword = confirm->findChild<QLabel *>(QStringLiteral("newTempPassword"));
     ASSERT_TRUE(shownPassword);
@@ -143,7 +144,7 @@ TEST_F(BlogScreens, AnAuthorIsCreatedListedSuspendedResetAndRemoved)
 
     card = cardAt<BlogAuthorCard>(tab->list(), 0);
     card->choose(BlogAuthorCard::kDeleteAuthor);
-    confirm = ModalSheet::topmost<ConfirmSheet>(view);
+    confirm = ui::ModalSheet::topmost<ui::ConfirmSheet>(view);
     ASSERT_TRUE(confirm);
     confirm->answer(true);
     // The message comes after the last write.
@@ -174,7 +175,7 @@ TEST_F(BlogScreens, AnArticleIsWrittenListedSearchedAndEdited)
 {
     view->selectTab(BlogManagementView::Articles);
     BlogArticlesTab *tab = view->articlesTab();
-    ASSERT_TRUE(waitFor([&] { return tab->model()->state() == LiveListModel::State::Ready; }));
+    ASSERT_TRUE(waitFor([&] { return tab->model()->state() == ui::LiveListModel::State::Ready; }));
 
     tab->newButton()->click();
     AdminEditArticleScreen *editor = view->editor();

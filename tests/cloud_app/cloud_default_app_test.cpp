@@ -1,15 +1,15 @@
 // The default app configured for a cloud project ("demo-veltora"): sign-in on the
 // authentication emulator, then reads, writes and a live listener through the gRPC peer,
 // all through the clients every screen uses.
-#include "blocking_wait.h"
-#include "cloud_account_admin.h"
-#include "cloud_plugin.h"
-#include "default_app.h"
-#include "test_peers.h"
-#include "test_settings.h"
+#include "platform/auth/cloud/cloud_account_admin.h"
+#include "platform/cloud/cloud_plugin.h"
+#include "platform/core/default_app.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/peers/test_peers.h"
+#include "tests/stubs/test_settings.h"
 
-#include "auth.h"
-#include "firestore.h"
+#include "platform/auth/auth.h"
+#include "platform/firestore/firestore.h"
 
 #include <QSignalSpy>
 #include <QTest>

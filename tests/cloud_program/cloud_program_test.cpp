@@ -3,14 +3,14 @@
 // signs in on the sign-in screen with the password and the mailed code, and the root view
 // follows a change of the profile made in the peer. The test reads and writes the peer
 // with its own clients, and works the program's screen through a ProgramHand.
-#include "blocking_wait.h"
-#include "running_program.h"
-#include "test_peers.h"
-#include "test_settings.h"
+#include "tests/cloud_program/running_program.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/peers/test_peers.h"
+#include "tests/stubs/test_settings.h"
 
-#include "cloud_account_admin.h"
-#include "cloud_firestore_backend.h"
-#include "firestore.h"
+#include "platform/auth/cloud/cloud_account_admin.h"
+#include "platform/firestore/cloud/cloud_firestore_backend.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "program_hand.h"
+#include "tests/cloud_program/program_hand.h"
 
 #include <QApplication>
 #include <QTest>

@@ -2,7 +2,7 @@
 // configured cloud project, and a cloud start whose plug-in is missing or broken says so on
 // the start-up error view, naming the file. No peer is needed: nothing gets as far as the
 // network.
-#include "running_program.h"
+#include "tests/cloud_program/running_program.h"
 
 #include <QDir>
 #include <QFile>

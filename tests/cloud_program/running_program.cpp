@@ -1,4 +1,4 @@
-#include "running_program.h"
+#include "tests/cloud_program/running_program.h"
 
 #include <QDeadlineTimer>
 

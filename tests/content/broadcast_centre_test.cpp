@@ -1,24 +1,25 @@
-#include "announcement_view.h"
-#include "dropdown_steps.h"
-#include "run_task.h"
-#include "broadcast_entry_card.h"
-#include "broadcast_notice_tile.h"
-#include "broadcast_template.h"
+#include "app/content/announcement_view.h"
+#include "app/content/broadcast_entry_card.h"
+#include "app/content/broadcast_notice_tile.h"
+#include "app/content/broadcast_template.h"
+#include "tests/stubs/dropdown_steps.h"
+#include "tests/stubs/embedded_store_test.h"
+#include "tests/stubs/run_task.h"
 
-#include "admin_dropdown.h"
-#include "admin_primary_button.h"
-#include "admin_text_field.h"
-#include "card_list_view.h"
-#include "embedded_backend.h"
-#include "fcm_service.h"
-#include "firestore.h"
-#include "http_stub.h"
-#include "live_list_model.h"
-#include "push_stub_setup.h"
-#include "test_key_pair.h"
-#include "test_settings.h"
-#include "transient_message_bar.h"
-#include "wait_for.h"
+#include "app/services/fcm_service.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "tests/stubs/http_stub.h"
+#include "tests/stubs/push_stub_setup.h"
+#include "tests/stubs/test_key_pair.h"
+#include "tests/stubs/test_settings.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -58,15 +59,14 @@ bool near(const QColor &a, const QColor &b)
 
 /// The broadcast centre in a window on a temporary embedded store, with push going to a
 /// local stub.
-class BroadcastCentreTest : public ::testing::Test
+class BroadcastCentreTest : public test::EmbeddedStoreTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<firestore::Firestore>(
-            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
-        firestore::Firestore::setInstance(db.get());
+        EmbeddedStoreTest::SetUp();
+        if (HasFatalFailure())
+            return;
 
         ASSERT_TRUE(startPushStub(pushStub, keys, settings, [this](const HttpStub::Request &) {
             return HttpStub::Reply{sendStatus, R"({"name":"projects/demo-project/messages/1"})"};
@@ -79,16 +79,13 @@ protected:
 
     void TearDown() override
     {
-        window.reset();
         services::FcmService::resetTokenCache();
-        firestore::Firestore::setInstance(nullptr);
+        EmbeddedStoreTest::TearDown();
     }
 
     AnnouncementView *open()
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 720);
-        auto layout = new QVBoxLayout(window.get());
+        auto layout = newWindow();
         view = new AnnouncementView(window.get());
         layout->addWidget(view);
         window->show();
@@ -132,7 +129,7 @@ protected:
 
     QString barText() const
     {
-        TransientMessageBar *bar = TransientMessageBar::current(view);
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
         return bar ? bar->text() : QString();
     }
 
@@ -157,13 +154,10 @@ protected:
         ASSERT_TRUE(waitFor([&] { return pushesWith(text).size() == 1; }));
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<firestore::Firestore> db;
     test::TestSettings settings;
     test::TestKeyPair keys;
     HttpStub pushStub;
     int sendStatus = 200;
-    std::unique_ptr<QWidget> window;
     AnnouncementView *view = nullptr;
 };
 
@@ -447,7 +441,7 @@ TEST_F(BroadcastCentreTest, LiveListsShowExtendAndRemoveBroadcasts)
     ASSERT_TRUE(waitFor([&] {
         return view->announcements()->rowCount() == 2 && view->urgentAlerts()->rowCount() == 1;
     }));
-    const auto cardOf = [](CardListView *list, const QString &id) {
+    const auto cardOf = [](ui::CardListView *list, const QString &id) {
         list->layoutCards();
         return static_cast<BroadcastEntryCard *>(list->cardAt(list->model()->rowOf(id)));
     };

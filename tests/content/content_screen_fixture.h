@@ -1,10 +1,10 @@
 #pragma once
 
-#include "gated_backend.h"
+#include "tests/content/gated_backend.h"
 
-#include "firestore.h"
-#include "transient_message_bar.h"
-#include "wait_for.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/firestore/firestore.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -69,14 +69,14 @@ protected:
 
     QString barText() const
     {
-        TransientMessageBar *bar = TransientMessageBar::current(window.get());
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(window.get());
         return bar && bar->isVisible() ? bar->text() : QString();
     }
 
     /// The colour the message bar is painted in, read from its pixels beside the text.
     QColor barPixel() const
     {
-        TransientMessageBar *bar = TransientMessageBar::current(window.get());
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(window.get());
         if (!bar)
             return QColor();
         const QImage image = bar->grab().toImage();

@@ -1,24 +1,24 @@
-#include "content_screen_fixture.h"
+#include "tests/content/content_screen_fixture.h"
 
-#include "admin_color_picker.h"
-#include "admin_copy_button.h"
-#include "admin_dropdown.h"
-#include "admin_primary_button.h"
-#include "admin_tab_bar.h"
-#include "admin_text_field.h"
-#include "card_list_view.h"
-#include "confirm_sheet.h"
-#include "daily_content_card.h"
-#include "daily_content_management_view.h"
-#include "daily_mobile_card_preview.h"
-#include "daily_published_card_tile.h"
-#include "daily_published_share_tile.h"
-#include "daily_share_dialog.h"
-#include "daily_share_preview_box.h"
-#include "filter_chip.h"
-#include "filter_chip_row.h"
-#include "live_list_model.h"
-#include "qt_printers.h"
+#include "app/content/daily_content_card.h"
+#include "app/content/daily_content_management_view.h"
+#include "app/content/daily_mobile_card_preview.h"
+#include "app/content/daily_published_card_tile.h"
+#include "app/content/daily_published_share_tile.h"
+#include "app/content/daily_share_dialog.h"
+#include "app/content/daily_share_preview_box.h"
+#include "app/ui/admin_color_picker.h"
+#include "app/ui/admin_copy_button.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/admin_tab_bar.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/filter_chip.h"
+#include "app/ui/filter_chip_row.h"
+#include "app/ui/live_list_model.h"
+#include "tests/stubs/qt_printers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -184,7 +184,7 @@ protected:
         return view;
     }
 
-    static void choose(AdminDropdown *dropdown, const QString &value)
+    static void choose(ui::AdminDropdown *dropdown, const QString &value)
     {
         QComboBox *combo = dropdown->comboBox();
         const int index = combo->findData(value);
@@ -274,13 +274,13 @@ TEST_F(DailyScreenTest, ACardIsWrittenPublishedSharedAndDeleted)
 
     // Share dialog of the listed card.
     tile(0)->shareButton()->click();
-    auto *dialog = ModalSheet::topmost<DailyShareDialog>(view);
+    auto *dialog = ui::ModalSheet::topmost<DailyShareDialog>(view);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->previewBox()->text(), previewed);
     dialog->copyButton()->click();
     EXPECT_EQ(QApplication::clipboard()->text(), previewed);
     dialog->closeButton()->click();
-    ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<DailyShareDialog>(view); }));
+    ASSERT_TRUE(waitFor([this] { return !ui::ModalSheet::topmost<DailyShareDialog>(view); }));
 
     // The share centre lists its share text with a copy button.
     view->selectTab(DailyContentManagementView::ShareTab);
@@ -290,13 +290,15 @@ TEST_F(DailyScreenTest, ACardIsWrittenPublishedSharedAndDeleted)
 
     // "İPTAL" keeps the card, "SİL" removes it from both lists.
     view->shareTiles().first()->deleteButton()->click();
-    ConfirmSheet *question = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (question = ModalSheet::topmost<ConfirmSheet>(view)); }));
+    ui::ConfirmSheet *question = nullptr;
+    ASSERT_TRUE(
+        waitFor([&] { return (question = ui::ModalSheet::topmost<ui::ConfirmSheet>(view)); }));
     question->answer(false);
     view->selectTab(DailyContentManagementView::PublishedTab);
     ASSERT_TRUE(waitFor([this] { return tile(0) != nullptr; }));
     tile(0)->deleteButton()->click();
-    ASSERT_TRUE(waitFor([&] { return (question = ModalSheet::topmost<ConfirmSheet>(view)); }));
+    ASSERT_TRUE(
+        waitFor([&] { return (question = ui::ModalSheet::topmost<ui::ConfirmSheet>(view)); }));
     question->answer(true);
     ASSERT_TRUE(waitFor([this] { return view->publishedModel()->rowCount() == 0; }));
     EXPECT_TRUE(cards().isEmpty());
@@ -317,7 +319,7 @@ TEST_F(DailyScreenTest, ABlankTitleOrTextIsRefused)
         EXPECT_FALSE(publish()) << c.title;
         EXPECT_EQ(barText(),
                   QStringLiteral("Lütfen başlık ve açıklama alanlarını doldurun! ⚠️"));
-        EXPECT_EQ(barPixel(), TransientMessageBar::color(TransientMessageBar::Kind::Error));
+        EXPECT_EQ(barPixel(), ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error));
     }
     EXPECT_TRUE(cards().isEmpty());
 }
@@ -331,7 +333,7 @@ TEST_F(DailyScreenTest, AFailedWriteShowsTheErrorAndKeepsTheForm)
     view->descriptionField()->setText(longText);
     EXPECT_FALSE(publish());
     EXPECT_EQ(barText(), QStringLiteral("Kayıt hatası: [unavailable] Sunucuya ulaşılamıyor."));
-    EXPECT_EQ(barPixel(), TransientMessageBar::color(TransientMessageBar::Kind::Error));
+    EXPECT_EQ(barPixel(), ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error));
     EXPECT_EQ(view->titleField()->text(), QStringLiteral("Başlık"));
     EXPECT_EQ(view->descriptionField()->text(), longText);
     EXPECT_EQ(view->currentTab(), int(DailyContentManagementView::CreateTab));

@@ -1,4 +1,4 @@
-#include "gated_backend.h"
+#include "tests/content/gated_backend.h"
 
 #include <QCoroSignal>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "embedded_backend.h"
-#include "firestore_backend.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore_backend.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
-#include "hap_deck.h"
-#include "hap_lesson_style.h"
-#include "hap_report.h"
+#include "app/content/hap_deck.h"
+#include "app/content/hap_lesson_style.h"
+#include "app/content/hap_report.h"
 
-#include "material_icon.h"
+#include "app/ui/material_icon.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +97,7 @@ TEST(HapDeckTest, LessonStylesGiveStoredGlyphAndColour)
     const content::HapLessonStyle tarih = content::HapLessonStyle::saved("Tarih");
     EXPECT_EQ(content::HapLessonStyle::storedColor(tarih.color), QStringLiteral("ef4444"));
     EXPECT_EQ(content::HapLessonStyle::storedIcon(tarih.glyph),
-              QString::number(MaterialIcon::codepoint("history_edu")));
+              QString::number(ui::MaterialIcon::codepoint("history_edu")));
     const content::HapLessonStyle other = content::HapLessonStyle::saved("Felsefe");
     EXPECT_EQ(content::HapLessonStyle::storedColor(other.color), QStringLiteral("9e9e9e"));
     EXPECT_EQ(other.glyph, QStringLiteral("book"));

@@ -1,26 +1,27 @@
-#include "hap_bilgi_yonetim_screen.h"
-#include "dropdown_steps.h"
-#include "run_task.h"
-#include "hap_card_sheet.h"
-#include "hap_deck_grid.h"
-#include "hap_deck_sheet.h"
-#include "hap_deck_store.h"
-#include "hap_report_card.h"
-#include "kart_yonetim_screen.h"
+#include "app/content/hap_bilgi_yonetim_screen.h"
+#include "app/content/hap_card_sheet.h"
+#include "app/content/hap_deck_grid.h"
+#include "app/content/hap_deck_sheet.h"
+#include "app/content/hap_deck_store.h"
+#include "app/content/hap_report_card.h"
+#include "app/content/kart_yonetim_screen.h"
+#include "tests/stubs/dropdown_steps.h"
+#include "tests/stubs/embedded_store_test.h"
+#include "tests/stubs/run_task.h"
 
-#include "admin_dropdown.h"
-#include "admin_header.h"
-#include "admin_text_field.h"
-#include "card_list_view.h"
-#include "confirm_sheet.h"
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "live_list_model.h"
-#include "material_icon.h"
-#include "page_scaffold.h"
-#include "search_field.h"
-#include "transient_message_bar.h"
-#include "wait_for.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/page_scaffold.h"
+#include "app/ui/search_field.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -76,23 +77,9 @@ bool closed(const QPointer<T> &sheet)
 }
 
 /// The deck studio in a window on a temporary embedded store.
-class HapStudioTest : public ::testing::Test
+class HapStudioTest : public test::EmbeddedStoreTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<firestore::Firestore>(
-            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
-        firestore::Firestore::setInstance(db.get());
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        firestore::Firestore::setInstance(nullptr);
-    }
-
     QString addDeck(const QString &title, const QString &group, const QString &lesson, qint64 order,
                     const Array &cards = {})
     {
@@ -112,9 +99,7 @@ protected:
 
     HapBilgiYonetimScreen *open()
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 720);
-        auto layout = new QVBoxLayout(window.get());
+        auto layout = newWindow();
         screen = new HapBilgiYonetimScreen(window.get());
         layout->addWidget(screen);
         window->show();
@@ -133,7 +118,7 @@ protected:
 
     QString barText() const
     {
-        TransientMessageBar *bar = TransientMessageBar::current(window.get());
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(window.get());
         return bar ? bar->text() : QString();
     }
 
@@ -145,9 +130,6 @@ protected:
         QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<firestore::Firestore> db;
-    std::unique_ptr<QWidget> window;
     HapBilgiYonetimScreen *screen = nullptr;
 };
 
@@ -249,7 +231,7 @@ TEST_F(HapStudioTest, DeckSheetCreatesAndEditsDecks)
     EXPECT_EQ(stored.value("examGroup").toString(), QStringLiteral("kpss"));
     EXPECT_EQ(stored.value("color").toString(), QStringLiteral("ef4444"));
     EXPECT_EQ(stored.value("icon").toString(),
-              QString::number(MaterialIcon::codepoint("history_edu")));
+              QString::number(ui::MaterialIcon::codepoint("history_edu")));
     EXPECT_EQ(stored.value("order").toInt(), 13);
     EXPECT_TRUE(stored.value("cards").toArray().isEmpty());
 
@@ -277,11 +259,13 @@ TEST_F(HapStudioTest, DeletingADeckAsksFirst)
     const QString id = addDeck("Silinecek", "kpss", "Tarih", 1, cardArray(3));
     open();
     screen->deleteDeck(screen->decks().first());
-    ConfirmSheet *question = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (question = ModalSheet::topmost<ConfirmSheet>(screen)); }));
+    ui::ConfirmSheet *question = nullptr;
+    ASSERT_TRUE(
+        waitFor([&] { return (question = ui::ModalSheet::topmost<ui::ConfirmSheet>(screen)); }));
     question->answer(false);
     screen->deleteDeck(screen->decks().first());
-    ASSERT_TRUE(waitFor([&] { return (question = ModalSheet::topmost<ConfirmSheet>(screen)); }));
+    ASSERT_TRUE(
+        waitFor([&] { return (question = ui::ModalSheet::topmost<ui::ConfirmSheet>(screen)); }));
     const QList<QLabel *> texts = question->findChildren<QLabel *>();
     EXPECT_TRUE(std::any_of(texts.cbegin(), texts.cend(), [](QLabel *label) {
         return label->text()
@@ -311,12 +295,12 @@ TEST_F(HapStudioTest, DeckIsFilledAndTwoEditorsCannotOverwriteEachOther)
 
     // Empty sides are refused and the sheet stays open.
     QTest::mouseClick(editor->firstCardButton(), Qt::LeftButton);
-    HapCardSheet *sheet = ModalSheet::topmost<HapCardSheet>(editor);
+    HapCardSheet *sheet = ui::ModalSheet::topmost<HapCardSheet>(editor);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->title(), QStringLiteral("🎴 Yeni Kart Ekle"));
     // The fields' focus border is drawn in the deck's colour.
     const QColor deckColor = QColor::fromRgb(screen->decks().first().color);
-    AdminTextField *field = sheet->questionField();
+    ui::AdminTextField *field = sheet->questionField();
     const auto pixelsInDeckColor = [&] {
         const QImage picture = field->grab().toImage();
         int hits = 0;
@@ -478,7 +462,7 @@ TEST_F(HapStudioTest, ReportsAreDecidedAndOpenTheReportedCard)
     screen->scaffold()->setCurrentPage(1);
     ASSERT_TRUE(waitFor([&] { return screen->reports()->rowCount() == 3; }));
     const auto cardOf = [&](const QString &id) {
-        CardListView *list = screen->reportList();
+        ui::CardListView *list = screen->reportList();
         list->scrollToRow(list->model()->rowOf(id));
         list->layoutCards();
         return static_cast<content::HapReportCard *>(list->cardAt(list->model()->rowOf(id)));

@@ -1,14 +1,14 @@
-#include "content_screen_fixture.h"
+#include "tests/content/content_screen_fixture.h"
 
-#include "admin_dropdown.h"
-#include "admin_text_field.h"
-#include "card_list_view.h"
-#include "live_list_model.h"
-#include "poll_create_dialog.h"
-#include "poll_management_view.h"
-#include "poll_record.h"
-#include "poll_tile.h"
-#include "qt_printers.h"
+#include "app/content/poll_create_dialog.h"
+#include "app/content/poll_management_view.h"
+#include "app/content/poll_record.h"
+#include "app/content/poll_tile.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "tests/stubs/qt_printers.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -87,14 +87,14 @@ protected:
     {
         view = show(new PollManagementView);
         EXPECT_TRUE(
-            waitFor([this] { return view->model()->state() == LiveListModel::State::Ready; }));
+            waitFor([this] { return view->model()->state() == ui::LiveListModel::State::Ready; }));
         return view;
     }
 
     PollCreateDialog *openDialog()
     {
         view->createButton()->click();
-        return ModalSheet::topmost<PollCreateDialog>(view);
+        return ui::ModalSheet::topmost<PollCreateDialog>(view);
     }
 
     static void chooseAudience(PollCreateDialog *dialog, const QString &key)
@@ -142,7 +142,7 @@ TEST_F(PollScreenTest, APollIsStartedVotedOnLiveAndDeleted)
     chooseAudience(dialog, QStringLiteral("yks_tyt"));
     const QDateTime before = QDateTime::currentDateTime();
     submit(dialog);
-    EXPECT_EQ(ModalSheet::topmost<PollCreateDialog>(view), nullptr);
+    EXPECT_EQ(ui::ModalSheet::topmost<PollCreateDialog>(view), nullptr);
 
     const QList<firestore::DocumentSnapshot> stored = polls();
     ASSERT_EQ(stored.size(), 1);
@@ -184,13 +184,13 @@ TEST_F(PollScreenTest, IncompletePollsAreRefusedSilently)
     QTest::keyClicks(dialog->optionFields().at(0), QStringLiteral("A"));
     QTest::keyClicks(dialog->optionFields().at(1), QStringLiteral("B"));
     submit(dialog);
-    ASSERT_EQ(ModalSheet::topmost<PollCreateDialog>(view), dialog);
+    ASSERT_EQ(ui::ModalSheet::topmost<PollCreateDialog>(view), dialog);
     EXPECT_TRUE(dialog->errorText().isEmpty());
 
     QTest::keyClicks(dialog->questionField()->lineEdit(), QStringLiteral("Soru"));
     dialog->optionFields().at(1)->clear();
     submit(dialog);
-    ASSERT_EQ(ModalSheet::topmost<PollCreateDialog>(view), dialog);
+    ASSERT_EQ(ui::ModalSheet::topmost<PollCreateDialog>(view), dialog);
     EXPECT_TRUE(dialog->errorText().isEmpty());
     EXPECT_TRUE(polls().isEmpty());
 
@@ -215,7 +215,7 @@ TEST_F(PollScreenTest, OptionFieldsOutliveTheDialog)
     dialog->optionFields().at(3)->insert(QStringLiteral("Dördüncü"));
     chooseAudience(dialog, QStringLiteral("kpss_lisans"));
     dialog->cancelButton()->click();
-    ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<PollCreateDialog>(view); }));
+    ASSERT_TRUE(waitFor([this] { return !ui::ModalSheet::topmost<PollCreateDialog>(view); }));
 
     dialog = openDialog();
     ASSERT_EQ(dialog->optionFields().size(), 5);
@@ -235,7 +235,7 @@ TEST_F(PollScreenTest, AFailedStartShowsTheErrorAndKeepsTheDialog)
     QTest::keyClicks(dialog->optionFields().at(0), QStringLiteral("A"));
     QTest::keyClicks(dialog->optionFields().at(1), QStringLiteral("B"));
     submit(dialog);
-    ASSERT_EQ(ModalSheet::topmost<PollCreateDialog>(view), dialog);
+    ASSERT_EQ(ui::ModalSheet::topmost<PollCreateDialog>(view), dialog);
     EXPECT_EQ(dialog->errorText(), QStringLiteral("Hata: [unavailable] Sunucuya ulaşılamıyor."));
     EXPECT_EQ(dialog->questionField()->text(), QStringLiteral("Soru"));
     EXPECT_EQ(view->optionTexts(), QStringList({"A", "B"}));

@@ -1,12 +1,12 @@
-#include "content_screen_fixture.h"
+#include "tests/content/content_screen_fixture.h"
 
-#include "admin_dropdown.h"
-#include "confirm_sheet.h"
-#include "qt_printers.h"
-#include "schedule_day_card.h"
-#include "schedule_management_view.h"
-#include "schedule_store.h"
-#include "study_schedule.h"
+#include "app/content/schedule_day_card.h"
+#include "app/content/schedule_management_view.h"
+#include "app/content/schedule_store.h"
+#include "app/content/study_schedule.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/confirm_sheet.h"
+#include "tests/stubs/qt_printers.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -305,8 +305,9 @@ TEST_F(ScheduleScreenTest, ATextWithoutDaysAsksBeforeSavingAnEmptyPlan)
 
     QSignalSpy finished(view, &ScheduleManagementView::saveFinished);
     view->saveButton()->click();
-    ConfirmSheet *question = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (question = ModalSheet::topmost<ConfirmSheet>(view)); }));
+    ui::ConfirmSheet *question = nullptr;
+    ASSERT_TRUE(
+        waitFor([&] { return (question = ui::ModalSheet::topmost<ui::ConfirmSheet>(view)); }));
     question->answer(false);
     ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }));
     EXPECT_FALSE(finished.first().first().toBool());
@@ -314,7 +315,8 @@ TEST_F(ScheduleScreenTest, ATextWithoutDaysAsksBeforeSavingAnEmptyPlan)
     EXPECT_EQ(describe(stored("kpss_lisans")), describe({{"Tarih"}}));
 
     view->saveButton()->click();
-    ASSERT_TRUE(waitFor([&] { return (question = ModalSheet::topmost<ConfirmSheet>(view)); }));
+    ASSERT_TRUE(
+        waitFor([&] { return (question = ui::ModalSheet::topmost<ui::ConfirmSheet>(view)); }));
     question->answer(true);
     ASSERT_TRUE(waitFor([&] { return finished.size() == 2; }));
     EXPECT_TRUE(finished.last().first().toBool());
@@ -331,7 +333,7 @@ TEST_F(ScheduleScreenTest, AFailedSaveShowsTheErrorInRedAndKeepsTheEdits)
     backend->failingCommits = {QStringLiteral("schedules")};
     EXPECT_FALSE(saveAll());
     EXPECT_EQ(barText(), QStringLiteral("Hata: [unavailable] Sunucuya ulaşılamıyor."));
-    EXPECT_EQ(barPixel(), TransientMessageBar::color(TransientMessageBar::Kind::Error));
+    EXPECT_EQ(barPixel(), ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error));
     EXPECT_EQ(describe(shown()), describe({{"Tarih"}, {"Yeni Konu"}}));
     EXPECT_EQ(describe(stored("kpss_lisans")), describe({{"Tarih"}}));
 

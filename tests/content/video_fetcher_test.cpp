@@ -1,8 +1,8 @@
-#include "video_sources.h"
-#include "youtube_scraper_service.h"
+#include "app/content/youtube_scraper_service.h"
+#include "tests/content/video_sources.h"
 
-#include "qt_printers.h"
-#include "test_settings.h"
+#include "tests/stubs/qt_printers.h"
+#include "tests/stubs/test_settings.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
-#include "video_source_hosts.h"
-#include "youtube_scraper_service.h"
+#include "app/content/video_source_hosts.h"
+#include "app/content/youtube_scraper_service.h"
 
-#include "qt_printers.h"
+#include "tests/stubs/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,25 +1,26 @@
-#include "bulk_video_import_dialog.h"
-#include "confirm_sheet.h"
-#include "live_list_model.h"
-#include "video_card.h"
-#include "video_editor_dialog.h"
-#include "video_grid_view.h"
-#include "video_management_view.h"
-#include "video_sources.h"
-#include "video_table_row.h"
-#include "youtube_scraper_service.h"
+#include "app/content/bulk_video_import_dialog.h"
+#include "app/content/video_card.h"
+#include "app/content/video_editor_dialog.h"
+#include "app/content/video_grid_view.h"
+#include "app/content/video_management_view.h"
+#include "app/content/video_table_row.h"
+#include "app/content/youtube_scraper_service.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
+#include "tests/content/video_sources.h"
+#include "tests/stubs/embedded_store_test.h"
 
-#include "admin_dropdown.h"
-#include "admin_tab_bar.h"
-#include "admin_text_field.h"
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "network_image.h"
-#include "qt_printers.h"
-#include "search_field.h"
-#include "test_settings.h"
-#include "transient_message_bar.h"
-#include "wait_for.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_tab_bar.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/network_image.h"
+#include "app/ui/search_field.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "tests/stubs/qt_printers.h"
+#include "tests/stubs/test_settings.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -50,28 +51,12 @@ using veltora::test::waitFor;
 
 /// The library screen in a 1280x720 window on a temporary embedded store, with every
 /// source of video details on 127.0.0.1.
-class VideoScreensTest : public ::testing::Test
+class VideoScreensTest : public test::EmbeddedStoreTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<firestore::Firestore>(
-            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
-        firestore::Firestore::setInstance(db.get());
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        firestore::Firestore::setInstance(nullptr);
-    }
-
     VideoManagementView *openLibrary()
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 720);
-        auto layout = new QVBoxLayout(window.get());
+        auto layout = newWindow();
         layout->setContentsMargins(0, 0, 0, 0);
         view = new VideoManagementView(window.get());
         layout->addWidget(view);
@@ -107,7 +92,7 @@ protected:
 
     QString barText() const
     {
-        TransientMessageBar *bar = TransientMessageBar::current(view);
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
         return bar ? bar->text() : QString();
     }
 
@@ -123,11 +108,8 @@ protected:
                  firestore::Timestamp::fromMillisecondsSinceEpoch(createdMs)}};
     }
 
-    QTemporaryDir dir;
     test::TestSettings settings;
     VideoSources sources{settings};
-    std::unique_ptr<firestore::Firestore> db;
-    std::unique_ptr<QWidget> window;
     VideoManagementView *view = nullptr;
 };
 
@@ -154,7 +136,7 @@ TEST_F(VideoScreensTest, BulkImportWritesEveryResolvedLineAndKeepsAStoredPrice)
     openLibrary();
 
     view->bulkButton()->click();
-    auto dialog = ModalSheet::topmost<BulkVideoImportDialog>(view);
+    auto dialog = ui::ModalSheet::topmost<BulkVideoImportDialog>(view);
     ASSERT_NE(dialog, nullptr);
     QStringList statuses;
     QObject::connect(dialog, &BulkVideoImportDialog::statusChanged, dialog,
@@ -181,7 +163,7 @@ TEST_F(VideoScreensTest, BulkImportWritesEveryResolvedLineAndKeepsAStoredPrice)
     EXPECT_EQ(dialog->submitButton()->text(), QStringLiteral("Tümünü Ekle (3)"));
 
     dialog->submitButton()->click();
-    ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<BulkVideoImportDialog>(view); }));
+    ASSERT_TRUE(waitFor([this] { return !ui::ModalSheet::topmost<BulkVideoImportDialog>(view); }));
     EXPECT_EQ(barText(), QStringLiteral("3 adet video başarıyla eklendi!"));
 
     const Map known = stored(kKnown);
@@ -230,7 +212,7 @@ TEST_F(VideoScreensTest, BulkImportRowsCanBeRemovedBeforeSaving)
 {
     openLibrary();
     view->bulkButton()->click();
-    auto dialog = ModalSheet::topmost<BulkVideoImportDialog>(view);
+    auto dialog = ui::ModalSheet::topmost<BulkVideoImportDialog>(view);
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->submitButton()->isVisible());
     dialog->linksEdit()->setPlainText(kKnown + QStringLiteral("\n") + kUnknown);
@@ -240,7 +222,7 @@ TEST_F(VideoScreensTest, BulkImportRowsCanBeRemovedBeforeSaving)
     ASSERT_EQ(dialog->resolved().size(), 1);
     EXPECT_EQ(dialog->submitButton()->text(), QStringLiteral("Tümünü Ekle (1)"));
     dialog->submitButton()->click();
-    ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<BulkVideoImportDialog>(view); }));
+    ASSERT_TRUE(waitFor([this] { return !ui::ModalSheet::topmost<BulkVideoImportDialog>(view); }));
     EXPECT_TRUE(exists(kUnknown));
     EXPECT_FALSE(exists(kKnown));
 }
@@ -264,13 +246,13 @@ TEST_F(VideoScreensTest, ClosingTheBulkImportDuringAFetchStopsItAndWritesNothing
                     {}});
     openLibrary();
     view->bulkButton()->click();
-    auto dialog = ModalSheet::topmost<BulkVideoImportDialog>(view);
+    auto dialog = ui::ModalSheet::topmost<BulkVideoImportDialog>(view);
     ASSERT_NE(dialog, nullptr);
     dialog->linksEdit()->setPlainText(kKnown + QStringLiteral("\n") + kUnknown);
     dialog->fetchButton()->click();
     ASSERT_TRUE(dialog->isFetching());
     dialog->cancelButton()->click();
-    ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<BulkVideoImportDialog>(view); }));
+    ASSERT_TRUE(waitFor([this] { return !ui::ModalSheet::topmost<BulkVideoImportDialog>(view); }));
 
     // The first line's request went out before this one; once this fetch has ended, the
     // closed dialog's fetch has had its answer too and would have gone on to the next line.
@@ -293,7 +275,7 @@ TEST_F(VideoScreensTest, EditorFetchesTheDetailsAndSavesANewVideo)
                     {}});
     openLibrary();
     view->addButton()->click();
-    auto dialog = ModalSheet::topmost<VideoEditorDialog>(view);
+    auto dialog = ui::ModalSheet::topmost<VideoEditorDialog>(view);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title(), QStringLiteral("Yeni Ders Videosu Ekle"));
     EXPECT_TRUE(dialog->previewTexts().isEmpty());
@@ -319,7 +301,7 @@ TEST_F(VideoScreensTest, EditorFetchesTheDetailsAndSavesANewVideo)
     dialog->viewsField()->setText(QStringLiteral("15.400"));
     dialog->coverField()->setText(QString());
     dialog->submitButton()->click();
-    ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<VideoEditorDialog>(view); }));
+    ASSERT_TRUE(waitFor([this] { return !ui::ModalSheet::topmost<VideoEditorDialog>(view); }));
     EXPECT_EQ(barText(), QStringLiteral("Yeni video başarıyla eklendi!"));
 
     const Map data = stored(kKnown);
@@ -361,7 +343,7 @@ TEST_F(VideoScreensTest, EditorRefusesBadInputAndWritesNothing)
     };
     for (const auto &c : cases) {
         view->addButton()->click();
-        auto dialog = ModalSheet::topmost<VideoEditorDialog>(view);
+        auto dialog = ui::ModalSheet::topmost<VideoEditorDialog>(view);
         ASSERT_NE(dialog, nullptr);
         dialog->linkField()->setText(QString::fromUtf8(c.link));
         dialog->titleField()->setText(QString::fromUtf8(c.title));
@@ -371,15 +353,15 @@ TEST_F(VideoScreensTest, EditorRefusesBadInputAndWritesNothing)
         ASSERT_TRUE(waitFor([dialog] { return !dialog->isBusy(); }));
         EXPECT_EQ(barText(), QString::fromUtf8(c.message)) << c.link;
         EXPECT_EQ(dialog->errorText(), QString::fromUtf8(c.message)) << c.link;
-        EXPECT_EQ(ModalSheet::topmost<VideoEditorDialog>(view), dialog);
+        EXPECT_EQ(ui::ModalSheet::topmost<VideoEditorDialog>(view), dialog);
         EXPECT_EQ(dialog->titleField()->text(), QString::fromUtf8(c.title));
         dialog->cancelButton()->click();
-        ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<VideoEditorDialog>(view); }));
+        ASSERT_TRUE(waitFor([this] { return !ui::ModalSheet::topmost<VideoEditorDialog>(view); }));
     }
     // A valid save afterwards is the sentinel: once it is listed, the refused ones
     // would be too.
     view->addButton()->click();
-    auto dialog = ModalSheet::topmost<VideoEditorDialog>(view);
+    auto dialog = ui::ModalSheet::topmost<VideoEditorDialog>(view);
     dialog->linkField()->setText(QStringLiteral("sentinelVid"));
     dialog->titleField()->setText(QStringLiteral("Gözcü"));
     dialog->submitButton()->click();
@@ -406,14 +388,14 @@ TEST_F(VideoScreensTest, AddingAStoredPaidVideoAgainShowsAndKeepsItsPrice)
                     {}});
     openLibrary();
     view->addButton()->click();
-    auto dialog = ModalSheet::topmost<VideoEditorDialog>(view);
+    auto dialog = ui::ModalSheet::topmost<VideoEditorDialog>(view);
     dialog->linkField()->setText(kKnown);
     QTest::keyClick(dialog->linkField()->lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([dialog] { return dialog->statusText().startsWith(QStringLiteral("✅")); }));
     EXPECT_FALSE(dialog->freeSwitch()->isChecked());
     EXPECT_EQ(dialog->priceField()->text(), QStringLiteral("60"));
     dialog->submitButton()->click();
-    ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<VideoEditorDialog>(view); }));
+    ASSERT_TRUE(waitFor([this] { return !ui::ModalSheet::topmost<VideoEditorDialog>(view); }));
     const Map data = stored(kKnown);
     EXPECT_EQ(data.value("title").toString(), QStringLiteral("Yeni Başlık"));
     EXPECT_EQ(data.value("price").toInt(), 60);
@@ -432,7 +414,7 @@ TEST_F(VideoScreensTest, EditingUpdatesTheStoredVideoAndDeletingAsksFirst)
     openLibrary();
     ASSERT_TRUE(waitFor([this] { return view->grid()->cardFor(QStringLiteral("doc-id-1")); }));
     view->grid()->cardFor(QStringLiteral("doc-id-1"))->editButton()->click();
-    auto dialog = ModalSheet::topmost<VideoEditorDialog>(view);
+    auto dialog = ui::ModalSheet::topmost<VideoEditorDialog>(view);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title(), QStringLiteral("Video Bilgilerini Düzenle"));
     EXPECT_EQ(dialog->linkField()->text(), sources.webBase() + QStringLiteral("/watch?v=") + kKnown);
@@ -440,7 +422,7 @@ TEST_F(VideoScreensTest, EditingUpdatesTheStoredVideoAndDeletingAsksFirst)
     EXPECT_EQ(dialog->priceField()->text(), QStringLiteral("0"));
     dialog->titleField()->setText(QStringLiteral("Düzenlendi"));
     dialog->submitButton()->click();
-    ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<VideoEditorDialog>(view); }));
+    ASSERT_TRUE(waitFor([this] { return !ui::ModalSheet::topmost<VideoEditorDialog>(view); }));
     EXPECT_EQ(barText(), QStringLiteral("Video başarıyla güncellendi!"));
     Map data = stored(QStringLiteral("doc-id-1"));
     EXPECT_EQ(data.value("title").toString(), QStringLiteral("Düzenlendi"));
@@ -452,11 +434,11 @@ TEST_F(VideoScreensTest, EditingUpdatesTheStoredVideoAndDeletingAsksFirst)
     // The library's delete asks; "Vazgeç" keeps the video, yes removes it.
     ASSERT_TRUE(waitFor([this] { return view->grid()->cardFor(QStringLiteral("doc-id-1")); }));
     view->grid()->cardFor(QStringLiteral("doc-id-1"))->deleteButton()->click();
-    auto question = ModalSheet::topmost<ConfirmSheet>(view);
+    auto question = ui::ModalSheet::topmost<ui::ConfirmSheet>(view);
     ASSERT_NE(question, nullptr);
     question->answer(false);
     view->grid()->cardFor(QStringLiteral("doc-id-1"))->deleteButton()->click();
-    question = ModalSheet::topmost<ConfirmSheet>(view);
+    question = ui::ModalSheet::topmost<ui::ConfirmSheet>(view);
     ASSERT_NE(question, nullptr);
     question->answer(true);
     ASSERT_TRUE(waitFor([this] { return shownIds().isEmpty(); }));
@@ -521,7 +503,7 @@ TEST_F(VideoScreensTest, AnEmptyLibraryInvitesTheFirstVideo)
                                                QStringLiteral("0"), QStringLiteral("0")}));
     ASSERT_TRUE(view->firstVideoButton()->isVisible());
     view->firstVideoButton()->click();
-    EXPECT_NE(ModalSheet::topmost<VideoEditorDialog>(view), nullptr);
+    EXPECT_NE(ui::ModalSheet::topmost<VideoEditorDialog>(view), nullptr);
 }
 
 TEST_F(VideoScreensTest, CardsShowTheReadersDefaults)
@@ -573,7 +555,7 @@ TEST_F(VideoScreensTest, CardsShowTheReadersDefaults)
     EXPECT_EQ(bareRow->cover()->url().toString(),
               sources.thumbnailBase() + QStringLiteral("/vi/bareVideo01/hqdefault.jpg"));
     ASSERT_TRUE(
-        waitFor([bareRow] { return bareRow->cover()->state() == NetworkImage::State::Ready; }));
+        waitFor([bareRow] { return bareRow->cover()->state() == ui::NetworkImage::State::Ready; }));
     EXPECT_EQ(view->grid()->cardFor(QStringLiteral("fullVideo01"))->shownTexts().value(6),
               QStringLiteral("ÜCRETSİZ"));
 }

@@ -1,6 +1,6 @@
-#include "video_sources.h"
+#include "tests/content/video_sources.h"
 
-#include "test_settings.h"
+#include "tests/stubs/test_settings.h"
 
 #include <QBuffer>
 #include <QImage>

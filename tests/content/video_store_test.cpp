@@ -1,8 +1,8 @@
-#include "video_store.h"
+#include "app/content/video_store.h"
 
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "qt_printers.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "tests/stubs/qt_printers.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>

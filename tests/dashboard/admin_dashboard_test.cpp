@@ -1,14 +1,14 @@
-#include "dashboard_fixture.h"
+#include "tests/dashboard/dashboard_fixture.h"
 
-#include "access_denied_view.h"
-#include "admin_sidebar.h"
-#include "dashboard_header.h"
-#include "guncelleme_dialog.h"
-#include "panel_assets.h"
-#include "panel_module.h"
-#include "quick_stats_bar.h"
-#include "stat_chip.h"
-#include "viewer_aware_screen.h"
+#include "app/dashboard/access_denied_view.h"
+#include "app/dashboard/admin_sidebar.h"
+#include "app/dashboard/dashboard_header.h"
+#include "app/dashboard/guncelleme_dialog.h"
+#include "app/dashboard/panel_module.h"
+#include "app/dashboard/quick_stats_bar.h"
+#include "app/dashboard/stat_chip.h"
+#include "app/dashboard/viewer_aware_screen.h"
+#include "app/services/panel_assets.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -39,11 +39,11 @@ QString shownText(QWidget *screen)
 
 TEST(PanelPermissions, RuleAndVisibleModules)
 {
-    const QStringList all = PanelModule::titles();
+    const QStringList all = dashboard::PanelModule::titles();
     const QStringList withoutReserved = [&] {
         QStringList l = all;
-        l.removeAll(PanelModule::kAdmins);
-        l.removeAll(PanelModule::kFeatures);
+        l.removeAll(dashboard::PanelModule::kAdmins);
+        l.removeAll(dashboard::PanelModule::kFeatures);
         return l;
     }();
     struct Case
@@ -66,7 +66,7 @@ TEST(PanelPermissions, RuleAndVisibleModules)
          {QStringLiteral("Soru Bankası")}},
         {"admin granted the reserved titles",
          QStringLiteral("admin"),
-         grant({PanelModule::kAdmins, PanelModule::kFeatures}),
+         grant({dashboard::PanelModule::kAdmins, dashboard::PanelModule::kFeatures}),
          {}},
         {"admin granted everything but the reserved pair", QStringLiteral("admin"), grant(all),
          withoutReserved},
@@ -74,21 +74,23 @@ TEST(PanelPermissions, RuleAndVisibleModules)
         {"role text compared with case", QStringLiteral("Yonetici"), {}, {}},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(AdminDashboard::visibleModules(c.role, c.permissions), c.visible) << c.name;
+        EXPECT_EQ(dashboard::AdminDashboard::visibleModules(c.role, c.permissions), c.visible)
+            << c.name;
     }
     EXPECT_EQ(all.size(), 22);
-    EXPECT_FALSE(AdminDashboard::hasPermission(PanelModule::kAdmins, QStringLiteral("admin"),
-                                               grant({PanelModule::kAdmins})));
-    EXPECT_TRUE(
-        AdminDashboard::hasPermission(PanelModule::kFeatures, QStringLiteral("yonetici"), {}));
+    EXPECT_FALSE(dashboard::AdminDashboard::hasPermission(dashboard::PanelModule::kAdmins,
+                                                          QStringLiteral("admin"),
+                                                          grant({dashboard::PanelModule::kAdmins})));
+    EXPECT_TRUE(dashboard::AdminDashboard::hasPermission(dashboard::PanelModule::kFeatures,
+                                                         QStringLiteral("yonetici"), {}));
 }
 
 TEST_F(DashboardFixture, HeadManagerSeesEveryModuleAndTheSummaryFirst)
 {
     signIn(headManager());
     showDashboard();
-    ASSERT_EQ(dashboard->view(), AdminDashboard::View::Frame);
-    const QList<AdminSidebar::Entry> entries = dashboard->sidebar()->entries();
+    ASSERT_EQ(dashboard->view(), dashboard::AdminDashboard::View::Frame);
+    const QList<dashboard::AdminSidebar::Entry> entries = dashboard->sidebar()->entries();
     ASSERT_EQ(entries.size(), 22);
     EXPECT_EQ(entries.at(4).label, QStringLiteral("Görev Takibi"));
     EXPECT_EQ(entries.at(0).label, QStringLiteral("Özet"));
@@ -99,7 +101,7 @@ TEST_F(DashboardFixture, HeadManagerSeesEveryModuleAndTheSummaryFirst)
     EXPECT_EQ(dashboard->statsBar()->chips().size(), 4);
     EXPECT_EQ(dashboard->header()->pageTitle(), QStringLiteral("Genel Özet"));
 
-    dashboard->selectModule(PanelModule::kTasks);
+    dashboard->selectModule(dashboard::PanelModule::kTasks);
     EXPECT_EQ(dashboard->header()->pageTitle(), QStringLiteral("Görev Takibi"));
     auto *crumb = dashboard->header()->findChild<QLabel *>(QStringLiteral("headerBreadcrumb"));
     ASSERT_NE(crumb, nullptr);
@@ -110,8 +112,8 @@ TEST_F(DashboardFixture, AdminWithoutGrantsSeesOnlyTheDeniedPanelWhoseButtonSign
 {
     const QString uid = signIn(adminWith({}));
     showDashboard();
-    ASSERT_EQ(dashboard->view(), AdminDashboard::View::AccessDenied);
-    auto *denied = qobject_cast<AccessDeniedView *>(dashboard->accessDeniedView());
+    ASSERT_EQ(dashboard->view(), dashboard::AdminDashboard::View::AccessDenied);
+    auto *denied = qobject_cast<dashboard::AccessDeniedView *>(dashboard->accessDeniedView());
     ASSERT_NE(denied, nullptr);
     EXPECT_EQ(denied->moduleName(), QStringLiteral("Panel"));
     EXPECT_TRUE(denied->isVisible());
@@ -121,7 +123,7 @@ TEST_F(DashboardFixture, AdminWithoutGrantsSeesOnlyTheDeniedPanelWhoseButtonSign
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), QStringLiteral("OTURUMU KAPAT VE YENİDEN DENE"));
     button->click();
-    EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
+    EXPECT_FALSE(session::SessionState::isSession2faVerified().value());
     EXPECT_TRUE(waitFor([this] { return !auth()->currentUser(); }));
     EXPECT_EQ(get(QStringLiteral("users/") + uid).get(QStringLiteral("needs2faVerification")),
               firestore::Value(true));
@@ -131,25 +133,27 @@ TEST_F(DashboardFixture, MissingProfileDeniesThePanel)
 {
     signIn({});
     showDashboard();
-    EXPECT_EQ(dashboard->view(), AdminDashboard::View::AccessDenied);
+    EXPECT_EQ(dashboard->view(), dashboard::AdminDashboard::View::AccessDenied);
 }
 
 TEST_F(DashboardFixture, AdminGrantedReservedTitlesStillCannotOpenThem)
 {
-    signIn(adminWith({PanelModule::kAdmins, PanelModule::kFeatures, PanelModule::kGuide}));
+    signIn(adminWith({dashboard::PanelModule::kAdmins, dashboard::PanelModule::kFeatures,
+                      dashboard::PanelModule::kGuide}));
     showDashboard();
-    ASSERT_EQ(dashboard->view(), AdminDashboard::View::Frame);
-    EXPECT_EQ(dashboard->visibleModules(), QStringList{PanelModule::kGuide});
-    dashboard->selectModule(PanelModule::kAdmins);
-    EXPECT_EQ(dashboard->selectedIndex(), PanelModule::indexOf(PanelModule::kGuide));
+    ASSERT_EQ(dashboard->view(), dashboard::AdminDashboard::View::Frame);
+    EXPECT_EQ(dashboard->visibleModules(), QStringList{dashboard::PanelModule::kGuide});
+    dashboard->selectModule(dashboard::PanelModule::kAdmins);
+    EXPECT_EQ(dashboard->selectedIndex(),
+              dashboard::PanelModule::indexOf(dashboard::PanelModule::kGuide));
 }
 
 TEST_F(DashboardFixture, AdminGrantedOnlyTheQuestionBank)
 {
-    signIn(adminWith({PanelModule::kQuestions}));
+    signIn(adminWith({dashboard::PanelModule::kQuestions}));
     showDashboard();
-    ASSERT_EQ(dashboard->view(), AdminDashboard::View::Frame);
-    const QList<AdminSidebar::Entry> entries = dashboard->sidebar()->entries();
+    ASSERT_EQ(dashboard->view(), dashboard::AdminDashboard::View::Frame);
+    const QList<dashboard::AdminSidebar::Entry> entries = dashboard->sidebar()->entries();
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries.first().label, QStringLiteral("Sorular"));
     EXPECT_EQ(dashboard->selectedIndex(), 5);
@@ -163,7 +167,7 @@ TEST_F(DashboardFixture, AdminGrantedOnlyTheQuestionBank)
 
 TEST_F(DashboardFixture, SelectionByTitleFallsBackToTheFirstVisibleModule)
 {
-    signIn(adminWith({PanelModule::kSummary, QStringLiteral("Duyuru Yönetimi")}));
+    signIn(adminWith({dashboard::PanelModule::kSummary, QStringLiteral("Duyuru Yönetimi")}));
     showDashboard();
     struct Case
     {
@@ -173,38 +177,39 @@ TEST_F(DashboardFixture, SelectionByTitleFallsBackToTheFirstVisibleModule)
     const QList<Case> cases = {
         {QStringLiteral("Duyuru Yönetimi"), QStringLiteral("Duyuru Yönetimi")},
         {QStringLiteral("Yok Böyle Bir Modül"), QStringLiteral("Duyuru Yönetimi")},
-        {QStringLiteral("Raporlar ve Şikayetler"), PanelModule::kSummary},
-        {PanelModule::kTasks, PanelModule::kSummary},
+        {QStringLiteral("Raporlar ve Şikayetler"), dashboard::PanelModule::kSummary},
+        {dashboard::PanelModule::kTasks, dashboard::PanelModule::kSummary},
     };
     for (const Case &c : cases) {
         dashboard->selectModule(c.title);
-        EXPECT_EQ(PanelModule::all().at(dashboard->selectedIndex()).title, c.expected)
+        EXPECT_EQ(dashboard::PanelModule::all().at(dashboard->selectedIndex()).title, c.expected)
             << c.title.toStdString();
     }
 }
 
 TEST_F(DashboardFixture, SummaryCallbackSelectsThroughTheRegistry)
 {
-    AdminDashboard::ScreenArgs received;
-    const ScreenRegistration summary(PanelModule::kSummary,
-                                     [&received](const AdminDashboard::ScreenArgs &args) {
+    dashboard::AdminDashboard::ScreenArgs received;
+    const ScreenRegistration summary(dashboard::PanelModule::kSummary,
+                                     [&received](const dashboard::AdminDashboard::ScreenArgs &args) {
                                          received = args;
                                          return new QLabel(QStringLiteral("özet ekranı"));
                                      });
-    signIn(adminWith({PanelModule::kSummary, QStringLiteral("Duyuru Yönetimi")}));
+    signIn(adminWith({dashboard::PanelModule::kSummary, QStringLiteral("Duyuru Yönetimi")}));
     showDashboard();
     EXPECT_EQ(shownText(dashboard->contentScreen()), QStringLiteral("özet ekranı"));
     ASSERT_TRUE(received.onModuleSelected);
     received.onModuleSelected(QStringLiteral("Raporlar ve Şikayetler"));
     EXPECT_EQ(dashboard->selectedIndex(), 0);
     received.onModuleSelected(QStringLiteral("Duyuru Yönetimi"));
-    EXPECT_EQ(dashboard->selectedIndex(), PanelModule::indexOf(QStringLiteral("Duyuru Yönetimi")));
+    EXPECT_EQ(dashboard->selectedIndex(),
+              dashboard::PanelModule::indexOf(QStringLiteral("Duyuru Yönetimi")));
 }
 
 namespace {
 
 /// A role-taking module screen with a field; it may follow role changes.
-class TypedScreen : public QLineEdit, public ViewerAwareScreen
+class TypedScreen : public QLineEdit, public dashboard::ViewerAwareScreen
 {
 public:
     void viewerChanged(const QString &role, const QMap<QString, bool> &) override { heard << role; }
@@ -217,13 +222,14 @@ TEST_F(DashboardFixture, ARoleChangeKeepsAScreenThatFollowsIt)
 {
     for (const bool follows : {true, false}) {
         SCOPED_TRACE(follows ? "follows the role" : "built again");
-        const ScreenRegistration users(PanelModule::kUsers,
-                                       [follows](const AdminDashboard::ScreenArgs &) {
+        const ScreenRegistration users(dashboard::PanelModule::kUsers,
+                                       [follows](const dashboard::AdminDashboard::ScreenArgs &) {
                                            return follows ? new TypedScreen : new QLineEdit;
                                        });
-        const QString uid = signIn(adminWith({PanelModule::kUsers}));
+        const QString uid = signIn(adminWith({dashboard::PanelModule::kUsers}));
         showDashboard();
-        ASSERT_EQ(dashboard->selectedIndex(), PanelModule::indexOf(PanelModule::kUsers));
+        ASSERT_EQ(dashboard->selectedIndex(),
+                  dashboard::PanelModule::indexOf(dashboard::PanelModule::kUsers));
         auto *field = qobject_cast<QLineEdit *>(dashboard->contentScreen());
         ASSERT_NE(field, nullptr);
         field->setText(QStringLiteral("yazılmış metin"));
@@ -232,7 +238,8 @@ TEST_F(DashboardFixture, ARoleChangeKeepsAScreenThatFollowsIt)
         update(QStringLiteral("users/") + uid,
                {{QStringLiteral("role"), QStringLiteral("yonetici")}});
         ASSERT_TRUE(waitFor([this] { return dashboard->role() == QLatin1String("yonetici"); }));
-        EXPECT_EQ(dashboard->selectedIndex(), PanelModule::indexOf(PanelModule::kUsers));
+        EXPECT_EQ(dashboard->selectedIndex(),
+                  dashboard::PanelModule::indexOf(dashboard::PanelModule::kUsers));
         if (follows) {
             ASSERT_EQ(dashboard->contentScreen(), before.data());
             EXPECT_EQ(before->text(), QStringLiteral("yazılmış metin"));
@@ -255,7 +262,8 @@ TEST_F(DashboardFixture, RevokingTheOpenModuleMovesTheSelectionAtTheNextSnapshot
     QPointer<QWidget> before = dashboard->contentScreen();
     update(QStringLiteral("users/") + uid, {{QStringLiteral("permissions.Anket Yönetimi"), false}});
     ASSERT_TRUE(waitFor([this] { return dashboard->visibleModules().size() == 1; }));
-    EXPECT_EQ(dashboard->selectedIndex(), PanelModule::indexOf(QStringLiteral("Duyuru Yönetimi")));
+    EXPECT_EQ(dashboard->selectedIndex(),
+              dashboard::PanelModule::indexOf(QStringLiteral("Duyuru Yönetimi")));
     EXPECT_EQ(shownText(dashboard->contentScreen()),
               QStringLiteral("Sayfa Bulunamadı: Duyuru Yönetimi"));
     // The screen of the revoked module was released.
@@ -266,18 +274,21 @@ TEST_F(DashboardFixture, SidebarEntriesSelectAndCollapsingKeepsTheSelection)
 {
     signIn(headManager());
     showDashboard();
-    AdminSidebar *sidebar = dashboard->sidebar();
+    dashboard::AdminSidebar *sidebar = dashboard->sidebar();
     EXPECT_FALSE(sidebar->isExpanded());
-    EXPECT_TRUE(waitFor([sidebar] { return sidebar->width() == AdminSidebar::kCollapsedWidth; }));
+    EXPECT_TRUE(waitFor(
+        [sidebar] { return sidebar->width() == dashboard::AdminSidebar::kCollapsedWidth; }));
     sidebar->entryButton(10)->click();
     EXPECT_EQ(dashboard->selectedIndex(), 10);
     sidebar->toggleButton()->click();
     EXPECT_TRUE(sidebar->isExpanded());
-    EXPECT_TRUE(waitFor([sidebar] { return sidebar->width() == AdminSidebar::kExpandedWidth; }));
+    EXPECT_TRUE(
+        waitFor([sidebar] { return sidebar->width() == dashboard::AdminSidebar::kExpandedWidth; }));
     EXPECT_EQ(dashboard->selectedIndex(), 10);
     EXPECT_EQ(sidebar->selectedIndex(), 10);
     sidebar->toggleButton()->click();
-    EXPECT_TRUE(waitFor([sidebar] { return sidebar->width() == AdminSidebar::kCollapsedWidth; }));
+    EXPECT_TRUE(waitFor(
+        [sidebar] { return sidebar->width() == dashboard::AdminSidebar::kCollapsedWidth; }));
     EXPECT_EQ(dashboard->selectedIndex(), 10);
 }
 
@@ -317,7 +328,7 @@ TEST_F(DashboardFixture, ThemeButtonSwitchesThePaletteAndKeepsTheScreen)
     EXPECT_EQ(dashboard->contentScreen(), screen.data());
     const QImage shot = dashboard->grab().toImage();
     const QColor corner = shot.pixelColor(dashboard->sidebar()->width() + 4, shot.height() - 4);
-    EXPECT_EQ(corner, AdminPalette::light().mainColumn);
+    EXPECT_EQ(corner, ui::AdminPalette::light().mainColumn);
 }
 
 TEST_F(DashboardFixture, SignOutFromTheSidebarRunsTheSignOutSteps)
@@ -325,7 +336,7 @@ TEST_F(DashboardFixture, SignOutFromTheSidebarRunsTheSignOutSteps)
     const QString uid = signIn(headManager());
     showDashboard();
     dashboard->sidebar()->logoutButton()->click();
-    EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
+    EXPECT_FALSE(session::SessionState::isSession2faVerified().value());
     EXPECT_TRUE(waitFor([this] { return !auth()->currentUser(); }));
     EXPECT_EQ(get(QStringLiteral("users/") + uid).get(QStringLiteral("needs2faVerification")),
               firestore::Value(true));
@@ -351,9 +362,10 @@ TEST_F(DashboardFixture, SelectingAnotherModuleCrossFadesAndReleasesTheOldScreen
 TEST_F(DashboardFixture, StartChecksRunOnceAfterTheFirstFrameInOrder)
 {
     QStringList ran;
-    AdminDashboard::setVersionCheck([&ran](AdminDashboard *) { ran << QStringLiteral("version"); });
-    AdminDashboard::setMustChangePasswordCheck(
-        [&ran](AdminDashboard *) { ran << QStringLiteral("password"); });
+    dashboard::AdminDashboard::setVersionCheck(
+        [&ran](dashboard::AdminDashboard *) { ran << QStringLiteral("version"); });
+    dashboard::AdminDashboard::setMustChangePasswordCheck(
+        [&ran](dashboard::AdminDashboard *) { ran << QStringLiteral("password"); });
     signIn(headManager());
     showDashboard();
     EXPECT_TRUE(waitFor([&ran] { return ran.size() == 2; }));
@@ -365,7 +377,7 @@ TEST_F(DashboardFixture, StartChecksRunOnceAfterTheFirstFrameInOrder)
     ASSERT_TRUE(waitFor([&later] { return later; }));
     EXPECT_EQ(ran, (QStringList{QStringLiteral("version"), QStringLiteral("password")}));
     // The release notes come third, once per version.
-    EXPECT_NE(ModalSheet::topmost<GuncellemeDialog>(dashboard), nullptr);
+    EXPECT_NE(ui::ModalSheet::topmost<dashboard::GuncellemeDialog>(dashboard), nullptr);
 }
 
 } // namespace veltora::test

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "admin_dashboard.h"
+#include "app/dashboard/admin_dashboard.h"
 
-#include "auth.h"
-#include "default_app.h"
-#include "embedded_account_admin.h"
-#include "embedded_test_app.h"
-#include "firestore.h"
-#include "project_options.h"
-#include "session_state.h"
-#include "wait_for.h"
+#include "app/session/session_state.h"
+#include "platform/auth/auth.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/core/default_app.h"
+#include "platform/core/project_options.h"
+#include "platform/firestore/firestore.h"
+#include "tests/stubs/embedded_test_app.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QCoroTask>
 #include <QStandardPaths>
@@ -37,8 +37,9 @@ protected:
     {
         m_store = std::make_unique<EmbeddedTestApp>();
         ASSERT_TRUE(m_store->isValid());
-        app::SessionState::isSession2faVerified().setValue(true);
-        app::SessionState::sessionTimeNotifier().setValue(app::SessionState::kIdleLimitSeconds);
+        session::SessionState::isSession2faVerified().setValue(true);
+        session::SessionState::sessionTimeNotifier().setValue(
+            session::SessionState::kIdleLimitSeconds);
         window = std::make_unique<QWidget>();
         window->resize(1400, 900);
     }
@@ -46,12 +47,12 @@ protected:
     void TearDown() override
     {
         // The dashboard's seams go back to their start even after a failed assertion.
-        AdminDashboard::setVersionCheck({});
-        AdminDashboard::setMustChangePasswordCheck({});
+        dashboard::AdminDashboard::setVersionCheck({});
+        dashboard::AdminDashboard::setMustChangePasswordCheck({});
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_store.reset();
-        app::SessionState::isSession2faVerified().setValue(false);
+        session::SessionState::isSession2faVerified().setValue(false);
     }
 
     QString storePath() const { return m_store->storePath(); }
@@ -92,13 +93,14 @@ protected:
     }
 
     /// A dashboard shown in the test window, after its first profile snapshot.
-    AdminDashboard *showDashboard()
+    dashboard::AdminDashboard *showDashboard()
     {
-        dashboard = new AdminDashboard(window.get());
+        dashboard = new dashboard::AdminDashboard(window.get());
         dashboard->resize(window->size());
         window->show();
         dashboard->show();
-        EXPECT_TRUE(waitFor([this] { return dashboard->view() != AdminDashboard::View::Loading; }));
+        EXPECT_TRUE(waitFor(
+            [this] { return dashboard->view() != dashboard::AdminDashboard::View::Loading; }));
         return dashboard;
     }
 
@@ -109,7 +111,7 @@ protected:
 
     std::unique_ptr<EmbeddedTestApp> m_store;
     std::unique_ptr<QWidget> window;
-    QPointer<AdminDashboard> dashboard;
+    QPointer<dashboard::AdminDashboard> dashboard;
     int m_accounts = 0;
 };
 
@@ -117,12 +119,12 @@ protected:
 class ScreenRegistration
 {
 public:
-    ScreenRegistration(const QString &title, AdminDashboard::ScreenFactory factory)
+    ScreenRegistration(const QString &title, dashboard::AdminDashboard::ScreenFactory factory)
         : m_title(title)
     {
-        AdminDashboard::registerScreen(title, std::move(factory));
+        dashboard::AdminDashboard::registerScreen(title, std::move(factory));
     }
-    ~ScreenRegistration() { AdminDashboard::unregisterScreen(m_title); }
+    ~ScreenRegistration() { dashboard::AdminDashboard::unregisterScreen(m_title); }
 
 private:
     QString m_title;

@@ -1,21 +1,21 @@
-#include "dashboard_fixture.h"
+#include "tests/dashboard/dashboard_fixture.h"
 
-#include "write_marker.h"
+#include "tests/stubs/write_marker.h"
 
-#include "confirm_sheet.h"
-#include "dark_theme.h"
-#include "guncelleme_dialog.h"
-#include "log_capture.h"
-#include "panel_module.h"
-#include "preferences.h"
-#include "profile_settings_dialog.h"
-#include "quick_notes_dialog.h"
-#include "quick_search_dialog.h"
-#include "transient_message_bar.h"
-#include "work_calendar.h"
-#include "work_calendar_dialog.h"
+#include "app/dashboard/guncelleme_dialog.h"
+#include "app/dashboard/panel_module.h"
+#include "app/dashboard/profile_settings_dialog.h"
+#include "app/dashboard/quick_notes_dialog.h"
+#include "app/dashboard/quick_search_dialog.h"
+#include "app/dashboard/work_calendar.h"
+#include "app/dashboard/work_calendar_dialog.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/preferences/preferences.h"
+#include "tests/stubs/log_capture.h"
 
-#include "dashboard_header.h"
+#include "app/dashboard/dashboard_header.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -31,7 +31,7 @@ namespace veltora::test {
 
 TEST(QuickSearchMatch, LowerCaseSubstringWithoutFolding)
 {
-    const QStringList candidates = PanelModule::titles();
+    const QStringList candidates = dashboard::PanelModule::titles();
     struct Case
     {
         QString query;
@@ -48,9 +48,10 @@ TEST(QuickSearchMatch, LowerCaseSubstringWithoutFolding)
          {QStringLiteral("Yönetici Sohbeti"), QStringLiteral("Yönetici Kılavuzu")}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(QuickSearchDialog::match(candidates, c.query), c.expected)
+        EXPECT_EQ(dashboard::QuickSearchDialog::match(candidates, c.query), c.expected)
             << c.query.toStdString();
-    const QStringList yonet = QuickSearchDialog::match(candidates, QStringLiteral(" YÖNET "));
+    const QStringList yonet = dashboard::QuickSearchDialog::match(candidates,
+                                                                  QStringLiteral(" YÖNET "));
     for (const QString &t : {QStringLiteral("Admin Yönetimi"), QStringLiteral("Anket Yönetimi"),
                              QStringLiteral("Yönetici Sohbeti")})
         EXPECT_TRUE(yonet.contains(t)) << t.toStdString();
@@ -58,20 +59,21 @@ TEST(QuickSearchMatch, LowerCaseSubstringWithoutFolding)
 
 TEST_F(DashboardFixture, QuickSearchListsOnlyVisibleModulesAndSelectsByTablePosition)
 {
-    signIn(adminWith({PanelModule::kSummary, PanelModule::kQuestions}));
+    signIn(adminWith({dashboard::PanelModule::kSummary, dashboard::PanelModule::kQuestions}));
     showDashboard();
     dashboard->header()->toolButton(QStringLiteral("headerSearch"))->click();
-    auto *search = ModalSheet::topmost<QuickSearchDialog>(dashboard);
+    auto *search = ui::ModalSheet::topmost<dashboard::QuickSearchDialog>(dashboard);
     ASSERT_NE(search, nullptr);
-    EXPECT_EQ(search->shownTitles(), (QStringList{PanelModule::kSummary, PanelModule::kQuestions}));
+    EXPECT_EQ(search->shownTitles(),
+              (QStringList{dashboard::PanelModule::kSummary, dashboard::PanelModule::kQuestions}));
     search->input()->setText(QStringLiteral("yönetici"));
     EXPECT_TRUE(search->shownTitles().isEmpty());
     auto *empty = search->findChild<QLabel *>(QStringLiteral("quickSearchEmpty"));
     EXPECT_TRUE(empty->isVisibleTo(search));
     search->input()->setText(QString());
-    search->choose(PanelModule::kQuestions);
+    search->choose(dashboard::PanelModule::kQuestions);
     EXPECT_EQ(dashboard->selectedIndex(), 5);
-    EXPECT_FALSE(ModalSheet::topmost<QuickSearchDialog>(dashboard));
+    EXPECT_FALSE(ui::ModalSheet::topmost<dashboard::QuickSearchDialog>(dashboard));
 }
 
 TEST_F(DashboardFixture, ReleaseNotesShowOncePerVersion)
@@ -90,22 +92,27 @@ TEST_F(DashboardFixture, ReleaseNotesShowOncePerVersion)
     auto *anchor = new QWidget(window.get());
     window->show();
     for (const Case &c : cases) {
-        Preferences::remove(GuncellemeDialog::kPreferenceKey);
+        preferences::Preferences::remove(dashboard::GuncellemeDialog::kPreferenceKey);
         if (c.stored)
-            Preferences::setString(GuncellemeDialog::kPreferenceKey, *c.stored);
-        GuncellemeDialog::checkAndShowOnce(anchor);
-        GuncellemeDialog *dialog = ModalSheet::topmost<GuncellemeDialog>(anchor);
+            preferences::Preferences::setString(dashboard::GuncellemeDialog::kPreferenceKey,
+                                                *c.stored);
+        dashboard::GuncellemeDialog::checkAndShowOnce(anchor);
+        dashboard::GuncellemeDialog *dialog = ui::ModalSheet::topmost<dashboard::GuncellemeDialog>(
+            anchor);
         EXPECT_EQ(dialog != nullptr, c.shown) << c.name;
-        EXPECT_EQ(Preferences::getString(GuncellemeDialog::kPreferenceKey), QStringLiteral("1.0.5"))
+        EXPECT_EQ(preferences::Preferences::getString(dashboard::GuncellemeDialog::kPreferenceKey),
+                  QStringLiteral("1.0.5"))
             << c.name;
         if (dialog)
             dialog->dismiss();
     }
     // The badge opens the notes whatever is stored, and changes nothing.
-    GuncellemeDialog *dialog = GuncellemeDialog::show(anchor);
+    dashboard::GuncellemeDialog *dialog = dashboard::GuncellemeDialog::show(anchor);
     EXPECT_EQ(dialog->findChildren<QLabel *>(QStringLiteral("currentVersionTag")).size(), 1);
-    EXPECT_EQ(Preferences::getString(GuncellemeDialog::kPreferenceKey), QStringLiteral("1.0.5"));
-    const QList<GuncellemeDialog::VersionBlock> blocks = GuncellemeDialog::versionBlocks();
+    EXPECT_EQ(preferences::Preferences::getString(dashboard::GuncellemeDialog::kPreferenceKey),
+              QStringLiteral("1.0.5"));
+    const QList<dashboard::GuncellemeDialog::VersionBlock> blocks
+        = dashboard::GuncellemeDialog::versionBlocks();
     ASSERT_EQ(blocks.size(), 4);
     EXPECT_EQ(blocks.at(0).date, blocks.at(1).date);
     EXPECT_EQ(blocks.at(0).items.size(), 6);
@@ -124,7 +131,7 @@ TEST_F(DashboardFixture, ReleaseNotesKeepTheirFooterInViewOnASmallWindow)
     window->show();
     for (const Case &c : cases) {
         window->resize(c.window);
-        GuncellemeDialog *dialog = GuncellemeDialog::show(anchor);
+        dashboard::GuncellemeDialog *dialog = dashboard::GuncellemeDialog::show(anchor);
         EXPECT_EQ(dialog->surface()->height(), c.surfaceHeight) << c.window.height();
         EXPECT_TRUE(dialog->rect().contains(dialog->surface()->geometry())) << c.window.height();
         auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("changelogOk"));
@@ -137,71 +144,75 @@ TEST_F(DashboardFixture, ReleaseNotesKeepTheirFooterInViewOnASmallWindow)
 TEST_F(DashboardFixture, ReleaseNotesStayUnshownWhenThePreferencesCannotBeWritten)
 {
     // A folder where the preferences file belongs: reading finds nothing, writing fails.
-    ASSERT_TRUE(QDir().mkpath(Preferences::filePath()));
+    ASSERT_TRUE(QDir().mkpath(preferences::Preferences::filePath()));
     auto *anchor = new QWidget(window.get());
     window->show();
     LogCapture log;
-    GuncellemeDialog::checkAndShowOnce(anchor);
-    EXPECT_EQ(ModalSheet::topmost<GuncellemeDialog>(anchor), nullptr);
+    dashboard::GuncellemeDialog::checkAndShowOnce(anchor);
+    EXPECT_EQ(ui::ModalSheet::topmost<dashboard::GuncellemeDialog>(anchor), nullptr);
     EXPECT_TRUE(log.contains(QStringLiteral("Sürüm kontrol hatası: "))) << log.all().toStdString();
     // The header's badge still opens them.
-    EXPECT_NE(GuncellemeDialog::show(anchor), nullptr);
-    EXPECT_NE(ModalSheet::topmost<GuncellemeDialog>(anchor), nullptr);
+    EXPECT_NE(dashboard::GuncellemeDialog::show(anchor), nullptr);
+    EXPECT_NE(ui::ModalSheet::topmost<dashboard::GuncellemeDialog>(anchor), nullptr);
 }
 
 TEST_F(DashboardFixture, QuickNotesSaveTrimmedAndKeepTextOnFailure)
 {
-    const QString uid = signIn(adminWith({PanelModule::kSummary}));
+    const QString uid = signIn(adminWith({dashboard::PanelModule::kSummary}));
     update(QStringLiteral("users/") + uid,
            {{QStringLiteral("adminQuickNotes"), QStringLiteral("eski not")}});
     showDashboard();
     dashboard->showQuickNotes();
-    ASSERT_TRUE(waitFor([this] { return ModalSheet::topmost<QuickNotesDialog>(dashboard); }));
-    QuickNotesDialog *notes = ModalSheet::topmost<QuickNotesDialog>(dashboard);
+    ASSERT_TRUE(waitFor(
+        [this] { return ui::ModalSheet::topmost<dashboard::QuickNotesDialog>(dashboard); }));
+    dashboard::QuickNotesDialog *notes = ui::ModalSheet::topmost<dashboard::QuickNotesDialog>(
+        dashboard);
     EXPECT_EQ(notes->editor()->toPlainText(), QStringLiteral("eski not"));
     notes->editor()->setPlainText(QStringLiteral("  yarın toplantı \n"));
-    QPointer<QuickNotesDialog> open(notes);
+    QPointer<dashboard::QuickNotesDialog> open(notes);
     notes->saveButton()->click();
     ASSERT_TRUE(waitFor([&open] { return open.isNull() || !open->isOpen(); }));
     EXPECT_EQ(get(QStringLiteral("users/") + uid).get(QStringLiteral("adminQuickNotes")),
               firestore::Value(QStringLiteral("yarın toplantı")));
-    EXPECT_EQ(TransientMessageBar::current(dashboard)->text(),
+    EXPECT_EQ(ui::TransientMessageBar::current(dashboard)->text(),
               QStringLiteral("Notlarınız kaydedildi! 📝"));
 
     // The profile document is gone: the update fails, the typed notes stay.
     dashboard->showQuickNotes();
-    ASSERT_TRUE(waitFor([this] { return ModalSheet::topmost<QuickNotesDialog>(dashboard); }));
-    notes = ModalSheet::topmost<QuickNotesDialog>(dashboard);
+    ASSERT_TRUE(waitFor(
+        [this] { return ui::ModalSheet::topmost<dashboard::QuickNotesDialog>(dashboard); }));
+    notes = ui::ModalSheet::topmost<dashboard::QuickNotesDialog>(dashboard);
     QCoro::waitFor(db()->doc(QStringLiteral("users/") + uid).remove());
     notes->editor()->setPlainText(QStringLiteral("kaybolmasın"));
-    if (TransientMessageBar *earlier = TransientMessageBar::current(notes))
+    if (ui::TransientMessageBar *earlier = ui::TransientMessageBar::current(notes))
         earlier->hide();
     notes->saveButton()->click();
     // The failure is told in red, and the typed notes stay in the open dialog.
     ASSERT_TRUE(waitFor([notes] {
-        TransientMessageBar *bar = TransientMessageBar::current(notes);
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(notes);
         return bar && bar->isVisible()
                && bar->text().startsWith(QLatin1String("Notlar kaydedilemedi: "));
     }));
     EXPECT_TRUE(notes->isOpen());
     EXPECT_EQ(notes->editor()->toPlainText(), QStringLiteral("kaybolmasın"));
     EXPECT_FALSE(get(QStringLiteral("users/") + uid).exists());
-    EXPECT_EQ(TransientMessageBar::current(notes)->background(),
-              TransientMessageBar::color(TransientMessageBar::Kind::Error));
+    EXPECT_EQ(ui::TransientMessageBar::current(notes)->background(),
+              ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error));
 }
 
 TEST(WorkCalendarKeys, DayKeysAndLabels)
 {
-    EXPECT_EQ(WorkCalendar::dayKey(QDate(2026, 3, 7)), QStringLiteral("2026-3-7"));
-    EXPECT_EQ(WorkCalendar::dayKey(QDate(2026, 11, 12)), QStringLiteral("2026-11-12"));
-    EXPECT_EQ(WorkCalendar::dayLabel(QDate(2026, 3, 7)), QStringLiteral("7/3/2026 Planı"));
+    EXPECT_EQ(dashboard::WorkCalendar::dayKey(QDate(2026, 3, 7)), QStringLiteral("2026-3-7"));
+    EXPECT_EQ(dashboard::WorkCalendar::dayKey(QDate(2026, 11, 12)), QStringLiteral("2026-11-12"));
+    EXPECT_EQ(dashboard::WorkCalendar::dayLabel(QDate(2026, 3, 7)),
+              QStringLiteral("7/3/2026 Planı"));
 }
 
 TEST_F(DashboardFixture, WorkCalendarAddsAndRemovesDayTasks)
 {
-    const QString uid = signIn(adminWith({PanelModule::kSummary}));
+    const QString uid = signIn(adminWith({dashboard::PanelModule::kSummary}));
     showDashboard();
-    WorkCalendarDialog *calendar = WorkCalendarDialog::open(dashboard);
+    dashboard::WorkCalendarDialog *calendar = dashboard::WorkCalendarDialog::open(dashboard);
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->calendar()->minimumDate(), QDate(2024, 1, 1));
     EXPECT_EQ(calendar->calendar()->maximumDate(), QDate(2030, 1, 1));
@@ -209,8 +220,9 @@ TEST_F(DashboardFixture, WorkCalendarAddsAndRemovesDayTasks)
     const QDate day(2026, 3, 7);
     calendar->selectDay(day);
     EXPECT_EQ(calendar->dayLabel()->text(), QStringLiteral("7/3/2026 Planı"));
-    ASSERT_TRUE(waitFor(
-        [calendar] { return calendar->dayState() == WorkCalendarDialog::DayState::Empty; }));
+    ASSERT_TRUE(waitFor([calendar] {
+        return calendar->dayState() == dashboard::WorkCalendarDialog::DayState::Empty;
+    }));
     const QString dayPath = QStringLiteral("users/") + uid
                             + QStringLiteral("/work_calendar/2026-3-7");
 
@@ -235,8 +247,9 @@ TEST_F(DashboardFixture, WorkCalendarAddsAndRemovesDayTasks)
 
     calendar->removeTask(QStringLiteral("rapor yaz"));
     calendar->removeTask(QStringLiteral("ara"));
-    EXPECT_TRUE(waitFor(
-        [calendar] { return calendar->dayState() == WorkCalendarDialog::DayState::Empty; }));
+    EXPECT_TRUE(waitFor([calendar] {
+        return calendar->dayState() == dashboard::WorkCalendarDialog::DayState::Empty;
+    }));
     EXPECT_TRUE(get(dayPath).exists());
     EXPECT_TRUE(calendar->calendar()->isMarked(day));
     EXPECT_TRUE(calendar->findChild<QLabel *>(QStringLiteral("workCalendarEmpty")));
@@ -259,12 +272,13 @@ TEST(ProfileSettingsRules, NameBadgeAndCopiedList)
 {
     using firestore::Map;
     const Map blank{{QStringLiteral("displayName"), QStringLiteral("   ")}};
-    EXPECT_EQ(ProfileSettingsDialog::initialName(blank, QStringLiteral("Hesap"),
-                                                 QStringLiteral("a@b.c")),
+    EXPECT_EQ(dashboard::ProfileSettingsDialog::initialName(blank, QStringLiteral("Hesap"),
+                                                            QStringLiteral("a@b.c")),
               QStringLiteral("Hesap"));
-    EXPECT_EQ(ProfileSettingsDialog::initialName(blank, QString(), QStringLiteral("ayse@b.c")),
+    EXPECT_EQ(dashboard::ProfileSettingsDialog::initialName(blank, QString(),
+                                                            QStringLiteral("ayse@b.c")),
               QStringLiteral("ayse"));
-    EXPECT_EQ(ProfileSettingsDialog::initialName(blank, QString(), QString()),
+    EXPECT_EQ(dashboard::ProfileSettingsDialog::initialName(blank, QString(), QString()),
               QStringLiteral("Yönetici"));
     const QList<QPair<Map, QString>> badges = {
         {{}, QStringLiteral("ADMIN")},
@@ -272,25 +286,27 @@ TEST(ProfileSettingsRules, NameBadgeAndCopiedList)
         {{{QStringLiteral("role"), QStringLiteral("yazar")}}, QStringLiteral("YAZAR")},
     };
     for (const auto &[profile, badge] : badges)
-        EXPECT_EQ(ProfileSettingsDialog::roleBadge(profile), badge);
+        EXPECT_EQ(dashboard::ProfileSettingsDialog::roleBadge(profile), badge);
     const firestore::Array codes = {
         Map{{QStringLiteral("code"), QStringLiteral("AAAA-BBBB")}, {QStringLiteral("isUsed"), true}},
         Map{{QStringLiteral("code"), QStringLiteral("CCCC-DDDD")},
             {QStringLiteral("isUsed"), false}},
     };
-    EXPECT_EQ(ProfileSettingsDialog::copyAllText(codes),
+    EXPECT_EQ(dashboard::ProfileSettingsDialog::copyAllText(codes),
               QStringLiteral("--- VELTORA KURTARMA KODLARI ---\nAAAA-BBBB [KULLANILDI]\n"
                              "CCCC-DDDD [KULLANILABİLİR]\n(Her kod tek kullanımlıktır.)"));
-    EXPECT_EQ(ProfileSettingsDialog::remainingCodes(codes), 1);
+    EXPECT_EQ(dashboard::ProfileSettingsDialog::remainingCodes(codes), 1);
 }
 
 TEST_F(DashboardFixture, ProfileSettingsSaveTheNameAndCreateCodes)
 {
-    const QString uid = signIn(adminWith({PanelModule::kSummary}));
+    const QString uid = signIn(adminWith({dashboard::PanelModule::kSummary}));
     showDashboard();
     dashboard->showProfileSettings();
-    ASSERT_TRUE(waitFor([this] { return ModalSheet::topmost<ProfileSettingsDialog>(dashboard); }));
-    ProfileSettingsDialog *profile = ModalSheet::topmost<ProfileSettingsDialog>(dashboard);
+    ASSERT_TRUE(waitFor(
+        [this] { return ui::ModalSheet::topmost<dashboard::ProfileSettingsDialog>(dashboard); }));
+    dashboard::ProfileSettingsDialog *profile
+        = ui::ModalSheet::topmost<dashboard::ProfileSettingsDialog>(dashboard);
     EXPECT_EQ(profile->nameInput()->text(), QStringLiteral("Ayşe Kaya"));
     EXPECT_FALSE(profile->counter()->isVisibleTo(profile));
 
@@ -306,7 +322,7 @@ TEST_F(DashboardFixture, ProfileSettingsSaveTheNameAndCreateCodes)
     ASSERT_TRUE(markerDelivered(db()));
     EXPECT_TRUE(profile->isOpen());
     profile->nameInput()->setText(QStringLiteral("  Ayşe Yılmaz "));
-    QPointer<ProfileSettingsDialog> open(profile);
+    QPointer<dashboard::ProfileSettingsDialog> open(profile);
     profile->save();
     ASSERT_TRUE(waitFor([&open] { return open.isNull() || !open->isOpen(); }));
     const QString name = QStringLiteral("Ayşe Yılmaz");
@@ -314,7 +330,7 @@ TEST_F(DashboardFixture, ProfileSettingsSaveTheNameAndCreateCodes)
     EXPECT_EQ(get(QStringLiteral("users/") + uid).get(field).toString(), name);
     EXPECT_EQ(get(QStringLiteral("public_profiles/") + uid).get(field).toString(), name);
     EXPECT_EQ(auth()->currentUser()->displayName, name);
-    EXPECT_EQ(TransientMessageBar::current(dashboard)->text(),
+    EXPECT_EQ(ui::TransientMessageBar::current(dashboard)->text(),
               QStringLiteral("Profil bilgileriniz başarıyla güncellendi! ✅"));
 }
 
@@ -325,29 +341,31 @@ TEST_F(DashboardFixture, ProfileSettingsShowUsedCodesAndKeepThemWhenRenewalIsCan
         codes << firestore::Map{{QStringLiteral("code"), QStringLiteral("AAAA-%1").arg(1000 + i)},
                                 {QStringLiteral("isUsed"), true}};
     }
-    firestore::Map profile = adminWith({PanelModule::kSummary});
+    firestore::Map profile = adminWith({dashboard::PanelModule::kSummary});
     profile.insert(QStringLiteral("recoveryCodes"), codes);
     profile.insert(QStringLiteral("role"), QStringLiteral("yonetici"));
     const QString uid = signIn(profile);
     showDashboard();
     dashboard->showProfileSettings();
-    ASSERT_TRUE(waitFor([this] { return ModalSheet::topmost<ProfileSettingsDialog>(dashboard); }));
-    ProfileSettingsDialog *dialog = ModalSheet::topmost<ProfileSettingsDialog>(dashboard);
+    ASSERT_TRUE(waitFor(
+        [this] { return ui::ModalSheet::topmost<dashboard::ProfileSettingsDialog>(dashboard); }));
+    dashboard::ProfileSettingsDialog *dialog
+        = ui::ModalSheet::topmost<dashboard::ProfileSettingsDialog>(dashboard);
     EXPECT_EQ(dialog->counter()->text(), QStringLiteral("Kalan: 0 / 6"));
-    EXPECT_EQ(dialog->counter()->property("counterColor").value<QColor>(), DarkTheme::red());
+    EXPECT_EQ(dialog->counter()->property("counterColor").value<QColor>(), ui::Theme::red());
     EXPECT_EQ(dialog->findChildren<QWidget *>(QStringLiteral("codeTileUsed")).size(), 6);
     EXPECT_TRUE(dialog->findChildren<QWidget *>(QStringLiteral("codeCopy")).isEmpty());
     auto *badge = dialog->findChild<QLabel *>(QStringLiteral("profileRoleBadge"));
     EXPECT_EQ(badge->text(), QStringLiteral("YONETICI"));
-    EXPECT_EQ(badge->property("badgeColor").value<QColor>(), AdminPalette::amber());
+    EXPECT_EQ(badge->property("badgeColor").value<QColor>(), ui::Theme::amber());
 
     dialog->copyAll();
     EXPECT_EQ(QApplication::clipboard()->text().count(QStringLiteral(" [KULLANILDI]")), 6);
 
     // Cancelling the question for a new set keeps the stored set and the list.
     dialog->createCodes(true);
-    ASSERT_TRUE(waitFor([this] { return ModalSheet::topmost<ConfirmSheet>(dashboard); }));
-    ModalSheet::topmost<ConfirmSheet>(dashboard)->answer(false);
+    ASSERT_TRUE(waitFor([this] { return ui::ModalSheet::topmost<ui::ConfirmSheet>(dashboard); }));
+    ui::ModalSheet::topmost<ui::ConfirmSheet>(dashboard)->answer(false);
     ASSERT_TRUE(markerDelivered(db()));
     EXPECT_EQ(dialog->codes(), codes);
     EXPECT_EQ(get(QStringLiteral("users/") + uid).get(QStringLiteral("recoveryCodes")).toArray(),
@@ -355,11 +373,11 @@ TEST_F(DashboardFixture, ProfileSettingsShowUsedCodesAndKeepThemWhenRenewalIsCan
 
     // Yes replaces the set; every new code is usable.
     dialog->createCodes(true);
-    ASSERT_TRUE(waitFor([this] { return ModalSheet::topmost<ConfirmSheet>(dashboard); }));
-    ModalSheet::topmost<ConfirmSheet>(dashboard)->answer(true);
+    ASSERT_TRUE(waitFor([this] { return ui::ModalSheet::topmost<ui::ConfirmSheet>(dashboard); }));
+    ui::ModalSheet::topmost<ui::ConfirmSheet>(dashboard)->answer(true);
     ASSERT_TRUE(waitFor([dialog, &codes] { return dialog->codes() != codes; }));
     EXPECT_EQ(dialog->counter()->text(), QStringLiteral("Kalan: 6 / 6"));
-    EXPECT_EQ(TransientMessageBar::current(dialog)->text(),
+    EXPECT_EQ(ui::TransientMessageBar::current(dialog)->text(),
               QStringLiteral("Yeni 6 adet kurtarma kodu üretildi ve eskiler geçersiz kılındı! ✅"));
 }
 

@@ -1,10 +1,10 @@
-#include "dashboard_fixture.h"
+#include "tests/dashboard/dashboard_fixture.h"
 
-#include "access_denied_view.h"
-#include "admin_sidebar.h"
-#include "modal_sheet.h"
-#include "panel_module.h"
-#include "profile_settings_dialog.h"
+#include "app/dashboard/access_denied_view.h"
+#include "app/dashboard/admin_sidebar.h"
+#include "app/dashboard/panel_module.h"
+#include "app/dashboard/profile_settings_dialog.h"
+#include "app/ui/modal_sheet.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -18,7 +18,7 @@ namespace veltora::test {
 namespace {
 
 /// Whether `entry` lies wholly inside the visible part of the sidebar's list.
-bool inView(AdminSidebar *sidebar, QWidget *entry)
+bool inView(dashboard::AdminSidebar *sidebar, QWidget *entry)
 {
     QWidget *viewport = sidebar->listArea()->viewport();
     return viewport->rect().contains(QRect(entry->mapTo(viewport, QPoint(0, 0)), entry->size()));
@@ -48,11 +48,13 @@ bool fitsItsText(QLabel *label)
 TEST_F(DashboardFixture, FreshRecoveryCodesFitTheirTiles)
 {
     window->resize(1024, 640);
-    signIn(adminWith({PanelModule::kSummary}));
+    signIn(adminWith({dashboard::PanelModule::kSummary}));
     showDashboard();
     dashboard->showProfileSettings();
-    ASSERT_TRUE(waitFor([this] { return ModalSheet::topmost<ProfileSettingsDialog>(dashboard); }));
-    ProfileSettingsDialog *profile = ModalSheet::topmost<ProfileSettingsDialog>(dashboard);
+    ASSERT_TRUE(waitFor(
+        [this] { return ui::ModalSheet::topmost<dashboard::ProfileSettingsDialog>(dashboard); }));
+    dashboard::ProfileSettingsDialog *profile
+        = ui::ModalSheet::topmost<dashboard::ProfileSettingsDialog>(dashboard);
     profile->findChild<QPushButton *>(QStringLiteral("profileCreateCodes"))->click();
     ASSERT_TRUE(waitFor([profile] {
         return profile->findChildren<QLabel *>(QStringLiteral("codeText")).size() == 6;
@@ -79,7 +81,7 @@ TEST_F(DashboardFixture, AccessDeniedPageIsShownWhole)
     window->resize(1024, 640);
     signIn(adminWith({}));
     showDashboard();
-    ASSERT_EQ(dashboard->view(), AdminDashboard::View::AccessDenied);
+    ASSERT_EQ(dashboard->view(), dashboard::AdminDashboard::View::AccessDenied);
     QWidget *denied = dashboard->accessDeniedView();
     ASSERT_TRUE(waitFor([denied] { return denied->isVisible(); }));
     const QList<QLabel *> labels = denied->findChildren<QLabel *>();
@@ -103,7 +105,7 @@ TEST_F(DashboardFixture, SidebarKeepsItsScrollingAndShowsItsBar)
     window->resize(1024, 640);
     signIn(headManager());
     showDashboard();
-    AdminSidebar *sidebar = dashboard->sidebar();
+    dashboard::AdminSidebar *sidebar = dashboard->sidebar();
     for (bool expanded : {false, true}) {
         SCOPED_TRACE(expanded);
         if (sidebar->isExpanded() != expanded)
@@ -120,7 +122,7 @@ TEST_F(DashboardFixture, SidebarKeepsItsScrollingAndShowsItsBar)
         EXPECT_EQ(sidebar->listArea()->verticalScrollBar()->value(), scrolled);
         EXPECT_TRUE(inView(sidebar, sidebar->entryButton(last)));
         // Chosen elsewhere (the quick search), the entry is brought into view.
-        dashboard->selectModule(PanelModule::titles().first());
+        dashboard->selectModule(dashboard::PanelModule::titles().first());
         EXPECT_TRUE(inView(sidebar, sidebar->entryButton(0)));
     }
 }
@@ -130,7 +132,7 @@ TEST_F(DashboardFixture, SidebarKeepsItsScrollingAndShowsItsBar)
 // grow for it.
 TEST_F(DashboardFixture, FrameFitsTheSmallestWindowWithEveryPageTitle)
 {
-    const QStringList all = PanelModule::titles();
+    const QStringList all = dashboard::PanelModule::titles();
     struct Case
     {
         const char *name;

@@ -1,16 +1,16 @@
-#include "dashboard_fixture.h"
+#include "tests/dashboard/dashboard_fixture.h"
 
-#include "dashboard_counts.h"
-#include "dashboard_header.h"
-#include "notification_bell.h"
-#include "notification_centre.h"
-#include "panel_module.h"
-#include "quick_stats_bar.h"
-#include "stat_chip.h"
-#include "transient_message_bar.h"
+#include "app/dashboard/dashboard_counts.h"
+#include "app/dashboard/dashboard_header.h"
+#include "app/dashboard/notification_bell.h"
+#include "app/dashboard/notification_centre.h"
+#include "app/dashboard/panel_module.h"
+#include "app/dashboard/quick_stats_bar.h"
+#include "app/dashboard/stat_chip.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "dark_theme.h"
-#include "drawn_colour.h"
+#include "app/ui/theme.h"
+#include "tests/stubs/drawn_colour.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -26,10 +26,11 @@ namespace {
 class UserCountInterval
 {
 public:
-    explicit UserCountInterval(int ms) { DashboardCounts::setUserCountInterval(ms); }
+    explicit UserCountInterval(int ms) { dashboard::DashboardCounts::setUserCountInterval(ms); }
     ~UserCountInterval()
     {
-        DashboardCounts::setUserCountInterval(DashboardCounts::kDefaultUserCountIntervalMs);
+        dashboard::DashboardCounts::setUserCountInterval(
+            dashboard::DashboardCounts::kDefaultUserCountIntervalMs);
     }
 };
 
@@ -71,14 +72,16 @@ TEST(DashboardHeaderText, SessionTimeBreadcrumbAvatarAndBadge)
         {59, QStringLiteral("0:59")},   {5, QStringLiteral("0:05")},   {0, QStringLiteral("0:00")},
     };
     for (const auto &[seconds, text] : times)
-        EXPECT_EQ(DashboardHeader::formatSessionTime(seconds), text) << seconds;
-    EXPECT_EQ(DashboardHeader::breadcrumb(QStringLiteral("Kullanıcı Yönetimi")),
+        EXPECT_EQ(dashboard::DashboardHeader::formatSessionTime(seconds), text) << seconds;
+    EXPECT_EQ(dashboard::DashboardHeader::breadcrumb(QStringLiteral("Kullanıcı Yönetimi")),
               QStringLiteral("DASHBOARD / KULLANICI YÖNETIMI"));
-    EXPECT_EQ(DashboardHeader::avatarLetter(QStringLiteral("  ilker"), QStringLiteral("admin")),
+    EXPECT_EQ(dashboard::DashboardHeader::avatarLetter(QStringLiteral("  ilker"),
+                                                       QStringLiteral("admin")),
               QStringLiteral("I"));
-    EXPECT_EQ(DashboardHeader::avatarLetter(QStringLiteral("  "), QStringLiteral("admin")),
+    EXPECT_EQ(dashboard::DashboardHeader::avatarLetter(QStringLiteral("  "),
+                                                       QStringLiteral("admin")),
               QStringLiteral("A"));
-    EXPECT_EQ(DashboardHeader::avatarLetter(QString(), QString()), QStringLiteral("A"));
+    EXPECT_EQ(dashboard::DashboardHeader::avatarLetter(QString(), QString()), QStringLiteral("A"));
     const QList<QPair<int, QString>> badges = {
         {0, QString()},
         {1, QStringLiteral("1")},
@@ -87,23 +90,23 @@ TEST(DashboardHeaderText, SessionTimeBreadcrumbAvatarAndBadge)
         {250, QStringLiteral("99+")},
     };
     for (const auto &[count, text] : badges)
-        EXPECT_EQ(NotificationBell::badgeText(count), text) << count;
+        EXPECT_EQ(dashboard::NotificationBell::badgeText(count), text) << count;
 }
 
 TEST_F(DashboardFixture, IdleTimerTurnsRedBelowOneMinute)
 {
-    signIn(adminWith({PanelModule::kSummary}));
+    signIn(adminWith({dashboard::PanelModule::kSummary}));
     showDashboard();
     QLabel *time = dashboard->header()->sessionTimeLabel();
     ASSERT_NE(time, nullptr);
     EXPECT_EQ(time->text(), QStringLiteral("10:00"));
-    app::SessionState::sessionTimeNotifier().setValue(60);
+    session::SessionState::sessionTimeNotifier().setValue(60);
     EXPECT_EQ(time->text(), QStringLiteral("1:00"));
     // Red only below one minute.
-    EXPECT_FALSE(test::drawsColour(time, DarkTheme::red()));
-    app::SessionState::sessionTimeNotifier().setValue(59);
+    EXPECT_FALSE(test::drawsColour(time, ui::Theme::red()));
+    session::SessionState::sessionTimeNotifier().setValue(59);
     EXPECT_EQ(time->text(), QStringLiteral("0:59"));
-    EXPECT_TRUE(test::drawsColour(time, DarkTheme::red()));
+    EXPECT_TRUE(test::drawsColour(time, ui::Theme::red()));
 }
 
 TEST_F(DashboardFixture, BellAndChipsFollowTheDocumentsOfTheSignedInAccount)
@@ -111,8 +114,8 @@ TEST_F(DashboardFixture, BellAndChipsFollowTheDocumentsOfTheSignedInAccount)
     const UserCountInterval interval(100);
     const QString uid = signIn(headManager());
     showDashboard();
-    NotificationBell *bell = dashboard->header()->bell();
-    QuickStatsBar *stats = dashboard->statsBar();
+    dashboard::NotificationBell *bell = dashboard->header()->bell();
+    dashboard::QuickStatsBar *stats = dashboard->statsBar();
     EXPECT_EQ(bell->count(), 0);
     EXPECT_TRUE(waitFor([stats] {
         return stats->chip(QStringLiteral("Toplam Kullanıcı"))->value() == QLatin1String("1");
@@ -156,10 +159,10 @@ TEST_F(DashboardFixture, AStaleUserCountIsNotShown)
 {
     const UserCountInterval interval(50);
     const QString uid = signIn(headManager());
-    DashboardCounts counts(uid);
+    dashboard::DashboardCounts counts(uid);
     QList<qint64> shown;
     bool restarted = false;
-    QObject::connect(&counts, &DashboardCounts::changed, &counts, [&] {
+    QObject::connect(&counts, &dashboard::DashboardCounts::changed, &counts, [&] {
         if (restarted && counts.userCount())
             shown << *counts.userCount();
     });
@@ -179,13 +182,15 @@ TEST_F(DashboardFixture, ChipsSelectTheirModulesOnlyWhenAllowed)
 {
     signIn(headManager());
     showDashboard();
-    StatChip *users = dashboard->statsBar()->chip(QStringLiteral("Toplam Kullanıcı"));
+    dashboard::StatChip *users = dashboard->statsBar()->chip(QStringLiteral("Toplam Kullanıcı"));
     ASSERT_TRUE(users->hasAction());
     QTest::mouseClick(users, Qt::LeftButton);
-    EXPECT_EQ(dashboard->selectedIndex(), PanelModule::indexOf(PanelModule::kUsers));
-    StatChip *tasks = dashboard->statsBar()->chip(QStringLiteral("Bekleyen Görev"));
+    EXPECT_EQ(dashboard->selectedIndex(),
+              dashboard::PanelModule::indexOf(dashboard::PanelModule::kUsers));
+    dashboard::StatChip *tasks = dashboard->statsBar()->chip(QStringLiteral("Bekleyen Görev"));
     QTest::mouseClick(tasks, Qt::LeftButton);
-    EXPECT_EQ(dashboard->selectedIndex(), PanelModule::indexOf(PanelModule::kTasks));
+    EXPECT_EQ(dashboard->selectedIndex(),
+              dashboard::PanelModule::indexOf(dashboard::PanelModule::kTasks));
     EXPECT_FALSE(dashboard->statsBar()->chip(QStringLiteral("Okunmamış Bildirim"))->hasAction());
     EXPECT_FALSE(dashboard->statsBar()->chip(QStringLiteral("Panel Sürümü"))->hasAction());
 }
@@ -195,16 +200,16 @@ TEST_F(DashboardFixture, BellAtZeroAnswersWithAMessage)
     signIn(headManager());
     showDashboard();
     dashboard->header()->bell()->click();
-    TransientMessageBar *bar = TransientMessageBar::current(dashboard);
+    ui::TransientMessageBar *bar = ui::TransientMessageBar::current(dashboard);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->text(), QStringLiteral("Şu an yeni bir bildirim bulunmuyor. ✅"));
     EXPECT_EQ(bar->durationMs(), 4000);
-    EXPECT_EQ(ModalSheet::topmost<NotificationCentre>(dashboard), nullptr);
+    EXPECT_EQ(ui::ModalSheet::topmost<dashboard::NotificationCentre>(dashboard), nullptr);
 }
 
 TEST_F(DashboardFixture, AccountMenuOffersProfileAndSignOut)
 {
-    const QString uid = signIn(adminWith({PanelModule::kSummary}));
+    const QString uid = signIn(adminWith({dashboard::PanelModule::kSummary}));
     showDashboard();
     auto *name = dashboard->header()->findChild<QLabel *>(QStringLiteral("headerDisplayName"));
     auto *role = dashboard->header()->findChild<QLabel *>(QStringLiteral("headerRole"));
@@ -218,7 +223,7 @@ TEST_F(DashboardFixture, AccountMenuOffersProfileAndSignOut)
         values << a->data().toString();
     EXPECT_EQ(values, (QStringList{QStringLiteral("profile"), QStringLiteral("logout")}));
     menu->actions().at(1)->trigger();
-    EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
+    EXPECT_FALSE(session::SessionState::isSession2faVerified().value());
     EXPECT_TRUE(waitFor([this] { return !auth()->currentUser(); }));
     EXPECT_EQ(get(QStringLiteral("users/") + uid).get(QStringLiteral("needs2faVerification")),
               firestore::Value(true));

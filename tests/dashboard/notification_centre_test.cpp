@@ -1,14 +1,14 @@
-#include "dashboard_fixture.h"
+#include "tests/dashboard/dashboard_fixture.h"
 
-#include "admin_notification_service.h"
-#include "dashboard_counts.h"
-#include "dashboard_header.h"
-#include "drawn_colour.h"
-#include "notification_bell.h"
-#include "notification_centre.h"
-#include "panel_module.h"
-#include "quick_stats_bar.h"
-#include "stat_chip.h"
+#include "app/dashboard/dashboard_counts.h"
+#include "app/dashboard/dashboard_header.h"
+#include "app/dashboard/notification_bell.h"
+#include "app/dashboard/notification_centre.h"
+#include "app/dashboard/panel_module.h"
+#include "app/dashboard/quick_stats_bar.h"
+#include "app/dashboard/stat_chip.h"
+#include "app/services/admin_notification_service.h"
+#include "tests/stubs/drawn_colour.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -51,8 +51,8 @@ protected:
     void SetUp() override
     {
         DashboardFixture::SetUp();
-        uid = signIn(
-            adminWith({PanelModule::kSummary, PanelModule::kQuestions, PanelModule::kTasks}));
+        uid = signIn(adminWith({dashboard::PanelModule::kSummary, dashboard::PanelModule::kQuestions,
+                                dashboard::PanelModule::kTasks}));
         taskPath = add(QStringLiteral("admin_tasks"),
                        {{QStringLiteral("targetUid"), uid},
                         {QStringLiteral("status"), QStringLiteral("pending")},
@@ -80,10 +80,10 @@ protected:
         ASSERT_TRUE(waitFor([this] { return dashboard->header()->bell()->count() == 4; }));
     }
 
-    NotificationCentre *openFromBell()
+    dashboard::NotificationCentre *openFromBell()
     {
         dashboard->header()->bell()->click();
-        return ModalSheet::topmost<NotificationCentre>(dashboard);
+        return ui::ModalSheet::topmost<dashboard::NotificationCentre>(dashboard);
     }
 
     bool isRead(const QString &path) { return get(path).get(QStringLiteral("read")).toBool(); }
@@ -93,7 +93,7 @@ protected:
 
 TEST_F(NotificationCentreTest, BellOpensAllThreeSectionsWithTheirRows)
 {
-    NotificationCentre *centre = openFromBell();
+    dashboard::NotificationCentre *centre = openFromBell();
     ASSERT_NE(centre, nullptr);
     EXPECT_EQ(sections(centre), (QStringList{QStringLiteral("YENİ GÖREVLERİNİZ"),
                                              QStringLiteral("GELEN BİLDİRİMLER & DURUMLAR"),
@@ -119,31 +119,33 @@ TEST_F(NotificationCentreTest, BellOpensAllThreeSectionsWithTheirRows)
 TEST_F(NotificationCentreTest, TappingRows)
 {
     // A task-completed report does nothing and stays unread.
-    NotificationCentre *centre = openFromBell();
+    dashboard::NotificationCentre *centre = openFromBell();
     QTest::mouseClick(row(centre, QStringLiteral("Bir admin görevini tamamladı!")), Qt::LeftButton);
     EXPECT_TRUE(centre->isOpen());
     EXPECT_FALSE(isRead(managerPath));
 
     // A task row closes and opens the tasks module without touching the task.
     QTest::mouseClick(row(centre, QStringLiteral("Başlıksız Görev")), Qt::LeftButton);
-    EXPECT_FALSE(ModalSheet::topmost<NotificationCentre>(dashboard));
-    EXPECT_EQ(dashboard->selectedIndex(), PanelModule::indexOf(PanelModule::kTasks));
+    EXPECT_FALSE(ui::ModalSheet::topmost<dashboard::NotificationCentre>(dashboard));
+    EXPECT_EQ(dashboard->selectedIndex(),
+              dashboard::PanelModule::indexOf(dashboard::PanelModule::kTasks));
     EXPECT_EQ(get(taskPath).get(QStringLiteral("status")).toString(), QStringLiteral("pending"));
 
     // A staff notification is marked read, then its type selects the question bank.
     centre = openFromBell();
-    QPointer<NotificationCentre> open(centre);
+    QPointer<dashboard::NotificationCentre> open(centre);
     QTest::mouseClick(row(centre, QStringLiteral("Testiniz onaylandı")), Qt::LeftButton);
     EXPECT_TRUE(waitFor([&open] { return open.isNull() || !open->isOpen(); }));
     EXPECT_TRUE(isRead(staffPath));
-    EXPECT_EQ(dashboard->selectedIndex(), PanelModule::indexOf(PanelModule::kQuestions));
+    EXPECT_EQ(dashboard->selectedIndex(),
+              dashboard::PanelModule::indexOf(dashboard::PanelModule::kQuestions));
     EXPECT_TRUE(waitFor([this] { return dashboard->header()->bell()->count() == 3; }));
 }
 
 TEST_F(NotificationCentreTest, MarkAllReadMarksEveryListedNotificationAndCloses)
 {
-    NotificationCentre *centre = openFromBell();
-    QPointer<NotificationCentre> open(centre);
+    dashboard::NotificationCentre *centre = openFromBell();
+    QPointer<dashboard::NotificationCentre> open(centre);
     centre->findChild<QPushButton *>(QStringLiteral("markAllRead"))->click();
     EXPECT_TRUE(waitFor([&open] { return open.isNull() || !open->isOpen(); }));
     EXPECT_TRUE(isRead(managerPath));
@@ -156,10 +158,10 @@ TEST_F(NotificationCentreTest, MarkAllReadMarksEveryListedNotificationAndCloses)
 TEST_F(NotificationCentreTest, FailedWriteStopsMarkAllAndKeepsTheDialog)
 {
     // The second manager notification disappears before the press: its update fails.
-    NotificationCentre *centre = openFromBell();
+    dashboard::NotificationCentre *centre = openFromBell();
     QCoro::waitFor(db()->doc(approvalPath).remove());
-    QPointer<NotificationCentre> open(centre);
-    QSignalSpy ended(centre, &NotificationCentre::markAllEnded);
+    QPointer<dashboard::NotificationCentre> open(centre);
+    QSignalSpy ended(centre, &dashboard::NotificationCentre::markAllEnded);
     centre->markAllRead();
     // The sequence may end before the loop runs again: the spy keeps the signal.
     ASSERT_TRUE(waitFor([&ended] { return !ended.isEmpty(); }));
@@ -171,35 +173,37 @@ TEST_F(NotificationCentreTest, FailedWriteStopsMarkAllAndKeepsTheDialog)
 
 TEST_F(NotificationCentreTest, ChipOpensWithoutStaffNotifications)
 {
-    StatChip *chip = dashboard->statsBar()->chip(QStringLiteral("Okunmamış Bildirim"));
+    dashboard::StatChip *chip = dashboard->statsBar()->chip(QStringLiteral("Okunmamış Bildirim"));
     ASSERT_TRUE(chip->hasAction());
     QTest::mouseClick(chip, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([this] { return ModalSheet::topmost<NotificationCentre>(dashboard); }));
-    NotificationCentre *centre = ModalSheet::topmost<NotificationCentre>(dashboard);
+    ASSERT_TRUE(waitFor(
+        [this] { return ui::ModalSheet::topmost<dashboard::NotificationCentre>(dashboard); }));
+    dashboard::NotificationCentre *centre = ui::ModalSheet::topmost<dashboard::NotificationCentre>(
+        dashboard);
     EXPECT_EQ(sections(centre), (QStringList{QStringLiteral("YENİ GÖREVLERİNİZ"),
                                              QStringLiteral("YÖNETİCİ RAPORLARI")}));
 }
 
 TEST_F(NotificationCentreTest, OnlyTasksHaveNoMarkAllButton)
 {
-    NotificationCentre *centre = NotificationCentre::open(dashboard,
-                                                          dashboard->counts()->pendingTasks(), {},
-                                                          {});
+    dashboard::NotificationCentre *centre
+        = dashboard::NotificationCentre::open(dashboard, dashboard->counts()->pendingTasks(), {},
+                                              {});
     EXPECT_EQ(centre->findChild<QPushButton *>(QStringLiteral("markAllRead")), nullptr);
 }
 
 TEST(NotificationCentreRules, ModuleForType)
 {
     const QList<QPair<QString, QString>> cases = {
-        {QStringLiteral("test_rejected"), PanelModule::kQuestions},
-        {QStringLiteral("task_assigned"), PanelModule::kTasks},
-        {QStringLiteral("chat_message"), PanelModule::kStaffChat},
-        {QStringLiteral("test_task_chat"), PanelModule::kQuestions},
+        {QStringLiteral("test_rejected"), dashboard::PanelModule::kQuestions},
+        {QStringLiteral("task_assigned"), dashboard::PanelModule::kTasks},
+        {QStringLiteral("chat_message"), dashboard::PanelModule::kStaffChat},
+        {QStringLiteral("test_task_chat"), dashboard::PanelModule::kQuestions},
         {QStringLiteral("announcement"), QString()},
         {QString(), QString()},
     };
     for (const auto &[type, module] : cases)
-        EXPECT_EQ(NotificationCentre::moduleForType(type), module) << type.toStdString();
+        EXPECT_EQ(dashboard::NotificationCentre::moduleForType(type), module) << type.toStdString();
 }
 
 } // namespace veltora::test
@@ -236,7 +240,8 @@ TEST_F(ManagerNotificationsForNobody, HeadManagersSeeThemInTheBellAndTheCentre)
     EXPECT_EQ(dashboard->counts()->managerNotifications().size(), 3);
 
     dashboard->header()->bell()->click();
-    NotificationCentre *centre = ModalSheet::topmost<NotificationCentre>(dashboard);
+    dashboard::NotificationCentre *centre = ui::ModalSheet::topmost<dashboard::NotificationCentre>(
+        dashboard);
     ASSERT_NE(centre, nullptr);
     const QStringList titles = texts(centre, QStringLiteral("notificationTitle"));
     EXPECT_TRUE(titles.contains(QStringLiteral("📝 Test Onay İsteği!")));
@@ -258,10 +263,10 @@ TEST_F(ManagerNotificationsForNobody, HeadManagersSeeThemInTheBellAndTheCentre)
 
 TEST_F(ManagerNotificationsForNobody, OtherStaffSeeOnlyTheirOwn)
 {
-    const QString uid = signIn(adminWith({PanelModule::kSummary}));
+    const QString uid = signIn(adminWith({dashboard::PanelModule::kSummary}));
     addNote({{QStringLiteral("adminName"), QStringLiteral("Boş Alıcı")}});
     addNote({{QStringLiteral("managerUid"), uid}});
-    DashboardCounts counts(uid);
+    dashboard::DashboardCounts counts(uid);
     ASSERT_TRUE(waitFor([&counts] { return counts.managerNotifications().size() == 1; }));
     counts.setHeadManager(true);
     EXPECT_TRUE(waitFor([&counts] { return counts.managerNotifications().size() == 2; }));
@@ -275,9 +280,9 @@ TEST_F(ManagerNotificationsForNobody, OtherStaffSeeOnlyTheirOwn)
 TEST_F(NotificationCentreTest, LightPaletteRowsUseThePaletteTextColours)
 {
     dashboard->setDark(false);
-    NotificationCentre *centre = openFromBell();
+    dashboard::NotificationCentre *centre = openFromBell();
     ASSERT_NE(centre, nullptr);
-    const AdminPalette light = AdminPalette::of(false);
+    const ui::AdminPalette light = ui::AdminPalette::of(false);
     // Every row's letters are drawn in the palette's text colours, never in white.
     struct Case
     {
@@ -313,7 +318,8 @@ TEST(NotificationCentreRules, TimeLabelIsTheRelativeAge)
         {firestore::Value(QStringLiteral("yesterday")), QString()},
     };
     for (const auto &[value, label] : cases)
-        EXPECT_EQ(NotificationCentre::timeLabel(value, now), label) << label.toStdString();
+        EXPECT_EQ(dashboard::NotificationCentre::timeLabel(value, now), label)
+            << label.toStdString();
 }
 
 } // namespace veltora::test

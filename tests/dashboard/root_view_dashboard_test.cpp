@@ -1,9 +1,9 @@
-#include "dashboard_fixture.h"
+#include "tests/dashboard/dashboard_fixture.h"
 
-#include "admin_sidebar.h"
-#include "inactivity_wrapper.h"
-#include "my_app.h"
-#include "panel_module.h"
+#include "app/dashboard/admin_sidebar.h"
+#include "app/dashboard/panel_module.h"
+#include "app/inactivity_wrapper.h"
+#include "app/my_app.h"
 
 #include <QAbstractButton>
 
@@ -11,7 +11,7 @@ namespace veltora::test {
 
 TEST_F(DashboardFixture, RootViewShowsTheDashboardAndItsSignOutReturnsToTheSignInScreen)
 {
-    signIn(adminWith({PanelModule::kSummary}));
+    signIn(adminWith({dashboard::PanelModule::kSummary}));
     app::MyApp root;
     root.resize(1400, 900);
     root.show();
@@ -19,9 +19,10 @@ TEST_F(DashboardFixture, RootViewShowsTheDashboardAndItsSignOutReturnsToTheSignI
         waitFor([&root] { return root.currentRule() == app::RootDecision::Rule::Dashboard; }));
     auto *wrapper = qobject_cast<app::InactivityWrapper *>(root.currentView());
     ASSERT_NE(wrapper, nullptr);
-    auto *shown = qobject_cast<AdminDashboard *>(wrapper->dashboard());
+    auto *shown = qobject_cast<dashboard::AdminDashboard *>(wrapper->dashboard());
     ASSERT_NE(shown, nullptr);
-    ASSERT_TRUE(waitFor([shown] { return shown->view() == AdminDashboard::View::Frame; }));
+    ASSERT_TRUE(
+        waitFor([shown] { return shown->view() == dashboard::AdminDashboard::View::Frame; }));
 
     shown->sidebar()->logoutButton()->click();
     EXPECT_TRUE(

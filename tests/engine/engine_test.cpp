@@ -1,5 +1,5 @@
-#include "engine.h"
-#include "view_controller.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/view_controller.h"
 
 #include <QCoreApplication>
 #include <QEvent>

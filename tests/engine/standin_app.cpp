@@ -2,7 +2,7 @@
 // arguments and the service bound under the plug-in name "Probe"; with "--opaque"
 // inside a page that covers the whole view.
 
-#include "engine_api.h"
+#include "platform/engine/engine_api.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "conformance_suite.h"
+#include "tests/firestore/conformance_suite.h"
 
 #include <QObject>
 #include <QRandomGenerator>

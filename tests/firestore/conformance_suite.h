@@ -1,7 +1,7 @@
 #pragma once
 
-#include "await_task.h"
-#include "firestore.h"
+#include "platform/firestore/firestore.h"
+#include "tests/firestore/await_task.h"
 
 #include <QSet>
 

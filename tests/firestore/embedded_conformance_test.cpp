@@ -1,5 +1,5 @@
-#include "conformance_suite.h"
-#include "embedded_backend.h"
+#include "platform/firestore/embedded_backend.h"
+#include "tests/firestore/conformance_suite.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
-#include "await_task.h"
-#include "embedded_backend.h"
-#include "firestore.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "tests/firestore/await_task.h"
 
 #include <QFile>
 #include <QProcess>

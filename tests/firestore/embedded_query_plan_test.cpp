@@ -1,7 +1,7 @@
-#include "await_task.h"
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "query_evaluator.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "platform/firestore/query_evaluator.h"
+#include "tests/firestore/await_task.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
-#include "await_task.h"
-#include "document_codec.h"
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "query_evaluator.h"
-#include "settings.h"
-#include "store_damage.h"
+#include "platform/firestore/document_codec.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "platform/firestore/query_evaluator.h"
+#include "platform/settings/settings.h"
+#include "platform/store_file/store_damage.h"
+#include "tests/firestore/await_task.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -483,7 +483,7 @@ TEST_F(StoreFileTest, StoreDamagedInTheMiddleIsRefusedAndNeverWritten)
     const QByteArray before = fileHash(file);
     const FirestoreException e = openError(file);
     EXPECT_EQ(e.code(), "data-loss");
-    EXPECT_EQ(e.message(), StoreDamage::message(file));
+    EXPECT_EQ(e.message(), storefile::StoreDamage::message(file));
     EXPECT_EQ(fileHash(file), before);
 }
 
@@ -537,7 +537,8 @@ TEST_F(StoreFileTest, DamageFoundWhileRunningStopsEveryWrite)
             awaitTask(db.doc(target).set(data));
         } catch (const FirestoreException &e) {
             writeError = e.code();
-            EXPECT_EQ(e.message(), StoreDamage::message(file)) << e.message().toStdString();
+            EXPECT_EQ(e.message(), storefile::StoreDamage::message(file))
+                << e.message().toStdString();
         }
         EXPECT_EQ(writeError, "data-loss") << target;
     }
@@ -592,7 +593,7 @@ TEST_F(StoreFileTest, DamageFoundWhileRunningIsToldInTheWordsOfTheOpenCheck)
         const std::optional<FirestoreException> e = run();
         ASSERT_TRUE(e.has_value()) << name;
         EXPECT_EQ(e->code(), "data-loss") << name;
-        EXPECT_EQ(e->message(), StoreDamage::message(file)) << name;
+        EXPECT_EQ(e->message(), storefile::StoreDamage::message(file)) << name;
         EXPECT_FALSE(e->text().contains("malformed")) << name;
     }
 }

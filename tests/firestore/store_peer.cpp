@@ -8,9 +8,9 @@
 //   store_peer create <file> <docPath> <goFile>
 //                                   prints "ready", waits for goFile to exist, then opens
 //                                   the store (maybe making it) and sets {n: 1}
-#include "await_task.h"
-#include "embedded_backend.h"
-#include "firestore.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "tests/firestore/await_task.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

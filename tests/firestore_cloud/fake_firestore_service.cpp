@@ -1,4 +1,4 @@
-#include "fake_firestore_service.h"
+#include "tests/firestore_cloud/fake_firestore_service.h"
 
 #include <chrono>
 #include <thread>

@@ -1,5 +1,5 @@
 // The Listen protocol as a ListenStream follows it, fed message by message.
-#include "listen_stream.h"
+#include "platform/firestore/cloud/listen_stream.h"
 
 #include <grpcpp/grpcpp.h>
 

@@ -1,9 +1,9 @@
 // The cloud backend against the local gRPC peer of tests/peers: calls, errors and live
 // listeners, including a stream that the peer breaks.
-#include "blocking_wait.h"
-#include "cloud_firestore_backend.h"
-#include "listen_stream.h"
-#include "test_peers.h"
+#include "platform/firestore/cloud/cloud_firestore_backend.h"
+#include "platform/firestore/cloud/listen_stream.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/peers/test_peers.h"
 
 #include <QSet>
 #include <QTest>

@@ -2,9 +2,9 @@
 // The peer lacks field deletes, collection groups and several transforms in one write;
 // the cases it answers wrongly are left out in CMakeLists.txt (with the reason) and
 // covered by the message-level tests.
-#include "cloud_firestore_backend.h"
-#include "conformance_suite.h"
-#include "test_peers.h"
+#include "platform/firestore/cloud/cloud_firestore_backend.h"
+#include "tests/firestore/conformance_suite.h"
+#include "tests/peers/test_peers.h"
 
 namespace veltora::firestore::conformance {
 namespace {

@@ -1,7 +1,7 @@
 // Message-level encoding of the cloud backend: what goes into the RPCs for the forms
 // that the local gRPC peer cannot check (field delete, merge masks, several transforms,
 // unary filters, collection groups, error texts).
-#include "firestore_proto_codec.h"
+#include "platform/firestore/cloud/firestore_proto_codec.h"
 
 #include <google/protobuf/util/message_differencer.h>
 

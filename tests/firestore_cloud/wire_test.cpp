@@ -1,9 +1,9 @@
 // What the cloud backend puts on the wire, seen by a scripted in-process service:
 // credentials and routing metadata, one Commit for a batch, resume tokens and fresh
 // credentials when a broken Listen stream comes back.
-#include "blocking_wait.h"
-#include "cloud_firestore_backend.h"
-#include "fake_firestore_service.h"
+#include "platform/firestore/cloud/cloud_firestore_backend.h"
+#include "tests/firestore_cloud/fake_firestore_service.h"
+#include "tests/peers/blocking_wait.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "document_codec.h"
-#include "document_snapshot.h"
-#include "firestore_exception.h"
+#include "platform/firestore/document_codec.h"
+#include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/firestore_exception.h"
 
 #include <gtest/gtest.h>
 

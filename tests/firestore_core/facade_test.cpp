@@ -1,5 +1,5 @@
-#include "firestore.h"
-#include "memory_backend.h"
+#include "platform/firestore/firestore.h"
+#include "tests/firestore_core/memory_backend.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

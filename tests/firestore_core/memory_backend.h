@@ -4,9 +4,9 @@
 // checks update-time preconditions, answers queries with QueryEvaluator and calls
 // listeners synchronously. It counts backend calls so tests can prove nothing was sent.
 
-#include "firestore_backend.h"
-#include "query_evaluator.h"
-#include "write_applier.h"
+#include "platform/firestore/firestore_backend.h"
+#include "platform/firestore/query_evaluator.h"
+#include "platform/firestore/write_applier.h"
 
 #include <QMap>
 

@@ -1,5 +1,5 @@
-#include "firestore_exception.h"
-#include "query_evaluator.h"
+#include "platform/firestore/firestore_exception.h"
+#include "platform/firestore/query_evaluator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Value::compare and DocumentCodec::sortKey must agree on every pair of values, and both
 // must follow the database's order.
 
-#include "document_codec.h"
-#include "value.h"
+#include "platform/firestore/document_codec.h"
+#include "platform/firestore/value.h"
 
 #include <gtest/gtest.h>
 

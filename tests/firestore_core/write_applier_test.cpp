@@ -1,5 +1,5 @@
-#include "firestore_exception.h"
-#include "write_applier.h"
+#include "platform/firestore/firestore_exception.h"
+#include "platform/firestore/write_applier.h"
 
 #include <gtest/gtest.h>
 

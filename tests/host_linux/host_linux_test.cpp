@@ -1,5 +1,5 @@
-#include "engine_window.h"
-#include "host_entry.h"
+#include "host/linux/engine_window.h"
+#include "host/linux/host_entry.h"
 
 #include <QLabel>
 #include <QProcess>

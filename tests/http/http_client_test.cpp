@@ -1,8 +1,8 @@
-#include "http_client.h"
-#include "http_exception.h"
-#include "http_stub.h"
-#include "network_access.h"
-#include "qt_printers.h"
+#include "platform/http/http_client.h"
+#include "platform/http/http_exception.h"
+#include "platform/http/network_access.h"
+#include "tests/stubs/http_stub.h"
+#include "tests/stubs/qt_printers.h"
 
 #include <QAbstractNetworkCache>
 #include <QElapsedTimer>
@@ -25,13 +25,11 @@ struct Outcome
     QString error;
 };
 
-QCoro::Task<Outcome> postAndCatch(QUrl url, QByteArray body, int timeoutMs)
+/// The exchange's answer, or the message it failed with.
+QCoro::Task<Outcome> caught(QCoro::Task<http::HttpResponse> exchange)
 {
     Outcome outcome;
-    const http::HttpHeaders headers{{QByteArrayLiteral("X-Test"), QByteArrayLiteral("1")}};
     try {
-        QCoro::Task<http::HttpResponse> exchange = http::HttpClient::post(url, headers, body,
-                                                                          timeoutMs);
         outcome.response = co_await exchange;
     } catch (const http::HttpException &e) {
         outcome.error = e.message();
@@ -39,24 +37,21 @@ QCoro::Task<Outcome> postAndCatch(QUrl url, QByteArray body, int timeoutMs)
     co_return outcome;
 }
 
+QCoro::Task<Outcome> postAndCatch(QUrl url, QByteArray body, int timeoutMs)
+{
+    const http::HttpHeaders headers{{QByteArrayLiteral("X-Test"), QByteArrayLiteral("1")}};
+    return caught(http::HttpClient::post(url, headers, body, timeoutMs));
+}
+
 QCoro::Task<Outcome> postFormAndCatch(QUrl url, QByteArray value, int timeoutMs, qint64 maxBodyBytes)
 {
-    Outcome outcome;
     auto parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart field;
     field.setHeader(QNetworkRequest::ContentDispositionHeader,
                     QByteArrayLiteral("form-data; name=\"image\""));
     field.setBody(value);
     parts->append(field);
-    try {
-        QCoro::Task<http::HttpResponse> exchange = http::HttpClient::postMultipart(url, parts,
-                                                                                   timeoutMs,
-                                                                                   maxBodyBytes);
-        outcome.response = co_await exchange;
-    } catch (const http::HttpException &e) {
-        outcome.error = e.message();
-    }
-    co_return outcome;
+    return caught(http::HttpClient::postMultipart(url, parts, timeoutMs, maxBodyBytes));
 }
 
 } // namespace
@@ -166,15 +161,7 @@ namespace {
 
 QCoro::Task<Outcome> getAndCatch(QUrl url, int timeoutMs, qint64 maxBodyBytes)
 {
-    Outcome outcome;
-    try {
-        QCoro::Task<http::HttpResponse> exchange = http::HttpClient::get(url, {}, timeoutMs,
-                                                                         maxBodyBytes);
-        outcome.response = co_await exchange;
-    } catch (const http::HttpException &e) {
-        outcome.error = e.message();
-    }
-    co_return outcome;
+    return caught(http::HttpClient::get(url, {}, timeoutMs, maxBodyBytes));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
-#include "card_list_view.h"
-#include "dark_theme.h"
-#include "live_list_model.h"
-#include "live_store_fixture.h"
-#include "store_damage.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
+#include "platform/store_file/store_damage.h"
+#include "tests/live_list/live_store_fixture.h"
 
-#include "embedded_backend.h"
+#include "platform/firestore/embedded_backend.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -53,19 +53,19 @@ protected:
     void SetUp() override
     {
         LiveStoreFixture::SetUp();
-        model = new LiveListModel(&page);
+        model = new ui::LiveListModel(&page);
         model->setRetryDelay(50);
-        view = new CardListView(model,
-                                {.create =
-                                     [this](QWidget *parent) {
-                                         ++made;
-                                         return new LineCard(parent);
-                                     },
-                                 .bind =
-                                     [](QWidget *card, const DocumentSnapshot &doc) {
-                                         static_cast<LineCard *>(card)->show(doc);
-                                     }},
-                                &page);
+        view = new ui::CardListView(model,
+                                    {.create =
+                                         [this](QWidget *parent) {
+                                             ++made;
+                                             return new LineCard(parent);
+                                         },
+                                     .bind =
+                                         [](QWidget *card, const DocumentSnapshot &doc) {
+                                             static_cast<LineCard *>(card)->show(doc);
+                                         }},
+                                    &page);
         view->setSpacing(kSpacing);
         view->setEmptyText(QStringLiteral("Henüz kayıt yok."));
         view->setGeometry(0, 0, 400, 600);
@@ -76,8 +76,9 @@ protected:
     void listen(const firestore::Query &query)
     {
         model->setQuery(query);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model->state() != LiveListModel::State::Loading; },
-                                    kWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return model->state() != ui::LiveListModel::State::Loading; },
+                            kWaitMs));
         QCoreApplication::processEvents();
     }
 
@@ -117,8 +118,8 @@ protected:
     }
 
     QWidget page;
-    LiveListModel *model = nullptr;
-    CardListView *view = nullptr;
+    ui::LiveListModel *model = nullptr;
+    ui::CardListView *view = nullptr;
     int made = 0;
 };
 
@@ -196,7 +197,7 @@ TEST_F(CardListViewTest, ScrollPositionAndSelectionSurviveUpdates)
     ASSERT_NE(sameRow, nullptr);
     EXPECT_EQ(sameRow->y(), firstY);
     ASSERT_EQ(view->selectionModel()->selectedRows().size(), 1);
-    EXPECT_EQ(view->selectionModel()->selectedRows().first().data(LiveListModel::IdRole),
+    EXPECT_EQ(view->selectionModel()->selectedRows().first().data(ui::LiveListModel::IdRole),
               selectedId);
     shownIds();
 }
@@ -206,7 +207,7 @@ TEST_F(CardListViewTest, FirstDeliveryIsLaidOutAtOnce)
     putMany(50);
     QStringList atDelivery;
     QObject context;
-    QObject::connect(model, &LiveListModel::delivered, &context, [&] {
+    QObject::connect(model, &ui::LiveListModel::delivered, &context, [&] {
         for (QWidget *card : view->cards())
             atDelivery.append(static_cast<LineCard *>(card)->id);
     });
@@ -231,18 +232,18 @@ TEST_F(CardListViewTest, StatesOfTheList)
 
     damage("a");
     update("b", {{"touched", true}}); // the listener reads again
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return model->state() == LiveListModel::State::Error; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->state() == ui::LiveListModel::State::Error; },
+                                kWaitMs));
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->errorLine()->isVisible());
     EXPECT_TRUE(view->errorLine()->text().contains(model->errorText()));
-    EXPECT_EQ(view->errorLine()->palette().color(QPalette::WindowText), DarkTheme::red());
+    EXPECT_EQ(view->errorLine()->palette().color(QPalette::WindowText), ui::Theme::red());
     EXPECT_GE(view->viewport()->y(), view->errorLine()->geometry().bottom());
     EXPECT_EQ(view->cards().size(), 2); // the last good rows stay
 
     put({{"a", {{"rank", 1}}}});
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return model->state() == LiveListModel::State::Ready; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->state() == ui::LiveListModel::State::Ready; },
+                                kWaitMs));
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->errorLine()->isVisible());
     EXPECT_EQ(view->cards().size(), 2);
@@ -268,22 +269,23 @@ TEST_F(CardListViewTest, AQueryThatFailsFromTheStartShowsTheScreensOwnWords)
     damage("a");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.emptyOnError);
-        auto failing = new LiveListModel(&page);
-        CardListView list(failing,
-                          {.create = [](QWidget *parent) { return new LineCard(parent); },
-                           .bind =
-                               [](QWidget *card, const DocumentSnapshot &doc) {
-                                   static_cast<LineCard *>(card)->show(doc);
-                               }},
-                          &page);
+        auto failing = new ui::LiveListModel(&page);
+        ui::CardListView list(failing,
+                              {.create = [](QWidget *parent) { return new LineCard(parent); },
+                               .bind =
+                                   [](QWidget *card, const DocumentSnapshot &doc) {
+                                       static_cast<LineCard *>(card)->show(doc);
+                                   }},
+                              &page);
         list.setEmptyText(QStringLiteral("Henüz kayıt yok."));
         list.setErrorPrefix(QStringLiteral("Raporlar yüklenirken hata oluştu: "));
         list.setEmptyOnError(c.emptyOnError);
         list.setGeometry(0, 0, 400, 600);
         list.show();
         failing->setQuery(byRank());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return failing->state() == LiveListModel::State::Error; },
-                                    kWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return failing->state() == ui::LiveListModel::State::Error; },
+                            kWaitMs));
         QCoreApplication::processEvents();
         EXPECT_EQ(list.errorLine()->isVisible(), c.lineShown);
         if (c.lineShown) {
@@ -310,24 +312,24 @@ TEST_F(CardListViewTest, DamageOfTheStoreFileShowsWhatToDo)
         damaged.seek(damaged.size() / 4 / 4096 * 4096);
         damaged.write(noise);
     }
-    auto failing = new LiveListModel(&page);
-    CardListView list(failing,
-                      {.create = [](QWidget *parent) { return new LineCard(parent); },
-                       .bind =
-                           [](QWidget *card, const DocumentSnapshot &doc) {
-                               static_cast<LineCard *>(card)->show(doc);
-                           }},
-                      &page);
+    auto failing = new ui::LiveListModel(&page);
+    ui::CardListView list(failing,
+                          {.create = [](QWidget *parent) { return new LineCard(parent); },
+                           .bind =
+                               [](QWidget *card, const DocumentSnapshot &doc) {
+                                   static_cast<LineCard *>(card)->show(doc);
+                               }},
+                          &page);
     list.setErrorPrefix(QStringLiteral("Raporlar yüklenirken hata oluştu: "));
     list.setGeometry(0, 0, 400, 600);
     list.show();
     failing->setQuery(byRank());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return failing->state() == LiveListModel::State::Error; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failing->state() == ui::LiveListModel::State::Error; },
+                                kWaitMs));
     QCoreApplication::processEvents();
     const QString shown = list.errorLine()->text();
     EXPECT_TRUE(list.errorLine()->isVisible());
-    EXPECT_TRUE(shown.contains(StoreDamage::message(file))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(storefile::StoreDamage::message(file))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("malformed"))) << shown.toStdString();
 }
 
@@ -408,7 +410,7 @@ TEST_F(CardListViewTest, OneIdUnderTwoParentsIsTwoRowsWithACardEach)
 /// row share its top, its height (`height`, or else the tallest card's) and the width,
 /// stand `kSpacing` apart and fill the view's width, and that the rows are stacked
 /// `kSpacing` apart.
-QList<QList<LineCard *>> gridRows(CardListView *view, LiveListModel *model, int columns,
+QList<QList<LineCard *>> gridRows(ui::CardListView *view, ui::LiveListModel *model, int columns,
                                   int height = 0)
 {
     QList<QList<LineCard *>> rows;

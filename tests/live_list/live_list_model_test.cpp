@@ -1,5 +1,5 @@
-#include "live_list_model.h"
-#include "live_store_fixture.h"
+#include "app/ui/live_list_model.h"
+#include "tests/live_list/live_store_fixture.h"
 
 #include <QItemSelectionModel>
 #include <QTest>
@@ -20,7 +20,7 @@ constexpr int kWaitMs = 5000;
 class RowMirror
 {
 public:
-    explicit RowMirror(LiveListModel *model)
+    explicit RowMirror(ui::LiveListModel *model)
         : m_model(model)
     {
         QObject::connect(model, &QAbstractItemModel::rowsInserted, &m_context,
@@ -68,11 +68,11 @@ private:
     QPair<QString, Map> read(int row) const
     {
         const auto doc
-            = m_model->index(row).data(LiveListModel::SnapshotRole).value<DocumentSnapshot>();
+            = m_model->index(row).data(ui::LiveListModel::SnapshotRole).value<DocumentSnapshot>();
         return {doc.id(), doc.data()};
     }
 
-    LiveListModel *m_model;
+    ui::LiveListModel *m_model;
     QObject m_context;
 };
 
@@ -84,7 +84,7 @@ QList<QPair<QString, Map>> contentOf(const QList<DocumentSnapshot> &docs)
     return rows;
 }
 
-QList<QPair<QString, Map>> contentOf(const LiveListModel &model)
+QList<QPair<QString, Map>> contentOf(const ui::LiveListModel &model)
 {
     QList<QPair<QString, Map>> rows;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -92,7 +92,7 @@ QList<QPair<QString, Map>> contentOf(const LiveListModel &model)
     return rows;
 }
 
-QStringList idsOf(const LiveListModel &model)
+QStringList idsOf(const ui::LiveListModel &model)
 {
     QStringList ids;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -110,7 +110,7 @@ class LiveListModelTest : public LiveStoreFixture
 protected:
     /// Waits until the model shows what a fresh `query` answers, then checks that the
     /// mirror built from its signals shows the same.
-    void expectMatches(const LiveListModel &model, const RowMirror &mirror,
+    void expectMatches(const ui::LiveListModel &model, const RowMirror &mirror,
                        const firestore::Query &query, const char *step)
     {
         const auto expected = contentOf(fresh(query));
@@ -128,12 +128,12 @@ TEST_F(LiveListModelTest, ScriptedChangesArriveAsRowSignals)
          {"c", ranked(30)},
          {"d", ranked(40)},
          {"e", ranked(50)}});
-    LiveListModel model;
-    EXPECT_EQ(model.state(), LiveListModel::State::Loading);
+    ui::LiveListModel model;
+    EXPECT_EQ(model.state(), ui::LiveListModel::State::Loading);
     RowMirror mirror(&model);
     model.setQuery(byRank());
     expectMatches(model, mirror, byRank(), "first delivery");
-    EXPECT_EQ(model.state(), LiveListModel::State::Ready);
+    EXPECT_EQ(model.state(), ui::LiveListModel::State::Ready);
 
     // Each step: its writes, then how many rows must have been inserted, removed, moved
     // and changed (-1: any number, the mirror decides).
@@ -219,7 +219,7 @@ TEST_F(LiveListModelTest, ScriptedChangesArriveAsRowSignals)
 TEST_F(LiveListModelTest, SelectionFollowsItsDocument)
 {
     put({{"a", ranked(10)}, {"b", ranked(20)}, {"c", ranked(30)}});
-    LiveListModel model;
+    ui::LiveListModel model;
     RowMirror mirror(&model);
     model.setQuery(byRank());
     expectMatches(model, mirror, byRank(), "first delivery");
@@ -230,14 +230,14 @@ TEST_F(LiveListModelTest, SelectionFollowsItsDocument)
     update("b", {{"rank", 40}});
     expectMatches(model, mirror, byRank(), "inserted above, moved down");
     ASSERT_EQ(selection.selectedRows().size(), 1);
-    EXPECT_EQ(selection.selectedRows().first().data(LiveListModel::IdRole).toString(), "b");
+    EXPECT_EQ(selection.selectedRows().first().data(ui::LiveListModel::IdRole).toString(), "b");
     EXPECT_EQ(selection.currentIndex().row(), model.rowOf("b"));
 }
 
 TEST_F(LiveListModelTest, FilterNarrowsRowsAndFollowsChanges)
 {
     put({{"a", ranked(1)}, {"b", ranked(2, "done")}, {"c", ranked(3)}, {"d", ranked(4, "done")}});
-    LiveListModel model;
+    ui::LiveListModel model;
     RowMirror mirror(&model);
     const auto stateIs = [](const QString &state) {
         return [state](const DocumentSnapshot &doc) {
@@ -268,7 +268,7 @@ TEST_F(LiveListModelTest, FilterNarrowsRowsAndFollowsChanges)
 TEST_F(LiveListModelTest, SortOrderReordersRowsWithMovesAndKeepsTheFilter)
 {
     put({{"a", ranked(1)}, {"b", ranked(2, "done")}, {"c", ranked(3)}, {"d", ranked(4)}});
-    LiveListModel model;
+    ui::LiveListModel model;
     RowMirror mirror(&model);
     model.setFilter([](const DocumentSnapshot &doc) {
         return doc.get(QStringLiteral("state")) == Value(QStringLiteral("open"));
@@ -297,7 +297,7 @@ TEST_F(LiveListModelTest, SortOrderReordersRowsWithMovesAndKeepsTheFilter)
 TEST_F(LiveListModelTest, LoadMoreKeepsTheRowsShown)
 {
     putMany(7);
-    LiveListModel model;
+    ui::LiveListModel model;
     RowMirror mirror(&model);
     model.setPageSize(3);
     model.setQuery(byRank());
@@ -318,10 +318,10 @@ TEST_F(LiveListModelTest, LoadMoreKeepsTheRowsShown)
 
 TEST_F(LiveListModelTest, EmptyCollectionIsReadyWithoutRows)
 {
-    LiveListModel model;
+    ui::LiveListModel model;
     model.setQuery(byRank());
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return model.state() == LiveListModel::State::Ready; }, kWaitMs));
+        QTest::qWaitFor([&] { return model.state() == ui::LiveListModel::State::Ready; }, kWaitMs));
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_FALSE(model.canLoadMore());
 }
@@ -329,7 +329,7 @@ TEST_F(LiveListModelTest, EmptyCollectionIsReadyWithoutRows)
 TEST_F(LiveListModelTest, FailedQueryKeepsRowsAndRecovers)
 {
     put({{"a", ranked(1)}, {"b", ranked(2)}, {"c", ranked(3)}});
-    LiveListModel model;
+    ui::LiveListModel model;
     RowMirror mirror(&model);
     model.setRetryDelay(50);
     model.setQuery(byRank());
@@ -338,15 +338,15 @@ TEST_F(LiveListModelTest, FailedQueryKeepsRowsAndRecovers)
 
     int failures = 0;
     QObject context;
-    QObject::connect(&model, &LiveListModel::stateChanged, &context,
-                     [&](LiveListModel::State state) {
-                         if (state == LiveListModel::State::Error)
+    QObject::connect(&model, &ui::LiveListModel::stateChanged, &context,
+                     [&](ui::LiveListModel::State state) {
+                         if (state == ui::LiveListModel::State::Error)
                              ++failures;
                      });
     damage("b");
     update("c", {{"state", "touched"}}); // the listener reads again
     ASSERT_TRUE(QTest::qWaitFor([&] { return failures == 1; }, kWaitMs));
-    EXPECT_EQ(model.state(), LiveListModel::State::Error);
+    EXPECT_EQ(model.state(), ui::LiveListModel::State::Error);
     EXPECT_FALSE(model.errorText().isEmpty());
     EXPECT_EQ(idsOf(model), shown);
     // Listening again fails while the document stays spoilt; the rows stay.
@@ -355,7 +355,7 @@ TEST_F(LiveListModelTest, FailedQueryKeepsRowsAndRecovers)
 
     put({{"b", ranked(2, "mended")}, {"d", ranked(4)}});
     expectMatches(model, mirror, byRank(), "after the repair");
-    EXPECT_EQ(model.state(), LiveListModel::State::Ready);
+    EXPECT_EQ(model.state(), ui::LiveListModel::State::Ready);
     EXPECT_TRUE(model.errorText().isEmpty());
 }
 

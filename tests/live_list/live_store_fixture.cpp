@@ -1,6 +1,6 @@
-#include "live_store_fixture.h"
+#include "tests/live_list/live_store_fixture.h"
 
-#include "embedded_backend.h"
+#include "platform/firestore/embedded_backend.h"
 
 #include <QCoroTask>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firestore.h"
-#include "value.h"
+#include "platform/firestore/firestore.h"
+#include "platform/firestore/value.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>

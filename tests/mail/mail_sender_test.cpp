@@ -1,10 +1,10 @@
-#include "mail_exception.h"
-#include "mail_sender.h"
-#include "mime_writer.h"
-#include "qt_printers.h"
-#include "settings.h"
-#include "smtp_sink.h"
-#include "test_settings.h"
+#include "platform/mail/mail_exception.h"
+#include "platform/mail/mail_sender.h"
+#include "platform/mail/mime_writer.h"
+#include "platform/settings/settings.h"
+#include "tests/stubs/qt_printers.h"
+#include "tests/stubs/smtp_sink.h"
+#include "tests/stubs/test_settings.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -138,7 +138,7 @@ TEST_F(MailSenderTest, MailThatCannotBeHandedOverRaises)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString before = c.key.isEmpty() ? QString() : Settings::value(c.key);
+        const QString before = c.key.isEmpty() ? QString() : settings::Settings::value(c.key);
         if (!c.key.isEmpty())
             settings.set(c.key, c.value);
         const QString outcome = QCoro::waitFor(sendAndCatch(sampleMessage(c.to)));

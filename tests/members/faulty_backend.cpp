@@ -1,4 +1,4 @@
-#include "faulty_backend.h"
+#include "tests/members/faulty_backend.h"
 
 #include <QTimer>
 

@@ -1,8 +1,8 @@
 // The member dialog's reading of a profile and the reward dialogs' updates.
-#include "cosmetics_catalogue.h"
-#include "member_rewards.h"
-#include "member_snapshot.h"
-#include "premium_tier.h"
+#include "app/members/cosmetics_catalogue.h"
+#include "app/members/member_rewards.h"
+#include "app/members/member_snapshot.h"
+#include "app/members/premium_tier.h"
 
 #include <gtest/gtest.h>
 

@@ -1,21 +1,21 @@
 // Member management through the real screens on the embedded store: search, the member
 // dialog, ban, role and the reward dialogs, with the stored fields checked.
-#include "admin_dropdown.h"
-#include "admin_stat_card.h"
-#include "admin_text_field.h"
-#include "card_list_view.h"
-#include "cosmetics_dialog.h"
-#include "edit_dialog.h"
-#include "gamification_dialog.h"
-#include "live_list_model.h"
-#include "member_card.h"
-#include "member_dialog.h"
-#include "member_store_fixture.h"
-#include "points_dialog.h"
-#include "premium_dialog.h"
-#include "role_dialog.h"
-#include "transient_message_bar.h"
-#include "user_management_view.h"
+#include "app/members/cosmetics_dialog.h"
+#include "app/members/gamification_dialog.h"
+#include "app/members/member_card.h"
+#include "app/members/member_dialog.h"
+#include "app/members/points_dialog.h"
+#include "app/members/premium_dialog.h"
+#include "app/members/role_dialog.h"
+#include "app/members/user_management_view.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/edit_dialog.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/transient_message_bar.h"
+#include "tests/members/member_store_fixture.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -76,20 +76,21 @@ protected:
 
     UserManagementView *open(const QString &role, const QString &uid)
     {
-        view = std::make_unique<UserManagementView>(role, StaffContext{uid, {}, {}, role});
+        view = std::make_unique<UserManagementView>(role,
+                                                    dashboard::StaffContext{uid, {}, {}, role});
         view->resize(1280, 720);
         view->show();
         EXPECT_TRUE(waitFor([this] { return settled(); }));
         return view.get();
     }
 
-    bool settled() const { return view->model()->state() == LiveListModel::State::Ready; }
+    bool settled() const { return view->model()->state() == ui::LiveListModel::State::Ready; }
 
     /// Types a search and waits for the list that follows it.
     QStringList search(const QString &text)
     {
         int deliveries = 0;
-        QMetaObject::Connection c = QObject::connect(view->model(), &LiveListModel::delivered,
+        QMetaObject::Connection c = QObject::connect(view->model(), &ui::LiveListModel::delivered,
                                                      view.get(), [&] { ++deliveries; });
         view->searchField()->setText(text);
         EXPECT_TRUE(waitFor([&] { return deliveries > 0 && settled(); })) << text.toStdString();
@@ -126,7 +127,7 @@ protected:
         QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
         MemberDialog *dialog = nullptr;
         EXPECT_TRUE(waitFor([&] {
-            dialog = ModalSheet::topmost<MemberDialog>(view.get());
+            dialog = ui::ModalSheet::topmost<MemberDialog>(view.get());
             return dialog != nullptr;
         }));
         return dialog;
@@ -144,14 +145,14 @@ protected:
         if (!button)
             return nullptr;
         button->click();
-        EXPECT_EQ(ModalSheet::topmost<MemberDialog>(view.get()), nullptr);
-        return ModalSheet::topmost<T>(view.get());
+        EXPECT_EQ(ui::ModalSheet::topmost<MemberDialog>(view.get()), nullptr);
+        return ui::ModalSheet::topmost<T>(view.get());
     }
 
     /// Submits and waits until the dialog is gone or shows an error.
-    static void submitAndWait(EditDialog *dialog, QPushButton *button = nullptr)
+    static void submitAndWait(ui::EditDialog *dialog, QPushButton *button = nullptr)
     {
-        QPointer<EditDialog> guard(dialog);
+        QPointer<ui::EditDialog> guard(dialog);
         (button ? button : dialog->submitButton())->click();
         EXPECT_TRUE(waitFor([&] { return !guard || !guard->errorText().isEmpty(); }));
     }
@@ -266,7 +267,7 @@ TEST_F(MemberScreensTest, AFailedBanShowsTheErrorInRedAndKeepsTheDialog)
     dialog->banButton()->click();
     ASSERT_TRUE(waitFor([&] { return !dialog->errorText().isEmpty(); }));
     EXPECT_TRUE(dialog->errorText().contains("not-found")) << dialog->errorText().toStdString();
-    EXPECT_EQ(ModalSheet::topmost<MemberDialog>(view.get()), dialog);
+    EXPECT_EQ(ui::ModalSheet::topmost<MemberDialog>(view.get()), dialog);
     EXPECT_FALSE(get("users/m1").exists());
     const QLabel *error = dialog->findChild<QLabel *>("memberDialogError");
     ASSERT_NE(error, nullptr);
@@ -282,12 +283,12 @@ TEST_F(MemberScreensTest, RoleChangeAndStaffRolesForHeadManagersOnly)
     EXPECT_EQ(member->actionButton("Premium Ver"), nullptr);
     member->dismiss();
     view->showAction(MemberDialog::Action::Premium, MemberSnapshot::fromData("m1", {}));
-    EXPECT_EQ(ModalSheet::topmost<PremiumDialog>(view.get()), nullptr);
+    EXPECT_EQ(ui::ModalSheet::topmost<PremiumDialog>(view.get()), nullptr);
 
     auto *dialog = openAction<RoleDialog>("m1", "Rol Değiştir");
     ASSERT_NE(dialog, nullptr);
     QStringList offered;
-    for (const AdminDropdown::Item &item : dialog->roleSelector()->items())
+    for (const ui::AdminDropdown::Item &item : dialog->roleSelector()->items())
         offered << item.label;
     EXPECT_EQ(offered.join('|').toStdString(), "Kullanıcı|Öğretmen");
     EXPECT_EQ(dialog->roleSelector()->value().value_or("").toStdString(), "user");
@@ -317,11 +318,11 @@ TEST_F(MemberScreensTest, AHeadManagerDemotedMeanwhileCannotPromote)
 {
     open("yonetici", boss);
     EXPECT_NE(openMember("m1")->actionButton("Premium Ver"), nullptr);
-    ModalSheet::topmost<MemberDialog>(view.get())->dismiss();
+    ui::ModalSheet::topmost<MemberDialog>(view.get())->dismiss();
     auto *dialog = openAction<RoleDialog>("m1", "Rol Değiştir");
     ASSERT_NE(dialog, nullptr);
     QStringList offered;
-    for (const AdminDropdown::Item &item : dialog->roleSelector()->items())
+    for (const ui::AdminDropdown::Item &item : dialog->roleSelector()->items())
         offered << item.value;
     EXPECT_EQ(offered.join('|').toStdString(), "user|ogretmen|admin|yonetici");
     dialog->roleSelector()->comboBox()->activated(2);
@@ -329,7 +330,7 @@ TEST_F(MemberScreensTest, AHeadManagerDemotedMeanwhileCannotPromote)
 
     set("users/" + boss, {{"role", "admin"}});
     submitAndWait(dialog);
-    ASSERT_EQ(ModalSheet::topmost<RoleDialog>(view.get()), dialog);
+    ASSERT_EQ(ui::ModalSheet::topmost<RoleDialog>(view.get()), dialog);
     EXPECT_TRUE(dialog->errorText().contains("permission-denied"))
         << dialog->errorText().toStdString();
     EXPECT_EQ(field("users/m1", "role"), Value("user"));
@@ -342,7 +343,7 @@ TEST_F(MemberScreensTest, PointsQuickAndManual)
     ASSERT_NE(dialog, nullptr);
     submitAndWait(dialog, dialog->quickButton(250));
     EXPECT_EQ(field("users/m3", "veltoraPoints"), Value(370));
-    TransientMessageBar *bar = TransientMessageBar::current(view.get());
+    ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view.get());
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->text().toStdString(), "💰 +250 VP eklendi!");
 
@@ -354,7 +355,7 @@ TEST_F(MemberScreensTest, PointsQuickAndManual)
         dialog->addButton()->click();
         dialog->subtractButton()->click();
         EXPECT_FALSE(dialog->isBusy()) << text;
-        EXPECT_EQ(ModalSheet::topmost<PointsDialog>(view.get()), dialog) << text;
+        EXPECT_EQ(ui::ModalSheet::topmost<PointsDialog>(view.get()), dialog) << text;
     }
     dialog->amountField()->setText("500");
     submitAndWait(dialog, dialog->subtractButton());
@@ -447,7 +448,7 @@ TEST_F(MemberScreensTest, AFailedRewardWriteShowsTheErrorAndKeepsTheInput)
     QCoro::waitFor(db->doc("users/m2").remove());
     dialog->xpField()->setText("77");
     submitAndWait(dialog);
-    ASSERT_EQ(ModalSheet::topmost<GamificationDialog>(view.get()), dialog);
+    ASSERT_EQ(ui::ModalSheet::topmost<GamificationDialog>(view.get()), dialog);
     EXPECT_TRUE(dialog->errorText().contains("not-found")) << dialog->errorText().toStdString();
     EXPECT_EQ(dialog->xpField()->text().toStdString(), "77");
     EXPECT_FALSE(get("users/m2").exists());
@@ -458,11 +459,12 @@ TEST_F(MemberScreensTest, AFailingMemberQueryShowsItsErrorInTheList)
     backend->failing = {"users"};
     backend->error = firestore::FirestoreException("permission-denied",
                                                    "Missing or insufficient permissions.");
-    view = std::make_unique<UserManagementView>("admin", StaffContext{staff, {}, {}, "admin"});
+    view = std::make_unique<UserManagementView>("admin",
+                                                dashboard::StaffContext{staff, {}, {}, "admin"});
     view->resize(1280, 720);
     view->show();
     ASSERT_TRUE(waitFor([&] {
-        return view->model()->state() == LiveListModel::State::Error
+        return view->model()->state() == ui::LiveListModel::State::Error
                && view->list()->errorLine()->isVisible();
     }));
     EXPECT_TRUE(view->list()->errorLine()->text().contains("Missing or insufficient permissions"))

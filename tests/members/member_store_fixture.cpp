@@ -1,5 +1,5 @@
-#include "member_store_fixture.h"
-#include "wait_for.h"
+#include "tests/members/member_store_fixture.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QCoroTask>
 #include <QTest>

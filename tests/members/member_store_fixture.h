@@ -1,7 +1,7 @@
 #pragma once
 
-#include "faulty_backend.h"
-#include "firestore.h"
+#include "platform/firestore/firestore.h"
+#include "tests/members/faulty_backend.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
 // Member management's queries and writes on the embedded store.
-#include "member_store.h"
-#include "member_store_fixture.h"
-#include "ranking_store.h"
+#include "app/members/member_store.h"
+#include "app/members/ranking_store.h"
+#include "tests/members/member_store_fixture.h"
 
 #include <QCoroTask>
 

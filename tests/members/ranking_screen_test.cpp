@@ -1,18 +1,18 @@
 // The leaderboard through the real screen on the embedded store: order and filters
 // against a reference ordering computed here, the search and its places, the
 // missing-index view and the row actions.
-#include "admin_dropdown.h"
-#include "admin_text_field.h"
-#include "card_list_view.h"
-#include "live_list_model.h"
-#include "member_store_fixture.h"
-#include "missing_index_view.h"
-#include "ranking_actions_dialog.h"
-#include "ranking_card.h"
-#include "ranking_rules.h"
-#include "ranking_view.h"
-#include "transient_message_bar.h"
-#include "turkish_text.h"
+#include "app/members/ranking_actions_dialog.h"
+#include "app/members/ranking_card.h"
+#include "app/members/ranking_rules.h"
+#include "app/members/ranking_view.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/missing_index_view.h"
+#include "app/ui/transient_message_bar.h"
+#include "app/ui/turkish_text.h"
+#include "tests/members/member_store_fixture.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -102,8 +102,8 @@ protected:
         });
         QStringList ids;
         for (const Profile &p : out) {
-            if (TurkishText::toLower(p.name).contains(search)
-                || TurkishText::toLower(p.email).contains(search))
+            if (ui::TurkishText::toLower(p.name).contains(search)
+                || ui::TurkishText::toLower(p.email).contains(search))
                 ids << p.id;
         }
         return ids;
@@ -118,13 +118,13 @@ protected:
         return view.get();
     }
 
-    bool ready() const { return view->model()->state() == LiveListModel::State::Ready; }
+    bool ready() const { return view->model()->state() == ui::LiveListModel::State::Ready; }
 
     /// Waits for the next delivery after `change`.
     void change(const std::function<void()> &action)
     {
         int deliveries = 0;
-        QMetaObject::Connection c = QObject::connect(view->model(), &LiveListModel::delivered,
+        QMetaObject::Connection c = QObject::connect(view->model(), &ui::LiveListModel::delivered,
                                                      view.get(), [&] { ++deliveries; });
         action();
         EXPECT_TRUE(waitFor([&] { return deliveries > 0; }));
@@ -260,7 +260,7 @@ TEST_F(RankingScreenTest, AMissingIndexShowsItsViewAndCopiesTheAddress)
     ASSERT_TRUE(view->missingIndexView()->copyButton()->isVisible());
     view->missingIndexView()->copyButton()->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
-    TransientMessageBar *bar = TransientMessageBar::current(view.get());
+    ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view.get());
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->text().toStdString(), "İndeks linki kopyalandı! Tarayıcıya yapıştırın. 📋");
     EXPECT_EQ(bar->durationMs(), 4000);
@@ -288,12 +288,12 @@ TEST_F(RankingScreenTest, RowActionsOnlyShowMessages)
     const QString name = shown[0]->nameText();
     const Map before = get("public_profiles/" + uid).data();
     shown[0]->menuButton()->click();
-    auto *dialog = ModalSheet::topmost<RankingActionsDialog>(view.get());
+    auto *dialog = ui::ModalSheet::topmost<RankingActionsDialog>(view.get());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title(), name + " için İşlemler");
     dialog->entry("Kullanıcıyı Sustur")->click();
-    EXPECT_EQ(ModalSheet::topmost<RankingActionsDialog>(view.get()), nullptr);
-    TransientMessageBar *bar = TransientMessageBar::current(view.get());
+    EXPECT_EQ(ui::ModalSheet::topmost<RankingActionsDialog>(view.get()), nullptr);
+    ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view.get());
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->text(), name + " susturuldu (Simülasyon)");
     EXPECT_EQ(get("public_profiles/" + uid).data(), before);

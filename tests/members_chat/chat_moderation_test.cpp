@@ -1,18 +1,19 @@
-#include "chat_management_view.h"
-#include "run_task.h"
-#include "chat_message_row.h"
+#include "app/members/chat_management_view.h"
+#include "app/members/chat_message_row.h"
+#include "tests/stubs/embedded_store_test.h"
+#include "tests/stubs/run_task.h"
 
-#include "card_list_view.h"
-#include "embedded_backend.h"
-#include "fcm_service.h"
-#include "firestore.h"
-#include "http_stub.h"
-#include "live_list_model.h"
-#include "push_stub_setup.h"
-#include "test_key_pair.h"
-#include "test_settings.h"
-#include "transient_message_bar.h"
-#include "wait_for.h"
+#include "app/services/fcm_service.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "tests/stubs/http_stub.h"
+#include "tests/stubs/push_stub_setup.h"
+#include "tests/stubs/test_key_pair.h"
+#include "tests/stubs/test_settings.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -46,15 +47,14 @@ using veltora::test::run;
 
 /// The moderation screen in a window on a temporary embedded store, with push going to a
 /// local stub that accepts every send.
-class ChatModerationTest : public ::testing::Test
+class ChatModerationTest : public test::EmbeddedStoreTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<firestore::Firestore>(
-            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
-        firestore::Firestore::setInstance(db.get());
+        EmbeddedStoreTest::SetUp();
+        if (HasFatalFailure())
+            return;
 
         ASSERT_TRUE(startPushStub(pushStub, keys, settings));
         settings.set(QStringLiteral("fcm/clickAction"), QStringLiteral("OPEN_APP"));
@@ -63,16 +63,13 @@ protected:
 
     void TearDown() override
     {
-        window.reset();
         services::FcmService::resetTokenCache();
-        firestore::Firestore::setInstance(nullptr);
+        EmbeddedStoreTest::TearDown();
     }
 
     ChatManagementView *open(const QString &staffUid = QStringLiteral("staff-1"))
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 720);
-        auto layout = new QVBoxLayout(window.get());
+        auto layout = newWindow();
         view = new ChatManagementView(staffUid, window.get());
         layout->addWidget(view);
         window->show();
@@ -108,7 +105,7 @@ protected:
 
     QString barText() const
     {
-        TransientMessageBar *bar = TransientMessageBar::current(view);
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
         return bar ? bar->text() : QString();
     }
 
@@ -121,19 +118,17 @@ protected:
         return messages;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<firestore::Firestore> db;
     test::TestSettings settings;
     test::TestKeyPair keys;
     HttpStub pushStub;
-    std::unique_ptr<QWidget> window;
     ChatManagementView *view = nullptr;
 };
 
 TEST_F(ChatModerationTest, MemberMessageAppearsLiveAndStaffDeletesIt)
 {
     open();
-    ASSERT_TRUE(waitFor([&] { return view->messages()->state() == LiveListModel::State::Ready; }));
+    ASSERT_TRUE(
+        waitFor([&] { return view->messages()->state() == ui::LiveListModel::State::Ready; }));
     const QString id = addMemberMessage(QStringLiteral("<b>Merhaba</b>"), 1);
     ASSERT_TRUE(waitFor([&] { return rowOf(id) != nullptr; }));
     ChatMessageRow *row = rowOf(id);
@@ -285,8 +280,8 @@ TEST_F(ChatModerationTest, BlankOrSignedOutSendsNothing)
     QTest::keyClick(view->messageField(), Qt::Key_Return);
     EXPECT_EQ(barText(),
               QStringLiteral("Gönderilemedi: Oturum açılmamış! Lütfen önce giriş yapın."));
-    EXPECT_EQ(TransientMessageBar::current(view)->background(),
-              TransientMessageBar::color(TransientMessageBar::Kind::Warning));
+    EXPECT_EQ(ui::TransientMessageBar::current(view)->background(),
+              ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Warning));
     // Sentinel: a member message written afterwards is the only one that arrives.
     const QString marker = addMemberMessage(QStringLiteral("işaret"), 5);
     ASSERT_TRUE(waitFor([&] { return view->messages()->rowOf(marker) >= 0; }));
@@ -322,16 +317,16 @@ TEST_F(ChatModerationTest, FailedWritesShowTheirRedMessages)
     QTest::mouseClick(rowOf(id)->deleteButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !barText().isEmpty(); }));
     EXPECT_EQ(barText(), QStringLiteral("Silme başarısız: Yetki hatası!"));
-    EXPECT_EQ(TransientMessageBar::current(view)->background(),
-              TransientMessageBar::color(TransientMessageBar::Kind::Error));
+    EXPECT_EQ(ui::TransientMessageBar::current(view)->background(),
+              ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error));
 
     view->messageField()->setText(QStringLiteral("Merhaba"));
     view->sendButton()->click();
     ASSERT_TRUE(waitFor([&] { return barText().startsWith(QStringLiteral("Hata: ")); }));
     EXPECT_TRUE(barText().startsWith(QStringLiteral("Hata: Mesaj gönderilemedi! (")));
     EXPECT_TRUE(barText().endsWith(QStringLiteral(")")));
-    EXPECT_EQ(TransientMessageBar::current(view)->background(),
-              TransientMessageBar::color(TransientMessageBar::Kind::Error));
+    EXPECT_EQ(ui::TransientMessageBar::current(view)->background(),
+              ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error));
     EXPECT_EQ(view->messageField()->text(), QStringLiteral("Merhaba"));
     EXPECT_FALSE(view->isSending());
     EXPECT_TRUE(view->sendButton()->isVisible());

@@ -1,16 +1,16 @@
 // Exam-change and teacher-application decisions through the requests centre.
-#include "requests_fixture.h"
+#include "tests/members_requests/requests_fixture.h"
 
-#include "collaboration_card.h"
-#include "collaboration_store.h"
-#include "exam_change_card.h"
-#include "live_list_model.h"
-#include "member_notifier.h"
-#include "reports_management_view.h"
-#include "request_card.h"
-#include "request_store.h"
-#include "request_tab_button.h"
-#include "transient_message_bar.h"
+#include "app/members/collaboration_card.h"
+#include "app/members/collaboration_store.h"
+#include "app/members/exam_change_card.h"
+#include "app/members/member_notifier.h"
+#include "app/members/reports_management_view.h"
+#include "app/members/request_card.h"
+#include "app/members/request_store.h"
+#include "app/members/request_tab_button.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -178,7 +178,7 @@ TEST_F(DecisionsTest, ExamChangeForAMissingProfileWritesNothingAndSaysWhy)
     ASSERT_NE(card, nullptr);
     runOperation(id, [&] { card->approveButton()->click(); });
     EXPECT_TRUE(barText().startsWith(QStringLiteral("Hata: ")));
-    EXPECT_EQ(barColor(), TransientMessageBar::color(TransientMessageBar::Kind::Error));
+    EXPECT_EQ(barColor(), ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error));
     EXPECT_EQ(doc("admin_requests/" + id).get("status"), Value("pending"));
     EXPECT_FALSE(doc("public_profiles/ghost").exists());
     EXPECT_TRUE(notifications("ghost").isEmpty());

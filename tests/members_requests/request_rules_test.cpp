@@ -1,7 +1,7 @@
 // The texts a request card derives from stored values.
-#include "exam_label.h"
-#include "history_row.h"
-#include "manual_mute_dialog.h"
+#include "app/members/exam_label.h"
+#include "app/members/history_row.h"
+#include "app/members/manual_mute_dialog.h"
 
 #include <QDateTime>
 

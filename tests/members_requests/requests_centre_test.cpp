@@ -1,26 +1,26 @@
 // The requests centre end to end on the embedded store: lists, tabs and badges, the
 // operations of a request card and the push stub's view of the member pushes.
-#include "requests_fixture.h"
+#include "tests/members_requests/requests_fixture.h"
 
-#include "admin_request.h"
-#include "card_list_view.h"
-#include "collaboration_card.h"
-#include "collaboration_store.h"
-#include "drawn_colour.h"
-#include "exam_change_card.h"
-#include "faulty_backend.h"
-#include "history_row.h"
-#include "live_list_model.h"
-#include "manual_mute_dialog.h"
-#include "member_state_lines.h"
-#include "quick_action_button.h"
-#include "report_card.h"
-#include "reports_management_view.h"
-#include "request_card.h"
-#include "request_tab_button.h"
-#include "transient_message_bar.h"
-#include "user_history_dialog.h"
-#include "violation_counter.h"
+#include "app/members/admin_request.h"
+#include "app/members/collaboration_card.h"
+#include "app/members/collaboration_store.h"
+#include "app/members/exam_change_card.h"
+#include "app/members/history_row.h"
+#include "app/members/manual_mute_dialog.h"
+#include "app/members/member_state_lines.h"
+#include "app/members/quick_action_button.h"
+#include "app/members/report_card.h"
+#include "app/members/reports_management_view.h"
+#include "app/members/request_card.h"
+#include "app/members/request_tab_button.h"
+#include "app/members/user_history_dialog.h"
+#include "app/members/violation_counter.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/transient_message_bar.h"
+#include "tests/members/faulty_backend.h"
+#include "tests/stubs/drawn_colour.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -36,9 +36,9 @@ namespace {
 using firestore::Map;
 using firestore::Value;
 using members::ReportsManagementView;
-using Kind = TransientMessageBar::Kind;
+using Kind = ui::TransientMessageBar::Kind;
 
-QStringList idsOf(const LiveListModel *model)
+QStringList idsOf(const ui::LiveListModel *model)
 {
     QStringList ids;
     for (int row = 0; row < model->rowCount(); ++row)
@@ -84,7 +84,8 @@ protected:
 TEST_F(RequestsCentreTest, EveryKindIsListedLiveInItsTabsWithPendingBadges)
 {
     open();
-    ASSERT_TRUE(waitFor([&] { return view->requests(0)->state() == LiveListModel::State::Ready; }));
+    ASSERT_TRUE(
+        waitFor([&] { return view->requests(0)->state() == ui::LiveListModel::State::Ready; }));
     const struct
     {
         QString key;
@@ -296,7 +297,7 @@ TEST_F(RequestsCentreTest, LadderMutesNotifyAndPushAndTheBanDoesNeither)
         clickStep(id, step.step);
         EXPECT_NEAR(secondsUntilMuteEnds("m1"), step.seconds, 5) << step.text.toStdString();
         EXPECT_EQ(barText(), QStringLiteral("Kullanıcı kısıtlandı: ") + step.text);
-        EXPECT_EQ(barColor(), TransientMessageBar::color(Kind::Warning));
+        EXPECT_EQ(barColor(), ui::TransientMessageBar::color(Kind::Warning));
         ++sent;
         const QList<firestore::DocumentSnapshot> inbox = notifications("m1");
         ASSERT_EQ(inbox.size(), sent);
@@ -333,7 +334,7 @@ TEST_F(RequestsCentreTest, LadderMutesNotifyAndPushAndTheBanDoesNeither)
     EXPECT_EQ(doc("users/m1").get("isBanned"), Value(true));
     EXPECT_EQ(doc("users/m1").get("mutedUntil"), mutedBefore);
     EXPECT_EQ(barText(), QStringLiteral("Kullanıcı kalıcı olarak yasaklandı."));
-    EXPECT_EQ(barColor(), TransientMessageBar::color(Kind::Error));
+    EXPECT_EQ(barColor(), ui::TransientMessageBar::color(Kind::Error));
     ASSERT_TRUE(waitFor([&] {
         return reportCardOf(id)->stateLines()->stateLabel()->text()
                == QStringLiteral("DURUM: BANLI 💀");
@@ -346,7 +347,7 @@ TEST_F(RequestsCentreTest, LadderMutesNotifyAndPushAndTheBanDoesNeither)
     EXPECT_TRUE(doc("users/m1").data().contains("mutedUntil"));
     EXPECT_EQ(doc("users/m1").get("isBanned"), Value(true));
     EXPECT_EQ(barText(), QStringLiteral("Cezası kaldırıldı. ✅"));
-    EXPECT_EQ(barColor(), TransientMessageBar::color(Kind::Neutral));
+    EXPECT_EQ(barColor(), ui::TransientMessageBar::color(Kind::Neutral));
     const QList<firestore::DocumentSnapshot> inbox = notifications("m1");
     ASSERT_EQ(inbox.size(), sent + 1);
     EXPECT_EQ(inbox.last().get("title").toString(), QStringLiteral("Susturma Cezan Kaldırıldı"));
@@ -364,7 +365,7 @@ TEST_F(RequestsCentreTest, ManualMuteTakesWholeMinutesAndRefusesTheRest)
     open();
     const auto openDialog = [&] {
         reportCardOf(id)->manualMuteButton()->click();
-        return ModalSheet::topmost<members::ManualMuteDialog>(view);
+        return ui::ModalSheet::topmost<members::ManualMuteDialog>(view);
     };
     // Input that is not a whole number keeps the dialog open and writes nothing.
     members::ManualMuteDialog *dialog = openDialog();
@@ -401,7 +402,7 @@ TEST_F(RequestsCentreTest, ManualMuteTakesWholeMinutesAndRefusesTheRest)
         ASSERT_NE(dialog, nullptr);
         dialog->minutesField()->setText(c.typed);
         runOperation(id, [&] { dialog->applyButton()->click(); });
-        EXPECT_EQ(ModalSheet::topmost<members::ManualMuteDialog>(view), nullptr);
+        EXPECT_EQ(ui::ModalSheet::topmost<members::ManualMuteDialog>(view), nullptr);
         EXPECT_NEAR(secondsUntilMuteEnds("m1"), c.seconds, 5) << c.typed.toStdString();
         EXPECT_EQ(barText(),
                   QStringLiteral("Kullanıcı kısıtlandı: ") + c.typed + QStringLiteral(" Dakika"));
@@ -435,11 +436,11 @@ TEST_F(RequestsCentreTest, ACraftedRequestAboutStaffOrNobodyChangesNoAccount)
         for (int step = 0; step < 6; ++step) {
             clickStep(id, step);
             EXPECT_EQ(barText(), ReportsManagementView::kStaffRefusedText) << step;
-            EXPECT_EQ(barColor(), TransientMessageBar::color(Kind::Error));
+            EXPECT_EQ(barColor(), ui::TransientMessageBar::color(Kind::Error));
         }
         members::ManualMuteDialog *dialog = nullptr;
         reportCardOf(id)->manualMuteButton()->click();
-        dialog = ModalSheet::topmost<members::ManualMuteDialog>(view);
+        dialog = ui::ModalSheet::topmost<members::ManualMuteDialog>(view);
         ASSERT_NE(dialog, nullptr);
         dialog->minutesField()->setText(QStringLiteral("60"));
         runOperation(id, [&] { dialog->applyButton()->click(); });
@@ -448,7 +449,7 @@ TEST_F(RequestsCentreTest, ACraftedRequestAboutStaffOrNobodyChangesNoAccount)
     for (int step : {0, 5}) {
         clickStep(ghost, step);
         EXPECT_EQ(barText(), ReportsManagementView::kNoProfileText);
-        EXPECT_EQ(barColor(), TransientMessageBar::color(Kind::Error));
+        EXPECT_EQ(barColor(), ui::TransientMessageBar::color(Kind::Error));
     }
     runOperation(ghost, [&] { reportCardOf(ghost)->clearMuteButton()->click(); });
     EXPECT_EQ(barText(), ReportsManagementView::kNoProfileText);
@@ -515,13 +516,13 @@ TEST_F(RequestsCentreTest, FailedSanctionsShowTheirErrorInRed)
     for (int step : {0, 5}) {
         clickStep(id, step);
         EXPECT_TRUE(barText().startsWith(QStringLiteral("Hata: "))) << step;
-        EXPECT_EQ(barColor(), TransientMessageBar::color(Kind::Error));
+        EXPECT_EQ(barColor(), ui::TransientMessageBar::color(Kind::Error));
     }
     runOperation(id, [&] { reportCardOf(id)->clearMuteButton()->click(); });
     EXPECT_TRUE(barText().startsWith(QStringLiteral("Hata: ")));
     runOperation(id, [&] { reportCardOf(id)->deleteMessageButton()->click(); });
     EXPECT_EQ(barText(), QStringLiteral("Hata: Mesaj bulunamadı veya silinemedi!"));
-    EXPECT_EQ(barColor(), TransientMessageBar::color(Kind::Error));
+    EXPECT_EQ(barColor(), ui::TransientMessageBar::color(Kind::Error));
     firestore::Firestore::setInstance(db.get());
     EXPECT_FALSE(doc("users/m1").data().contains("mutedUntil"));
     EXPECT_TRUE(notifications("m1").isEmpty());
@@ -597,7 +598,7 @@ TEST_F(RequestsCentreTest, HistoryListsEveryRequestAboutTheMemberNewestFirst)
     open();
     ASSERT_NE(reportCardOf(id), nullptr);
     reportCardOf(id)->historyButton()->click();
-    auto dialog = ModalSheet::topmost<members::UserHistoryDialog>(view);
+    auto dialog = ui::ModalSheet::topmost<members::UserHistoryDialog>(view);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title(), QStringLiteral("Ayşe - Tüm Vukuatları"));
     ASSERT_TRUE(waitFor([&] { return dialog->entries()->rowCount() == 4; }));
@@ -634,7 +635,7 @@ TEST_F(RequestsCentreTest, ReportedChatMessageIsDeletedAndAGoneOneReportsSuccess
     for (int round = 0; round < 2; ++round) {
         runOperation(id, [&] { reportCardOf(id)->deleteMessageButton()->click(); });
         EXPECT_EQ(barText(), QStringLiteral("Mesaj sohbet odasından silindi! 🗑️")) << round;
-        EXPECT_EQ(barColor(), TransientMessageBar::color(Kind::Success));
+        EXPECT_EQ(barColor(), ui::TransientMessageBar::color(Kind::Success));
         EXPECT_FALSE(doc("public_chat/msg1").exists());
     }
     EXPECT_TRUE(doc("admin_requests/" + id).exists());

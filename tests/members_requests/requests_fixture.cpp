@@ -1,14 +1,14 @@
-#include "requests_fixture.h"
+#include "tests/members_requests/requests_fixture.h"
 
-#include "document_reference.h"
-#include "embedded_backend.h"
-#include "fcm_service.h"
-#include "live_list_model.h"
-#include "push_stub_setup.h"
-#include "reports_management_view.h"
-#include "request_card.h"
-#include "transient_message_bar.h"
-#include "wait_for.h"
+#include "app/members/reports_management_view.h"
+#include "app/members/request_card.h"
+#include "app/services/fcm_service.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/firestore/document_reference.h"
+#include "platform/firestore/embedded_backend.h"
+#include "tests/stubs/push_stub_setup.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -90,13 +90,13 @@ QList<QJsonObject> RequestsFixture::pushes() const
 
 QString RequestsFixture::barText() const
 {
-    TransientMessageBar *bar = TransientMessageBar::current(view);
+    ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
     return bar ? bar->text() : QString();
 }
 
 QColor RequestsFixture::barColor() const
 {
-    TransientMessageBar *bar = TransientMessageBar::current(view);
+    ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
     return bar ? bar->background() : QColor();
 }
 

@@ -1,16 +1,17 @@
-#include "summary_rules.h"
-#include "summary_view.h"
+#include "app/members/summary_rules.h"
+#include "app/members/summary_view.h"
+#include "tests/stubs/embedded_store_test.h"
 
-#include "admin_stat_card.h"
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "generative_model.h"
-#include "http_stub.h"
-#include "live_list_model.h"
-#include "modal_dialog.h"
-#include "test_settings.h"
-#include "transient_message_bar.h"
-#include "wait_for.h"
+#include "app/services/generative_model.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/modal_dialog.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "tests/stubs/http_stub.h"
+#include "tests/stubs/test_settings.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -38,6 +39,12 @@ using test::HttpStub;
 
 namespace {
 
+/// The text of the first of the parts of a request's content.
+QString firstPartText(const QJsonObject &content)
+{
+    return content.value("parts").toArray().first().toObject().value("text").toString();
+}
+
 const QString kKey = QStringLiteral("AIzaTest-abcdefghijklmnopqrstuvwxyz01234");
 const QByteArray kPath = "/v1beta/models/gemini-2.5-flash-lite:generateContent";
 
@@ -56,25 +63,18 @@ QByteArray answerWith(const QString &text)
 
 /// The summary screen in a 1280x720 window on a temporary embedded store, with the
 /// generative-AI service on a local stub whose answer each test chooses.
-class SummaryScreenTest : public ::testing::Test
+class SummaryScreenTest : public test::EmbeddedStoreTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<firestore::Firestore>(
-            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
-        firestore::Firestore::setInstance(db.get());
+        EmbeddedStoreTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(ai.listen());
         ai.route(kPath, [this](const HttpStub::Request &) { return reply; });
         settings.set(QStringLiteral("ai/baseUrl"), ai.baseUrl().toString());
         settings.set(QStringLiteral("ai/apiKey"), kKey);
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        firestore::Firestore::setInstance(nullptr);
     }
 
     void put(const QString &path, const Map &fields) { QCoro::waitFor(db->doc(path).set(fields)); }
@@ -82,14 +82,12 @@ protected:
     Map stored(const QString &path) const { return QCoro::waitFor(db->doc(path).get()).data(); }
 
     /// Opens the screen and waits for its first counts and their analysis.
-    SummaryView *open(const StaffContext &staff = {QStringLiteral("staff-1"),
-                                                   QStringLiteral("ayse@veltora.test"),
-                                                   QStringLiteral("Ayşe Yönetici"),
-                                                   QStringLiteral("yonetici")})
+    SummaryView *open(const dashboard::StaffContext &staff = {QStringLiteral("staff-1"),
+                                                              QStringLiteral("ayse@veltora.test"),
+                                                              QStringLiteral("Ayşe Yönetici"),
+                                                              QStringLiteral("yonetici")})
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 720);
-        auto layout = new QVBoxLayout(window.get());
+        auto layout = newWindow();
         layout->setContentsMargins(0, 0, 0, 0);
         view = new SummaryView([this](const QString &title) { selected.append(title); }, staff,
                                window.get());
@@ -117,12 +115,9 @@ protected:
         return image.pixelColor(image.width() / 2, 0);
     }
 
-    QTemporaryDir dir;
     test::TestSettings settings;
     HttpStub ai;
     HttpStub::Reply reply{.status = 200, .body = answerWith(QStringLiteral("Sistem sağlıklı."))};
-    std::unique_ptr<firestore::Firestore> db;
-    std::unique_ptr<QWidget> window;
     SummaryView *view = nullptr;
     QStringList selected;
 };
@@ -156,7 +151,7 @@ TEST_F(SummaryScreenTest, CountsMatchTheStoreAndTilesOpenTheirModules)
 
     ASSERT_FALSE(view->isLoadingStats());
     QStringList values;
-    for (AdminStatCard *tile : view->tiles())
+    for (ui::AdminStatCard *tile : view->tiles())
         values.append(tile->value());
     EXPECT_EQ(values, QStringList({"3", "2", "7", "1"}));
     EXPECT_EQ(view->tileColumns(), 4);
@@ -175,28 +170,12 @@ TEST_F(SummaryScreenTest, CountsMatchTheStoreAndTilesOpenTheirModules)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().headers.value("x-goog-api-key"), kKey.toUtf8());
     const QJsonObject body = QJsonDocument::fromJson(asked.first().body).object();
-    EXPECT_EQ(body.value("contents")
-                  .toArray()
-                  .first()
-                  .toObject()
-                  .value("parts")
-                  .toArray()
-                  .first()
-                  .toObject()
-                  .value("text")
-                  .toString(),
+    EXPECT_EQ(firstPartText(body.value("contents").toArray().first().toObject()),
               SummaryRules::analysisPrompt(7, 3));
-    EXPECT_EQ(body.value("systemInstruction")
-                  .toObject()
-                  .value("parts")
-                  .toArray()
-                  .first()
-                  .toObject()
-                  .value("text")
-                  .toString(),
+    EXPECT_EQ(firstPartText(body.value("systemInstruction").toObject()),
               SummaryView::kSystemInstruction);
 
-    for (AdminStatCard *tile : view->tiles())
+    for (ui::AdminStatCard *tile : view->tiles())
         QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
     view->seeAllButton()->click();
     EXPECT_EQ(selected,
@@ -274,14 +253,7 @@ TEST_F(SummaryScreenTest, AssistantAndAnalysisEndInTheirTextsForEveryAnswer)
         const QJsonObject body = QJsonDocument::fromJson(ai.requests(kPath).last().body).object();
         const QJsonArray contents = body.value("contents").toArray();
         ASSERT_EQ(contents.size(), 1);
-        EXPECT_EQ(contents.first()
-                      .toObject()
-                      .value("parts")
-                      .toArray()
-                      .first()
-                      .toObject()
-                      .value("text")
-                      .toString(),
+        EXPECT_EQ(firstPartText(contents.first().toObject()),
                   QStringLiteral("Duyuru nasıl onaylanır?"));
 
         QSignalSpy shown(view, &SummaryView::insightShown);
@@ -325,7 +297,7 @@ TEST_F(SummaryScreenTest, ResolvingMarksOnlyTheRequestAndRefreshesTheCounts)
               QStringLiteral("Çağla Öztürk hedef sınavını değiştirmek istiyor."));
 
     static_cast<QPushButton *>(view->requestRows().first())->click();
-    auto dialog = questions::ModalDialog::current(view);
+    auto dialog = ui::ModalDialog::current(view);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title(), QStringLiteral("Hedef Sınav Değişimi Talebi"));
     QStringList texts;
@@ -350,7 +322,7 @@ TEST_F(SummaryScreenTest, ResolvingMarksOnlyTheRequestAndRefreshesTheCounts)
     // The decision itself is not taken here: the member's exam stays.
     EXPECT_EQ(stored(QStringLiteral("users/member-1")).value("examType").toString(),
               QStringLiteral("kpss_lisans"));
-    EXPECT_EQ(TransientMessageBar::current(view)->text(),
+    EXPECT_EQ(ui::TransientMessageBar::current(view)->text(),
               QStringLiteral("✅ Talep çözüldü olarak işaretlendi."));
     ASSERT_TRUE(waitFor([&stats] { return !stats.isEmpty(); }));
     EXPECT_EQ(view->counts().pendingRequests, 0);
@@ -363,7 +335,7 @@ TEST_F(SummaryScreenTest, AFailedResolveShowsTheErrorAndKeepsTheRequest)
     QSignalSpy resolved(view, &SummaryView::resolveEnded);
     view->resolveRequest(QStringLiteral("gone"));
     ASSERT_TRUE(waitFor([&resolved] { return !resolved.isEmpty(); }));
-    TransientMessageBar *bar = TransientMessageBar::current(view);
+    ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->text().startsWith(QStringLiteral("Hata: "))) << bar->text().toStdString();
     EXPECT_FALSE(QCoro::waitFor(db->doc(QStringLiteral("admin_requests/gone")).get()).exists());

@@ -1,6 +1,6 @@
-#include "oauth_exception.h"
-#include "qt_printers.h"
-#include "service_account_token_cache.h"
+#include "platform/oauth/oauth_exception.h"
+#include "platform/oauth/service_account_token_cache.h"
+#include "tests/stubs/qt_printers.h"
 
 #include <QCoroTimer>
 #include <QTimer>

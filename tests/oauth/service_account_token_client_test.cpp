@@ -1,10 +1,10 @@
-#include "http_stub.h"
-#include "oauth_exception.h"
-#include "qt_printers.h"
-#include "service_account_key.h"
-#include "service_account_token_client.h"
-#include "test_key_pair.h"
-#include "test_settings.h"
+#include "platform/oauth/oauth_exception.h"
+#include "platform/oauth/service_account_key.h"
+#include "platform/oauth/service_account_token_client.h"
+#include "tests/stubs/http_stub.h"
+#include "tests/stubs/qt_printers.h"
+#include "tests/stubs/test_key_pair.h"
+#include "tests/stubs/test_settings.h"
 
 #include <QFile>
 #include <QJsonDocument>

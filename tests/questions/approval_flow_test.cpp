@@ -1,23 +1,23 @@
-#include "admin_primary_button.h"
-#include "bool_notifier.h"
-#include "filter_chip.h"
-#include "labeled_field.h"
-#include "manual_test_form.h"
-#include "modal_dialog.h"
-#include "multi_exam_selector.h"
-#include "practice_test_store.h"
-#include "question_bank_fixture.h"
-#include "question_tab_button.h"
-#include "question_tab_selector.h"
-#include "question_type.h"
-#include "question_type_box.h"
-#include "question_upload_view.h"
-#include "test_approval_card.h"
-#include "test_list_view.h"
-#include "test_review_dialog.h"
-#include "test_settings_section.h"
-#include "transient_message_bar.h"
-#include "write_marker.h"
+#include "app/questions/manual_test_form.h"
+#include "app/questions/multi_exam_selector.h"
+#include "app/questions/practice_test_store.h"
+#include "app/questions/question_tab_button.h"
+#include "app/questions/question_tab_selector.h"
+#include "app/questions/question_type.h"
+#include "app/questions/question_type_box.h"
+#include "app/questions/question_upload_view.h"
+#include "app/questions/test_approval_card.h"
+#include "app/questions/test_list_view.h"
+#include "app/questions/test_review_dialog.h"
+#include "app/questions/test_settings_section.h"
+#include "app/session/bool_notifier.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/filter_chip.h"
+#include "app/ui/labeled_field.h"
+#include "app/ui/modal_dialog.h"
+#include "app/ui/transient_message_bar.h"
+#include "tests/questions/question_bank_fixture.h"
+#include "tests/stubs/write_marker.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,7 +51,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show) {
-            if (auto *bar = qobject_cast<TransientMessageBar *>(watched))
+            if (auto *bar = qobject_cast<ui::TransientMessageBar *>(watched))
                 m_told->append(bar->text());
         }
         return false;
@@ -74,7 +74,7 @@ protected:
 
     static QString message(QWidget *view)
     {
-        TransientMessageBar *bar = TransientMessageBar::current(view);
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
         return bar ? bar->text() : QString();
     }
 
@@ -98,7 +98,7 @@ protected:
 
     static void clickDialogButton(QWidget *view, const QString &text)
     {
-        const QList<ModalSheet *> open = ModalSheet::openSheets(view);
+        const QList<ui::ModalSheet *> open = ui::ModalSheet::openSheets(view);
         ASSERT_FALSE(open.isEmpty());
         for (QPushButton *button : open.last()->findChildren<QPushButton *>()) {
             if (button->text() == text) {
@@ -213,7 +213,7 @@ TEST_F(ApprovalFlowTest, AdminSubmitsManagerSendsBackAndApproves)
     ASSERT_NE(card, nullptr);
     ASSERT_NE(card->rejectButton(), nullptr);
     card->rejectButton()->click();
-    ModalDialog *dialog = ModalDialog::current(managerView.get());
+    ui::ModalDialog *dialog = ui::ModalDialog::current(managerView.get());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title(), "Revize İste / Reddet");
     clickDialogButton(managerView.get(), "Reddet ve Bildir");
@@ -278,7 +278,7 @@ TEST_F(ApprovalFlowTest, NonManagerListsOwnTestsWhileTheBadgeCountsAll)
     ASSERT_TRUE(waitFor([&] { return view->tabSelector()->pendingCount() == 2; }));
     EXPECT_EQ(list->cards().size(), 2);
     QStringList chips;
-    for (FilterChip *chip : list->filterChips())
+    for (ui::FilterChip *chip : list->filterChips())
         chips.append(chip->text());
     EXPECT_EQ(chips, QStringList({"Tümü (2)", "⏳ Onay Bekleyenler (1)",
                                   "✅ Yayında / Onaylananlar (1)", "⚠️ Revize İstendi (0)"}));
@@ -437,10 +437,10 @@ TEST_F(ApprovalFlowTest, DeleteAsksFirstAndReportsAFailure)
     cardTitled(list, "Silinecek")->deleteButton()->click();
     clickDialogButton(view.get(), "Vazgeç");
     cardTitled(list, "Silinecek")->deleteButton()->click();
-    const QList<ModalSheet *> open = ModalSheet::openSheets(view.get());
+    const QList<ui::ModalSheet *> open = ui::ModalSheet::openSheets(view.get());
     ASSERT_EQ(open.size(), 1);
     QTest::mouseClick(open.first(), Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_TRUE(waitFor([&] { return ModalSheet::openSheets(view.get()).isEmpty(); }));
+    EXPECT_TRUE(waitFor([&] { return ui::ModalSheet::openSheets(view.get()).isEmpty(); }));
     EXPECT_TRUE(get("practice_tests/" + id).exists());
 
     // A refused delete shows the error, never the success text.
@@ -495,7 +495,7 @@ TEST_F(ApprovalFlowTest, ReviewShowsTheTestAndFollowsItsDocument)
     auto view = open("yonetici");
     TestListView *list = listOf(view.get());
     cardTitled(list, "İncelenecek")->reviewButton()->click();
-    auto review = qobject_cast<TestReviewDialog *>(ModalDialog::current(view.get()));
+    auto review = qobject_cast<TestReviewDialog *>(ui::ModalDialog::current(view.get()));
     ASSERT_NE(review, nullptr);
     EXPECT_EQ(review->shownBadge(), "Onay Bekliyor");
     EXPECT_EQ(review->shownInfo(),
@@ -504,7 +504,7 @@ TEST_F(ApprovalFlowTest, ReviewShowsTheTestAndFollowsItsDocument)
         db->doc("practice_tests/" + id).update({{"status", "approved"}, {"isApproved", true}}));
     EXPECT_TRUE(waitFor([&] { return review->shownBadge() == "Yayında"; }));
     clickDialogButton(view.get(), "Kapat");
-    EXPECT_TRUE(waitFor([&] { return ModalSheet::openSheets(view.get()).isEmpty(); }));
+    EXPECT_TRUE(waitFor([&] { return ui::ModalSheet::openSheets(view.get()).isEmpty(); }));
 }
 
 } // namespace

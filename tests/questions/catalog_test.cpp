@@ -1,4 +1,4 @@
-#include "question_catalog.h"
+#include "app/questions/question_catalog.h"
 
 #include <gtest/gtest.h>
 

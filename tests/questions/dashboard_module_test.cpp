@@ -1,24 +1,24 @@
-#include "admin_dashboard.h"
-#include "admin_primary_button.h"
-#include "filter_chip.h"
-#include "filter_chip_row.h"
-#include "labeled_field.h"
-#include "manual_test_form.h"
-#include "multi_exam_selector.h"
-#include "panel_module.h"
-#include "question_bank_fixture.h"
-#include "question_modules.h"
-#include "question_reports_view.h"
-#include "question_tab_button.h"
-#include "question_tab_selector.h"
-#include "question_upload_view.h"
-#include "search_field.h"
-#include "session_state.h"
-#include "test_approval_card.h"
-#include "test_list_view.h"
-#include "test_settings_section.h"
-#include "test_status.h"
-#include "transient_message_bar.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/panel_module.h"
+#include "app/questions/manual_test_form.h"
+#include "app/questions/multi_exam_selector.h"
+#include "app/questions/question_modules.h"
+#include "app/questions/question_reports_view.h"
+#include "app/questions/question_tab_button.h"
+#include "app/questions/question_tab_selector.h"
+#include "app/questions/question_upload_view.h"
+#include "app/questions/test_approval_card.h"
+#include "app/questions/test_list_view.h"
+#include "app/questions/test_settings_section.h"
+#include "app/questions/test_status.h"
+#include "app/session/session_state.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/filter_chip.h"
+#include "app/ui/filter_chip_row.h"
+#include "app/ui/labeled_field.h"
+#include "app/ui/search_field.h"
+#include "app/ui/transient_message_bar.h"
+#include "tests/questions/question_bank_fixture.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -37,23 +37,23 @@ protected:
     void SetUp() override
     {
         test::QuestionBankFixture::SetUp();
-        app::SessionState::isSession2faVerified().setValue(true);
+        session::SessionState::isSession2faVerified().setValue(true);
         questions::QuestionModules::registerScreens();
     }
 
     void TearDown() override
     {
-        AdminDashboard::unregisterScreen(PanelModule::kQuestions);
-        AdminDashboard::unregisterScreen(kReports);
-        AdminDashboard::unregisterScreen(QStringLiteral("Deneme Sınavı Yönetimi"));
+        dashboard::AdminDashboard::unregisterScreen(dashboard::PanelModule::kQuestions);
+        dashboard::AdminDashboard::unregisterScreen(kReports);
+        dashboard::AdminDashboard::unregisterScreen(QStringLiteral("Deneme Sınavı Yönetimi"));
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app::SessionState::isSession2faVerified().setValue(false);
+        session::SessionState::isSession2faVerified().setValue(false);
         test::QuestionBankFixture::TearDown();
     }
 
     /// The dashboard in the window at `size`, signed in as the admin with `modules`.
-    AdminDashboard *showDashboard(const QSize &size, const QStringList &modules)
+    dashboard::AdminDashboard *showDashboard(const QSize &size, const QStringList &modules)
     {
         firestore::Map permissions;
         for (const QString &module : modules)
@@ -62,18 +62,19 @@ protected:
             {{"role", "admin"}, {"displayName", "Ayşe Yılmaz"}, {"permissions", permissions}});
         signIn(admin);
         window->resize(size);
-        auto dashboard = new AdminDashboard(window.get());
+        auto dashboard = new dashboard::AdminDashboard(window.get());
         dashboard->resize(window->size());
         window->show();
         dashboard->show();
-        EXPECT_TRUE(waitFor([&] { return dashboard->view() == AdminDashboard::View::Frame; }));
+        EXPECT_TRUE(
+            waitFor([&] { return dashboard->view() == dashboard::AdminDashboard::View::Frame; }));
         return dashboard;
     }
 
     /// Selects the question bank and waits for its screen; none when it does not come.
-    questions::QuestionUploadView *openQuestionBank(AdminDashboard *dashboard)
+    questions::QuestionUploadView *openQuestionBank(dashboard::AdminDashboard *dashboard)
     {
-        dashboard->selectModule(PanelModule::kQuestions);
+        dashboard->selectModule(dashboard::PanelModule::kQuestions);
         questions::QuestionUploadView *screen = nullptr;
         waitFor([&] {
             screen = qobject_cast<questions::QuestionUploadView *>(dashboard->contentScreen());
@@ -89,7 +90,8 @@ protected:
 
 TEST_F(DashboardModuleTest, SoruBankasiOpensTheQuestionBankWithTheViewersRole)
 {
-    AdminDashboard *dashboard = showDashboard({1400, 900}, {PanelModule::kQuestions});
+    dashboard::AdminDashboard *dashboard = showDashboard({1400, 900},
+                                                         {dashboard::PanelModule::kQuestions});
     questions::QuestionUploadView *screen = openQuestionBank(dashboard);
     ASSERT_NE(screen, nullptr);
     // An admin's wording: tests go to a head manager for approval.
@@ -105,7 +107,8 @@ TEST_F(DashboardModuleTest, ARoleChangeKeepsTheQuestionBankAndItsInputs)
          {std::pair{"Ayşe'nin Testi", admin.uid}, std::pair{"Mehmet'in Testi", manager.uid}}) {
         addTest({{"title", title}, {"status", "pending_approval"}, {"authorUid", author}});
     }
-    AdminDashboard *dashboard = showDashboard({1400, 900}, {PanelModule::kQuestions});
+    dashboard::AdminDashboard *dashboard = showDashboard({1400, 900},
+                                                         {dashboard::PanelModule::kQuestions});
     QPointer<questions::QuestionUploadView> screen = openQuestionBank(dashboard);
     ASSERT_TRUE(screen);
     questions::ManualTestForm *form = screen->manualForm();
@@ -133,9 +136,10 @@ TEST_F(DashboardModuleTest, ARoleChangeKeepsTheQuestionBankAndItsInputs)
     };
     ASSERT_TRUE(waitFor([&] { return titles() == QStringList{"Ayşe'nin Testi"}; }));
 
-    set("users/" + admin.uid, {{"role", "yonetici"},
-                               {"displayName", "Ayşe Yılmaz"},
-                               {"permissions", firestore::Map{{PanelModule::kQuestions, true}}}});
+    set("users/" + admin.uid,
+        {{"role", "yonetici"},
+         {"displayName", "Ayşe Yılmaz"},
+         {"permissions", firestore::Map{{dashboard::PanelModule::kQuestions, true}}}});
     ASSERT_TRUE(waitFor([&] { return dashboard->role() == QLatin1String("yonetici"); }));
     ASSERT_EQ(dashboard->contentScreen(), screen.data());
     EXPECT_EQ(screen->viewerRole(), "yonetici");
@@ -160,7 +164,7 @@ TEST_F(DashboardModuleTest, ARoleChangeKeepsTheQuestionBankAndItsInputs)
     // The kept form saves as a head manager: published at once.
     form->saveButton()->click();
     ASSERT_TRUE(waitFor([&] {
-        TransientMessageBar *bar = TransientMessageBar::current(screen);
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(screen);
         return bar && bar->text() == "Test başarıyla kaydedildi ve yayına alındı! ✅";
     }));
     const auto stored = [&] {
@@ -183,7 +187,7 @@ TEST_F(DashboardModuleTest, TheReportFiltersScrollSidewaysInTheSmallestWindow)
                        .add({{"type", "shake_report"},
                              {"testTitle", "Sallanan"},
                              {"createdAt", firestore::FieldValue::serverTimestamp()}}));
-    AdminDashboard *dashboard = showDashboard(QSize(1024, 640), {kReports});
+    dashboard::AdminDashboard *dashboard = showDashboard(QSize(1024, 640), {kReports});
     dashboard->selectModule(kReports);
     questions::QuestionReportsView *reports = nullptr;
     ASSERT_TRUE(waitFor([&] {
@@ -191,12 +195,12 @@ TEST_F(DashboardModuleTest, TheReportFiltersScrollSidewaysInTheSmallestWindow)
         return reports && reports->chipRow()->chip("all")->text() == "Tümü (1)";
     }));
     QCoreApplication::processEvents();
-    FilterChipRow *row = reports->chipRow();
+    ui::FilterChipRow *row = reports->chipRow();
     QScrollArea *area = row->scrollArea();
     ASSERT_NE(area, nullptr);
-    const QList<FilterChip *> chips = row->chips();
+    const QList<ui::FilterChip *> chips = row->chips();
     ASSERT_EQ(chips.size(), 5);
-    for (FilterChip *chip : chips) {
+    for (ui::FilterChip *chip : chips) {
         EXPECT_EQ(chip->y(), chips.first()->y()) << chip->text().toStdString();
         EXPECT_GE(chip->width(), chip->sizeHint().width()) << chip->text().toStdString();
     }

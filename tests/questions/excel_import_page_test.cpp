@@ -1,15 +1,15 @@
 // The spreadsheet tab of the question bank, offscreen on a temporary embedded store.
 
-#include "admin_primary_button.h"
-#include "excel_import_page.h"
-#include "excel_pick_area.h"
-#include "import_preview_list.h"
-#include "labeled_field.h"
-#include "question_bank_fixture.h"
-#include "question_upload_view.h"
-#include "test_settings_section.h"
-#include "transient_message_bar.h"
-#include "xlsx_fixture.h"
+#include "app/questions/excel_import_page.h"
+#include "app/questions/excel_pick_area.h"
+#include "app/questions/import_preview_list.h"
+#include "app/questions/question_upload_view.h"
+#include "app/questions/test_settings_section.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/labeled_field.h"
+#include "app/ui/transient_message_bar.h"
+#include "tests/questions/question_bank_fixture.h"
+#include "tests/xlsx/xlsx_fixture.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -31,7 +31,7 @@ protected:
     void open(const auth::AuthUser &account, const QString &role)
     {
         signIn(account);
-        const StaffContext staff{account.uid, account.email, account.displayName, role};
+        const dashboard::StaffContext staff{account.uid, account.email, account.displayName, role};
         view = std::make_unique<QuestionUploadView>(role, nullptr, staff);
         view->resize(1280, 720);
         view->show();
@@ -76,7 +76,7 @@ protected:
 
     QString message() const
     {
-        TransientMessageBar *bar = TransientMessageBar::current(view.get());
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view.get());
         return bar ? bar->text() : QString();
     }
 

@@ -1,12 +1,12 @@
 // Reading questions from spreadsheet rows, from foreign workbooks and from the template.
 
-#include "excel_question_import.h"
-#include "question_template.h"
-#include "question_type.h"
-#include "xlsx_archive.h"
-#include "xlsx_fixture.h"
-#include "xlsx_reader.h"
-#include "xlsx_workbook.h"
+#include "app/questions/excel_question_import.h"
+#include "app/questions/question_template.h"
+#include "app/questions/question_type.h"
+#include "platform/xlsx/xlsx_archive.h"
+#include "platform/xlsx/xlsx_reader.h"
+#include "platform/xlsx/xlsx_workbook.h"
+#include "tests/xlsx/xlsx_fixture.h"
 
 #include <gtest/gtest.h>
 

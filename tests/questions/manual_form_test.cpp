@@ -1,16 +1,16 @@
-#include "admin_primary_button.h"
-#include "dark_theme.h"
-#include "labeled_field.h"
-#include "manual_test_form.h"
-#include "multi_exam_selector.h"
-#include "question_bank_fixture.h"
-#include "question_card.h"
-#include "question_type.h"
-#include "question_type_box.h"
-#include "question_upload_view.h"
-#include "test_settings_section.h"
-#include "transient_message_bar.h"
-#include "write_marker.h"
+#include "app/questions/manual_test_form.h"
+#include "app/questions/multi_exam_selector.h"
+#include "app/questions/question_card.h"
+#include "app/questions/question_type.h"
+#include "app/questions/question_type_box.h"
+#include "app/questions/question_upload_view.h"
+#include "app/questions/test_settings_section.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/labeled_field.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
+#include "tests/questions/question_bank_fixture.h"
+#include "tests/stubs/write_marker.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -94,7 +94,7 @@ protected:
 
     QString message() const
     {
-        TransientMessageBar *bar = TransientMessageBar::current(view.get());
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view.get());
         return bar ? bar->text() : QString();
     }
 
@@ -193,9 +193,9 @@ TEST_F(ManualFormTest, AnswerRadiosAreDrawnVisiblyOnTheCard)
 
     const QRect chosen = indicator(form->correctOptionButton(2));
     const QColor centre = picture.pixelColor(chosen.center());
-    EXPECT_LE(qAbs(centre.red() - DarkTheme::green().red())
-                  + qAbs(centre.green() - DarkTheme::green().green())
-                  + qAbs(centre.blue() - DarkTheme::green().blue()),
+    EXPECT_LE(qAbs(centre.red() - ui::Theme::green().red())
+                  + qAbs(centre.green() - ui::Theme::green().green())
+                  + qAbs(centre.blue() - ui::Theme::green().blue()),
               30)
         << centre.name().toStdString();
 }

@@ -1,4 +1,4 @@
-#include "multi_exam_selector.h"
+#include "app/questions/multi_exam_selector.h"
 
 #include <QPushButton>
 

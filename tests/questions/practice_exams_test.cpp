@@ -1,16 +1,16 @@
-#include "card_list_view.h"
-#include "confirm_sheet.h"
-#include "labeled_field.h"
-#include "live_list_model.h"
-#include "option_choice_rows.h"
-#include "practice_exam.h"
-#include "practice_exam_card.h"
-#include "practice_exam_editor.h"
-#include "practice_exam_list_view.h"
-#include "question_bank_fixture.h"
-#include "question_empty_state.h"
-#include "transient_message_bar.h"
-#include "write_marker.h"
+#include "app/questions/option_choice_rows.h"
+#include "app/questions/practice_exam.h"
+#include "app/questions/practice_exam_card.h"
+#include "app/questions/practice_exam_editor.h"
+#include "app/questions/practice_exam_list_view.h"
+#include "app/questions/question_empty_state.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/labeled_field.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/transient_message_bar.h"
+#include "tests/questions/question_bank_fixture.h"
+#include "tests/stubs/write_marker.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -41,7 +41,7 @@ protected:
 
     QString message() const
     {
-        TransientMessageBar *bar = TransientMessageBar::current(list);
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(list);
         return bar ? bar->text() : QString();
     }
 
@@ -141,7 +141,7 @@ TEST_F(PracticeExamsTest, AnExamIsCreatedEditedPublishedAndDeleted)
     }));
 
     cardTitled("KPSS Genel Deneme 1")->deleteButton()->click();
-    auto sheet = ModalSheet::topmost<ConfirmSheet>(list);
+    auto sheet = ui::ModalSheet::topmost<ui::ConfirmSheet>(list);
     ASSERT_NE(sheet, nullptr);
     sheet->answer(true);
     ASSERT_TRUE(waitFor([&] { return message() == "Sınav başarıyla silindi."; }));
@@ -158,7 +158,8 @@ TEST_F(PracticeExamsTest, AFailedListQueryShowsTheEmptyText)
     PracticeExamListView failing(&window);
     failing.resize(window.size());
     failing.show();
-    ASSERT_TRUE(waitFor([&] { return failing.model()->state() == LiveListModel::State::Error; }));
+    ASSERT_TRUE(
+        waitFor([&] { return failing.model()->state() == ui::LiveListModel::State::Error; }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(failing.cardList()->errorLine()->isVisible());
     EXPECT_TRUE(failing.cardList()->isEmptyShown());
@@ -252,7 +253,7 @@ TEST_F(PracticeExamsTest, EmptySettingsAreReportedInRed)
     editor->saveButton()->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(editor->titleField()->error(), "");
-    for (LabeledField *field : {editor->descriptionField(), editor->durationField()}) {
+    for (ui::LabeledField *field : {editor->descriptionField(), editor->durationField()}) {
         SCOPED_TRACE(field->labelText().toStdString());
         EXPECT_EQ(field->error(), field->labelText() + " boş olamaz");
         auto message = field->findChild<QLabel *>("fieldError");

@@ -1,11 +1,11 @@
-#include "question_bank_fixture.h"
+#include "tests/questions/question_bank_fixture.h"
 
-#include "embedded_account_admin.h"
-#include "embedded_auth_backend.h"
-#include "embedded_backend.h"
-#include "fcm_service.h"
-#include "push_stub_setup.h"
-#include "wait_for.h"
+#include "app/services/fcm_service.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/auth/embedded_auth_backend.h"
+#include "platform/firestore/embedded_backend.h"
+#include "tests/stubs/push_stub_setup.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QFile>
 #include <QJsonDocument>

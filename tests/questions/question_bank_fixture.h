@@ -1,10 +1,10 @@
 #pragma once
 
-#include "auth.h"
-#include "firestore.h"
-#include "http_stub.h"
-#include "test_key_pair.h"
-#include "test_settings.h"
+#include "platform/auth/auth.h"
+#include "platform/firestore/firestore.h"
+#include "tests/stubs/http_stub.h"
+#include "tests/stubs/test_key_pair.h"
+#include "tests/stubs/test_settings.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

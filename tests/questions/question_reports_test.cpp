@@ -1,19 +1,19 @@
-#include "card_list_view.h"
-#include "confirm_sheet.h"
-#include "dark_theme.h"
-#include "filter_chip.h"
-#include "filter_chip_row.h"
-#include "labeled_field.h"
-#include "live_list_model.h"
-#include "option_choice_rows.h"
-#include "question_bank_fixture.h"
-#include "question_report.h"
-#include "question_report_card.h"
-#include "question_reports_view.h"
-#include "report_location.h"
-#include "report_review_dialog.h"
-#include "search_field.h"
-#include "transient_message_bar.h"
+#include "app/questions/option_choice_rows.h"
+#include "app/questions/question_report.h"
+#include "app/questions/question_report_card.h"
+#include "app/questions/question_reports_view.h"
+#include "app/questions/report_location.h"
+#include "app/questions/report_review_dialog.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/filter_chip.h"
+#include "app/ui/filter_chip_row.h"
+#include "app/ui/labeled_field.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/search_field.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
+#include "tests/questions/question_bank_fixture.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -37,7 +37,7 @@ protected:
     {
         signIn(manager);
         auto view = std::make_unique<QuestionReportsView>(
-            StaffContext{manager.uid, manager.email, manager.displayName, "yonetici"});
+            dashboard::StaffContext{manager.uid, manager.email, manager.displayName, "yonetici"});
         view->resize(1280, 900);
         view->show();
         EXPECT_TRUE(waitFor([&] { return !view->isLoading(); }));
@@ -46,7 +46,7 @@ protected:
 
     static QString message(QWidget *view)
     {
-        TransientMessageBar *bar = TransientMessageBar::current(view);
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
         return bar ? bar->text() : QString();
     }
 
@@ -78,7 +78,7 @@ protected:
         card->reviewButton()->click();
         ReportReviewDialog *dialog = nullptr;
         waitFor([&] {
-            dialog = ModalSheet::topmost<ReportReviewDialog>(view);
+            dialog = ui::ModalSheet::topmost<ReportReviewDialog>(view);
             return dialog != nullptr;
         });
         return dialog;
@@ -299,12 +299,12 @@ TEST_F(QuestionReportsTest, CardActionsResolveIgnoreAndDelete)
     // Declining keeps the report; agreeing deletes it.
     card = view->cards().value(0);
     card->deleteButton()->click();
-    auto sheet = ModalSheet::topmost<ConfirmSheet>(view.get());
+    auto sheet = ui::ModalSheet::topmost<ui::ConfirmSheet>(view.get());
     ASSERT_NE(sheet, nullptr);
     sheet->answer(false);
     EXPECT_TRUE(get("admin_requests/" + id).exists());
     card->deleteButton()->click();
-    ModalSheet::topmost<ConfirmSheet>(view.get())->answer(true);
+    ui::ModalSheet::topmost<ui::ConfirmSheet>(view.get())->answer(true);
     ASSERT_TRUE(waitFor([&] { return message(view.get()) == "Rapor silindi."; }));
     EXPECT_FALSE(get("admin_requests/" + id).exists());
 
@@ -361,13 +361,13 @@ TEST_F(QuestionReportsTest, AFailedListQueryShowsItsErrorInRed)
 {
     damage("admin_requests/" + report({{"testTitle", "Bozuk Kayıt"}}));
     auto view = open();
-    ASSERT_TRUE(waitFor([&] { return view->model()->state() == LiveListModel::State::Error; }));
+    ASSERT_TRUE(waitFor([&] { return view->model()->state() == ui::LiveListModel::State::Error; }));
     QCoreApplication::processEvents();
     const QLabel *line = view->cardList()->errorLine();
     EXPECT_TRUE(line->isVisible());
     EXPECT_FALSE(view->model()->errorText().isEmpty());
     EXPECT_EQ(line->text(), "Raporlar yüklenirken hata oluştu: " + view->model()->errorText());
-    EXPECT_EQ(line->palette().color(QPalette::WindowText), DarkTheme::red());
+    EXPECT_EQ(line->palette().color(QPalette::WindowText), ui::Theme::red());
     EXPECT_TRUE(view->cards().isEmpty());
     EXPECT_EQ(view->emptyText(), "");
     EXPECT_EQ(view->chipRow()->chip("all")->text(), "Tümü (0)");

@@ -1,12 +1,12 @@
-#include "card_list_view.h"
-#include "filter_chip.h"
-#include "live_list_model.h"
-#include "question_bank_fixture.h"
-#include "question_tab_button.h"
-#include "question_tab_selector.h"
-#include "question_upload_view.h"
-#include "test_approval_card.h"
-#include "test_list_view.h"
+#include "app/questions/question_tab_button.h"
+#include "app/questions/question_tab_selector.h"
+#include "app/questions/question_upload_view.h"
+#include "app/questions/test_approval_card.h"
+#include "app/questions/test_list_view.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/filter_chip.h"
+#include "app/ui/live_list_model.h"
+#include "tests/questions/question_bank_fixture.h"
 
 #include <QScrollBar>
 #include <QTest>

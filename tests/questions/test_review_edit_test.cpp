@@ -1,18 +1,18 @@
-#include "dark_theme.h"
-#include "edit_test_dialog.h"
-#include "labeled_field.h"
-#include "modal_dialog.h"
-#include "option_choice_rows.h"
-#include "question_bank_fixture.h"
-#include "question_edit.h"
-#include "question_tab_button.h"
-#include "question_tab_selector.h"
-#include "question_upload_view.h"
-#include "quick_edit_dialog.h"
-#include "test_approval_card.h"
-#include "test_list_view.h"
-#include "test_review_dialog.h"
-#include "transient_message_bar.h"
+#include "app/questions/edit_test_dialog.h"
+#include "app/questions/option_choice_rows.h"
+#include "app/questions/question_edit.h"
+#include "app/questions/question_tab_button.h"
+#include "app/questions/question_tab_selector.h"
+#include "app/questions/question_upload_view.h"
+#include "app/questions/quick_edit_dialog.h"
+#include "app/questions/test_approval_card.h"
+#include "app/questions/test_list_view.h"
+#include "app/questions/test_review_dialog.h"
+#include "app/ui/labeled_field.h"
+#include "app/ui/modal_dialog.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
+#include "tests/questions/question_bank_fixture.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -55,8 +55,10 @@ protected:
     {
         signIn(user);
         auto view = std::make_unique<QuestionUploadView>(role, nullptr,
-                                                         StaffContext{user.uid, user.email,
-                                                                      user.displayName, role});
+                                                         dashboard::StaffContext{user.uid,
+                                                                                 user.email,
+                                                                                 user.displayName,
+                                                                                 role});
         view->resize(1280, 900);
         view->show();
         view->tabSelector()->tab(2)->click();
@@ -66,7 +68,7 @@ protected:
 
     static QString message(QWidget *view)
     {
-        TransientMessageBar *bar = TransientMessageBar::current(view);
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
         return bar ? bar->text() : QString();
     }
 
@@ -128,7 +130,7 @@ TEST_F(TestReviewEditTest, ManagerReviewsFixesOneQuestionAndApproves)
     TestListView *list = view->testList();
     cardTitled(list, "YKS Fizik - Işık")->reviewButton()->click();
     QPointer<TestReviewDialog> review = qobject_cast<TestReviewDialog *>(
-        ModalDialog::current(view.get()));
+        ui::ModalDialog::current(view.get()));
     ASSERT_NE(review, nullptr);
     ASSERT_EQ(review->fixButtons().size(), 3);
     EXPECT_TRUE(review->approveButton()->isVisibleTo(review));
@@ -136,7 +138,7 @@ TEST_F(TestReviewEditTest, ManagerReviewsFixesOneQuestionAndApproves)
 
     // The imported question with three options is corrected: five options, D correct.
     review->fixButtons().at(1)->click();
-    auto quick = ModalSheet::topmost<QuickEditDialog>(view.get());
+    auto quick = ui::ModalSheet::topmost<QuickEditDialog>(view.get());
     ASSERT_NE(quick, nullptr);
     EXPECT_EQ(quick->title(), "Soru #2 Düzenle");
     EXPECT_EQ(quick->optionRows()->optionText(2), "Hava");
@@ -171,7 +173,7 @@ TEST_F(TestReviewEditTest, ManagerReviewsFixesOneQuestionAndApproves)
 
     // A numeric question keeps its options untouched and stores its answer as text.
     review->fixButtons().at(2)->click();
-    quick = ModalSheet::topmost<QuickEditDialog>(view.get());
+    quick = ui::ModalSheet::topmost<QuickEditDialog>(view.get());
     ASSERT_NE(quick, nullptr);
     EXPECT_EQ(quick->optionRows(), nullptr);
     quick->numericField()->setText(" 9.81 ");
@@ -249,7 +251,7 @@ TEST_F(TestReviewEditTest, TheReviewTitleIsCutOnOneLineBesideTheCloseIcon)
     EXPECT_TRUE(review->surface()->rect().contains(
         QRect(close->mapTo(review->surface(), QPoint(0, 0)), close->size())));
     bool rejected = false;
-    QObject::connect(review, &ModalDialog::rejected, &anchor, [&rejected] { rejected = true; });
+    QObject::connect(review, &ui::ModalDialog::rejected, &anchor, [&rejected] { rejected = true; });
     close->click();
     EXPECT_TRUE(rejected);
     EXPECT_FALSE(review->isOpen());
@@ -267,7 +269,7 @@ TEST_F(TestReviewEditTest, AReviewOpenAcrossARoleChangeStillOpensTheEditor)
     TestApprovalCard *card = cardTitled(before, "Açık Kalan Test");
     ASSERT_NE(card, nullptr);
     card->reviewButton()->click();
-    auto review = ModalSheet::topmost<TestReviewDialog>(view.get());
+    auto review = ui::ModalSheet::topmost<TestReviewDialog>(view.get());
     ASSERT_NE(review, nullptr);
 
     view->viewerChanged("admin", {});
@@ -276,7 +278,7 @@ TEST_F(TestReviewEditTest, AReviewOpenAcrossARoleChangeStillOpensTheEditor)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(before.isNull());
     review->editTestButton()->click();
-    auto edit = ModalSheet::topmost<EditTestDialog>(view.get());
+    auto edit = ui::ModalSheet::topmost<EditTestDialog>(view.get());
     ASSERT_NE(edit, nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(before.isNull());
@@ -289,7 +291,7 @@ TEST_F(TestReviewEditTest, EditDialogSavesSettingsAndQuestionList)
     const QString id = threeQuestionTest("  Eski Başlık ");
     auto view = open("admin", admin);
     cardTitled(view->testList(), "  Eski Başlık ")->editButton()->click();
-    auto edit = ModalSheet::topmost<EditTestDialog>(view.get());
+    auto edit = ui::ModalSheet::topmost<EditTestDialog>(view.get());
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->examKeys(), QStringList{"yks_sayisal"});
     EXPECT_EQ(edit->subject(), std::optional<QString>("fizik"));
@@ -350,7 +352,7 @@ TEST_F(TestReviewEditTest, EditDialogStartsFromTheStoredExamKeysAndRefusesIncomp
     EXPECT_EQ(edit->subject(), std::nullopt);
     edit->submit();
     ASSERT_TRUE(waitFor([&] {
-        TransientMessageBar *bar = TransientMessageBar::current(&anchor);
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(&anchor);
         return bar && bar->text() == EditTestDialog::incompleteText;
     }));
     EXPECT_TRUE(edit->isOpen());
@@ -456,8 +458,8 @@ TEST_F(TestReviewEditTest, AFailedWriteKeepsTheDialogAndWhatWasTyped)
     EXPECT_TRUE(edit->isOpen());
     EXPECT_EQ(quick->questionField()->text(), "Yazılamayan düzeltme");
     EXPECT_EQ(edit->titleField()->text(), "Yazılamayan başlık");
-    EXPECT_EQ(quick->errorLabel()->palette().color(QPalette::WindowText), DarkTheme::red());
-    TransientMessageBar *bar = TransientMessageBar::current(&anchor);
+    EXPECT_EQ(quick->errorLabel()->palette().color(QPalette::WindowText), ui::Theme::red());
+    ui::TransientMessageBar *bar = ui::TransientMessageBar::current(&anchor);
     EXPECT_TRUE(!bar || !bar->text().contains("başarıyla"));
     EXPECT_EQ(get("practice_tests/" + id).data(), before);
 }

@@ -1,17 +1,17 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_dashboard.h"
-#include "admin_edit_article_screen.h"
-#include "blog_add_author_dialog.h"
-#include "blog_analytics_tab.h"
-#include "blog_articles_tab.h"
-#include "blog_author_result_dialog.h"
-#include "blog_authors_tab.h"
-#include "blog_bulletin_tab.h"
-#include "blog_comments_tab.h"
-#include "blog_management_view.h"
-#include "confirm_sheet.h"
-#include "live_list_model.h"
+#include "app/content/admin_edit_article_screen.h"
+#include "app/content/blog_add_author_dialog.h"
+#include "app/content/blog_analytics_tab.h"
+#include "app/content/blog_articles_tab.h"
+#include "app/content/blog_author_result_dialog.h"
+#include "app/content/blog_authors_tab.h"
+#include "app/content/blog_bulletin_tab.h"
+#include "app/content/blog_comments_tab.h"
+#include "app/content/blog_management_view.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
 
 namespace veltora::test {
 
@@ -103,19 +103,20 @@ void seedBlog(ScreenContext &context)
 
 QWidget *dashboardPage(ScreenContext &)
 {
-    return new AdminDashboard;
+    return new dashboard::AdminDashboard;
 }
 
 BlogManagementView *centreOf(QWidget *page)
 {
-    return qobject_cast<BlogManagementView *>(static_cast<AdminDashboard *>(page)->contentScreen());
+    return qobject_cast<BlogManagementView *>(
+        static_cast<dashboard::AdminDashboard *>(page)->contentScreen());
 }
 
 /// The blog centre in the dashboard's content card on the given tab, its list loaded.
 std::function<bool(ScreenContext &, QWidget *)> tabShown(int tab)
 {
     return [tab](ScreenContext &context, QWidget *page) {
-        auto dashboard = static_cast<AdminDashboard *>(page);
+        auto dashboard = static_cast<dashboard::AdminDashboard *>(page);
         if (!context.dashboardShown(dashboard))
             return false;
         dashboard->selectModule(kModule);
@@ -145,7 +146,7 @@ ScreenEntry page(const QString &name, int tab)
 }
 
 ScreenEntry dialog(const QString &name, int tab,
-                   std::function<ModalSheet *(BlogManagementView *)> open)
+                   std::function<ui::ModalSheet *(BlogManagementView *)> open)
 {
     return {.name = name,
             .seed = seedBlog,
@@ -186,38 +187,38 @@ QList<ScreenEntry> blogScreens()
                  return context.waitFor([&] { return !editor->isLoading(); });
              }},
         dialog("blog/add-author", BlogManagementView::Authors,
-               [](BlogManagementView *centre) -> ModalSheet * {
+               [](BlogManagementView *centre) -> ui::ModalSheet * {
                    return centre->authorsTab()->showAddAuthorDialog();
                }),
         dialog("blog/author-created", BlogManagementView::Authors,
-               [](BlogManagementView *centre) -> ModalSheet * {
+               [](BlogManagementView *centre) -> ui::ModalSheet * {
                    return content::BlogAuthorResultDialog::created(
                        centre, QStringLiteral("Ayşe Nur Yıldırım"),
                        QStringLiteral("ayse.nur.yildirim@veltora.com"),
                        QStringLiteral("VtAb3#cdefg"));
                }),
         dialog("blog/author-existing", BlogManagementView::Authors,
-               [](BlogManagementView *centre) -> ModalSheet * {
+               [](BlogManagementView *centre) -> ui::ModalSheet * {
                    return content::BlogAuthorResultDialog::existing(
                        centre, QStringLiteral("ayse.nur.yildirim@veltora.com"));
                }),
         dialog("blog/reset-password", BlogManagementView::Authors,
-               [](BlogManagementView *centre) -> ModalSheet * {
+               [](BlogManagementView *centre) -> ui::ModalSheet * {
                    centre->authorsTab()->resetAuthorTempPassword(seededAuthor());
-                   return ModalSheet::topmost<ConfirmSheet>(centre);
+                   return ui::ModalSheet::topmost<ui::ConfirmSheet>(centre);
                }),
         dialog("blog/remove-author", BlogManagementView::Authors,
-               [](BlogManagementView *centre) -> ModalSheet * {
+               [](BlogManagementView *centre) -> ui::ModalSheet * {
                    centre->authorsTab()->deleteAuthor(seededAuthor());
-                   return ModalSheet::topmost<ConfirmSheet>(centre);
+                   return ui::ModalSheet::topmost<ui::ConfirmSheet>(centre);
                }),
         dialog("blog/delete-article", BlogManagementView::Articles,
-               [](BlogManagementView *centre) -> ModalSheet * {
+               [](BlogManagementView *centre) -> ui::ModalSheet * {
                    centre->articlesTab()
                        ->deleteArticle(QStringLiteral("makale2"),
                                        QStringLiteral(
                                            "Paragraf Sorularında Zaman Kazandıran Taktikler"));
-                   return ModalSheet::topmost<ConfirmSheet>(centre);
+                   return ui::ModalSheet::topmost<ui::ConfirmSheet>(centre);
                }),
     };
 }

@@ -1,14 +1,14 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_dashboard.h"
-#include "announcement_view.h"
-#include "confirm_sheet.h"
-#include "hap_bilgi_yonetim_screen.h"
-#include "hap_card_sheet.h"
-#include "hap_deck_sheet.h"
-#include "kart_yonetim_screen.h"
-#include "live_list_model.h"
-#include "page_scaffold.h"
+#include "app/content/announcement_view.h"
+#include "app/content/hap_bilgi_yonetim_screen.h"
+#include "app/content/hap_card_sheet.h"
+#include "app/content/hap_deck_sheet.h"
+#include "app/content/kart_yonetim_screen.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/page_scaffold.h"
 
 namespace veltora::test {
 
@@ -90,18 +90,18 @@ void seedDecks(ScreenContext &context)
 
 QWidget *dashboardPage(ScreenContext &)
 {
-    return new AdminDashboard;
+    return new dashboard::AdminDashboard;
 }
 
 template<typename T>
 T *screenOf(QWidget *page)
 {
-    return qobject_cast<T *>(static_cast<AdminDashboard *>(page)->contentScreen());
+    return qobject_cast<T *>(static_cast<dashboard::AdminDashboard *>(page)->contentScreen());
 }
 
 bool broadcastsShown(ScreenContext &context, QWidget *page)
 {
-    auto dashboard = static_cast<AdminDashboard *>(page);
+    auto dashboard = static_cast<dashboard::AdminDashboard *>(page);
     if (!context.dashboardShown(dashboard))
         return false;
     dashboard->selectModule(kBroadcasts);
@@ -117,7 +117,7 @@ bool broadcastsShown(ScreenContext &context, QWidget *page)
 std::function<bool(ScreenContext &, QWidget *)> decksShown(int step)
 {
     return [step](ScreenContext &context, QWidget *page) {
-        auto dashboard = static_cast<AdminDashboard *>(page);
+        auto dashboard = static_cast<dashboard::AdminDashboard *>(page);
         if (!context.dashboardShown(dashboard))
             return false;
         dashboard->selectModule(kDecks);
@@ -142,7 +142,7 @@ std::function<bool(ScreenContext &, QWidget *)> decksShown(int step)
 }
 
 ScreenEntry deckDialog(const QString &name, int step,
-                       std::function<ModalSheet *(HapBilgiYonetimScreen *)> open)
+                       std::function<ui::ModalSheet *(HapBilgiYonetimScreen *)> open)
 {
     return {.name = name,
             .seed = seedDecks,
@@ -177,20 +177,20 @@ QList<ScreenEntry> broadcastDeckScreens()
          .prepare = decksShown(3)},
         {.name = "decks/reports", .seed = seedDecks, .page = dashboardPage, .prepare = decksShown(4)},
         deckDialog("decks/new-deck", 2,
-                   [](HapBilgiYonetimScreen *studio) -> ModalSheet * {
+                   [](HapBilgiYonetimScreen *studio) -> ui::ModalSheet * {
                        return studio->openDeckBottomSheet();
                    }),
         deckDialog("decks/edit-deck", 2,
-                   [](HapBilgiYonetimScreen *studio) -> ModalSheet * {
+                   [](HapBilgiYonetimScreen *studio) -> ui::ModalSheet * {
                        return studio->openDeckBottomSheet(studio->decks().first());
                    }),
         deckDialog("decks/delete-deck", 2,
-                   [](HapBilgiYonetimScreen *studio) -> ModalSheet * {
+                   [](HapBilgiYonetimScreen *studio) -> ui::ModalSheet * {
                        studio->deleteDeck(studio->decks().first());
-                       return ModalSheet::topmost<ConfirmSheet>(studio);
+                       return ui::ModalSheet::topmost<ui::ConfirmSheet>(studio);
                    }),
         deckDialog("decks/card-sheet", 3,
-                   [](HapBilgiYonetimScreen *studio) -> ModalSheet * {
+                   [](HapBilgiYonetimScreen *studio) -> ui::ModalSheet * {
                        return studio->cardEditor()->openCardBottomSheet(0);
                    }),
     };

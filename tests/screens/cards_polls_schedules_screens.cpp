@@ -1,13 +1,13 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_dashboard.h"
-#include "confirm_sheet.h"
-#include "daily_content_management_view.h"
-#include "daily_share_dialog.h"
-#include "live_list_model.h"
-#include "poll_create_dialog.h"
-#include "poll_management_view.h"
-#include "schedule_management_view.h"
+#include "app/content/daily_content_management_view.h"
+#include "app/content/daily_share_dialog.h"
+#include "app/content/poll_create_dialog.h"
+#include "app/content/poll_management_view.h"
+#include "app/content/schedule_management_view.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
 
 #include <QPlainTextEdit>
 
@@ -89,13 +89,13 @@ void seedSchedule(ScreenContext &context)
 
 QWidget *dashboardPage(ScreenContext &)
 {
-    return new AdminDashboard;
+    return new dashboard::AdminDashboard;
 }
 
 template<typename T>
 T *screenOf(QWidget *page)
 {
-    return qobject_cast<T *>(static_cast<AdminDashboard *>(page)->contentScreen());
+    return qobject_cast<T *>(static_cast<dashboard::AdminDashboard *>(page)->contentScreen());
 }
 
 template<typename T>
@@ -103,7 +103,7 @@ std::function<bool(ScreenContext &, QWidget *)> moduleShown(
     const QString &module, std::function<bool(ScreenContext &, T *)> ready)
 {
     return [module, ready](ScreenContext &context, QWidget *page) {
-        auto dashboard = static_cast<AdminDashboard *>(page);
+        auto dashboard = static_cast<dashboard::AdminDashboard *>(page);
         if (!context.dashboardShown(dashboard))
             return false;
         dashboard->selectModule(module);
@@ -167,27 +167,27 @@ QList<ScreenEntry> cardsPollsSchedulesScreens()
          .seed = seedCards,
          .page = dashboardPage,
          .prepare = dailyTab(DailyContentManagementView::PublishedTab),
-         .dialog = [](ScreenContext &, QWidget *page) -> ModalSheet * {
+         .dialog = [](ScreenContext &, QWidget *page) -> ui::ModalSheet * {
              auto view = screenOf<DailyContentManagementView>(page);
              view->showShareDialog(QStringLiteral("kart1"));
-             return ModalSheet::topmost<content::DailyShareDialog>(view);
+             return ui::ModalSheet::topmost<content::DailyShareDialog>(view);
          }},
         {.name = "daily/delete-card",
          .seed = seedCards,
          .page = dashboardPage,
          .prepare = dailyTab(DailyContentManagementView::PublishedTab),
-         .dialog = [](ScreenContext &, QWidget *page) -> ModalSheet * {
+         .dialog = [](ScreenContext &, QWidget *page) -> ui::ModalSheet * {
              auto view = screenOf<DailyContentManagementView>(page);
              view->confirmDelete(QStringLiteral("kart2"),
                                  QStringLiteral("Anayasa Mahkemesi'nin Yapısı"));
-             return ModalSheet::topmost<ConfirmSheet>(view);
+             return ui::ModalSheet::topmost<ui::ConfirmSheet>(view);
          }},
         {.name = "polls/list", .seed = seedPolls, .page = dashboardPage, .prepare = pollsShown()},
         {.name = "polls/new-poll",
          .seed = seedPolls,
          .page = dashboardPage,
          .prepare = pollsShown(),
-         .dialog = [](ScreenContext &, QWidget *page) -> ModalSheet * {
+         .dialog = [](ScreenContext &, QWidget *page) -> ui::ModalSheet * {
              auto dialog = screenOf<PollManagementView>(page)->showCreatePollDialog();
              for (int i = 0; i < content::PollCreateDialog::kMaxOptions; ++i)
                  dialog->addOption();
@@ -205,11 +205,11 @@ QList<ScreenEntry> cardsPollsSchedulesScreens()
          .seed = seedSchedule,
          .page = dashboardPage,
          .prepare = scheduleShown(true),
-         .dialog = [](ScreenContext &, QWidget *page) -> ModalSheet * {
+         .dialog = [](ScreenContext &, QWidget *page) -> ui::ModalSheet * {
              auto view = screenOf<ScheduleManagementView>(page);
              view->textArea()->setPlainText(QStringLiteral(",\n"));
              view->saveSchedule();
-             return ModalSheet::topmost<ConfirmSheet>(view);
+             return ui::ModalSheet::topmost<ui::ConfirmSheet>(view);
          }},
     };
 }

@@ -1,8 +1,8 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_dashboard.h"
-#include "chat_management_view.h"
-#include "live_list_model.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/members/chat_management_view.h"
+#include "app/ui/live_list_model.h"
 
 namespace veltora::test {
 
@@ -43,12 +43,13 @@ void seedChat(ScreenContext &context)
 
 QWidget *dashboardPage(ScreenContext &)
 {
-    return new AdminDashboard;
+    return new dashboard::AdminDashboard;
 }
 
 ChatManagementView *chatOf(QWidget *page)
 {
-    return qobject_cast<ChatManagementView *>(static_cast<AdminDashboard *>(page)->contentScreen());
+    return qobject_cast<ChatManagementView *>(
+        static_cast<dashboard::AdminDashboard *>(page)->contentScreen());
 }
 
 } // namespace
@@ -61,7 +62,7 @@ QList<ScreenEntry> chatScreens()
          .page = dashboardPage,
          .prepare =
              [](ScreenContext &context, QWidget *page) {
-                 auto dashboard = static_cast<AdminDashboard *>(page);
+                 auto dashboard = static_cast<dashboard::AdminDashboard *>(page);
                  if (!context.dashboardShown(dashboard))
                      return false;
                  dashboard->selectModule(kModule);

@@ -1,13 +1,13 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "access_denied_view.h"
-#include "admin_dashboard.h"
-#include "guncelleme_dialog.h"
-#include "notification_centre.h"
-#include "profile_settings_dialog.h"
-#include "quick_notes_dialog.h"
-#include "quick_search_dialog.h"
-#include "work_calendar_dialog.h"
+#include "app/dashboard/access_denied_view.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/guncelleme_dialog.h"
+#include "app/dashboard/notification_centre.h"
+#include "app/dashboard/profile_settings_dialog.h"
+#include "app/dashboard/quick_notes_dialog.h"
+#include "app/dashboard/quick_search_dialog.h"
+#include "app/dashboard/work_calendar_dialog.h"
 
 #include <QCoroTask>
 #include <QLabel>
@@ -22,12 +22,12 @@ using firestore::Map;
 
 QWidget *dashboardPage(ScreenContext &)
 {
-    return new AdminDashboard;
+    return new dashboard::AdminDashboard;
 }
 
 bool dashboardShown(ScreenContext &context, QWidget *page)
 {
-    return context.dashboardShown(static_cast<AdminDashboard *>(page));
+    return context.dashboardShown(static_cast<dashboard::AdminDashboard *>(page));
 }
 
 /// A task and reports with long Turkish texts for the notification centre.
@@ -56,16 +56,17 @@ QList<DocumentSnapshot> all(ScreenContext &context, const QString &collection)
     return QCoro::waitFor(context.db()->collection(collection).get()).docs();
 }
 
-ScreenEntry dashboardDialog(const QString &name,
-                            std::function<ModalSheet *(ScreenContext &, AdminDashboard *)> open,
-                            std::function<void(ScreenContext &)> seed = {})
+ScreenEntry dashboardDialog(
+    const QString &name,
+    std::function<ui::ModalSheet *(ScreenContext &, dashboard::AdminDashboard *)> open,
+    std::function<void(ScreenContext &)> seed = {})
 {
     return {.name = name,
             .seed = seed,
             .page = dashboardPage,
             .prepare = dashboardShown,
             .dialog = [open](ScreenContext &context, QWidget *page) {
-                return open(context, static_cast<AdminDashboard *>(page));
+                return open(context, static_cast<dashboard::AdminDashboard *>(page));
             }};
 }
 
@@ -77,7 +78,8 @@ QList<ScreenEntry> dashboardScreens()
         // The whole window of a staff member without any module.
         {.name = "dashboard/access-denied",
          .page = [](ScreenContext &) -> QWidget * {
-             return new AccessDeniedView(QStringLiteral("Panel"), AdminPalette::dark(), {});
+             return new dashboard::AccessDeniedView(QStringLiteral("Panel"),
+                                                    ui::AdminPalette::dark(), {});
          }},
         {.name = "dashboard/frame",
          .seed = seedNotifications,
@@ -85,41 +87,50 @@ QList<ScreenEntry> dashboardScreens()
          .prepare = dashboardShown},
         dashboardDialog(
             "dashboard/notification-centre",
-            [](ScreenContext &context, AdminDashboard *dashboard) -> ModalSheet * {
-                return NotificationCentre::open(dashboard, all(context, "admin_tasks"),
-                                                all(context, "admin_notifications"));
+            [](ScreenContext &context, dashboard::AdminDashboard *dashboard) -> ui::ModalSheet * {
+                return dashboard::NotificationCentre::open(dashboard, all(context, "admin_tasks"),
+                                                           all(context, "admin_notifications"));
             },
             seedNotifications),
         dashboardDialog("dashboard/quick-notes",
-                        [](ScreenContext &, AdminDashboard *dashboard) -> ModalSheet * {
+                        [](ScreenContext &,
+                           dashboard::AdminDashboard *dashboard) -> ui::ModalSheet * {
                             // The notes are read before the dialog opens.
                             dashboard->showQuickNotes();
                             ScreenContext::waitFor([dashboard] {
-                                return ModalSheet::topmost<QuickNotesDialog>(dashboard);
+                                return ui::ModalSheet::topmost<dashboard::QuickNotesDialog>(
+                                    dashboard);
                             });
-                            return ModalSheet::topmost<QuickNotesDialog>(dashboard);
+                            return ui::ModalSheet::topmost<dashboard::QuickNotesDialog>(dashboard);
                         }),
         dashboardDialog("dashboard/work-calendar",
-                        [](ScreenContext &, AdminDashboard *dashboard) -> ModalSheet * {
-                            return WorkCalendarDialog::open(dashboard);
+                        [](ScreenContext &,
+                           dashboard::AdminDashboard *dashboard) -> ui::ModalSheet * {
+                            return dashboard::WorkCalendarDialog::open(dashboard);
                         }),
         dashboardDialog("dashboard/profile-settings",
-                        [](ScreenContext &, AdminDashboard *dashboard) -> ModalSheet * {
+                        [](ScreenContext &,
+                           dashboard::AdminDashboard *dashboard) -> ui::ModalSheet * {
                             dashboard->showProfileSettings();
                             ScreenContext::waitFor([dashboard] {
-                                return ModalSheet::topmost<ProfileSettingsDialog>(dashboard);
+                                return ui::ModalSheet::topmost<dashboard::ProfileSettingsDialog>(
+                                    dashboard);
                             });
-                            return ModalSheet::topmost<ProfileSettingsDialog>(dashboard);
+                            return ui::ModalSheet::topmost<dashboard::ProfileSettingsDialog>(
+                                dashboard);
                         }),
         // Right after the first codes are made in the dialog: their tiles and buttons
         // appear in the open sheet.
         dashboardDialog("dashboard/profile-settings-fresh-codes",
-                        [](ScreenContext &, AdminDashboard *dashboard) -> ModalSheet * {
+                        [](ScreenContext &,
+                           dashboard::AdminDashboard *dashboard) -> ui::ModalSheet * {
                             dashboard->showProfileSettings();
                             ScreenContext::waitFor([dashboard] {
-                                return ModalSheet::topmost<ProfileSettingsDialog>(dashboard);
+                                return ui::ModalSheet::topmost<dashboard::ProfileSettingsDialog>(
+                                    dashboard);
                             });
-                            auto *dialog = ModalSheet::topmost<ProfileSettingsDialog>(dashboard);
+                            auto *dialog = ui::ModalSheet::topmost<dashboard::ProfileSettingsDialog>(
+                                dashboard);
                             if (!dialog)
                                 return nullptr;
                             auto *create = dialog->findChild<QPushButton *>("profileCreateCodes");
@@ -132,12 +143,15 @@ QList<ScreenEntry> dashboardScreens()
                             return dialog;
                         }),
         dashboardDialog("dashboard/quick-search",
-                        [](ScreenContext &, AdminDashboard *dashboard) -> ModalSheet * {
-                            return QuickSearchDialog::open(dashboard, dashboard->visibleModules());
+                        [](ScreenContext &,
+                           dashboard::AdminDashboard *dashboard) -> ui::ModalSheet * {
+                            return dashboard::QuickSearchDialog::open(dashboard,
+                                                                      dashboard->visibleModules());
                         }),
         dashboardDialog("dashboard/release-notes",
-                        [](ScreenContext &, AdminDashboard *dashboard) -> ModalSheet * {
-                            return GuncellemeDialog::show(dashboard);
+                        [](ScreenContext &,
+                           dashboard::AdminDashboard *dashboard) -> ui::ModalSheet * {
+                            return dashboard::GuncellemeDialog::show(dashboard);
                         }),
     };
 }

@@ -1,19 +1,19 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_dashboard.h"
-#include "card_list_view.h"
-#include "cosmetics_dialog.h"
-#include "gamification_dialog.h"
-#include "live_list_model.h"
-#include "member_dialog.h"
-#include "member_store.h"
-#include "panel_module.h"
-#include "points_dialog.h"
-#include "premium_dialog.h"
-#include "ranking_actions_dialog.h"
-#include "ranking_view.h"
-#include "role_dialog.h"
-#include "user_management_view.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/panel_module.h"
+#include "app/members/cosmetics_dialog.h"
+#include "app/members/gamification_dialog.h"
+#include "app/members/member_dialog.h"
+#include "app/members/member_store.h"
+#include "app/members/points_dialog.h"
+#include "app/members/premium_dialog.h"
+#include "app/members/ranking_actions_dialog.h"
+#include "app/members/ranking_view.h"
+#include "app/members/role_dialog.h"
+#include "app/members/user_management_view.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
 
 #include <QCoroTask>
 
@@ -68,13 +68,13 @@ void seedMembers(ScreenContext &context)
 
 QWidget *dashboardPage(ScreenContext &)
 {
-    return new AdminDashboard;
+    return new dashboard::AdminDashboard;
 }
 
 template<typename T>
 T *screenOf(QWidget *page)
 {
-    return qobject_cast<T *>(static_cast<AdminDashboard *>(page)->contentScreen());
+    return qobject_cast<T *>(static_cast<dashboard::AdminDashboard *>(page)->contentScreen());
 }
 
 /// The module in the dashboard's content card with its list loaded.
@@ -82,25 +82,25 @@ template<typename T>
 std::function<bool(ScreenContext &, QWidget *)> moduleShown(const QString &title)
 {
     return [title](ScreenContext &context, QWidget *page) {
-        auto dashboard = static_cast<AdminDashboard *>(page);
+        auto dashboard = static_cast<dashboard::AdminDashboard *>(page);
         if (!context.dashboardShown(dashboard))
             return false;
         dashboard->selectModule(title);
         return context.waitFor([&] {
             T *screen = screenOf<T>(page);
-            return screen && screen->model()->state() == LiveListModel::State::Ready
+            return screen && screen->model()->state() == ui::LiveListModel::State::Ready
                    && screen->model()->rowCount() == 4;
         });
     };
 }
 
 ScreenEntry memberDialog(const QString &name,
-                         std::function<ModalSheet *(ScreenContext &, UserManagementView *)> open)
+                         std::function<ui::ModalSheet *(ScreenContext &, UserManagementView *)> open)
 {
     return {.name = name,
             .seed = seedMembers,
             .page = dashboardPage,
-            .prepare = moduleShown<UserManagementView>(PanelModule::kUsers),
+            .prepare = moduleShown<UserManagementView>(dashboard::PanelModule::kUsers),
             .dialog = [open](ScreenContext &context, QWidget *page) {
                 return open(context, screenOf<UserManagementView>(page));
             }};
@@ -119,37 +119,38 @@ QList<ScreenEntry> memberScreens()
         {.name = "members/member-list",
          .seed = seedMembers,
          .page = dashboardPage,
-         .prepare = moduleShown<UserManagementView>(PanelModule::kUsers)},
+         .prepare = moduleShown<UserManagementView>(dashboard::PanelModule::kUsers)},
         memberDialog("members/member-dialog",
-                     [](ScreenContext &context, UserManagementView *view) -> ModalSheet * {
+                     [](ScreenContext &context, UserManagementView *view) -> ui::ModalSheet * {
                          view->showUserManageDialog(kMember);
-                         context.waitFor([view] { return ModalSheet::topmost<MemberDialog>(view); });
-                         return ModalSheet::topmost<MemberDialog>(view);
+                         context.waitFor(
+                             [view] { return ui::ModalSheet::topmost<MemberDialog>(view); });
+                         return ui::ModalSheet::topmost<MemberDialog>(view);
                      }),
         memberDialog("members/points",
-                     [](ScreenContext &context, UserManagementView *view) -> ModalSheet * {
+                     [](ScreenContext &context, UserManagementView *view) -> ui::ModalSheet * {
                          view->showAction(MemberDialog::Action::Points, member(context));
-                         return ModalSheet::topmost<members::PointsDialog>(view);
+                         return ui::ModalSheet::topmost<members::PointsDialog>(view);
                      }),
         memberDialog("members/experience",
-                     [](ScreenContext &context, UserManagementView *view) -> ModalSheet * {
+                     [](ScreenContext &context, UserManagementView *view) -> ui::ModalSheet * {
                          view->showAction(MemberDialog::Action::Gamification, member(context));
-                         return ModalSheet::topmost<members::GamificationDialog>(view);
+                         return ui::ModalSheet::topmost<members::GamificationDialog>(view);
                      }),
         memberDialog("members/cosmetics",
-                     [](ScreenContext &context, UserManagementView *view) -> ModalSheet * {
+                     [](ScreenContext &context, UserManagementView *view) -> ui::ModalSheet * {
                          view->showAction(MemberDialog::Action::Cosmetics, member(context));
-                         return ModalSheet::topmost<members::CosmeticsDialog>(view);
+                         return ui::ModalSheet::topmost<members::CosmeticsDialog>(view);
                      }),
         memberDialog("members/premium",
-                     [](ScreenContext &context, UserManagementView *view) -> ModalSheet * {
+                     [](ScreenContext &context, UserManagementView *view) -> ui::ModalSheet * {
                          view->showAction(MemberDialog::Action::Premium, member(context));
-                         return ModalSheet::topmost<members::PremiumDialog>(view);
+                         return ui::ModalSheet::topmost<members::PremiumDialog>(view);
                      }),
         memberDialog("members/role",
-                     [](ScreenContext &context, UserManagementView *view) -> ModalSheet * {
+                     [](ScreenContext &context, UserManagementView *view) -> ui::ModalSheet * {
                          view->showAction(MemberDialog::Action::Role, member(context));
-                         return ModalSheet::topmost<members::RoleDialog>(view);
+                         return ui::ModalSheet::topmost<members::RoleDialog>(view);
                      }),
         {.name = "members/leaderboard",
          .seed = seedMembers,
@@ -159,7 +160,7 @@ QList<ScreenEntry> memberScreens()
          .seed = seedMembers,
          .page = dashboardPage,
          .prepare = moduleShown<RankingView>(kRanking),
-         .dialog = [](ScreenContext &, QWidget *page) -> ModalSheet * {
+         .dialog = [](ScreenContext &, QWidget *page) -> ui::ModalSheet * {
              auto dialog
                  = new members::RankingActionsDialog(screenOf<RankingView>(page),
                                                      "Şükriye Gülçiçek Çağlayan-Öztürkoğlu");

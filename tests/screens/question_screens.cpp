@@ -1,27 +1,27 @@
-#include "filter_chip.h"
-#include "screen_table.h"
+#include "app/ui/filter_chip.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_dashboard.h"
-#include "admin_sidebar.h"
-#include "confirm_sheet.h"
-#include "excel_import_page.h"
-#include "modal_dialog.h"
-#include "panel_module.h"
-#include "practice_test.h"
-#include "question_upload_view.h"
-#include "test_list_view.h"
-#include "test_review_dialog.h"
-#include "xlsx_writer.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/admin_sidebar.h"
+#include "app/dashboard/panel_module.h"
+#include "app/questions/excel_import_page.h"
+#include "app/questions/practice_test.h"
+#include "app/questions/question_upload_view.h"
+#include "app/questions/test_list_view.h"
+#include "app/questions/test_review_dialog.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/modal_dialog.h"
+#include "platform/xlsx/xlsx_writer.h"
 
-#include "edit_test_dialog.h"
-#include "live_list_model.h"
-#include "practice_exam_editor.h"
-#include "practice_exam_list_view.h"
-#include "question_report.h"
-#include "question_reports_view.h"
-#include "quick_edit_dialog.h"
-#include "report_location.h"
-#include "report_review_dialog.h"
+#include "app/questions/edit_test_dialog.h"
+#include "app/questions/practice_exam_editor.h"
+#include "app/questions/practice_exam_list_view.h"
+#include "app/questions/question_report.h"
+#include "app/questions/question_reports_view.h"
+#include "app/questions/quick_edit_dialog.h"
+#include "app/questions/report_location.h"
+#include "app/questions/report_review_dialog.h"
+#include "app/ui/live_list_model.h"
 
 #include <QCoroTask>
 
@@ -73,12 +73,13 @@ void seedTests(ScreenContext &context)
 
 QWidget *dashboardPage(ScreenContext &)
 {
-    return new AdminDashboard;
+    return new dashboard::AdminDashboard;
 }
 
 QuestionUploadView *bankOf(QWidget *page)
 {
-    return qobject_cast<QuestionUploadView *>(static_cast<AdminDashboard *>(page)->contentScreen());
+    return qobject_cast<QuestionUploadView *>(
+        static_cast<dashboard::AdminDashboard *>(page)->contentScreen());
 }
 
 TestListView *listOf(QWidget *page)
@@ -91,10 +92,10 @@ TestListView *listOf(QWidget *page)
 std::function<bool(ScreenContext &, QWidget *)> bankOnTab(int tab)
 {
     return [tab](ScreenContext &context, QWidget *page) {
-        auto dashboard = static_cast<AdminDashboard *>(page);
+        auto dashboard = static_cast<dashboard::AdminDashboard *>(page);
         if (!context.dashboardShown(dashboard))
             return false;
-        dashboard->selectModule(PanelModule::kQuestions);
+        dashboard->selectModule(dashboard::PanelModule::kQuestions);
         if (!context.waitFor([&] { return bankOf(page) != nullptr; }))
             return false;
         bankOf(page)->setSelectedTab(tab);
@@ -159,7 +160,7 @@ PracticeTest pendingTest(ScreenContext &context)
 
 /// A dialog of the question bank over a plain page, with the three tests stored.
 ScreenEntry plainDialog(const QString &name,
-                        std::function<ModalSheet *(ScreenContext &, QWidget *)> open)
+                        std::function<ui::ModalSheet *(ScreenContext &, QWidget *)> open)
 {
     return {.name = name,
             .seed = seedTests,
@@ -168,7 +169,7 @@ ScreenEntry plainDialog(const QString &name,
 }
 
 ScreenEntry listDialog(const QString &name,
-                       std::function<ModalSheet *(ScreenContext &, TestListView *)> open)
+                       std::function<ui::ModalSheet *(ScreenContext &, TestListView *)> open)
 {
     return {.name = name,
             .seed = seedTests,
@@ -250,20 +251,20 @@ void seedExams(ScreenContext &context)
 questions::QuestionReportsView *reportsOf(QWidget *page)
 {
     return qobject_cast<questions::QuestionReportsView *>(
-        static_cast<AdminDashboard *>(page)->contentScreen());
+        static_cast<dashboard::AdminDashboard *>(page)->contentScreen());
 }
 
 questions::PracticeExamListView *examsOf(QWidget *page)
 {
     return qobject_cast<questions::PracticeExamListView *>(
-        static_cast<AdminDashboard *>(page)->contentScreen());
+        static_cast<dashboard::AdminDashboard *>(page)->contentScreen());
 }
 
 /// A module of this folder in the dashboard's content card, its list loaded.
 std::function<bool(ScreenContext &, QWidget *)> moduleShown(const QString &title)
 {
     return [title](ScreenContext &context, QWidget *page) {
-        auto dashboard = static_cast<AdminDashboard *>(page);
+        auto dashboard = static_cast<dashboard::AdminDashboard *>(page);
         if (!context.dashboardShown(dashboard))
             return false;
         dashboard->selectModule(title);
@@ -308,34 +309,34 @@ QList<ScreenEntry> questionScreens()
          .page = dashboardPage,
          .prepare = bankOnTab(kListTab)},
         listDialog("questions/test-review",
-                   [](ScreenContext &context, TestListView *list) -> ModalSheet * {
+                   [](ScreenContext &context, TestListView *list) -> ui::ModalSheet * {
                        return new questions::TestReviewDialog(list, pendingTest(context));
                    }),
         listDialog("questions/send-back",
-                   [](ScreenContext &context, TestListView *list) -> ModalSheet * {
+                   [](ScreenContext &context, TestListView *list) -> ui::ModalSheet * {
                        const PracticeTest test = pendingTest(context);
                        list->handleRejectTest(test.id, test.data);
-                       return questions::ModalDialog::current(list);
+                       return ui::ModalDialog::current(list);
                    }),
         listDialog("questions/delete-test",
-                   [](ScreenContext &context, TestListView *list) -> ModalSheet * {
+                   [](ScreenContext &context, TestListView *list) -> ui::ModalSheet * {
                        const PracticeTest test = pendingTest(context);
                        list->handleDeleteTest(test.id, test.displayTitle());
-                       return ModalSheet::topmost<ConfirmSheet>(list);
+                       return ui::ModalSheet::topmost<ui::ConfirmSheet>(list);
                    }),
         listDialog("questions/wipe-all",
-                   [](ScreenContext &, TestListView *list) -> ModalSheet * {
+                   [](ScreenContext &, TestListView *list) -> ui::ModalSheet * {
                        list->handleWipeAllTests();
-                       return questions::ModalDialog::current(list);
+                       return ui::ModalDialog::current(list);
                    }),
         // Over a plain page: the question bank's own page grows the window at 1024 (above).
         plainDialog("questions/test-review-decisions",
-                    [](ScreenContext &context, QWidget *page) -> ModalSheet * {
+                    [](ScreenContext &context, QWidget *page) -> ui::ModalSheet * {
                         return new questions::TestReviewDialog(page, pendingTest(context), true);
                     }),
         // A title longer than the dialog is wide: cut on one line before the close icon.
         plainDialog("questions/test-review-long-title",
-                    [](ScreenContext &context, QWidget *page) -> ModalSheet * {
+                    [](ScreenContext &context, QWidget *page) -> ui::ModalSheet * {
                         PracticeTest test = pendingTest(context);
                         test.data.insert("title", "YKS Fizik - Işık ve Optik: Kırılma, Yansıma, "
                                                   "Mercekler, Aynalar, Renkler ve Görüntü "
@@ -346,7 +347,7 @@ QList<ScreenEntry> questionScreens()
                                                                true);
                     }),
         plainDialog("questions/quick-edit",
-                    [](ScreenContext &context, QWidget *page) -> ModalSheet * {
+                    [](ScreenContext &context, QWidget *page) -> ui::ModalSheet * {
                         const PracticeTest test = pendingTest(context);
                         return new questions::QuickEditDialog(page, test.id, 0,
                                                               test.data.value("questions")
@@ -354,7 +355,7 @@ QList<ScreenEntry> questionScreens()
                                                                   .value(0));
                     }),
         plainDialog("questions/edit-test",
-                    [](ScreenContext &context, QWidget *page) -> ModalSheet * {
+                    [](ScreenContext &context, QWidget *page) -> ui::ModalSheet * {
                         return new questions::EditTestDialog(page, pendingTest(context),
                                                              "ilker@veltora.test");
                     }),
@@ -374,7 +375,7 @@ QList<ScreenEntry> questionScreens()
          .seed = seedReports,
          .page = dashboardPage,
          .prepare = moduleShown(kReportsModule),
-         .dialog = [](ScreenContext &context, QWidget *page) -> ModalSheet * {
+         .dialog = [](ScreenContext &context, QWidget *page) -> ui::ModalSheet * {
              const questions::QuestionReport report = reportAbout(context, "question_report");
              const PracticeTest test = pendingTest(context);
              return new questions::ReportReviewDialog(reportsOf(page), report,
@@ -386,7 +387,7 @@ QList<ScreenEntry> questionScreens()
          .seed = seedReports,
          .page = dashboardPage,
          .prepare = moduleShown(kReportsModule),
-         .dialog = [](ScreenContext &context, QWidget *page) -> ModalSheet * {
+         .dialog = [](ScreenContext &context, QWidget *page) -> ui::ModalSheet * {
              const questions::QuestionReport report = reportAbout(context, "soru_raporu");
              return new questions::ReportReviewDialog(reportsOf(page), report,
                                                       questions::ReportLocation::locate(report,
@@ -397,9 +398,9 @@ QList<ScreenEntry> questionScreens()
          .seed = seedReports,
          .page = dashboardPage,
          .prepare = moduleShown(kReportsModule),
-         .dialog = [](ScreenContext &context, QWidget *page) -> ModalSheet * {
+         .dialog = [](ScreenContext &context, QWidget *page) -> ui::ModalSheet * {
              reportsOf(page)->deleteReport(reportAbout(context, "shake_report").id);
-             return ModalSheet::topmost<ConfirmSheet>(page);
+             return ui::ModalSheet::topmost<ui::ConfirmSheet>(page);
          }},
         {.name = "questions/practice-exams",
          .seed = seedExams,
@@ -409,10 +410,10 @@ QList<ScreenEntry> questionScreens()
          .seed = seedExams,
          .page = dashboardPage,
          .prepare = moduleShown(kExamsModule),
-         .dialog = [](ScreenContext &, QWidget *page) -> ModalSheet * {
+         .dialog = [](ScreenContext &, QWidget *page) -> ui::ModalSheet * {
              examsOf(page)->deleteExam("x", QStringLiteral("KPSS Genel Yetenek - Genel Kültür "
                                                            "Deneme Sınavı 1 (Güncel)"));
-             return ModalSheet::topmost<ConfirmSheet>(page);
+             return ui::ModalSheet::topmost<ui::ConfirmSheet>(page);
          }},
         // The editor covers the whole window: drawn here as the page itself.
         {.name = "questions/practice-exam-editor",
@@ -443,10 +444,12 @@ QList<ScreenEntry> questionScreens()
              [](ScreenContext &context, QWidget *page) {
                  if (!bankOnTab(kListTab)(context, page))
                      return false;
-                 AdminSidebar *sidebar = static_cast<AdminDashboard *>(page)->sidebar();
+                 dashboard::AdminSidebar *sidebar = static_cast<dashboard::AdminDashboard *>(page)
+                                                        ->sidebar();
                  sidebar->setExpanded(true);
-                 return context.waitFor(
-                     [sidebar] { return sidebar->width() == AdminSidebar::kExpandedWidth; });
+                 return context.waitFor([sidebar] {
+                     return sidebar->width() == dashboard::AdminSidebar::kExpandedWidth;
+                 });
              }},
     };
 }

@@ -1,17 +1,17 @@
-#include "known_screen_failures.h"
-#include "screen_checks.h"
-#include "screen_table.h"
+#include "tests/screens/known_screen_failures.h"
+#include "tests/screens/screen_checks.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_dashboard.h"
-#include "auth.h"
-#include "bool_notifier.h"
-#include "dark_theme.h"
-#include "embedded_account_admin.h"
-#include "embedded_test_app.h"
-#include "int_notifier.h"
-#include "modal_sheet.h"
-#include "session_state.h"
-#include "wait_for.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/session/bool_notifier.h"
+#include "app/session/int_notifier.h"
+#include "app/session/session_state.h"
+#include "app/ui/modal_sheet.h"
+#include "app/ui/theme.h"
+#include "platform/auth/auth.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "tests/stubs/embedded_test_app.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -38,15 +38,16 @@ QString ScreenContext::add(const QString &collection, const firestore::Map &data
     return ref.id();
 }
 
-bool ScreenContext::dashboardShown(AdminDashboard *dashboard) const
+bool ScreenContext::dashboardShown(dashboard::AdminDashboard *dashboard) const
 {
-    if (!waitFor([dashboard] { return dashboard->view() == AdminDashboard::View::Frame; }))
+    if (!waitFor(
+            [dashboard] { return dashboard->view() == dashboard::AdminDashboard::View::Frame; }))
         return false;
     // The start checks run on the first frame after the show.
     QTest::qWait(50);
-    for (ModalSheet *sheet : ModalSheet::openSheets(dashboard))
+    for (ui::ModalSheet *sheet : ui::ModalSheet::openSheets(dashboard))
         sheet->dismiss();
-    return waitFor([dashboard] { return ModalSheet::openSheets(dashboard).isEmpty(); });
+    return waitFor([dashboard] { return ui::ModalSheet::openSheets(dashboard).isEmpty(); });
 }
 
 bool ScreenContext::waitFor(const std::function<bool()> &condition, int timeoutMs)
@@ -64,8 +65,9 @@ class StoreContext : public ScreenContext
 public:
     StoreContext()
     {
-        app::SessionState::isSession2faVerified().setValue(true);
-        app::SessionState::sessionTimeNotifier().setValue(app::SessionState::kIdleLimitSeconds);
+        session::SessionState::isSession2faVerified().setValue(true);
+        session::SessionState::sessionTimeNotifier().setValue(
+            session::SessionState::kIdleLimitSeconds);
         const QString email = QStringLiteral("ilker@veltora.test");
         auth::EmbeddedAccountAdmin accounts(m_store.storePath());
         m_uid = QCoro::waitFor(
@@ -81,7 +83,7 @@ public:
     ~StoreContext() override
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app::SessionState::isSession2faVerified().setValue(false);
+        session::SessionState::isSession2faVerified().setValue(false);
     }
 
     bool isValid() const { return m_store.isValid() && !m_uid.isEmpty(); }
@@ -138,7 +140,7 @@ protected:
     {
         static bool themed = false;
         if (!themed) {
-            DarkTheme::apply(*qApp);
+            ui::Theme::apply(*qApp);
             themed = true;
         }
     }
@@ -169,7 +171,7 @@ TEST_P(RenderedScreens, FitTheWindowAtItsFirstShow)
 
     QWidget *area = window.get();
     if (c.entry.dialog) {
-        ModalSheet *sheet = c.entry.dialog(*context, page);
+        ui::ModalSheet *sheet = c.entry.dialog(*context, page);
         ASSERT_NE(sheet, nullptr);
         ASSERT_TRUE(context->waitFor([&] { return sheet->isOpen() && sheet->isVisible(); }));
         area = sheet->surface();

@@ -1,14 +1,14 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_dashboard.h"
-#include "live_list_model.h"
-#include "manual_mute_dialog.h"
-#include "modal_sheet.h"
-#include "quick_action_button.h"
-#include "report_card.h"
-#include "reports_management_view.h"
-#include "request_card.h"
-#include "user_history_dialog.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/members/manual_mute_dialog.h"
+#include "app/members/quick_action_button.h"
+#include "app/members/report_card.h"
+#include "app/members/reports_management_view.h"
+#include "app/members/request_card.h"
+#include "app/members/user_history_dialog.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/modal_sheet.h"
 
 #include <QDateTime>
 
@@ -84,20 +84,20 @@ void seedRequests(ScreenContext &context)
 
 QWidget *dashboardPage(ScreenContext &)
 {
-    return new AdminDashboard;
+    return new dashboard::AdminDashboard;
 }
 
 ReportsManagementView *centreOf(QWidget *page)
 {
     return qobject_cast<ReportsManagementView *>(
-        static_cast<AdminDashboard *>(page)->contentScreen());
+        static_cast<dashboard::AdminDashboard *>(page)->contentScreen());
 }
 
 /// The centre on the tab `tab` with its rows loaded.
 std::function<bool(ScreenContext &, QWidget *)> tabShown(int tab, int rows)
 {
     return [tab, rows](ScreenContext &context, QWidget *page) {
-        auto dashboard = static_cast<AdminDashboard *>(page);
+        auto dashboard = static_cast<dashboard::AdminDashboard *>(page);
         if (!context.dashboardShown(dashboard))
             return false;
         dashboard->selectModule(kModule);
@@ -106,9 +106,9 @@ std::function<bool(ScreenContext &, QWidget *)> tabShown(int tab, int rows)
         centreOf(page)->selectTab(tab);
         return context.waitFor([&] {
             ReportsManagementView *centre = centreOf(page);
-            LiveListModel *model = tab == ReportsManagementView::kCollaborationTab
-                                       ? centre->collaborations()
-                                       : centre->requests(tab);
+            ui::LiveListModel *model = tab == ReportsManagementView::kCollaborationTab
+                                           ? centre->collaborations()
+                                           : centre->requests(tab);
             return model->rowCount() == rows;
         });
     };
@@ -121,12 +121,12 @@ ScreenEntry cardDialog(const QString &name,
             .seed = seedRequests,
             .page = dashboardPage,
             .prepare = tabShown(0, 5),
-            .dialog = [button](ScreenContext &context, QWidget *page) -> ModalSheet * {
+            .dialog = [button](ScreenContext &context, QWidget *page) -> ui::ModalSheet * {
                 members::RequestCard *card = centreOf(page)->cardOf(0, kReport);
                 if (!card)
                     return nullptr;
                 button(card->reportCard())->click();
-                const QList<ModalSheet *> open = ModalSheet::openSheets(page);
+                const QList<ui::ModalSheet *> open = ui::ModalSheet::openSheets(page);
                 return open.isEmpty() ? nullptr : open.last();
             }};
 }

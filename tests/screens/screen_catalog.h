@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document_snapshot.h"
-#include "firestore.h"
+#include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/firestore.h"
 
 #include <QList>
 #include <QString>
@@ -10,10 +10,13 @@
 
 class QWidget;
 
-namespace veltora {
+namespace veltora::dashboard {
 class AdminDashboard;
+} // namespace veltora::dashboard
+
+namespace veltora::ui {
 class ModalSheet;
-} // namespace veltora
+} // namespace veltora::ui
 
 namespace veltora::test {
 
@@ -33,7 +36,7 @@ public:
     /// Waits until the shown dashboard shows its frame, and closes what it opened by
     /// itself on its first show (the release notes), so that the screen under test is
     /// the one seen.
-    bool dashboardShown(AdminDashboard *dashboard) const;
+    bool dashboardShown(dashboard::AdminDashboard *dashboard) const;
     /// Runs events until `condition` holds; false after `timeoutMs`.
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
 };
@@ -52,7 +55,7 @@ struct ScreenEntry
     /// its data loaded); false when it does not get there.
     std::function<bool(ScreenContext &, QWidget *page)> prepare;
     /// For a dialog: opens it over the shown page and answers its sheet.
-    std::function<ModalSheet *(ScreenContext &, QWidget *page)> dialog;
+    std::function<ui::ModalSheet *(ScreenContext &, QWidget *page)> dialog;
 };
 
 /// A module's pages and dialogs.

@@ -1,7 +1,7 @@
-#include "screen_checks.h"
+#include "tests/screens/screen_checks.h"
 
-#include "modal_sheet.h"
-#include "transient_message_bar.h"
+#include "app/ui/modal_sheet.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -92,7 +92,7 @@ QList<QWidget *> ScreenChecks::shownWidgets() const
         // Floating message bars and sheets of their own are not part of the screen.
         bool foreign = false;
         for (QWidget *w = widget->parentWidget(); w && w != m_area; w = w->parentWidget()) {
-            if (qobject_cast<TransientMessageBar *>(w) || qobject_cast<ModalSheet *>(w))
+            if (qobject_cast<ui::TransientMessageBar *>(w) || qobject_cast<ui::ModalSheet *>(w))
                 foreign = true;
         }
         if (foreign || visibleRect(widget).isEmpty())
@@ -305,7 +305,7 @@ QStringList ScreenChecks::hiddenByParents() const
             continue;
         bool foreign = false;
         for (QWidget *w = widget->parentWidget(); w && w != m_area; w = w->parentWidget()) {
-            if (qobject_cast<TransientMessageBar *>(w) || qobject_cast<ModalSheet *>(w))
+            if (qobject_cast<ui::TransientMessageBar *>(w) || qobject_cast<ui::ModalSheet *>(w))
                 foreign = true;
         }
         if (foreign || insideScrollArea(widget) || !visibleRect(widget).isEmpty())

@@ -1,6 +1,6 @@
-#include "screen_checks.h"
+#include "tests/screens/screen_checks.h"
 
-#include "dark_theme.h"
+#include "app/ui/theme.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_catalog.h"
+#include "tests/screens/screen_catalog.h"
 
 // The table of every module's pages and dialogs for the rendered-screens check. A module
 // adds its file <module>_screens.cpp here, with one ScreenEntry per page and dialog, and

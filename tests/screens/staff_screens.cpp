@@ -1,14 +1,14 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_dashboard.h"
-#include "admin_guide_view.h"
-#include "admin_management_view.h"
-#include "audit_log_dialog.h"
-#include "credentials_dialog.h"
-#include "invitation_dialog.h"
-#include "live_list_model.h"
-#include "panel_module.h"
-#include "permission_editor_dialog.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/panel_module.h"
+#include "app/staff/admin_guide_view.h"
+#include "app/staff/admin_management_view.h"
+#include "app/staff/audit_log_dialog.h"
+#include "app/staff/credentials_dialog.h"
+#include "app/staff/invitation_dialog.h"
+#include "app/staff/permission_editor_dialog.h"
+#include "app/ui/live_list_model.h"
 
 namespace veltora::test {
 
@@ -50,22 +50,23 @@ void seedAuditLog(ScreenContext &context)
 
 QWidget *dashboardPage(ScreenContext &)
 {
-    return new AdminDashboard;
+    return new dashboard::AdminDashboard;
 }
 
 AdminManagementView *staffOf(QWidget *page)
 {
-    return qobject_cast<AdminManagementView *>(static_cast<AdminDashboard *>(page)->contentScreen());
+    return qobject_cast<AdminManagementView *>(
+        static_cast<dashboard::AdminDashboard *>(page)->contentScreen());
 }
 
 /// The staff screen in the dashboard's content card with its three accounts, the
 /// first admin's card open.
 bool staffShown(ScreenContext &context, QWidget *page)
 {
-    auto dashboard = static_cast<AdminDashboard *>(page);
+    auto dashboard = static_cast<dashboard::AdminDashboard *>(page);
     if (!context.dashboardShown(dashboard))
         return false;
-    dashboard->selectModule(PanelModule::kAdmins);
+    dashboard->selectModule(dashboard::PanelModule::kAdmins);
     if (!context.waitFor([&] { return staffOf(page) != nullptr; }))
         return false;
     AdminManagementView *view = staffOf(page);
@@ -76,7 +77,7 @@ bool staffShown(ScreenContext &context, QWidget *page)
 }
 
 ScreenEntry staffDialog(const QString &name,
-                        std::function<ModalSheet *(AdminManagementView *)> open,
+                        std::function<ui::ModalSheet *(AdminManagementView *)> open,
                         std::function<void(ScreenContext &)> seed = seedStaff)
 {
     return {.name = name,
@@ -102,18 +103,18 @@ QList<ScreenEntry> staffScreens()
              return new AdminManagementView("admin", {context.staffUid(), {}, {}, "admin"});
          }},
         staffDialog("staff/invitation",
-                    [](AdminManagementView *view) -> ModalSheet * {
+                    [](AdminManagementView *view) -> ui::ModalSheet * {
                         return new staff::InvitationDialog(view);
                     }),
         staffDialog("staff/credentials",
-                    [](AdminManagementView *view) -> ModalSheet * {
+                    [](AdminManagementView *view) -> ui::ModalSheet * {
                         return new staff::CredentialsDialog(
                             view,
                             {"Gülşen İnce Işıklıoğlu", "gulsen.ince.isiklioglu@veltora-egitim.test",
                              "Vt!4821#Qm", "yonetici", "604219"});
                     }),
         staffDialog("staff/permission-editor",
-                    [](AdminManagementView *view) -> ModalSheet * {
+                    [](AdminManagementView *view) -> ui::ModalSheet * {
                         return new staff::PermissionEditorDialog(view, "staff-admin",
                                                                  "Gülşen İnce Işıklıoğlu",
                                                                  {{"Soru Bankası", true},
@@ -121,22 +122,22 @@ QList<ScreenEntry> staffScreens()
                     }),
         staffDialog(
             "staff/audit-log",
-            [](AdminManagementView *view) -> ModalSheet * {
+            [](AdminManagementView *view) -> ui::ModalSheet * {
                 return new staff::AuditLogDialog(view);
             },
             seedAuditLog),
         staffDialog("staff/audit-log-fallback",
-                    [](AdminManagementView *view) -> ModalSheet * {
+                    [](AdminManagementView *view) -> ui::ModalSheet * {
                         return new staff::AuditLogDialog(view);
                     }),
         {.name = "staff/guide",
          .page = dashboardPage,
          .prepare =
              [](ScreenContext &context, QWidget *page) {
-                 auto dashboard = static_cast<AdminDashboard *>(page);
+                 auto dashboard = static_cast<dashboard::AdminDashboard *>(page);
                  if (!context.dashboardShown(dashboard))
                      return false;
-                 dashboard->selectModule(PanelModule::kGuide);
+                 dashboard->selectModule(dashboard::PanelModule::kGuide);
                  return context.waitFor([&] {
                      return qobject_cast<staff::AdminGuideView *>(dashboard->contentScreen())
                             != nullptr;

@@ -1,11 +1,11 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_dashboard.h"
-#include "create_promo_dialog.h"
-#include "feature_edit_dialog.h"
-#include "feature_management_view.h"
-#include "live_list_model.h"
-#include "promo_code_management_view.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/staff/create_promo_dialog.h"
+#include "app/staff/feature_edit_dialog.h"
+#include "app/staff/feature_management_view.h"
+#include "app/staff/promo_code_management_view.h"
+#include "app/ui/live_list_model.h"
 
 namespace veltora::test {
 
@@ -35,12 +35,12 @@ void seedFeatures(ScreenContext &context)
 FeatureManagementView *featuresOf(QWidget *page)
 {
     return qobject_cast<FeatureManagementView *>(
-        static_cast<AdminDashboard *>(page)->contentScreen());
+        static_cast<dashboard::AdminDashboard *>(page)->contentScreen());
 }
 
 bool featuresShown(ScreenContext &context, QWidget *page)
 {
-    auto dashboard = static_cast<AdminDashboard *>(page);
+    auto dashboard = static_cast<dashboard::AdminDashboard *>(page);
     if (!context.dashboardShown(dashboard))
         return false;
     dashboard->selectModule(kFeatureModule);
@@ -73,18 +73,18 @@ void seedCodes(ScreenContext &context)
 
 QWidget *dashboardPage(ScreenContext &)
 {
-    return new AdminDashboard;
+    return new dashboard::AdminDashboard;
 }
 
 PromoCodeManagementView *codesOf(QWidget *page)
 {
     return qobject_cast<PromoCodeManagementView *>(
-        static_cast<AdminDashboard *>(page)->contentScreen());
+        static_cast<dashboard::AdminDashboard *>(page)->contentScreen());
 }
 
 bool codesShown(ScreenContext &context, QWidget *page)
 {
-    auto dashboard = static_cast<AdminDashboard *>(page);
+    auto dashboard = static_cast<dashboard::AdminDashboard *>(page);
     if (!context.dashboardShown(dashboard))
         return false;
     dashboard->selectModule(kPromoModule);
@@ -106,7 +106,7 @@ QList<ScreenEntry> staffStoreScreens()
          .seed = seedCodes,
          .page = dashboardPage,
          .prepare = codesShown,
-         .dialog = [](ScreenContext &, QWidget *page) -> ModalSheet * {
+         .dialog = [](ScreenContext &, QWidget *page) -> ui::ModalSheet * {
              return codesOf(page)->showCreatePromoDialog();
          }},
         {.name = "staff-store/feature-switches",
@@ -117,7 +117,7 @@ QList<ScreenEntry> staffStoreScreens()
          .seed = seedFeatures,
          .page = dashboardPage,
          .prepare = featuresShown,
-         .dialog = [](ScreenContext &, QWidget *page) -> ModalSheet * {
+         .dialog = [](ScreenContext &, QWidget *page) -> ui::ModalSheet * {
              return featuresOf(page)->openEditDialog(QStringLiteral("chat"));
          }},
     };

@@ -1,15 +1,15 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_chat_view.h"
-#include "admin_dashboard.h"
-#include "admin_management_view.h"
-#include "admin_tasks_view.h"
-#include "assign_task_dialog.h"
-#include "card_list_view.h"
-#include "live_list_model.h"
-#include "panel_module.h"
-#include "staff_chat_store.h"
-#include "staff_task_store.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/panel_module.h"
+#include "app/staff/admin_chat_view.h"
+#include "app/staff/admin_management_view.h"
+#include "app/staff/admin_tasks_view.h"
+#include "app/staff/assign_task_dialog.h"
+#include "app/staff/staff_chat_store.h"
+#include "app/staff/staff_task_store.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
 
 namespace veltora::test {
 
@@ -22,7 +22,7 @@ using staff::AssignTaskDialog;
 
 QWidget *dashboardPage(ScreenContext &)
 {
-    return new AdminDashboard;
+    return new dashboard::AdminDashboard;
 }
 
 /// Open tasks with long titles and details, one of them the viewer's own.
@@ -85,12 +85,12 @@ void seedChat(ScreenContext &context)
 template<typename T>
 T *screenOf(QWidget *page)
 {
-    return qobject_cast<T *>(static_cast<AdminDashboard *>(page)->contentScreen());
+    return qobject_cast<T *>(static_cast<dashboard::AdminDashboard *>(page)->contentScreen());
 }
 
 bool moduleShown(ScreenContext &context, QWidget *page, const QString &title)
 {
-    auto dashboard = static_cast<AdminDashboard *>(page);
+    auto dashboard = static_cast<dashboard::AdminDashboard *>(page);
     if (!context.dashboardShown(dashboard))
         return false;
     dashboard->selectModule(title);
@@ -99,7 +99,7 @@ bool moduleShown(ScreenContext &context, QWidget *page, const QString &title)
 
 bool tasksShown(ScreenContext &context, QWidget *page)
 {
-    if (!moduleShown(context, page, PanelModule::kTasks))
+    if (!moduleShown(context, page, dashboard::PanelModule::kTasks))
         return false;
     return context.waitFor([&] {
         AdminTasksView *view = screenOf<AdminTasksView>(page);
@@ -109,7 +109,7 @@ bool tasksShown(ScreenContext &context, QWidget *page)
 
 bool chatShown(ScreenContext &context, QWidget *page)
 {
-    if (!moduleShown(context, page, PanelModule::kStaffChat))
+    if (!moduleShown(context, page, dashboard::PanelModule::kStaffChat))
         return false;
     return context.waitFor([&] {
         AdminChatView *view = screenOf<AdminChatView>(page);
@@ -128,10 +128,12 @@ QList<ScreenEntry> staffTaskScreens()
          .prepare = tasksShown},
         {.name = "staff-tasks/assign-task",
          .page = dashboardPage,
-         .prepare = [](ScreenContext &context,
-                       QWidget *page) { return moduleShown(context, page, PanelModule::kAdmins); },
-         .dialog = [](ScreenContext &context, QWidget *page) -> ModalSheet * {
-             auto dashboard = static_cast<AdminDashboard *>(page);
+         .prepare =
+             [](ScreenContext &context, QWidget *page) {
+                 return moduleShown(context, page, dashboard::PanelModule::kAdmins);
+             },
+         .dialog = [](ScreenContext &context, QWidget *page) -> ui::ModalSheet * {
+             auto dashboard = static_cast<dashboard::AdminDashboard *>(page);
              return AssignTaskDialog::showFor(dashboard->contentScreen(), dashboard->staffContext(),
                                               context.staffUid(),
                                               QStringLiteral("Ayşe Nur Yılmazoğlu"));

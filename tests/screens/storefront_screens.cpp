@@ -1,10 +1,10 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_dashboard.h"
-#include "confirm_sheet.h"
-#include "live_list_model.h"
-#include "market_management_view.h"
-#include "panel_module.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/panel_module.h"
+#include "app/staff/market_management_view.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
 
 namespace veltora::test {
 
@@ -46,21 +46,21 @@ void seedItems(ScreenContext &context)
 
 QWidget *dashboardPage(ScreenContext &)
 {
-    return new AdminDashboard;
+    return new dashboard::AdminDashboard;
 }
 
 MarketManagementView *storefrontOf(QWidget *page)
 {
     return qobject_cast<MarketManagementView *>(
-        static_cast<AdminDashboard *>(page)->contentScreen());
+        static_cast<dashboard::AdminDashboard *>(page)->contentScreen());
 }
 
 bool storefrontShown(ScreenContext &context, QWidget *page)
 {
-    auto dashboard = static_cast<AdminDashboard *>(page);
+    auto dashboard = static_cast<dashboard::AdminDashboard *>(page);
     if (!context.dashboardShown(dashboard))
         return false;
-    dashboard->selectModule(PanelModule::kStorefront);
+    dashboard->selectModule(dashboard::PanelModule::kStorefront);
     if (!context.waitFor([&] { return storefrontOf(page) != nullptr; }))
         return false;
     return context.waitFor([&] { return storefrontOf(page)->model()->rowCount() == 4; });
@@ -98,10 +98,10 @@ QList<ScreenEntry> storefrontScreens()
          .seed = seedItems,
          .page = dashboardPage,
          .prepare = storefrontShown,
-         .dialog = [](ScreenContext &, QWidget *page) -> ModalSheet * {
+         .dialog = [](ScreenContext &, QWidget *page) -> ui::ModalSheet * {
              MarketManagementView *view = storefrontOf(page);
              view->deleteItem(QStringLiteral("avatar_owl"));
-             return ModalSheet::topmost<ConfirmSheet>(view);
+             return ui::ModalSheet::topmost<ui::ConfirmSheet>(view);
          }},
     };
 }

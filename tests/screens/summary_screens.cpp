@@ -1,8 +1,8 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_dashboard.h"
-#include "modal_dialog.h"
-#include "summary_view.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/members/summary_view.h"
+#include "app/ui/modal_dialog.h"
 
 #include <QPushButton>
 
@@ -48,17 +48,18 @@ void seedSummary(ScreenContext &context)
 
 QWidget *dashboardPage(ScreenContext &)
 {
-    return new AdminDashboard;
+    return new dashboard::AdminDashboard;
 }
 
 SummaryView *summaryOf(QWidget *page)
 {
-    return qobject_cast<SummaryView *>(static_cast<AdminDashboard *>(page)->contentScreen());
+    return qobject_cast<SummaryView *>(
+        static_cast<dashboard::AdminDashboard *>(page)->contentScreen());
 }
 
 bool showSummary(ScreenContext &context, QWidget *page)
 {
-    auto dashboard = static_cast<AdminDashboard *>(page);
+    auto dashboard = static_cast<dashboard::AdminDashboard *>(page);
     if (!context.dashboardShown(dashboard))
         return false;
     // The summary is the first module: the dashboard opens on it.
@@ -81,10 +82,10 @@ QList<ScreenEntry> summaryScreens()
          .seed = seedSummary,
          .page = dashboardPage,
          .prepare = showSummary,
-         .dialog = [](ScreenContext &, QWidget *page) -> ModalSheet * {
+         .dialog = [](ScreenContext &, QWidget *page) -> ui::ModalSheet * {
              SummaryView *summary = summaryOf(page);
              static_cast<QPushButton *>(summary->requestRows().first())->click();
-             return questions::ModalDialog::current(summary);
+             return ui::ModalDialog::current(summary);
          }},
     };
 }

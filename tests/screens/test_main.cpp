@@ -1,7 +1,7 @@
-#include "content_modules.h"
-#include "member_modules.h"
-#include "question_modules.h"
-#include "staff_modules.h"
+#include "app/content/content_modules.h"
+#include "app/members/member_modules.h"
+#include "app/questions/question_modules.h"
+#include "app/staff/staff_modules.h"
 
 #include <QApplication>
 #include <QStandardPaths>

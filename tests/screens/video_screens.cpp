@@ -1,11 +1,11 @@
-#include "screen_table.h"
+#include "tests/screens/screen_table.h"
 
-#include "admin_dashboard.h"
-#include "bulk_video_import_dialog.h"
-#include "confirm_sheet.h"
-#include "live_list_model.h"
-#include "video_editor_dialog.h"
-#include "video_management_view.h"
+#include "app/content/bulk_video_import_dialog.h"
+#include "app/content/video_editor_dialog.h"
+#include "app/content/video_management_view.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
 
 #include <QPushButton>
 
@@ -60,19 +60,20 @@ void seedVideos(ScreenContext &context)
 
 QWidget *dashboardPage(ScreenContext &)
 {
-    return new AdminDashboard;
+    return new dashboard::AdminDashboard;
 }
 
 VideoManagementView *libraryOf(QWidget *page)
 {
-    return qobject_cast<VideoManagementView *>(static_cast<AdminDashboard *>(page)->contentScreen());
+    return qobject_cast<VideoManagementView *>(
+        static_cast<dashboard::AdminDashboard *>(page)->contentScreen());
 }
 
 /// The library in the dashboard's content card with its four videos.
 std::function<bool(ScreenContext &, QWidget *)> libraryShown(bool table)
 {
     return [table](ScreenContext &context, QWidget *page) {
-        auto dashboard = static_cast<AdminDashboard *>(page);
+        auto dashboard = static_cast<dashboard::AdminDashboard *>(page);
         if (!context.dashboardShown(dashboard))
             return false;
         dashboard->selectModule(kModule);
@@ -87,7 +88,7 @@ std::function<bool(ScreenContext &, QWidget *)> libraryShown(bool table)
 }
 
 ScreenEntry libraryDialog(const QString &name,
-                          std::function<ModalSheet *(VideoManagementView *)> open)
+                          std::function<ui::ModalSheet *(VideoManagementView *)> open)
 {
     return {.name = name,
             .seed = seedVideos,
@@ -112,26 +113,26 @@ QList<ScreenEntry> videoScreens()
          .page = dashboardPage,
          .prepare = libraryShown(true)},
         libraryDialog("videos/new-video",
-                      [](VideoManagementView *library) -> ModalSheet * {
+                      [](VideoManagementView *library) -> ui::ModalSheet * {
                           library->openAddVideoDialog();
-                          return ModalSheet::topmost<content::VideoEditorDialog>(library);
+                          return ui::ModalSheet::topmost<content::VideoEditorDialog>(library);
                       }),
         libraryDialog("videos/edit-video",
-                      [](VideoManagementView *library) -> ModalSheet * {
+                      [](VideoManagementView *library) -> ui::ModalSheet * {
                           library->openAddVideoDialog(QStringLiteral("yksMatemat1"));
-                          return ModalSheet::topmost<content::VideoEditorDialog>(library);
+                          return ui::ModalSheet::topmost<content::VideoEditorDialog>(library);
                       }),
         libraryDialog("videos/bulk-import",
-                      [](VideoManagementView *library) -> ModalSheet * {
+                      [](VideoManagementView *library) -> ui::ModalSheet * {
                           library->openBulkAddDialog();
-                          return ModalSheet::topmost<content::BulkVideoImportDialog>(library);
+                          return ui::ModalSheet::topmost<content::BulkVideoImportDialog>(library);
                       }),
         libraryDialog("videos/delete-video",
-                      [](VideoManagementView *library) -> ModalSheet * {
+                      [](VideoManagementView *library) -> ui::ModalSheet * {
                           library->deleteVideo(QStringLiteral("kpssTarih01"),
                                                QStringLiteral("KPSS Tarih - İslamiyet Öncesi "
                                                               "Türk Tarihi"));
-                          return ModalSheet::topmost<ConfirmSheet>(library);
+                          return ui::ModalSheet::topmost<ui::ConfirmSheet>(library);
                       }),
     };
 }

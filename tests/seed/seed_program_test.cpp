@@ -1,8 +1,8 @@
-#include "auth_types.h"
-#include "embedded_account_admin.h"
-#include "embedded_auth_backend.h"
-#include "embedded_backend.h"
-#include "firestore.h"
+#include "platform/auth/auth_types.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/auth/embedded_auth_backend.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "admin_auth_service.h"
-#include "fake_account_admin.h"
-#include "log_capture.h"
-#include "qt_printers.h"
-#include "service_exception.h"
+#include "app/services/admin_auth_service.h"
+#include "app/services/service_exception.h"
+#include "tests/services/fake_account_admin.h"
+#include "tests/stubs/log_capture.h"
+#include "tests/stubs/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "admin_notification_service.h"
-#include "fcm_service.h"
-#include "log_capture.h"
-#include "push_fixture.h"
-#include "qt_printers.h"
-#include "test_database.h"
+#include "app/services/admin_notification_service.h"
+#include "app/services/fcm_service.h"
+#include "tests/services/push_fixture.h"
+#include "tests/services/test_database.h"
+#include "tests/stubs/log_capture.h"
+#include "tests/stubs/qt_printers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,10 +1,10 @@
-#include "email_otp_service.h"
-#include "log_capture.h"
-#include "panel_assets.h"
-#include "qt_printers.h"
-#include "smtp_sink.h"
-#include "test_database.h"
-#include "test_settings.h"
+#include "app/services/email_otp_service.h"
+#include "app/services/panel_assets.h"
+#include "tests/services/test_database.h"
+#include "tests/stubs/log_capture.h"
+#include "tests/stubs/qt_printers.h"
+#include "tests/stubs/smtp_sink.h"
+#include "tests/stubs/test_settings.h"
 
 #include <QDir>
 #include <QFile>

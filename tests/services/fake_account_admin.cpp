@@ -1,4 +1,4 @@
-#include "fake_account_admin.h"
+#include "tests/services/fake_account_admin.h"
 
 namespace veltora::test {
 

@@ -1,6 +1,6 @@
-#include "push_fixture.h"
+#include "tests/services/push_fixture.h"
 
-#include "fcm_service.h"
+#include "app/services/fcm_service.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "http_stub.h"
-#include "test_key_pair.h"
-#include "test_settings.h"
+#include "tests/stubs/http_stub.h"
+#include "tests/stubs/test_key_pair.h"
+#include "tests/stubs/test_settings.h"
 
 #include <QDateTime>
 

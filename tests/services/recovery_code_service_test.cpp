@@ -1,7 +1,7 @@
-#include "log_capture.h"
-#include "qt_printers.h"
-#include "recovery_code_service.h"
-#include "test_database.h"
+#include "app/services/recovery_code_service.h"
+#include "tests/services/test_database.h"
+#include "tests/stubs/log_capture.h"
+#include "tests/stubs/qt_printers.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,14 +1,14 @@
-#include "admin_auth_service.h"
-#include "email_otp_service.h"
-#include "embedded_account_admin.h"
-#include "fcm_service.h"
-#include "generative_model.h"
-#include "log_capture.h"
-#include "push_fixture.h"
-#include "qt_printers.h"
-#include "settings.h"
-#include "smtp_sink.h"
-#include "test_database.h"
+#include "app/services/admin_auth_service.h"
+#include "app/services/email_otp_service.h"
+#include "app/services/fcm_service.h"
+#include "app/services/generative_model.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/settings/settings.h"
+#include "tests/services/push_fixture.h"
+#include "tests/services/test_database.h"
+#include "tests/stubs/log_capture.h"
+#include "tests/stubs/qt_printers.h"
+#include "tests/stubs/smtp_sink.h"
 
 #include <QUrlQuery>
 
@@ -103,7 +103,8 @@ TEST_F(SecretsInLogTest, NoKeyTokenPasswordOrCodeReachesTheDebugLog)
                                                           QStringLiteral("Metin"), {})));
 
         // An unreadable key file is reported without its location.
-        const QString keyFile = Settings::value(QStringLiteral("firebase/serviceAccountKeyFile"));
+        const QString keyFile = settings::Settings::value(
+            QStringLiteral("firebase/serviceAccountKeyFile"));
         settings.set(QStringLiteral("firebase/serviceAccountKeyFile"), keyFile + ".missing");
         EXPECT_FALSE(QCoro::waitFor(
             services::FcmService::sendNotificationToTopic(QStringLiteral("announcements"),

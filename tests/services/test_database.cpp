@@ -1,6 +1,6 @@
-#include "test_database.h"
+#include "tests/services/test_database.h"
 
-#include "embedded_backend.h"
+#include "platform/firestore/embedded_backend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firestore.h"
+#include "platform/firestore/firestore.h"
 
 #include <QTemporaryDir>
 

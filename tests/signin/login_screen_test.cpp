@@ -1,13 +1,13 @@
-#include "sign_in_fixture.h"
+#include "tests/signin/sign_in_fixture.h"
 
-#include "admin_primary_button.h"
-#include "log_capture.h"
-#include "preferences.h"
-#include "qr_code_view.h"
-#include "session_state.h"
-#include "sign_out.h"
+#include "app/session/session_state.h"
+#include "app/session/sign_out.h"
+#include "app/signin/qr_code_view.h"
+#include "app/ui/admin_primary_button.h"
+#include "platform/preferences/preferences.h"
+#include "tests/stubs/log_capture.h"
 
-#include "recovery_code_service.h"
+#include "app/services/recovery_code_service.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -22,8 +22,8 @@
 #include <functional>
 
 using namespace veltora;
-using namespace veltora::shell;
-using namespace veltora::shell::test;
+using namespace veltora::signin;
+using namespace veltora::signin::test;
 using firestore::Map;
 using Rule = app::RootDecision::Rule;
 
@@ -52,7 +52,7 @@ protected:
     /// Leaves the dashboard the way the panel signs out and waits for the sign-in screen.
     void signOutOfPanel()
     {
-        QCoro::waitFor(app::SignOut::run());
+        QCoro::waitFor(session::SignOut::run());
         ASSERT_TRUE(QTest::qWaitFor([this] { return screen() && screen()->qrSessionId(); }, 3000));
     }
 };
@@ -87,9 +87,9 @@ TEST_F(LoginScreenTest, SeededHeadManagerSignsInWithPasswordAndMailedCode)
                              + QStringLiteral(") gönderildi! 📩"));
     EXPECT_FALSE(screen()->isWatchingQr()) << "the QR session stops at the second step";
     EXPECT_EQ(screen()->pendingEmail(), email);
-    EXPECT_EQ(screen()->resendCountdown(), LoginScreen::kResendSeconds);
-    EXPECT_EQ(Preferences::getString(LoginScreen::kSavedEmailKey), email);
-    EXPECT_EQ(Preferences::getBool(LoginScreen::kRememberKey), true);
+    EXPECT_EQ(screen()->resendCountdown(), signin::LoginScreen::kResendSeconds);
+    EXPECT_EQ(preferences::Preferences::getString(signin::LoginScreen::kSavedEmailKey), email);
+    EXPECT_EQ(preferences::Preferences::getBool(signin::LoginScreen::kRememberKey), true);
     const QString uid = auth()->currentUser()->uid;
     EXPECT_EQ(profile(uid).get(QStringLiteral("needs2faVerification")), firestore::Value(true));
     // The code is kept only as a salted hash.
@@ -99,7 +99,7 @@ TEST_F(LoginScreenTest, SeededHeadManagerSignsInWithPasswordAndMailedCode)
 
     submitCode(code);
     ASSERT_TRUE(reachesDashboard()) << message().toStdString();
-    EXPECT_TRUE(app::SessionState::isSession2faVerified().value());
+    EXPECT_TRUE(session::SessionState::isSession2faVerified().value());
     EXPECT_FALSE(loginRequest(uid).exists());
     const firestore::DocumentSnapshot signedIn = profile(uid);
     EXPECT_EQ(signedIn.get(QStringLiteral("needs2faVerification")), firestore::Value(false));
@@ -156,7 +156,7 @@ TEST_F(LoginScreenTest, RefusedCodesShowTheirMessageAndRecord)
          }},
         {"superseded code",
          [this](const QString &, const QString &mailed) {
-             timer(QStringLiteral("resendTimer"))->fire(LoginScreen::kResendSeconds);
+             timer(QStringLiteral("resendTimer"))->fire(signin::LoginScreen::kResendSeconds);
              QTest::mouseClick(part<QPushButton>("resendButton"), Qt::LeftButton);
              EXPECT_TRUE(
                  showsMessage(QStringLiteral("Yeni doğrulama kodu e-postanıza gönderildi! 📩")));
@@ -190,7 +190,7 @@ TEST_F(LoginScreenTest, RefusedCodesShowTheirMessageAndRecord)
         ASSERT_TRUE(settles());
         EXPECT_TRUE(screen()->is2FaStep());
         EXPECT_TRUE(part<QLineEdit>("codeField")->text().isEmpty());
-        EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
+        EXPECT_FALSE(session::SessionState::isSession2faVerified().value());
         EXPECT_EQ(profile(uid).get(QStringLiteral("lastFailedLogin")).type(),
                   firestore::Value::Type::Timestamp);
         const auto recorded = [&] {
@@ -285,7 +285,7 @@ TEST_F(LoginScreenTest, RecoveryCodeOrLegacyPinPassesOnceOnly)
             << message().toStdString();
         ASSERT_TRUE(settles());
         EXPECT_TRUE(screen()->is2FaStep());
-        EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
+        EXPECT_FALSE(session::SessionState::isSession2faVerified().value());
         EXPECT_FALSE(profile(uid).contains(QStringLiteral("lastFailedLogin")));
         Map reuse;
         ASSERT_TRUE(QTest::qWaitFor(
@@ -337,7 +337,7 @@ TEST_F(LoginScreenTest, FifthWrongEntryWithdrawsTheMailedCode)
     EXPECT_EQ(message(), kTooMany);
     EXPECT_FALSE(screen()->isLoading());
     EXPECT_EQ(auditRecords(QStringLiteral("login_failed")).size(), LoginScreen::kMaxCodeAttempts);
-    EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
+    EXPECT_FALSE(session::SessionState::isSession2faVerified().value());
 
     // The message asks for a new code: it can be asked for at once, and a new mail opens
     // the step again.
@@ -451,20 +451,20 @@ TEST_F(LoginScreenTest, PasswordRoadFailuresAndTheRememberedAddress)
                                             "girdiğiniz bilgileri kontrol ediniz.")))
         << message().toStdString();
     ASSERT_TRUE(settles());
-    EXPECT_EQ(Preferences::getString(LoginScreen::kSavedEmailKey),
+    EXPECT_EQ(preferences::Preferences::getString(LoginScreen::kSavedEmailKey),
               QStringLiteral("hatirla@veltora.test"));
 
     // Turning remembering off is stored by the next attempt, failed or not.
     QTest::mouseClick(remember, Qt::LeftButton);
     EXPECT_FALSE(screen()->rememberMe());
-    EXPECT_EQ(Preferences::getBool(LoginScreen::kRememberKey), true);
+    EXPECT_EQ(preferences::Preferences::getBool(LoginScreen::kRememberKey), true);
     submitPassword(QStringLiteral("hatirla@veltora.test"), QStringLiteral("yanlis"));
     ASSERT_TRUE(settles());
-    EXPECT_FALSE(Preferences::getString(LoginScreen::kSavedEmailKey).has_value());
-    EXPECT_EQ(Preferences::getBool(LoginScreen::kRememberKey), false);
+    EXPECT_FALSE(preferences::Preferences::getString(LoginScreen::kSavedEmailKey).has_value());
+    EXPECT_EQ(preferences::Preferences::getBool(LoginScreen::kRememberKey), false);
 
     // The next screen starts from the stored choice.
-    LoginScreen next(m_timers.factory());
+    signin::LoginScreen next(m_timers.factory());
     EXPECT_FALSE(next.rememberMe());
     EXPECT_TRUE(next.findChild<QLineEdit *>(QStringLiteral("emailField"))->text().isEmpty());
 }

@@ -1,17 +1,18 @@
-#include "sign_in_fixture.h"
+#include "tests/signin/sign_in_fixture.h"
 
-#include "admin_primary_button.h"
-#include "dark_theme.h"
-#include "drawn_colour.h"
-#include "modal_sheet.h"
-#include "password_setup_dialog.h"
-#include "recovery_codes_dialog.h"
-#include "session_state.h"
-#include "transient_message_bar.h"
+#include "app/session/session_state.h"
+#include "app/signin/password_setup_dialog.h"
+#include "app/signin/recovery_codes_dialog.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/modal_sheet.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
+#include "tests/stubs/drawn_colour.h"
+#include "tests/stubs/shown_dialog.h"
 
-#include "admin_auth_service.h"
-#include "embedded_account_admin.h"
-#include "embedded_auth_backend.h"
+#include "app/services/admin_auth_service.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/auth/embedded_auth_backend.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,27 +26,15 @@
 #include <cmath>
 
 using namespace veltora;
-using namespace veltora::shell;
-using namespace veltora::shell::test;
+using namespace veltora::signin;
+using namespace veltora::signin::test;
 using firestore::Map;
+using veltora::test::shownDialog;
 using Rule = app::RootDecision::Rule;
 
 namespace {
 
 const QString kNewPassword = QStringLiteral("Kalici-Sifre9");
-
-template<typename T>
-T *shownDialog()
-{
-    // The dialogs are drawn inside a window.
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        for (T *dialog : window->findChildren<T *>()) {
-            if (dialog->isVisible())
-                return dialog;
-        }
-    }
-    return nullptr;
-}
 
 template<typename T>
 T *waitForDialog()
@@ -67,7 +56,7 @@ protected:
 
     /// A staff account with a temporary password through the password road and the
     /// mailed code, up to the first-sign-in dialog.
-    PasswordSetupDialog *openFirstSignIn(const QString &email, QString *uid)
+    signin::PasswordSetupDialog *openFirstSignIn(const QString &email, QString *uid)
     {
         *uid = createStaff(email, {{"role", "admin"},
                                    {"mustChangePassword", true},
@@ -77,17 +66,18 @@ protected:
         if (code.isEmpty())
             return nullptr;
         submitCode(code);
-        return waitForDialog<PasswordSetupDialog>();
+        return waitForDialog<signin::PasswordSetupDialog>();
     }
 
-    static void type(PasswordSetupDialog *dialog, const QString &password, const QString &repetition)
+    static void type(signin::PasswordSetupDialog *dialog, const QString &password,
+                     const QString &repetition)
     {
         dialog->passwordField()->setText(password);
         dialog->repetitionField()->setText(repetition);
     }
 
     /// The colour a rule's line is written in.
-    static QColor ruleColour(PasswordSetupDialog *dialog, int rule)
+    static QColor ruleColour(signin::PasswordSetupDialog *dialog, int rule)
     {
         auto *text = dialog->findChild<QLabel *>(QStringLiteral("rule%1").arg(rule));
         text->ensurePolished();
@@ -95,10 +85,10 @@ protected:
     }
 
     /// Whether the rules box's frame is drawn green along its top edge.
-    static bool frameIsGreen(PasswordSetupDialog *dialog)
+    static bool frameIsGreen(signin::PasswordSetupDialog *dialog)
     {
         auto *box = dialog->findChild<QFrame *>(QStringLiteral("rulesBox"));
-        return veltora::test::drawsColour(box, DarkTheme::green(),
+        return veltora::test::drawsColour(box, ui::Theme::green(),
                                           QRect(16, 0, box->width() - 32, 2));
     }
 
@@ -120,24 +110,24 @@ TEST_F(PasswordDialogTest, TemporaryPasswordGoesThroughRulesCodesAndIntoTheDashb
 {
     const QString email = QStringLiteral("gecici@veltora.test");
     QString uid;
-    PasswordSetupDialog *dialog = openFirstSignIn(email, &uid);
+    signin::PasswordSetupDialog *dialog = openFirstSignIn(email, &uid);
     ASSERT_NE(dialog, nullptr) << message().toStdString();
-    EXPECT_EQ(dialog->kind(), PasswordSetupDialog::Kind::FirstSignIn);
+    EXPECT_EQ(dialog->kind(), signin::PasswordSetupDialog::Kind::FirstSignIn);
     // The code is spent, but the sign-in is not complete yet.
     EXPECT_FALSE(loginRequest(uid).exists());
-    EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
+    EXPECT_FALSE(session::SessionState::isSession2faVerified().value());
     EXPECT_EQ(profile(uid).get(QStringLiteral("needs2faVerification")), firestore::Value(true));
 
     // The live list: neutral while empty, then per rule.
     for (int rule = 0; rule < 6; ++rule)
         EXPECT_EQ(ruleColour(dialog, rule).name(QColor::HexArgb),
-                  DarkTheme::textTertiary().name(QColor::HexArgb))
+                  ui::Theme::textTertiary().name(QColor::HexArgb))
             << rule;
     type(dialog, QStringLiteral("abc"), QString());
-    EXPECT_EQ(ruleColour(dialog, 0), DarkTheme::red());
-    EXPECT_EQ(ruleColour(dialog, 2), DarkTheme::green());
+    EXPECT_EQ(ruleColour(dialog, 0), ui::Theme::red());
+    EXPECT_EQ(ruleColour(dialog, 2), ui::Theme::green());
     EXPECT_EQ(ruleColour(dialog, 5).name(QColor::HexArgb),
-              DarkTheme::textTertiary().name(QColor::HexArgb));
+              ui::Theme::textTertiary().name(QColor::HexArgb));
     EXPECT_FALSE(frameIsGreen(dialog));
 
     // A short password padded with blanks is refused for what would be stored.
@@ -155,7 +145,7 @@ TEST_F(PasswordDialogTest, TemporaryPasswordGoesThroughRulesCodesAndIntoTheDashb
     EXPECT_TRUE(dialog->isVisible());
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
 
-    RecoveryCodesDialog *codesWindow = waitForDialog<RecoveryCodesDialog>();
+    signin::RecoveryCodesDialog *codesWindow = waitForDialog<signin::RecoveryCodesDialog>();
     ASSERT_NE(codesWindow, nullptr) << dialog->errorText().toStdString();
     const firestore::DocumentSnapshot stored = profile(uid);
     EXPECT_EQ(stored.get(QStringLiteral("mustChangePassword")), firestore::Value(false));
@@ -164,7 +154,7 @@ TEST_F(PasswordDialogTest, TemporaryPasswordGoesThroughRulesCodesAndIntoTheDashb
     const firestore::Array codes = stored.get(QStringLiteral("recoveryCodes")).toArray();
     ASSERT_EQ(codes.size(), 6);
     EXPECT_TRUE(signsInWith(email, kNewPassword));
-    EXPECT_FALSE(app::SessionState::isSession2faVerified().value())
+    EXPECT_FALSE(session::SessionState::isSession2faVerified().value())
         << "only the codes window completes the sign-in";
 
     // The window shows the stored codes and copies them.
@@ -185,14 +175,14 @@ TEST_F(PasswordDialogTest, TemporaryPasswordGoesThroughRulesCodesAndIntoTheDashb
     EXPECT_EQ(lines.last(), QStringLiteral("(Her kod tek kullanımlıktır.)"));
     EXPECT_EQ(lines.mid(1, 6), QStringList({shown.at(0).code, shown.at(1).code, shown.at(2).code,
                                             shown.at(3).code, shown.at(4).code, shown.at(5).code}));
-    EXPECT_EQ(TransientMessageBar::current(codesWindow)->text(),
+    EXPECT_EQ(ui::TransientMessageBar::current(codesWindow)->text(),
               QStringLiteral("Tüm kurtarma kodları panoya kopyalandı! ✅"));
     QTest::keyClick(codesWindow, Qt::Key_Escape);
     EXPECT_TRUE(codesWindow->isVisible());
 
-    QTest::mouseClick(codesWindow->findChild<AdminPrimaryButton *>(QStringLiteral("finish")),
+    QTest::mouseClick(codesWindow->findChild<ui::AdminPrimaryButton *>(QStringLiteral("finish")),
                       Qt::LeftButton);
-    EXPECT_TRUE(app::SessionState::isSession2faVerified().value());
+    EXPECT_TRUE(session::SessionState::isSession2faVerified().value());
     EXPECT_TRUE(QTest::qWaitFor([this] { return m_root->currentRule() == Rule::Dashboard; }, 5000));
 }
 
@@ -230,7 +220,7 @@ double luminance(const QColor &c)
 }
 
 /// Whether `widget` lies wholly inside the visible surface of `sheet`.
-bool insideSheet(ModalSheet *sheet, QWidget *widget)
+bool insideSheet(ui::ModalSheet *sheet, QWidget *widget)
 {
     QWidget *window = sheet->window();
     const QRect surface(sheet->surface()->mapTo(window, QPoint(0, 0)), sheet->surface()->size());
@@ -247,7 +237,7 @@ TEST_F(PasswordDialogTest, DialogsAreDrawnInsideTheWindowAndKeepTheirButtonsInVi
 {
     const QString email = QStringLiteral("pencere@veltora.test");
     QString uid;
-    PasswordSetupDialog *dialog = openFirstSignIn(email, &uid);
+    signin::PasswordSetupDialog *dialog = openFirstSignIn(email, &uid);
     ASSERT_NE(dialog, nullptr) << message().toStdString();
     m_root->resize(1024, 640);
     EXPECT_FALSE(dialog->isWindow());
@@ -258,9 +248,9 @@ TEST_F(PasswordDialogTest, DialogsAreDrawnInsideTheWindowAndKeepTheirButtonsInVi
     type(dialog, QStringLiteral("abc"), QStringLiteral("abd"));
     auto *length = dialog->findChild<QLabel *>(QStringLiteral("rule0"));
     auto *lower = dialog->findChild<QLabel *>(QStringLiteral("rule2"));
-    EXPECT_TRUE(nearHue(strongestColour(length), DarkTheme::red()))
+    EXPECT_TRUE(nearHue(strongestColour(length), ui::Theme::red()))
         << strongestColour(length).name().toStdString();
-    EXPECT_TRUE(nearHue(strongestColour(lower), DarkTheme::green()))
+    EXPECT_TRUE(nearHue(strongestColour(lower), ui::Theme::green()))
         << strongestColour(lower).name().toStdString();
 
     // A refused save shows the error box above the fields; the buttons stay in view.
@@ -279,11 +269,11 @@ TEST_F(PasswordDialogTest, DialogsAreDrawnInsideTheWindowAndKeepTheirButtonsInVi
     EXPECT_GE(1.05 / (luminance(fill) + 0.05), 4.0) << fill.name().toStdString();
 
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-    RecoveryCodesDialog *codes = waitForDialog<RecoveryCodesDialog>();
+    signin::RecoveryCodesDialog *codes = waitForDialog<signin::RecoveryCodesDialog>();
     ASSERT_NE(codes, nullptr) << dialog->errorText().toStdString();
     EXPECT_FALSE(codes->isWindow());
     EXPECT_EQ(codes->window(), m_root.get());
-    auto *finish = codes->findChild<AdminPrimaryButton *>(QStringLiteral("finish"));
+    auto *finish = codes->findChild<ui::AdminPrimaryButton *>(QStringLiteral("finish"));
     EXPECT_TRUE(QTest::qWaitFor([codes, finish] { return insideSheet(codes, finish); }, 3000));
     QTest::mouseClick(finish, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([this] { return m_root->currentRule() == Rule::Dashboard; }, 5000));
@@ -292,15 +282,16 @@ TEST_F(PasswordDialogTest, DialogsAreDrawnInsideTheWindowAndKeepTheirButtonsInVi
 TEST_F(PasswordDialogTest, LeavingTheFirstSignInDialogReturnsToTheFirstStep)
 {
     QString uid;
-    PasswordSetupDialog *dialog = openFirstSignIn(QStringLiteral("vazgec@veltora.test"), &uid);
+    signin::PasswordSetupDialog *dialog = openFirstSignIn(QStringLiteral("vazgec@veltora.test"),
+                                                          &uid);
     ASSERT_NE(dialog, nullptr);
-    QPointer<PasswordSetupDialog> watched(dialog);
+    QPointer<signin::PasswordSetupDialog> watched(dialog);
     QTest::mouseClick(dialog->leaveButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !auth()->currentUser(); }, 3000));
     EXPECT_TRUE(QTest::qWaitFor([&watched] { return !watched; }, 3000));
     ASSERT_TRUE(QTest::qWaitFor([this] { return screen() && !screen()->is2FaStep(); }, 3000));
     EXPECT_FALSE(screen()->isLoading());
-    EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
+    EXPECT_FALSE(session::SessionState::isSession2faVerified().value());
     EXPECT_EQ(profile(uid).get(QStringLiteral("mustChangePassword")), firestore::Value(true));
 }
 
@@ -308,7 +299,7 @@ TEST_F(PasswordDialogTest, NothingIsMarkedDoneUnlessARoadSetThePassword)
 {
     const QString email = QStringLiteral("yol@veltora.test");
     QString uid;
-    PasswordSetupDialog *dialog = openFirstSignIn(email, &uid);
+    signin::PasswordSetupDialog *dialog = openFirstSignIn(email, &uid);
     ASSERT_NE(dialog, nullptr);
     // Neither the client (nobody signed in) nor the service account (none configured).
     QCoro::waitFor(auth()->signOut());
@@ -331,7 +322,8 @@ TEST_F(PasswordDialogTest, NothingIsMarkedDoneUnlessARoadSetThePassword)
     auth::EmbeddedAccountAdmin admin(storePath());
     services::AdminAuthService::setAccountAdmin(&admin);
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-    ASSERT_NE(waitForDialog<RecoveryCodesDialog>(), nullptr) << dialog->errorText().toStdString();
+    ASSERT_NE(waitForDialog<signin::RecoveryCodesDialog>(), nullptr)
+        << dialog->errorText().toStdString();
     EXPECT_TRUE(signsInWith(email, kNewPassword));
     EXPECT_EQ(profile(uid).get(QStringLiteral("mustChangePassword")), firestore::Value(false));
 }
@@ -359,25 +351,26 @@ TEST_F(PasswordDialogTest, DashboardForcesAChangeOnlyForTrueMarks)
         dashboard.resize(900, 600);
         dashboard.show();
         int leaves = 0;
-        QCoro::waitFor(
-            PasswordSetupDialog::checkMustChangePassword(&dashboard, [&leaves] { ++leaves; }));
-        PasswordSetupDialog *dialog = shownDialog<PasswordSetupDialog>();
+        QCoro::waitFor(signin::PasswordSetupDialog::checkMustChangePassword(&dashboard, [&leaves] {
+            ++leaves;
+        }));
+        signin::PasswordSetupDialog *dialog = shownDialog<signin::PasswordSetupDialog>();
         ASSERT_EQ(dialog != nullptr, c.opens);
         if (!dialog)
             continue;
-        EXPECT_EQ(dialog->kind(), PasswordSetupDialog::Kind::ForcedChange);
+        EXPECT_EQ(dialog->kind(), signin::PasswordSetupDialog::Kind::ForcedChange);
         EXPECT_EQ(dialog->saveButton()->text(), QStringLiteral("KAYDET VE PANELE BAŞLA"));
         EXPECT_EQ(dialog->leaveButton()->text(), QStringLiteral("ÇIKIŞ YAP"));
 
         type(dialog, kNewPassword, kNewPassword);
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([] { return !shownDialog<PasswordSetupDialog>(); }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([] { return !shownDialog<signin::PasswordSetupDialog>(); }, 5000))
             << dialog->errorText().toStdString();
         const firestore::DocumentSnapshot stored = profile(uid);
         EXPECT_EQ(stored.get(QStringLiteral("mustChangePassword")), firestore::Value(false));
         EXPECT_EQ(stored.get(QStringLiteral("isFirstLogin")), firestore::Value(false));
         EXPECT_EQ(stored.get(QStringLiteral("updatedAt")).type(), firestore::Value::Type::Timestamp);
-        EXPECT_EQ(TransientMessageBar::current(&dashboard)->text(),
+        EXPECT_EQ(ui::TransientMessageBar::current(&dashboard)->text(),
                   QStringLiteral("Kalıcı şifreniz başarıyla kaydedildi! 🎉"));
         EXPECT_EQ(leaves, 0);
     }
@@ -389,10 +382,10 @@ TEST_F(PasswordDialogTest, DashboardForcesAChangeOnlyForTrueMarks)
     dashboard.show();
     int leaves = 0;
     QCoro::waitFor(
-        PasswordSetupDialog::checkMustChangePassword(&dashboard, [&leaves] { ++leaves; }));
-    PasswordSetupDialog *dialog = shownDialog<PasswordSetupDialog>();
+        signin::PasswordSetupDialog::checkMustChangePassword(&dashboard, [&leaves] { ++leaves; }));
+    signin::PasswordSetupDialog *dialog = shownDialog<signin::PasswordSetupDialog>();
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog->leaveButton(), Qt::LeftButton);
     EXPECT_EQ(leaves, 1);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !shownDialog<PasswordSetupDialog>(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !shownDialog<signin::PasswordSetupDialog>(); }, 3000));
 }

@@ -1,13 +1,13 @@
-#include "sign_in_fixture.h"
+#include "tests/signin/sign_in_fixture.h"
 
-#include "write_marker.h"
+#include "tests/stubs/write_marker.h"
 
-#include "inactivity_wrapper.h"
-#include "qr_code_view.h"
-#include "session_state.h"
+#include "app/inactivity_wrapper.h"
+#include "app/session/session_state.h"
+#include "app/signin/qr_code_view.h"
 
-#include "dark_theme.h"
-#include "drawn_colour.h"
+#include "app/ui/theme.h"
+#include "tests/stubs/drawn_colour.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -15,8 +15,8 @@
 #include <QTest>
 
 using namespace veltora;
-using namespace veltora::shell;
-using namespace veltora::shell::test;
+using namespace veltora::signin;
+using namespace veltora::signin::test;
 using firestore::Map;
 using Rule = app::RootDecision::Rule;
 
@@ -58,7 +58,7 @@ protected:
     bool countdownIsRed() const
     {
         const QRect digits(chip()->width() / 2, 0, chip()->width() / 2, chip()->height());
-        return veltora::test::drawsColour(chip(), DarkTheme::red(), digits);
+        return veltora::test::drawsColour(chip(), ui::Theme::red(), digits);
     }
 };
 
@@ -69,9 +69,9 @@ TEST_F(QrSignInTest, ApprovalFromTheMobileApplicationAdmitsTheDesktop)
     const QString email = QStringLiteral("mobil@veltora.test");
     const QString uid = createStaff(email, {{"role", "yonetici"}, {"needs2faVerification", true}});
     openPanel();
-    auto *code = part<QrCodeView>("qrCode");
+    auto *code = part<signin::QrCodeView>("qrCode");
     EXPECT_EQ(code->data(), *screen()->qrSessionId());
-    EXPECT_EQ(code->width(), QrCodeView::kDefaultSize);
+    EXPECT_EQ(code->width(), signin::QrCodeView::kDefaultSize);
     EXPECT_EQ(part<QStackedWidget>("qrStack")->width(), 193);
     // Version 3 holds a 36-character id at level L: 29 modules, finder pattern in the corner.
     EXPECT_EQ(code->moduleCount(), 29);
@@ -89,7 +89,7 @@ TEST_F(QrSignInTest, ApprovalFromTheMobileApplicationAdmitsTheDesktop)
                        .update({{QStringLiteral("status"), QStringLiteral("approved")}}));
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_root->currentRule() == Rule::Dashboard; }, 5000))
         << message().toStdString();
-    EXPECT_TRUE(app::SessionState::isSession2faVerified().value());
+    EXPECT_TRUE(session::SessionState::isSession2faVerified().value());
     ASSERT_TRUE(auth()->currentUser().has_value());
     EXPECT_EQ(auth()->currentUser()->uid, uid);
     const firestore::DocumentSnapshot admitted = profile(uid);
@@ -138,7 +138,7 @@ TEST_F(QrSignInTest, PasswordAfterAnApprovalWithoutPasswordStillNeedsTheSecondSt
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return m_root->currentRule() == Rule::NoAccount && screen(); },
                         3000));
-    ASSERT_TRUE(app::SessionState::isSession2faVerified().value());
+    ASSERT_TRUE(session::SessionState::isSession2faVerified().value());
 
     // Any dashboard that the root view puts up, however briefly, is seen here.
     bool dashboardShown = false;
@@ -164,7 +164,7 @@ TEST_F(QrSignInTest, PasswordAfterAnApprovalWithoutPasswordStillNeedsTheSecondSt
     EXPECT_FALSE(dashboardShown) << "the password alone opened the dashboard";
     ASSERT_EQ(m_root->currentRule(), Rule::NotVerified);
     ASSERT_NE(screen(), nullptr);
-    EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
+    EXPECT_FALSE(session::SessionState::isSession2faVerified().value());
     EXPECT_EQ(message(), QStringLiteral("Önceki oturum sonlandırıldı. Lütfen şifrenizi tekrar "
                                         "giriniz."));
 
@@ -190,7 +190,7 @@ TEST_F(QrSignInTest, RejectionStartsANewSessionAtOnce)
     ASSERT_TRUE(showsMessage(QStringLiteral("Mobil cihazdan giriş talebi reddedildi.")));
     ASSERT_TRUE(screen()->qrSessionId().has_value());
     EXPECT_NE(*screen()->qrSessionId(), before);
-    EXPECT_EQ(screen()->qrSecondsLeft(), LoginScreen::kQrSessionSeconds);
+    EXPECT_EQ(screen()->qrSecondsLeft(), signin::LoginScreen::kQrSessionSeconds);
     EXPECT_TRUE(screen()->isWatchingQr());
     EXPECT_TRUE(requestGone(request)) << "a handled rejection is deleted too";
     EXPECT_EQ(m_root->currentRule(), Rule::NotVerified);
@@ -241,8 +241,8 @@ TEST_F(QrSignInTest, SessionCountsDownAndEndsSixtyOneSecondsAfterItStarted)
     QTest::mouseClick(part<QPushButton>("qrRefreshButton"), Qt::LeftButton);
     ASSERT_TRUE(screen()->qrSessionId().has_value());
     EXPECT_NE(*screen()->qrSessionId(), session);
-    EXPECT_EQ(screen()->qrSecondsLeft(), LoginScreen::kQrSessionSeconds);
-    EXPECT_EQ(part<QrCodeView>("qrCode")->data(), *screen()->qrSessionId());
+    EXPECT_EQ(screen()->qrSecondsLeft(), signin::LoginScreen::kQrSessionSeconds);
+    EXPECT_EQ(part<signin::QrCodeView>("qrCode")->data(), *screen()->qrSessionId());
 }
 
 TEST_F(QrSignInTest, RefusedAndFailedApprovalsLeaveNothingBehind)
@@ -294,7 +294,7 @@ TEST_F(QrSignInTest, RefusedAndFailedApprovalsLeaveNothingBehind)
             3000));
         EXPECT_TRUE(requestGone(request));
         EXPECT_TRUE(QTest::qWaitFor([&] { return screen() && screen()->isWatchingQr(); }, 3000));
-        EXPECT_FALSE(app::SessionState::isSession2faVerified().value());
+        EXPECT_FALSE(session::SessionState::isSession2faVerified().value());
         EXPECT_EQ(m_root->currentRule(), Rule::NotVerified);
         EXPECT_FALSE(auth()->currentUser().has_value());
         if (!c.profileUid.isEmpty()) {
@@ -308,7 +308,7 @@ TEST_F(QrSignInTest, RefusedAndFailedApprovalsLeaveNothingBehind)
 
 TEST_F(QrSignInTest, TheCodesArrivalMovesNothingAndAnEndedCodeGivesItsCountdownsPlaceUp)
 {
-    LoginScreen shown(m_timers.factory());
+    signin::LoginScreen shown(m_timers.factory());
     shown.resize(1280, 720);
     // Showing lays the screen out at once; its QR road starts only after its first frame.
     shown.show();

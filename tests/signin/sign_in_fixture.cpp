@@ -1,10 +1,10 @@
-#include "sign_in_fixture.h"
+#include "tests/signin/sign_in_fixture.h"
 
-#include "write_marker.h"
+#include "tests/stubs/write_marker.h"
 
-#include "transient_message_bar.h"
+#include "app/ui/transient_message_bar.h"
 
-#include "admin_primary_button.h"
+#include "app/ui/admin_primary_button.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-namespace veltora::shell::test {
+namespace veltora::signin::test {
 
 namespace {
 
@@ -48,7 +48,7 @@ void SignInFixture::openPanel(int width)
 {
     app::RootViews views;
     views.loginScreen = [this](QWidget *parent) {
-        return new LoginScreen(m_timers.factory(), parent);
+        return new veltora::signin::LoginScreen(m_timers.factory(), parent);
     };
     m_root = std::make_unique<app::MyApp>(views);
     m_root->resize(width, 720);
@@ -57,9 +57,9 @@ void SignInFixture::openPanel(int width)
     ASSERT_TRUE(QTest::qWaitFor([this] { return screen() && screen()->qrSessionId(); }, 3000));
 }
 
-LoginScreen *SignInFixture::screen() const
+veltora::signin::LoginScreen *SignInFixture::screen() const
 {
-    return m_root ? qobject_cast<LoginScreen *>(m_root->currentView()) : nullptr;
+    return m_root ? qobject_cast<veltora::signin::LoginScreen *>(m_root->currentView()) : nullptr;
 }
 
 QString SignInFixture::createStaff(const QString &email, const firestore::Map &profile)
@@ -75,7 +75,7 @@ void SignInFixture::submitPassword(const QString &email, const QString &password
 {
     part<QLineEdit>("emailField")->setText(email);
     part<QLineEdit>("passwordField")->setText(password);
-    QTest::mouseClick(part<AdminPrimaryButton>("loginButton"), Qt::LeftButton);
+    QTest::mouseClick(part<veltora::ui::AdminPrimaryButton>("loginButton"), Qt::LeftButton);
 }
 
 QString SignInFixture::reachSecondStep(const QString &email, const QString &secret)
@@ -97,7 +97,7 @@ QString SignInFixture::reachSecondStep(const QString &email, const QString &secr
 void SignInFixture::submitCode(const QString &entry)
 {
     part<QLineEdit>("codeField")->setText(entry);
-    QTest::mouseClick(part<AdminPrimaryButton>("verifyButton"), Qt::LeftButton);
+    QTest::mouseClick(part<veltora::ui::AdminPrimaryButton>("verifyButton"), Qt::LeftButton);
 }
 
 bool SignInFixture::settles()
@@ -107,7 +107,7 @@ bool SignInFixture::settles()
 
 QString SignInFixture::message() const
 {
-    TransientMessageBar *bar = TransientMessageBar::current(m_root.get());
+    veltora::ui::TransientMessageBar *bar = veltora::ui::TransientMessageBar::current(m_root.get());
     return bar && bar->isVisible() ? bar->text() : QString();
 }
 
@@ -165,4 +165,4 @@ app::test::ManualTimer *SignInFixture::timer(const QString &name) const
     return nullptr;
 }
 
-} // namespace veltora::shell::test
+} // namespace veltora::signin::test

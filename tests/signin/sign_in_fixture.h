@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app_test_fixture.h"
-#include "manual_timer.h"
+#include "tests/app/app_test_fixture.h"
+#include "tests/app/manual_timer.h"
 
-#include "login_screen.h"
-#include "my_app.h"
+#include "app/my_app.h"
+#include "app/signin/login_screen.h"
 
-#include "document_snapshot.h"
+#include "platform/firestore/document_snapshot.h"
 
 #include <QDir>
 #include <QSet>
@@ -20,7 +20,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
     *os << '"' << text.toStdString() << '"';
 }
 
-namespace veltora::shell::test {
+namespace veltora::signin::test {
 
 /// The root view with the real sign-in screen on a temporary embedded store. The
 /// screen's one-second timers tick only when told to.
@@ -32,12 +32,12 @@ protected:
 
     /// Shows the root view at `width` x 720 and waits for the sign-in screen.
     void openPanel(int width = 1280);
-    LoginScreen *screen() const;
+    veltora::signin::LoginScreen *screen() const;
     /// The shown text field, check box or button of the screen by object name.
     template<typename T>
     T *part(const char *name) const
     {
-        LoginScreen *shown = screen();
+        veltora::signin::LoginScreen *shown = screen();
         return shown ? shown->findChild<T *>(QLatin1String(name)) : nullptr;
     }
 
@@ -72,4 +72,4 @@ protected:
     QSet<QString> m_seenMails;
 };
 
-} // namespace veltora::shell::test
+} // namespace veltora::signin::test

@@ -1,18 +1,18 @@
 // The roads of the sign-in on their own, without the screen that draws them.
-#include "app_test_fixture.h"
-#include "manual_timer.h"
+#include "tests/app/app_test_fixture.h"
+#include "tests/app/manual_timer.h"
 
-#include "password_sign_in.h"
-#include "qr_sign_in.h"
+#include "app/signin/password_sign_in.h"
+#include "app/signin/qr_sign_in.h"
 
-#include "firestore.h"
+#include "platform/firestore/firestore.h"
 
 #include <QTest>
 
 #include <utility>
 
 using namespace veltora;
-using namespace veltora::shell;
+using namespace veltora::signin;
 using firestore::Map;
 
 namespace {
@@ -20,22 +20,23 @@ namespace {
 /// The notices a road gave, in order.
 struct Notices
 {
-    QList<std::pair<QString, SignInTone>> given;
+    QList<std::pair<QString, signin::SignInTone>> given;
 
     void follow(QObject *road)
     {
-        if (auto *qr = qobject_cast<QrSignIn *>(road)) {
-            QObject::connect(qr, &QrSignIn::notice, qr, [this](const QString &t, SignInTone tone) {
-                given.append({t, tone});
-            });
-        } else if (auto *password = qobject_cast<PasswordSignIn *>(road)) {
-            QObject::connect(password, &PasswordSignIn::notice, password,
-                             [this](const QString &t, SignInTone tone) {
+        if (auto *qr = qobject_cast<signin::QrSignIn *>(road)) {
+            QObject::connect(qr, &signin::QrSignIn::notice, qr,
+                             [this](const QString &t, signin::SignInTone tone) {
+                                 given.append({t, tone});
+                             });
+        } else if (auto *password = qobject_cast<signin::PasswordSignIn *>(road)) {
+            QObject::connect(password, &signin::PasswordSignIn::notice, password,
+                             [this](const QString &t, signin::SignInTone tone) {
                                  given.append({t, tone});
                              });
         }
     }
-    bool waitFor(const QString &text, SignInTone tone)
+    bool waitFor(const QString &text, signin::SignInTone tone)
     {
         return QTest::qWaitFor([&] { return given.contains({text, tone}); }, 5000);
     }
@@ -51,27 +52,27 @@ protected:
 
 TEST_F(SignInRoadsTest, QrSessionRunsOutAfterItsCountdown)
 {
-    QrSignIn qr(m_timers.factory());
+    signin::QrSignIn qr(m_timers.factory());
     Notices notices;
     notices.follow(&qr);
     qr.start();
     ASSERT_TRUE(qr.sessionId().has_value());
     EXPECT_TRUE(qr.isWatching());
-    EXPECT_EQ(qr.secondsLeft(), QrSignIn::kSessionSeconds);
+    EXPECT_EQ(qr.secondsLeft(), signin::QrSignIn::kSessionSeconds);
 
-    m_timers.last()->fire(QrSignIn::kSessionSeconds);
+    m_timers.last()->fire(signin::QrSignIn::kSessionSeconds);
     EXPECT_EQ(qr.secondsLeft(), 0);
     EXPECT_TRUE(qr.sessionId().has_value()) << "still live at the last second";
     m_timers.last()->fire();
     EXPECT_FALSE(qr.sessionId().has_value());
     EXPECT_FALSE(qr.isWatching());
     EXPECT_TRUE(notices.given.contains(
-        {QStringLiteral("QR kodunun süresi doldu. Lütfen yenileyin."), SignInTone::Orange}));
+        {QStringLiteral("QR kodunun süresi doldu. Lütfen yenileyin."), signin::SignInTone::Orange}));
 }
 
 TEST_F(SignInRoadsTest, RejectedQrRequestIsRemovedAndANewSessionStarts)
 {
-    QrSignIn qr(m_timers.factory());
+    signin::QrSignIn qr(m_timers.factory());
     Notices notices;
     notices.follow(&qr);
     qr.start();
@@ -80,7 +81,7 @@ TEST_F(SignInRoadsTest, RejectedQrRequestIsRemovedAndANewSessionStarts)
                                                .add({{"qrCodeData", first}, {"status", "rejected"}}))
                                 .id();
     ASSERT_TRUE(notices.waitFor(QStringLiteral("Mobil cihazdan giriş talebi reddedildi."),
-                                SignInTone::Orange));
+                                signin::SignInTone::Orange));
     ASSERT_TRUE(qr.sessionId().has_value());
     EXPECT_NE(*qr.sessionId(), first);
     EXPECT_TRUE(qr.isWatching());
@@ -103,17 +104,19 @@ TEST_F(SignInRoadsTest, PasswordRoadRefusesWithoutReachingTheSecondStep)
         QString email;
         QString password;
         QString notice;
-        SignInTone tone;
+        signin::SignInTone tone;
     };
     const Case cases[] = {
         {"empty password", staffEmail, QString(),
-         QStringLiteral("Lütfen e-posta ve şifrenizi giriniz."), SignInTone::Orange},
+         QStringLiteral("Lütfen e-posta ve şifrenizi giriniz."), signin::SignInTone::Orange},
         {"wrong password", staffEmail, QStringLiteral("Yanlis-Sifre-1!"),
-         PasswordSignIn::authErrorMessage(QStringLiteral("wrong-password"), {}), SignInTone::Red},
-        {"no staff role", staffEmail, password(), kNotAllowedMessage, SignInTone::Red},
+         signin::PasswordSignIn::authErrorMessage(QStringLiteral("wrong-password"), {}),
+         signin::SignInTone::Red},
+        {"no staff role", staffEmail, password(), signin::kNotAllowedMessage,
+         signin::SignInTone::Red},
     };
     for (const Case &c : cases) {
-        PasswordSignIn road(m_timers.factory());
+        signin::PasswordSignIn road(m_timers.factory());
         Notices notices;
         notices.follow(&road);
         road.signIn(c.email, c.password);

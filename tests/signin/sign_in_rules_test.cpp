@@ -1,9 +1,9 @@
-#include "audit_log_entry.h"
-#include "login_screen.h"
-#include "password_rules.h"
-#include "update_check.h"
+#include "app/signin/audit_log_entry.h"
+#include "app/signin/login_screen.h"
+#include "app/signin/password_rules.h"
+#include "app/signin/update_check.h"
 
-#include "email_otp_service.h"
+#include "app/services/email_otp_service.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 using namespace veltora;
-using namespace veltora::shell;
-using Look = PasswordRules::Look;
+using namespace veltora::signin;
+using Look = signin::PasswordRules::Look;
 
 namespace {
 
@@ -61,7 +61,8 @@ TEST(PasswordRulesTest, SaveAnswersTheFirstRuleNotMet)
         {"length counts UTF-16 code units", QStringLiteral("Ab1!😀😀"), QStringLiteral("Ab1!😀😀"), {}},
     };
     for (const Case &c : cases) {
-        const std::optional<QString> error = PasswordRules::saveError(c.password, c.repetition);
+        const std::optional<QString> error = signin::PasswordRules::saveError(c.password,
+                                                                              c.repetition);
         EXPECT_EQ(error.value_or(QString()), c.error) << c.name;
     }
 }
@@ -85,15 +86,16 @@ TEST(PasswordRulesTest, LiveListFollowsEachFieldAsTyped)
         {"only blanks typed", "   ", "   ", {X, X, X, X, X, M}},
     };
     for (const Case &c : cases) {
-        const QList<PasswordRules::Rule> rules = PasswordRules::evaluate(c.password, c.repetition);
+        const QList<signin::PasswordRules::Rule> rules
+            = signin::PasswordRules::evaluate(c.password, c.repetition);
         ASSERT_EQ(rules.size(), 6);
         QList<Look> looks;
-        for (const PasswordRules::Rule &rule : rules)
+        for (const signin::PasswordRules::Rule &rule : rules)
             looks.append(rule.look);
         EXPECT_EQ(looks, c.looks) << c.name;
-        EXPECT_EQ(PasswordRules::allMet(rules), c.looks == QList<Look>(6, M)) << c.name;
+        EXPECT_EQ(signin::PasswordRules::allMet(rules), c.looks == QList<Look>(6, M)) << c.name;
     }
-    const QList<PasswordRules::Rule> rules = PasswordRules::evaluate({}, {});
+    const QList<signin::PasswordRules::Rule> rules = signin::PasswordRules::evaluate({}, {});
     const QStringList texts{QStringLiteral("En az 8 karakter"),
                             QStringLiteral("En az 1 büyük harf (A-Z)"),
                             QStringLiteral("En az 1 küçük harf (a-z)"),
@@ -120,10 +122,10 @@ TEST(UpdateCheckTest, VersionComparison)
         {"01.00.06", true}, {"1.0.6.0.0", true},   {"...", false},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(UpdateCheck::isVersionHigher(QString::fromUtf8(c.offered)), c.higher)
+        EXPECT_EQ(signin::UpdateCheck::isVersionHigher(QString::fromUtf8(c.offered)), c.higher)
             << c.offered;
     }
-    EXPECT_EQ(UpdateCheck::builtInVersion(), QStringLiteral("1.0.5"));
+    EXPECT_EQ(signin::UpdateCheck::builtInVersion(), QStringLiteral("1.0.5"));
 }
 
 TEST(LoginScreenRulesTest, AuthenticationErrorMessages)
@@ -151,8 +153,8 @@ TEST(LoginScreenRulesTest, AuthenticationErrorMessages)
         {"network-request-failed", "", QStringLiteral("Giriş hatası: network-request-failed")},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(LoginScreen::authErrorMessage(QString::fromUtf8(c.code),
-                                                QString::fromUtf8(c.message)),
+        EXPECT_EQ(signin::LoginScreen::authErrorMessage(QString::fromUtf8(c.code),
+                                                        QString::fromUtf8(c.message)),
                   c.shown)
             << c.code << " / " << c.message;
     }
@@ -171,7 +173,8 @@ TEST(LoginScreenRulesTest, SecondStepEntriesWorthChecking)
         {"ABCD-23456", false}, {"ÇĞIÖŞÜ", true},    {"ÇĞIÖŞÜ12", false},   {"", false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(LoginScreen::isCheckableEntry(QString::fromUtf8(c.entry)), c.checked) << c.entry;
+        EXPECT_EQ(signin::LoginScreen::isCheckableEntry(QString::fromUtf8(c.entry)), c.checked)
+            << c.entry;
 }
 
 TEST(LoginScreenRulesTest, MailedCodeMatchesOnlyTheStoredCodeWithinFiveMinutes)
@@ -209,7 +212,8 @@ TEST(LoginScreenRulesTest, MailedCodeMatchesOnlyTheStoredCodeWithinFiveMinutes)
         {"no hash", firestore::Map{{QStringLiteral("createdAt"), at(10)}}, "482913", false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(LoginScreen::mailedCodeMatches(c.request, c.typed, now), c.matches) << c.name;
+        EXPECT_EQ(signin::LoginScreen::mailedCodeMatches(c.request, c.typed, now), c.matches)
+            << c.name;
 }
 
 TEST(LoginScreenRulesTest, DrawnCodesAndSessionIdsHaveTheirShape)
@@ -219,9 +223,9 @@ TEST(LoginScreenRulesTest, DrawnCodesAndSessionIdsHaveTheirShape)
         QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
     QSet<QString> ids;
     for (int i = 0; i < 500; ++i) {
-        const QString drawn = LoginScreen::drawSignInCode();
+        const QString drawn = signin::LoginScreen::drawSignInCode();
         EXPECT_TRUE(code.match(drawn).hasMatch()) << drawn.toStdString();
-        const QString id = LoginScreen::drawQrSessionId();
+        const QString id = signin::LoginScreen::drawQrSessionId();
         EXPECT_TRUE(uuid.match(id).hasMatch()) << id.toStdString();
         ids.insert(id);
     }
@@ -237,5 +241,5 @@ TEST(LoginScreenRulesTest, AuditDescriptionsHoldCodesMasked)
         {QString(), QString()},
     };
     for (const auto &[code, masked] : cases)
-        EXPECT_EQ(AuditLogEntry::maskCode(code), masked) << code.toStdString();
+        EXPECT_EQ(signin::AuditLogEntry::maskCode(code), masked) << code.toStdString();
 }

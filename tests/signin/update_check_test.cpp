@@ -1,8 +1,8 @@
-#include "sign_in_fixture.h"
+#include "tests/signin/sign_in_fixture.h"
 
-#include "admin_primary_button.h"
-#include "log_capture.h"
-#include "update_dialog.h"
+#include "app/signin/update_dialog.h"
+#include "app/ui/admin_primary_button.h"
+#include "tests/stubs/log_capture.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -12,8 +12,8 @@
 #include <QUrl>
 
 using namespace veltora;
-using namespace veltora::shell;
-using namespace veltora::shell::test;
+using namespace veltora::signin;
+using namespace veltora::signin::test;
 using firestore::Map;
 
 namespace {
@@ -38,14 +38,14 @@ protected:
     }
 
     /// Opens a sign-in screen and answers the update dialog it shows, if any.
-    UpdateDialog *openScreen(std::unique_ptr<LoginScreen> &screen)
+    signin::UpdateDialog *openScreen(std::unique_ptr<signin::LoginScreen> &screen)
     {
-        screen = std::make_unique<LoginScreen>(m_timers.factory());
+        screen = std::make_unique<signin::LoginScreen>(m_timers.factory());
         screen->resize(1280, 720);
         screen->show();
-        UpdateDialog *dialog = nullptr;
+        signin::UpdateDialog *dialog = nullptr;
         const bool shown = QTest::qWaitFor(
-            [&] { return (dialog = screen->findChild<UpdateDialog *>()) != nullptr; }, 400);
+            [&] { return (dialog = screen->findChild<signin::UpdateDialog *>()) != nullptr; }, 400);
         return shown ? dialog : nullptr;
     }
 };
@@ -55,7 +55,7 @@ protected:
 TEST_F(UpdateCheckOnLoginTest, MissingSettingsAreSeededWithoutADialog)
 {
     qputenv("VELTORA_WEB_DOWNLOADPAGEURL", "https://indir.veltora.test/admin-indir");
-    std::unique_ptr<LoginScreen> screen;
+    std::unique_ptr<signin::LoginScreen> screen;
     EXPECT_EQ(openScreen(screen), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([this] { return QCoro::waitFor(settings().get()).exists(); }, 3000));
     const Map seeded = QCoro::waitFor(settings().get()).data();
@@ -108,8 +108,8 @@ TEST_F(UpdateCheckOnLoginTest, DialogFollowsTheOfferedVersion)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QCoro::waitFor(settings().set(c.document));
-        std::unique_ptr<LoginScreen> screen;
-        UpdateDialog *dialog = openScreen(screen);
+        std::unique_ptr<signin::LoginScreen> screen;
+        signin::UpdateDialog *dialog = openScreen(screen);
         ASSERT_EQ(dialog != nullptr, c.dialog);
         if (!dialog)
             continue;
@@ -131,7 +131,7 @@ TEST_F(UpdateCheckOnLoginTest, ValueOfTheWrongTypeIsLoggedAndShowsNothing)
 {
     veltora::test::LogCapture log;
     QCoro::waitFor(settings().set({{"admin_latest_version", qint64(2)}}));
-    std::unique_ptr<LoginScreen> screen;
+    std::unique_ptr<signin::LoginScreen> screen;
     EXPECT_EQ(openScreen(screen), nullptr);
     EXPECT_TRUE(QTest::qWaitFor(
         [&log] { return log.contains(QStringLiteral("Giriş ekranı sürüm kontrol hatası: ")); },
@@ -167,8 +167,8 @@ TEST_F(UpdateCheckOnLoginTest, DownloadButtonOpensOnlyWebAddresses)
         SCOPED_TRACE(c.name);
         catcher.opened.clear();
         QCoro::waitFor(settings().set(c.document));
-        std::unique_ptr<LoginScreen> screen;
-        UpdateDialog *dialog = openScreen(screen);
+        std::unique_ptr<signin::LoginScreen> screen;
+        signin::UpdateDialog *dialog = openScreen(screen);
         ASSERT_NE(dialog, nullptr);
         QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
         EXPECT_EQ(catcher.opened.size(), c.opened.isEmpty() ? 0 : 1);
@@ -189,21 +189,21 @@ TEST_F(UpdateCheckOnLoginTest, DashboardCheckUsesItsOwnWording)
     dashboard.resize(1000, 700);
     dashboard.show();
     const auto shown = [&dashboard] {
-        return dashboard.findChild<UpdateDialog *>();
+        return dashboard.findChild<signin::UpdateDialog *>();
     };
 
-    QCoro::waitFor(UpdateDialog::checkVersionOnDashboard(&dashboard));
+    QCoro::waitFor(signin::UpdateDialog::checkVersionOnDashboard(&dashboard));
     EXPECT_EQ(shown(), nullptr);
     EXPECT_EQ(QCoro::waitFor(settings().get()).get(QStringLiteral("admin_release_notes")),
-              firestore::Value(UpdateDialog::kDashboardSeedNotes));
+              firestore::Value(signin::UpdateDialog::kDashboardSeedNotes));
 
     QCoro::waitFor(settings().set({{"admin_latest_version", "v1.0.6"},
                                    {"admin_release_notes", "Hızlı arama"},
                                    {"force_update", true}}));
-    QCoro::waitFor(UpdateDialog::checkVersionOnDashboard(&dashboard));
-    UpdateDialog *dialog = shown();
+    QCoro::waitFor(signin::UpdateDialog::checkVersionOnDashboard(&dashboard));
+    signin::UpdateDialog *dialog = shown();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->variant(), UpdateDialog::Variant::Dashboard);
+    EXPECT_EQ(dialog->variant(), signin::UpdateDialog::Variant::Dashboard);
     EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("title"))->text(),
               QStringLiteral("YENİ GÜNCELLEME MEVCUT (vv1.0.6)"));
     EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("notesHeading"))->text(),
@@ -216,7 +216,7 @@ TEST_F(UpdateCheckOnLoginTest, DashboardCheckUsesItsOwnWording)
 
     veltora::test::LogCapture log;
     QCoro::waitFor(settings().set({{"admin_latest_version", "2"}, {"admin_update_url", 7}}));
-    QCoro::waitFor(UpdateDialog::checkVersionOnDashboard(&dashboard));
+    QCoro::waitFor(signin::UpdateDialog::checkVersionOnDashboard(&dashboard));
     EXPECT_EQ(shown(), nullptr);
     EXPECT_TRUE(log.contains(QStringLiteral("Sürüm kontrol hatası: ")));
 }

@@ -1,6 +1,6 @@
-#include "admin_guide_view.h"
+#include "app/staff/admin_guide_view.h"
 
-#include "admin_header.h"
+#include "app/ui/admin_header.h"
 
 #include <QLabel>
 
@@ -104,7 +104,7 @@ TEST(AdminGuide, SubtitleAndTipFollowTheRole)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.role.toStdString());
         AdminGuideView view(c.role, {});
-        const AdminHeader *header = view.findChild<AdminHeader *>();
+        const ui::AdminHeader *header = view.findChild<ui::AdminHeader *>();
         ASSERT_TRUE(header);
         EXPECT_EQ(header->title(), "Yönetici Kılavuzu");
         EXPECT_EQ(header->subtitle(), c.subtitle);

@@ -1,23 +1,23 @@
-#include "blocking_wait.h"
-#include "screen_helpers.h"
-#include "staff_fixture.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/staff/screen_helpers.h"
+#include "tests/staff/staff_fixture.h"
 
-#include "admin_dashboard.h"
-#include "admin_guide_view.h"
-#include "admin_management_view.h"
-#include "admin_stat_card.h"
-#include "audit_log_dialog.h"
-#include "card_list_view.h"
-#include "confirm_sheet.h"
-#include "dark_theme.h"
-#include "live_list_model.h"
-#include "panel_module.h"
-#include "permission_editor_dialog.h"
-#include "session_state.h"
-#include "staff_card.h"
-#include "staff_login_row.h"
-#include "staff_modules.h"
-#include "staff_store.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/panel_module.h"
+#include "app/session/session_state.h"
+#include "app/staff/admin_guide_view.h"
+#include "app/staff/admin_management_view.h"
+#include "app/staff/audit_log_dialog.h"
+#include "app/staff/permission_editor_dialog.h"
+#include "app/staff/staff_card.h"
+#include "app/staff/staff_login_row.h"
+#include "app/staff/staff_modules.h"
+#include "app/staff/staff_store.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
 
 #include <QPushButton>
 
@@ -80,8 +80,8 @@ TEST_F(AdminManagementViewTest, OnlyHeadManagersSeeTheContent)
     const QLabel *notice = view->findChild<QLabel *>("onlyHeadManagers");
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->text(), AdminManagementView::kOnlyHeadManagers);
-    EXPECT_EQ(test::textColor(notice), DarkTheme::red());
-    EXPECT_FALSE(view->findChild<CardListView *>());
+    EXPECT_EQ(test::textColor(notice), ui::Theme::red());
+    EXPECT_FALSE(view->findChild<ui::CardListView *>());
     EXPECT_FALSE(view->findChild<QPushButton *>("inviteButton"));
 }
 
@@ -110,10 +110,10 @@ TEST_F(AdminManagementViewTest, CardsShowTheAccountsAsStored)
     const QList<Case> cases{
         {managerUid, "Mehmet Demir", "mehmet@veltora.test • Tam Yetkili", amber, "BAŞ YÖNETİCİ",
          amber},
-        {plain, "ayse", "ayse@veltora.test • 1 Aktif Yetki", DarkTheme::blue(), "YETKİLİ ADMİN",
-         DarkTheme::green()},
-        {"bare", "İsimsiz", "E-posta yok • 0 Aktif Yetki", DarkTheme::blue(), "YETKİLİ ADMİN",
-         DarkTheme::green()},
+        {plain, "ayse", "ayse@veltora.test • 1 Aktif Yetki", ui::Theme::blue(), "YETKİLİ ADMİN",
+         ui::Theme::green()},
+        {"bare", "İsimsiz", "E-posta yok • 0 Aktif Yetki", ui::Theme::blue(), "YETKİLİ ADMİN",
+         ui::Theme::green()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title.toStdString());
@@ -146,15 +146,15 @@ TEST_F(AdminManagementViewTest, DemotionRefusesTheLastHeadManagerAndOneself)
     // The viewer's own card: refused before any question.
     view->demoteAdmin(StaffMember::fromSnapshot(get("users/" + managerUid)));
     ASSERT_TRUE(waitFor([&] { return barText(view) == StaffStore::kSelfDemotion; }));
-    EXPECT_TRUE(test::near(barColor(view), DarkTheme::red()));
-    EXPECT_FALSE(ModalSheet::topmost<ConfirmSheet>(view));
+    EXPECT_TRUE(test::near(barColor(view), ui::Theme::red()));
+    EXPECT_FALSE(ui::ModalSheet::topmost<ui::ConfirmSheet>(view));
 
     // Another head manager who is the last one.
     const QString other = addStaff("elif@veltora.test", "yonetici");
     blockingWait(db()->doc("users/" + managerUid).update({{"role", "admin"}}));
     view->demoteAdmin(StaffMember::fromSnapshot(get("users/" + other)));
     ASSERT_TRUE(waitFor([&] { return barText(view) == StaffStore::kLastHeadManager; }));
-    EXPECT_FALSE(ModalSheet::topmost<ConfirmSheet>(view));
+    EXPECT_FALSE(ui::ModalSheet::topmost<ui::ConfirmSheet>(view));
     EXPECT_EQ(get("users/" + other).get("role").toString(), "yonetici");
 
     // An admin: asked first; "İPTAL" writes nothing, "YETKİYİ AL" demotes.
@@ -163,16 +163,16 @@ TEST_F(AdminManagementViewTest, DemotionRefusesTheLastHeadManagerAndOneself)
     view->toggleCard(admin);
     shown = card(admin);
     click(shown->demoteButton());
-    ConfirmSheet *sheet = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (sheet = ModalSheet::topmost<ConfirmSheet>(view)); }));
+    ui::ConfirmSheet *sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = ui::ModalSheet::topmost<ui::ConfirmSheet>(view)); }));
     click(sheet->findChild<QPushButton *>("confirmNo"));
-    EXPECT_TRUE(waitFor([&] { return !ModalSheet::topmost<ConfirmSheet>(view); }));
+    EXPECT_TRUE(waitFor([&] { return !ui::ModalSheet::topmost<ui::ConfirmSheet>(view); }));
     EXPECT_EQ(get("users/" + admin).get("role").toString(), "admin");
     click(card(admin)->demoteButton());
-    ASSERT_TRUE(waitFor([&] { return (sheet = ModalSheet::topmost<ConfirmSheet>(view)); }));
+    ASSERT_TRUE(waitFor([&] { return (sheet = ui::ModalSheet::topmost<ui::ConfirmSheet>(view)); }));
     click(sheet->findChild<QPushButton *>("confirmYes"));
     ASSERT_TRUE(waitFor([&] { return barText(view) == AdminManagementView::kDemoted; }));
-    EXPECT_TRUE(test::near(barColor(view), DarkTheme::green()));
+    EXPECT_TRUE(test::near(barColor(view), ui::Theme::green()));
     EXPECT_EQ(get("users/" + admin).get("role").toString(), "user");
     EXPECT_TRUE(waitFor([&] { return view->staffModel()->rowOf(admin) < 0; }));
 }
@@ -185,11 +185,11 @@ TEST_F(AdminManagementViewTest, AFailedResetIsToldInRed)
     StaffCard *shown = card("no-mail");
     ASSERT_TRUE(shown);
     click(shown->resetPasswordButton());
-    ConfirmSheet *sheet = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (sheet = ModalSheet::topmost<ConfirmSheet>(view)); }));
+    ui::ConfirmSheet *sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = ui::ModalSheet::topmost<ui::ConfirmSheet>(view)); }));
     click(sheet->findChild<QPushButton *>("confirmYes"));
     ASSERT_TRUE(waitFor([&] { return barText(view).startsWith("Şifre yenileme hatası: "); }));
-    EXPECT_TRUE(test::near(barColor(view), DarkTheme::red()));
+    EXPECT_TRUE(test::near(barColor(view), ui::Theme::red()));
     EXPECT_FALSE(get("admin_download_tokens/E-posta yok").exists());
     EXPECT_FALSE(get("users/no-mail").contains("mustChangePassword"));
 }
@@ -198,21 +198,22 @@ TEST_F(AdminManagementViewTest, TheDashboardOpensTheStaffScreenAndTheGuide)
 {
     StaffModules::registerScreens();
     signIn("mehmet@veltora.test", kPassword);
-    app::SessionState::isSession2faVerified().setValue(true);
+    session::SessionState::isSession2faVerified().setValue(true);
     QWidget frame;
     frame.resize(1280, 720);
-    auto dashboard = new AdminDashboard(&frame);
+    auto dashboard = new dashboard::AdminDashboard(&frame);
     dashboard->resize(frame.size());
     frame.show();
-    ASSERT_TRUE(waitFor([&] { return dashboard->view() == AdminDashboard::View::Frame; }));
-    dashboard->selectModule(PanelModule::kAdmins);
+    ASSERT_TRUE(
+        waitFor([&] { return dashboard->view() == dashboard::AdminDashboard::View::Frame; }));
+    dashboard->selectModule(dashboard::PanelModule::kAdmins);
     auto *screen = qobject_cast<AdminManagementView *>(dashboard->contentScreen());
     ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->showsContent());
-    dashboard->selectModule(PanelModule::kGuide);
+    dashboard->selectModule(dashboard::PanelModule::kGuide);
     EXPECT_TRUE(qobject_cast<AdminGuideView *>(dashboard->contentScreen()));
     delete dashboard;
-    app::SessionState::isSession2faVerified().setValue(false);
+    session::SessionState::isSession2faVerified().setValue(false);
 }
 
 TEST_F(AdminManagementViewTest, AuditLogFallsBackToTheLastSignInsUntilARecordArrives)
@@ -220,7 +221,7 @@ TEST_F(AdminManagementViewTest, AuditLogFallsBackToTheLastSignInsUntilARecordArr
     set("users/" + managerUid, {{"lastSuccessfulLogin", firestore::Timestamp::now()}}, true);
     show();
     click(view->auditLogButton());
-    auto *viewer = ModalSheet::topmost<AuditLogDialog>(view);
+    auto *viewer = ui::ModalSheet::topmost<AuditLogDialog>(view);
     ASSERT_TRUE(viewer);
     ASSERT_TRUE(waitFor([&] { return viewer->page() == AuditLogDialog::Page::Fallback; }));
     EXPECT_TRUE(waitFor([&] { return viewer->staffList()->model()->rowCount() == 1; }));
@@ -234,5 +235,5 @@ TEST_F(AdminManagementViewTest, AuditLogFallsBackToTheLastSignInsUntilARecordArr
         .add({{"action", "2fa_login_success"}, {"timestamp", firestore::Timestamp::now()}});
     EXPECT_TRUE(waitFor([&] { return viewer->page() == AuditLogDialog::Page::Log; }));
     click(viewer->closeButton());
-    EXPECT_TRUE(waitFor([&] { return !ModalSheet::topmost<AuditLogDialog>(view); }));
+    EXPECT_TRUE(waitFor([&] { return !ui::ModalSheet::topmost<AuditLogDialog>(view); }));
 }

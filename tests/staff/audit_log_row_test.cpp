@@ -1,5 +1,6 @@
-#include "audit_log_row.h"
-#include "screen_helpers.h"
+#include "app/staff/audit_log_row.h"
+#include "app/ui/theme.h"
+#include "tests/staff/screen_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,10 @@ firestore::DocumentSnapshot entry(const firestore::Map &fields)
 
 TEST(AuditLogRow, ColoursEachSignInByItsAction)
 {
-    const QColor red(0xEF, 0x44, 0x44);
-    const QColor cyan(0x22, 0xD3, 0xEE);
-    const QColor purple(0xA8, 0x55, 0xF7);
-    const QColor green(0x10, 0xB9, 0x81);
+    const QColor red = ui::Theme::red();
+    const QColor cyan = ui::Theme::cyan();
+    const QColor purple = ui::Theme::purple();
+    const QColor green = ui::Theme::green();
     struct Case
     {
         firestore::Value action;

@@ -1,5 +1,5 @@
-#include "panel_module.h"
-#include "permission_catalogue.h"
+#include "app/dashboard/panel_module.h"
+#include "app/staff/permission_catalogue.h"
 
 #include <QSet>
 
@@ -23,16 +23,16 @@ firestore::Map stored(std::initializer_list<std::pair<QString, firestore::Value>
 TEST(PermissionCatalogue, OffersEveryTitleTheDashboardGrantsByPermissionOnce)
 {
     QStringList granted;
-    for (const QString &title : PanelModule::titles()) {
-        if (!PanelModule::isReserved(title))
+    for (const QString &title : dashboard::PanelModule::titles()) {
+        if (!dashboard::PanelModule::isReserved(title))
             granted << title;
     }
     const QStringList offered = PermissionCatalogue::titles();
     EXPECT_EQ(QSet<QString>(offered.cbegin(), offered.cend()).size(), offered.size());
     EXPECT_EQ(QSet<QString>(offered.cbegin(), offered.cend()),
               QSet<QString>(granted.cbegin(), granted.cend()));
-    EXPECT_FALSE(offered.contains(PanelModule::kAdmins));
-    EXPECT_FALSE(offered.contains(PanelModule::kFeatures));
+    EXPECT_FALSE(offered.contains(dashboard::PanelModule::kAdmins));
+    EXPECT_FALSE(offered.contains(dashboard::PanelModule::kFeatures));
 
     // The groups keep their order; the added titles close their groups.
     QStringList labels;
@@ -40,10 +40,11 @@ TEST(PermissionCatalogue, OffersEveryTitleTheDashboardGrantsByPermissionOnce)
         labels << group.label;
     EXPECT_EQ(labels, (QStringList{"💊 HAP BİLGİLER", "⚙️ SİSTEM", "📚 İÇERİK", "📢 ETKİLEŞİM",
                                    "🛡️ DENETİM"}));
-    EXPECT_EQ(PermissionCatalogue::groups().at(1).titles.last(), PanelModule::kTasks);
+    EXPECT_EQ(PermissionCatalogue::groups().at(1).titles.last(), dashboard::PanelModule::kTasks);
     EXPECT_EQ(PermissionCatalogue::groups().at(3).titles.last(), "Kantin Yönetimi");
     EXPECT_EQ(PermissionCatalogue::groups().at(4).titles.last(), "Sıralama");
-    EXPECT_EQ(PermissionCatalogue::groups().at(2).titles.first(), PanelModule::kQuestions);
+    EXPECT_EQ(PermissionCatalogue::groups().at(2).titles.first(),
+              dashboard::PanelModule::kQuestions);
 }
 
 TEST(PermissionCatalogue, WorkingCopyAndCountReadOnlyTheBooleanTrue)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transient_message_bar.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QColor>
 #include <QImage>
@@ -39,13 +39,13 @@ inline bool drawsColour(QWidget *widget, const QColor &colour, int tolerance = 1
 /// The message bar on the window of `widget` and the colour it paints, if one is shown.
 inline QString barText(QWidget *widget)
 {
-    TransientMessageBar *bar = TransientMessageBar::current(widget);
+    ui::TransientMessageBar *bar = ui::TransientMessageBar::current(widget);
     return bar && bar->isVisible() ? bar->text() : QString();
 }
 
 inline QColor barColor(QWidget *widget)
 {
-    TransientMessageBar *bar = TransientMessageBar::current(widget);
+    ui::TransientMessageBar *bar = ui::TransientMessageBar::current(widget);
     return bar ? pixelOf(bar, {4, bar->height() / 2}) : QColor();
 }
 

@@ -1,12 +1,12 @@
-#include "blocking_wait.h"
-#include "log_capture.h"
-#include "screen_helpers.h"
-#include "staff_fixture.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/staff/screen_helpers.h"
+#include "tests/staff/staff_fixture.h"
+#include "tests/stubs/log_capture.h"
 
-#include "admin_text_field.h"
-#include "credentials_dialog.h"
-#include "invitation_dialog.h"
-#include "staff_invitation.h"
+#include "app/staff/credentials_dialog.h"
+#include "app/staff/invitation_dialog.h"
+#include "app/staff/staff_invitation.h"
+#include "app/ui/admin_text_field.h"
 
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -39,8 +39,8 @@ TEST_F(StaffSecretsInLogTest, TemporaryPasswordsAndDownloadCodesStayOutOfTheDebu
     QTest::keyClicks(dialog->nameField()->lineEdit(), "Zeynep Ak");
     QTest::keyClicks(dialog->emailField()->lineEdit(), "zeynep@veltora.test");
     test::click(dialog->submitButton());
-    ASSERT_TRUE(waitFor([&] { return ModalSheet::topmost<CredentialsDialog>(&window); }, 15000));
-    CredentialsDialog *credentials = ModalSheet::topmost<CredentialsDialog>(&window);
+    ASSERT_TRUE(waitFor([&] { return ui::ModalSheet::topmost<CredentialsDialog>(&window); }, 15000));
+    CredentialsDialog *credentials = ui::ModalSheet::topmost<CredentialsDialog>(&window);
     handedOver << credentials->credentials();
     test::click(credentials->designedMailButton());
     ASSERT_TRUE(waitFor([&] { return test::barText(&window).startsWith("✨"); }, 15000));

@@ -1,19 +1,19 @@
 // The staff's private chat: sending and answering, quotes and their depth, the limits of
 // a message, what the room shows and who may delete.
-#include "staff_fixture.h"
+#include "tests/staff/staff_fixture.h"
 
-#include "blocking_wait.h"
-#include "screen_helpers.h"
-#include "staff_push_stub.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/staff/screen_helpers.h"
+#include "tests/staff/staff_push_stub.h"
 
-#include "admin_chat_view.h"
-#include "card_list_view.h"
-#include "dark_theme.h"
-#include "elided_label.h"
-#include "live_list_model.h"
-#include "staff_chat_avatar.h"
-#include "staff_chat_message_card.h"
-#include "staff_chat_store.h"
+#include "app/staff/admin_chat_view.h"
+#include "app/staff/staff_chat_avatar.h"
+#include "app/staff/staff_chat_message_card.h"
+#include "app/staff/staff_chat_store.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/elided_label.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
@@ -71,15 +71,15 @@ protected:
         StaffFixture::TearDown();
     }
 
-    AdminChatView *openChat(const StaffContext &viewer)
+    AdminChatView *openChat(const dashboard::StaffContext &viewer)
     {
         delete chat;
         chat = new AdminChatView(viewer.role, viewer, &window);
         chat->resize(window.size());
         chat->show();
         if (chat->showsRoom())
-            EXPECT_TRUE(
-                waitFor([&] { return chat->messages()->state() == LiveListModel::State::Ready; }));
+            EXPECT_TRUE(waitFor(
+                [&] { return chat->messages()->state() == ui::LiveListModel::State::Ready; }));
         return chat;
     }
 
@@ -119,8 +119,8 @@ protected:
     QPointer<AdminChatView> chat;
     QString managerUid;
     QString adminUid;
-    StaffContext manager;
-    StaffContext admin;
+    dashboard::StaffContext manager;
+    dashboard::StaffContext admin;
 };
 
 TEST_F(StaffChatTest, AQuoteKeepsAtMostFiveMessages)
@@ -229,17 +229,18 @@ TEST_F(StaffChatTest, BlanksTooLongTextsAndSignedOutSendersSendNothing)
     QTest::keyClick(chat->messageField(), Qt::Key_Return);
     EXPECT_FALSE(chat->isSending());
     EXPECT_EQ(test::barText(chat), AdminChatView::kTooLong);
-    EXPECT_TRUE(test::near(test::barColor(chat), DarkTheme::red(), 30));
+    EXPECT_TRUE(test::near(test::barColor(chat), ui::Theme::red(), 30));
     EXPECT_EQ(chat->messageField()->text(), longest + QStringLiteral("b"));
 
-    StaffContext nobody = admin;
+    dashboard::StaffContext nobody = admin;
     nobody.uid.clear();
     openChat(nobody);
     chat->messageField()->setText(QStringLiteral("Merhaba"));
     QTest::keyClick(chat->messageField(), Qt::Key_Return);
     EXPECT_EQ(test::barText(chat), AdminChatView::kSignedOut);
     EXPECT_TRUE(test::near(test::barColor(chat),
-                           TransientMessageBar::color(TransientMessageBar::Kind::Warning), 30));
+                           ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Warning),
+                           30));
     EXPECT_TRUE(storedNewestFirst().isEmpty());
 
     // The longest text is stored.
@@ -261,7 +262,7 @@ TEST_F(StaffChatTest, AFailedSendShowsTheErrorInRedAndKeepsTextAndAnswer)
     send(QStringLiteral("Cevap"));
     firestore::Firestore::setInstance(database);
     EXPECT_TRUE(test::barText(chat).startsWith(QStringLiteral("Hata: Mesaj gönderilemedi! (")));
-    EXPECT_TRUE(test::near(test::barColor(chat), DarkTheme::red(), 30));
+    EXPECT_TRUE(test::near(test::barColor(chat), ui::Theme::red(), 30));
     EXPECT_EQ(chat->messageField()->text(), QStringLiteral("Cevap"));
     EXPECT_TRUE(chat->replyTarget().has_value());
     EXPECT_TRUE(chat->replyBar()->isVisible());
@@ -387,14 +388,14 @@ TEST_F(StaffChatTest, InitialsAndTimesFollowTheStoredFields)
 
 TEST_F(StaffChatTest, OnlyStaffSeeTheRoom)
 {
-    StaffContext member = admin;
+    dashboard::StaffContext member = admin;
     member.role = QStringLiteral("user");
     openChat(member);
     EXPECT_FALSE(chat->showsRoom());
     const QList<QLabel *> labels = chat->findChildren<QLabel *>();
     ASSERT_EQ(labels.size(), 1);
     EXPECT_EQ(labels[0]->text(), AdminChatView::kNoAccess);
-    EXPECT_EQ(test::textColor(labels[0]), DarkTheme::red());
+    EXPECT_EQ(test::textColor(labels[0]), ui::Theme::red());
 }
 
 TEST_F(StaffChatTest, TheRoomShowsTheNewestHundredWithTheNewestLowestAndInView)

@@ -2,13 +2,14 @@
 // emulator of tests/peers; the documents stay in the embedded store.
 #ifdef VELTORA_STAFF_CLOUD_TESTS
 
-#include "admin_auth_service.h"
-#include "blocking_wait.h"
-#include "cloud_account_admin.h"
-#include "cloud_auth_backend.h"
-#include "staff_fixture.h"
-#include "staff_invitation.h"
-#include "test_peers.h"
+#include "app/services/admin_auth_service.h"
+#include "app/staff/staff_invitation.h"
+#include "platform/auth/cloud/cloud_account_admin.h"
+#include "platform/auth/cloud/cloud_auth_backend.h"
+#include "tests/peers/auth_emulator.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/peers/test_peers.h"
+#include "tests/staff/staff_fixture.h"
 
 #include <QUuid>
 
@@ -27,18 +28,8 @@ protected:
         StaffFixture::SetUp();
         const int port = veltora::testing::TestPeers::authEmulatorPort();
         ASSERT_GT(port, 0) << "the authentication emulator is not running";
-        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
-        config.apiKey = QStringLiteral("fake-api-key");
-        config.projectId = QStringLiteral("demo-veltora");
-        config.identityToolkitUrl = QUrl(base + QStringLiteral("/identitytoolkit.googleapis.com"));
-        config.secureTokenUrl = QUrl(base + QStringLiteral("/securetoken.googleapis.com"));
-        config.timeoutMs = 10000;
-        // The emulator takes "owner" as the service account's token.
-        cloudAdmin = std::make_unique<auth::CloudAccountAdmin>(config, [](QStringList) {
-            return []() -> QCoro::Task<std::optional<QString>> {
-                co_return QStringLiteral("owner");
-            }();
-        });
+        config = veltora::testing::AuthEmulator::config(port);
+        cloudAdmin = veltora::testing::AuthEmulator::accountAdmin(config);
         accounts = std::make_unique<auth::CloudAuthBackend>(config);
         services::AdminAuthService::setAccountAdmin(cloudAdmin.get());
     }
@@ -51,11 +42,7 @@ protected:
         StaffFixture::TearDown();
     }
 
-    static QString uniqueEmail()
-    {
-        return QUuid::createUuid().toString(QUuid::Id128).left(12)
-               + QStringLiteral("@veltora.test");
-    }
+    static QString uniqueEmail() { return veltora::testing::AuthEmulator::uniqueEmail(); }
 
     /// The account id the address signs in with, or empty when it is refused.
     QString cloudSignIn(const QString &email, const QString &password)

@@ -1,4 +1,4 @@
-#include "staff_credentials.h"
+#include "app/staff/staff_credentials.h"
 
 #include <QRegularExpression>
 #include <QSet>

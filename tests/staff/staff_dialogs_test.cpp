@@ -1,18 +1,18 @@
-#include "blocking_wait.h"
-#include "screen_helpers.h"
-#include "staff_fixture.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/staff/screen_helpers.h"
+#include "tests/staff/staff_fixture.h"
 
-#include "admin_dropdown.h"
-#include "admin_text_field.h"
-#include "credentials_dialog.h"
-#include "dark_theme.h"
-#include "invitation_dialog.h"
-#include "permission_catalogue.h"
-#include "permission_checklist.h"
-#include "permission_editor_dialog.h"
-#include "staff_dialog.h"
+#include "app/staff/credentials_dialog.h"
+#include "app/staff/invitation_dialog.h"
+#include "app/staff/permission_catalogue.h"
+#include "app/staff/permission_checklist.h"
+#include "app/staff/permission_editor_dialog.h"
+#include "app/staff/staff_dialog.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/theme.h"
 
-#include "admin_auth_service.h"
+#include "app/services/admin_auth_service.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -58,7 +58,7 @@ protected:
         return titles;
     }
 
-    static void type(AdminTextField *field, const QString &text)
+    static void type(ui::AdminTextField *field, const QString &text)
     {
         field->lineEdit()->clear();
         QTest::keyClicks(field->lineEdit(), text);
@@ -104,7 +104,7 @@ TEST_F(StaffDialogsTest, InvitationFormTicksRolesAndRefusals)
         EXPECT_FALSE(dialog->isCreating());
     }
     const QLabel *error = dialog->findChild<QLabel *>("dialogError");
-    EXPECT_EQ(test::textColor(error), DarkTheme::red());
+    EXPECT_EQ(test::textColor(error), ui::Theme::red());
     EXPECT_TRUE(documents("users").isEmpty());
 }
 
@@ -125,9 +125,9 @@ TEST_F(StaffDialogsTest, InvitationCreatesTheAdminAndHandsOverTheCredentials)
     EXPECT_EQ(dialog->submitButton()->text(), InvitationDialog::kCreating);
 
     ASSERT_TRUE(
-        waitFor([&] { return ModalSheet::topmost<CredentialsDialog>(window.get()); }, 15000));
-    EXPECT_FALSE(ModalSheet::topmost<InvitationDialog>(window.get()));
-    CredentialsDialog *credentials = ModalSheet::topmost<CredentialsDialog>(window.get());
+        waitFor([&] { return ui::ModalSheet::topmost<CredentialsDialog>(window.get()); }, 15000));
+    EXPECT_FALSE(ui::ModalSheet::topmost<InvitationDialog>(window.get()));
+    CredentialsDialog *credentials = ui::ModalSheet::topmost<CredentialsDialog>(window.get());
     const StaffCredentials c = credentials->credentials();
     EXPECT_EQ(c.name, "Zeynep Ak");
     EXPECT_EQ(c.email, "zeynep@veltora.test");
@@ -150,14 +150,14 @@ TEST_F(StaffDialogsTest, InvitationCreatesTheAdminAndHandsOverTheCredentials)
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               c.invitationText(test::StaffFixture::kDownloadPage));
     EXPECT_EQ(barText(window.get()), CredentialsDialog::kCopied);
-    EXPECT_TRUE(test::near(barColor(window.get()), DarkTheme::blue()));
+    EXPECT_TRUE(test::near(barColor(window.get()), ui::Theme::blue()));
 
     click(credentials->designedMailButton());
     ASSERT_TRUE(waitFor([&] { return barText(window.get()).startsWith("✨"); }, 15000));
-    EXPECT_TRUE(test::near(barColor(window.get()), DarkTheme::green()));
+    EXPECT_TRUE(test::near(barColor(window.get()), ui::Theme::green()));
     EXPECT_TRUE(mailText(2).contains(c.password));
     click(credentials->okButton());
-    EXPECT_TRUE(waitFor([&] { return !ModalSheet::topmost<CredentialsDialog>(window.get()); }));
+    EXPECT_TRUE(waitFor([&] { return !ui::ModalSheet::topmost<CredentialsDialog>(window.get()); }));
 }
 
 TEST_F(StaffDialogsTest, AFailedInvitationKeepsTheDialogAndItsEntries)
@@ -177,7 +177,7 @@ TEST_F(StaffDialogsTest, AFailedInvitationKeepsTheDialogAndItsEntries)
     EXPECT_EQ(dialog->nameField()->text(), "Can Er");
     EXPECT_EQ(dialog->emailField()->text(), "can@veltora.test");
     EXPECT_TRUE(dialog->checklist()->box("Sıralama")->isChecked());
-    EXPECT_FALSE(ModalSheet::topmost<CredentialsDialog>(window.get()));
+    EXPECT_FALSE(ui::ModalSheet::topmost<CredentialsDialog>(window.get()));
     EXPECT_TRUE(documents("users").isEmpty());
 }
 
@@ -193,13 +193,14 @@ TEST_F(StaffDialogsTest, PermissionEditorWritesTheWholeWorkingCopy)
     EXPECT_TRUE(ticked(dialog->checklist()).isEmpty());
     tick(dialog->checklist()->box("Görevlerim"));
     click(dialog->saveButton());
-    ASSERT_TRUE(waitFor([&] { return !ModalSheet::topmost<PermissionEditorDialog>(window.get()); }));
+    ASSERT_TRUE(
+        waitFor([&] { return !ui::ModalSheet::topmost<PermissionEditorDialog>(window.get()); }));
     EXPECT_EQ(get("users/" + uid).get("permissions"),
               firestore::Value(firestore::Map{{"Eski Modül", true},
                                               {"Genel Özet", false},
                                               {"Görevlerim", true}}));
     EXPECT_EQ(barText(window.get()), PermissionEditorDialog::kSaved);
-    EXPECT_TRUE(test::near(barColor(window.get()), DarkTheme::green()));
+    EXPECT_TRUE(test::near(barColor(window.get()), ui::Theme::green()));
 
     // Cancel writes nothing.
     dialog = new PermissionEditorDialog(window.get(), uid, "Ayşe", {});
@@ -218,6 +219,6 @@ TEST_F(StaffDialogsTest, AFailedPermissionWriteKeepsTheEditorOpenInRed)
     EXPECT_TRUE(dialog->isOpen());
     EXPECT_TRUE(dialog->saveButton()->isEnabled());
     EXPECT_TRUE(dialog->checklist()->box("Sıralama")->isChecked());
-    EXPECT_EQ(test::textColor(dialog->findChild<QLabel *>("dialogError")), DarkTheme::red());
+    EXPECT_EQ(test::textColor(dialog->findChild<QLabel *>("dialogError")), ui::Theme::red());
     EXPECT_FALSE(get("users/gone-uid").exists());
 }

@@ -1,8 +1,8 @@
-#include "staff_fixture.h"
+#include "tests/staff/staff_fixture.h"
 
-#include "blocking_wait.h"
-#include "settings.h"
-#include "wait_for.h"
+#include "platform/settings/settings.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -14,7 +14,7 @@ void StaffFixture::SetUp()
     EmbeddedAccountsFixture::SetUp();
     if (HasFatalFailure())
         return;
-    Settings::setValue(QStringLiteral("web/downloadPageUrl"), kDownloadPage);
+    settings::Settings::setValue(QStringLiteral("web/downloadPageUrl"), kDownloadPage);
 }
 
 void StaffFixture::TearDown()
@@ -27,11 +27,13 @@ void StaffFixture::startMailSink()
 {
     sink = std::make_unique<SmtpSink>();
     ASSERT_TRUE(sink->start());
-    Settings::setValue(QStringLiteral("mail/smtpHost"), QStringLiteral("127.0.0.1"));
-    Settings::setValue(QStringLiteral("mail/smtpPort"), QString::number(sink->port()));
-    Settings::setValue(QStringLiteral("mail/username"), QString::fromLatin1(SmtpSink::kUser));
-    Settings::setValue(QStringLiteral("mail/password"), QString::fromLatin1(SmtpSink::kPassword));
-    Settings::setValue(QStringLiteral("mail/caFile"), sink->caFile());
+    settings::Settings::setValue(QStringLiteral("mail/smtpHost"), QStringLiteral("127.0.0.1"));
+    settings::Settings::setValue(QStringLiteral("mail/smtpPort"), QString::number(sink->port()));
+    settings::Settings::setValue(QStringLiteral("mail/username"),
+                                 QString::fromLatin1(SmtpSink::kUser));
+    settings::Settings::setValue(QStringLiteral("mail/password"),
+                                 QString::fromLatin1(SmtpSink::kPassword));
+    settings::Settings::setValue(QStringLiteral("mail/caFile"), sink->caFile());
 }
 
 QString StaffFixture::signIn(const QString &email, const QString &password)

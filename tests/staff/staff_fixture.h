@@ -1,9 +1,9 @@
 #pragma once
 
-#include "auth.h"
-#include "embedded_accounts_fixture.h"
-#include "firestore.h"
-#include "smtp_sink.h"
+#include "platform/auth/auth.h"
+#include "platform/firestore/firestore.h"
+#include "tests/stubs/smtp_sink.h"
+#include "tests/support/embedded_accounts_fixture.h"
 
 #include <QCoroTask>
 #include <QJsonObject>

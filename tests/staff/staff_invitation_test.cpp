@@ -1,8 +1,8 @@
-#include "blocking_wait.h"
-#include "staff_fixture.h"
-#include "staff_invitation.h"
+#include "app/staff/staff_invitation.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/staff/staff_fixture.h"
 
-#include "admin_auth_service.h"
+#include "app/services/admin_auth_service.h"
 
 using namespace veltora;
 using staff::StaffCredentials;

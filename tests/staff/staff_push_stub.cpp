@@ -1,7 +1,7 @@
-#include "staff_push_stub.h"
+#include "tests/staff/staff_push_stub.h"
 
-#include "fcm_service.h"
-#include "settings.h"
+#include "app/services/fcm_service.h"
+#include "platform/settings/settings.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -20,11 +20,13 @@ bool StaffPushStub::start()
                                         QStringLiteral("https://oauth2.example.test/token")));
     key.close();
     const QString base = m_stub.baseUrl().toString();
-    Settings::setValue(QStringLiteral("firebase/serviceAccountKeyFile"), key.fileName());
-    Settings::setValue(QStringLiteral("firebase/projectId"), QStringLiteral("demo-project"));
-    Settings::setValue(QStringLiteral("oauth/tokenUri"), base + QStringLiteral("/token"));
-    Settings::setValue(QStringLiteral("fcm/baseUrl"), base);
-    Settings::setValue(QStringLiteral("fcm/clickAction"), QStringLiteral("OPEN_STAFF_ALERTS"));
+    settings::Settings::setValue(QStringLiteral("firebase/serviceAccountKeyFile"), key.fileName());
+    settings::Settings::setValue(QStringLiteral("firebase/projectId"),
+                                 QStringLiteral("demo-project"));
+    settings::Settings::setValue(QStringLiteral("oauth/tokenUri"), base + QStringLiteral("/token"));
+    settings::Settings::setValue(QStringLiteral("fcm/baseUrl"), base);
+    settings::Settings::setValue(QStringLiteral("fcm/clickAction"),
+                                 QStringLiteral("OPEN_STAFF_ALERTS"));
     m_stub.route("/token", [](const HttpStub::Request &) {
         return HttpStub::Reply{200, R"({"access_token":"tok-1","expires_in":3600,)"
                                     R"("token_type":"Bearer"})"};

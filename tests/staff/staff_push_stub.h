@@ -1,7 +1,7 @@
 #pragma once
 
-#include "http_stub.h"
-#include "test_key_pair.h"
+#include "tests/stubs/http_stub.h"
+#include "tests/stubs/test_key_pair.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "blocking_wait.h"
-#include "staff_fixture.h"
-#include "staff_store.h"
+#include "app/staff/staff_store.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/staff/staff_fixture.h"
 
-#include "firestore_exception.h"
+#include "platform/firestore/firestore_exception.h"
 
 using namespace veltora;
 using staff::StaffStore;

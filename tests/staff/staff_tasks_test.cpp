@@ -1,25 +1,25 @@
 // Tasks: assigning from the staff screen, the task list of head managers and of staff,
 // completing and deleting, and what the assigner is told.
-#include "staff_fixture.h"
+#include "tests/staff/staff_fixture.h"
 
-#include "blocking_wait.h"
-#include "screen_helpers.h"
-#include "staff_push_stub.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/staff/screen_helpers.h"
+#include "tests/staff/staff_push_stub.h"
 
-#include "admin_dashboard.h"
-#include "admin_header.h"
-#include "admin_management_view.h"
-#include "admin_tasks_view.h"
-#include "admin_text_field.h"
-#include "assign_task_dialog.h"
-#include "card_list_view.h"
-#include "dark_theme.h"
-#include "live_list_model.h"
-#include "panel_module.h"
-#include "staff_card.h"
-#include "staff_modules.h"
-#include "staff_task_card.h"
-#include "staff_task_store.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/panel_module.h"
+#include "app/staff/admin_management_view.h"
+#include "app/staff/admin_tasks_view.h"
+#include "app/staff/assign_task_dialog.h"
+#include "app/staff/staff_card.h"
+#include "app/staff/staff_modules.h"
+#include "app/staff/staff_task_card.h"
+#include "app/staff/staff_task_store.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
@@ -79,13 +79,13 @@ protected:
                 {QStringLiteral("createdAt"), firestore::Timestamp{seconds, 0}}};
     }
 
-    AdminTasksView *openTasks(const StaffContext &viewer)
+    AdminTasksView *openTasks(const dashboard::StaffContext &viewer)
     {
         tasksView = new AdminTasksView(viewer.role, viewer, &window);
         tasksView->resize(window.size());
         tasksView->show();
-        EXPECT_TRUE(
-            waitFor([&] { return tasksView->tasks()->state() == LiveListModel::State::Ready; }));
+        EXPECT_TRUE(waitFor(
+            [&] { return tasksView->tasks()->state() == ui::LiveListModel::State::Ready; }));
         return tasksView;
     }
 
@@ -120,8 +120,8 @@ protected:
     QPointer<AdminTasksView> tasksView;
     QString managerUid;
     QString adminUid;
-    StaffContext manager;
-    StaffContext admin;
+    dashboard::StaffContext manager;
+    dashboard::StaffContext admin;
 };
 
 TEST_F(StaffTasksTest, TheStaffCardsButtonAssignsATaskAndTellsTheAssignee)
@@ -129,15 +129,16 @@ TEST_F(StaffTasksTest, TheStaffCardsButtonAssignsATaskAndTellsTheAssignee)
     // The staff screen as the dashboard builds it for a signed-in head manager.
     StaffModules::registerScreens();
     signIn(QStringLiteral("mudur@veltora.test"), kPassword);
-    auto dashboard = new AdminDashboard(&window);
+    auto dashboard = new dashboard::AdminDashboard(&window);
     dashboard->resize(window.size());
     dashboard->show();
-    ASSERT_TRUE(waitFor([&] { return dashboard->view() == AdminDashboard::View::Frame; }));
-    dashboard->selectModule(PanelModule::kAdmins);
+    ASSERT_TRUE(
+        waitFor([&] { return dashboard->view() == dashboard::AdminDashboard::View::Frame; }));
+    dashboard->selectModule(dashboard::PanelModule::kAdmins);
     auto view = qobject_cast<AdminManagementView *>(dashboard->contentScreen());
     ASSERT_NE(view, nullptr);
     emit view->assignTaskRequested(adminUid, QStringLiteral("Ayşe Yılmaz"));
-    AssignTaskDialog *dialog = ModalSheet::topmost<AssignTaskDialog>(view);
+    AssignTaskDialog *dialog = ui::ModalSheet::topmost<AssignTaskDialog>(view);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title(), QStringLiteral("Ayşe Yılmaz İçin Görev Oluştur"));
     EXPECT_EQ(dialog->submitButton()->text(), QStringLiteral("GÖREVİ GÖNDER"));
@@ -200,7 +201,7 @@ TEST_F(StaffTasksTest, TheAssignDialogRefusesAnEmptyTitleAndKeepsTheTextOfAFaile
     firestore::Firestore::setInstance(database);
     ASSERT_TRUE(open && open->isOpen());
     EXPECT_TRUE(dialog->errorText().startsWith(QStringLiteral("Hata: ")));
-    EXPECT_EQ(test::textColor(dialog->errorLabel()), DarkTheme::red());
+    EXPECT_EQ(test::textColor(dialog->errorLabel()), ui::Theme::red());
     EXPECT_EQ(dialog->titleField()->text(), QStringLiteral("Görev"));
     EXPECT_EQ(dialog->detailField()->text(), QStringLiteral("Başlıksız ayrıntı"));
     EXPECT_TRUE(documents(StaffTaskStore::kCollection).isEmpty());
@@ -215,11 +216,12 @@ TEST_F(StaffTasksTest, TheAssignDialogRefusesAnEmptyTitleAndKeepsTheTextOfAFaile
 
 TEST_F(StaffTasksTest, AssigningNeedsASignedInSenderAndNamesAnUnnamedOne)
 {
-    EXPECT_EQ(AssignTaskDialog::showFor(&window, StaffContext{}, adminUid, QStringLiteral("Ayşe")),
+    EXPECT_EQ(AssignTaskDialog::showFor(&window, dashboard::StaffContext{}, adminUid,
+                                        QStringLiteral("Ayşe")),
               nullptr);
     EXPECT_EQ(test::barText(&window), AssignTaskDialog::kSignedOut);
 
-    StaffContext unnamed = manager;
+    dashboard::StaffContext unnamed = manager;
     unnamed.displayName.clear();
     AssignTaskDialog *dialog = AssignTaskDialog::showFor(&window, unnamed, adminUid,
                                                          QStringLiteral("Ayşe"));
@@ -258,7 +260,7 @@ TEST_F(StaffTasksTest, HeadManagersSeeEveryOpenTaskAndStaffTheirOwn)
     EXPECT_EQ(shownTitles(), (QStringList{"Bitti", "Yeni görev", "Eski görev"}));
     delete tasksView;
 
-    StaffContext nobody;
+    dashboard::StaffContext nobody;
     nobody.role = QStringLiteral("admin");
     tasksView = new AdminTasksView(nobody.role, nobody, &window);
     ASSERT_NE(tasksView->signedOutLabel(), nullptr);
@@ -421,7 +423,7 @@ TEST_F(StaffTasksTest, AFailedCompletionShowsTheErrorInRed)
     runAndWait([&] { tasksView->completeTask(id); });
     firestore::Firestore::setInstance(database);
     EXPECT_TRUE(test::barText(tasksView).startsWith(QStringLiteral("Hata: ")));
-    EXPECT_TRUE(test::near(test::barColor(tasksView), DarkTheme::red(), 30));
+    EXPECT_TRUE(test::near(test::barColor(tasksView), ui::Theme::red(), 30));
     EXPECT_EQ(get(StaffTaskStore::kCollection + "/" + id).get(QStringLiteral("status")).toString(),
               QStringLiteral("pending"));
 }

@@ -1,17 +1,18 @@
-#include "feature_card.h"
-#include "feature_edit_dialog.h"
-#include "feature_management_view.h"
+#include "app/staff/feature_card.h"
+#include "app/staff/feature_edit_dialog.h"
+#include "app/staff/feature_management_view.h"
+#include "tests/stubs/embedded_store_test.h"
 
-#include "admin_stat_card.h"
-#include "admin_text_field.h"
-#include "embedded_backend.h"
-#include "filter_chip_row.h"
-#include "firestore.h"
-#include "modal_sheet.h"
-#include "qt_printers.h"
-#include "search_field.h"
-#include "transient_message_bar.h"
-#include "wait_for.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/filter_chip_row.h"
+#include "app/ui/modal_sheet.h"
+#include "app/ui/search_field.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "tests/stubs/qt_printers.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -39,31 +40,15 @@ using veltora::test::waitFor;
 const QString kDocument = QStringLiteral("system_config/features");
 
 /// The switch screen in a 1280x720 window on a temporary embedded store.
-class FeatureSwitchScreensTest : public ::testing::Test
+class FeatureSwitchScreensTest : public test::EmbeddedStoreTest
 {
 protected:
-    void SetUp() override
+    void open(const dashboard::StaffContext &staff = {.uid = QStringLiteral("uid-1"),
+                                                      .email = QStringLiteral("mudur@veltora.test"),
+                                                      .displayName = QStringLiteral("Müdür"),
+                                                      .role = QStringLiteral("yonetici")})
     {
-        ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<firestore::Firestore>(
-            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
-        firestore::Firestore::setInstance(db.get());
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        firestore::Firestore::setInstance(nullptr);
-    }
-
-    void open(const StaffContext &staff = {.uid = QStringLiteral("uid-1"),
-                                           .email = QStringLiteral("mudur@veltora.test"),
-                                           .displayName = QStringLiteral("Müdür"),
-                                           .role = QStringLiteral("yonetici")})
-    {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 720);
-        auto layout = new QVBoxLayout(window.get());
+        auto layout = newWindow();
         layout->setContentsMargins(0, 0, 0, 0);
         view = new FeatureManagementView(staff, window.get());
         layout->addWidget(view);
@@ -89,9 +74,6 @@ protected:
 
     Map stored() const { return QCoro::waitFor(db->doc(kDocument).get()).data(); }
 
-    QTemporaryDir dir;
-    std::unique_ptr<firestore::Firestore> db;
-    std::unique_ptr<QWidget> window;
     FeatureManagementView *view = nullptr;
 };
 
@@ -168,7 +150,7 @@ TEST_F(FeatureSwitchScreensTest, SavingMergesOneEntryAndKeepsEverythingElse)
     open();
     FeatureCard *chat = view->card(QStringLiteral("chat"));
     chat->editButton()->click();
-    auto dialog = ModalSheet::topmost<FeatureEditDialog>(view);
+    auto dialog = ui::ModalSheet::topmost<FeatureEditDialog>(view);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->statusButton(FeatureItem::kMaintenance)->isChecked());
     dialog->templateChips().at(0)->click();
@@ -179,8 +161,8 @@ TEST_F(FeatureSwitchScreensTest, SavingMergesOneEntryAndKeepsEverythingElse)
     dialog->timeField()->setText(QStringLiteral("  Bu akşam 22:00 "));
     dialog->supportSwitch()->setChecked(false);
     dialog->submitButton()->click();
-    ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<FeatureEditDialog>(view); }));
-    TransientMessageBar *bar = TransientMessageBar::current(view);
+    ASSERT_TRUE(waitFor([this] { return !ui::ModalSheet::topmost<FeatureEditDialog>(view); }));
+    ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->text(), QStringLiteral("Genel Sohbet Odası durumu güncellendi! ✅"));
 
@@ -215,7 +197,7 @@ TEST_F(FeatureSwitchScreensTest, AFirstSaveWritesTheCatalogueValuesAndTheAccount
     dialog->noteField()->setText(QStringLiteral("   "));
     dialog->statusButton(FeatureItem::kComingSoon)->click();
     dialog->submitButton()->click();
-    ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<FeatureEditDialog>(view); }));
+    ASSERT_TRUE(waitFor([this] { return !ui::ModalSheet::topmost<FeatureEditDialog>(view); }));
     const Map entry = stored().value("pomodoro").toMap();
     EXPECT_EQ(entry.value("title").toString(), QStringLiteral("Pomodoro Sayacı"));
     EXPECT_EQ(entry.value("category").toString(), QStringLiteral("Mola & Oyun"));
@@ -248,7 +230,7 @@ TEST_F(FeatureSwitchScreensTest, AnUnreadableDocumentSaysSoAboveTheDefaults)
     EXPECT_TRUE(view->errorLine()->text().startsWith(FeatureManagementView::kReadFailedText));
     // The line is drawn in red: its text pixels come near the failure colour.
     const QImage drawn = view->errorLine()->grab().toImage();
-    const QColor red = TransientMessageBar::color(TransientMessageBar::Kind::Error);
+    const QColor red = ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error);
     int reddish = 0;
     for (int y = 0; y < drawn.height(); ++y) {
         for (int x = 0; x < drawn.width(); ++x) {

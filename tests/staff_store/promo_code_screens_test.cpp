@@ -1,17 +1,18 @@
-#include "create_promo_dialog.h"
-#include "promo_code_card.h"
-#include "promo_code_management_view.h"
+#include "app/staff/create_promo_dialog.h"
+#include "app/staff/promo_code_card.h"
+#include "app/staff/promo_code_management_view.h"
+#include "tests/stubs/embedded_store_test.h"
 
-#include "admin_dropdown.h"
-#include "admin_text_field.h"
-#include "card_list_view.h"
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "live_list_model.h"
-#include "modal_sheet.h"
-#include "qt_printers.h"
-#include "transient_message_bar.h"
-#include "wait_for.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/modal_sheet.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "tests/stubs/qt_printers.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -35,28 +36,19 @@ namespace {
 using veltora::test::waitFor;
 
 /// The code screen in a 1280x720 window on a temporary embedded store.
-class PromoCodeScreensTest : public ::testing::Test
+class PromoCodeScreensTest : public test::EmbeddedStoreTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<firestore::Firestore>(
-            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
-        firestore::Firestore::setInstance(db.get());
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 720);
-        auto layout = new QVBoxLayout(window.get());
+        EmbeddedStoreTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto layout = newWindow();
         layout->setContentsMargins(0, 0, 0, 0);
         view = new PromoCodeManagementView(window.get());
         layout->addWidget(view);
         window->show();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        firestore::Firestore::setInstance(nullptr);
     }
 
     firestore::DocumentSnapshot stored(const QString &id) const
@@ -79,7 +71,7 @@ protected:
     CreatePromoDialog *create(const QString &code, const QString &type, const QString &value)
     {
         view->createButton()->click();
-        QPointer<CreatePromoDialog> dialog = ModalSheet::topmost<CreatePromoDialog>(view);
+        QPointer<CreatePromoDialog> dialog = ui::ModalSheet::topmost<CreatePromoDialog>(view);
         EXPECT_NE(dialog, nullptr);
         if (!dialog)
             return nullptr;
@@ -97,13 +89,10 @@ protected:
 
     QString barText() const
     {
-        TransientMessageBar *bar = TransientMessageBar::current(view);
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
         return bar ? bar->text() : QString();
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<firestore::Firestore> db;
-    std::unique_ptr<QWidget> window;
     PromoCodeManagementView *view = nullptr;
 };
 
@@ -195,7 +184,7 @@ TEST_F(PromoCodeScreensTest, TypedCodesAndValuesAreStoredOrRefused)
             EXPECT_EQ(open->errorText(), QString());
             EXPECT_EQ(storedIds(), before);
             open->cancelButton()->click();
-            ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<ModalSheet>(view); }));
+            ASSERT_TRUE(waitFor([this] { return !ui::ModalSheet::topmost<ui::ModalSheet>(view); }));
             continue;
         }
         EXPECT_EQ(open, nullptr);
@@ -204,7 +193,7 @@ TEST_F(PromoCodeScreensTest, TypedCodesAndValuesAreStoredOrRefused)
         EXPECT_EQ(doc.data().value("type").toString(), c.type);
         EXPECT_EQ(firestore::Value::compare(doc.data().value("value"), c.stored), 0);
         EXPECT_EQ(doc.data().value("value").type(), c.stored.type());
-        ASSERT_TRUE(waitFor([this] { return !ModalSheet::topmost<ModalSheet>(view); }));
+        ASSERT_TRUE(waitFor([this] { return !ui::ModalSheet::topmost<ui::ModalSheet>(view); }));
     }
 }
 

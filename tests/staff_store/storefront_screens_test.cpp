@@ -1,22 +1,23 @@
-#include "market_management_view.h"
-#include "store_item_card.h"
-#include "store_item_visual.h"
-#include "storefront_image_upload.h"
+#include "app/staff/market_management_view.h"
+#include "app/staff/store_item_card.h"
+#include "app/staff/store_item_visual.h"
+#include "app/staff/storefront_image_upload.h"
+#include "tests/stubs/embedded_store_test.h"
 
-#include "admin_dropdown.h"
-#include "admin_primary_button.h"
-#include "admin_text_field.h"
-#include "card_list_view.h"
-#include "confirm_sheet.h"
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "http_stub.h"
-#include "live_list_model.h"
-#include "log_capture.h"
-#include "qt_printers.h"
-#include "test_settings.h"
-#include "transient_message_bar.h"
-#include "wait_for.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/transient_message_bar.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "tests/stubs/http_stub.h"
+#include "tests/stubs/log_capture.h"
+#include "tests/stubs/qt_printers.h"
+#include "tests/stubs/test_settings.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,36 +87,27 @@ QHash<QByteArray, QByteArray> formFields(const HttpStub::Request &request)
 
 /// The storefront screen in a 1280x720 window on a temporary embedded store, with the
 /// image-hosting service answered by a local stub.
-class StorefrontScreensTest : public ::testing::Test
+class StorefrontScreensTest : public test::EmbeddedStoreTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
+        EmbeddedStoreTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(stub.listen());
         reply = HttpStub::Reply{200, okBody()};
         stub.route("/1/upload", [this](const HttpStub::Request &) { return reply; });
         settings.set(QStringLiteral("storefront/uploadUrl"),
                      stub.baseUrl().toString() + QStringLiteral("/1/upload"));
         settings.set(QStringLiteral("storefront/apiKey"), kApiKey);
-        db = std::make_unique<firestore::Firestore>(
-            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
-        firestore::Firestore::setInstance(db.get());
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 720);
-        auto layout = new QVBoxLayout(window.get());
+        auto layout = newWindow();
         layout->setContentsMargins(0, 0, 0, 0);
         view = new MarketManagementView(window.get());
         view->setUploadTimeout(1500);
         view->setPicker([this](QWidget *) { return pickPath; });
         layout->addWidget(view);
         window->show();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        firestore::Firestore::setInstance(nullptr);
     }
 
     static QByteArray okBody()
@@ -150,7 +142,7 @@ protected:
     void chooseType(const QString &type)
     {
         QComboBox *types = view->typeList()->comboBox();
-        const QList<AdminDropdown::Item> items = view->typeList()->items();
+        const QList<ui::AdminDropdown::Item> items = view->typeList()->items();
         for (int i = 0; i < items.size(); ++i) {
             if (items[i].value == type) {
                 types->setCurrentIndex(i);
@@ -179,14 +171,14 @@ protected:
 
     QString barText() const
     {
-        TransientMessageBar *bar = TransientMessageBar::current(view);
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
         return bar ? bar->text() : QString();
     }
 
     /// The share of the bar's pixels drawn in `color`.
     double barShareOf(const QColor &color) const
     {
-        TransientMessageBar *bar = TransientMessageBar::current(view);
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::current(view);
         if (!bar)
             return 0;
         const QImage image = bar->grab().toImage();
@@ -203,13 +195,10 @@ protected:
         return qobject_cast<StoreItemCard *>(view->list()->cardAt(view->model()->rowOf(id)));
     }
 
-    QTemporaryDir dir;
     test::TestSettings settings;
     HttpStub stub;
     HttpStub::Reply reply;
     QString pickPath;
-    std::unique_ptr<firestore::Firestore> db;
-    std::unique_ptr<QWidget> window;
     MarketManagementView *view = nullptr;
 };
 
@@ -295,11 +284,11 @@ TEST_F(StorefrontScreensTest, ItemOfEachTypeIsAddedWithUploadedPictureEditedAndD
 
     // Deleting asks first; "İptal" keeps the item, "Sil" removes it.
     cardOf(oldest)->deleteButton()->click();
-    auto question = ModalSheet::topmost<ConfirmSheet>(view);
+    auto question = ui::ModalSheet::topmost<ui::ConfirmSheet>(view);
     ASSERT_NE(question, nullptr);
     question->answer(false);
     cardOf(oldest)->deleteButton()->click();
-    question = ModalSheet::topmost<ConfirmSheet>(view);
+    question = ui::ModalSheet::topmost<ui::ConfirmSheet>(view);
     ASSERT_NE(question, nullptr);
     question->answer(true);
     ASSERT_TRUE(waitFor([&] { return view->model()->rowOf(oldest) < 0; }));
@@ -343,7 +332,8 @@ TEST_F(StorefrontScreensTest, FailedUploadStopsTheSaveAndKeepsTheForm)
              QStringLiteral("https://typed.test/neon.png"));
         save();
         EXPECT_EQ(barText(), MarketManagementView::kUploadFailedPrefix + c.reason);
-        EXPECT_GT(barShareOf(TransientMessageBar::color(TransientMessageBar::Kind::Error)), 0.3);
+        EXPECT_GT(barShareOf(ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error)),
+                  0.3);
         EXPECT_TRUE(storedItems().isEmpty());
         EXPECT_EQ(view->nameField()->text(), QStringLiteral("Neon"));
         EXPECT_EQ(view->imageUrlField()->text(), QStringLiteral("https://typed.test/neon.png"));
@@ -506,7 +496,7 @@ TEST_F(StorefrontScreensTest, UpdatingADeletedItemFailsAndKeepsTheForm)
     const QString id = view->model()->idAt(0);
     cardOf(id)->editButton()->click();
     cardOf(id)->deleteButton()->click();
-    auto question = ModalSheet::topmost<ConfirmSheet>(view);
+    auto question = ui::ModalSheet::topmost<ui::ConfirmSheet>(view);
     ASSERT_NE(question, nullptr);
     question->answer(true);
     ASSERT_TRUE(waitFor([this] { return view->model()->rowCount() == 0; }));

@@ -1,30 +1,30 @@
 // Tasks and the staff chat end to end: the head manager in this process, the admin in a
 // second process (staff_tasks_peer), both signed in on one embedded store file; pushes go
 // to a local endpoint.
-#include "blocking_wait.h"
-#include "embedded_test_app.h"
-#include "staff_push_stub.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/staff/staff_push_stub.h"
+#include "tests/stubs/embedded_test_app.h"
 
-#include "admin_chat_view.h"
-#include "admin_dashboard.h"
-#include "admin_management_view.h"
-#include "admin_tasks_view.h"
-#include "admin_text_field.h"
-#include "assign_task_dialog.h"
-#include "auth.h"
-#include "card_list_view.h"
-#include "dashboard_counts.h"
-#include "dashboard_header.h"
-#include "embedded_account_admin.h"
-#include "firestore.h"
-#include "live_list_model.h"
-#include "notification_bell.h"
-#include "panel_module.h"
-#include "staff_chat_message_card.h"
-#include "staff_chat_store.h"
-#include "staff_modules.h"
-#include "staff_task_store.h"
-#include "wait_for.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/dashboard_counts.h"
+#include "app/dashboard/dashboard_header.h"
+#include "app/dashboard/notification_bell.h"
+#include "app/dashboard/panel_module.h"
+#include "app/staff/admin_chat_view.h"
+#include "app/staff/admin_management_view.h"
+#include "app/staff/admin_tasks_view.h"
+#include "app/staff/assign_task_dialog.h"
+#include "app/staff/staff_chat_message_card.h"
+#include "app/staff/staff_chat_store.h"
+#include "app/staff/staff_modules.h"
+#include "app/staff/staff_task_store.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "platform/auth/auth.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/firestore/firestore.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
@@ -81,7 +81,8 @@ protected:
                           {QStringLiteral("displayName"), name},
                           {QStringLiteral("fcmToken"), device},
                           {QStringLiteral("permissions"),
-                           Map{{PanelModule::kTasks, true}, {PanelModule::kStaffChat, true}}}};
+                           Map{{dashboard::PanelModule::kTasks, true},
+                               {dashboard::PanelModule::kStaffChat, true}}}};
         veltora::testing::blockingWait(
             firestore::Firestore::instance()->doc(QStringLiteral("users/") + uid).set(profile));
         return uid;
@@ -132,21 +133,22 @@ TEST_F(StaffTasksEndToEnd, AManagerAndAnAdminWorkThroughATaskAndChatInTwoProcess
                                                            kPassword));
     QWidget window;
     window.resize(1280, 720);
-    auto dashboard = new AdminDashboard(&window);
+    auto dashboard = new dashboard::AdminDashboard(&window);
     dashboard->resize(window.size());
     window.show();
-    ASSERT_TRUE(waitFor([&] { return dashboard->view() == AdminDashboard::View::Frame; }));
-    dashboard->selectModule(PanelModule::kAdmins);
+    ASSERT_TRUE(
+        waitFor([&] { return dashboard->view() == dashboard::AdminDashboard::View::Frame; }));
+    dashboard->selectModule(dashboard::PanelModule::kAdmins);
     auto staffScreen = qobject_cast<AdminManagementView *>(dashboard->contentScreen());
     ASSERT_NE(staffScreen, nullptr);
     emit staffScreen->assignTaskRequested(adminUid, QStringLiteral("Ayşe Yılmaz"));
-    auto dialog = ModalSheet::topmost<AssignTaskDialog>(staffScreen);
+    auto dialog = ui::ModalSheet::topmost<AssignTaskDialog>(staffScreen);
     ASSERT_NE(dialog, nullptr);
     dialog->titleField()->setText(QStringLiteral("Deneme sınavını yayına al"));
     dialog->submit();
 
     // The overview shows it until the admin completes it in the other process.
-    dashboard->selectModule(PanelModule::kTasks);
+    dashboard->selectModule(dashboard::PanelModule::kTasks);
     auto overview = qobject_cast<AdminTasksView *>(dashboard->contentScreen());
     ASSERT_NE(overview, nullptr);
     ASSERT_TRUE(waitFor([&] { return overview->tasks()->rowCount() == 1; }));
@@ -182,7 +184,7 @@ TEST_F(StaffTasksEndToEnd, AManagerAndAnAdminWorkThroughATaskAndChatInTwoProcess
               QStringLiteral("Ayşe Yılmaz, 'Deneme sınavını yayına al' görevini tamamladı."));
 
     // The chat: the manager opens, then both answer the other's newest message in turn.
-    dashboard->selectModule(PanelModule::kStaffChat);
+    dashboard->selectModule(dashboard::PanelModule::kStaffChat);
     auto chat = qobject_cast<AdminChatView *>(dashboard->contentScreen());
     ASSERT_NE(chat, nullptr);
     const auto send = [&](const QString &text) {

@@ -4,20 +4,20 @@
 // chain holds the given number of answers. Prints one line per step; exits 0 when done.
 //   staff_tasks_peer EMAIL PASSWORD ANSWERS   (store and settings from the environment)
 
-#include "admin_chat_view.h"
-#include "admin_dashboard.h"
-#include "admin_tasks_view.h"
-#include "auth.h"
-#include "card_list_view.h"
-#include "dashboard_header.h"
-#include "default_app.h"
-#include "firestore.h"
-#include "live_list_model.h"
-#include "notification_bell.h"
-#include "panel_module.h"
-#include "project_options.h"
-#include "staff_modules.h"
-#include "staff_task_card.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/dashboard_header.h"
+#include "app/dashboard/notification_bell.h"
+#include "app/dashboard/panel_module.h"
+#include "app/staff/admin_chat_view.h"
+#include "app/staff/admin_tasks_view.h"
+#include "app/staff/staff_modules.h"
+#include "app/staff/staff_task_card.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "platform/auth/auth.h"
+#include "platform/core/default_app.h"
+#include "platform/core/project_options.h"
+#include "platform/firestore/firestore.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -26,8 +26,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "staff_chat_message_card.h"
-#include "wait_for.h"
+#include "app/staff/staff_chat_message_card.h"
+#include "tests/stubs/wait_for.h"
 
 #include <cstdio>
 
@@ -85,15 +85,15 @@ int main(int argc, char **argv)
 
     QWidget window;
     window.resize(1280, 720);
-    auto dashboard = new AdminDashboard(&window);
+    auto dashboard = new dashboard::AdminDashboard(&window);
     dashboard->resize(window.size());
     window.show();
-    if (!waitFor([&] { return dashboard->view() == AdminDashboard::View::Frame; }))
+    if (!waitFor([&] { return dashboard->view() == dashboard::AdminDashboard::View::Frame; }))
         return fail("dashboard");
     say(QStringLiteral("READY"));
 
     // The task arrives live: on the bell and in the task list.
-    dashboard->selectModule(PanelModule::kTasks);
+    dashboard->selectModule(dashboard::PanelModule::kTasks);
     auto tasks = qobject_cast<staff::AdminTasksView *>(dashboard->contentScreen());
     if (!tasks)
         return fail("task list");
@@ -118,7 +118,7 @@ int main(int argc, char **argv)
     say(QStringLiteral("COMPLETED"));
 
     // The chat: answer every message of the head manager until the chain is long enough.
-    dashboard->selectModule(PanelModule::kStaffChat);
+    dashboard->selectModule(dashboard::PanelModule::kStaffChat);
     auto chat = qobject_cast<staff::AdminChatView *>(dashboard->contentScreen());
     if (!chat)
         return fail("chat");

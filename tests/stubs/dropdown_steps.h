@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin_dropdown.h"
+#include "app/ui/admin_dropdown.h"
 
 #include <QComboBox>
 
@@ -9,9 +9,9 @@
 namespace veltora::test {
 
 /// Picks the entry of `dropdown` whose value is `value`, as a click on it does.
-inline void choose(AdminDropdown *dropdown, const QString &value)
+inline void choose(ui::AdminDropdown *dropdown, const QString &value)
 {
-    const QList<AdminDropdown::Item> items = dropdown->items();
+    const QList<ui::AdminDropdown::Item> items = dropdown->items();
     for (int i = 0; i < items.size(); ++i) {
         if (items[i].value == value) {
             emit dropdown->comboBox()->activated(i);

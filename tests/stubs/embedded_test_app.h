@@ -1,7 +1,7 @@
 #pragma once
 
-#include "default_app.h"
-#include "project_options.h"
+#include "platform/core/default_app.h"
+#include "platform/core/project_options.h"
 
 #include <QObject>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "http_stub.h"
+#include "tests/stubs/http_stub.h"
 
 #include <QHostAddress>
 #include <QTcpServer>

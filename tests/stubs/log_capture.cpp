@@ -1,4 +1,4 @@
-#include "log_capture.h"
+#include "tests/stubs/log_capture.h"
 
 #include <QLoggingCategory>
 #include <QMutex>

@@ -1,7 +1,7 @@
-#include "push_stub_setup.h"
+#include "tests/stubs/push_stub_setup.h"
 
-#include "test_key_pair.h"
-#include "test_settings.h"
+#include "tests/stubs/test_key_pair.h"
+#include "tests/stubs/test_settings.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "http_stub.h"
+#include "tests/stubs/http_stub.h"
 
 namespace veltora::test {
 

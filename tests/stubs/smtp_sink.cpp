@@ -1,6 +1,6 @@
-#include "smtp_sink.h"
+#include "tests/stubs/smtp_sink.h"
 
-#include "test_settings.h"
+#include "tests/stubs/test_settings.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

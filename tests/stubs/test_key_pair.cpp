@@ -1,4 +1,4 @@
-#include "test_key_pair.h"
+#include "tests/stubs/test_key_pair.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
-#include "test_settings.h"
+#include "tests/stubs/test_settings.h"
 
-#include "settings.h"
+#include "platform/settings/settings.h"
 
 #include <QDir>
 
@@ -21,7 +21,7 @@ TestSettings::~TestSettings()
 
 void TestSettings::set(const QString &key, const QString &value)
 {
-    Settings::setValue(key, value);
+    settings::Settings::setValue(key, value);
 }
 
 QString TestSettings::path(const QString &name) const

@@ -1,9 +1,9 @@
-#include "embedded_accounts_fixture.h"
+#include "tests/support/embedded_accounts_fixture.h"
 
-#include "admin_auth_service.h"
-#include "blocking_wait.h"
-#include "default_app.h"
-#include "embedded_account_admin.h"
+#include "app/services/admin_auth_service.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/core/default_app.h"
+#include "tests/peers/blocking_wait.h"
 
 #include <QCoreApplication>
 

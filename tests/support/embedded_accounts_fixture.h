@@ -1,7 +1,7 @@
 #pragma once
 
-#include "embedded_test_app.h"
-#include "firestore.h"
+#include "platform/firestore/firestore.h"
+#include "tests/stubs/embedded_test_app.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
-#include "admin_color_picker.h"
-#include "admin_copy_button.h"
-#include "admin_dropdown.h"
-#include "admin_empty_state.h"
-#include "admin_header.h"
-#include "admin_panel.h"
-#include "admin_primary_button.h"
-#include "admin_stat_card.h"
-#include "admin_tab_bar.h"
-#include "admin_text_field.h"
-#include "dark_theme.h"
-#include "material_icon.h"
-#include "transient_message_bar.h"
-#include "widget_fixture.h"
+#include "app/ui/admin_color_picker.h"
+#include "app/ui/admin_copy_button.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_empty_state.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_panel.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/admin_tab_bar.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
+#include "tests/ui/widget_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -36,7 +36,7 @@ class BuildingBlocks : public veltora::test::WidgetFixture
 
 QColor surfaceWith(const QColor &over)
 {
-    return blend(DarkTheme::surface(), over);
+    return blend(ui::Theme::surface(), over);
 }
 
 /// Whether any pixel of `image` inside `area` is near `color`.
@@ -58,7 +58,7 @@ bool anyPixelNear(const QImage &image, const QRect &area, const QColor &color)
 TEST_F(BuildingBlocks, TabBarReportsTapsWithoutChangingItsSelection)
 {
     std::vector<int> taps;
-    auto bar = new AdminTabBar(
+    auto bar = new ui::AdminTabBar(
         {.tabs = {"Testler", "Onay", "Raporlar"}, .selectedIndex = 1, .onChanged = [&](int index) {
              taps.push_back(index);
          }});
@@ -69,24 +69,24 @@ TEST_F(BuildingBlocks, TabBarReportsTapsWithoutChangingItsSelection)
 
     EXPECT_EQ(taps, (std::vector<int>{0, 2, 1})); // the selected tab reports too
     EXPECT_EQ(bar->selectedIndex(), 1);
-    EXPECT_EQ(bar->height(), AdminTabBar::kCellHeight + 2 * AdminTabBar::kPadding);
+    EXPECT_EQ(bar->height(), ui::AdminTabBar::kCellHeight + 2 * ui::AdminTabBar::kPadding);
 }
 
 TEST_F(BuildingBlocks, TabBarCellsShareTheWidthAndOnlyTheSelectedOneIsBlue)
 {
-    auto bar = new AdminTabBar({.tabs = {"A", "B", "C", "D"}, .selectedIndex = 2});
+    auto bar = new ui::AdminTabBar({.tabs = {"A", "B", "C", "D"}, .selectedIndex = 2});
     addToPage(bar);
 
     const QRect first = bar->cellRect(0);
     for (int i = 1; i < 4; ++i)
         EXPECT_LE(qAbs(bar->cellRect(i).width() - first.width()), 1);
-    EXPECT_EQ(bar->cellRect(3).right(), bar->width() - AdminTabBar::kPadding - 1);
+    EXPECT_EQ(bar->cellRect(3).right(), bar->width() - ui::AdminTabBar::kPadding - 1);
 
-    const QColor selected = surfaceWith(DarkTheme::withOpacity(DarkTheme::blue(), 0.15));
+    const QColor selected = surfaceWith(ui::Theme::withOpacity(ui::Theme::blue(), 0.15));
     for (int i = 0; i < 4; ++i) {
         const QPoint inside(bar->cellRect(i).left() + 4, bar->cellRect(i).center().y());
         SCOPED_TRACE(i);
-        EXPECT_TRUE(colorNear(pixel(bar, inside), i == 2 ? selected : DarkTheme::surface()));
+        EXPECT_TRUE(colorNear(pixel(bar, inside), i == 2 ? selected : ui::Theme::surface()));
     }
 }
 
@@ -100,7 +100,7 @@ TEST_F(BuildingBlocks, TabBarSelectionOutsideTheListOrEmptyTabsShowsNoSelection)
     const Row rows[] = {{{"A", "B"}, 2}, {{"A", "B"}, -1}, {{}, 0}};
     for (const Row &row : rows) {
         int taps = 0;
-        auto bar = new AdminTabBar(
+        auto bar = new ui::AdminTabBar(
             {.tabs = row.tabs, .selectedIndex = row.selected, .onChanged = [&](int) {
                  ++taps;
              }});
@@ -108,7 +108,7 @@ TEST_F(BuildingBlocks, TabBarSelectionOutsideTheListOrEmptyTabsShowsNoSelection)
         EXPECT_EQ(bar->selectedIndex(), -1);
         for (int i = 0; i < row.tabs.size(); ++i) {
             const QPoint inside(bar->cellRect(i).left() + 4, bar->cellRect(i).center().y());
-            EXPECT_TRUE(colorNear(pixel(bar, inside), DarkTheme::surface()));
+            EXPECT_TRUE(colorNear(pixel(bar, inside), ui::Theme::surface()));
         }
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->rect().center());
         EXPECT_EQ(taps, row.tabs.isEmpty() ? 0 : 1);
@@ -118,24 +118,24 @@ TEST_F(BuildingBlocks, TabBarSelectionOutsideTheListOrEmptyTabsShowsNoSelection)
 
 TEST_F(BuildingBlocks, TabBarMovesItsSelectionWhenTheCallerSetsIt)
 {
-    auto bar = new AdminTabBar({.tabs = {"A", "B"}, .selectedIndex = 0});
+    auto bar = new ui::AdminTabBar({.tabs = {"A", "B"}, .selectedIndex = 0});
     bar->setSelectedIndex(1);
     addToPage(bar);
-    QTest::qWait(AdminTabBar::kAnimationMs + 100);
+    QTest::qWait(ui::AdminTabBar::kAnimationMs + 100);
 
-    const QColor selected = surfaceWith(DarkTheme::withOpacity(DarkTheme::blue(), 0.15));
+    const QColor selected = surfaceWith(ui::Theme::withOpacity(ui::Theme::blue(), 0.15));
     EXPECT_TRUE(colorNear(pixel(bar, {bar->cellRect(0).left() + 4, bar->height() / 2}),
-                          DarkTheme::surface()));
+                          ui::Theme::surface()));
     EXPECT_TRUE(colorNear(pixel(bar, {bar->cellRect(1).left() + 4, bar->height() / 2}), selected));
 }
 
 TEST_F(BuildingBlocks, TabBarCallbackMayReplaceTheBar)
 {
-    AdminTabBar *bar = nullptr;
-    bar = new AdminTabBar({.tabs = {"A", "B"}, .selectedIndex = 0, .onChanged = [&](int) {
-                               delete bar; // a caller that rebuilds its page
-                               bar = nullptr;
-                           }});
+    ui::AdminTabBar *bar = nullptr;
+    bar = new ui::AdminTabBar({.tabs = {"A", "B"}, .selectedIndex = 0, .onChanged = [&](int) {
+                                   delete bar; // a caller that rebuilds its page
+                                   bar = nullptr;
+                               }});
     addToPage(bar);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->cellRect(1).center());
     EXPECT_EQ(bar, nullptr);
@@ -145,8 +145,8 @@ TEST_F(BuildingBlocks, TabBarCallbackMayReplaceTheBar)
 
 TEST_F(BuildingBlocks, TextFieldLinesFollowMaxLines)
 {
-    auto single = new AdminTextField({.label = "Başlık", .hint = "Test adı", .maxLines = 1});
-    auto multi = new AdminTextField({.label = "Açıklama", .maxLines = 3});
+    auto single = new ui::AdminTextField({.label = "Başlık", .hint = "Test adı", .maxLines = 1});
+    auto multi = new ui::AdminTextField({.label = "Açıklama", .maxLines = 3});
     addToPage(single);
     addToPage(multi);
 
@@ -175,9 +175,9 @@ TEST_F(BuildingBlocks, TextFieldLinesFollowMaxLines)
 TEST_F(BuildingBlocks, TextFieldReportsEveryEditAndProgrammaticText)
 {
     for (int maxLines : {1, 4}) {
-        auto field = new AdminTextField({.label = "Ad", .maxLines = maxLines});
+        auto field = new ui::AdminTextField({.label = "Ad", .maxLines = maxLines});
         addToPage(field);
-        QSignalSpy changes(field, &AdminTextField::textChanged);
+        QSignalSpy changes(field, &ui::AdminTextField::textChanged);
         QWidget *editor = field->lineEdit() ? static_cast<QWidget *>(field->lineEdit())
                                             : field->plainTextEdit();
         editor->setFocus();
@@ -201,8 +201,8 @@ TEST_F(BuildingBlocks, TextFieldLabelIsUpperCasedWithoutTurkishRules)
                         {"İçerik metni", "İÇERIK METNI"},
                         {"e-posta", "E-POSTA"}};
     for (const Row &row : rows) {
-        AdminTextField field({.label = QString::fromUtf8(row.label)});
-        AdminDropdown dropdown({.label = QString::fromUtf8(row.label)});
+        ui::AdminTextField field({.label = QString::fromUtf8(row.label)});
+        ui::AdminDropdown dropdown({.label = QString::fromUtf8(row.label)});
         EXPECT_EQ(field.labelText(), QString::fromUtf8(row.shown));
         EXPECT_EQ(dropdown.labelText(), QString::fromUtf8(row.shown));
     }
@@ -223,9 +223,9 @@ TEST_F(BuildingBlocks, TextFieldInnerSpacingDependsOnIconAndLines)
         {0, false, {16, 14, 16, 14}, true},
     };
     for (const Row &row : rows) {
-        AdminTextField field({.label = "x",
-                              .maxLines = row.maxLines,
-                              .icon = row.icon ? QStringLiteral("search") : QString()});
+        ui::AdminTextField field({.label = "x",
+                                  .maxLines = row.maxLines,
+                                  .icon = row.icon ? QStringLiteral("search") : QString()});
         SCOPED_TRACE(row.maxLines);
         EXPECT_EQ(field.fieldPadding(), row.padding);
         EXPECT_EQ(field.isMultiLine(), row.multiLine);
@@ -234,8 +234,8 @@ TEST_F(BuildingBlocks, TextFieldInnerSpacingDependsOnIconAndLines)
 
 TEST_F(BuildingBlocks, TextFieldBorderTurnsCyanWhileFocused)
 {
-    auto field = new AdminTextField({.label = "Ara", .icon = "search"});
-    auto other = new AdminTextField({.label = "Diğer"});
+    auto field = new ui::AdminTextField({.label = "Ara", .icon = "search"});
+    auto other = new ui::AdminTextField({.label = "Diğer"});
     addToPage(field);
     addToPage(other);
     page->activateWindow();
@@ -245,17 +245,17 @@ TEST_F(BuildingBlocks, TextFieldBorderTurnsCyanWhileFocused)
     ASSERT_NE(box, nullptr);
     const QPoint border(box->width() / 2, 0);
     EXPECT_TRUE(
-        colorNear(pixel(box, border), blend(DarkTheme::background(), DarkTheme::hairline()), 6));
+        colorNear(pixel(box, border), blend(ui::Theme::background(), ui::Theme::hairline()), 6));
     field->lineEdit()->setFocus();
     QApplication::processEvents();
     EXPECT_TRUE(
         colorNear(pixel(box, border),
-                  blend(DarkTheme::background(), DarkTheme::withOpacity(DarkTheme::cyan(), 0.5)),
+                  blend(ui::Theme::background(), ui::Theme::withOpacity(ui::Theme::cyan(), 0.5)),
                   12));
     other->lineEdit()->setFocus();
     QApplication::processEvents();
     EXPECT_TRUE(
-        colorNear(pixel(box, border), blend(DarkTheme::background(), DarkTheme::hairline()), 6));
+        colorNear(pixel(box, border), blend(ui::Theme::background(), ui::Theme::hairline()), 6));
 }
 
 // --- AdminDropdown -----------------------------------------------------------------
@@ -263,13 +263,13 @@ TEST_F(BuildingBlocks, TextFieldBorderTurnsCyanWhileFocused)
 TEST_F(BuildingBlocks, DropdownReportsTheChosenValueAndShowsOnlyWhatTheCallerSets)
 {
     std::vector<QString> chosen;
-    AdminDropdown *dropdown = nullptr;
-    dropdown = new AdminDropdown({.label = "Sınav",
-                                  .value = QStringLiteral("yks"),
-                                  .items = {{"kpss", "KPSS"}, {"yks", "YKS"}, {"ales", "ALES"}},
-                                  .onChanged = [&](const QString &value) {
-                                      chosen.push_back(value);
-                                  }});
+    ui::AdminDropdown *dropdown = nullptr;
+    dropdown = new ui::AdminDropdown({.label = "Sınav",
+                                      .value = QStringLiteral("yks"),
+                                      .items = {{"kpss", "KPSS"}, {"yks", "YKS"}, {"ales", "ALES"}},
+                                      .onChanged = [&](const QString &value) {
+                                          chosen.push_back(value);
+                                      }});
     addToPage(dropdown);
     QComboBox *combo = dropdown->comboBox();
     EXPECT_EQ(combo->currentText(), QStringLiteral("YKS"));
@@ -287,7 +287,7 @@ TEST_F(BuildingBlocks, DropdownWithoutAMatchingValueShowsNothing)
 {
     const std::optional<QString> values[] = {std::nullopt, QStringLiteral("lgs")};
     for (const auto &value : values) {
-        AdminDropdown dropdown(
+        ui::AdminDropdown dropdown(
             {.label = "Sınav", .value = value, .items = {{"kpss", "KPSS"}, {"yks", "YKS"}}});
         EXPECT_EQ(dropdown.comboBox()->currentIndex(), -1);
         EXPECT_TRUE(dropdown.comboBox()->currentText().isEmpty());
@@ -296,14 +296,14 @@ TEST_F(BuildingBlocks, DropdownWithoutAMatchingValueShowsNothing)
 
 TEST_F(BuildingBlocks, DropdownCallbackMayReplaceTheDropdown)
 {
-    AdminDropdown *dropdown = nullptr;
-    dropdown = new AdminDropdown({.label = "x",
-                                  .value = QStringLiteral("a"),
-                                  .items = {{"a", "A"}, {"b", "B"}},
-                                  .onChanged = [&](const QString &) {
-                                      delete dropdown;
-                                      dropdown = nullptr;
-                                  }});
+    ui::AdminDropdown *dropdown = nullptr;
+    dropdown = new ui::AdminDropdown({.label = "x",
+                                      .value = QStringLiteral("a"),
+                                      .items = {{"a", "A"}, {"b", "B"}},
+                                      .onChanged = [&](const QString &) {
+                                          delete dropdown;
+                                          dropdown = nullptr;
+                                      }});
     addToPage(dropdown);
     QComboBox *combo = dropdown->comboBox();
     combo->setFocus();
@@ -315,13 +315,13 @@ TEST_F(BuildingBlocks, DropdownCallbackMayReplaceTheDropdown)
 
 TEST_F(BuildingBlocks, ColorPickerReportsTheTappedKeyAndWrapsSwatches)
 {
-    const QList<AdminColorPicker::Entry> colors = {{"blue", QColor("#3B82F6")},
-                                                   {"green", QColor("#10B981")},
-                                                   {"amber", QColor("#F59E0B")},
-                                                   {"pink", QColor("#EC4899")},
-                                                   {"violet", QColor("#8B5CF6")}};
+    const QList<ui::AdminColorPicker::Entry> colors = {{"blue", QColor("#3B82F6")},
+                                                       {"green", QColor("#10B981")},
+                                                       {"amber", QColor("#F59E0B")},
+                                                       {"pink", QColor("#EC4899")},
+                                                       {"violet", QColor("#8B5CF6")}};
     std::vector<QString> taps;
-    auto picker = new AdminColorPicker(
+    auto picker = new ui::AdminColorPicker(
         {.selectedKey = "green", .colors = colors, .onChanged = [&](const QString &key) {
              taps.push_back(key);
          }});
@@ -340,7 +340,7 @@ TEST_F(BuildingBlocks, ColorPickerReportsTheTappedKeyAndWrapsSwatches)
     EXPECT_EQ(picker->heightForWidth(wide - 1), first.top() + 42 * 3 + 20 + glow);
     EXPECT_EQ(picker->swatchRect(1).left() - first.right() - 1, 10);
     EXPECT_EQ(picker->swatchRect(0).size(), QSize(42, 42));
-    EXPECT_EQ(AdminColorPicker::labelText(), QString::fromUtf8("KART RENGİ"));
+    EXPECT_EQ(ui::AdminColorPicker::labelText(), QString::fromUtf8("KART RENGİ"));
 }
 
 TEST_F(BuildingBlocks, ColorPickerMarksOnlyTheSelectedSwatch)
@@ -348,7 +348,7 @@ TEST_F(BuildingBlocks, ColorPickerMarksOnlyTheSelectedSwatch)
     const QColor red("#EF4444");
     const QColor blue("#3B82F6");
     for (const QString &selected : {QStringLiteral("red"), QStringLiteral("missing")}) {
-        auto picker = new AdminColorPicker(
+        auto picker = new ui::AdminColorPicker(
             {.selectedKey = selected, .colors = {{"red", red}, {"blue", blue}}});
         addToPage(picker);
         const bool redSelected = selected == QLatin1String("red");
@@ -388,7 +388,7 @@ TEST_F(BuildingBlocks, PrimaryButtonPressesOnlyWhenNotLoadingAndGivenAnAction)
             action = [&] {
                 ++presses;
             };
-        auto button = new AdminPrimaryButton(
+        auto button = new ui::AdminPrimaryButton(
             {.label = "KAYDET", .icon = "save", .onPressed = action, .isLoading = row.loading});
         addToPage(button);
         QTest::mouseClick(button, Qt::LeftButton);
@@ -403,11 +403,11 @@ TEST_F(BuildingBlocks, PrimaryButtonPressesOnlyWhenNotLoadingAndGivenAnAction)
 TEST_F(BuildingBlocks, PrimaryButtonFillsTheWidthAndHalvesItsColourWhenDisabled)
 {
     const QColor green("#10B981");
-    auto enabled = new AdminPrimaryButton({.label = "GÖNDER", .icon = "send", .onPressed = [] {
-                                           }});
-    auto coloured = new AdminPrimaryButton(
+    auto enabled = new ui::AdminPrimaryButton({.label = "GÖNDER", .icon = "send", .onPressed = [] {
+                                               }});
+    auto coloured = new ui::AdminPrimaryButton(
         {.label = "GÖNDER", .icon = "send", .onPressed = [] {}, .color = green});
-    auto disabled = new AdminPrimaryButton({.label = "GÖNDER", .icon = "send"});
+    auto disabled = new ui::AdminPrimaryButton({.label = "GÖNDER", .icon = "send"});
     for (QWidget *button : {static_cast<QWidget *>(enabled), static_cast<QWidget *>(coloured),
                             static_cast<QWidget *>(disabled)})
         addToPage(button);
@@ -415,13 +415,13 @@ TEST_F(BuildingBlocks, PrimaryButtonFillsTheWidthAndHalvesItsColourWhenDisabled)
     EXPECT_EQ(enabled->height(), 52);
     EXPECT_EQ(enabled->width(), page->width() - 40);
     const QPoint edge(6, 26);
-    EXPECT_TRUE(colorNear(pixel(enabled, edge), DarkTheme::blue()));
+    EXPECT_TRUE(colorNear(pixel(enabled, edge), ui::Theme::blue()));
     EXPECT_TRUE(colorNear(pixel(coloured, edge), green));
     EXPECT_TRUE(
         colorNear(pixel(disabled, edge),
-                  blend(DarkTheme::background(), DarkTheme::withOpacity(DarkTheme::blue(), 0.5))));
+                  blend(ui::Theme::background(), ui::Theme::withOpacity(ui::Theme::blue(), 0.5))));
     // Rounded corners: the very corner shows the page.
-    EXPECT_TRUE(colorNear(pixel(enabled, {0, 0}), DarkTheme::background(), 8));
+    EXPECT_TRUE(colorNear(pixel(enabled, {0, 0}), ui::Theme::background(), 8));
 
     enabled->setLoading(true);
     EXPECT_FALSE(enabled->isEnabled());
@@ -434,7 +434,7 @@ TEST_F(BuildingBlocks, PrimaryButtonFillsTheWidthAndHalvesItsColourWhenDisabled)
 TEST_F(BuildingBlocks, CopyButtonPutsTheTextOnTheClipboardAndShowsTheMessage)
 {
     QGuiApplication::clipboard()->clear();
-    auto button = new AdminCopyButton(
+    auto button = new ui::AdminCopyButton(
         {.copyText = "Kod: AB12-CD34\n<b>", .message = "Kod panoya kopyalandı!"});
     addToPage(button);
     EXPECT_EQ(button->text(), QStringLiteral("Kopyala"));
@@ -442,30 +442,30 @@ TEST_F(BuildingBlocks, CopyButtonPutsTheTextOnTheClipboardAndShowsTheMessage)
     QTest::mouseClick(button, Qt::LeftButton);
 
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Kod: AB12-CD34\n<b>"));
-    TransientMessageBar *bar = TransientMessageBar::current(page.get());
+    ui::TransientMessageBar *bar = ui::TransientMessageBar::current(page.get());
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->text(), QString::fromUtf8("Kod panoya kopyalandı!"));
-    EXPECT_EQ(bar->background(), DarkTheme::surface());
+    EXPECT_EQ(bar->background(), ui::Theme::surface());
 }
 
 // --- AdminHeader, AdminPanel, AdminStatCard, AdminEmptyState ----------------------
 
 TEST_F(BuildingBlocks, HeaderDefaultsToTheCustomizeIconInCyan)
 {
-    auto plain = new AdminHeader({.title = "Soru Bankası", .subtitle = "Testleri yönetin."});
-    auto red = new AdminHeader({.title = "Uyarılar",
-                                .subtitle = "x",
-                                .icon = "campaign",
-                                .accentColor = QColor("#EF4444")});
+    auto plain = new ui::AdminHeader({.title = "Soru Bankası", .subtitle = "Testleri yönetin."});
+    auto red = new ui::AdminHeader({.title = "Uyarılar",
+                                    .subtitle = "x",
+                                    .icon = "campaign",
+                                    .accentColor = QColor("#EF4444")});
     addToPage(plain);
     addToPage(red);
 
     EXPECT_EQ(plain->iconName(), QStringLiteral("dashboard_customize"));
-    EXPECT_EQ(plain->accentColor(), DarkTheme::cyan());
+    EXPECT_EQ(plain->accentColor(), ui::Theme::cyan());
     EXPECT_EQ(red->accentColor(), QColor("#EF4444"));
 
     // The glyph is drawn in the accent colour inside the tile.
-    for (AdminHeader *header : {plain, red}) {
+    for (ui::AdminHeader *header : {plain, red}) {
         auto tile = header->findChild<QWidget *>(QStringLiteral("headerIconTile"));
         ASSERT_NE(tile, nullptr);
         EXPECT_EQ(tile->size(), QSize(54, 54));
@@ -478,7 +478,7 @@ TEST_F(BuildingBlocks, HeaderDefaultsToTheCustomizeIconInCyan)
 TEST_F(BuildingBlocks, HeaderPutsTheTrailingViewAtTheRightAndShowsPlainText)
 {
     auto trailing = new QLabel(QStringLiteral("sağ"));
-    auto header = new AdminHeader(
+    auto header = new ui::AdminHeader(
         {.title = "<b>Başlık</b>", .subtitle = "<i>alt</i>", .trailing = trailing});
     addToPage(header);
 
@@ -497,10 +497,11 @@ TEST_F(BuildingBlocks, PanelShowsTheActionOnlyWithATitle)
     const QMargins insets(20, 16, 20, 16);
     auto lonelyAction = new QLabel(QStringLiteral("eylem"));
     auto lonelyChild = new QLabel(QStringLiteral("içerik"));
-    auto untitled = new AdminPanel({.action = lonelyAction, .child = lonelyChild, .insets = insets});
+    auto untitled = new ui::AdminPanel(
+        {.action = lonelyAction, .child = lonelyChild, .insets = insets});
     auto action = new QLabel(QStringLiteral("eylem"));
     auto child = new QLabel(QStringLiteral("içerik"));
-    auto titled = new AdminPanel(
+    auto titled = new ui::AdminPanel(
         {.title = "Son Testler", .action = action, .child = child, .insets = insets});
     addToPage(untitled);
     addToPage(titled);
@@ -514,18 +515,18 @@ TEST_F(BuildingBlocks, PanelShowsTheActionOnlyWithATitle)
     EXPECT_TRUE(action->isVisible());
     EXPECT_EQ(action->geometry().right(), titled->width() - insets.right() - 1);
     EXPECT_EQ(child->geometry().top(),
-              insets.top() + qMax(title->height(), action->height()) + AdminPanel::kTitleGap);
+              insets.top() + qMax(title->height(), action->height()) + ui::AdminPanel::kTitleGap);
     EXPECT_TRUE(colorNear(pixel(titled, {titled->width() / 2, titled->height() - 4}),
-                          DarkTheme::surface()));
+                          ui::Theme::surface()));
 }
 
 TEST_F(BuildingBlocks, TextStylesFollowTheTheme)
 {
-    auto header = new AdminHeader({.title = "Başlık", .subtitle = "Alt"});
-    auto card = new AdminStatCard(
+    auto header = new ui::AdminHeader({.title = "Başlık", .subtitle = "Alt"});
+    auto card = new ui::AdminStatCard(
         {.label = "BEKLEYEN", .value = "12", .icon = "pending", .color = QColor("#F59E0B")});
-    auto panel = new AdminPanel({.title = "Panel", .child = new QWidget});
-    auto empty = new AdminEmptyState(
+    auto panel = new ui::AdminPanel({.title = "Panel", .child = new QWidget});
+    auto empty = new ui::AdminEmptyState(
         {.icon = "inbox", .title = "Henüz Yorum Yok", .subtitle = "Yorumlar burada listelenir."});
     for (QWidget *block : {static_cast<QWidget *>(header), static_cast<QWidget *>(card),
                            static_cast<QWidget *>(panel), static_cast<QWidget *>(empty)})
@@ -541,12 +542,12 @@ TEST_F(BuildingBlocks, TextStylesFollowTheTheme)
     };
     const Row rows[] = {
         {header, "headerTitle", 26, QFont::Black, Qt::white},
-        {header, "headerSubtitle", 13, QFont::Normal, DarkTheme::withOpacity(Qt::white, 0.38)},
+        {header, "headerSubtitle", 13, QFont::Normal, ui::Theme::withOpacity(Qt::white, 0.38)},
         {card, "statValue", 22, QFont::Black, Qt::white},
-        {card, "statLabel", 11, QFont::Bold, DarkTheme::withOpacity(Qt::white, 0.38)},
+        {card, "statLabel", 11, QFont::Bold, ui::Theme::withOpacity(Qt::white, 0.38)},
         {panel, "panelTitle", 15, QFont::ExtraBold, Qt::white},
-        {empty, "emptyTitle", 15, QFont::ExtraBold, DarkTheme::withOpacity(Qt::white, 0.70)},
-        {empty, "emptySubtitle", 12, QFont::Normal, DarkTheme::withOpacity(Qt::white, 0.38)},
+        {empty, "emptyTitle", 15, QFont::ExtraBold, ui::Theme::withOpacity(Qt::white, 0.70)},
+        {empty, "emptySubtitle", 12, QFont::Normal, ui::Theme::withOpacity(Qt::white, 0.38)},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -565,19 +566,19 @@ TEST_F(BuildingBlocks, TextStylesFollowTheTheme)
 TEST_F(BuildingBlocks, StatCardAndEmptyStateDrawTheirTiles)
 {
     const QColor amber("#F59E0B");
-    auto card = new AdminStatCard(
+    auto card = new ui::AdminStatCard(
         {.label = "BEKLEYEN", .value = "12", .icon = "pending", .color = amber});
-    auto empty = new AdminEmptyState({.icon = "inbox", .title = "Boş", .subtitle = "Yok"});
+    auto empty = new ui::AdminEmptyState({.icon = "inbox", .title = "Boş", .subtitle = "Yok"});
     addToPage(card);
     addToPage(empty);
 
     // Card: surface fill; tile: the colour at 12 % with the glyph in the colour.
     EXPECT_TRUE(
-        colorNear(pixel(card, {card->width() - 10, card->height() / 2}), DarkTheme::surface()));
+        colorNear(pixel(card, {card->width() - 10, card->height() / 2}), ui::Theme::surface()));
     auto tile = card->findChild<QWidget *>(QStringLiteral("statIconTile"));
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->size(), QSize(44, 44));
-    EXPECT_TRUE(colorNear(pixel(tile, {3, 22}), surfaceWith(DarkTheme::withOpacity(amber, 0.12))));
+    EXPECT_TRUE(colorNear(pixel(tile, {3, 22}), surfaceWith(ui::Theme::withOpacity(amber, 0.12))));
     const QImage image = grabPage();
     EXPECT_TRUE(
         anyPixelNear(image, QRect(tile->mapTo(page.get(), QPoint(12, 12)), QSize(20, 20)), amber));
@@ -585,8 +586,8 @@ TEST_F(BuildingBlocks, StatCardAndEmptyStateDrawTheirTiles)
     auto circle = empty->findChild<QWidget *>(QStringLiteral("emptyIconCircle"));
     ASSERT_NE(circle, nullptr);
     EXPECT_EQ(circle->x() + circle->width() / 2, empty->width() / 2);
-    EXPECT_GE(circle->y(), AdminEmptyState::kMargin);
-    const QColor faint = blend(DarkTheme::background(), DarkTheme::withOpacity(Qt::white, 0.04));
+    EXPECT_GE(circle->y(), ui::AdminEmptyState::kMargin);
+    const QColor faint = blend(ui::Theme::background(), ui::Theme::withOpacity(Qt::white, 0.04));
     EXPECT_TRUE(colorNear(pixel(circle, {circle->width() / 2, 6}), faint));
 }
 
@@ -594,17 +595,17 @@ TEST_F(BuildingBlocks, StatCardAndEmptyStateDrawTheirTiles)
 
 TEST(MaterialIconTest, NamesMapToGlyphsOfTheBuiltInFont)
 {
-    EXPECT_EQ(MaterialIcon::codepoint(QStringLiteral("content_copy")), 0xe14dU);
-    EXPECT_EQ(MaterialIcon::codepoint(QStringLiteral("dashboard_customize")), 0xe99bU);
-    EXPECT_EQ(MaterialIcon::codepoint(QStringLiteral("no_such_icon")), 0U);
+    EXPECT_EQ(ui::MaterialIcon::codepoint(QStringLiteral("content_copy")), 0xe14dU);
+    EXPECT_EQ(ui::MaterialIcon::codepoint(QStringLiteral("dashboard_customize")), 0xe99bU);
+    EXPECT_EQ(ui::MaterialIcon::codepoint(QStringLiteral("no_such_icon")), 0U);
     // The ends of the table, a name's prefix and names past either end.
-    EXPECT_EQ(MaterialIcon::codepoint(QStringLiteral("10k")), 0xe951U);
-    EXPECT_EQ(MaterialIcon::codepoint(QStringLiteral("zoom_out_map")), 0xe56bU);
+    EXPECT_EQ(ui::MaterialIcon::codepoint(QStringLiteral("10k")), 0xe951U);
+    EXPECT_EQ(ui::MaterialIcon::codepoint(QStringLiteral("zoom_out_map")), 0xe56bU);
     for (const char *missing : {"content_cop", "content_copyy", "", "000", "zzz"})
-        EXPECT_EQ(MaterialIcon::codepoint(QString::fromLatin1(missing)), 0U) << missing;
-    EXPECT_TRUE(MaterialIcon::glyph(QStringLiteral("no_such_icon")).isEmpty());
+        EXPECT_EQ(ui::MaterialIcon::codepoint(QString::fromLatin1(missing)), 0U) << missing;
+    EXPECT_TRUE(ui::MaterialIcon::glyph(QStringLiteral("no_such_icon")).isEmpty());
 
-    const QFontMetrics metrics(MaterialIcon::font(24));
-    EXPECT_TRUE(metrics.inFontUcs4(MaterialIcon::codepoint(QStringLiteral("check"))));
-    EXPECT_FALSE(MaterialIcon::icon(QStringLiteral("check"), Qt::white, 20).isNull());
+    const QFontMetrics metrics(ui::MaterialIcon::font(24));
+    EXPECT_TRUE(metrics.inFontUcs4(ui::MaterialIcon::codepoint(QStringLiteral("check"))));
+    EXPECT_FALSE(ui::MaterialIcon::icon(QStringLiteral("check"), Qt::white, 20).isNull());
 }

@@ -1,6 +1,6 @@
-#include "capital_mark_room.h"
-#include "dark_theme.h"
-#include "widget_fixture.h"
+#include "app/ui/capital_mark_room.h"
+#include "app/ui/theme.h"
+#include "tests/ui/widget_fixture.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -59,12 +59,12 @@ TEST_F(CapitalMarkRoomTest, LabelsDrawTheWholeMarksOfTurkishCapitals)
         QString bare;
     };
     const QList<Case> cases{
-        {"label font, dot of İ", DarkTheme::labelFont(), "GİRİŞ", "GIRIŞ"},
-        {"label font, Ö and Ü", DarkTheme::labelFont(), "GÖRÜNTÜLENEN AD VE SOYAD",
+        {"label font, dot of İ", ui::Theme::labelFont(), "GİRİŞ", "GIRIŞ"},
+        {"label font, Ö and Ü", ui::Theme::labelFont(), "GÖRÜNTÜLENEN AD VE SOYAD",
          "GORUNTULENEN AD VE SOYAD"},
-        {"label font, cedilla", DarkTheme::labelFont(), "ŞİFRE", "SİFRE"},
-        {"small black", DarkTheme::bodyFont(9, QFont::Black), "KART RENGİ", "KART RENGI"},
-        {"heading", DarkTheme::headingFont(17, QFont::ExtraBold), "REVİZE İSTE", "REVIZE ISTE"},
+        {"label font, cedilla", ui::Theme::labelFont(), "ŞİFRE", "SİFRE"},
+        {"small black", ui::Theme::bodyFont(9, QFont::Black), "KART RENGİ", "KART RENGI"},
+        {"heading", ui::Theme::headingFont(17, QFont::ExtraBold), "REVİZE İSTE", "REVIZE ISTE"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,7 +87,7 @@ TEST_F(CapitalMarkRoomTest, LabelsDrawTheWholeMarksOfTurkishCapitals)
 TEST_F(CapitalMarkRoomTest, LabelOfFixedHeightIsLeftAlone)
 {
     auto label = new QLabel("YENİ");
-    label->setFont(DarkTheme::labelFont());
+    label->setFont(ui::Theme::labelFont());
     label->setFixedHeight(18);
     addToPage(label);
     EXPECT_EQ(label->height(), 18);
@@ -109,7 +109,7 @@ TEST_F(CapitalMarkRoomTest, LabelRestyledWithoutHeightKeepsTheRoom)
     label->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     label->show();
     const QMargins fitted = label->contentsMargins();
-    const int room = CapitalMarkRoom::overshoot(label->font()).x();
+    const int room = ui::CapitalMarkRoom::overshoot(label->font()).x();
     ASSERT_GT(room, 0);
     ASSERT_EQ(fitted, QMargins(3, room, 3, 0));
 
@@ -133,8 +133,8 @@ TEST_F(CapitalMarkRoomTest, LabelOfMaximumHeightDrawsTheMarksOfItsTopLine)
     QFont font;
     int room = 0;
     for (int pixels = 9; pixels <= 24; ++pixels) {
-        const QFont candidate = DarkTheme::bodyFont(pixels, QFont::Normal);
-        const QPoint overshoot = CapitalMarkRoom::overshoot(candidate);
+        const QFont candidate = ui::Theme::bodyFont(pixels, QFont::Normal);
+        const QPoint overshoot = ui::CapitalMarkRoom::overshoot(candidate);
         if (overshoot.x() + overshoot.y() > room) {
             font = candidate;
             room = overshoot.x() + overshoot.y();
@@ -156,7 +156,7 @@ TEST_F(CapitalMarkRoomTest, LabelOfMaximumHeightDrawsTheMarksOfItsTopLine)
         if (changedAfterwards) {
             label->setMaximumHeight(10 * twoLines);
             addToPage(label);
-            CapitalMarkRoom::setMaximumHeight(label, twoLines);
+            ui::CapitalMarkRoom::setMaximumHeight(label, twoLines);
         } else {
             label->setMaximumHeight(twoLines);
             addToPage(label);
@@ -182,7 +182,7 @@ TEST_F(CapitalMarkRoomTest, LabelOfMaximumHeightDrawsTheMarksOfItsTopLine)
 TEST_F(CapitalMarkRoomTest, LabelOfNoHeightStaysHidden)
 {
     auto label = new QLabel("İLAN");
-    label->setFont(DarkTheme::labelFont());
+    label->setFont(ui::Theme::labelFont());
     label->setMaximumHeight(0);
     addToPage(label);
     EXPECT_EQ(label->height(), 0);

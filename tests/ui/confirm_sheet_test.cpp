@@ -1,6 +1,6 @@
-#include "confirm_sheet.h"
-#include "dark_theme.h"
-#include "widget_fixture.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/theme.h"
+#include "tests/ui/widget_fixture.h"
 
 #include <QTest>
 
@@ -17,14 +17,14 @@ protected:
     void ask()
     {
         auto asking = [](ConfirmSheetTest *self, QWidget *anchor) -> QCoro::Task<void> {
-            auto question = ConfirmSheet::ask(anchor, QStringLiteral("Emin misiniz?"),
-                                              QStringLiteral("Bu işlem geri alınamaz."),
-                                              QStringLiteral("VAZGEÇ"), QStringLiteral("SİL"),
-                                              DarkTheme::red());
+            auto question = ui::ConfirmSheet::ask(anchor, QStringLiteral("Emin misiniz?"),
+                                                  QStringLiteral("Bu işlem geri alınamaz."),
+                                                  QStringLiteral("VAZGEÇ"), QStringLiteral("SİL"),
+                                                  ui::Theme::red());
             self->answer = co_await question;
         };
         asking(this, page.get());
-        sheet = ModalSheet::topmost<ConfirmSheet>(page.get());
+        sheet = ui::ModalSheet::topmost<ui::ConfirmSheet>(page.get());
         ASSERT_NE(sheet, nullptr);
     }
 
@@ -34,7 +34,7 @@ protected:
     }
 
     std::optional<bool> answer;
-    QPointer<ConfirmSheet> sheet;
+    QPointer<ui::ConfirmSheet> sheet;
 };
 
 TEST_F(ConfirmSheetTest, AnswersYesOnlyThroughTheYesButton)
@@ -42,15 +42,15 @@ TEST_F(ConfirmSheetTest, AnswersYesOnlyThroughTheYesButton)
     struct Case
     {
         const char *name;
-        std::function<void(ConfirmSheet *)> close;
+        std::function<void(ui::ConfirmSheet *)> close;
         bool yes;
     };
     const Case cases[] = {
-        {"yes", [](ConfirmSheet *s) { s->answer(true); }, true},
-        {"no", [](ConfirmSheet *s) { s->answer(false); }, false},
-        {"dismissed", [](ConfirmSheet *s) { s->dismiss(); }, false},
+        {"yes", [](ui::ConfirmSheet *s) { s->answer(true); }, true},
+        {"no", [](ui::ConfirmSheet *s) { s->answer(false); }, false},
+        {"dismissed", [](ui::ConfirmSheet *s) { s->dismiss(); }, false},
         // Gone unanswered (its window went): the waiting caller hears no.
-        {"destroyed", [](ConfirmSheet *s) { delete s; }, false},
+        {"destroyed", [](ui::ConfirmSheet *s) { delete s; }, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,7 @@
-#include "dark_theme.h"
-#include "edit_dialog.h"
-#include "firestore_exception.h"
-#include "widget_fixture.h"
+#include "app/ui/edit_dialog.h"
+#include "app/ui/theme.h"
+#include "platform/firestore/firestore_exception.h"
+#include "tests/ui/widget_fixture.h"
 
 #include <QAction>
 #include <QCoroSignal>
@@ -28,13 +28,13 @@ protected:
     void SetUp() override
     {
         WidgetFixture::SetUp();
-        dialog = new EditDialog(page.get(), {.title = "Notu Düzenle"},
-                                [this]() -> QCoro::Task<void> {
-                                    ++writes;
-                                    co_await qCoro(&gate, &QAction::triggered);
-                                    if (failure)
-                                        failure();
-                                });
+        dialog = new ui::EditDialog(page.get(), {.title = "Notu Düzenle"},
+                                    [this]() -> QCoro::Task<void> {
+                                        ++writes;
+                                        co_await qCoro(&gate, &QAction::triggered);
+                                        if (failure)
+                                            failure();
+                                    });
         input = new QLineEdit(dialog->surface());
         dialog->content()->addWidget(input);
         dialog->open();
@@ -53,7 +53,7 @@ protected:
     QAction gate;
     int writes = 0;
     std::function<void()> failure;
-    QPointer<EditDialog> dialog;
+    QPointer<ui::EditDialog> dialog;
     QLineEdit *input = nullptr;
 };
 
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(EditDialogTest, DoubleClicksWriteOnceAndTheDialogClosesAfterSuccess)
 {
-    QSignalSpy succeeded(dialog.data(), &EditDialog::succeeded);
+    QSignalSpy succeeded(dialog.data(), &ui::EditDialog::succeeded);
     QPushButton *submit = dialog->submitButton();
     EXPECT_EQ(submit->text(), "Kaydet");
     QTest::mouseClick(submit, Qt::LeftButton);
@@ -94,7 +94,7 @@ TEST_F(EditDialogTest, AFailedWriteShowsTheErrorInRedAndKeepsTheInput)
     const Row rows[] = {
         {[] { throw firestore::FirestoreException("unavailable", "bağlantı yok"); },
          "Hata: [unavailable] bağlantı yok"},
-        {[] { throw EditDialog::InputError("Başlık boş olamaz."); }, "Başlık boş olamaz."},
+        {[] { throw ui::EditDialog::InputError("Başlık boş olamaz."); }, "Başlık boş olamaz."},
     };
     for (const Row &row : rows) {
         failure = row.failure;
@@ -107,7 +107,7 @@ TEST_F(EditDialogTest, AFailedWriteShowsTheErrorInRedAndKeepsTheInput)
         EXPECT_TRUE(dialog->isOpen());
         EXPECT_EQ(dialog->errorText(), row.shown);
         EXPECT_TRUE(dialog->errorLabel()->isVisible());
-        EXPECT_EQ(dialog->errorLabel()->palette().color(QPalette::WindowText), DarkTheme::red());
+        EXPECT_EQ(dialog->errorLabel()->palette().color(QPalette::WindowText), ui::Theme::red());
         EXPECT_EQ(dialog->errorLabel()->textFormat(), Qt::PlainText);
         EXPECT_EQ(input->text(), "Yarın 10:00 toplantı");
         EXPECT_TRUE(dialog->submitButton()->isEnabled());
@@ -124,7 +124,7 @@ TEST_F(EditDialogTest, AFailedWriteShowsTheErrorInRedAndKeepsTheInput)
 
 TEST_F(EditDialogTest, CancelClosesWithoutWriting)
 {
-    QSignalSpy succeeded(dialog.data(), &EditDialog::succeeded);
+    QSignalSpy succeeded(dialog.data(), &ui::EditDialog::succeeded);
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([this] { return dialog.isNull(); }, 2000));
     EXPECT_EQ(writes, 0);

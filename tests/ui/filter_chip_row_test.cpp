@@ -1,7 +1,7 @@
-#include "dark_theme.h"
-#include "filter_chip.h"
-#include "filter_chip_row.h"
-#include "widget_fixture.h"
+#include "app/ui/filter_chip.h"
+#include "app/ui/filter_chip_row.h"
+#include "app/ui/theme.h"
+#include "tests/ui/widget_fixture.h"
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -21,23 +21,23 @@ protected:
     void SetUp() override
     {
         WidgetFixture::SetUp();
-        row = new FilterChipRow({{"all", "Tümü"},
-                                 {"pending", "⏳ Onay Bekleyenler"},
-                                 {"rejected", "⚠️ Revize İstendi"}});
+        row = new ui::FilterChipRow({{"all", "Tümü"},
+                                     {"pending", "⏳ Onay Bekleyenler"},
+                                     {"rejected", "⚠️ Revize İstendi"}});
         addToPage(row);
     }
 
     QStringList checkedKeys() const
     {
         QStringList keys;
-        for (FilterChip *chip : row->chips()) {
+        for (ui::FilterChip *chip : row->chips()) {
             if (chip->isChecked())
                 keys.append(chip->key());
         }
         return keys;
     }
 
-    FilterChipRow *row = nullptr;
+    ui::FilterChipRow *row = nullptr;
 };
 
 } // namespace
@@ -57,7 +57,7 @@ TEST_F(FilterChipRowTest, ChipsShowTheirCountsOnceKnown)
 
 TEST_F(FilterChipRowTest, ExactlyOneChipIsChosenAndAClickOnItKeepsIt)
 {
-    QSignalSpy changed(row, &FilterChipRow::currentChanged);
+    QSignalSpy changed(row, &ui::FilterChipRow::currentChanged);
     EXPECT_EQ(row->current(), "all");
     EXPECT_EQ(checkedKeys(), QStringList{"all"});
 
@@ -84,8 +84,8 @@ TEST_F(FilterChipRowTest, TheChosenChipIsTintedBlue)
     row->setCurrent("pending");
     const QColor chosen = pixel(row->chip("pending"), {6, row->chip("pending")->height() / 2});
     const QColor other = pixel(row->chip("all"), {6, row->chip("all")->height() / 2});
-    EXPECT_TRUE(colorNear(chosen, blend(DarkTheme::background(), QColor(59, 130, 246, 38)), 4));
-    EXPECT_TRUE(colorNear(other, DarkTheme::surface(), 4));
+    EXPECT_TRUE(colorNear(chosen, blend(ui::Theme::background(), QColor(59, 130, 246, 38)), 4));
+    EXPECT_TRUE(colorNear(other, ui::Theme::surface(), 4));
 }
 
 TEST_F(FilterChipRowTest, TrailingWidgetsSitRightOfTheChips)
@@ -116,7 +116,7 @@ TEST_F(FilterChipRowTest, NarrowRowGoesOnInASecondLine)
     EXPECT_GT(action->y(), row->chip("all")->y());
     EXPECT_EQ(action->geometry().right(), row->width() - 1);
     QList<QWidget *> parts{action};
-    for (FilterChip *chip : row->chips())
+    for (ui::FilterChip *chip : row->chips())
         parts.append(chip);
     for (QWidget *part : parts) {
         SCOPED_TRACE(part->metaObject()->className());
@@ -130,12 +130,12 @@ TEST_F(FilterChipRowTest, NarrowRowGoesOnInASecondLine)
 // room every chip shows and there is nothing to scroll.
 TEST_F(FilterChipRowTest, ScrollingRowKeepsTheChipsOnOneLine)
 {
-    auto scrolling = new FilterChipRow({{"pending", "⏳ Bekleyenler"},
-                                        {"shake", "📳 Salla-Bildir"},
-                                        {"resolved", "✅ Çözülenler"},
-                                        {"all", "Tümü"},
-                                        {"ignored", "Yoksayılanlar"}},
-                                       nullptr, FilterChipRow::Overflow::Scroll);
+    auto scrolling = new ui::FilterChipRow({{"pending", "⏳ Bekleyenler"},
+                                            {"shake", "📳 Salla-Bildir"},
+                                            {"resolved", "✅ Çözülenler"},
+                                            {"all", "Tümü"},
+                                            {"ignored", "Yoksayılanlar"}},
+                                           nullptr, ui::FilterChipRow::Overflow::Scroll);
     auto search = new QPushButton("Raporlarda ara...");
     search->setMinimumWidth(170);
     scrolling->addTrailing(search);
@@ -144,7 +144,7 @@ TEST_F(FilterChipRowTest, ScrollingRowKeepsTheChipsOnOneLine)
     QScrollArea *area = scrolling->scrollArea();
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(row->scrollArea(), nullptr);
-    FilterChip *last = scrolling->chip("ignored");
+    ui::FilterChip *last = scrolling->chip("ignored");
     const int chipsWidth = last->geometry().right() + 1;
 
     struct Case
@@ -158,7 +158,7 @@ TEST_F(FilterChipRowTest, ScrollingRowKeepsTheChipsOnOneLine)
         SCOPED_TRACE(c.name);
         page->resize(c.width, page->height());
         grabPage();
-        for (FilterChip *chip : scrolling->chips()) {
+        for (ui::FilterChip *chip : scrolling->chips()) {
             EXPECT_EQ(chip->y(), scrolling->chip("pending")->y());
             EXPECT_GE(chip->width(), chip->sizeHint().width());
         }

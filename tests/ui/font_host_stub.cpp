@@ -1,4 +1,4 @@
-#include "font_host_stub.h"
+#include "tests/ui/font_host_stub.h"
 
 #include <QTcpSocket>
 

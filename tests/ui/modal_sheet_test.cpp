@@ -1,6 +1,6 @@
-#include "dark_theme.h"
-#include "modal_sheet.h"
-#include "widget_fixture.h"
+#include "app/ui/modal_sheet.h"
+#include "app/ui/theme.h"
+#include "tests/ui/widget_fixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,7 +17,7 @@ class ModalSheetTest : public veltora::test::WidgetFixture
 {
 protected:
     /// Whether every label and button of the surface lies wholly inside it.
-    static bool contentInside(ModalSheet *sheet)
+    static bool contentInside(ui::ModalSheet *sheet)
     {
         const QRect surface(QPoint(0, 0), sheet->surface()->size());
         const QList<QWidget *> children = sheet->surface()->findChildren<QWidget *>();
@@ -35,7 +35,7 @@ protected:
 };
 
 /// The height the surface's content needs at the surface's width.
-int needed(ModalSheet *sheet)
+int needed(ui::ModalSheet *sheet)
 {
     QWidget *surface = sheet->surface();
     return surface->hasHeightForWidth() ? surface->heightForWidth(surface->width())
@@ -46,7 +46,7 @@ struct LateContent
 {
     const char *name;
     /// Fills the open sheet the way a dialog does after opening it.
-    std::function<void(ModalSheet *)> fill;
+    std::function<void(ui::ModalSheet *)> fill;
 };
 
 } // namespace
@@ -57,7 +57,7 @@ TEST_F(ModalSheetTest, SurfaceGrowsToContentAddedAfterItOpened)
 {
     const QList<LateContent> cases{
         {"widgets added to the column",
-         [](ModalSheet *sheet) {
+         [](ui::ModalSheet *sheet) {
              sheet->body()->addWidget(new QLabel(QStringLiteral("REVİZE İSTE")));
              auto text = new QLabel(QStringLiteral("Admine iletilecek revize sebebini veya "
                                                    "eksikleri yazın:"));
@@ -66,7 +66,7 @@ TEST_F(ModalSheetTest, SurfaceGrowsToContentAddedAfterItOpened)
              sheet->body()->addWidget(new QPushButton(QStringLiteral("Reddet ve Bildir")));
          }},
         {"a nested section filled again",
-         [](ModalSheet *sheet) {
+         [](ui::ModalSheet *sheet) {
              auto section = new QWidget;
              auto column = new QVBoxLayout(section);
              column->addWidget(new QLabel(QStringLiteral("henüz kod yok")));
@@ -80,7 +80,7 @@ TEST_F(ModalSheetTest, SurfaceGrowsToContentAddedAfterItOpened)
     };
     for (const LateContent &c : cases) {
         SCOPED_TRACE(c.name);
-        auto sheet = new ModalSheet(page.get(), DarkTheme::surface());
+        auto sheet = new ui::ModalSheet(page.get(), ui::Theme::surface());
         sheet->setSurfaceWidth(420);
         sheet->open();
         const int emptyHeight = sheet->surface()->height();

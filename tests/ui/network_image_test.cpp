@@ -1,7 +1,7 @@
-#include "dark_theme.h"
-#include "http_stub.h"
-#include "network_image.h"
-#include "widget_fixture.h"
+#include "app/ui/network_image.h"
+#include "app/ui/theme.h"
+#include "tests/stubs/http_stub.h"
+#include "tests/ui/widget_fixture.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
@@ -10,7 +10,7 @@
 using namespace veltora;
 using veltora::test::colorNear;
 using veltora::test::HttpStub;
-using State = veltora::NetworkImage::State;
+using State = veltora::ui::NetworkImage::State;
 
 namespace {
 
@@ -58,9 +58,9 @@ protected:
         });
     }
 
-    NetworkImage *makeImage(int timeoutMs = 3000)
+    ui::NetworkImage *makeImage(int timeoutMs = 3000)
     {
-        auto image = new NetworkImage({.size = QSize(80, 60), .timeoutMs = timeoutMs});
+        auto image = new ui::NetworkImage({.size = QSize(80, 60), .timeoutMs = timeoutMs});
         addToPage(image);
         return image;
     }
@@ -73,7 +73,7 @@ protected:
     }
 
     /// A point of the picture away from the placeholder's icon and the corners.
-    QColor sample(NetworkImage *image) { return pixel(image, {10, image->height() / 2}); }
+    QColor sample(ui::NetworkImage *image) { return pixel(image, {10, image->height() / 2}); }
 
     HttpStub stub;
 };
@@ -82,10 +82,10 @@ protected:
 
 TEST_F(NetworkImageTest, APictureReplacesThePlaceholderOnceLoaded)
 {
-    NetworkImage *image = makeImage();
+    ui::NetworkImage *image = makeImage();
     image->setUrl(url("/green.png"));
     EXPECT_EQ(image->state(), State::Loading);
-    EXPECT_TRUE(colorNear(sample(image), DarkTheme::surface()));
+    EXPECT_TRUE(colorNear(sample(image), ui::Theme::surface()));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return image->state() == State::Ready; }, 3000));
     EXPECT_TRUE(colorNear(sample(image), Qt::green));
@@ -107,36 +107,36 @@ TEST_F(NetworkImageTest, BadAnswersShowThePlaceholder)
         {"/never.png", 300},    // no answer
     };
     for (const Row &row : rows) {
-        NetworkImage *image = makeImage(row.timeoutMs);
+        ui::NetworkImage *image = makeImage(row.timeoutMs);
         image->setUrl(url(row.path));
         ASSERT_TRUE(QTest::qWaitFor([&] { return image->state() == State::Failed; }, 5000));
         EXPECT_TRUE(image->image().isNull()) << row.path.toStdString();
-        EXPECT_TRUE(colorNear(sample(image), DarkTheme::surface())) << row.path.toStdString();
+        EXPECT_TRUE(colorNear(sample(image), ui::Theme::surface())) << row.path.toStdString();
         EXPECT_EQ(stub.requests(row.path.toUtf8()).size(), 1) << row.path.toStdString();
     }
 }
 
 TEST_F(NetworkImageTest, AnInvalidUrlShowsThePlaceholderWithoutAsking)
 {
-    NetworkImage *image = makeImage();
+    ui::NetworkImage *image = makeImage();
     image->setUrl(QUrl());
     EXPECT_EQ(image->state(), State::Empty);
-    EXPECT_TRUE(colorNear(sample(image), DarkTheme::surface()));
+    EXPECT_TRUE(colorNear(sample(image), ui::Theme::surface()));
     EXPECT_TRUE(stub.requests().isEmpty());
 }
 
 // Plain http goes to this machine only, as every exchange of the program.
 TEST_F(NetworkImageTest, PlainHttpToAnotherMachineShowsThePlaceholderWithoutAsking)
 {
-    NetworkImage *image = makeImage();
+    ui::NetworkImage *image = makeImage();
     image->setUrl(QUrl("http://pictures.example.test/member.png"));
     EXPECT_EQ(image->state(), State::Failed);
-    EXPECT_TRUE(colorNear(sample(image), DarkTheme::surface()));
+    EXPECT_TRUE(colorNear(sample(image), ui::Theme::surface()));
 }
 
 TEST_F(NetworkImageTest, ALaterUrlWinsOverAnEarlierOneStillLoading)
 {
-    NetworkImage *image = makeImage();
+    ui::NetworkImage *image = makeImage();
     image->setUrl(url("/never.png"));
     image->setUrl(url("/green.png"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return image->state() == State::Ready; }, 3000));
@@ -155,11 +155,11 @@ TEST_F(NetworkImageTest, ALoadedPictureComesFromTheDiskCacheNextTime)
         reply.headers = {{"Cache-Control", "public, max-age=3600"}};
         return reply;
     });
-    NetworkImage *first = makeImage();
+    ui::NetworkImage *first = makeImage();
     first->setUrl(url("/cached.png"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return first->state() == State::Ready; }, 3000));
 
-    NetworkImage *second = makeImage();
+    ui::NetworkImage *second = makeImage();
     second->setUrl(url("/cached.png"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return second->state() == State::Ready; }, 3000));
     EXPECT_TRUE(colorNear(sample(second), Qt::blue));

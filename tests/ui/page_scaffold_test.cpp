@@ -1,7 +1,7 @@
-#include "admin_header.h"
-#include "admin_tab_bar.h"
-#include "page_scaffold.h"
-#include "widget_fixture.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_tab_bar.h"
+#include "app/ui/page_scaffold.h"
+#include "tests/ui/widget_fixture.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -16,9 +16,9 @@ namespace {
 class PageScaffoldTest : public veltora::test::WidgetFixture
 {
 protected:
-    PageScaffold *makeScaffold(const QStringList &tabs)
+    ui::PageScaffold *makeScaffold(const QStringList &tabs)
     {
-        auto scaffold = new PageScaffold(
+        auto scaffold = new ui::PageScaffold(
             {.title = "Üyeler", .subtitle = "Tüm kayıtlı üyeler", .icon = "group", .tabs = tabs});
         for (int i = 0; i < 3; ++i)
             scaffold->addPage(new QLabel(QStringLiteral("Sayfa %1").arg(i)));
@@ -31,14 +31,14 @@ protected:
 
 TEST_F(PageScaffoldTest, ATapOnATabShowsItsPage)
 {
-    PageScaffold *scaffold = makeScaffold({"Liste", "Ekle", "Ayarlar"});
-    QSignalSpy changed(scaffold, &PageScaffold::currentPageChanged);
+    ui::PageScaffold *scaffold = makeScaffold({"Liste", "Ekle", "Ayarlar"});
+    QSignalSpy changed(scaffold, &ui::PageScaffold::currentPageChanged);
     ASSERT_NE(scaffold->tabBar(), nullptr);
     EXPECT_EQ(scaffold->header()->title(), "Üyeler");
     EXPECT_EQ(scaffold->header()->subtitle(), "Tüm kayıtlı üyeler");
     EXPECT_EQ(scaffold->currentPage(), 0);
 
-    AdminTabBar *bar = scaffold->tabBar();
+    ui::AdminTabBar *bar = scaffold->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->cellRect(2).center());
     EXPECT_EQ(scaffold->currentPage(), 2);
     EXPECT_EQ(bar->selectedIndex(), 2);
@@ -65,7 +65,7 @@ TEST_F(PageScaffoldTest, HeaderTabRowAndPagesAreStackedInThatOrder)
     };
     const Row rows[] = {{{"Liste", "Ekle"}, false}, {{}, true}, {{}, false}};
     for (const Row &row : rows) {
-        PageScaffold *scaffold = makeScaffold(row.tabs);
+        ui::PageScaffold *scaffold = makeScaffold(row.tabs);
         if (row.ownRow)
             scaffold->setTabRow(new QLabel("kendi sekmeleri"));
         grabPage();
@@ -89,8 +89,8 @@ TEST_F(PageScaffoldTest, HeaderTabRowAndPagesAreStackedInThatOrder)
 
 TEST_F(PageScaffoldTest, AnOwnTabRowReplacesTheDefaultOne)
 {
-    PageScaffold *scaffold = makeScaffold({"Liste", "Ekle"});
-    QPointer<AdminTabBar> defaultBar = scaffold->tabBar();
+    ui::PageScaffold *scaffold = makeScaffold({"Liste", "Ekle"});
+    QPointer<ui::AdminTabBar> defaultBar = scaffold->tabBar();
     auto own = new QLabel("kendi sekmeleri");
     scaffold->setTabRow(own);
     grabPage();

@@ -1,4 +1,4 @@
-#include "scrolling_page.h"
+#include "app/ui/scrolling_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,7 +24,7 @@ TEST(ScrollingPageTest, BlocksStandUnderTheHeaderAtTheTopAndATallPageScrolls)
 {
     QWidget screen;
     QLabel *header = block(QStringLiteral("Başlık"), 60);
-    ScrollingPage *page = ScrollingPage::fill(&screen, header);
+    ui::ScrollingPage *page = ui::ScrollingPage::fill(&screen, header);
     QLabel *first = block(QStringLiteral("Birinci"), 100);
     auto row = new QHBoxLayout;
     QLabel *second = block(QStringLiteral("İkinci"), 100);

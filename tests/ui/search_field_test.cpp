@@ -1,5 +1,5 @@
-#include "search_field.h"
-#include "widget_fixture.h"
+#include "app/ui/search_field.h"
+#include "tests/ui/widget_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,9 +18,9 @@ class SearchFieldTest : public veltora::test::WidgetFixture
 
 TEST_F(SearchFieldTest, ReportsTheFoldedTextOnceTypingPauses)
 {
-    auto field = new SearchField({.label = "Üye Ara", .delayMs = 50});
+    auto field = new ui::SearchField({.label = "Üye Ara", .delayMs = 50});
     addToPage(field);
-    QSignalSpy searched(field, &SearchField::searchChanged);
+    QSignalSpy searched(field, &ui::SearchField::searchChanged);
 
     QTest::keyClicks(field->lineEdit(), QStringLiteral("  ISTANBUL"));
     EXPECT_EQ(searched.size(), 0); // not at every key
@@ -62,15 +62,15 @@ TEST_F(SearchFieldTest, MatchingFollowsThePanelsCasingRule)
         {"ÇAĞRI", "çağrı", false},
     };
     for (const Row &row : rows) {
-        const QString needle = SearchField::fold(row.typed.trimmed());
-        EXPECT_EQ(SearchField::matches(row.text, needle), row.matches)
+        const QString needle = ui::SearchField::fold(row.typed.trimmed());
+        EXPECT_EQ(ui::SearchField::matches(row.text, needle), row.matches)
             << row.text.toStdString() << " / " << row.typed.toStdString();
     }
 }
 
 TEST_F(SearchFieldTest, WithoutALabelOnlyTheFieldIsShown)
 {
-    auto field = new SearchField({});
+    auto field = new ui::SearchField({});
     addToPage(field);
     grabPage();
     auto label = field->findChild<QLabel *>(QStringLiteral("fieldLabel"));

@@ -1,4 +1,4 @@
-#include "time_limit.h"
+#include "app/ui/time_limit.h"
 
 #include <QCoroSignal>
 #include <QElapsedTimer>
@@ -10,8 +10,8 @@
 
 #include <stdexcept>
 
-using veltora::shell::TimeLimit;
-using veltora::shell::TimeLimitExceeded;
+using veltora::ui::TimeLimit;
+using veltora::ui::TimeLimitExceeded;
 
 namespace {
 
@@ -46,9 +46,9 @@ struct Outcome
 QCoro::Task<void> run(QCoro::Task<void> step, int ms, Outcome *outcome)
 {
     try {
-        QCoro::Task<void> limited = TimeLimit::await(std::move(step), ms);
+        QCoro::Task<void> limited = veltora::ui::TimeLimit::await(std::move(step), ms);
         co_await limited;
-    } catch (const TimeLimitExceeded &) {
+    } catch (const veltora::ui::TimeLimitExceeded &) {
         outcome->error = QStringLiteral("time limit");
     } catch (const std::exception &e) {
         outcome->error = QString::fromUtf8(e.what());

@@ -1,6 +1,6 @@
-#include "dark_theme.h"
-#include "transient_message_bar.h"
-#include "widget_fixture.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
+#include "tests/ui/widget_fixture.h"
 
 #include <QLabel>
 #include <QTest>
@@ -10,7 +10,7 @@
 
 using namespace veltora;
 using veltora::test::colorNear;
-using Kind = veltora::TransientMessageBar::Kind;
+using Kind = veltora::ui::TransientMessageBar::Kind;
 
 namespace {
 
@@ -26,13 +26,13 @@ TEST_F(MessageBar, KindsHaveTheirColours)
         Kind kind;
         QColor color;
     };
-    const Row rows[] = {{Kind::Error, QColor("#EF4444")},
-                        {Kind::Warning, QColor("#F97316")},
-                        {Kind::Success, QColor("#10B981")},
-                        {Kind::Info, QColor("#3B82F6")},
-                        {Kind::Neutral, QColor("#161E31")}};
+    const Row rows[] = {{Kind::Error, ui::Theme::red()},
+                        {Kind::Warning, ui::Theme::orange()},
+                        {Kind::Success, ui::Theme::green()},
+                        {Kind::Info, ui::Theme::blue()},
+                        {Kind::Neutral, ui::Theme::surface()}};
     for (const Row &row : rows) {
-        TransientMessageBar *bar = TransientMessageBar::show(page.get(), "Mesaj", row.kind);
+        ui::TransientMessageBar *bar = ui::TransientMessageBar::show(page.get(), "Mesaj", row.kind);
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->background(), row.color);
         EXPECT_TRUE(colorNear(pixel(bar, {4, bar->height() / 2}), row.color));
@@ -44,7 +44,7 @@ TEST_F(MessageBar, ShowsTheTextAsPlainTextAtTheBottomOfTheWindow)
     auto inner = new QWidget;
     addToPage(inner);
     const QString text = QStringLiteral("Hata: <b>kalın</b> & <a href='x'>bağlantı</a>");
-    TransientMessageBar *bar = TransientMessageBar::show(inner, text, Kind::Error);
+    ui::TransientMessageBar *bar = ui::TransientMessageBar::show(inner, text, Kind::Error);
 
     EXPECT_EQ(bar->parentWidget(), page.get()); // the window, not the inner widget
     auto label = bar->findChild<QLabel *>();
@@ -61,50 +61,51 @@ TEST_F(MessageBar, ShowsTheTextAsPlainTextAtTheBottomOfTheWindow)
 
 TEST_F(MessageBar, OneBarAtATimeAndItHidesItself)
 {
-    TransientMessageBar::show(page.get(), "birinci", Kind::Info);
-    TransientMessageBar::show(page.get(), "ikinci", Kind::Success, 150);
+    ui::TransientMessageBar::show(page.get(), "birinci", Kind::Info);
+    ui::TransientMessageBar::show(page.get(), "ikinci", Kind::Success, 150);
     QApplication::processEvents();
-    const auto bars = page->findChildren<TransientMessageBar *>();
+    const auto bars = page->findChildren<ui::TransientMessageBar *>();
     int visible = 0;
-    for (TransientMessageBar *bar : bars)
+    for (ui::TransientMessageBar *bar : bars)
         visible += bar->isVisible() ? 1 : 0;
     EXPECT_EQ(visible, 1);
-    ASSERT_NE(TransientMessageBar::current(page.get()), nullptr);
-    EXPECT_EQ(TransientMessageBar::current(page.get())->text(), QStringLiteral("ikinci"));
+    ASSERT_NE(ui::TransientMessageBar::current(page.get()), nullptr);
+    EXPECT_EQ(ui::TransientMessageBar::current(page.get())->text(), QStringLiteral("ikinci"));
 
     EXPECT_TRUE(
-        QTest::qWaitFor([this] { return TransientMessageBar::current(page.get()) == nullptr; },
+        QTest::qWaitFor([this] { return ui::TransientMessageBar::current(page.get()) == nullptr; },
                         2000));
     EXPECT_TRUE(
-        QTest::qWaitFor([this] { return page->findChildren<TransientMessageBar *>().isEmpty(); },
+        QTest::qWaitFor([this] { return page->findChildren<ui::TransientMessageBar *>().isEmpty(); },
                         2000));
 }
 
 TEST_F(MessageBar, WithoutAWidgetNothingIsShown)
 {
-    EXPECT_EQ(TransientMessageBar::show(nullptr, "x", Kind::Error), nullptr);
+    EXPECT_EQ(ui::TransientMessageBar::show(nullptr, "x", Kind::Error), nullptr);
 }
 
 TEST_F(MessageBar, AFailedWriteShowsTheErrorTextOnRed)
 {
     struct Row
     {
-        std::function<TransientMessageBar *()> show;
+        std::function<ui::TransientMessageBar *()> show;
         QString expected;
     };
     const Row rows[] = {
         {[this] {
-             return TransientMessageBar::showWriteFailed(page.get(), "[unavailable] bağlantı yok");
+             return ui::TransientMessageBar::showWriteFailed(page.get(),
+                                                             "[unavailable] bağlantı yok");
          },
          "Hata: [unavailable] bağlantı yok"},
         {[this] {
-             return TransientMessageBar::showWriteFailed(page.get(),
-                                                         std::runtime_error("disk dolu"));
+             return ui::TransientMessageBar::showWriteFailed(page.get(),
+                                                             std::runtime_error("disk dolu"));
          },
          "Hata: disk dolu"},
     };
     for (const Row &row : rows) {
-        TransientMessageBar *bar = row.show();
+        ui::TransientMessageBar *bar = row.show();
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->text(), row.expected);
         EXPECT_TRUE(colorNear(pixel(bar, {4, bar->height() / 2}), QColor("#EF4444")));

@@ -1,8 +1,8 @@
-#include "turkish_date.h"
+#include "app/ui/turkish_date.h"
 
 #include <gtest/gtest.h>
 
-using veltora::TurkishDate;
+using veltora::ui::TurkishDate;
 
 namespace {
 
@@ -55,16 +55,16 @@ TEST_F(TurkishDateTest, RelativeTimeByAge)
         {QDateTime(QDate(2023, 12, 31), QTime(8, 0)), "31.12.2023"},
     };
     for (const Row &row : rows)
-        EXPECT_EQ(TurkishDate::relative(row.time, kNow), row.expected)
+        EXPECT_EQ(veltora::ui::TurkishDate::relative(row.time, kNow), row.expected)
             << row.time.toString().toStdString();
 }
 
 TEST_F(TurkishDateTest, RelativeTimeCountsInLocalTimeWhateverTheZoneOfTheMoment)
 {
     const QDateTime twoHoursAgoUtc = kNow.addSecs(-2 * 3600).toUTC();
-    EXPECT_EQ(TurkishDate::relative(twoHoursAgoUtc, kNow), "2 sa önce");
+    EXPECT_EQ(veltora::ui::TurkishDate::relative(twoHoursAgoUtc, kNow), "2 sa önce");
     const QDateTime yesterdayUtc = QDateTime(QDate(2024, 3, 13), QTime(12, 0)).toUTC();
-    EXPECT_EQ(TurkishDate::relative(yesterdayUtc, kNow), "dün");
+    EXPECT_EQ(veltora::ui::TurkishDate::relative(yesterdayUtc, kNow), "dün");
 }
 
 TEST_F(TurkishDateTest, DateAndDateTimePatterns)
@@ -81,18 +81,18 @@ TEST_F(TurkishDateTest, DateAndDateTimePatterns)
         {QDateTime(QDate(2024, 2, 29), QTime(0, 0)), "29.02.2024", "29.02.2024 00:00"},
     };
     for (const Row &row : rows) {
-        EXPECT_EQ(TurkishDate::date(row.time), row.date);
-        EXPECT_EQ(TurkishDate::dateTime(row.time), row.dateTime);
+        EXPECT_EQ(veltora::ui::TurkishDate::date(row.time), row.date);
+        EXPECT_EQ(veltora::ui::TurkishDate::dateTime(row.time), row.dateTime);
         // The same moment given in UTC is shown in local time.
         ASSERT_NE(row.time.toUTC().time(), row.time.time());
-        EXPECT_EQ(TurkishDate::dateTime(row.time.toUTC()), row.dateTime);
+        EXPECT_EQ(veltora::ui::TurkishDate::dateTime(row.time.toUTC()), row.dateTime);
     }
 }
 
 TEST_F(TurkishDateTest, AMissingMomentShowsTheFallback)
 {
-    EXPECT_EQ(TurkishDate::date(QDateTime()), "-");
-    EXPECT_EQ(TurkishDate::dateTime(QDateTime(), "Belirsiz"), "Belirsiz");
-    EXPECT_EQ(TurkishDate::relative(QDateTime(), kNow), "-");
-    EXPECT_EQ(TurkishDate::relative(QDateTime(), kNow, QString()), QString());
+    EXPECT_EQ(veltora::ui::TurkishDate::date(QDateTime()), "-");
+    EXPECT_EQ(veltora::ui::TurkishDate::dateTime(QDateTime(), "Belirsiz"), "Belirsiz");
+    EXPECT_EQ(veltora::ui::TurkishDate::relative(QDateTime(), kNow), "-");
+    EXPECT_EQ(veltora::ui::TurkishDate::relative(QDateTime(), kNow, QString()), QString());
 }

@@ -1,8 +1,8 @@
-#include "turkish_text.h"
+#include "app/ui/turkish_text.h"
 
 #include <gtest/gtest.h>
 
-using veltora::TurkishText;
+using veltora::ui::TurkishText;
 
 namespace {
 
@@ -39,25 +39,25 @@ TEST(TurkishText, CasesCharacterByCharacterWithoutLanguageRules)
     for (const CaseRow &row : kRows) {
         const QString input = QString::fromUtf8(row.input);
         SCOPED_TRACE(row.input);
-        EXPECT_EQ(TurkishText::toUpper(input), QString::fromUtf8(row.upper));
-        EXPECT_EQ(TurkishText::toLower(input), QString::fromUtf8(row.lower));
-        EXPECT_EQ(TurkishText::toUpper(input).size(), input.size());
-        EXPECT_EQ(TurkishText::toLower(input).size(), input.size());
+        EXPECT_EQ(veltora::ui::TurkishText::toUpper(input), QString::fromUtf8(row.upper));
+        EXPECT_EQ(veltora::ui::TurkishText::toLower(input), QString::fromUtf8(row.lower));
+        EXPECT_EQ(veltora::ui::TurkishText::toUpper(input).size(), input.size());
+        EXPECT_EQ(veltora::ui::TurkishText::toLower(input).size(), input.size());
     }
 }
 
 TEST(TurkishText, CapitalDottedIBecomesPlainSmallI)
 {
     // The full Unicode mapping would give "i" plus a combining dot above.
-    EXPECT_EQ(TurkishText::toLower(QString::fromUtf8("İ")), QStringLiteral("i"));
-    EXPECT_EQ(TurkishText::toLower(QString::fromUtf8("İ")).size(), 1);
+    EXPECT_EQ(veltora::ui::TurkishText::toLower(QString::fromUtf8("İ")), QStringLiteral("i"));
+    EXPECT_EQ(veltora::ui::TurkishText::toLower(QString::fromUtf8("İ")).size(), 1);
 }
 
 TEST(TurkishText, SearchTextMatchesWhateverCaseWasTyped)
 {
     const QString title = QString::fromUtf8("İstatistik Paneli");
-    EXPECT_TRUE(TurkishText::toLower(title).contains(
-        TurkishText::toLower(QString::fromUtf8("ISTATISTIK"))));
-    EXPECT_TRUE(TurkishText::toLower(title).contains(
-        TurkishText::toLower(QString::fromUtf8("istatistik"))));
+    EXPECT_TRUE(veltora::ui::TurkishText::toLower(title).contains(
+        veltora::ui::TurkishText::toLower(QString::fromUtf8("ISTATISTIK"))));
+    EXPECT_TRUE(veltora::ui::TurkishText::toLower(title).contains(
+        veltora::ui::TurkishText::toLower(QString::fromUtf8("istatistik"))));
 }

@@ -1,5 +1,5 @@
-#include "font_host_stub.h"
-#include "web_font_loader.h"
+#include "app/ui/web_font_loader.h"
+#include "tests/ui/font_host_stub.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-using veltora::WebFontLoader;
 using veltora::test::FontHostStub;
+using veltora::ui::WebFontLoader;
 
 namespace {
 
@@ -42,9 +42,9 @@ protected:
         }
     }
 
-    std::unique_ptr<WebFontLoader> loader(const QString &baseUrl, int timeoutMs = 5000)
+    std::unique_ptr<veltora::ui::WebFontLoader> loader(const QString &baseUrl, int timeoutMs = 5000)
     {
-        auto result = std::make_unique<WebFontLoader>(kFamily, kFiles);
+        auto result = std::make_unique<veltora::ui::WebFontLoader>(kFamily, kFiles);
         result->setBaseUrl(baseUrl);
         result->setCacheDir(cache.path());
         result->setTimeout(timeoutMs);
@@ -60,8 +60,8 @@ protected:
 TEST_F(WebFonts, FetchesChecksAndCachesTheFiles)
 {
     auto fonts = loader(host.baseUrl());
-    QSignalSpy changed(fonts.get(), &WebFontLoader::fontsChanged);
-    const WebFontLoader::Result result = QCoro::waitFor(fonts->load());
+    QSignalSpy changed(fonts.get(), &veltora::ui::WebFontLoader::fontsChanged);
+    const veltora::ui::WebFontLoader::Result result = QCoro::waitFor(fonts->load());
 
     EXPECT_EQ(result.fetched, 2);
     EXPECT_EQ(result.fromCache, 0);
@@ -83,7 +83,8 @@ TEST_F(WebFonts, SecondStartUsesTheCacheWithoutNetwork)
 
     FontHostStub unused;
     ASSERT_TRUE(unused.listen());
-    const WebFontLoader::Result result = QCoro::waitFor(loader(unused.baseUrl())->load());
+    const veltora::ui::WebFontLoader::Result result = QCoro::waitFor(
+        loader(unused.baseUrl())->load());
     EXPECT_EQ(result.fromCache, 2);
     EXPECT_EQ(result.fetched, 0);
     EXPECT_EQ(unused.requests(), 0);
@@ -97,7 +98,7 @@ TEST_F(WebFonts, DamagedCacheEntryIsFetchedAgain)
         ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
         damaged.write("broken");
     }
-    const WebFontLoader::Result result = QCoro::waitFor(loader(host.baseUrl())->load());
+    const veltora::ui::WebFontLoader::Result result = QCoro::waitFor(loader(host.baseUrl())->load());
     EXPECT_EQ(result.fromCache, 1);
     EXPECT_EQ(result.fetched, 1);
     QFile repaired(cache.filePath(kFiles.first()));
@@ -136,7 +137,8 @@ TEST_F(WebFonts, UnreachableOrBadHostFallsBackWithoutCaching)
         SCOPED_TRACE(row.name);
         FontHostStub stub;
         ASSERT_TRUE(stub.listen());
-        const WebFontLoader::Result result = QCoro::waitFor(loader(row.setUp(stub))->load());
+        const veltora::ui::WebFontLoader::Result result = QCoro::waitFor(
+            loader(row.setUp(stub))->load());
         EXPECT_FALSE(result.loaded());
         EXPECT_EQ(result.failed, 2);
         for (const QString &file : kFiles)
@@ -148,7 +150,7 @@ TEST_F(WebFonts, SilentHostIsGivenUpAfterTheTimeLimitAndStartDoesNotWait)
 {
     host.setSilent(true);
     auto fonts = loader(host.baseUrl(), 300);
-    QSignalSpy finished(fonts.get(), &WebFontLoader::finished);
+    QSignalSpy finished(fonts.get(), &veltora::ui::WebFontLoader::finished);
 
     QElapsedTimer clock;
     clock.start();
@@ -158,7 +160,7 @@ TEST_F(WebFonts, SilentHostIsGivenUpAfterTheTimeLimitAndStartDoesNotWait)
 
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_LT(clock.elapsed(), 3000);
-    const auto result = finished.first().first().value<WebFontLoader::Result>();
+    const auto result = finished.first().first().value<veltora::ui::WebFontLoader::Result>();
     EXPECT_EQ(result.failed, 2);
     EXPECT_EQ(host.requests(), 2);
 }

@@ -1,6 +1,6 @@
-#include "widget_fixture.h"
+#include "tests/ui/widget_fixture.h"
 
-#include "dark_theme.h"
+#include "app/ui/theme.h"
 
 #include <QApplication>
 #include <QTest>
@@ -12,13 +12,13 @@ void WidgetFixture::SetUp()
 {
     static bool themed = false;
     if (!themed) {
-        DarkTheme::apply(*qApp);
+        ui::Theme::apply(*qApp);
         themed = true;
     }
     page = std::make_unique<QWidget>();
     page->setAutoFillBackground(true);
     QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, DarkTheme::background());
+    palette.setColor(QPalette::Window, ui::Theme::background());
     page->setPalette(palette);
     column = new QVBoxLayout(page.get());
     column->setContentsMargins(20, 20, 20, 20);

@@ -1,9 +1,9 @@
 // Broken and hostile files: one clear reason each, never a crash.
 
-#include "xlsx_archive.h"
-#include "xlsx_error.h"
-#include "xlsx_fixture.h"
-#include "xlsx_reader.h"
+#include "platform/xlsx/xlsx_archive.h"
+#include "platform/xlsx/xlsx_error.h"
+#include "platform/xlsx/xlsx_reader.h"
+#include "tests/xlsx/xlsx_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "xlsx_fixture.h"
+#include "tests/xlsx/xlsx_fixture.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // Reading workbooks laid out the way other writers lay them out.
 
-#include "xlsx_error.h"
-#include "xlsx_fixture.h"
-#include "xlsx_reader.h"
+#include "platform/xlsx/xlsx_error.h"
+#include "platform/xlsx/xlsx_reader.h"
+#include "tests/xlsx/xlsx_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The repair of writer quirks before reading.
 
-#include "xlsx_archive.h"
-#include "xlsx_error.h"
-#include "xlsx_fixture.h"
-#include "xlsx_reader.h"
-#include "xlsx_repair.h"
+#include "platform/xlsx/xlsx_archive.h"
+#include "platform/xlsx/xlsx_error.h"
+#include "platform/xlsx/xlsx_reader.h"
+#include "platform/xlsx/xlsx_repair.h"
+#include "tests/xlsx/xlsx_fixture.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 // Workbooks written by the panel, read back by its own reader.
 
-#include "xlsx_archive.h"
-#include "xlsx_reader.h"
-#include "xlsx_writer.h"
+#include "platform/xlsx/xlsx_archive.h"
+#include "platform/xlsx/xlsx_reader.h"
+#include "platform/xlsx/xlsx_writer.h"
 
 #include <gtest/gtest.h>
 

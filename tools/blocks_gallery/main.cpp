@@ -2,19 +2,19 @@
 //   blocks_gallery                     opens the page in a window
 //   blocks_gallery --screenshot FILE   writes a picture of the page to FILE and exits
 
-#include "admin_color_picker.h"
-#include "admin_copy_button.h"
-#include "admin_dropdown.h"
-#include "admin_empty_state.h"
-#include "admin_header.h"
-#include "admin_panel.h"
-#include "admin_primary_button.h"
-#include "admin_stat_card.h"
-#include "admin_tab_bar.h"
-#include "admin_text_field.h"
-#include "dark_theme.h"
-#include "transient_message_bar.h"
-#include "web_font_loader.h"
+#include "app/ui/admin_color_picker.h"
+#include "app/ui/admin_copy_button.h"
+#include "app/ui/admin_dropdown.h"
+#include "app/ui/admin_empty_state.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/admin_panel.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/admin_stat_card.h"
+#include "app/ui/admin_tab_bar.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
+#include "app/ui/web_font_loader.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -37,32 +37,33 @@ QWidget *buildPage()
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(24);
 
-    column->addWidget(new AdminHeader(
+    column->addWidget(new ui::AdminHeader(
         {.title = QStringLiteral("Soru Bankası"),
          .subtitle = QStringLiteral("Testleri yazın, onaya gönderin ve yayınlanan testleri "
                                     "yönetin."),
-         .trailing = new AdminCopyButton({.copyText = QStringLiteral("TEST-2024-118"),
-                                          .message = QStringLiteral("Test kodu kopyalandı.")})}));
+         .trailing = new ui::AdminCopyButton(
+             {.copyText = QStringLiteral("TEST-2024-118"),
+              .message = QStringLiteral("Test kodu kopyalandı.")})}));
 
     auto stats = new QHBoxLayout;
     stats->setSpacing(16);
-    stats->addWidget(new AdminStatCard({.label = QStringLiteral("TOPLAM TEST"),
-                                        .value = QStringLiteral("248"),
-                                        .icon = QStringLiteral("quiz"),
-                                        .color = DarkTheme::cyan()}));
-    stats->addWidget(new AdminStatCard({.label = QStringLiteral("ONAY BEKLEYEN"),
-                                        .value = QStringLiteral("12"),
-                                        .icon = QStringLiteral("pending_actions"),
-                                        .color = QColor(0xF5, 0x9E, 0x0B)}));
-    stats->addWidget(new AdminStatCard({.label = QStringLiteral("YAYINDA"),
-                                        .value = QStringLiteral("231"),
-                                        .icon = QStringLiteral("check_circle"),
-                                        .color = DarkTheme::green()}));
+    stats->addWidget(new ui::AdminStatCard({.label = QStringLiteral("TOPLAM TEST"),
+                                            .value = QStringLiteral("248"),
+                                            .icon = QStringLiteral("quiz"),
+                                            .color = ui::Theme::cyan()}));
+    stats->addWidget(new ui::AdminStatCard({.label = QStringLiteral("ONAY BEKLEYEN"),
+                                            .value = QStringLiteral("12"),
+                                            .icon = QStringLiteral("pending_actions"),
+                                            .color = ui::Theme::amber()}));
+    stats->addWidget(new ui::AdminStatCard({.label = QStringLiteral("YAYINDA"),
+                                            .value = QStringLiteral("231"),
+                                            .icon = QStringLiteral("check_circle"),
+                                            .color = ui::Theme::green()}));
     column->addLayout(stats);
 
-    auto tabs = new AdminTabBar({.tabs = {QStringLiteral("TEST YAZ"), QStringLiteral("TESTLER"),
-                                          QStringLiteral("ONAY BEKLEYENLER")},
-                                 .selectedIndex = 0});
+    auto tabs = new ui::AdminTabBar({.tabs = {QStringLiteral("TEST YAZ"), QStringLiteral("TESTLER"),
+                                              QStringLiteral("ONAY BEKLEYENLER")},
+                                     .selectedIndex = 0});
     column->addWidget(tabs);
 
     auto panels = new QHBoxLayout;
@@ -72,49 +73,49 @@ QWidget *buildPage()
     auto formColumn = new QVBoxLayout(form);
     formColumn->setContentsMargins(0, 0, 0, 0);
     formColumn->setSpacing(16);
-    formColumn->addWidget(new AdminTextField({.label = QStringLiteral("Test başlığı"),
-                                              .hint = QStringLiteral("Örn. Tarih Deneme 1"),
-                                              .icon = QStringLiteral("title")}));
-    formColumn->addWidget(new AdminTextField({.label = QStringLiteral("Açıklama"),
-                                              .hint = QStringLiteral("Kısa bir açıklama"),
-                                              .maxLines = 3}));
+    formColumn->addWidget(new ui::AdminTextField({.label = QStringLiteral("Test başlığı"),
+                                                  .hint = QStringLiteral("Örn. Tarih Deneme 1"),
+                                                  .icon = QStringLiteral("title")}));
+    formColumn->addWidget(new ui::AdminTextField({.label = QStringLiteral("Açıklama"),
+                                                  .hint = QStringLiteral("Kısa bir açıklama"),
+                                                  .maxLines = 3}));
+    formColumn->addWidget(new ui::AdminDropdown(
+        {.label = QStringLiteral("Sınav türü"),
+         .value = QStringLiteral("kpss_lisans"),
+         .items = {{QStringLiteral("kpss_lisans"), QStringLiteral("KPSS Lisans")},
+                   {QStringLiteral("yks_tyt"), QStringLiteral("YKS TYT")}},
+         .onChanged = [](const QString &) {
+         }}));
     formColumn->addWidget(
-        new AdminDropdown({.label = QStringLiteral("Sınav türü"),
-                           .value = QStringLiteral("kpss_lisans"),
-                           .items = {{QStringLiteral("kpss_lisans"), QStringLiteral("KPSS Lisans")},
-                                     {QStringLiteral("yks_tyt"), QStringLiteral("YKS TYT")}},
-                           .onChanged = [](const QString &) {
-                           }}));
-    formColumn->addWidget(
-        new AdminColorPicker({.selectedKey = QStringLiteral("blue"),
-                              .colors = {{QStringLiteral("blue"), QColor(0x3B, 0x82, 0xF6)},
-                                         {QStringLiteral("cyan"), QColor(0x22, 0xD3, 0xEE)},
-                                         {QStringLiteral("green"), QColor(0x10, 0xB9, 0x81)},
-                                         {QStringLiteral("amber"), QColor(0xF5, 0x9E, 0x0B)},
-                                         {QStringLiteral("red"), QColor(0xEF, 0x44, 0x44)},
-                                         {QStringLiteral("violet"), QColor(0x8B, 0x5C, 0xF6)}}}));
-    formColumn->addWidget(new AdminPrimaryButton(
+        new ui::AdminColorPicker({.selectedKey = QStringLiteral("blue"),
+                                  .colors = {{QStringLiteral("blue"), ui::Theme::blue()},
+                                             {QStringLiteral("cyan"), ui::Theme::cyan()},
+                                             {QStringLiteral("green"), ui::Theme::green()},
+                                             {QStringLiteral("amber"), ui::Theme::amber()},
+                                             {QStringLiteral("red"), ui::Theme::red()},
+                                             {QStringLiteral("violet"), ui::Theme::violet()}}}));
+    formColumn->addWidget(new ui::AdminPrimaryButton(
         {.label = QStringLiteral("ONAYA GÖNDER"), .icon = QStringLiteral("send"), .onPressed = [] {
          }}));
-    formColumn->addWidget(new AdminPrimaryButton({.label = QStringLiteral("KAYDEDİLİYOR"),
-                                                  .icon = QStringLiteral("save"),
-                                                  .onPressed = [] {},
-                                                  .color = DarkTheme::green(),
-                                                  .isLoading = true}));
+    formColumn->addWidget(new ui::AdminPrimaryButton({.label = QStringLiteral("KAYDEDİLİYOR"),
+                                                      .icon = QStringLiteral("save"),
+                                                      .onPressed = [] {},
+                                                      .color = ui::Theme::green(),
+                                                      .isLoading = true}));
     formColumn->addStretch(1);
-    panels->addWidget(new AdminPanel({.title = QStringLiteral("Yeni Test"), .child = form}), 3);
+    panels->addWidget(new ui::AdminPanel({.title = QStringLiteral("Yeni Test"), .child = form}), 3);
 
-    auto empty = new AdminEmptyState(
+    auto empty = new ui::AdminEmptyState(
         {.icon = QStringLiteral("inbox"),
          .title = QStringLiteral("Henüz Rapor Yok"),
          .subtitle = QStringLiteral("Öğrencilerin bildirdiği hatalı sorular burada "
                                     "listelenir.")});
-    panels->addWidget(new AdminPanel({.title = QStringLiteral("Hata Bildirimleri"),
-                                      .action = new AdminCopyButton(
-                                          {.copyText = QStringLiteral("-"),
-                                           .message = QStringLiteral("Kopyalandı.")}),
-                                      .child = empty,
-                                      .insets = QMargins(20, 16, 20, 16)}),
+    panels->addWidget(new ui::AdminPanel({.title = QStringLiteral("Hata Bildirimleri"),
+                                          .action = new ui::AdminCopyButton(
+                                              {.copyText = QStringLiteral("-"),
+                                               .message = QStringLiteral("Kopyalandı.")}),
+                                          .child = empty,
+                                          .insets = QMargins(20, 16, 20, 16)}),
                       2);
     column->addLayout(panels, 1);
     return page;
@@ -126,7 +127,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("blocks_gallery"));
-    DarkTheme::apply(app);
+    ui::Theme::apply(app);
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -136,14 +137,14 @@ int main(int argc, char **argv)
     parser.addOption(screenshot);
     parser.process(app);
 
-    WebFontLoader fonts;
+    ui::WebFontLoader fonts;
     fonts.start();
 
     QWidget *page = buildPage();
     page->resize(1200, 1160);
     page->show();
-    TransientMessageBar::show(page, QStringLiteral("Test başarıyla kaydedildi! ✅"),
-                              TransientMessageBar::Kind::Success, 60000);
+    ui::TransientMessageBar::show(page, QStringLiteral("Test başarıyla kaydedildi! ✅"),
+                                  ui::TransientMessageBar::Kind::Success, 60000);
 
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);

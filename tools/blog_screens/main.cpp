@@ -4,21 +4,22 @@
 //                         blog_author_menu.png, blog_add_author.png, blog_articles.png,
 //                         blog_comments.png and blog_article_editor.png into FOLDER
 
-#include "admin_edit_article_screen.h"
-#include "blog_articles_tab.h"
-#include "blog_author_card.h"
-#include "blog_authors_tab.h"
-#include "blog_comments_tab.h"
-#include "blog_management_view.h"
-#include "card_list_view.h"
-#include "dark_theme.h"
-#include "firestore.h"
-#include "live_list_model.h"
-#include "modal_sheet.h"
-#include "settings.h"
-#include "tinted_menu.h"
+#include "app/content/admin_edit_article_screen.h"
+#include "app/content/blog_articles_tab.h"
+#include "app/content/blog_author_card.h"
+#include "app/content/blog_authors_tab.h"
+#include "app/content/blog_comments_tab.h"
+#include "app/content/blog_management_view.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/modal_sheet.h"
+#include "app/ui/theme.h"
+#include "app/ui/tinted_menu.h"
+#include "platform/firestore/firestore.h"
+#include "platform/settings/settings.h"
 
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +35,7 @@ using firestore::Timestamp;
 
 using tools::ScreenshotHome;
 using tools::ScreenshotKit;
+using tools::ScreenshotWindow;
 
 namespace {
 
@@ -114,35 +116,24 @@ void seed(firestore::Firestore &db)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: blog_screens FOLDER\n");
+    const QString folder = ScreenshotKit::folderArgument(argc, argv, "blog_screens");
+    if (folder.isEmpty())
         return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    Settings::setValue(QStringLiteral("web/blogUrl"), QStringLiteral("https://blog.veltora.com"));
-    DarkTheme::apply(app);
+    settings::Settings::setValue(QStringLiteral("web/blogUrl"),
+                                 QStringLiteral("https://blog.veltora.com"));
+    ui::Theme::apply(app);
 
     seed(db);
 
-    QWidget window;
-    auto layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto view = new content::BlogManagementView(QStringLiteral("İlker Şahin"), &window);
-    layout->addWidget(view);
-    window.resize(1280, 720);
-    window.show();
-    const auto save = [&](const QString &name) {
-        ScreenshotKit::settle(500);
-        return ScreenshotKit::grab(&window, QDir(folder).filePath(name));
-    };
+    ScreenshotWindow window(folder);
+    auto view = new content::BlogManagementView(QStringLiteral("İlker Şahin"), window.widget());
+    window.show(view);
 
     ScreenshotKit::waitFor([&] { return view->authorsTab()->model()->rowCount() == 4; });
-    bool ok = save(QStringLiteral("blog_authors.png"));
-    window.resize(1024, 640);
-    ok = save(QStringLiteral("blog_authors_1024x640.png")) && ok;
+    bool ok = window.picture(QStringLiteral("blog_authors.png"), 500);
+    ok = window.minimumSizePicture(QStringLiteral("blog_authors_1024x640.png"), 500) && ok;
     window.resize(1280, 720);
     ScreenshotKit::settle(200);
 
@@ -157,22 +148,22 @@ int main(int argc, char **argv)
     }
 
     view->authorsTab()->showAddAuthorDialog();
-    ok = save(QStringLiteral("blog_add_author.png")) && ok;
-    for (ModalSheet *sheet : ModalSheet::openSheets(view))
+    ok = window.picture(QStringLiteral("blog_add_author.png"), 500) && ok;
+    for (ui::ModalSheet *sheet : ui::ModalSheet::openSheets(view))
         sheet->dismiss();
 
     view->selectTab(content::BlogManagementView::Articles);
     ScreenshotKit::waitFor([&] { return view->articlesTab()->model()->rowCount() == 4; });
-    ok = save(QStringLiteral("blog_articles.png")) && ok;
+    ok = window.picture(QStringLiteral("blog_articles.png"), 500) && ok;
 
     view->selectTab(content::BlogManagementView::Comments);
     ScreenshotKit::waitFor([&] { return view->commentsTab()->model()->rowCount() == 4; });
-    ok = save(QStringLiteral("blog_comments.png")) && ok;
+    ok = window.picture(QStringLiteral("blog_comments.png"), 500) && ok;
 
     view->selectTab(content::BlogManagementView::Articles);
     auto editor = view->openArticleEditor(QStringLiteral("m1"));
     ScreenshotKit::waitFor([&] { return !editor->isLoading(); });
-    ok = save(QStringLiteral("blog_article_editor.png")) && ok;
+    ok = window.picture(QStringLiteral("blog_article_editor.png"), 500) && ok;
 
     firestore::Firestore::setInstance(nullptr);
     return ok ? 0 : 1;

@@ -4,13 +4,14 @@
 //                                   decks_exam_groups.png, decks_lessons.png,
 //                                   decks_grid.png and decks_card_editor.png into FOLDER
 
-#include "announcement_view.h"
-#include "dark_theme.h"
-#include "firestore.h"
-#include "hap_bilgi_yonetim_screen.h"
-#include "live_list_model.h"
+#include "app/content/announcement_view.h"
+#include "app/content/hap_bilgi_yonetim_screen.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
+#include "platform/firestore/firestore.h"
 
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +24,7 @@ using firestore::Array;
 using firestore::Map;
 using tools::ScreenshotHome;
 using tools::ScreenshotKit;
+using tools::ScreenshotWindow;
 
 namespace {
 
@@ -94,60 +96,37 @@ void seed(firestore::Firestore &db)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: broadcast_deck_screens FOLDER\n");
+    const QString folder = ScreenshotKit::folderArgument(argc, argv, "broadcast_deck_screens");
+    if (folder.isEmpty())
         return 2;
-    }
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(folder.path());
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::Theme::apply(app);
     seed(db);
 
     bool ok = true;
     {
-        QWidget window;
-        auto layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto view = new content::AnnouncementView(&window);
-        layout->addWidget(view);
-        window.resize(1280, 720);
-        window.show();
+        ScreenshotWindow window(folder);
+        auto view = new content::AnnouncementView(window.widget());
+        window.show(view);
         ScreenshotKit::waitFor([&] {
             return view->announcements()->rowCount() == 1 && view->urgentAlerts()->rowCount() == 1;
         });
-        ScreenshotKit::settle(600);
-        ok = ScreenshotKit::grab(&window, folder.filePath(QStringLiteral("broadcasts.png"))) && ok;
-        window.resize(1024, 640);
-        ScreenshotKit::settle(400);
-        ok = ScreenshotKit::grab(&window,
-                                 folder.filePath(QStringLiteral("broadcasts_1024x640.png")))
-             && ok;
+        ok = window.picture(QStringLiteral("broadcasts.png"), 600) && ok;
+        ok = window.minimumSizePicture(QStringLiteral("broadcasts_1024x640.png"), 400) && ok;
     }
     {
-        QWidget window;
-        auto layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto studio = new content::HapBilgiYonetimScreen(&window);
-        layout->addWidget(studio);
-        window.resize(1280, 720);
-        window.show();
+        ScreenshotWindow window(folder);
+        auto studio = new content::HapBilgiYonetimScreen(window.widget());
+        window.show(studio);
         ScreenshotKit::waitFor([&] { return !studio->isLoading(); });
-        ScreenshotKit::settle(400);
-        ok = ScreenshotKit::grab(&window, folder.filePath(QStringLiteral("decks_exam_groups.png")))
-             && ok;
+        ok = window.picture(QStringLiteral("decks_exam_groups.png"), 400) && ok;
         studio->chooseExamGroup(QStringLiteral("kpss"));
-        ScreenshotKit::settle(400);
-        ok = ScreenshotKit::grab(&window, folder.filePath(QStringLiteral("decks_lessons.png")))
-             && ok;
+        ok = window.picture(QStringLiteral("decks_lessons.png"), 400) && ok;
         studio->chooseLesson(QStringLiteral("Tarih"));
-        ScreenshotKit::settle(400);
-        ok = ScreenshotKit::grab(&window, folder.filePath(QStringLiteral("decks_grid.png"))) && ok;
+        ok = window.picture(QStringLiteral("decks_grid.png"), 400) && ok;
         studio->openCardEditor(studio->decks().first());
-        ScreenshotKit::settle(400);
-        ok = ScreenshotKit::grab(&window, folder.filePath(QStringLiteral("decks_card_editor.png")))
-             && ok;
+        ok = window.picture(QStringLiteral("decks_card_editor.png"), 400) && ok;
     }
     firestore::Firestore::setInstance(nullptr);
     return ok ? 0 : 1;

@@ -3,16 +3,17 @@
 //   cards_polls_schedules_screens FOLDER   writes daily_*.png, polls_*.png and
 //                                          schedules_*.png into FOLDER
 
-#include "admin_text_field.h"
-#include "daily_content_management_view.h"
-#include "dark_theme.h"
-#include "firestore.h"
-#include "live_list_model.h"
-#include "poll_create_dialog.h"
-#include "poll_management_view.h"
-#include "schedule_management_view.h"
+#include "app/content/daily_content_management_view.h"
+#include "app/content/poll_create_dialog.h"
+#include "app/content/poll_management_view.h"
+#include "app/content/schedule_management_view.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
+#include "platform/firestore/firestore.h"
 
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +28,7 @@ using firestore::Array;
 using firestore::Map;
 using tools::ScreenshotHome;
 using tools::ScreenshotKit;
+using tools::ScreenshotWindow;
 
 namespace {
 
@@ -92,89 +94,62 @@ void seed(firestore::Firestore &db)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: cards_polls_schedules_screens FOLDER\n");
+    const QString folder = ScreenshotKit::folderArgument(argc, argv,
+                                                         "cards_polls_schedules_screens");
+    if (folder.isEmpty())
         return 2;
-    }
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(folder.path());
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::Theme::apply(app);
 
     seed(db);
 
     bool ok = true;
-    const auto picture = [&](QWidget *window, const char *name) {
-        ok = ScreenshotKit::grab(window, folder.filePath(QString::fromLatin1(name))) && ok;
-    };
-    const auto windowWith = [](QWidget *screen, int width, int height) {
-        auto window = new QWidget;
-        auto layout = new QVBoxLayout(window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(screen);
-        window->resize(width, height);
-        window->show();
-        return window;
-    };
-
     {
+        ScreenshotWindow window(folder);
         auto view = new content::DailyContentManagementView;
-        std::unique_ptr<QWidget> window(windowWith(view, 1280, 720));
+        window.show(view);
         ScreenshotKit::waitFor([&] { return view->statValues().first() == "4"; });
-        ScreenshotKit::settle(400);
-        picture(window.get(), "daily_create.png");
-        window->resize(1600, 900);
+        ok = window.picture(QStringLiteral("daily_create.png"), 400) && ok;
+        window.resize(1600, 900);
         view->titleField()->setText(QStringLiteral("Haftanın Ekonomi Takip Listesi"));
         view->descriptionField()->setText(QStringLiteral("Faiz kararı, enflasyon verisi ve "
                                                          "bütçe açıklaması bu hafta gündemde."));
-        ScreenshotKit::settle(400);
-        picture(window.get(), "daily_create_wide.png");
-        window->resize(1280, 720);
+        ok = window.picture(QStringLiteral("daily_create_wide.png"), 400) && ok;
+        window.resize(1280, 720);
         view->selectTab(content::DailyContentManagementView::ShareTab);
         ScreenshotKit::waitFor([&] { return view->shareTiles().size() == 4; });
-        ScreenshotKit::settle(400);
-        picture(window.get(), "daily_share_centre.png");
+        ok = window.picture(QStringLiteral("daily_share_centre.png"), 400) && ok;
         view->selectTab(content::DailyContentManagementView::PublishedTab);
         ScreenshotKit::waitFor([&] { return view->publishedModel()->rowCount() == 4; });
-        ScreenshotKit::settle(400);
-        picture(window.get(), "daily_published.png");
-        window->resize(1024, 640);
-        ScreenshotKit::settle(400);
-        picture(window.get(), "daily_published_1024x640.png");
-        window->resize(1280, 720);
+        ok = window.picture(QStringLiteral("daily_published.png"), 400) && ok;
+        ok = window.minimumSizePicture(QStringLiteral("daily_published_1024x640.png"), 400) && ok;
+        window.resize(1280, 720);
         view->showShareDialog(view->publishedModel()->idAt(0));
-        ScreenshotKit::settle(400);
-        picture(window.get(), "daily_share_dialog.png");
+        ok = window.picture(QStringLiteral("daily_share_dialog.png"), 400) && ok;
     }
     {
+        ScreenshotWindow window(folder);
         auto view = new content::PollManagementView;
-        std::unique_ptr<QWidget> window(windowWith(view, 1280, 720));
+        window.show(view);
         ScreenshotKit::waitFor([&] { return view->model()->rowCount() == 2; });
-        ScreenshotKit::settle(400);
-        picture(window.get(), "polls_list.png");
-        window->resize(1024, 640);
-        ScreenshotKit::settle(300);
-        picture(window.get(), "polls_list_1024x640.png");
-        window->resize(1280, 720);
+        ok = window.picture(QStringLiteral("polls_list.png"), 400) && ok;
+        ok = window.minimumSizePicture(QStringLiteral("polls_list_1024x640.png"), 300) && ok;
+        window.resize(1280, 720);
         content::PollCreateDialog *dialog = view->showCreatePollDialog();
         dialog->addOption();
-        ScreenshotKit::settle(400);
-        picture(window.get(), "polls_new_poll.png");
+        ok = window.picture(QStringLiteral("polls_new_poll.png"), 400) && ok;
     }
     {
+        ScreenshotWindow window(folder);
         auto view = new content::ScheduleManagementView;
-        std::unique_ptr<QWidget> window(windowWith(view, 1280, 720));
+        window.show(view);
         ScreenshotKit::waitFor([&] { return !view->isLoading(); });
-        ScreenshotKit::settle(400);
-        picture(window.get(), "schedules_list.png");
-        window->resize(1024, 640);
-        ScreenshotKit::settle(300);
-        picture(window.get(), "schedules_list_1024x640.png");
-        window->resize(1280, 720);
+        ok = window.picture(QStringLiteral("schedules_list.png"), 400) && ok;
+        ok = window.minimumSizePicture(QStringLiteral("schedules_list_1024x640.png"), 300) && ok;
+        window.resize(1280, 720);
         view->switchToBulkMode();
-        ScreenshotKit::settle(300);
-        picture(window.get(), "schedules_text.png");
+        ok = window.picture(QStringLiteral("schedules_text.png"), 300) && ok;
     }
 
     firestore::Firestore::setInstance(nullptr);

@@ -2,12 +2,12 @@
 // messages and writes pictures of it.
 //   chat_screens FOLDER   writes chat_moderation.png and chat_moderation_1024x640.png
 
-#include "chat_management_view.h"
-#include "dark_theme.h"
-#include "firestore.h"
-#include "live_list_model.h"
+#include "app/members/chat_management_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
+#include "platform/firestore/firestore.h"
 
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -26,15 +26,12 @@ using tools::ScreenshotKit;
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: chat_screens FOLDER\n");
+    const QString folder = ScreenshotKit::folderArgument(argc, argv, "chat_screens");
+    if (folder.isEmpty())
         return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::Theme::apply(app);
 
     const struct
     {

@@ -3,20 +3,20 @@
 // into the folder given as the first argument (default: the current folder). The
 // store, the account and its sample tasks live in a temporary folder.
 
-#include "admin_dashboard.h"
-#include "admin_sidebar.h"
-#include "dark_theme.h"
-#include "dashboard_header.h"
-#include "modal_sheet.h"
-#include "notification_bell.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/admin_sidebar.h"
+#include "app/dashboard/dashboard_header.h"
+#include "app/dashboard/notification_bell.h"
+#include "app/ui/modal_sheet.h"
+#include "app/ui/theme.h"
 
-#include "auth.h"
-#include "default_app.h"
-#include "embedded_account_admin.h"
-#include "firestore.h"
-#include "member_modules.h"
-#include "project_options.h"
-#include "session_state.h"
+#include "app/members/member_modules.h"
+#include "app/session/session_state.h"
+#include "platform/auth/auth.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/core/default_app.h"
+#include "platform/core/project_options.h"
+#include "platform/firestore/firestore.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -87,7 +87,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dashboard_screenshots"));
-    DarkTheme::apply(app);
+    ui::Theme::apply(app);
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
 
     QTemporaryDir dir;
@@ -110,19 +110,20 @@ int main(int argc, char **argv)
     QSettings(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat)
         .setValue(QStringLiteral("last_seen_changelog_version"), QStringLiteral("1.0.5"));
     QCoro::waitFor(auth::Auth::instance()->signInWithEmailAndPassword(email, password));
-    app::SessionState::isSession2faVerified().setValue(true);
+    session::SessionState::isSession2faVerified().setValue(true);
 
     // The first module's screen, which the dashboard opens on.
     members::MemberModules::registerScreens();
     QWidget window;
     window.resize(1440, 900);
-    auto *dashboard = new AdminDashboard(&window);
+    auto *dashboard = new dashboard::AdminDashboard(&window);
     dashboard->resize(window.size());
     window.show();
-    QTest::qWaitFor([dashboard] { return dashboard->view() == AdminDashboard::View::Frame; });
+    QTest::qWaitFor(
+        [dashboard] { return dashboard->view() == dashboard::AdminDashboard::View::Frame; });
     QTest::qWait(800);
     // Dialogs that the start checks opened do not belong in the pictures.
-    for (ModalSheet *sheet : ModalSheet::openSheets(dashboard))
+    for (ui::ModalSheet *sheet : ui::ModalSheet::openSheets(dashboard))
         sheet->dismiss();
     QTest::qWait(300);
 
@@ -130,10 +131,10 @@ int main(int argc, char **argv)
     for (const bool dark : {true, false}) {
         dashboard->setDark(dark);
         for (const bool expanded : {false, true}) {
-            AdminSidebar *sidebar = dashboard->sidebar();
+            dashboard::AdminSidebar *sidebar = dashboard->sidebar();
             sidebar->setExpanded(expanded);
-            const int width = expanded ? AdminSidebar::kExpandedWidth
-                                       : AdminSidebar::kCollapsedWidth;
+            const int width = expanded ? dashboard::AdminSidebar::kExpandedWidth
+                                       : dashboard::AdminSidebar::kCollapsedWidth;
             QTest::qWaitFor([sidebar, width] { return sidebar->width() == width; });
             QTest::qWait(400);
             const QString file = QDir(outDir).filePath(

@@ -3,16 +3,16 @@
 //   member_screens FOLDER   writes members_list.png, members_dialog.png,
 //                           members_rewards.png and members_leaderboard.png into FOLDER
 
-#include "card_list_view.h"
-#include "cosmetics_dialog.h"
-#include "dark_theme.h"
-#include "firestore.h"
-#include "live_list_model.h"
-#include "member_dialog.h"
-#include "ranking_view.h"
-#include "user_management_view.h"
+#include "app/members/cosmetics_dialog.h"
+#include "app/members/member_dialog.h"
+#include "app/members/ranking_view.h"
+#include "app/members/user_management_view.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
+#include "platform/firestore/firestore.h"
 
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -84,15 +84,12 @@ void seed(firestore::Firestore &db)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: member_screens FOLDER\n");
+    const QString folder = ScreenshotKit::folderArgument(argc, argv, "member_screens");
+    if (folder.isEmpty())
         return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::Theme::apply(app);
     seed(db);
 
     bool ok = true;
@@ -114,12 +111,12 @@ int main(int argc, char **argv)
 
         view->showUserManageDialog(QStringLiteral("member0"));
         ScreenshotKit::waitFor(
-            [&] { return ModalSheet::topmost<members::MemberDialog>(view) != nullptr; });
+            [&] { return ui::ModalSheet::topmost<members::MemberDialog>(view) != nullptr; });
         ScreenshotKit::settle(300);
         ok = ScreenshotKit::grab(&window,
                                  QDir(folder).filePath(QStringLiteral("members_dialog.png")))
              && ok;
-        ModalSheet::topmost<members::MemberDialog>(view)->dismiss();
+        ui::ModalSheet::topmost<members::MemberDialog>(view)->dismiss();
         ScreenshotKit::settle(100);
 
         view->showAction(members::MemberDialog::Action::Cosmetics,

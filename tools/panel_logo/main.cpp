@@ -2,8 +2,9 @@
 // the PNG file given as the first argument. The build runs it to ship the logo in the
 // engine's asset folder, where the sidebar and the mails read it.
 
-#include "admin_palette.h"
-#include "material_icon.h"
+#include "app/ui/admin_palette.h"
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,13 +33,13 @@ int main(int argc, char **argv)
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(0, 0, kSize, kSize);
-    gradient.setColorAt(0, AdminPalette::indigo());
-    gradient.setColorAt(1, AdminPalette::purple());
+    gradient.setColorAt(0, ui::Theme::indigo());
+    gradient.setColorAt(1, ui::Theme::purple());
     painter.setPen(Qt::NoPen);
     painter.setBrush(gradient);
     painter.drawEllipse(QRectF(0, 0, kSize, kSize));
-    MaterialIcon::paint(&painter, QRectF(0, 0, kSize, kSize), QStringLiteral("school"), Qt::white,
-                        kSize * 2 / 3);
+    ui::MaterialIcon::paint(&painter, QRectF(0, 0, kSize, kSize), QStringLiteral("school"),
+                            ui::Theme::text(), kSize * 2 / 3);
     painter.end();
 
     QDir().mkpath(QFileInfo(out).absolutePath());

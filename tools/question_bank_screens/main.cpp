@@ -11,35 +11,35 @@
 //                                  (questions_practice_exams.png,
 //                                  questions_practice_exam_editor.png) into FOLDER
 
-#include "auth.h"
-#include "dark_theme.h"
-#include "embedded_account_admin.h"
-#include "embedded_auth_backend.h"
-#include "excel_import_page.h"
-#include "firestore.h"
-#include "labeled_field.h"
-#include "live_list_model.h"
-#include "manual_test_form.h"
-#include "multi_exam_selector.h"
-#include "question_report_card.h"
-#include "question_tab_button.h"
-#include "question_tab_selector.h"
-#include "question_upload_view.h"
-#include "test_list_view.h"
-#include "test_settings_section.h"
-#include "xlsx_writer.h"
+#include "app/questions/excel_import_page.h"
+#include "app/questions/manual_test_form.h"
+#include "app/questions/multi_exam_selector.h"
+#include "app/questions/question_report_card.h"
+#include "app/questions/question_tab_button.h"
+#include "app/questions/question_tab_selector.h"
+#include "app/questions/question_upload_view.h"
+#include "app/questions/test_list_view.h"
+#include "app/questions/test_settings_section.h"
+#include "app/ui/labeled_field.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
+#include "platform/auth/auth.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/auth/embedded_auth_backend.h"
+#include "platform/firestore/firestore.h"
+#include "platform/xlsx/xlsx_writer.h"
 
-#include "edit_test_dialog.h"
-#include "modal_sheet.h"
-#include "practice_exam_editor.h"
-#include "practice_exam_list_view.h"
-#include "question_reports_view.h"
-#include "quick_edit_dialog.h"
-#include "report_review_dialog.h"
-#include "test_approval_card.h"
-#include "test_review_dialog.h"
+#include "app/questions/edit_test_dialog.h"
+#include "app/questions/practice_exam_editor.h"
+#include "app/questions/practice_exam_list_view.h"
+#include "app/questions/question_reports_view.h"
+#include "app/questions/quick_edit_dialog.h"
+#include "app/questions/report_review_dialog.h"
+#include "app/questions/test_approval_card.h"
+#include "app/questions/test_review_dialog.h"
+#include "app/ui/modal_sheet.h"
 
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -117,15 +117,12 @@ QByteArray sampleWorkbook()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: question_bank_screens FOLDER\n");
+    const QString folder = ScreenshotKit::folderArgument(argc, argv, "question_bank_screens");
+    if (folder.isEmpty())
         return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::Theme::apply(app);
 
     const QString storePath = home.filePath(QStringLiteral("store.db"));
     // A password for this run only; the store is thrown away at the end.
@@ -208,7 +205,7 @@ int main(int argc, char **argv)
         ok = ScreenshotKit::grab(widget, QDir(folder).filePath(name)) && ok;
     };
     const auto closeSheets = [&](QWidget *widget) {
-        for (ModalSheet *sheet : ModalSheet::openSheets(widget))
+        for (ui::ModalSheet *sheet : ui::ModalSheet::openSheets(widget))
             sheet->dismiss();
         ScreenshotKit::settle(100);
     };
@@ -259,9 +256,9 @@ int main(int argc, char **argv)
         };
         for (const Map &report : reports)
             QCoro::waitFor(db.collection(QStringLiteral("admin_requests")).add(report));
-        questions::QuestionReportsView reportsView(StaffContext{manager.uid, manager.email,
-                                                                manager.displayName,
-                                                                QStringLiteral("yonetici")});
+        questions::QuestionReportsView reportsView(
+            dashboard::StaffContext{manager.uid, manager.email, manager.displayName,
+                                    QStringLiteral("yonetici")});
         reportsView.resize(1280, 720);
         reportsView.show();
         reportsView.setFilter(QStringLiteral("all"));

@@ -4,16 +4,16 @@
 //                             requests_exam_change.png, requests_collaborations.png,
 //                             requests_history.png and requests_manual_mute.png
 
-#include "dark_theme.h"
-#include "firestore.h"
-#include "live_list_model.h"
-#include "modal_sheet.h"
-#include "quick_action_button.h"
-#include "report_card.h"
-#include "reports_management_view.h"
-#include "request_card.h"
+#include "app/members/quick_action_button.h"
+#include "app/members/report_card.h"
+#include "app/members/reports_management_view.h"
+#include "app/members/request_card.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/modal_sheet.h"
+#include "app/ui/theme.h"
+#include "platform/firestore/firestore.h"
 
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -118,15 +118,12 @@ void seed(firestore::Firestore &db)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: requests_screens FOLDER\n");
+    const QString folder = ScreenshotKit::folderArgument(argc, argv, "requests_screens");
+    if (folder.isEmpty())
         return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::Theme::apply(app);
 
     seed(db);
 
@@ -140,9 +137,9 @@ int main(int argc, char **argv)
     bool ok = true;
     const auto shoot = [&](int tab, int rows, const QString &name) {
         view->selectTab(tab);
-        LiveListModel *model = tab == ReportsManagementView::kCollaborationTab
-                                   ? view->collaborations()
-                                   : view->requests(tab);
+        ui::LiveListModel *model = tab == ReportsManagementView::kCollaborationTab
+                                       ? view->collaborations()
+                                       : view->requests(tab);
         if (!ScreenshotKit::waitFor([&] { return model->rowCount() == rows; })) {
             std::fprintf(stderr, "the requests of tab %d did not arrive\n", tab);
             ok = false;
@@ -169,7 +166,7 @@ int main(int argc, char **argv)
         button(card->reportCard())->click();
         ScreenshotKit::settle(600);
         ok = ScreenshotKit::grab(&window, folder + QLatin1Char('/') + name) && ok;
-        for (ModalSheet *sheet : ModalSheet::openSheets(view))
+        for (ui::ModalSheet *sheet : ui::ModalSheet::openSheets(view))
             sheet->dismiss();
         ScreenshotKit::settle(200);
     };

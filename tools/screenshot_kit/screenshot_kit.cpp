@@ -1,7 +1,7 @@
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
 
-#include "embedded_backend.h"
-#include "firestore.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,6 +53,17 @@ bool ScreenshotKit::grab(QWidget *widget, const QString &path)
     std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "could not write",
                  qPrintable(QDir::toNativeSeparators(path)));
     return saved;
+}
+
+QString ScreenshotKit::folderArgument(int argc, char **argv, const char *tool)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", tool);
+        return QString();
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    return folder;
 }
 
 } // namespace veltora::tools

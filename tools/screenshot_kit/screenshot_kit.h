@@ -44,6 +44,9 @@ public:
     static void settle(int ms);
     /// Saves a picture of `widget` at `path` and says so on the terminal.
     static bool grab(QWidget *widget, const QString &path);
+    /// The folder the pictures go into, as the first argument names it, made if missing;
+    /// empty, after the usage of `tool` on the terminal, when no folder is named.
+    static QString folderArgument(int argc, char **argv, const char *tool);
 };
 
 } // namespace veltora::tools

@@ -1,9 +1,9 @@
-#include "head_manager_seeder.h"
+#include "tools/seed/head_manager_seeder.h"
 
-#include "embedded_account_admin.h"
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "mail_outbox.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "platform/mail/mail_outbox.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
-#include "app_identity.h"
-#include "head_manager_seeder.h"
-#include "staff_account_seeder.h"
+#include "platform/settings/app_identity.h"
+#include "tools/seed/head_manager_seeder.h"
+#include "tools/seed/staff_account_seeder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -9,8 +9,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     // The panel's own folders, not ones named after this program.
-    QCoreApplication::setOrganizationName(QString::fromLatin1(veltora::kCompanyName));
-    QCoreApplication::setApplicationName(QString::fromLatin1(veltora::kProductName));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(veltora::settings::kCompanyName));
+    QCoreApplication::setApplicationName(QString::fromLatin1(veltora::settings::kProductName));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(

@@ -1,11 +1,11 @@
-#include "staff_account_seeder.h"
+#include "tools/seed/staff_account_seeder.h"
 
-#include "embedded_account_admin.h"
-#include "embedded_backend.h"
-#include "firestore.h"
-#include "head_manager_seeder.h"
-#include "mail_outbox.h"
-#include "panel_module.h"
+#include "app/dashboard/panel_module.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/firestore.h"
+#include "platform/mail/mail_outbox.h"
+#include "tools/seed/head_manager_seeder.h"
 
 #include <QDir>
 
@@ -23,11 +23,12 @@ QCoro::Task<int> StaffAccountSeeder::run(Options options, QTextStream *out, QTex
     // Only the titles a staff member may hold; the head managers' own two are refused.
     Map permissions;
     for (const QString &title : std::as_const(options.permissions)) {
-        if (PanelModule::indexOf(title) < 0 || PanelModule::isReserved(title)) {
+        if (dashboard::PanelModule::indexOf(title) < 0
+            || dashboard::PanelModule::isReserved(title)) {
             *err << "Bilinmeyen ya da personele verilemeyen modül: " << title << Qt::endl;
             *err << "Verilebilen modüller:" << Qt::endl;
-            for (const QString &known : PanelModule::titles()) {
-                if (!PanelModule::isReserved(known))
+            for (const QString &known : dashboard::PanelModule::titles()) {
+                if (!dashboard::PanelModule::isReserved(known))
                     *err << "  " << known << Qt::endl;
             }
             co_return 1;

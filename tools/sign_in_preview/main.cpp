@@ -2,12 +2,12 @@
 //
 //   sign_in_preview [--width 1280] [--height 720] [--screenshot file.png]
 
-#include "dark_theme.h"
-#include "login_screen.h"
-#include "web_font_loader.h"
+#include "app/signin/login_screen.h"
+#include "app/ui/theme.h"
+#include "app/ui/web_font_loader.h"
 
-#include "default_app.h"
-#include "project_options.h"
+#include "platform/core/default_app.h"
+#include "platform/core/project_options.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -22,7 +22,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sign_in_preview"));
-    DarkTheme::apply(app);
+    ui::Theme::apply(app);
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -47,10 +47,10 @@ int main(int argc, char **argv)
     qputenv("VELTORA_STORE_PATH", dir.filePath(QStringLiteral("store.db")).toUtf8());
     core::DefaultApp::initialize(core::ProjectOptions(), &app);
 
-    WebFontLoader fonts;
+    ui::WebFontLoader fonts;
     fonts.start();
 
-    auto *screen = new shell::LoginScreen;
+    auto *screen = new signin::LoginScreen;
     screen->setWindowTitle(QStringLiteral("Veltora - Yönetici Paneli"));
     screen->resize(parser.value(width).toInt(), parser.value(height).toInt());
     screen->show();

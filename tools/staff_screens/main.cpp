@@ -3,25 +3,25 @@
 //   staff_screens FOLDER [WIDTH HEIGHT]   writes staff_*.png into FOLDER (1280 x 720 when no
 //                                         size is given)
 
-#include "admin_dashboard.h"
-#include "admin_management_view.h"
-#include "admin_text_field.h"
-#include "audit_log_dialog.h"
-#include "credentials_dialog.h"
-#include "dark_theme.h"
-#include "invitation_dialog.h"
-#include "live_list_model.h"
-#include "panel_module.h"
-#include "permission_catalogue.h"
-#include "permission_editor_dialog.h"
-#include "session_state.h"
-#include "staff_modules.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/panel_module.h"
+#include "app/session/session_state.h"
+#include "app/staff/admin_management_view.h"
+#include "app/staff/audit_log_dialog.h"
+#include "app/staff/credentials_dialog.h"
+#include "app/staff/invitation_dialog.h"
+#include "app/staff/permission_catalogue.h"
+#include "app/staff/permission_editor_dialog.h"
+#include "app/staff/staff_modules.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
 
-#include "auth.h"
-#include "default_app.h"
-#include "embedded_account_admin.h"
-#include "firestore.h"
-#include "project_options.h"
+#include "platform/auth/auth.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/core/default_app.h"
+#include "platform/core/project_options.h"
+#include "platform/firestore/firestore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,7 +51,7 @@ bool save(QWidget *window, const QString &folder, const QString &name)
 
 void closeSheets(QWidget *window)
 {
-    for (ModalSheet *sheet : ModalSheet::openSheets(window))
+    for (ui::ModalSheet *sheet : ui::ModalSheet::openSheets(window))
         sheet->dismiss();
     QTest::qWait(100);
 }
@@ -64,7 +64,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("staff_screens"));
-    DarkTheme::apply(app);
+    ui::Theme::apply(app);
     if (argc < 2) {
         std::fprintf(stderr, "usage: staff_screens FOLDER [WIDTH HEIGHT]\n");
         return 2;
@@ -143,21 +143,22 @@ int main(int argc, char **argv)
     QCoro::waitFor(
         auth::Auth::instance()->signInWithEmailAndPassword(QStringLiteral("ilker@veltora.test"),
                                                            password));
-    app::SessionState::isSession2faVerified().setValue(true);
+    session::SessionState::isSession2faVerified().setValue(true);
 
     QWidget window;
     window.resize(size);
-    auto *dashboard = new AdminDashboard(&window);
+    auto *dashboard = new dashboard::AdminDashboard(&window);
     dashboard->resize(window.size());
     window.show();
-    if (!QTest::qWaitFor([dashboard] { return dashboard->view() == AdminDashboard::View::Frame; }))
+    if (!QTest::qWaitFor(
+            [dashboard] { return dashboard->view() == dashboard::AdminDashboard::View::Frame; }))
         return 1;
     // The start checks (release notes) open on the first frame; they are not pictured.
     QTest::qWait(300);
     closeSheets(&window);
     int failures = 0;
 
-    dashboard->selectModule(PanelModule::kAdmins);
+    dashboard->selectModule(dashboard::PanelModule::kAdmins);
     QTest::qWait(600);
     auto *screen = qobject_cast<staff::AdminManagementView *>(dashboard->contentScreen());
     if (!screen) {
@@ -193,7 +194,7 @@ int main(int argc, char **argv)
     failures += save(&window, folder, "staff_audit_log" + suffix + ".png") ? 0 : 1;
     closeSheets(&window);
 
-    dashboard->selectModule(PanelModule::kGuide);
+    dashboard->selectModule(dashboard::PanelModule::kGuide);
     failures += save(&window, folder, "staff_guide" + suffix + ".png") ? 0 : 1;
     delete dashboard;
     return failures == 0 ? 0 : 1;

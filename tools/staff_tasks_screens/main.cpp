@@ -2,16 +2,16 @@
 // with a few sample documents and writes pictures of them.
 //   staff_tasks_screens FOLDER   writes staff_tasks*.png and staff_chat*.png
 
-#include "admin_chat_view.h"
-#include "admin_tasks_view.h"
-#include "assign_task_dialog.h"
-#include "dark_theme.h"
-#include "firestore.h"
-#include "live_list_model.h"
-#include "staff_chat_store.h"
-#include "staff_task_store.h"
+#include "app/staff/admin_chat_view.h"
+#include "app/staff/admin_tasks_view.h"
+#include "app/staff/assign_task_dialog.h"
+#include "app/staff/staff_chat_store.h"
+#include "app/staff/staff_task_store.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
+#include "platform/firestore/firestore.h"
 
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -27,10 +27,10 @@ using tools::ScreenshotKit;
 
 namespace {
 
-const StaffContext kManager{"manager", "ilker@veltora.local", QStringLiteral("İlker Şahin"),
-                            "yonetici"};
-const StaffContext kAdmin{"admin-1", "ayse@veltora.local", QStringLiteral("Ayşe Nur Yılmaz"),
-                          "admin"};
+const dashboard::StaffContext kManager{"manager", "ilker@veltora.local",
+                                       QStringLiteral("İlker Şahin"), "yonetici"};
+const dashboard::StaffContext kAdmin{"admin-1", "ayse@veltora.local",
+                                     QStringLiteral("Ayşe Nur Yılmaz"), "admin"};
 
 void seedTasks(firestore::Firestore &db)
 {
@@ -108,15 +108,12 @@ bool grabBoth(QWidget &window, const QString &folder, const QString &name)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: staff_tasks_screens FOLDER\n");
+    const QString folder = ScreenshotKit::folderArgument(argc, argv, "staff_tasks_screens");
+    if (folder.isEmpty())
         return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::Theme::apply(app);
 
     seedTasks(db);
     seedChat(db);

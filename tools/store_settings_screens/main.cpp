@@ -4,13 +4,14 @@
 //                          promo_codes_create.png, features.png, features_1024x640.png and
 //                          features_edit.png into FOLDER
 
-#include "dark_theme.h"
-#include "feature_management_view.h"
-#include "firestore.h"
-#include "live_list_model.h"
-#include "promo_code_management_view.h"
+#include "app/staff/feature_management_view.h"
+#include "app/staff/promo_code_management_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
+#include "platform/firestore/firestore.h"
 
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +26,7 @@ using firestore::Map;
 
 using tools::ScreenshotHome;
 using tools::ScreenshotKit;
+using tools::ScreenshotWindow;
 
 namespace {
 
@@ -61,43 +63,27 @@ void seedCodes(firestore::Firestore &db)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: store_settings_screens FOLDER\n");
+    const QString folder = ScreenshotKit::folderArgument(argc, argv, "store_settings_screens");
+    if (folder.isEmpty())
         return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::Theme::apply(app);
 
     seedCodes(db);
 
     bool ok = true;
     {
-        QWidget window;
-        auto layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto view = new staff::PromoCodeManagementView(&window);
-        layout->addWidget(view);
-        window.resize(1280, 720);
-        window.show();
+        ScreenshotWindow window(folder);
+        auto view = new staff::PromoCodeManagementView(window.widget());
+        window.show(view);
         ScreenshotKit::waitFor([&] { return view->model()->rowCount() == 4; });
-        ScreenshotKit::settle(500);
-        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("promo_codes.png")))
-             && ok;
-        window.resize(1024, 640);
-        ScreenshotKit::settle(500);
-        ok = ScreenshotKit::grab(&window,
-                                 QDir(folder).filePath(QStringLiteral("promo_codes_1024x640.png")))
-             && ok;
+        ok = window.picture(QStringLiteral("promo_codes.png"), 500) && ok;
+        ok = window.minimumSizePicture(QStringLiteral("promo_codes_1024x640.png"), 500) && ok;
         window.resize(1280, 720);
         ScreenshotKit::settle(300);
         view->showCreatePromoDialog();
-        ScreenshotKit::settle(600);
-        ok = ScreenshotKit::grab(&window,
-                                 QDir(folder).filePath(QStringLiteral("promo_codes_create.png")))
-             && ok;
+        ok = window.picture(QStringLiteral("promo_codes_create.png"), 600) && ok;
     }
 
     QCoro::waitFor(
@@ -110,32 +96,19 @@ int main(int argc, char **argv)
                                {"supportCount", 148}}},
                   {"ranking", Map{{"status", "coming_soon"}}}}));
     {
-        QWidget window;
-        auto layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
+        ScreenshotWindow window(folder);
         auto view = new staff::FeatureManagementView({.uid = "uid",
                                                       .email = "mudur@veltora.test",
                                                       .role = "yonetici"},
-                                                     &window);
-        layout->addWidget(view);
-        window.resize(1280, 720);
-        window.show();
+                                                     window.widget());
+        window.show(view);
         ScreenshotKit::waitFor([&] { return view->hasAnswer(); });
-        ScreenshotKit::settle(500);
-        ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("features.png")))
-             && ok;
-        window.resize(1024, 640);
-        ScreenshotKit::settle(500);
-        ok = ScreenshotKit::grab(&window,
-                                 QDir(folder).filePath(QStringLiteral("features_1024x640.png")))
-             && ok;
+        ok = window.picture(QStringLiteral("features.png"), 500) && ok;
+        ok = window.minimumSizePicture(QStringLiteral("features_1024x640.png"), 500) && ok;
         window.resize(1280, 720);
         ScreenshotKit::settle(300);
         view->openEditDialog(QStringLiteral("chat"));
-        ScreenshotKit::settle(600);
-        ok = ScreenshotKit::grab(&window,
-                                 QDir(folder).filePath(QStringLiteral("features_edit.png")))
-             && ok;
+        ok = window.picture(QStringLiteral("features_edit.png"), 600) && ok;
     }
 
     firestore::Firestore::setInstance(nullptr);

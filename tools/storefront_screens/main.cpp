@@ -5,15 +5,16 @@
 //                      storefront_1024x640.png, storefront_editing.png and
 //                      storefront_delete.png into FOLDER
 
-#include "admin_text_field.h"
-#include "confirm_sheet.h"
-#include "dark_theme.h"
-#include "firestore.h"
-#include "live_list_model.h"
-#include "market_management_view.h"
-#include "store_item_visual.h"
+#include "app/staff/market_management_view.h"
+#include "app/staff/store_item_visual.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
+#include "platform/firestore/firestore.h"
 
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,7 @@ using namespace veltora;
 using firestore::Map;
 using tools::ScreenshotHome;
 using tools::ScreenshotKit;
+using tools::ScreenshotWindow;
 
 namespace {
 
@@ -86,27 +88,20 @@ QString samplePicture(const ScreenshotHome &home)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: storefront_screens FOLDER\n");
+    const QString folder = ScreenshotKit::folderArgument(argc, argv, "storefront_screens");
+    if (folder.isEmpty())
         return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::Theme::apply(app);
 
     seedItems(db);
 
     bool ok = true;
     {
-        QWidget window;
-        auto layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto view = new staff::MarketManagementView(&window);
-        layout->addWidget(view);
-        window.resize(1280, 720);
-        window.show();
+        ScreenshotWindow window(folder);
+        auto view = new staff::MarketManagementView(window.widget());
+        window.show(view);
         ScreenshotKit::waitFor([&] { return view->model()->rowCount() == 6; });
         view->nameField()->setText(QStringLiteral("Güneş Çerçevesi"));
         view->priceField()->setText(QStringLiteral("400"));
@@ -114,33 +109,22 @@ int main(int argc, char **argv)
             "Yaz dönemine özel parlak çerçeve. Profilinde öne çıkmak ve arkadaşlarının "
             "arasında fark edilmek isteyenler için sınırlı sayıda üretildi."));
         view->pickFile(samplePicture(home));
-        ScreenshotKit::settle(500);
-        const QDir out(folder);
-        ok = ScreenshotKit::grab(&window, out.filePath(QStringLiteral("storefront.png"))) && ok;
+        ok = window.picture(QStringLiteral("storefront.png"), 500) && ok;
         // The left column scrolled down to the preview card.
         if (auto scroll = view->findChild<QScrollArea *>())
             scroll->ensureWidgetVisible(view->previewVisual(), 0, 40);
-        ScreenshotKit::settle(300);
-        ok = ScreenshotKit::grab(&window, out.filePath(QStringLiteral("storefront_preview.png")))
-             && ok;
-        window.resize(1024, 640);
-        ScreenshotKit::settle(500);
-        ok = ScreenshotKit::grab(&window, out.filePath(QStringLiteral("storefront_1024x640.png")))
-             && ok;
+        ok = window.picture(QStringLiteral("storefront_preview.png"), 300) && ok;
+        ok = window.minimumSizePicture(QStringLiteral("storefront_1024x640.png"), 500) && ok;
         window.resize(1280, 720);
         view->clearForm();
         const int row = view->model()->rowOf(QStringLiteral("title_master"));
         Map item = view->model()->snapshotAt(row).data();
         item.insert(QStringLiteral("id"), QStringLiteral("title_master"));
         view->editItem(item);
-        ScreenshotKit::settle(500);
-        ok = ScreenshotKit::grab(&window, out.filePath(QStringLiteral("storefront_editing.png")))
-             && ok;
+        ok = window.picture(QStringLiteral("storefront_editing.png"), 500) && ok;
         view->deleteItem(QStringLiteral("avatar_owl"));
-        ScreenshotKit::settle(600);
-        ok = ScreenshotKit::grab(&window, out.filePath(QStringLiteral("storefront_delete.png")))
-             && ok;
-        if (auto question = ModalSheet::topmost<ConfirmSheet>(view))
+        ok = window.picture(QStringLiteral("storefront_delete.png"), 600) && ok;
+        if (auto question = ui::ModalSheet::topmost<ui::ConfirmSheet>(view))
             question->answer(false);
         ScreenshotKit::settle(100);
     }

@@ -2,11 +2,11 @@
 // requests and writes pictures of it.
 //   summary_screens FOLDER   writes summary.png and summary_1024x640.png
 
-#include "dark_theme.h"
-#include "firestore.h"
-#include "summary_view.h"
+#include "app/members/summary_view.h"
+#include "app/ui/theme.h"
+#include "platform/firestore/firestore.h"
 
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -23,15 +23,12 @@ using tools::ScreenshotKit;
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: summary_screens FOLDER\n");
+    const QString folder = ScreenshotKit::folderArgument(argc, argv, "summary_screens");
+    if (folder.isEmpty())
         return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
-    DarkTheme::apply(app);
+    ui::Theme::apply(app);
 
     for (int first = 0; first < 1280; first += 400) {
         firestore::WriteBatch members = db.batch();

@@ -3,16 +3,17 @@
 //   video_screens FOLDER   writes videos_library.png, videos_library_1024x640.png and
 //                          videos_editor.png into FOLDER
 
-#include "dark_theme.h"
-#include "firestore.h"
-#include "live_list_model.h"
-#include "modal_sheet.h"
-#include "settings.h"
-#include "video_card.h"
-#include "video_grid_view.h"
-#include "video_management_view.h"
+#include "app/content/video_card.h"
+#include "app/content/video_grid_view.h"
+#include "app/content/video_management_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/modal_sheet.h"
+#include "app/ui/theme.h"
+#include "platform/firestore/firestore.h"
+#include "platform/settings/settings.h"
 
-#include "screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,6 +32,7 @@ using firestore::Map;
 
 using tools::ScreenshotHome;
 using tools::ScreenshotKit;
+using tools::ScreenshotWindow;
 
 namespace {
 
@@ -56,18 +58,15 @@ void writeCover(const QString &folder, const QString &id, const QColor &color)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: video_screens FOLDER\n");
+    const QString folder = ScreenshotKit::folderArgument(argc, argv, "video_screens");
+    if (folder.isEmpty())
         return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
     ScreenshotHome home;
     firestore::Firestore &db = home.db();
     const QString covers = home.filePath(QStringLiteral("covers"));
-    Settings::setValue(QStringLiteral("videos/thumbnailBaseUrl"),
-                       QUrl::fromLocalFile(covers).toString());
-    DarkTheme::apply(app);
+    settings::Settings::setValue(QStringLiteral("videos/thumbnailBaseUrl"),
+                                 QUrl::fromLocalFile(covers).toString());
+    ui::Theme::apply(app);
 
     const struct
     {
@@ -121,30 +120,17 @@ int main(int argc, char **argv)
         QCoro::waitFor(db.doc(QStringLiteral("academy_videos/") + id).set(video));
     }
 
-    QWidget window;
-    auto layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto view = new content::VideoManagementView(&window);
-    layout->addWidget(view);
-    window.resize(1280, 720);
-    window.show();
+    ScreenshotWindow window(folder);
+    auto view = new content::VideoManagementView(window.widget());
+    window.show(view);
     ScreenshotKit::waitFor([&] { return view->model()->rowCount() == int(std::size(samples)); });
-    ScreenshotKit::settle(600);
-    bool ok = ScreenshotKit::grab(&window,
-                                  QDir(folder).filePath(QStringLiteral("videos_library.png")));
-
-    window.resize(1024, 640);
-    ScreenshotKit::settle(600);
-    ok = ScreenshotKit::grab(&window,
-                             QDir(folder).filePath(QStringLiteral("videos_library_1024x640.png")))
-         && ok;
+    bool ok = window.picture(QStringLiteral("videos_library.png"), 600);
+    ok = window.minimumSizePicture(QStringLiteral("videos_library_1024x640.png"), 600) && ok;
 
     window.resize(1280, 720);
     ScreenshotKit::settle(300);
     view->openAddVideoDialog(QStringLiteral("yksMatemat1"));
-    ScreenshotKit::settle(800);
-    ok = ScreenshotKit::grab(&window, QDir(folder).filePath(QStringLiteral("videos_editor.png")))
-         && ok;
+    ok = window.picture(QStringLiteral("videos_editor.png"), 800) && ok;
 
     firestore::Firestore::setInstance(nullptr);
     return ok ? 0 : 1;

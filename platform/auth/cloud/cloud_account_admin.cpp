@@ -1,10 +1,10 @@
-#include "cloud_account_admin.h"
+#include "platform/auth/cloud/cloud_account_admin.h"
 
-#include "network_access.h"
+#include "platform/http/network_access.h"
 
-#include "identity_toolkit_http.h"
-#include "identity_toolkit_json.h"
-#include "service_account_token_cache.h"
+#include "platform/auth/cloud/identity_toolkit_http.h"
+#include "platform/auth/cloud/identity_toolkit_json.h"
+#include "platform/oauth/service_account_token_cache.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "auth_backend.h"
-#include "cloud_auth_config.h"
+#include "platform/auth/auth_backend.h"
+#include "platform/auth/cloud/cloud_auth_config.h"
 
 #include <functional>
 #include <memory>

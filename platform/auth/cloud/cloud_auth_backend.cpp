@@ -1,9 +1,9 @@
-#include "cloud_auth_backend.h"
+#include "platform/auth/cloud/cloud_auth_backend.h"
 
-#include "network_access.h"
+#include "platform/http/network_access.h"
 
-#include "identity_toolkit_http.h"
-#include "identity_toolkit_json.h"
+#include "platform/auth/cloud/identity_toolkit_http.h"
+#include "platform/auth/cloud/identity_toolkit_json.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>

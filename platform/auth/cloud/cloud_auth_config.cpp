@@ -1,20 +1,20 @@
-#include "cloud_auth_config.h"
+#include "platform/auth/cloud/cloud_auth_config.h"
 
-#include "settings.h"
+#include "platform/settings/settings.h"
 
 namespace veltora::auth {
 
 CloudAuthConfig CloudAuthConfig::fromSettings()
 {
     CloudAuthConfig config;
-    config.apiKey = Settings::value(QStringLiteral("firebase/apiKey"));
-    config.projectId = Settings::value(QStringLiteral("firebase/projectId"));
+    config.apiKey = settings::Settings::value(QStringLiteral("firebase/apiKey"));
+    config.projectId = settings::Settings::value(QStringLiteral("firebase/projectId"));
     config.identityToolkitUrl = QUrl(
-        Settings::value(QStringLiteral("firebase/identityToolkitUrl"),
-                        QStringLiteral("https://identitytoolkit.googleapis.com")));
+        settings::Settings::value(QStringLiteral("firebase/identityToolkitUrl"),
+                                  QStringLiteral("https://identitytoolkit.googleapis.com")));
     config.secureTokenUrl = QUrl(
-        Settings::value(QStringLiteral("firebase/secureTokenUrl"),
-                        QStringLiteral("https://securetoken.googleapis.com")));
+        settings::Settings::value(QStringLiteral("firebase/secureTokenUrl"),
+                                  QStringLiteral("https://securetoken.googleapis.com")));
     return config;
 }
 

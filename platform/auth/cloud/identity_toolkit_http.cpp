@@ -1,6 +1,6 @@
-#include "identity_toolkit_http.h"
+#include "platform/auth/cloud/identity_toolkit_http.h"
 
-#include "network_access.h"
+#include "platform/http/network_access.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>

@@ -1,6 +1,6 @@
-#include "identity_toolkit_json.h"
+#include "platform/auth/cloud/identity_toolkit_json.h"
 
-#include "auth_types.h"
+#include "platform/auth/auth_types.h"
 
 namespace veltora::auth::IdentityToolkitJson {
 

@@ -1,8 +1,8 @@
-#include "cloud_firestore_backend.h"
+#include "platform/firestore/cloud/cloud_firestore_backend.h"
 
-#include "listen_stream.h"
-#include "query_evaluator.h"
-#include "rpc_calls.h"
+#include "platform/firestore/cloud/listen_stream.h"
+#include "platform/firestore/cloud/rpc_calls.h"
+#include "platform/firestore/query_evaluator.h"
 
 #include <QCoroFuture>
 #include <QDebug>

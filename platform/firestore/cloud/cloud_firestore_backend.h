@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cloud_firestore_config.h"
-#include "firestore_backend.h"
-#include "firestore_proto_codec.h"
+#include "platform/firestore/cloud/cloud_firestore_config.h"
+#include "platform/firestore/cloud/firestore_proto_codec.h"
+#include "platform/firestore/firestore_backend.h"
 
 #include <google/firestore/v1/firestore.grpc.pb.h>
 

@@ -1,6 +1,6 @@
-#include "cloud_firestore_config.h"
+#include "platform/firestore/cloud/cloud_firestore_config.h"
 
-#include "settings.h"
+#include "platform/settings/settings.h"
 
 #include <QHostAddress>
 #include <QUrl>
@@ -10,9 +10,11 @@ namespace veltora::firestore {
 CloudFirestoreConfig CloudFirestoreConfig::fromSettings()
 {
     CloudFirestoreConfig config;
-    config.projectId = Settings::value(QStringLiteral("firebase/projectId"));
-    config.databaseId = Settings::value(QStringLiteral("firestore/databaseId"), config.databaseId);
-    config.endpoint = Settings::value(QStringLiteral("firestore/endpoint"), config.endpoint);
+    config.projectId = settings::Settings::value(QStringLiteral("firebase/projectId"));
+    config.databaseId = settings::Settings::value(QStringLiteral("firestore/databaseId"),
+                                                  config.databaseId);
+    config.endpoint = settings::Settings::value(QStringLiteral("firestore/endpoint"),
+                                                config.endpoint);
     return config;
 }
 

@@ -1,4 +1,4 @@
-#include "firestore_proto_codec.h"
+#include "platform/firestore/cloud/firestore_proto_codec.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "listen_stream.h"
+#include "platform/firestore/cloud/listen_stream.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "document_snapshot.h"
-#include "firestore_exception.h"
-#include "firestore_proto_codec.h"
+#include "platform/firestore/cloud/firestore_proto_codec.h"
+#include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/firestore_exception.h"
 
 #include <google/firestore/v1/firestore.grpc.pb.h>
 

@@ -1,12 +1,12 @@
 // Drives the Windows host's classes under Wine and prints what it sees, one fact a line,
 // for run_wine_tests.py. Usage: host_win_probe <case> [arguments].
 
-#include "engine_window.h"
-#include "host_entry.h"
-#include "process_utilities.h"
-#include "stand_in_hooks.h"
-#include "win32_window.h"
-#include "window_class_registry.h"
+#include "host/win/engine_window.h"
+#include "host/win/host_entry.h"
+#include "host/win/process_utilities.h"
+#include "host/win/win32_window.h"
+#include "host/win/window_class_registry.h"
+#include "tests/host_win/mingw/stand_in_hooks.h"
 
 #include <windows.h>
 

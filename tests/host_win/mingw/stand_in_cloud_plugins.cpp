@@ -1,8 +1,8 @@
 // Stand-in registration entries of the cloud plug-ins: each writes to the stand-in engine's
 // call log which registrar it was handed.
 
-#include "plugin_entries.h"
-#include "stand_in_hooks.h"
+#include "host/win/plugin_entries.h"
+#include "tests/host_win/mingw/stand_in_hooks.h"
 
 #include <string>
 

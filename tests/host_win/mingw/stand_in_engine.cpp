@@ -9,8 +9,8 @@
 //   VELTORA_STANDIN_CLOSE        "1": close the top-level window once it shows after a frame
 //   VELTORA_STANDIN_CLAIM        "<message>:<result>": handle that top-level message
 
-#include "engine_embedding.h"
-#include "stand_in_hooks.h"
+#include "host/win/engine_embedding.h"
+#include "tests/host_win/mingw/stand_in_hooks.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Stand-in file-selector plug-in library: records the registrar it was handed.
 
-#include "plugin_entries.h"
-#include "stand_in_hooks.h"
+#include "host/win/plugin_entries.h"
+#include "tests/host_win/mingw/stand_in_hooks.h"
 
 #include <string>
 

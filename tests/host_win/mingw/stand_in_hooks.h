@@ -3,7 +3,7 @@
 // Extra exports of the stand-in engine for the stand-in plug-ins of the Windows host's
 // tests: they write into the same call log.
 
-#include "engine_embedding.h"
+#include "host/win/engine_embedding.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -1,23 +1,23 @@
 // The staff screens through a change of the signed-in account's role or permissions while
 // their module stays open: the dashboard keeps the screen with what was typed into it,
 // and the screen now acts for the new role.
-#include "dashboard_fixture.h"
+#include "tests/dashboard/dashboard_fixture.h"
 
-#include "admin_chat_view.h"
-#include "admin_guide_view.h"
-#include "admin_header.h"
-#include "admin_management_view.h"
-#include "admin_tasks_view.h"
-#include "card_list_view.h"
-#include "invitation_dialog.h"
-#include "live_list_model.h"
-#include "modal_sheet.h"
-#include "panel_module.h"
-#include "staff_chat_message_card.h"
-#include "staff_chat_store.h"
-#include "staff_modules.h"
-#include "staff_task_store.h"
-#include "write_marker.h"
+#include "app/dashboard/panel_module.h"
+#include "app/staff/admin_chat_view.h"
+#include "app/staff/admin_guide_view.h"
+#include "app/staff/admin_management_view.h"
+#include "app/staff/admin_tasks_view.h"
+#include "app/staff/invitation_dialog.h"
+#include "app/staff/staff_chat_message_card.h"
+#include "app/staff/staff_chat_store.h"
+#include "app/staff/staff_modules.h"
+#include "app/staff/staff_task_store.h"
+#include "app/ui/admin_header.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/live_list_model.h"
+#include "app/ui/modal_sheet.h"
+#include "tests/stubs/write_marker.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -46,10 +46,11 @@ protected:
     void TearDown() override
     {
         for (const QString &title :
-             {PanelModule::kAdmins, PanelModule::kGuide, PanelModule::kPromoCodes,
-              PanelModule::kFeatures, PanelModule::kTasks, PanelModule::kStaffChat,
-              PanelModule::kStorefront})
-            AdminDashboard::unregisterScreen(title);
+             {dashboard::PanelModule::kAdmins, dashboard::PanelModule::kGuide,
+              dashboard::PanelModule::kPromoCodes, dashboard::PanelModule::kFeatures,
+              dashboard::PanelModule::kTasks, dashboard::PanelModule::kStaffChat,
+              dashboard::PanelModule::kStorefront})
+            dashboard::AdminDashboard::unregisterScreen(title);
         DashboardFixture::TearDown();
     }
 
@@ -96,7 +97,8 @@ QStringList taskTitles(AdminTasksView *view)
 
 TEST_F(StaffRoleChangeTest, TasksFollowThePromotionOnTheSameScreen)
 {
-    auto *view = openModule<AdminTasksView>(adminWith({PanelModule::kTasks}), PanelModule::kTasks);
+    auto *view = openModule<AdminTasksView>(adminWith({dashboard::PanelModule::kTasks}),
+                                            dashboard::PanelModule::kTasks);
     ASSERT_NE(view, nullptr);
     addTask(uid, QStringLiteral("Kendi görevim"));
     addTask(QStringLiteral("other"), QStringLiteral("Başkasının görevi"));
@@ -126,8 +128,8 @@ TEST_F(StaffRoleChangeTest, TheChatKeepsTheTypedAnswerAndFollowsTheRole)
                                                .uid = QStringLiteral("other"),
                                                .role = QStringLiteral("admin"),
                                                .replyTo = std::nullopt}));
-    auto *view = openModule<AdminChatView>(adminWith({PanelModule::kStaffChat}),
-                                           PanelModule::kStaffChat);
+    auto *view = openModule<AdminChatView>(adminWith({dashboard::PanelModule::kStaffChat}),
+                                           dashboard::PanelModule::kStaffChat);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(waitFor([&] { return view->messageList()->cards().size() == 1; }));
     auto *other = qobject_cast<staff::StaffChatMessageCard *>(view->messageList()->cards().first());
@@ -181,10 +183,10 @@ TEST_F(StaffRoleChangeTest, TheGuideFollowsRoleAndPermissionsAtItsReadingPositio
 {
     const QString polls = QStringLiteral("Anket Yönetimi");
     // Every card of the guide but the tasks', so that the guide is long.
-    QStringList granted{PanelModule::kGuide};
+    QStringList granted{dashboard::PanelModule::kGuide};
     for (const AdminGuideView::Section &section : AdminGuideView::sections()) {
         for (const AdminGuideView::Card &card : section.cards) {
-            if (card.permissionKey != PanelModule::kTasks)
+            if (card.permissionKey != dashboard::PanelModule::kTasks)
                 granted << card.permissionKey;
         }
     }
@@ -197,15 +199,15 @@ TEST_F(StaffRoleChangeTest, TheGuideFollowsRoleAndPermissionsAtItsReadingPositio
         bool seesPolls;
     } cases[] = {
         {"promoted", {{"role", "yonetici"}}, "yonetici", true, true},
-        {"granted", {{"permissions." + PanelModule::kTasks, true}}, "admin", true, true},
+        {"granted", {{"permissions." + dashboard::PanelModule::kTasks, true}}, "admin", true, true},
         {"revoked", {{"permissions." + polls, false}}, "admin", false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        auto *view = openModule<AdminGuideView>(adminWith(granted), PanelModule::kGuide);
+        auto *view = openModule<AdminGuideView>(adminWith(granted), dashboard::PanelModule::kGuide);
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(view->canSee(polls));
-        ASSERT_FALSE(view->canSee(PanelModule::kTasks));
+        ASSERT_FALSE(view->canSee(dashboard::PanelModule::kTasks));
         QScrollBar *bar = view->scrollArea()->verticalScrollBar();
         ASSERT_TRUE(waitFor([&] { return bar->maximum() > 400; }));
         bar->setValue(200);
@@ -213,7 +215,7 @@ TEST_F(StaffRoleChangeTest, TheGuideFollowsRoleAndPermissionsAtItsReadingPositio
 
         changeProfile(c.change, c.role);
         ASSERT_EQ(dashboard->contentScreen(), kept.data());
-        EXPECT_EQ(view->canSee(PanelModule::kTasks), c.seesTasks);
+        EXPECT_EQ(view->canSee(dashboard::PanelModule::kTasks), c.seesTasks);
         EXPECT_EQ(view->canSee(polls), c.seesPolls);
         EXPECT_EQ(view->scrollArea()->verticalScrollBar()->value(), 200);
         delete dashboard;
@@ -224,22 +226,22 @@ TEST_F(StaffRoleChangeTest, TheGuideFollowsRoleAndPermissionsAtItsReadingPositio
 // it with an invitation being typed; a demotion takes the module away with its content.
 TEST_F(StaffRoleChangeTest, StaffManagementKeepsItsDialogAndIsTakenAwayByADemotion)
 {
-    auto *view = openModule<AdminManagementView>(headManager(), PanelModule::kAdmins);
+    auto *view = openModule<AdminManagementView>(headManager(), dashboard::PanelModule::kAdmins);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->showsContent());
     view->showAddAdminDialog();
-    auto *dialog = ModalSheet::topmost<staff::InvitationDialog>(view);
+    auto *dialog = ui::ModalSheet::topmost<staff::InvitationDialog>(view);
     ASSERT_NE(dialog, nullptr);
     auto *field = dialog->findChild<QLineEdit *>();
     ASSERT_NE(field, nullptr);
     field->setText(QStringLiteral("Yeni Yönetici"));
     QPointer<AdminManagementView> kept(view);
 
-    changeProfile({{QStringLiteral("permissions.") + PanelModule::kTasks, true}},
+    changeProfile({{QStringLiteral("permissions.") + dashboard::PanelModule::kTasks, true}},
                   QStringLiteral("yonetici"));
-    ASSERT_TRUE(dashboard->permissions().value(PanelModule::kTasks));
+    ASSERT_TRUE(dashboard->permissions().value(dashboard::PanelModule::kTasks));
     ASSERT_EQ(dashboard->contentScreen(), kept.data());
-    EXPECT_EQ(ModalSheet::topmost<staff::InvitationDialog>(view), dialog);
+    EXPECT_EQ(ui::ModalSheet::topmost<staff::InvitationDialog>(view), dialog);
     EXPECT_EQ(field->text(), QStringLiteral("Yeni Yönetici"));
 
     changeProfile({{QStringLiteral("role"), QStringLiteral("admin")}}, QStringLiteral("admin"));

@@ -1,33 +1,34 @@
 // The staff screens end to end: a head manager's staff screen beside the real root view in
 // which the invited admin signs in, on one temporary embedded store.
-#include "sign_in_fixture.h"
+#include "tests/signin/sign_in_fixture.h"
 
-#include "blocking_wait.h"
-#include "screen_helpers.h"
+#include "tests/peers/blocking_wait.h"
+#include "tests/staff/screen_helpers.h"
+#include "tests/stubs/shown_dialog.h"
 
-#include "admin_auth_service.h"
-#include "admin_dashboard.h"
-#include "admin_management_view.h"
-#include "admin_primary_button.h"
-#include "admin_sidebar.h"
-#include "admin_text_field.h"
-#include "audit_log_dialog.h"
-#include "audit_log_row.h"
-#include "card_list_view.h"
-#include "confirm_sheet.h"
-#include "credentials_dialog.h"
-#include "embedded_auth_backend.h"
-#include "inactivity_wrapper.h"
-#include "invitation_dialog.h"
-#include "live_list_model.h"
-#include "panel_module.h"
-#include "password_setup_dialog.h"
-#include "permission_checklist.h"
-#include "permission_editor_dialog.h"
-#include "recovery_codes_dialog.h"
-#include "staff_card.h"
-#include "staff_modules.h"
-#include "wait_for.h"
+#include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/admin_sidebar.h"
+#include "app/dashboard/panel_module.h"
+#include "app/inactivity_wrapper.h"
+#include "app/services/admin_auth_service.h"
+#include "app/signin/password_setup_dialog.h"
+#include "app/signin/recovery_codes_dialog.h"
+#include "app/staff/admin_management_view.h"
+#include "app/staff/audit_log_dialog.h"
+#include "app/staff/audit_log_row.h"
+#include "app/staff/credentials_dialog.h"
+#include "app/staff/invitation_dialog.h"
+#include "app/staff/permission_checklist.h"
+#include "app/staff/permission_editor_dialog.h"
+#include "app/staff/staff_card.h"
+#include "app/staff/staff_modules.h"
+#include "app/ui/admin_primary_button.h"
+#include "app/ui/admin_text_field.h"
+#include "app/ui/card_list_view.h"
+#include "app/ui/confirm_sheet.h"
+#include "app/ui/live_list_model.h"
+#include "platform/auth/embedded_auth_backend.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,41 +37,30 @@
 
 using namespace veltora;
 using namespace veltora::staff;
+using veltora::test::shownDialog;
 using Rule = app::RootDecision::Rule;
 
 namespace {
 
 const QString kPermanent = QStringLiteral("Kalici-Sifre9");
 
-template<typename T>
-T *shownDialog()
-{
-    // The dialogs are drawn inside a window.
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        for (T *dialog : window->findChildren<T *>()) {
-            if (dialog->isVisible())
-                return dialog;
-        }
-    }
-    return nullptr;
-}
-
 using veltora::test::waitFor;
 
-class StaffEndToEnd : public shell::test::SignInFixture
+class StaffEndToEnd : public signin::test::SignInFixture
 {
 protected:
     void SetUp() override
     {
         SignInFixture::SetUp();
         StaffModules::registerScreens();
-        AdminDashboard::setMustChangePasswordCheck([](AdminDashboard *dashboard) {
-            const QPointer<AdminDashboard> shown(dashboard);
-            shell::PasswordSetupDialog::checkMustChangePassword(dashboard, [shown] {
-                if (shown)
-                    shown->logout();
+        dashboard::AdminDashboard::setMustChangePasswordCheck(
+            [](dashboard::AdminDashboard *dashboard) {
+                const QPointer<dashboard::AdminDashboard> shown(dashboard);
+                signin::PasswordSetupDialog::checkMustChangePassword(dashboard, [shown] {
+                    if (shown)
+                        shown->logout();
+                });
             });
-        });
         services::AdminAuthService::setAccountAdmin(m_app->accountAdmin());
         managerUid = createStaff(QStringLiteral("mehmet@veltora.test"),
                                  {{"role", "yonetici"}, {"displayName", "Mehmet Demir"}});
@@ -87,7 +77,7 @@ protected:
     void TearDown() override
     {
         managerWindow.reset();
-        AdminDashboard::setMustChangePasswordCheck({});
+        dashboard::AdminDashboard::setMustChangePasswordCheck({});
         services::AdminAuthService::setAccountAdmin(nullptr);
         SignInFixture::TearDown();
     }
@@ -111,8 +101,9 @@ protected:
     /// Answers the open confirmation over the staff screen.
     bool confirm()
     {
-        ConfirmSheet *sheet = nullptr;
-        if (!waitFor([&] { return (sheet = ModalSheet::topmost<ConfirmSheet>(staffScreen)); }))
+        ui::ConfirmSheet *sheet = nullptr;
+        if (!waitFor(
+                [&] { return (sheet = ui::ModalSheet::topmost<ui::ConfirmSheet>(staffScreen)); }))
             return false;
         test::click(sheet->findChild<QPushButton *>("confirmYes"));
         return true;
@@ -121,16 +112,16 @@ protected:
     CredentialsDialog *credentialsShown()
     {
         CredentialsDialog *shown = nullptr;
-        waitFor([&] { return (shown = ModalSheet::topmost<CredentialsDialog>(staffScreen)); },
+        waitFor([&] { return (shown = ui::ModalSheet::topmost<CredentialsDialog>(staffScreen)); },
                 15000);
         return shown;
     }
 
-    AdminDashboard *adminDashboard() const
+    dashboard::AdminDashboard *adminDashboard() const
     {
         auto *wrapper = m_root ? qobject_cast<app::InactivityWrapper *>(m_root->currentView())
                                : nullptr;
-        return wrapper ? qobject_cast<AdminDashboard *>(wrapper->dashboard()) : nullptr;
+        return wrapper ? qobject_cast<dashboard::AdminDashboard *>(wrapper->dashboard()) : nullptr;
     }
 
     bool signsInWith(const QString &email, const QString &secret)
@@ -155,12 +146,12 @@ TEST_F(StaffEndToEnd, InviteSignInEditResetAndDemote)
 {
     // The head manager invites an admin with two permissions.
     test::click(staffScreen->inviteButton());
-    auto *invitation = ModalSheet::topmost<InvitationDialog>(staffScreen);
+    auto *invitation = ui::ModalSheet::topmost<InvitationDialog>(staffScreen);
     ASSERT_TRUE(invitation);
     QTest::keyClicks(invitation->nameField()->lineEdit(), "Zeynep Ak");
     QTest::keyClicks(invitation->emailField()->lineEdit(), "zeynep@veltora.test");
     test::click(invitation->toggleAllButton());
-    test::tick(invitation->checklist()->box(PanelModule::kQuestions));
+    test::tick(invitation->checklist()->box(dashboard::PanelModule::kQuestions));
     test::tick(invitation->checklist()->box("Duyuru Yönetimi"));
     test::click(invitation->submitButton());
     CredentialsDialog *handOver = credentialsShown();
@@ -173,25 +164,27 @@ TEST_F(StaffEndToEnd, InviteSignInEditResetAndDemote)
     const QString code = reachSecondStep(invited.email, invited.password);
     ASSERT_FALSE(code.isEmpty());
     submitCode(code);
-    shell::PasswordSetupDialog *setup = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (setup = shownDialog<shell::PasswordSetupDialog>()); }));
+    signin::PasswordSetupDialog *setup = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (setup = shownDialog<signin::PasswordSetupDialog>()); }));
     setup->passwordField()->setText(kPermanent);
     setup->repetitionField()->setText(kPermanent);
     QTest::mouseClick(setup->saveButton(), Qt::LeftButton);
-    shell::RecoveryCodesDialog *codes = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (codes = shownDialog<shell::RecoveryCodesDialog>()); }));
-    QTest::mouseClick(codes->findChild<AdminPrimaryButton *>("finish"), Qt::LeftButton);
+    signin::RecoveryCodesDialog *codes = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (codes = shownDialog<signin::RecoveryCodesDialog>()); }));
+    QTest::mouseClick(codes->findChild<ui::AdminPrimaryButton *>("finish"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return m_root->currentRule() == Rule::Dashboard; }));
     ASSERT_TRUE(waitFor([&] {
-        return adminDashboard() && adminDashboard()->view() == AdminDashboard::View::Frame;
+        return adminDashboard()
+               && adminDashboard()->view() == dashboard::AdminDashboard::View::Frame;
     }));
     const QString uid = auth()->currentUser()->uid;
     EXPECT_EQ(adminDashboard()->visibleModules(),
-              (QStringList{PanelModule::kQuestions, "Duyuru Yönetimi"}));
+              (QStringList{dashboard::PanelModule::kQuestions, "Duyuru Yönetimi"}));
 
     // An admin never reaches the staff screen's content.
-    adminDashboard()->selectModule(PanelModule::kAdmins);
-    EXPECT_NE(PanelModule::all().at(adminDashboard()->selectedIndex()).title, PanelModule::kAdmins);
+    adminDashboard()->selectModule(dashboard::PanelModule::kAdmins);
+    EXPECT_NE(dashboard::PanelModule::all().at(adminDashboard()->selectedIndex()).title,
+              dashboard::PanelModule::kAdmins);
     EXPECT_FALSE(qobject_cast<AdminManagementView *>(adminDashboard()->contentScreen()));
 
     // The head manager grants the summary; the admin's sidebar follows.
@@ -199,16 +192,16 @@ TEST_F(StaffEndToEnd, InviteSignInEditResetAndDemote)
     ASSERT_TRUE(card);
     EXPECT_EQ(card->subtitleLabel()->text(), "zeynep@veltora.test • 2 Aktif Yetki");
     test::click(card->editPermissionsButton());
-    auto *editor = ModalSheet::topmost<PermissionEditorDialog>(staffScreen);
+    auto *editor = ui::ModalSheet::topmost<PermissionEditorDialog>(staffScreen);
     ASSERT_TRUE(editor);
-    EXPECT_TRUE(editor->checklist()->box(PanelModule::kQuestions)->isChecked());
-    test::tick(editor->checklist()->box(PanelModule::kSummary));
+    EXPECT_TRUE(editor->checklist()->box(dashboard::PanelModule::kQuestions)->isChecked());
+    test::tick(editor->checklist()->box(dashboard::PanelModule::kSummary));
     test::click(editor->saveButton());
     EXPECT_TRUE(waitFor([&] {
         return adminDashboard()
                && adminDashboard()->visibleModules()
-                      == QStringList(
-                          {PanelModule::kSummary, PanelModule::kQuestions, "Duyuru Yönetimi"});
+                      == QStringList({dashboard::PanelModule::kSummary,
+                                      dashboard::PanelModule::kQuestions, "Duyuru Yönetimi"});
     }));
     EXPECT_TRUE(waitFor([&] {
         StaffCard *shown = staffScreen->cardOf(uid);
@@ -254,7 +247,7 @@ TEST_F(StaffEndToEnd, AuditLogShowsRealSignInsInTheirColours)
     ASSERT_TRUE(waitFor([&] { return m_root->currentRule() == Rule::Dashboard; }));
 
     test::click(staffScreen->auditLogButton());
-    auto *viewer = ModalSheet::topmost<AuditLogDialog>(staffScreen);
+    auto *viewer = ui::ModalSheet::topmost<AuditLogDialog>(staffScreen);
     ASSERT_TRUE(viewer);
     ASSERT_TRUE(waitFor([&] {
         return viewer->page() == AuditLogDialog::Page::Log && viewer->logModel()->rowCount() >= 3;

@@ -1,30 +1,49 @@
-#include "dark_theme.h"
+#include "app/ui/theme.h"
 
-#include "capital_mark_room.h"
+#include "app/ui/capital_mark_room.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QWidget>
 
 #include <cmath>
 
-namespace veltora {
+namespace veltora::ui {
 
-QColor DarkTheme::withOpacity(const QColor &color, double opacity)
+QColor Theme::withOpacity(const QColor &color, double opacity)
 {
     QColor result = color;
     result.setAlpha(int(std::lround(255.0 * qBound(0.0, opacity, 1.0))));
     return result;
 }
 
-QString DarkTheme::headingFamily()
+QColor Theme::withAlpha(const QColor &color, int alpha)
+{
+    QColor result = color;
+    result.setAlpha(qBound(0, alpha, 255));
+    return result;
+}
+
+QString Theme::css(const QColor &color)
+{
+    if (color.alpha() == 255)
+        return color.name(QColor::HexRgb);
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
+QString Theme::headingFamily()
 {
     return QStringLiteral("Plus Jakarta Sans");
 }
 
-QFont DarkTheme::headingFont(int pixelSize, int weight, qreal letterSpacing)
+QFont Theme::headingFont(int pixelSize, int weight, qreal letterSpacing)
 {
     QFont font = QApplication::font();
     font.setFamilies({headingFamily(), QApplication::font().family()});
@@ -35,7 +54,7 @@ QFont DarkTheme::headingFont(int pixelSize, int weight, qreal letterSpacing)
     return font;
 }
 
-QFont DarkTheme::bodyFont(int pixelSize, int weight, qreal letterSpacing)
+QFont Theme::bodyFont(int pixelSize, int weight, qreal letterSpacing)
 {
     QFont font = QApplication::font();
     font.setPixelSize(pixelSize);
@@ -45,18 +64,26 @@ QFont DarkTheme::bodyFont(int pixelSize, int weight, qreal letterSpacing)
     return font;
 }
 
-QFont DarkTheme::labelFont()
+QFont Theme::labelFont()
 {
     return bodyFont(10, QFont::Bold, 1);
 }
 
-void DarkTheme::apply(QApplication &app)
+QFont Theme::monoFont(int pixelSize, int weight)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
+void Theme::apply(QApplication &app)
 {
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         app.setStyle(fusion);
 
     QPalette palette;
-    const QColor surface = DarkTheme::surface();
+    const QColor surface = Theme::surface();
     palette.setColor(QPalette::Window, background());
     palette.setColor(QPalette::WindowText, text());
     palette.setColor(QPalette::Base, surface);
@@ -65,29 +92,30 @@ void DarkTheme::apply(QApplication &app)
     palette.setColor(QPalette::PlaceholderText, textFaint());
     palette.setColor(QPalette::Button, surface);
     palette.setColor(QPalette::ButtonText, text());
-    palette.setColor(QPalette::BrightText, Qt::white);
+    palette.setColor(QPalette::BrightText, text());
     palette.setColor(QPalette::ToolTipBase, surface);
     palette.setColor(QPalette::ToolTipText, text());
     palette.setColor(QPalette::Highlight, blue());
-    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::HighlightedText, text());
     palette.setColor(QPalette::Link, cyan());
     palette.setColor(QPalette::Light, surface.lighter(140));
     palette.setColor(QPalette::Midlight, surface.lighter(120));
     palette.setColor(QPalette::Mid, surface.darker(120));
     palette.setColor(QPalette::Dark, background().darker(120));
-    palette.setColor(QPalette::Shadow, Qt::black);
+    palette.setColor(QPalette::Shadow, shade());
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, textTertiary());
     app.setPalette(palette);
 
-    app.setStyleSheet(QStringLiteral("QToolTip { color: #FFFFFF; background-color: #161E31;"
-                                     " border: 1px solid rgba(255, 255, 255, 20); }"));
+    app.setStyleSheet(QStringLiteral("QToolTip { color: %1; background-color: %2;"
+                                     " border: 1px solid %3; }")
+                          .arg(css(text()), css(surface), css(hairline())));
     // Small capitals keep the marks of their Turkish letters in every label.
     if (!app.findChild<CapitalMarkRoom *>(QString(), Qt::FindDirectChildrenOnly))
         app.installEventFilter(new CapitalMarkRoom(&app));
 }
 
-void DarkTheme::refreshWidgets()
+void Theme::refreshWidgets()
 {
     const QList<QWidget *> widgets = QApplication::allWidgets();
     for (QWidget *widget : widgets) {
@@ -96,4 +124,4 @@ void DarkTheme::refreshWidgets()
     }
 }
 
-} // namespace veltora
+} // namespace veltora::ui

@@ -1,0 +1,25 @@
+#include "app/content/video_fetch_button.h"
+
+#include "app/ui/material_icon.h"
+#include "app/ui/theme.h"
+
+#include <QPushButton>
+
+namespace veltora::content {
+
+QPushButton *VideoFetchButton::make(const QString &label, const QColor &color, QWidget *parent)
+{
+    auto button = new QPushButton(label, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(ui::MaterialIcon::icon(QStringLiteral("cloud_download"), ui::Theme::text(), 18));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %3; background: %1;"
+                                         " border: none; border-radius: 12px;"
+                                         " padding: 12px 18px; font-weight: 800; }"
+                                         " QPushButton:disabled { background: %2; }")
+                              .arg(ui::Theme::css(color),
+                                   ui::Theme::css(ui::Theme::withOpacity(color, 0.45)),
+                                   ui::Theme::css(ui::Theme::text())));
+    return button;
+}
+
+} // namespace veltora::content

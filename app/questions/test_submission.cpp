@@ -1,0 +1,32 @@
+#include "app/questions/test_submission.h"
+
+#include "app/questions/practice_test_store.h"
+#include "app/services/admin_notification_service.h"
+
+namespace veltora::questions {
+
+QString TestSubmission::authorName(const QString &displayName, const QString &email,
+                                   const QString &unnamed)
+{
+    return !displayName.isEmpty() ? displayName : !email.isEmpty() ? email : unnamed;
+}
+
+QCoro::Task<QString> TestSubmission::store(firestore::Map data, PracticeTest::NewTest test,
+                                           QString displayName, QString email)
+{
+    const QString testId = co_await PracticeTestStore::add(data);
+    if (!test.byHeadManager) {
+        const QString author = authorName(displayName, email, QStringLiteral("Admin"));
+        // Named arguments only: GCC 12 destroys temporaries of a co_await twice.
+        const QString authorUid = test.authorUid.value_or(QString());
+        const QString examTypes = test.examTypes.join(QStringLiteral(", "));
+        const QString title = test.title;
+        co_await services::AdminNotificationService::notifyTestSubmittedForApproval(author,
+                                                                                    authorUid,
+                                                                                    examTypes,
+                                                                                    testId, title);
+    }
+    co_return testId;
+}
+
+} // namespace veltora::questions
