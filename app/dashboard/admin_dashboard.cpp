@@ -129,6 +129,7 @@ AdminDashboard::AdminDashboard(QWidget *parent)
     if (user) {
         m_uid = user->uid;
         m_email = user->email;
+        m_accountName = user->displayName;
     }
     m_counts = new DashboardCounts(m_uid, this);
     connect(m_counts, &DashboardCounts::changed, this, [this] {
@@ -168,7 +169,7 @@ QString AdminDashboard::version() const
 
 StaffContext AdminDashboard::staffContext() const
 {
-    return StaffContext{m_uid, m_email, m_displayName, m_role};
+    return StaffContext{m_uid, m_email, m_displayName, m_role, m_accountName};
 }
 
 bool AdminDashboard::hasPermission(const QString &title) const

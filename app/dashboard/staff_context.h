@@ -12,6 +12,7 @@ struct StaffContext
     QString email;
     QString displayName; ///< the profile's name, else the account's
     QString role;        ///< `admin` or `yonetici`
+    QString accountName; ///< the signed-in account's own display name (may be empty)
 
     bool isHeadManager() const { return role == QLatin1String("yonetici"); }
 };

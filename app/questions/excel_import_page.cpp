@@ -373,7 +373,7 @@ QCoro::Task<void> ExcelImportPage::uploadExcelTestToFirestore()
     for (const ImportedQuestion &imported : std::as_const(m_questions))
         test.questions.append(imported.question);
     test.byHeadManager = byHeadManager;
-    test.createdBy = TestSubmission::authorName(staff.displayName, staff.email,
+    test.createdBy = TestSubmission::authorName(staff.accountName, staff.email,
                                                 QStringLiteral("Bilinmeyen Admin"));
     if (!staff.uid.isEmpty())
         test.authorUid = staff.uid;
@@ -382,7 +382,7 @@ QCoro::Task<void> ExcelImportPage::uploadExcelTestToFirestore()
     try {
         firestore::Map data = PracticeTest::creationData(test);
         data.insert(QStringLiteral("source"), QStringLiteral("excel_import"));
-        co_await TestSubmission::store(data, test, staff.displayName, staff.email);
+        co_await TestSubmission::store(data, test, staff.accountName, staff.email);
         if (self) {
             ui::TransientMessageBar::show(self,
                                           byHeadManager

@@ -52,10 +52,11 @@ QString radioStyle()
 
 } // namespace
 
-ManualTestForm::ManualTestForm(const QString &viewerRole, session::BoolNotifier *isSaving,
-                               QWidget *parent)
+ManualTestForm::ManualTestForm(const QString &viewerRole, const dashboard::StaffContext &staff,
+                               session::BoolNotifier *isSaving, QWidget *parent)
     : QWidget(parent)
     , m_viewerRole(viewerRole)
+    , m_staff(staff)
     , m_isSaving(isSaving)
     , m_questionType(QuestionType::multipleChoice)
 {
@@ -393,13 +394,12 @@ QCoro::Task<void> ManualTestForm::saveTestToFirestore()
     test.byHeadManager = byHeadManager;
 
     try {
-        const std::optional<auth::AuthUser> user = services::Backends::currentUser();
-        const QString displayName = user ? user->displayName : QString();
-        const QString email = user ? user->email : QString();
+        const QString displayName = m_staff.accountName;
+        const QString email = m_staff.email;
         test.createdBy = TestSubmission::authorName(displayName, email,
                                                     QStringLiteral("Bilinmeyen Admin"));
-        if (user)
-            test.authorUid = user->uid;
+        if (!m_staff.uid.isEmpty())
+            test.authorUid = m_staff.uid;
         const firestore::Map data = PracticeTest::creationData(test);
         co_await TestSubmission::store(data, test, displayName, email);
         if (self) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dashboard/staff_context.h"
 #include "app/questions/test_question.h"
 
 #include <QCoroTask>
@@ -44,8 +45,8 @@ class ManualTestForm : public QWidget
 public:
     /// `isSaving` is shared with the delete-all of the test list: the save button stays
     /// disabled while either runs.
-    ManualTestForm(const QString &viewerRole, session::BoolNotifier *isSaving,
-                   QWidget *parent = nullptr);
+    ManualTestForm(const QString &viewerRole, const dashboard::StaffContext &staff,
+                   session::BoolNotifier *isSaving, QWidget *parent = nullptr);
     ~ManualTestForm() override;
 
     /// Checks every field at once and, when all pass, adds the question to the list.
@@ -97,6 +98,7 @@ private:
     QString saveLabel() const;
 
     QString m_viewerRole;
+    dashboard::StaffContext m_staff;
     QPointer<session::BoolNotifier> m_isSaving;
 
     QList<TestQuestion> m_pendingQuestions;

@@ -45,7 +45,7 @@ QuestionUploadView::QuestionUploadView(const QString &viewerRole, QWidget *paren
         headManager, [this](int index) { setSelectedTab(index); }, this);
     setTabRow(m_tabs);
 
-    m_manual = new ManualTestForm(viewerRole, m_isSaving, pages());
+    m_manual = new ManualTestForm(viewerRole, staff, m_isSaving, pages());
     addPage(m_manual);
     m_excel = new ExcelImportPage(viewerRole, staff, pages());
     connect(m_excel, &ExcelImportPage::uploaded, this, [this] { setSelectedTab(2); });
@@ -59,11 +59,9 @@ QuestionUploadView::~QuestionUploadView() = default;
 
 TestListView *QuestionUploadView::makeTestList()
 {
-    auto list = new TestListView(m_viewerRole, m_isSaving, pages());
     dashboard::StaffContext staff = m_staff;
     staff.role = m_viewerRole;
-    list->setStaff(staff);
-    return list;
+    return new TestListView(m_viewerRole, staff, m_isSaving, pages());
 }
 
 void QuestionUploadView::viewerChanged(const QString &role, const QMap<QString, bool> &)

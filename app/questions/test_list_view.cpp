@@ -36,12 +36,6 @@ using firestore::Map;
 
 namespace {
 
-QString viewerUid()
-{
-    const std::optional<auth::AuthUser> user = services::Backends::currentUser();
-    return user ? user->uid : QString();
-}
-
 void showMessage(QWidget *widget, const QString &text, ui::TransientMessageBar::Kind kind)
 {
     ui::TransientMessageBar::show(widget, text, kind);
@@ -49,12 +43,13 @@ void showMessage(QWidget *widget, const QString &text, ui::TransientMessageBar::
 
 } // namespace
 
-TestListView::TestListView(const QString &viewerRole, session::BoolNotifier *isSaving,
-                           QWidget *parent)
+TestListView::TestListView(const QString &viewerRole, const dashboard::StaffContext &staff,
+                           session::BoolNotifier *isSaving, QWidget *parent)
     : QWidget(parent)
     , m_viewerRole(viewerRole)
     , m_headManager(PracticeTest::isHeadManager(viewerRole))
-    , m_viewerUid(viewerUid())
+    , m_viewerUid(staff.uid)
+    , m_staff(staff)
     , m_isSaving(isSaving)
 {
     auto outer = new QVBoxLayout(this);

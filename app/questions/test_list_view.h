@@ -59,8 +59,8 @@ public:
         int rejected = 0;
     };
 
-    TestListView(const QString &viewerRole, session::BoolNotifier *isSaving,
-                 QWidget *parent = nullptr);
+    TestListView(const QString &viewerRole, const dashboard::StaffContext &staff,
+                 session::BoolNotifier *isSaving, QWidget *parent = nullptr);
     ~TestListView() override;
 
     /// The tests a viewer sees: all for a head manager or when nobody is signed in,
@@ -81,8 +81,6 @@ public:
     void handleDeleteTest(const QString &id, const QString &title);
     void handleWipeAllTests();
 
-    /// The signed-in staff member, whose address marks the tests he or she edits.
-    void setStaff(const dashboard::StaffContext &staff) { m_staff = staff; }
     /// The review of a test with its questions, and the editor of the whole test.
     TestReviewDialog *showTestDetailAndReviewModal(const PracticeTest &test);
     EditTestDialog *showEditTestModal(const PracticeTest &test);

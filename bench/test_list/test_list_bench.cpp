@@ -136,7 +136,10 @@ int measure(const QString &store, int tests)
     PaintWatch watch;
     qApp->installEventFilter(&watch);
     watch.clock.start();
-    questions::TestListView list(QStringLiteral("yonetici"), nullptr);
+    // A head manager with no account: the bench signs nobody in.
+    dashboard::StaffContext staff;
+    staff.role = QStringLiteral("yonetici");
+    questions::TestListView list(QStringLiteral("yonetici"), staff, nullptr);
     list.resize(1280, 720);
     list.show();
     const bool painted

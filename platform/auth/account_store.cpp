@@ -364,6 +364,17 @@ QString AccountStore::normalizedEmail(const QString &email)
     return email.toLower();
 }
 
+std::optional<AccountStore::Result> AccountStore::hashNewPassword(const QString &password,
+                                                                  QByteArray *hash)
+{
+    if (password.size() < kMinPasswordLength)
+        return weakPassword();
+    *hash = hashPassword(password);
+    if (hash->isEmpty())
+        return hashingFailed();
+    return std::nullopt;
+}
+
 QByteArray AccountStore::hashPassword(const QString &password)
 {
     QByteArray utf8 = password.toUtf8();
@@ -516,11 +527,9 @@ AccountStore::Result AccountStore::create(const QString &email, const QString &p
 {
     if (!isValidEmail(email))
         return invalidEmail();
-    if (password.size() < kMinPasswordLength)
-        return weakPassword();
-    const QByteArray hash = hashPassword(password);
-    if (hash.isEmpty())
-        return hashingFailed();
+    QByteArray hash;
+    if (const std::optional<Result> refused = hashNewPassword(password, &hash))
+        return *refused;
 
     QMutexLocker lock(&m_mutex);
     if (const std::optional<Result> failure = openFailure())
@@ -557,11 +566,9 @@ AccountStore::Result AccountStore::create(const QString &email, const QString &p
 
 AccountStore::Result AccountStore::setPassword(const QString &uid, const QString &password)
 {
-    if (password.size() < kMinPasswordLength)
-        return weakPassword();
-    const QByteArray hash = hashPassword(password);
-    if (hash.isEmpty())
-        return hashingFailed();
+    QByteArray hash;
+    if (const std::optional<Result> refused = hashNewPassword(password, &hash))
+        return *refused;
 
     QMutexLocker lock(&m_mutex);
     if (const std::optional<Result> failure = openFailure())
@@ -637,11 +644,9 @@ AccountStore::Result AccountStore::redeemResetCode(const QString &code, const QS
         uid = select.text(0);
     }
     // A weak password leaves the code usable for another try.
-    if (newPassword.size() < kMinPasswordLength)
-        return weakPassword();
-    const QByteArray hash = hashPassword(newPassword);
-    if (hash.isEmpty())
-        return hashingFailed();
+    QByteArray hash;
+    if (const std::optional<Result> refused = hashNewPassword(newPassword, &hash))
+        return *refused;
 
     QMutexLocker lock(&m_mutex);
     if (!beginWrite())

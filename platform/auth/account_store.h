@@ -95,6 +95,9 @@ private:
     Result updateAccount(const char *sql, const QString &uid, const QString &value);
     static QString normalizedEmail(const QString &email);
     static QByteArray hashPassword(const QString &password);
+    /// Hashes a new password into `hash`; weak-password when it is too short, an internal
+    /// error when it cannot be hashed.
+    static std::optional<Result> hashNewPassword(const QString &password, QByteArray *hash);
     static bool verifyPassword(const QByteArray &hash, const QString &password);
     /// A hash of a random password, checked for unknown addresses.
     static QByteArray dummyHash();

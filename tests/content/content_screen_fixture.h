@@ -4,6 +4,7 @@
 
 #include "app/ui/transient_message_bar.h"
 #include "platform/firestore/firestore.h"
+#include "tests/stubs/embedded_store_test.h"
 #include "tests/stubs/wait_for.h"
 
 #include <QCoreApplication>
@@ -20,22 +21,14 @@
 namespace veltora::test {
 
 /// A module screen in a window on a temporary embedded store behind a GatedBackend.
-class ContentScreenFixture : public ::testing::Test
+class ContentScreenFixture : public EmbeddedStoreTest
 {
 protected:
-    void SetUp() override
+    std::unique_ptr<firestore::FirestoreBackend> makeBackend(const QString &path) override
     {
-        ASSERT_TRUE(dir.isValid());
-        auto gated = std::make_unique<GatedBackend>(dir.filePath(QStringLiteral("store.db")));
+        auto gated = std::make_unique<GatedBackend>(path);
         backend = gated.get();
-        db = std::make_unique<firestore::Firestore>(std::move(gated));
-        firestore::Firestore::setInstance(db.get());
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        firestore::Firestore::setInstance(nullptr);
+        return gated;
     }
 
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
@@ -47,9 +40,8 @@ protected:
     template<typename T>
     T *show(T *screen, int width = 1280, int height = 720)
     {
-        window = std::make_unique<QWidget>();
+        auto layout = newWindow();
         window->resize(width, height);
-        auto layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
         screen->setParent(window.get());
         layout->addWidget(screen);
@@ -83,10 +75,7 @@ protected:
         return image.pixelColor(6, image.height() / 2);
     }
 
-    QTemporaryDir dir;
     GatedBackend *backend = nullptr;
-    std::unique_ptr<firestore::Firestore> db;
-    std::unique_ptr<QWidget> window;
 };
 
 } // namespace veltora::test

@@ -2,6 +2,7 @@
 
 #include "platform/firestore/embedded_backend.h"
 #include "platform/firestore/firestore.h"
+#include "tests/stubs/embedded_store_test.h"
 #include "tests/stubs/qt_printers.h"
 
 #include <QCoroTask>
@@ -16,18 +17,9 @@ using firestore::Map;
 
 namespace {
 
-class VideoStoreTest : public ::testing::Test
+class VideoStoreTest : public test::EmbeddedStoreTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<firestore::Firestore>(
-            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
-        firestore::Firestore::setInstance(db.get());
-    }
-    void TearDown() override { firestore::Firestore::setInstance(nullptr); }
-
     Map stored(const QString &id) const
     {
         return QCoro::waitFor(db->doc(QStringLiteral("academy_videos/") + id).get()).data();
@@ -48,9 +40,6 @@ protected:
         meta.takeaways = {QStringLiteral("Bir"), QStringLiteral("İki")};
         return meta;
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<firestore::Firestore> db;
 };
 
 } // namespace

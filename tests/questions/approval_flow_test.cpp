@@ -66,7 +66,7 @@ class ApprovalFlowTest : public test::QuestionBankFixture
 protected:
     std::unique_ptr<QuestionUploadView> open(const QString &role)
     {
-        auto view = std::make_unique<QuestionUploadView>(role);
+        auto view = std::make_unique<QuestionUploadView>(role, nullptr, signedInStaff(role));
         view->resize(1280, 900);
         view->show();
         return view;

@@ -31,7 +31,7 @@ protected:
     void open(const auth::AuthUser &account, const QString &role)
     {
         signIn(account);
-        const dashboard::StaffContext staff{account.uid, account.email, account.displayName, role};
+        const dashboard::StaffContext staff = signedInStaff(role);
         view = std::make_unique<QuestionUploadView>(role, nullptr, staff);
         view->resize(1280, 720);
         view->show();

@@ -68,7 +68,7 @@ protected:
 
     void open(const QString &role)
     {
-        view = std::make_unique<QuestionUploadView>(role);
+        view = std::make_unique<QuestionUploadView>(role, nullptr, signedInStaff(role));
         view->resize(1200, 900);
         view->show();
         form = view->manualForm();

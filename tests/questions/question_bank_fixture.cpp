@@ -61,6 +61,15 @@ void QuestionBankFixture::signIn(const auth::AuthUser &account)
     QCoro::waitFor(authClient->signInWithEmailAndPassword(account.email, kPassword));
 }
 
+dashboard::StaffContext QuestionBankFixture::signedInStaff(const QString &role) const
+{
+    const auth::AuthUser user = authClient->currentUser().value_or(auth::AuthUser());
+    // The profile's name differs from the account's: stored authors must name the account.
+    return dashboard::StaffContext{user.uid, user.email,
+                                   user.displayName + QStringLiteral(" (profil)"), role,
+                                   user.displayName};
+}
+
 firestore::DocumentSnapshot QuestionBankFixture::get(const QString &path) const
 {
     return QCoro::waitFor(db->doc(path).get());

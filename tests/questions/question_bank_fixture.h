@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dashboard/staff_context.h"
 #include "platform/auth/auth.h"
 #include "platform/firestore/firestore.h"
 #include "tests/stubs/http_stub.h"
@@ -26,6 +27,9 @@ protected:
 
     /// Signs the given account in (after signing out whoever was signed in).
     void signIn(const auth::AuthUser &account);
+    /// The signed-in account as the dashboard hands it to the question bank, with a profile
+    /// name that differs from the account's own.
+    dashboard::StaffContext signedInStaff(const QString &role) const;
 
     firestore::DocumentSnapshot get(const QString &path) const;
     QList<firestore::DocumentSnapshot> all(const QString &collection) const;

@@ -42,7 +42,7 @@ TEST_F(TestListTest, WholeCollectionIsListedWithCardsOnlyInView)
 {
     addTests(1200);
     signIn(manager);
-    QuestionUploadView view("yonetici");
+    QuestionUploadView view("yonetici", nullptr, signedInStaff("yonetici"));
     view.resize(1280, 720);
     view.show();
     view.tabSelector()->tab(2)->click();
@@ -77,7 +77,7 @@ TEST_F(TestListTest, ChipsCountTestsThatAreDeletedOrAddedMeanwhile)
 {
     addTests(6); // "Test 0" and "Test 3" wait
     signIn(manager);
-    TestListView list("yonetici", nullptr);
+    TestListView list("yonetici", signedInStaff("yonetici"), nullptr);
     ASSERT_TRUE(waitFor([&] { return list.model()->rowCount() == 6; }));
     const auto idOf = [&](const QString &title) {
         for (const firestore::DocumentSnapshot &doc : list.model()->documents()) {

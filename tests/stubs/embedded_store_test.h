@@ -22,8 +22,14 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         db = std::make_unique<firestore::Firestore>(
-            std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
+            makeBackend(dir.filePath(QStringLiteral("store.db"))));
         firestore::Firestore::setInstance(db.get());
+    }
+
+    /// The store's backend: the embedded one unless a test wraps it.
+    virtual std::unique_ptr<firestore::FirestoreBackend> makeBackend(const QString &path)
+    {
+        return std::make_unique<firestore::EmbeddedBackend>(path);
     }
 
     void TearDown() override

@@ -150,7 +150,9 @@ int main(int argc, char **argv)
     for (const Map &sample : samples)
         QCoro::waitFor(db.collection(QStringLiteral("practice_tests")).add(sample));
 
-    questions::QuestionUploadView view(QStringLiteral("yonetici"));
+    const dashboard::StaffContext staff{manager.uid, manager.email, manager.displayName,
+                                        QStringLiteral("yonetici"), manager.displayName};
+    questions::QuestionUploadView view(QStringLiteral("yonetici"), nullptr, staff);
     view.resize(1200, 1500);
     view.show();
     ScreenshotKit::waitFor([&] { return view.tabSelector()->pendingCount() == 1; });

@@ -60,21 +60,41 @@ QString HeadManagerSeeder::generatePassword()
     }
 }
 
+std::unique_ptr<firestore::EmbeddedBackend> HeadManagerSeeder::openStore(const QString &storePath,
+                                                                         QTextStream *out,
+                                                                         QTextStream *err)
+{
+    std::unique_ptr<firestore::EmbeddedBackend> backend;
+    try {
+        backend = std::make_unique<firestore::EmbeddedBackend>(storePath);
+    } catch (const firestore::FirestoreException &e) {
+        *err << "Yerel veri deposu açılamadı: " << e.text() << Qt::endl;
+        return nullptr;
+    }
+    *out << "Yerel veri deposu: " << QDir::toNativeSeparators(storePath) << Qt::endl;
+    return backend;
+}
+
+void HeadManagerSeeder::showPassword(const QString &password, const QString &outbox,
+                                     QTextStream *out)
+{
+    *out << "  Şifre   : " << password << Qt::endl;
+    *out << "Bu şifre yalnızca şimdi gösterilir ve hiçbir yerde açık olarak saklanmaz; "
+            "güvenli bir yere not edin."
+         << Qt::endl;
+    *out << "Giriş doğrulama kodları e-posta yerine bu klasöre yazılır: " << outbox << Qt::endl;
+}
+
 QCoro::Task<int> HeadManagerSeeder::run(Options options, QTextStream *out, QTextStream *err)
 {
     using namespace veltora::firestore;
     const QString storePath = EmbeddedBackend::defaultPath();
     const QString outbox = QDir::toNativeSeparators(mail::MailOutbox::folder());
-    std::unique_ptr<EmbeddedBackend> backend;
-    try {
-        backend = std::make_unique<EmbeddedBackend>(storePath);
-    } catch (const FirestoreException &e) {
-        *err << "Yerel veri deposu açılamadı: " << e.text() << Qt::endl;
+    std::unique_ptr<EmbeddedBackend> backend = HeadManagerSeeder::openStore(storePath, out, err);
+    if (!backend)
         co_return 1;
-    }
     Firestore db(std::move(backend));
     auth::EmbeddedAccountAdmin admin(storePath);
-    *out << "Yerel veri deposu: " << QDir::toNativeSeparators(storePath) << Qt::endl;
 
     try {
         auto existingTask = db.collection(QStringLiteral("users"))
@@ -115,11 +135,7 @@ QCoro::Task<int> HeadManagerSeeder::run(Options options, QTextStream *out, QText
              << Qt::endl;
         *out << "  E-posta : " << account.email << Qt::endl;
         *out << "  Ad      : " << options.displayName << Qt::endl;
-        *out << "  Şifre   : " << password << Qt::endl;
-        *out << "Bu şifre yalnızca şimdi gösterilir ve hiçbir yerde açık olarak saklanmaz; "
-                "güvenli bir yere not edin."
-             << Qt::endl;
-        *out << "Giriş doğrulama kodları e-posta yerine bu klasöre yazılır: " << outbox << Qt::endl;
+        HeadManagerSeeder::showPassword(password, outbox, out);
         co_return 0;
     } catch (const FirestoreException &e) {
         *err << "Baş yönetici profili yazılamadı: " << e.text() << Qt::endl;

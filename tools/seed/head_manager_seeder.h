@@ -6,10 +6,15 @@
 #include <QString>
 #include <QTextStream>
 
+#include <memory>
 #include <optional>
 
 namespace veltora::auth {
 class EmbeddedAccountAdmin;
+}
+
+namespace veltora::firestore {
+class EmbeddedBackend;
 }
 
 namespace veltora::seed {
@@ -39,6 +44,15 @@ public:
                                                              std::optional<auth::AuthUser> found,
                                                              QString email, QString password,
                                                              QString displayName);
+
+    /// Opens the embedded store at `storePath` and names it on `out`; on failure says why
+    /// on `err` and answers none.
+    static std::unique_ptr<firestore::EmbeddedBackend> openStore(const QString &storePath,
+                                                                 QTextStream *out,
+                                                                 QTextStream *err);
+    /// Shows the new account's password once, with the folder that stands in for the
+    /// sign-in codes' e-mail.
+    static void showPassword(const QString &password, const QString &outbox, QTextStream *out);
 };
 
 } // namespace veltora::seed

@@ -38,16 +38,11 @@ QCoro::Task<int> StaffAccountSeeder::run(Options options, QTextStream *out, QTex
 
     const QString storePath = EmbeddedBackend::defaultPath();
     const QString outbox = QDir::toNativeSeparators(mail::MailOutbox::folder());
-    std::unique_ptr<EmbeddedBackend> backend;
-    try {
-        backend = std::make_unique<EmbeddedBackend>(storePath);
-    } catch (const FirestoreException &e) {
-        *err << "Yerel veri deposu açılamadı: " << e.text() << Qt::endl;
+    std::unique_ptr<EmbeddedBackend> backend = HeadManagerSeeder::openStore(storePath, out, err);
+    if (!backend)
         co_return 1;
-    }
     Firestore db(std::move(backend));
     auth::EmbeddedAccountAdmin admin(storePath);
-    *out << "Yerel veri deposu: " << QDir::toNativeSeparators(storePath) << Qt::endl;
 
     try {
         auto lookupTask = admin.lookupByEmail(options.email);
@@ -89,11 +84,7 @@ QCoro::Task<int> StaffAccountSeeder::run(Options options, QTextStream *out, QTex
              << (permissions.isEmpty() ? QStringLiteral("(yok)")
                                        : QStringList(permissions.keys()).join(QStringLiteral(", ")))
              << Qt::endl;
-        *out << "  Şifre   : " << password << Qt::endl;
-        *out << "Bu şifre yalnızca şimdi gösterilir ve hiçbir yerde açık olarak saklanmaz; "
-                "güvenli bir yere not edin."
-             << Qt::endl;
-        *out << "Giriş doğrulama kodları e-posta yerine bu klasöre yazılır: " << outbox << Qt::endl;
+        HeadManagerSeeder::showPassword(password, outbox, out);
         co_return 0;
     } catch (const FirestoreException &e) {
         *err << "Personel profili yazılamadı: " << e.text() << Qt::endl;
