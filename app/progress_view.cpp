@@ -14,6 +14,13 @@ constexpr qreal kStroke = 4.0;
 constexpr int kFrameMs = 16;
 constexpr qreal kTurnMs = 1333.0;  // one turn of the arc
 constexpr qreal kPulseMs = 2666.0; // the arc grows and shrinks once
+
+/// The square the indicator turns in, with room for its smoothed edge and square caps.
+QRect indicatorArea(const QSize &size)
+{
+    constexpr int kSide = kDiameter + 4;
+    return QRect(size.width() / 2 - kSide / 2, size.height() / 2 - kSide / 2, kSide, kSide);
+}
 } // namespace
 
 ProgressView::ProgressView(QWidget *parent)
@@ -22,7 +29,8 @@ ProgressView::ProgressView(QWidget *parent)
     setObjectName(QStringLiteral("ProgressView"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_animation.setInterval(kFrameMs);
-    connect(&m_animation, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    // Each turn redraws the indicator only: the page around it stays as it is.
+    connect(&m_animation, &QTimer::timeout, this, [this] { update(indicatorArea(size())); });
     m_clock.start();
 }
 

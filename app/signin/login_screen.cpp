@@ -227,6 +227,26 @@ void LoginScreen::ensureSecondStep()
     m_rightStack->addWidget(build2FaRightSideGuide());
 }
 
+void LoginScreen::ensureExpiredQrPage()
+{
+    if (m_qrStack->count() > 1)
+        return;
+    QFrame *expired = SignInStyle::box(QStringLiteral("qrExpired"), ui::Theme::inputFill(),
+                                       ui::Theme::hairline(), 16, m_qrStack);
+    auto *expiredColumn = new QVBoxLayout(expired);
+    expiredColumn->setAlignment(Qt::AlignCenter);
+    expiredColumn->addWidget(SignInStyle::icon(QStringLiteral("qr_code_2"),
+                                               ui::Theme::withOpacity(ui::Theme::text(), 0.15), 96,
+                                               expired),
+                             0, Qt::AlignHCenter);
+    auto *expiredText = SignInStyle::label(QStringLiteral("Süresi Doldu"),
+                                           ui::Theme::bodyFont(14, QFont::Bold),
+                                           ui::Theme::textSecondary(), expired, false);
+    expiredText->setObjectName(QStringLiteral("qrExpiredText"));
+    expiredColumn->addWidget(expiredText, 0, Qt::AlignHCenter);
+    m_qrStack->addWidget(expired);
+}
+
 QWidget *LoginScreen::buildLoginForm(QWidget *parent)
 {
     auto *form = new QWidget(parent);
@@ -443,21 +463,7 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     m_qrView->setObjectName(QStringLiteral("qrCode"));
     codeLayout->addWidget(m_qrView);
     m_qrStack->addWidget(codeBox);
-
-    QFrame *expired = SignInStyle::box(QStringLiteral("qrExpired"), ui::Theme::inputFill(),
-                                       ui::Theme::hairline(), 16, m_qrStack);
-    auto *expiredColumn = new QVBoxLayout(expired);
-    expiredColumn->setAlignment(Qt::AlignCenter);
-    expiredColumn->addWidget(SignInStyle::icon(QStringLiteral("qr_code_2"),
-                                               ui::Theme::withOpacity(ui::Theme::text(), 0.15), 96,
-                                               expired),
-                             0, Qt::AlignHCenter);
-    auto *expiredText = SignInStyle::label(QStringLiteral("Süresi Doldu"),
-                                           ui::Theme::bodyFont(14, QFont::Bold),
-                                           ui::Theme::textSecondary(), expired, false);
-    expiredText->setObjectName(QStringLiteral("qrExpiredText"));
-    expiredColumn->addWidget(expiredText, 0, Qt::AlignHCenter);
-    m_qrStack->addWidget(expired);
+    // The page of an ended code is made when a code first ends (ensureExpiredQrPage()).
     column->addWidget(m_qrStack, 0, Qt::AlignHCenter);
 
     m_qrChip = SignInStyle::label(QString(), ui::Theme::bodyFont(12, QFont::Bold),
@@ -630,6 +636,8 @@ void LoginScreen::rebuild()
     } else {
         // Before the road starts: the code's white box, still empty, and the countdown's
         // place; once it has started, an ended code gives its countdown's place up.
+        if (m_qrRoadStarted)
+            ensureExpiredQrPage();
         m_qrStack->setCurrentIndex(m_qrRoadStarted ? 1 : 0);
         if (m_qrRoadStarted) {
             QSizePolicy chipPolicy = m_qrChip->sizePolicy();

@@ -110,6 +110,8 @@ private:
                                QWidget *parent);
     /// Makes the second step's pages (the code form and its guide) if they are not there.
     void ensureSecondStep();
+    /// Makes the page shown in place of an ended code, once.
+    void ensureExpiredQrPage();
     /// Starts the QR road once, after the first frame: its session, live query and code.
     void startQrRoad();
     void applyLayout(bool wide);

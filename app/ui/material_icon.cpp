@@ -2,9 +2,12 @@
 
 #include <QDebug>
 #include <QFontDatabase>
-#include <QHash>
 #include <QPainter>
 #include <QPixmap>
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
 
 // Resources of a static library are initialised by hand; the macro must stand
 // outside any namespace.
@@ -27,17 +30,17 @@ constexpr Codepoint kCodepoints[] = {
 #include "material_icon_codepoints.inc"
 };
 
-const QHash<QString, char32_t> &codepointTable()
+constexpr bool nameBefore(const Codepoint &entry, std::string_view name)
 {
-    static const QHash<QString, char32_t> table = [] {
-        QHash<QString, char32_t> result;
-        result.reserve(int(std::size(kCodepoints)));
-        for (const Codepoint &entry : kCodepoints)
-            result.insert(QString::fromLatin1(entry.name), entry.code);
-        return result;
-    }();
-    return table;
+    return std::string_view(entry.name) < name;
 }
+
+// Looked up by halving: the table is sorted by name, and no table is built at start.
+static_assert(std::is_sorted(std::begin(kCodepoints), std::end(kCodepoints),
+                             [](const Codepoint &a, const Codepoint &b) {
+                                 return nameBefore(a, b.name);
+                             }),
+              "the icon names must be sorted");
 
 QString registeredFamily()
 {
@@ -72,7 +75,13 @@ QFont MaterialIcon::font(int pixelSize)
 
 char32_t MaterialIcon::codepoint(const QString &name)
 {
-    return codepointTable().value(name, 0);
+    const QByteArray key = name.toLatin1();
+    const std::string_view wanted(key.constData(), size_t(key.size()));
+    const auto found = std::lower_bound(std::begin(kCodepoints), std::end(kCodepoints), wanted,
+                                        nameBefore);
+    if (found == std::end(kCodepoints) || std::string_view(found->name) != wanted)
+        return 0;
+    return found->code;
 }
 
 QString MaterialIcon::glyph(const QString &name)

@@ -1,10 +1,9 @@
 #include "platform/oauth/jwt_bearer_assertion.h"
 
+#include "platform/oauth/crypto_library.h"
 #include "platform/oauth/oauth_exception.h"
 
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
 
 #include <memory>
 
@@ -24,26 +23,29 @@ QByteArray toBytes(const nlohmann::ordered_json &object)
 
 QByteArray signRs256(const QByteArray &pem, const QByteArray &input)
 {
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())),
-                                                  &BIO_free);
+    const CryptoLibrary &crypto = CryptoLibrary::instance();
+    std::unique_ptr<BIO, decltype(crypto.bioFree)> bio(crypto.bioNewMemBuf(pem.constData(),
+                                                                           int(pem.size())),
+                                                       crypto.bioFree);
     // A null passphrase callback with an empty passphrase: an encrypted key fails
     // instead of prompting on the terminal.
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>
-        pkey(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, const_cast<char *>(""))
+    std::unique_ptr<EVP_PKEY, decltype(crypto.pkeyFree)>
+        pkey(bio ? crypto.pemReadBioPrivateKey(bio.get(), nullptr, nullptr, const_cast<char *>(""))
                  : nullptr,
-             &EVP_PKEY_free);
-    if (!pkey || EVP_PKEY_base_id(pkey.get()) != EVP_PKEY_RSA)
+             crypto.pkeyFree);
+    if (!pkey || crypto.pkeyGetBaseId(pkey.get()) != EVP_PKEY_RSA)
         throw OAuthException(QStringLiteral("the service-account private key is not an RSA key "
                                             "in PEM form"));
 
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    std::unique_ptr<EVP_MD_CTX, decltype(crypto.mdCtxFree)> ctx(crypto.mdCtxNew(), crypto.mdCtxFree);
     size_t length = 0;
-    if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, EVP_sha256(), nullptr, pkey.get()) != 1
-        || EVP_DigestSignUpdate(ctx.get(), input.constData(), size_t(input.size())) != 1
-        || EVP_DigestSignFinal(ctx.get(), nullptr, &length) != 1)
+    if (!ctx || crypto.digestSignInit(ctx.get(), nullptr, crypto.sha256(), nullptr, pkey.get()) != 1
+        || crypto.digestSignUpdate(ctx.get(), input.constData(), size_t(input.size())) != 1
+        || crypto.digestSignFinal(ctx.get(), nullptr, &length) != 1)
         throw OAuthException(QStringLiteral("signing the token request failed"));
     QByteArray signature(qsizetype(length), Qt::Uninitialized);
-    if (EVP_DigestSignFinal(ctx.get(), reinterpret_cast<unsigned char *>(signature.data()), &length)
+    if (crypto.digestSignFinal(ctx.get(), reinterpret_cast<unsigned char *>(signature.data()),
+                               &length)
         != 1)
         throw OAuthException(QStringLiteral("signing the token request failed"));
     signature.truncate(qsizetype(length));

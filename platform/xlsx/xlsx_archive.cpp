@@ -1,10 +1,9 @@
 #include "platform/xlsx/xlsx_archive.h"
 
 #include "platform/xlsx/xlsx_error.h"
+#include "platform/xlsx/zip_library.h"
 
 #include <QHash>
-
-#include <zip.h>
 
 namespace veltora::xlsx {
 
@@ -17,9 +16,9 @@ QString megabytes(qint64 bytes)
     return QString::number(bytes / (1024 * 1024)) + QStringLiteral(" MB");
 }
 
-QString zipErrorText(zip_error_t *error)
+QString zipErrorText(const ZipLibrary &zip, zip_error_t *error)
 {
-    return QString::fromUtf8(zip_error_strerror(error));
+    return QString::fromUtf8(zip.errorStrerror(error));
 }
 
 } // namespace
@@ -64,36 +63,37 @@ XlsxArchive::XlsxArchive(const QByteArray &bytes, const XlsxLimits &limits)
     if (!compound.isEmpty())
         throw XlsxError(compound);
 
+    const ZipLibrary &zip = ZipLibrary::instance();
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(d->bytes.constData(),
-                                                    zip_uint64_t(d->bytes.size()), 0, &error);
+    zip.errorInit(&error);
+    zip_source_t *source = zip.sourceBufferCreate(d->bytes.constData(),
+                                                  zip_uint64_t(d->bytes.size()), 0, &error);
     if (!source) {
-        const QString text = zipErrorText(&error);
-        zip_error_fini(&error);
+        const QString text = zipErrorText(zip, &error);
+        zip.errorFini(&error);
         throw XlsxError(QStringLiteral("arşiv açılamadı: ") + text);
     }
-    d->archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    d->archive = zip.openFromSource(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!d->archive) {
-        zip_source_free(source);
-        const int code = zip_error_code_zip(&error);
-        zip_error_fini(&error);
+        zip.sourceFree(source);
+        const int code = zip.errorCodeZip(&error);
+        zip.errorFini(&error);
         // A file that starts like an archive but has no readable directory was cut off.
         if (code == ZIP_ER_NOZIP && !d->bytes.startsWith("PK"))
             throw XlsxError(QStringLiteral("dosya bir XLSX (ZIP) arşivi değil"));
         throw XlsxError(QStringLiteral("ZIP arşivi bozuk veya eksik"));
     }
-    zip_error_fini(&error);
+    zip.errorFini(&error);
 
-    const zip_int64_t count = zip_get_num_entries(d->archive, 0);
+    const zip_int64_t count = zip.getNumEntries(d->archive, 0);
     if (count > limits.maxMembers) {
         throw XlsxError(QStringLiteral("arşivde %1 öğeden fazlası var").arg(limits.maxMembers));
     }
     qint64 declared = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(d->archive, zip_uint64_t(i), 0, &stat) != 0)
+        zip.statInit(&stat);
+        if (zip.statIndex(d->archive, zip_uint64_t(i), 0, &stat) != 0)
             throw XlsxError(QStringLiteral("ZIP arşivi bozuk veya eksik"));
         const QString name = QString::fromUtf8(stat.name);
         if (stat.encryption_method != ZIP_EM_NONE) {
@@ -123,7 +123,7 @@ XlsxArchive::XlsxArchive(const QByteArray &bytes, const XlsxLimits &limits)
 XlsxArchive::~XlsxArchive()
 {
     if (d->archive)
-        zip_discard(d->archive);
+        ZipLibrary::instance().discard(d->archive);
 }
 
 QStringList XlsxArchive::names() const
@@ -142,7 +142,8 @@ QByteArray XlsxArchive::read(const QString &name)
     if (found == d->indexOf.constEnd())
         throw XlsxError(QStringLiteral("\"%1\" arşivde yok").arg(name));
     const qint64 declared = d->sizeOf.value(name);
-    zip_file_t *file = zip_fopen_index(d->archive, *found, 0);
+    const ZipLibrary &zip = ZipLibrary::instance();
+    zip_file_t *file = zip.fopenIndex(d->archive, *found, 0);
     if (!file)
         throw XlsxError(QStringLiteral("\"%1\" açılamadı").arg(name));
     // The declared size bounds what is inflated: a member that holds more is damaged.
@@ -151,7 +152,7 @@ QByteArray XlsxArchive::read(const QString &name)
     qint64 filled = 0;
     bool failed = false;
     while (filled < declared) {
-        const zip_int64_t got = zip_fread(file, contents.data() + filled,
+        const zip_int64_t got = zip.fread(file, contents.data() + filled,
                                           zip_uint64_t(declared - filled));
         if (got < 0) {
             failed = true;
@@ -162,9 +163,9 @@ QByteArray XlsxArchive::read(const QString &name)
         filled += got;
     }
     char extra = 0;
-    if (!failed && zip_fread(file, &extra, 1) != 0)
+    if (!failed && zip.fread(file, &extra, 1) != 0)
         failed = true;
-    zip_fclose(file);
+    zip.fclose(file);
     if (failed || filled != declared)
         throw XlsxError(QStringLiteral("\"%1\" bozuk; arşiv okunamadı").arg(name));
     d->inflated += filled;

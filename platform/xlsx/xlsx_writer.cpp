@@ -1,9 +1,9 @@
 #include "platform/xlsx/xlsx_writer.h"
 
+#include "platform/xlsx/xlsx_writer_library.h"
+
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <xlsxwriter.h>
 
 namespace veltora::xlsx {
 
@@ -21,19 +21,22 @@ void XlsxWriter::appendRow(const QList<QVariant> &cells)
 
 std::optional<QByteArray> XlsxWriter::toBytes() const
 {
+    const XlsxWriterLibrary *const lxw = XlsxWriterLibrary::instance();
+    if (!lxw)
+        return std::nullopt;
     // The library writes only to a file: write a private temporary one and read it back.
     QTemporaryDir dir;
     if (!dir.isValid())
         return std::nullopt;
     const QString path = dir.filePath(QStringLiteral("workbook.xlsx"));
     const QByteArray nativePath = QFile::encodeName(path);
-    lxw_workbook *workbook = workbook_new(nativePath.constData());
+    lxw_workbook *workbook = lxw->workbookNew(nativePath.constData());
     if (!workbook)
         return std::nullopt;
     bool written = true;
     for (const Sheet &sheet : m_sheets) {
         const QByteArray name = sheet.name.toUtf8();
-        lxw_worksheet *worksheet = workbook_add_worksheet(workbook, name.constData());
+        lxw_worksheet *worksheet = lxw->workbookAddWorksheet(workbook, name.constData());
         if (!worksheet) {
             written = false;
             break;
@@ -44,13 +47,13 @@ std::optional<QByteArray> XlsxWriter::toBytes() const
                 const QVariant &cell = row.at(c);
                 lxw_error error = LXW_NO_ERROR;
                 if (cell.typeId() == QMetaType::Int || cell.typeId() == QMetaType::LongLong) {
-                    error = worksheet_write_number(worksheet, lxw_row_t(r), lxw_col_t(c),
-                                                   double(cell.toLongLong()), nullptr);
+                    error = lxw->worksheetWriteNumber(worksheet, lxw_row_t(r), lxw_col_t(c),
+                                                      double(cell.toLongLong()), nullptr);
                 } else {
                     const QByteArray text = cell.toString().toUtf8();
                     if (!text.isEmpty()) {
-                        error = worksheet_write_string(worksheet, lxw_row_t(r), lxw_col_t(c),
-                                                       text.constData(), nullptr);
+                        error = lxw->worksheetWriteString(worksheet, lxw_row_t(r), lxw_col_t(c),
+                                                          text.constData(), nullptr);
                     }
                 }
                 if (error != LXW_NO_ERROR) {
@@ -60,7 +63,7 @@ std::optional<QByteArray> XlsxWriter::toBytes() const
             }
         }
     }
-    const lxw_error closed = workbook_close(workbook);
+    const lxw_error closed = lxw->workbookClose(workbook);
     if (!written || closed != LXW_NO_ERROR)
         return std::nullopt;
     QFile file(path);

@@ -3,6 +3,7 @@
 #include "app/ui/theme.h"
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -36,4 +37,37 @@ TEST(ProgressViewTest, DarkPageWithAnIndigoIndicatorAtItsCentre)
     }
     EXPECT_GT(indicator, 20) << "a visible arc in the centre";
     EXPECT_EQ(elsewhere, 0);
+}
+
+TEST(ProgressViewTest, TurningRedrawsTheIndicatorOnly)
+{
+    /// The regions of the paint events after the first.
+    class Repaints : public QObject
+    {
+    public:
+        QList<QRect> rects;
+        int paints = 0;
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && ++paints > 1)
+                rects.append(static_cast<QPaintEvent *>(event)->rect());
+            return false;
+        }
+    };
+    ProgressView view;
+    Repaints repaints;
+    view.installEventFilter(&repaints);
+    view.resize(1280, 720);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor([&repaints] { return repaints.rects.size() >= 3; }, 3000));
+    // The arc (36 px across, smoothed) lies within the redrawn square, and nothing far
+    // from it is redrawn.
+    const QRect arc(640 - 19, 360 - 19, 38, 38);
+    const QRect centre(640 - 24, 360 - 24, 48, 48);
+    for (const QRect &rect : std::as_const(repaints.rects)) {
+        EXPECT_TRUE(rect.contains(arc) && centre.contains(rect))
+            << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+    }
 }

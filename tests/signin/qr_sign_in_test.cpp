@@ -217,12 +217,16 @@ TEST_F(QrSignInTest, SessionCountsDownAndEndsSixtyOneSecondsAfterItStarted)
     EXPECT_EQ(screen()->qrSessionId(), session) << "still live at 60 s";
     EXPECT_TRUE(screen()->isWatchingQr());
 
+    // The page of an ended code is made when the code ends.
+    EXPECT_EQ(screen()->findChild<QWidget *>(QStringLiteral("qrExpired")), nullptr);
+
     ticks->fire();
     EXPECT_FALSE(screen()->qrSessionId().has_value());
     EXPECT_FALSE(screen()->isWatchingQr());
     EXPECT_FALSE(ticks->isActive());
     EXPECT_EQ(part<QStackedWidget>("qrStack")->currentWidget()->objectName(),
               QStringLiteral("qrExpired"));
+    EXPECT_TRUE(part<QWidget>("qrExpiredText")->isVisible());
     EXPECT_TRUE(chip()->isHidden());
     EXPECT_EQ(message(), QStringLiteral("QR kodunun süresi doldu. Lütfen yenileyin."));
 

@@ -598,6 +598,11 @@ TEST(MaterialIconTest, NamesMapToGlyphsOfTheBuiltInFont)
     EXPECT_EQ(ui::MaterialIcon::codepoint(QStringLiteral("content_copy")), 0xe14dU);
     EXPECT_EQ(ui::MaterialIcon::codepoint(QStringLiteral("dashboard_customize")), 0xe99bU);
     EXPECT_EQ(ui::MaterialIcon::codepoint(QStringLiteral("no_such_icon")), 0U);
+    // The ends of the table, a name's prefix and names past either end.
+    EXPECT_EQ(ui::MaterialIcon::codepoint(QStringLiteral("10k")), 0xe951U);
+    EXPECT_EQ(ui::MaterialIcon::codepoint(QStringLiteral("zoom_out_map")), 0xe56bU);
+    for (const char *missing : {"content_cop", "content_copyy", "", "000", "zzz"})
+        EXPECT_EQ(ui::MaterialIcon::codepoint(QString::fromLatin1(missing)), 0U) << missing;
     EXPECT_TRUE(ui::MaterialIcon::glyph(QStringLiteral("no_such_icon")).isEmpty());
 
     const QFontMetrics metrics(ui::MaterialIcon::font(24));
