@@ -18,12 +18,19 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QLocale>
+#include <QSemaphore>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
 
 namespace veltora::app {
 
 namespace {
+
+/// How long the start waits for the store's check before it shows the progress view: a
+/// check this short is not worth a frame of its own.
+constexpr int kQuietCheckMs = 100;
 
 /// The root view, or the view that says why the default app could not start.
 QWidget *makeRoot(QWidget *view, const RootViews &views)
@@ -58,27 +65,33 @@ QWidget *AppMain::run(QWidget *view, const RootViews &views)
     layout->setSpacing(0);
 
     // An existing embedded store is checked for damage (and brought up to the current
-    // layout) on a worker while the progress view turns; the root view follows.
+    // layout) on a worker. A check that ends within a moment leads straight to the root
+    // view; a longer one turns the progress view until the root view follows.
     const QString store = firestore::EmbeddedBackend::defaultPath();
     if (core::ProjectOptions::fromSettings().isEmpty() && QFileInfo::exists(store)) {
-        auto *progress = new ProgressView;
-        layout->addWidget(progress);
-        auto *checked = new QFutureWatcher<void>(progress);
-        QObject::connect(checked, &QFutureWatcher<void>::finished, progress,
-                         [view, views, layout, progress] {
-                             QWidget *root = makeRoot(view, views);
-                             layout->replaceWidget(progress, root);
-                             progress->hide();
-                             progress->deleteLater();
-                         });
-        checked->setFuture(QtConcurrent::run([store] {
+        auto done = std::make_shared<QSemaphore>();
+        QFuture<void> check = QtConcurrent::run([store, done] {
             try {
                 firestore::EmbeddedBackend::prepare(store);
             } catch (const std::exception &) {
                 // Opening the store again says why, in the error view.
             }
-        }));
-        return progress;
+            done->release();
+        });
+        if (!done->tryAcquire(1, kQuietCheckMs)) {
+            auto *progress = new ProgressView;
+            layout->addWidget(progress);
+            auto *checked = new QFutureWatcher<void>(progress);
+            QObject::connect(checked, &QFutureWatcher<void>::finished, progress,
+                             [view, views, layout, progress] {
+                                 QWidget *root = makeRoot(view, views);
+                                 layout->replaceWidget(progress, root);
+                                 progress->hide();
+                                 progress->deleteLater();
+                             });
+            checked->setFuture(check);
+            return progress;
+        }
     }
     QWidget *root = makeRoot(view, views);
     layout->addWidget(root);

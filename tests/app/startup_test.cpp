@@ -282,8 +282,9 @@ TEST_F(StartupTest, AnExistingStoreIsCheckedOffTheUiThreadBehindTheProgressView)
     ASSERT_TRUE(QTest::qWaitFor([&checks] { return checks.load() > 0; }, 5000));
     auto *progress = qobject_cast<ProgressView *>(shown);
     ASSERT_NE(progress, nullptr);
-    EXPECT_TRUE(progress->isVisible());
-    EXPECT_EQ(progress->geometry(), view.rect());
+    // Shown and laid out by the next turns of the event loop.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return progress->isVisible() && progress->geometry() == view.rect(); }, 5000));
     EXPECT_NE(checker.load(), QThread::currentThread());
     EXPECT_EQ(firestore::Firestore::instance(), nullptr) << "the store opened before its check";
 
@@ -293,6 +294,35 @@ TEST_F(StartupTest, AnExistingStoreIsCheckedOffTheUiThreadBehindTheProgressView)
     EXPECT_EQ(static_cast<MyApp *>(root)->currentView()->objectName(),
               QStringLiteral("LoginScreen"));
     EXPECT_EQ(checks.load(), 1) << "the file is checked once";
+    EXPECT_TRUE(
+        QCoro::waitFor(firestore::Firestore::instance()->doc(QStringLiteral("configs/x")).get())
+            .exists());
+}
+
+TEST_F(StartupTest, AQuickCheckOfTheStoreLeadsStraightToTheRootView)
+{
+    {
+        firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(
+            m_dir.filePath(QStringLiteral("store.db"))));
+        QCoro::waitFor(db.doc(QStringLiteral("configs/x")).set(firestore::Map{{"a", 1}}));
+    }
+    std::atomic<int> checks{0};
+    std::atomic<QThread *> checker{nullptr};
+    firestore::EmbeddedStore::setBeforeIntegrityCheck([&] {
+        checker = QThread::currentThread();
+        ++checks;
+    });
+    auto unhook = qScopeGuard([] { firestore::EmbeddedStore::setBeforeIntegrityCheck({}); });
+
+    QWidget view;
+    view.resize(1024, 640);
+    view.show();
+    // No frame of the progress view for a check that ends at once.
+    auto *root = qobject_cast<MyApp *>(AppMain::run(&view));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->currentView()->objectName(), QStringLiteral("LoginScreen"));
+    EXPECT_EQ(checks.load(), 1) << "the file is checked once";
+    EXPECT_NE(checker.load(), QThread::currentThread());
     EXPECT_TRUE(
         QCoro::waitFor(firestore::Firestore::instance()->doc(QStringLiteral("configs/x")).get())
             .exists());
