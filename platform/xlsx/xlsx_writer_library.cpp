@@ -1,39 +1,22 @@
 #include "platform/xlsx/xlsx_writer_library.h"
 
+#include "platform/system_library/system_library.h"
+
 #include <QDebug>
-#include <QLibrary>
 
 namespace veltora::xlsx {
 
-namespace {
-
-template<typename Function>
-void resolve(QLibrary &library, Function &target, const char *name, QStringList &missing)
-{
-    target = reinterpret_cast<Function>(library.resolve(name));
-    if (!target)
-        missing.append(QString::fromLatin1(name));
-}
-
-} // namespace
-
 bool XlsxWriterLibrary::open()
 {
-    // The library stays loaded for the rest of the process.
-    QLibrary library(QStringLiteral("xlsxwriter"), 4);
-    if (!library.load()) {
-        qWarning().noquote() << "Spreadsheet writer library:" << library.errorString();
-        return false;
-    }
-    QStringList missing;
-    resolve(library, workbookNew, "workbook_new", missing);
-    resolve(library, workbookAddWorksheet, "workbook_add_worksheet", missing);
-    resolve(library, workbookClose, "workbook_close", missing);
-    resolve(library, worksheetWriteNumber, "worksheet_write_number", missing);
-    resolve(library, worksheetWriteString, "worksheet_write_string", missing);
-    if (!missing.isEmpty()) {
-        qWarning().noquote() << "Spreadsheet writer library" << library.fileName() << "lacks"
-                             << missing.join(QStringLiteral(", "));
+    systemlibrary::SystemLibrary library(QStringLiteral("xlsxwriter"), 4);
+    library.resolve(workbookNew, "workbook_new");
+    library.resolve(workbookAddWorksheet, "workbook_add_worksheet");
+    library.resolve(workbookClose, "workbook_close");
+    library.resolve(worksheetWriteNumber, "worksheet_write_number");
+    library.resolve(worksheetWriteString, "worksheet_write_string");
+    const QString error = library.error();
+    if (!error.isEmpty()) {
+        qWarning().noquote() << "Spreadsheet writer library:" << error;
         return false;
     }
     return true;

@@ -1,61 +1,42 @@
 #include "platform/xlsx/zip_library.h"
 
+#include "platform/system_library/system_library.h"
+
 #include "platform/xlsx/xlsx_error.h"
 
-#include <QLibrary>
-
 namespace veltora::xlsx {
-
-namespace {
-
-template<typename Function>
-void resolve(QLibrary &library, Function &target, const char *name, QStringList &missing)
-{
-    target = reinterpret_cast<Function>(library.resolve(name));
-    if (!target)
-        missing.append(QString::fromLatin1(name));
-}
-
-} // namespace
 
 ZipLibrary ZipLibrary::open(QString *error)
 {
     ZipLibrary zip;
-    // The library stays loaded for the rest of the process.
-    QLibrary library(QStringLiteral("zip"), 4);
-    if (!library.load()) {
-        *error = library.errorString();
-        return zip;
-    }
-    QStringList missing;
-    resolve(library, zip.errorInit, "zip_error_init", missing);
-    resolve(library, zip.errorFini, "zip_error_fini", missing);
-    resolve(library, zip.errorStrerror, "zip_error_strerror", missing);
-    resolve(library, zip.errorCodeZip, "zip_error_code_zip", missing);
-    resolve(library, zip.sourceBufferCreate, "zip_source_buffer_create", missing);
-    resolve(library, zip.sourceBuffer, "zip_source_buffer", missing);
-    resolve(library, zip.sourceFree, "zip_source_free", missing);
-    resolve(library, zip.sourceKeep, "zip_source_keep", missing);
-    resolve(library, zip.sourceOpen, "zip_source_open", missing);
-    resolve(library, zip.sourceClose, "zip_source_close", missing);
-    resolve(library, zip.sourceSeek, "zip_source_seek", missing);
-    resolve(library, zip.sourceTell, "zip_source_tell", missing);
-    resolve(library, zip.sourceRead, "zip_source_read", missing);
-    resolve(library, zip.openFromSource, "zip_open_from_source", missing);
-    resolve(library, zip.discard, "zip_discard", missing);
-    resolve(library, zip.close, "zip_close", missing);
-    resolve(library, zip.getNumEntries, "zip_get_num_entries", missing);
-    resolve(library, zip.statInit, "zip_stat_init", missing);
-    resolve(library, zip.statIndex, "zip_stat_index", missing);
-    resolve(library, zip.fopenIndex, "zip_fopen_index", missing);
-    resolve(library, zip.fread, "zip_fread", missing);
-    resolve(library, zip.fclose, "zip_fclose", missing);
-    resolve(library, zip.dirAdd, "zip_dir_add", missing);
-    resolve(library, zip.fileAdd, "zip_file_add", missing);
-    resolve(library, zip.setFileCompression, "zip_set_file_compression", missing);
-    if (!missing.isEmpty()) {
-        *error = QStringLiteral("%1 lacks %2")
-                     .arg(library.fileName(), missing.join(QStringLiteral(", ")));
+    systemlibrary::SystemLibrary library(QStringLiteral("zip"), 4);
+    library.resolve(zip.errorInit, "zip_error_init");
+    library.resolve(zip.errorFini, "zip_error_fini");
+    library.resolve(zip.errorStrerror, "zip_error_strerror");
+    library.resolve(zip.errorCodeZip, "zip_error_code_zip");
+    library.resolve(zip.sourceBufferCreate, "zip_source_buffer_create");
+    library.resolve(zip.sourceBuffer, "zip_source_buffer");
+    library.resolve(zip.sourceFree, "zip_source_free");
+    library.resolve(zip.sourceKeep, "zip_source_keep");
+    library.resolve(zip.sourceOpen, "zip_source_open");
+    library.resolve(zip.sourceClose, "zip_source_close");
+    library.resolve(zip.sourceSeek, "zip_source_seek");
+    library.resolve(zip.sourceTell, "zip_source_tell");
+    library.resolve(zip.sourceRead, "zip_source_read");
+    library.resolve(zip.openFromSource, "zip_open_from_source");
+    library.resolve(zip.discard, "zip_discard");
+    library.resolve(zip.close, "zip_close");
+    library.resolve(zip.getNumEntries, "zip_get_num_entries");
+    library.resolve(zip.statInit, "zip_stat_init");
+    library.resolve(zip.statIndex, "zip_stat_index");
+    library.resolve(zip.fopenIndex, "zip_fopen_index");
+    library.resolve(zip.fread, "zip_fread");
+    library.resolve(zip.fclose, "zip_fclose");
+    library.resolve(zip.dirAdd, "zip_dir_add");
+    library.resolve(zip.fileAdd, "zip_file_add");
+    library.resolve(zip.setFileCompression, "zip_set_file_compression");
+    *error = library.error();
+    if (!error->isEmpty()) {
     }
     return zip;
 }
