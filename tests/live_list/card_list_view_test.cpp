@@ -47,6 +47,19 @@ private:
     int m_height = 40;
 };
 
+/// Cards that show their document's id.
+ui::CardListView::CardBinder lineCards()
+{
+    ui::CardListView::CardBinder binder;
+    binder.create = [](QWidget *parent) {
+        return new LineCard(parent);
+    };
+    binder.bind = [](QWidget *card, const DocumentSnapshot &doc) {
+        static_cast<LineCard *>(card)->show(doc);
+    };
+    return binder;
+}
+
 class CardListViewTest : public LiveStoreFixture
 {
 protected:
@@ -270,13 +283,7 @@ TEST_F(CardListViewTest, AQueryThatFailsFromTheStartShowsTheScreensOwnWords)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.emptyOnError);
         auto failing = new ui::LiveListModel(&page);
-        ui::CardListView list(failing,
-                              {.create = [](QWidget *parent) { return new LineCard(parent); },
-                               .bind =
-                                   [](QWidget *card, const DocumentSnapshot &doc) {
-                                       static_cast<LineCard *>(card)->show(doc);
-                                   }},
-                              &page);
+        ui::CardListView list(failing, lineCards(), &page);
         list.setEmptyText(QStringLiteral("Henüz kayıt yok."));
         list.setErrorPrefix(QStringLiteral("Raporlar yüklenirken hata oluştu: "));
         list.setEmptyOnError(c.emptyOnError);
@@ -313,13 +320,7 @@ TEST_F(CardListViewTest, DamageOfTheStoreFileShowsWhatToDo)
         damaged.write(noise);
     }
     auto failing = new ui::LiveListModel(&page);
-    ui::CardListView list(failing,
-                          {.create = [](QWidget *parent) { return new LineCard(parent); },
-                           .bind =
-                               [](QWidget *card, const DocumentSnapshot &doc) {
-                                   static_cast<LineCard *>(card)->show(doc);
-                               }},
-                          &page);
+    ui::CardListView list(failing, lineCards(), &page);
     list.setErrorPrefix(QStringLiteral("Raporlar yüklenirken hata oluştu: "));
     list.setGeometry(0, 0, 400, 600);
     list.show();
