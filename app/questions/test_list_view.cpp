@@ -48,7 +48,6 @@ TestListView::TestListView(const QString &viewerRole, const dashboard::StaffCont
     : QWidget(parent)
     , m_viewerRole(viewerRole)
     , m_headManager(PracticeTest::isHeadManager(viewerRole))
-    , m_viewerUid(staff.uid)
     , m_staff(staff)
     , m_isSaving(isSaving)
 {
@@ -224,7 +223,7 @@ const TestListView::ReadTest &TestListView::testOf(const firestore::DocumentSnap
         if (read.version != -1)
             count(read, -1);
         read.version = version;
-        read.visible = isVisible(test, m_headManager, m_viewerUid);
+        read.visible = isVisible(test, m_headManager, m_staff.uid);
         read.pending = matches(test, TestStatus::pendingApproval);
         read.published = matches(test, TestStatus::approved);
         read.rejected = matches(test, TestStatus::rejected);

@@ -123,7 +123,6 @@ private:
 
     QString m_viewerRole;
     bool m_headManager = false;
-    QString m_viewerUid;
     dashboard::StaffContext m_staff;
     QPointer<session::BoolNotifier> m_isSaving;
     QString m_statusFilter = allFilter;

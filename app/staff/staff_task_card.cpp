@@ -1,13 +1,12 @@
 #include "app/staff/staff_task_card.h"
 
 #include "app/staff/staff_task_store.h"
-#include "app/ui/admin_palette.h"
+#include "app/ui/card_painter.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -143,12 +142,9 @@ void StaffTaskCard::fitTitle()
 
 void StaffTaskCard::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QColor colour = tint();
-    painter.setPen(QPen(ui::Theme::withOpacity(colour, 0.35), 1));
-    painter.setBrush(ui::Theme::withOpacity(colour, 0.08));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    ui::CardPainter::paint(this, ui::Theme::withOpacity(colour, 0.08),
+                           ui::Theme::withOpacity(colour, 0.35));
 }
 
 } // namespace veltora::staff
