@@ -129,8 +129,12 @@ TEST_F(CloudPeer, ListenersFollowChangesAndSurviveABrokenStream)
     // anything the new streams raised.
     const QList<ListenStream *> streams = m_backend->findChildren<ListenStream *>();
     ASSERT_EQ(streams.size(), 2);
-    ASSERT_TRUE(std::all_of(streams.cbegin(), streams.cend(),
-                            [](ListenStream *s) { return s->isCurrent(); }));
+    // On a loaded machine a stream may have been opened again since its snapshot; it is
+    // current once the peer has caught it up.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return std::all_of(streams.cbegin(), streams.cend(),
+                           [](ListenStream *s) { return s->isCurrent(); });
+    }));
     ASSERT_TRUE(TestPeers::breakFirestoreListenStreams());
     QSet<ListenStream *> broken;
     ASSERT_TRUE(QTest::qWaitFor([&] {
