@@ -227,15 +227,19 @@ int main(int argc, char **argv)
     if (argc > 1)
         panelProgram = QString::fromLocal8Bit(argv[1]);
 
-    std::printf("start-up to the sign-in screen: medians [fastest–slowest] of %d runs each, "
-                "alternating bare Qt window and panel (1280x720), after one pair not counted\n",
-                kRounds);
-
     VirtualScreen server;
     const std::optional<QString> display = server.start();
     ScreenWatch screen;
+    const bool watching = display && screen.open(*display);
+    std::printf("start-up to the sign-in screen: medians [fastest–slowest] of %d runs each, "
+                "alternating bare Qt window and panel (1280x720), after one pair not counted%s\n",
+                kRounds,
+                !watching              ? ""
+                : screen.sharesMemory() ? "; the screen read through shared memory"
+                                        : "; the screen read over the X connection");
+
     std::optional<Series> x11;
-    if (display && screen.open(*display)) {
+    if (watching) {
         QProcessEnvironment env = base;
         env.insert(QStringLiteral("DISPLAY"), *display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
