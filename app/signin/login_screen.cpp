@@ -43,7 +43,6 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -186,38 +185,18 @@ LoginScreen::LoginScreen(const session::PeriodicTimerFactory &timers, QWidget *p
     pageColumn->addLayout(pageRow);
     pageColumn->addStretch(1);
 
+    // The QR road (its session, live query, code and countdown) starts with the screen, so
+    // that its first frame is the whole picture: a code drawn after it would be a second
+    // frame, and the picture complete only then.
+    m_qr->start();
     applyLayout(true);
     rebuild();
-    // The QR road (its session, live query, code and countdown with its emoji) starts once
-    // the screen's first frame is on screen.
-    m_card->installEventFilter(this);
 
     loadRememberedEmail();
     initLoginState();
 }
 
 LoginScreen::~LoginScreen() = default;
-
-bool LoginScreen::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_card && event->type() == QEvent::Paint && m_card->isVisible()) {
-        m_card->removeEventFilter(this);
-        QTimer::singleShot(0, this, &LoginScreen::startQrRoad);
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void LoginScreen::startQrRoad()
-{
-    if (m_qrRoadStarted)
-        return;
-    m_qrRoadStarted = true;
-    // A session that the second step's end has already started stays.
-    if (!m_password->is2FaStep() && !m_qr->sessionId())
-        m_qr->start();
-    else
-        rebuild();
-}
 
 void LoginScreen::ensureSecondStep()
 {
@@ -470,12 +449,6 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
                                   ui::Theme::textSecondary(), panel, false);
     m_qrChip->setObjectName(QStringLiteral("qrCountdown"));
     m_qrChip->setAlignment(Qt::AlignCenter);
-    // The first frame keeps the countdown's place free, so that the code's arrival after it
-    // draws the code and the countdown only and moves nothing below them.
-    setQrChip(QrSignIn::kSessionSeconds);
-    QSizePolicy chipPolicy = m_qrChip->sizePolicy();
-    chipPolicy.setRetainSizeWhenHidden(true);
-    m_qrChip->setSizePolicy(chipPolicy);
     m_qrChip->hide();
     column->addWidget(m_qrChip, 0, Qt::AlignHCenter);
 
@@ -634,16 +607,9 @@ void LoginScreen::rebuild()
         setQrChip(m_qr->secondsLeft());
         m_qrChip->show();
     } else {
-        // Before the road starts: the code's white box, still empty, and the countdown's
-        // place; once it has started, an ended code gives its countdown's place up.
-        if (m_qrRoadStarted)
-            ensureExpiredQrPage();
-        m_qrStack->setCurrentIndex(m_qrRoadStarted ? 1 : 0);
-        if (m_qrRoadStarted) {
-            QSizePolicy chipPolicy = m_qrChip->sizePolicy();
-            chipPolicy.setRetainSizeWhenHidden(false);
-            m_qrChip->setSizePolicy(chipPolicy);
-        }
+        // An ended code: its page in place of the code, and the countdown gives its place up.
+        ensureExpiredQrPage();
+        m_qrStack->setCurrentIndex(1);
         m_qrChip->hide();
     }
 }

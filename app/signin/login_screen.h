@@ -98,7 +98,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Building
@@ -112,8 +111,6 @@ private:
     void ensureSecondStep();
     /// Makes the page shown in place of an ended code, once.
     void ensureExpiredQrPage();
-    /// Starts the QR road once, after the first frame: its session, live query and code.
-    void startQrRoad();
     void applyLayout(bool wide);
     void rebuild();
     void rebuildSecondStep();
@@ -145,7 +142,6 @@ private:
     PasswordSignIn *m_password = nullptr;
 
     QrSignIn *m_qr = nullptr;
-    bool m_qrRoadStarted = false;
     /// What the countdown's style and the eye's icon show now; nothing before the first.
     std::optional<bool> m_qrChipUrgent;
     std::optional<bool> m_eyeShowsObscured;

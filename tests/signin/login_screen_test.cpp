@@ -502,22 +502,28 @@ TEST_F(LoginScreenTest, ResendWaitsSixtySecondsAfterEachMail)
     EXPECT_FALSE(loginRequest(uid).exists());
 }
 
-TEST_F(LoginScreenTest, QrRoadStartsAfterTheFirstFrame)
+TEST_F(LoginScreenTest, TheFirstFrameShowsTheQrCodeAndItsCountdown)
 {
-    /// Whether the screen had a QR session when its card was first drawn.
+    /// What the card showed of the QR road when it was first drawn.
     class FirstFrame : public QObject
     {
     public:
         explicit FirstFrame(LoginScreen *screen)
             : m_screen(screen)
         {}
-        std::optional<bool> hadSession;
+        bool drawn = false;
+        QString code;
+        bool countdownShown = false;
 
     protected:
         bool eventFilter(QObject *, QEvent *event) override
         {
-            if (event->type() == QEvent::Paint && !hadSession)
-                hadSession = m_screen->qrSessionId().has_value();
+            if (event->type() == QEvent::Paint && !drawn) {
+                drawn = true;
+                code = m_screen->findChild<QrCodeView *>(QStringLiteral("qrCode"))->data();
+                countdownShown = m_screen->findChild<QLabel *>(QStringLiteral("qrCountdown"))
+                                     ->isVisible();
+            }
             return false;
         }
 
@@ -527,15 +533,14 @@ TEST_F(LoginScreenTest, QrRoadStartsAfterTheFirstFrame)
     LoginScreen screen(m_timers.factory());
     FirstFrame firstFrame(&screen);
     screen.findChild<QWidget *>(QStringLiteral("loginCard"))->installEventFilter(&firstFrame);
-    EXPECT_FALSE(screen.qrSessionId().has_value());
     screen.resize(1280, 720);
     screen.show();
-    ASSERT_TRUE(QTest::qWaitFor([&screen] { return screen.qrSessionId().has_value(); }, 3000));
-    ASSERT_TRUE(firstFrame.hadSession.has_value());
-    EXPECT_FALSE(*firstFrame.hadSession) << "the QR road started before the first frame";
+    ASSERT_TRUE(QTest::qWaitFor([&firstFrame] { return firstFrame.drawn; }, 3000));
+    ASSERT_TRUE(screen.qrSessionId().has_value());
+    // A code that came after the first frame would need a second one to be seen.
+    EXPECT_EQ(firstFrame.code, *screen.qrSessionId());
+    EXPECT_TRUE(firstFrame.countdownShown);
     EXPECT_TRUE(screen.isWatchingQr());
-    EXPECT_EQ(screen.findChild<QrCodeView *>(QStringLiteral("qrCode"))->data(),
-              *screen.qrSessionId());
 }
 
 TEST_F(LoginScreenTest, GoingBackSignsOutAndStartsANewQrSession)

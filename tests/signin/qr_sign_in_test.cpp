@@ -283,7 +283,7 @@ TEST_F(QrSignInTest, RefusedAndFailedApprovalsLeaveNothingBehind)
     openPanel();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        // A sign-in screen that replaced the last one starts its QR road after its first frame.
+        // The sign-in screen that replaced the last one has a QR session of its own.
         ASSERT_TRUE(QTest::qWaitFor([&] { return screen() && screen()->qrSessionId(); }, 3000));
         const QString before = *screen()->qrSessionId();
         const QString request = addRequest(QStringLiteral("approved"), c.request);
@@ -310,30 +310,23 @@ TEST_F(QrSignInTest, RefusedAndFailedApprovalsLeaveNothingBehind)
     EXPECT_TRUE(auditRecords(QStringLiteral("qr_login_success")).isEmpty());
 }
 
-TEST_F(QrSignInTest, TheCodesArrivalMovesNothingAndAnEndedCodeGivesItsCountdownsPlaceUp)
+TEST_F(QrSignInTest, AnEndedCodeGivesItsCountdownsPlaceUpAndANewCodeTakesItBack)
 {
     signin::LoginScreen shown(m_timers.factory());
     shown.resize(1280, 720);
-    // Showing lays the screen out at once; its QR road starts only after its first frame.
     shown.show();
-    ASSERT_FALSE(shown.qrSessionId().has_value());
+    ASSERT_TRUE(shown.qrSessionId().has_value());
     auto *instruction = shown.findChild<QLabel *>(QStringLiteral("qrInstruction"));
     auto *refresh = shown.findChild<QPushButton *>(QStringLiteral("qrRefreshButton"));
+    auto *countdown = shown.findChild<QLabel *>(QStringLiteral("qrCountdown"));
     ASSERT_NE(instruction, nullptr);
     ASSERT_NE(refresh, nullptr);
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_TRUE(countdown->isVisible());
     const auto place = [&shown](QWidget *part) {
         return part->mapTo(&shown, QPoint());
     };
-    const QPoint instructionBefore = place(instruction);
-    const QPoint refreshBefore = place(refresh);
-
-    ASSERT_TRUE(QTest::qWaitFor([&shown] { return shown.qrSessionId().has_value(); }, 3000));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    auto *countdown = shown.findChild<QLabel *>(QStringLiteral("qrCountdown"));
-    ASSERT_NE(countdown, nullptr);
-    EXPECT_TRUE(countdown->isVisible());
-    EXPECT_EQ(place(instruction), instructionBefore) << "the countdown's place was kept";
-    EXPECT_EQ(place(refresh), refreshBefore);
+    const QPoint instructionWithCode = place(instruction);
 
     app::test::ManualTimer *ticks = timer(QStringLiteral("qrTimer"));
     ASSERT_NE(ticks, nullptr);
@@ -341,6 +334,12 @@ TEST_F(QrSignInTest, TheCodesArrivalMovesNothingAndAnEndedCodeGivesItsCountdowns
     ASSERT_FALSE(shown.qrSessionId().has_value());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_TRUE(countdown->isHidden());
-    EXPECT_LT(place(instruction).y(), instructionBefore.y())
-        << "an ended code's countdown gives its place up, as before it was kept";
+    EXPECT_LT(place(instruction).y(), instructionWithCode.y())
+        << "an ended code's countdown gives its place up";
+
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    ASSERT_TRUE(shown.qrSessionId().has_value());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_TRUE(countdown->isVisible());
+    EXPECT_EQ(place(instruction), instructionWithCode) << "a new code's countdown takes it back";
 }
