@@ -51,9 +51,29 @@ QWidget *makeRoot(QWidget *view, const RootViews &views)
 
 QWidget *AppMain::run(QWidget *view, const RootViews &views)
 {
+    settings::Settings::ensureIdentity();
+
+    // An existing embedded store is checked for damage (and brought up to the current
+    // layout) on a worker, started first so that it runs while the toolkit is set up. A
+    // check that ends within a moment leads straight to the root view; a longer one turns
+    // the progress view until the root view follows.
+    std::shared_ptr<QSemaphore> checked;
+    QFuture<void> check;
+    const QString store = firestore::EmbeddedBackend::defaultPath();
+    if (core::ProjectOptions::fromSettings().isEmpty() && QFileInfo::exists(store)) {
+        checked = std::make_shared<QSemaphore>();
+        check = QtConcurrent::run([store, checked] {
+            try {
+                firestore::EmbeddedBackend::prepare(store);
+            } catch (const std::exception &) {
+                // Opening the store again says why, in the error view.
+            }
+            checked->release();
+        });
+    }
+
     // The toolkit: dark theme, the heading font fetched in the background, and English
     // for its own texts (pickers, standard tooltips); the panel's texts are Turkish.
-    settings::Settings::ensureIdentity();
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
         ui::Theme::apply(*application);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -64,34 +84,19 @@ QWidget *AppMain::run(QWidget *view, const RootViews &views)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    // An existing embedded store is checked for damage (and brought up to the current
-    // layout) on a worker. A check that ends within a moment leads straight to the root
-    // view; a longer one turns the progress view until the root view follows.
-    const QString store = firestore::EmbeddedBackend::defaultPath();
-    if (core::ProjectOptions::fromSettings().isEmpty() && QFileInfo::exists(store)) {
-        auto done = std::make_shared<QSemaphore>();
-        QFuture<void> check = QtConcurrent::run([store, done] {
-            try {
-                firestore::EmbeddedBackend::prepare(store);
-            } catch (const std::exception &) {
-                // Opening the store again says why, in the error view.
-            }
-            done->release();
-        });
-        if (!done->tryAcquire(1, kQuietCheckMs)) {
-            auto *progress = new ProgressView;
-            layout->addWidget(progress);
-            auto *checked = new QFutureWatcher<void>(progress);
-            QObject::connect(checked, &QFutureWatcher<void>::finished, progress,
-                             [view, views, layout, progress] {
-                                 QWidget *root = makeRoot(view, views);
-                                 layout->replaceWidget(progress, root);
-                                 progress->hide();
-                                 progress->deleteLater();
-                             });
-            checked->setFuture(check);
-            return progress;
-        }
+    if (checked && !checked->tryAcquire(1, kQuietCheckMs)) {
+        auto *progress = new ProgressView;
+        layout->addWidget(progress);
+        auto *watcher = new QFutureWatcher<void>(progress);
+        QObject::connect(watcher, &QFutureWatcher<void>::finished, progress,
+                         [view, views, layout, progress] {
+                             QWidget *root = makeRoot(view, views);
+                             layout->replaceWidget(progress, root);
+                             progress->hide();
+                             progress->deleteLater();
+                         });
+        watcher->setFuture(check);
+        return progress;
     }
     QWidget *root = makeRoot(view, views);
     layout->addWidget(root);

@@ -1,6 +1,7 @@
 #include "app/ui/theme.h"
 
 #include "app/ui/capital_mark_room.h"
+#include "app/ui/material_icon.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -113,6 +114,9 @@ void Theme::apply(QApplication &app)
     // Small capitals keep the marks of their Turkish letters in every label.
     if (!app.findChild<CapitalMarkRoom *>(QString(), Qt::FindDirectChildrenOnly))
         app.installEventFilter(new CapitalMarkRoom(&app));
+    // The icon font joins the font database before any text is measured: a font added
+    // later makes the toolkit drop every font it has loaded and load them again.
+    MaterialIcon::family();
 }
 
 void Theme::refreshWidgets()

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cstdio>
 #include <memory>
@@ -23,15 +24,21 @@ namespace {
 /// Opens the application library and the libraries it needs on a worker, while the
 /// toolkit connects to the display: mapping and relocating them is a good part of the
 /// start. The engine's own load then finds the library open; a failure is left to it.
+/// The same worker then reads the font configuration, which the toolkit's font database
+/// needs before the first text: read here, it is ready when the first screen is built.
 std::thread preloadApplication(const QString &library)
 {
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    if (program.isEmpty() || QDir::isAbsolutePath(library))
-        return {};
-    const QByteArray path = QFile::encodeName(
-        QDir::cleanPath(QFileInfo(program).absolutePath() + QLatin1Char('/') + library));
-    // The handle stays open for the rest of the process, as the engine's does.
-    return std::thread([path] { dlopen(path.constData(), RTLD_LAZY | RTLD_LOCAL); });
+    QByteArray path;
+    if (!program.isEmpty() && !QDir::isAbsolutePath(library))
+        path = QFile::encodeName(
+            QDir::cleanPath(QFileInfo(program).absolutePath() + QLatin1Char('/') + library));
+    return std::thread([path] {
+        // The handle stays open for the rest of the process, as the engine's does.
+        if (!path.isEmpty())
+            dlopen(path.constData(), RTLD_LAZY | RTLD_LOCAL);
+        FcInit();
+    });
 }
 
 } // namespace

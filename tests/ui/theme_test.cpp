@@ -1,6 +1,10 @@
 #include "app/ui/theme.h"
 
+#include "app/ui/material_icon.h"
+
+#include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -62,3 +66,19 @@ TEST(ThemeCss, StyleSheetDrawsTheWrittenColour)
 }
 
 } // namespace
+
+// A font added to the database makes the toolkit drop every font it has loaded and load
+// them again, so the icon font is added with the theme, before any screen measures text.
+// (Each test runs in a process of its own under ctest: here the theme is applied first.)
+TEST(ThemeIconFont, IsInTheDatabaseBeforeTheFirstIconIsDrawn)
+{
+    ui::Theme::apply(*qApp);
+    int changes = 0;
+    QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged, qApp, [&changes] { ++changes; });
+    QLabel label(QStringLiteral("Yönetici Şifresi"));
+    label.setFont(ui::Theme::bodyFont(12, QFont::Bold));
+    label.setPixmap(ui::MaterialIcon::icon(QStringLiteral("lock_outline"), ui::Theme::text(), 18)
+                        .pixmap(18, 18));
+    label.adjustSize();
+    EXPECT_EQ(changes, 0) << "the first icon added its font to the database";
+}
