@@ -4,6 +4,7 @@
 #include "platform/settings/app_identity.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -68,6 +69,11 @@ int HostEntry::run(int argc, char **argv)
     // every installed font: build it on a worker while the engine loads the application.
     std::unique_ptr<QThread> fonts(QThread::create([] { QFontDatabase::families(); }));
     fonts->start();
+    // The first text a screen shows starts the accessibility bridge, which connects to the
+    // session bus and waits for it (where there is none, for a failed attempt to start one).
+    // The connection is shared by every thread: made on a worker, it is ready by then.
+    std::unique_ptr<QThread> bus(QThread::create([] { QDBusConnection::sessionBus(); }));
+    bus->start();
 
     if (preload.joinable())
         preload.join();
@@ -79,6 +85,7 @@ int HostEntry::run(int argc, char **argv)
     }
     window.reset();
     fonts->wait();
+    bus->wait();
     return opened ? 0 : 1;
 }
 
