@@ -7,7 +7,6 @@
 #include <optional>
 
 typedef struct _XDisplay Display;
-struct _XImage;
 
 namespace veltora::bench {
 
