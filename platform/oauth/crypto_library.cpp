@@ -22,8 +22,6 @@ CryptoLibrary CryptoLibrary::open(QString *error)
     library.resolve(crypto.digestSignUpdate, "EVP_DigestSignUpdate");
     library.resolve(crypto.digestSignFinal, "EVP_DigestSignFinal");
     *error = library.error();
-    if (!error->isEmpty()) {
-    }
     return crypto;
 }
 

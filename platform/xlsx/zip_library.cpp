@@ -36,8 +36,6 @@ ZipLibrary ZipLibrary::open(QString *error)
     library.resolve(zip.fileAdd, "zip_file_add");
     library.resolve(zip.setFileCompression, "zip_set_file_compression");
     *error = library.error();
-    if (!error->isEmpty()) {
-    }
     return zip;
 }
 
