@@ -140,14 +140,6 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
-AccountStore::Result weakPassword()
-{
-    return AccountStore::Result::failure(QStringLiteral("weak-password"),
-                                         QStringLiteral(
-                                             "Password should be at least %1 characters.")
-                                             .arg(AccountStore::kMinPasswordLength));
-}
-
 AccountStore::Result invalidEmail()
 {
     return AccountStore::Result::failure(QStringLiteral("invalid-email"),
@@ -357,6 +349,13 @@ AccountStore::Result AccountStore::updateAccount(const char *sql, const QString 
     if (sqlite3_changes(m_db) == 0)
         return userNotFound();
     return accountBy("uid", uid);
+}
+
+AccountStore::Result AccountStore::weakPassword()
+{
+    return Result::failure(QStringLiteral("weak-password"),
+                           QStringLiteral("Password should be at least %1 characters.")
+                               .arg(kMinPasswordLength));
 }
 
 QString AccountStore::normalizedEmail(const QString &email)

@@ -33,6 +33,8 @@ public:
     };
 
     static constexpr int kMinPasswordLength = 6;
+    /// The refusal of a password shorter than kMinPasswordLength.
+    static Result weakPassword();
     static constexpr int kMaxFailedAttempts = 5;
     static constexpr qint64 kFailureWindowMs = 15 * 60 * 1000;
     static constexpr qint64 kLockoutMs = 15 * 60 * 1000;

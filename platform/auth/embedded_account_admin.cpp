@@ -47,12 +47,8 @@ QCoro::Task<void> EmbeddedAccountAdmin::updateUser(QString uid, std::optional<QS
         AccountStore::Result result = s.findByUid(uid);
         if (!result.ok())
             return result;
-        if (password && password->size() < AccountStore::kMinPasswordLength) {
-            return AccountStore::Result::failure(QStringLiteral("weak-password"),
-                                                 QStringLiteral(
-                                                     "Password should be at least %1 characters.")
-                                                     .arg(AccountStore::kMinPasswordLength));
-        }
+        if (password && password->size() < AccountStore::kMinPasswordLength)
+            return AccountStore::weakPassword();
         if (password) {
             result = s.setPassword(uid, *password);
             if (!result.ok())
