@@ -25,21 +25,15 @@ namespace {
 /// Opens the application library and the libraries it needs on a worker, while the
 /// toolkit connects to the display: mapping and relocating them is a good part of the
 /// start. The engine's own load then finds the library open; a failure is left to it.
-/// The same worker then reads the font configuration, which the toolkit's font database
-/// needs before the first text: read here, it is ready when the first screen is built.
 std::thread preloadApplication(const QString &library)
 {
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    QByteArray path;
-    if (!program.isEmpty() && !QDir::isAbsolutePath(library))
-        path = QFile::encodeName(
-            QDir::cleanPath(QFileInfo(program).absolutePath() + QLatin1Char('/') + library));
-    return std::thread([path] {
-        // The handle stays open for the rest of the process, as the engine's does.
-        if (!path.isEmpty())
-            dlopen(path.constData(), RTLD_LAZY | RTLD_LOCAL);
-        FcInit();
-    });
+    if (program.isEmpty() || QDir::isAbsolutePath(library))
+        return {};
+    const QByteArray path = QFile::encodeName(
+        QDir::cleanPath(QFileInfo(program).absolutePath() + QLatin1Char('/') + library));
+    // The handle stays open for the rest of the process, as the engine's does.
+    return std::thread([path] { dlopen(path.constData(), RTLD_LAZY | RTLD_LOCAL); });
 }
 
 } // namespace
@@ -57,6 +51,9 @@ int HostEntry::run(int argc, char **argv)
     engine::EngineProject project = engine::EngineProject::fromDataFolder(QStringLiteral("data"));
     project.entryArguments = collectArguments(argc, argv);
     std::thread preload = preloadApplication(project.appLibrary);
+    // The font database's first use reads the font configuration, which takes a few
+    // milliseconds: read it while the toolkit connects to the display.
+    std::thread fontConfiguration([] { FcInit(); });
 
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QString::fromLatin1(settings::kCompanyName));
@@ -66,8 +63,12 @@ int HostEntry::run(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     // The first frame needs the font database, whose first use reads the description of
-    // every installed font: build it on a worker while the engine loads the application.
-    std::unique_ptr<QThread> fonts(QThread::create([] { QFontDatabase::families(); }));
+    // every installed font: build it on a worker (once the configuration is read) while the
+    // engine loads the application.
+    std::unique_ptr<QThread> fonts(QThread::create([&fontConfiguration] {
+        fontConfiguration.join();
+        QFontDatabase::families();
+    }));
     fonts->start();
     // The first text a screen shows starts the accessibility bridge, which connects to the
     // session bus and waits for it (where there is none, for a failed attempt to start one).
