@@ -124,7 +124,6 @@ int main(int argc, char **argv)
         ScreenshotKit::waitFor([&] { return view->publishedModel()->rowCount() == 4; });
         ok = window.picture(QStringLiteral("daily_published.png"), 400) && ok;
         ok = window.minimumSizePicture(QStringLiteral("daily_published_1024x640.png"), 400) && ok;
-        window.resize(1280, 720);
         view->showShareDialog(view->publishedModel()->idAt(0));
         ok = window.picture(QStringLiteral("daily_share_dialog.png"), 400) && ok;
     }
@@ -135,7 +134,6 @@ int main(int argc, char **argv)
         ScreenshotKit::waitFor([&] { return view->model()->rowCount() == 2; });
         ok = window.picture(QStringLiteral("polls_list.png"), 400) && ok;
         ok = window.minimumSizePicture(QStringLiteral("polls_list_1024x640.png"), 300) && ok;
-        window.resize(1280, 720);
         content::PollCreateDialog *dialog = view->showCreatePollDialog();
         dialog->addOption();
         ok = window.picture(QStringLiteral("polls_new_poll.png"), 400) && ok;
@@ -147,7 +145,6 @@ int main(int argc, char **argv)
         ScreenshotKit::waitFor([&] { return !view->isLoading(); });
         ok = window.picture(QStringLiteral("schedules_list.png"), 400) && ok;
         ok = window.minimumSizePicture(QStringLiteral("schedules_list_1024x640.png"), 300) && ok;
-        window.resize(1280, 720);
         view->switchToBulkMode();
         ok = window.picture(QStringLiteral("schedules_text.png"), 300) && ok;
     }

@@ -115,7 +115,6 @@ int main(int argc, char **argv)
             scroll->ensureWidgetVisible(view->previewVisual(), 0, 40);
         ok = window.picture(QStringLiteral("storefront_preview.png"), 300) && ok;
         ok = window.minimumSizePicture(QStringLiteral("storefront_1024x640.png"), 500) && ok;
-        window.resize(1280, 720);
         view->clearForm();
         const int row = view->model()->rowOf(QStringLiteral("title_master"));
         Map item = view->model()->snapshotAt(row).data();
