@@ -24,9 +24,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QToolButton>
-#include <QVBoxLayout>
-
-#include <cstdio>
 
 using namespace veltora;
 using firestore::Array;

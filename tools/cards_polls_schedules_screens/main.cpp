@@ -16,12 +16,7 @@
 #include "tools/screenshot_kit/screenshot_window.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
-
-#include <cstdio>
-#include <functional>
 
 using namespace veltora;
 using firestore::Array;

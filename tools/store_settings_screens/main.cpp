@@ -14,12 +14,6 @@
 #include "tools/screenshot_kit/screenshot_window.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QVBoxLayout>
-
-#include <cstdio>
-#include <functional>
 
 using namespace veltora;
 using firestore::Map;

@@ -17,13 +17,9 @@
 #include "tools/screenshot_kit/screenshot_window.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QScrollArea>
-#include <QVBoxLayout>
-
-#include <cstdio>
 
 using namespace veltora;
 using firestore::Map;
