@@ -19,7 +19,6 @@
 
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <cstdio>
 
 using namespace veltora::firestore;

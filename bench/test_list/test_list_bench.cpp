@@ -18,10 +18,7 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -32,6 +29,8 @@ using namespace veltora;
 using firestore::Array;
 using firestore::Map;
 using veltora::bench::residentKb;
+using veltora::bench::runChildStep;
+using veltora::bench::seedThenMeasure;
 
 constexpr int kBatch = 500;
 
@@ -50,9 +49,15 @@ Map question(int test, int number)
             {QStringLiteral("correctOptionIndex"), number % 5}};
 }
 
-int seed(const QString &store, int tests)
+/// The embedded store inside the folder `dir` of one size.
+QString storeIn(const QString &dir)
 {
-    firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(store));
+    return dir + QStringLiteral("/veltora_store.db");
+}
+
+int seed(const QString &dir, int tests)
+{
+    firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(storeIn(dir)));
     for (int done = 0; done < tests;) {
         firestore::WriteBatch batch = db.batch();
         for (int i = 0; i < kBatch && done < tests; ++i, ++done) {
@@ -129,9 +134,9 @@ protected:
     }
 };
 
-int measure(const QString &store, int tests)
+int measure(const QString &dir, int tests)
 {
-    firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(store));
+    firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(storeIn(dir)));
     firestore::Firestore::setInstance(&db);
     PaintWatch watch;
     qApp->installEventFilter(&watch);
@@ -175,14 +180,21 @@ int measure(const QString &store, int tests)
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && qstrcmp(argv[1], "--seed") == 0) {
+    // Filling a store needs no windows; only the measuring child shows the list.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    const auto seedStep = [&argc, argv](const QString &dir, int tests) {
         QCoreApplication app(argc, argv);
-        return seed(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
-    }
-    if (argc == 4 && qstrcmp(argv[1], "--measure") == 0) {
+        return seed(dir, tests);
+    };
+    const auto measureStep = [&argc, argv](const QString &dir, int tests) {
         QApplication app(argc, argv);
-        return measure(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
-    }
+        return measure(dir, tests);
+    };
+    if (const std::optional<int> child = runChildStep(args, seedStep, measureStep))
+        return *child;
+
     QCoreApplication app(argc, argv);
     std::printf("test list, tests of 10 questions (head manager, 1280x720):\n");
     std::printf("| tests | first paint | resident memory | approval shown | longest UI block |\n");
@@ -190,18 +202,8 @@ int main(int argc, char **argv)
     qint64 emptyKb = 0;
     bool withinBudget = true;
     for (int tests : {0, 100, 1000, 10000}) {
-        QTemporaryDir dir;
-        const QString store = dir.filePath(QStringLiteral("veltora_store.db"));
-        QProcess seeder;
-        seeder.start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--seed"), store, QString::number(tests)});
-        seeder.waitForFinished(-1);
-        QProcess measurer;
-        measurer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        measurer.start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--measure"), store, QString::number(tests)});
-        measurer.waitForFinished(-1);
-        const QList<QByteArray> f = measurer.readAllStandardOutput().trimmed().split(' ');
+        const QList<QByteArray> f
+            = seedThenMeasure(QCoreApplication::applicationFilePath(), tests, "tests");
         if (f.size() != 6) {
             std::printf("| %d | failed | | | |\n", tests);
             withinBudget = false;

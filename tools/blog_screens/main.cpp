@@ -24,9 +24,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QToolButton>
-#include <QVBoxLayout>
-
-#include <cstdio>
 
 using namespace veltora;
 using firestore::Array;
@@ -134,7 +131,6 @@ int main(int argc, char **argv)
     ScreenshotKit::waitFor([&] { return view->authorsTab()->model()->rowCount() == 4; });
     bool ok = window.picture(QStringLiteral("blog_authors.png"), 500);
     ok = window.minimumSizePicture(QStringLiteral("blog_authors_1024x640.png"), 500) && ok;
-    window.resize(1280, 720);
     ScreenshotKit::settle(200);
 
     // An author's menu, with its red last entry.

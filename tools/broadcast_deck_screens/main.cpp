@@ -14,10 +14,6 @@
 #include "tools/screenshot_kit/screenshot_window.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QVBoxLayout>
-
-#include <cstdio>
 
 using namespace veltora;
 using firestore::Array;

@@ -16,12 +16,7 @@
 #include "tools/screenshot_kit/screenshot_window.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
-
-#include <cstdio>
-#include <functional>
 
 using namespace veltora;
 using firestore::Array;
@@ -124,7 +119,6 @@ int main(int argc, char **argv)
         ScreenshotKit::waitFor([&] { return view->publishedModel()->rowCount() == 4; });
         ok = window.picture(QStringLiteral("daily_published.png"), 400) && ok;
         ok = window.minimumSizePicture(QStringLiteral("daily_published_1024x640.png"), 400) && ok;
-        window.resize(1280, 720);
         view->showShareDialog(view->publishedModel()->idAt(0));
         ok = window.picture(QStringLiteral("daily_share_dialog.png"), 400) && ok;
     }
@@ -135,7 +129,6 @@ int main(int argc, char **argv)
         ScreenshotKit::waitFor([&] { return view->model()->rowCount() == 2; });
         ok = window.picture(QStringLiteral("polls_list.png"), 400) && ok;
         ok = window.minimumSizePicture(QStringLiteral("polls_list_1024x640.png"), 300) && ok;
-        window.resize(1280, 720);
         content::PollCreateDialog *dialog = view->showCreatePollDialog();
         dialog->addOption();
         ok = window.picture(QStringLiteral("polls_new_poll.png"), 400) && ok;
@@ -147,7 +140,6 @@ int main(int argc, char **argv)
         ScreenshotKit::waitFor([&] { return !view->isLoading(); });
         ok = window.picture(QStringLiteral("schedules_list.png"), 400) && ok;
         ok = window.minimumSizePicture(QStringLiteral("schedules_list_1024x640.png"), 300) && ok;
-        window.resize(1280, 720);
         view->switchToBulkMode();
         ok = window.picture(QStringLiteral("schedules_text.png"), 300) && ok;
     }

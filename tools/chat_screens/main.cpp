@@ -8,20 +8,18 @@
 #include "platform/firestore/firestore.h"
 
 #include "tools/screenshot_kit/screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_window.h"
 
 #include <QApplication>
 #include <QCoroTask>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QVBoxLayout>
 
 #include <cstdio>
-#include <functional>
 
 using namespace veltora;
 
 using tools::ScreenshotHome;
 using tools::ScreenshotKit;
+using tools::ScreenshotWindow;
 
 int main(int argc, char **argv)
 {
@@ -64,25 +62,17 @@ int main(int argc, char **argv)
                        .doc(QStringLiteral("chat_config"))
                        .set({{"slowModeEnabled", true}}));
 
-    QWidget window;
-    auto layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto view = new members::ChatManagementView(QStringLiteral("staff"), &window);
-    layout->addWidget(view);
-    window.resize(1280, 720);
-    window.show();
+    ScreenshotWindow window(folder);
+    auto view = new members::ChatManagementView(QStringLiteral("staff"), window.widget());
+    window.show(view);
     if (!ScreenshotKit::waitFor([&] {
             return view->messages()->rowCount() == int(std::size(samples)) && view->slowModeShown();
         })) {
         std::fprintf(stderr, "the messages did not arrive\n");
         return 1;
     }
-    ScreenshotKit::settle(300);
-    bool ok = ScreenshotKit::grab(&window, folder + QStringLiteral("/chat_moderation.png"));
-    window.resize(1024, 640);
-    ScreenshotKit::settle(300);
-    ok = ScreenshotKit::grab(&window, folder + QStringLiteral("/chat_moderation_1024x640.png"))
-         && ok;
+    bool ok = window.picture(QStringLiteral("chat_moderation.png"), 300);
+    ok = window.minimumSizePicture(QStringLiteral("chat_moderation_1024x640.png"), 300) && ok;
     firestore::Firestore::setInstance(nullptr);
     return ok ? 0 : 1;
 }

@@ -17,10 +17,6 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QDir>
-#include <QElapsedTimer>
-
-#include <cstdio>
-#include <functional>
 
 using namespace veltora;
 using firestore::Array;

@@ -44,13 +44,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
-
-#include <cstdio>
-#include <functional>
 
 using namespace veltora;
 using firestore::Array;
@@ -258,9 +254,7 @@ int main(int argc, char **argv)
         };
         for (const Map &report : reports)
             QCoro::waitFor(db.collection(QStringLiteral("admin_requests")).add(report));
-        questions::QuestionReportsView reportsView(
-            dashboard::StaffContext{manager.uid, manager.email, manager.displayName,
-                                    QStringLiteral("yonetici")});
+        questions::QuestionReportsView reportsView(staff);
         reportsView.resize(1280, 720);
         reportsView.show();
         reportsView.setFilter(QStringLiteral("all"));

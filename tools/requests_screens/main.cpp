@@ -14,12 +14,11 @@
 #include "platform/firestore/firestore.h"
 
 #include "tools/screenshot_kit/screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_window.h"
 
 #include <QApplication>
 #include <QCoroTask>
 #include <QDateTime>
-#include <QDir>
-#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -30,6 +29,7 @@ using firestore::Timestamp;
 using members::ReportsManagementView;
 using tools::ScreenshotHome;
 using tools::ScreenshotKit;
+using tools::ScreenshotWindow;
 
 namespace {
 
@@ -127,13 +127,9 @@ int main(int argc, char **argv)
 
     seed(db);
 
-    QWidget window;
-    auto layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto view = new ReportsManagementView(&window);
-    layout->addWidget(view);
-    window.resize(1280, 720);
-    window.show();
+    ScreenshotWindow window(folder);
+    auto view = new ReportsManagementView(window.widget());
+    window.show(view);
     bool ok = true;
     const auto shoot = [&](int tab, int rows, const QString &name) {
         view->selectTab(tab);
@@ -145,8 +141,7 @@ int main(int argc, char **argv)
             ok = false;
             return;
         }
-        ScreenshotKit::settle(400);
-        ok = ScreenshotKit::grab(&window, folder + QLatin1Char('/') + name) && ok;
+        ok = window.picture(name, 400) && ok;
     };
     shoot(0, 7, QStringLiteral("requests_centre.png"));
     window.resize(1024, 640);
@@ -164,8 +159,7 @@ int main(int argc, char **argv)
             return;
         }
         button(card->reportCard())->click();
-        ScreenshotKit::settle(600);
-        ok = ScreenshotKit::grab(&window, folder + QLatin1Char('/') + name) && ok;
+        ok = window.picture(name, 600) && ok;
         for (ui::ModalSheet *sheet : ui::ModalSheet::openSheets(view))
             sheet->dismiss();
         ScreenshotKit::settle(200);

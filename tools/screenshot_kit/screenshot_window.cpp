@@ -29,7 +29,9 @@ bool ScreenshotWindow::picture(const QString &name, int settleMs)
 bool ScreenshotWindow::minimumSizePicture(const QString &name, int settleMs)
 {
     m_window.resize(1024, 640);
-    return picture(name, settleMs);
+    const bool saved = picture(name, settleMs);
+    m_window.resize(1280, 720);
+    return saved;
 }
 
 } // namespace veltora::tools

@@ -24,7 +24,7 @@ public:
     /// Lets late pictures and updates arrive for `settleMs`, then writes `name` into the
     /// folder; false when it could not.
     bool picture(const QString &name, int settleMs);
-    /// The same at the minimum size, 1024x640; the window stays at that size.
+    /// The same at the minimum size, 1024x640; the window is back at 1280x720 afterwards.
     bool minimumSizePicture(const QString &name, int settleMs);
 
 private:

@@ -18,8 +18,6 @@
 #include <QDir>
 #include <QVBoxLayout>
 
-#include <cstdio>
-
 using namespace veltora;
 using firestore::Map;
 using tools::ScreenshotHome;

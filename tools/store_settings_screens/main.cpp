@@ -14,12 +14,6 @@
 #include "tools/screenshot_kit/screenshot_window.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QVBoxLayout>
-
-#include <cstdio>
-#include <functional>
 
 using namespace veltora;
 using firestore::Map;
@@ -80,7 +74,6 @@ int main(int argc, char **argv)
         ScreenshotKit::waitFor([&] { return view->model()->rowCount() == 4; });
         ok = window.picture(QStringLiteral("promo_codes.png"), 500) && ok;
         ok = window.minimumSizePicture(QStringLiteral("promo_codes_1024x640.png"), 500) && ok;
-        window.resize(1280, 720);
         ScreenshotKit::settle(300);
         view->showCreatePromoDialog();
         ok = window.picture(QStringLiteral("promo_codes_create.png"), 600) && ok;
@@ -105,7 +98,6 @@ int main(int argc, char **argv)
         ScreenshotKit::waitFor([&] { return view->hasAnswer(); });
         ok = window.picture(QStringLiteral("features.png"), 500) && ok;
         ok = window.minimumSizePicture(QStringLiteral("features_1024x640.png"), 500) && ok;
-        window.resize(1280, 720);
         ScreenshotKit::settle(300);
         view->openEditDialog(QStringLiteral("chat"));
         ok = window.picture(QStringLiteral("features_edit.png"), 600) && ok;

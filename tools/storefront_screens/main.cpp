@@ -17,13 +17,9 @@
 #include "tools/screenshot_kit/screenshot_window.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QScrollArea>
-#include <QVBoxLayout>
-
-#include <cstdio>
 
 using namespace veltora;
 using firestore::Map;
@@ -115,7 +111,6 @@ int main(int argc, char **argv)
             scroll->ensureWidgetVisible(view->previewVisual(), 0, 40);
         ok = window.picture(QStringLiteral("storefront_preview.png"), 300) && ok;
         ok = window.minimumSizePicture(QStringLiteral("storefront_1024x640.png"), 500) && ok;
-        window.resize(1280, 720);
         view->clearForm();
         const int row = view->model()->rowOf(QStringLiteral("title_master"));
         Map item = view->model()->snapshotAt(row).data();

@@ -7,11 +7,10 @@
 #include "platform/firestore/firestore.h"
 
 #include "tools/screenshot_kit/screenshot_kit.h"
+#include "tools/screenshot_kit/screenshot_window.h"
 
 #include <QApplication>
 #include <QCoroTask>
-#include <QDir>
-#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -19,6 +18,7 @@ using namespace veltora;
 
 using tools::ScreenshotHome;
 using tools::ScreenshotKit;
+using tools::ScreenshotWindow;
 
 int main(int argc, char **argv)
 {
@@ -64,26 +64,19 @@ int main(int argc, char **argv)
     }
     QCoro::waitFor(batch.commit());
 
-    QWidget window;
-    auto layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
+    ScreenshotWindow window(folder);
     auto view = new members::SummaryView([](const QString &) {},
                                          {QStringLiteral("staff"), QString(),
                                           QStringLiteral("İlker Şahin"), QStringLiteral("yonetici")},
-                                         &window);
-    layout->addWidget(view);
-    window.resize(1280, 720);
-    window.show();
+                                         window.widget());
+    window.show(view);
     if (!ScreenshotKit::waitFor(
             [&] { return !view->isLoadingStats() && view->requestRows().size() == 4; })) {
         std::fprintf(stderr, "the figures did not arrive\n");
         return 1;
     }
-    ScreenshotKit::settle(400);
-    bool ok = ScreenshotKit::grab(&window, folder + QStringLiteral("/summary.png"));
-    window.resize(1024, 640);
-    ScreenshotKit::settle(400);
-    ok = ScreenshotKit::grab(&window, folder + QStringLiteral("/summary_1024x640.png")) && ok;
+    bool ok = window.picture(QStringLiteral("summary.png"), 400);
+    ok = window.minimumSizePicture(QStringLiteral("summary_1024x640.png"), 400) && ok;
     firestore::Firestore::setInstance(nullptr);
     return ok ? 0 : 1;
 }

@@ -17,14 +17,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QUrl>
-#include <QVBoxLayout>
-
-#include <cstdio>
-#include <functional>
 
 using namespace veltora;
 using firestore::Array;
@@ -127,7 +122,6 @@ int main(int argc, char **argv)
     bool ok = window.picture(QStringLiteral("videos_library.png"), 600);
     ok = window.minimumSizePicture(QStringLiteral("videos_library_1024x640.png"), 600) && ok;
 
-    window.resize(1280, 720);
     ScreenshotKit::settle(300);
     view->openAddVideoDialog(QStringLiteral("yksMatemat1"));
     ok = window.picture(QStringLiteral("videos_editor.png"), 800) && ok;
