@@ -198,7 +198,6 @@ ProfileSettingsDialog::ProfileSettingsDialog(AdminDashboard *dashboard, const QS
                                                                 : ui::Theme::indigo();
     auto *badge = text(role, ui::Theme::bodyFont(10, QFont::Black, 1), badgeColor);
     badge->setObjectName(QStringLiteral("profileRoleBadge"));
-    badge->setProperty("badgeColor", badgeColor);
     badge->setStyleSheet(
         QStringLiteral("color: %1; background: %2; border: 1px solid %1;"
                        " border-radius: 8px; padding: 4px 10px;")
@@ -267,7 +266,6 @@ void ProfileSettingsDialog::showCodes()
     m_counter->setVisible(total > 0);
     m_counter->setText(QStringLiteral("Kalan: %1 / %2").arg(remaining).arg(total));
     const QColor counterColor = remaining == 0 ? ui::Theme::red() : ui::Theme::green();
-    m_counter->setProperty("counterColor", counterColor);
     m_counter->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(counterColor.name()));
 

@@ -29,6 +29,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <functional>
+
 using namespace veltora;
 using namespace veltora::app;
 
@@ -93,6 +96,49 @@ protected:
         settings::Settings::setValue(QStringLiteral("firebase/projectId"),
                                      QStringLiteral("veltora-test"));
         qputenv("VELTORA_FIREBASE_APIKEY", "AIza-secret-key");
+    }
+
+    /// Leaves a store with one document where the program opens its store.
+    void seedStore()
+    {
+        firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(
+            m_dir.filePath(QStringLiteral("store.db"))));
+        QCoro::waitFor(db.doc(QStringLiteral("configs/x")).set(firestore::Map{{"a", 1}}));
+    }
+
+    /// Whether the store the program opened holds the document of seedStore().
+    static bool seedIsOpen()
+    {
+        return QCoro::waitFor(
+                   firestore::Firestore::instance()->doc(QStringLiteral("configs/x")).get())
+            .exists();
+    }
+
+    /// The store's integrity checks as seen from inside: how many ran and on which thread.
+    struct CheckProbe
+    {
+        std::atomic<int> checks{0};
+        std::atomic<QThread *> checker{nullptr};
+    };
+
+    /// Counts the store's integrity checks into `probe`, `hold` running inside each, until
+    /// the answer goes.
+    [[nodiscard]] static auto probeChecks(CheckProbe &probe, std::function<void()> hold = {})
+    {
+        firestore::EmbeddedStore::setBeforeIntegrityCheck([&probe, hold] {
+            probe.checker = QThread::currentThread();
+            ++probe.checks;
+            if (hold)
+                hold();
+        });
+        return qScopeGuard([] { firestore::EmbeddedStore::setBeforeIntegrityCheck({}); });
+    }
+
+    /// Shows `view` at the smallest window size.
+    static void showAtMinimumSize(QWidget &view)
+    {
+        view.resize(1024, 640);
+        view.show();
     }
 
     QTemporaryDir m_dir;
@@ -255,37 +301,24 @@ TEST_F(StartupTest, FailedInitialisationShowsWhatIsMissing)
 
 TEST_F(StartupTest, AnExistingStoreIsCheckedOffTheUiThreadBehindTheProgressView)
 {
-    {
-        firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(
-            m_dir.filePath(QStringLiteral("store.db"))));
-        QCoro::waitFor(db.doc(QStringLiteral("configs/x")).set(firestore::Map{{"a", 1}}));
-    }
+    seedStore();
     // The check waits until the test lets it go (a start that waited for it on the UI
     // thread goes on after 10 s, and fails below).
     QSemaphore release;
-    std::atomic<int> checks{0};
-    std::atomic<QThread *> checker{nullptr};
-    firestore::EmbeddedStore::setBeforeIntegrityCheck([&] {
-        checker = QThread::currentThread();
-        ++checks;
-        release.tryAcquire(1, 10000);
-    });
-    auto unhook = qScopeGuard([&release] {
-        release.release(10);
-        firestore::EmbeddedStore::setBeforeIntegrityCheck({});
-    });
+    CheckProbe probe;
+    auto unhook = probeChecks(probe, [&release] { release.tryAcquire(1, 10000); });
+    auto letGo = qScopeGuard([&release] { release.release(10); });
 
     QWidget view;
-    view.resize(1024, 640);
-    view.show();
+    showAtMinimumSize(view);
     QWidget *shown = AppMain::run(&view);
-    ASSERT_TRUE(QTest::qWaitFor([&checks] { return checks.load() > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&probe] { return probe.checks.load() > 0; }, 5000));
     auto *progress = qobject_cast<ProgressView *>(shown);
     ASSERT_NE(progress, nullptr);
     // Shown and laid out by the next turns of the event loop.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return progress->isVisible() && progress->geometry() == view.rect(); }, 5000));
-    EXPECT_NE(checker.load(), QThread::currentThread());
+    EXPECT_NE(probe.checker.load(), QThread::currentThread());
     EXPECT_EQ(firestore::Firestore::instance(), nullptr) << "the store opened before its check";
 
     release.release();
@@ -293,39 +326,25 @@ TEST_F(StartupTest, AnExistingStoreIsCheckedOffTheUiThreadBehindTheProgressView)
     ASSERT_NE(qobject_cast<MyApp *>(root), nullptr);
     EXPECT_EQ(static_cast<MyApp *>(root)->currentView()->objectName(),
               QStringLiteral("LoginScreen"));
-    EXPECT_EQ(checks.load(), 1) << "the file is checked once";
-    EXPECT_TRUE(
-        QCoro::waitFor(firestore::Firestore::instance()->doc(QStringLiteral("configs/x")).get())
-            .exists());
+    EXPECT_EQ(probe.checks.load(), 1) << "the file is checked once";
+    EXPECT_TRUE(seedIsOpen());
 }
 
 TEST_F(StartupTest, AQuickCheckOfTheStoreLeadsStraightToTheRootView)
 {
-    {
-        firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(
-            m_dir.filePath(QStringLiteral("store.db"))));
-        QCoro::waitFor(db.doc(QStringLiteral("configs/x")).set(firestore::Map{{"a", 1}}));
-    }
-    std::atomic<int> checks{0};
-    std::atomic<QThread *> checker{nullptr};
-    firestore::EmbeddedStore::setBeforeIntegrityCheck([&] {
-        checker = QThread::currentThread();
-        ++checks;
-    });
-    auto unhook = qScopeGuard([] { firestore::EmbeddedStore::setBeforeIntegrityCheck({}); });
+    seedStore();
+    CheckProbe probe;
+    auto unhook = probeChecks(probe);
 
     QWidget view;
-    view.resize(1024, 640);
-    view.show();
+    showAtMinimumSize(view);
     // No frame of the progress view for a check that ends at once.
     auto *root = qobject_cast<MyApp *>(AppMain::run(&view));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->currentView()->objectName(), QStringLiteral("LoginScreen"));
-    EXPECT_EQ(checks.load(), 1) << "the file is checked once";
-    EXPECT_NE(checker.load(), QThread::currentThread());
-    EXPECT_TRUE(
-        QCoro::waitFor(firestore::Firestore::instance()->doc(QStringLiteral("configs/x")).get())
-            .exists());
+    EXPECT_EQ(probe.checks.load(), 1) << "the file is checked once";
+    EXPECT_NE(probe.checker.load(), QThread::currentThread());
+    EXPECT_TRUE(seedIsOpen());
 }
 
 TEST_F(StartupTest, AConfiguredProjectUsesTheRegisteredCloudBackend)

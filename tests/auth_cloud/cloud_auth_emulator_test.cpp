@@ -10,7 +10,6 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QThread>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -34,8 +33,6 @@ protected:
         m_admin = AuthEmulator::accountAdmin(m_config);
         m_auth = std::make_unique<CloudAuthBackend>(m_config);
     }
-
-    static QString uniqueEmail() { return AuthEmulator::uniqueEmail(); }
 
     template<typename T>
     static T run(QCoro::Task<T> task)
@@ -79,7 +76,7 @@ protected:
 
     int lookupWithIdToken(const QString &idToken)
     {
-        return rawPost(QStringLiteral("/v1/accounts:lookup?key=fake-api-key"),
+        return rawPost(QStringLiteral("/v1/accounts:lookup?key=") + m_config.apiKey,
                        {{"idToken", idToken.toStdString()}}, false)
             .first;
     }
@@ -93,7 +90,7 @@ protected:
 
 TEST_F(CloudAuthEmulator, SignInAndOut)
 {
-    const QString email = uniqueEmail();
+    const QString email = AuthEmulator::uniqueEmail();
     const AuthUser created = newAccount(email);
     QSignalSpy changed(m_auth.get(), &AuthBackend::currentUserChanged);
 
@@ -115,7 +112,7 @@ TEST_F(CloudAuthEmulator, SignInAndOut)
 
 TEST_F(CloudAuthEmulator, TokenSourceFollowsTheSession)
 {
-    const QString email = uniqueEmail();
+    const QString email = AuthEmulator::uniqueEmail();
     newAccount(email);
     const auto source = CloudAuthBackend::idTokenSource(m_auth.get());
     EXPECT_TRUE(run(source(false)).isEmpty()) << "nobody signed in";
@@ -130,9 +127,9 @@ TEST_F(CloudAuthEmulator, TokenSourceFollowsTheSession)
 
 TEST_F(CloudAuthEmulator, RefusedSignInsCarryTheSharedCodes)
 {
-    const QString email = uniqueEmail();
+    const QString email = AuthEmulator::uniqueEmail();
     const AuthUser account = newAccount(email);
-    const QString disabledEmail = uniqueEmail();
+    const QString disabledEmail = AuthEmulator::uniqueEmail();
     const AuthUser disabled = newAccount(disabledEmail);
     ASSERT_EQ(rawPost(QStringLiteral("/v1/projects/demo-veltora/accounts:update"),
                       {{"localId", disabled.uid.toStdString()}, {"disableUser", true}}, true)
@@ -146,7 +143,7 @@ TEST_F(CloudAuthEmulator, RefusedSignInsCarryTheSharedCodes)
         QString code;
     } cases[] = {
         {email, QStringLiteral("not-the-password"), QStringLiteral("wrong-password")},
-        {uniqueEmail(), QStringLiteral("secret-1"), QStringLiteral("user-not-found")},
+        {AuthEmulator::uniqueEmail(), QStringLiteral("secret-1"), QStringLiteral("user-not-found")},
         {QStringLiteral("no-at-sign"), QStringLiteral("secret-1"), QStringLiteral("invalid-email")},
         {disabledEmail, QStringLiteral("secret-1"), QStringLiteral("user-disabled")},
     };
@@ -159,7 +156,7 @@ TEST_F(CloudAuthEmulator, RefusedSignInsCarryTheSharedCodes)
 
 TEST_F(CloudAuthEmulator, PasswordChangeRevokesOlderTokens)
 {
-    const QString email = uniqueEmail();
+    const QString email = AuthEmulator::uniqueEmail();
     newAccount(email);
     run(m_auth->signInWithEmailAndPassword(email, QStringLiteral("secret-1")));
     const QString before = run(m_auth->idToken());
@@ -183,7 +180,7 @@ TEST_F(CloudAuthEmulator, PasswordChangeRevokesOlderTokens)
 
 TEST_F(CloudAuthEmulator, TokenIsRenewedBeforeExpiryOrWhenForced)
 {
-    const QString email = uniqueEmail();
+    const QString email = AuthEmulator::uniqueEmail();
     newAccount(email);
     run(m_auth->signInWithEmailAndPassword(email, QStringLiteral("secret-1")));
     const QString first = run(m_auth->idToken());
@@ -204,7 +201,7 @@ TEST_F(CloudAuthEmulator, TokenIsRenewedBeforeExpiryOrWhenForced)
 
 TEST_F(CloudAuthEmulator, RenewalRefusedForGoodEndsTheSession)
 {
-    const QString email = uniqueEmail();
+    const QString email = AuthEmulator::uniqueEmail();
     const AuthUser account = newAccount(email);
     run(m_auth->signInWithEmailAndPassword(email, QStringLiteral("secret-1")));
     ASSERT_EQ(rawPost(QStringLiteral("/v1/projects/demo-veltora/accounts:delete"),
@@ -221,8 +218,8 @@ TEST_F(CloudAuthEmulator, RenewalRefusedForGoodEndsTheSession)
 
 TEST_F(CloudAuthEmulator, ReauthenticateChecksTheAccount)
 {
-    const QString email = uniqueEmail();
-    const QString otherEmail = uniqueEmail();
+    const QString email = AuthEmulator::uniqueEmail();
+    const QString otherEmail = AuthEmulator::uniqueEmail();
     newAccount(email);
     newAccount(otherEmail);
     run(m_auth->signInWithEmailAndPassword(email, QStringLiteral("secret-1")));
@@ -237,7 +234,7 @@ TEST_F(CloudAuthEmulator, ReauthenticateChecksTheAccount)
 
 TEST_F(CloudAuthEmulator, PasswordResetMailIsRequested)
 {
-    const QString email = uniqueEmail();
+    const QString email = AuthEmulator::uniqueEmail();
     newAccount(email);
 
     run(m_auth->sendPasswordResetEmail(email));
@@ -254,18 +251,18 @@ TEST_F(CloudAuthEmulator, PasswordResetMailIsRequested)
     }
     EXPECT_EQ(resets, 1);
 
-    EXPECT_EQ(errorCode(m_auth->sendPasswordResetEmail(uniqueEmail())),
+    EXPECT_EQ(errorCode(m_auth->sendPasswordResetEmail(AuthEmulator::uniqueEmail())),
               QStringLiteral("user-not-found"));
 }
 
 TEST_F(CloudAuthEmulator, SignUpLeavesTheSessionAndKeepsTheServiceText)
 {
-    const QString staff = uniqueEmail();
+    const QString staff = AuthEmulator::uniqueEmail();
     const AuthUser signedIn = newAccount(staff);
     run(m_auth->signInWithEmailAndPassword(staff, QStringLiteral("secret-1")));
     const QString token = run(m_auth->idToken());
 
-    const QString author = uniqueEmail();
+    const QString author = AuthEmulator::uniqueEmail();
     const QString uid = run(m_auth->signUp(author, QStringLiteral("VtAb3#cdef")));
     EXPECT_FALSE(uid.isEmpty());
     EXPECT_EQ(m_auth->currentUser()->uid, signedIn.uid);
@@ -288,7 +285,7 @@ TEST_F(CloudAuthEmulator, SignUpLeavesTheSessionAndKeepsTheServiceText)
 
 TEST_F(CloudAuthEmulator, PrivilegedLookupCreateAndUpdate)
 {
-    const QString email = uniqueEmail();
+    const QString email = AuthEmulator::uniqueEmail();
     EXPECT_FALSE(run(m_admin->lookupByEmail(email)));
 
     const AuthUser created = run(
@@ -315,7 +312,7 @@ TEST_F(CloudAuthEmulator, PrivilegedLookupCreateAndUpdate)
 
 TEST_F(CloudAuthEmulator, PrivilegedCreateRefusalsKeepTheServiceText)
 {
-    const QString email = uniqueEmail();
+    const QString email = AuthEmulator::uniqueEmail();
     newAccount(email);
     const struct
     {
@@ -326,7 +323,7 @@ TEST_F(CloudAuthEmulator, PrivilegedCreateRefusalsKeepTheServiceText)
     } cases[] = {
         {email, QStringLiteral("secret-1"), QStringLiteral("email-already-in-use"),
          QStringLiteral("EMAIL_EXISTS")},
-        {uniqueEmail(), QStringLiteral("123"), QStringLiteral("weak-password"),
+        {AuthEmulator::uniqueEmail(), QStringLiteral("123"), QStringLiteral("weak-password"),
          QStringLiteral("WEAK_PASSWORD : Password should be at least 6 characters")},
         {QStringLiteral("bad"), QStringLiteral("secret-1"), QStringLiteral("invalid-email"),
          QStringLiteral("INVALID_EMAIL")},

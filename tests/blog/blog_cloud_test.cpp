@@ -11,10 +11,9 @@
 #include "tests/peers/blocking_wait.h"
 #include "tests/peers/test_peers.h"
 
-#include <QUuid>
-
 using namespace veltora;
 using content::BlogAuthorAccounts;
+using veltora::testing::AuthEmulator;
 using veltora::testing::blockingWait;
 
 namespace {
@@ -44,8 +43,6 @@ protected:
         BlogFixture::TearDown();
     }
 
-    static QString uniqueEmail() { return veltora::testing::AuthEmulator::uniqueEmail(); }
-
     /// The account id the address signs in with on the cloud accounts, or empty.
     QString cloudSignIn(const QString &email, const QString &password)
     {
@@ -73,7 +70,7 @@ protected:
 
 TEST_F(BlogCloudEmulator, NewAndExistingAccountsAndAResetThatSignsIn)
 {
-    const QString email = uniqueEmail();
+    const QString email = AuthEmulator::uniqueEmail();
     const BlogAuthorAccounts::Created created = create(email, QStringLiteral("VtAb3#cdefg"));
     EXPECT_TRUE(created.newAccount);
     EXPECT_EQ(cloudSignIn(email, QStringLiteral("VtAb3#cdefg")), created.uid);
@@ -93,7 +90,7 @@ TEST_F(BlogCloudEmulator, NewAndExistingAccountsAndAResetThatSignsIn)
 
     // A refused sign-up names the service's message only.
     try {
-        create(uniqueEmail(), QStringLiteral("12"));
+        create(AuthEmulator::uniqueEmail(), QStringLiteral("12"));
         ADD_FAILURE() << "a two-character password was accepted";
     } catch (const std::exception &error) {
         const QString text = QString::fromUtf8(error.what());

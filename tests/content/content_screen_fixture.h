@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
 

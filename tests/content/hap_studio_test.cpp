@@ -19,7 +19,6 @@
 #include "app/ui/page_scaffold.h"
 #include "app/ui/search_field.h"
 #include "app/ui/transient_message_bar.h"
-#include "platform/firestore/embedded_backend.h"
 #include "platform/firestore/firestore.h"
 #include "tests/stubs/wait_for.h"
 
@@ -32,14 +31,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 using namespace veltora;
 using content::FlashInfo;

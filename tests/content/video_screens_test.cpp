@@ -16,7 +16,6 @@
 #include "app/ui/network_image.h"
 #include "app/ui/search_field.h"
 #include "app/ui/transient_message_bar.h"
-#include "platform/firestore/embedded_backend.h"
 #include "platform/firestore/firestore.h"
 #include "tests/stubs/qt_printers.h"
 #include "tests/stubs/test_settings.h"
@@ -28,7 +27,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 

@@ -1,12 +1,10 @@
 #include "app/content/video_store.h"
 
-#include "platform/firestore/embedded_backend.h"
 #include "platform/firestore/firestore.h"
 #include "tests/stubs/embedded_store_test.h"
 #include "tests/stubs/qt_printers.h"
 
 #include <QCoroTask>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "platform/preferences/preferences.h"
+#include "tests/stubs/drawn_colour.h"
 #include "tests/stubs/log_capture.h"
 
 #include "app/dashboard/dashboard_header.h"
@@ -196,8 +197,9 @@ TEST_F(DashboardFixture, QuickNotesSaveTrimmedAndKeepTextOnFailure)
     EXPECT_TRUE(notes->isOpen());
     EXPECT_EQ(notes->editor()->toPlainText(), QStringLiteral("kaybolmasın"));
     EXPECT_FALSE(get(QStringLiteral("users/") + uid).exists());
-    EXPECT_EQ(ui::TransientMessageBar::current(notes)->background(),
-              ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error));
+    ui::TransientMessageBar *bar = ui::TransientMessageBar::current(notes);
+    const QColor error = ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error);
+    EXPECT_TRUE(test::drawsColour(bar, error, QRect(4, bar->height() / 2, 1, 1)));
 }
 
 TEST(WorkCalendarKeys, DayKeysAndLabels)
@@ -352,12 +354,14 @@ TEST_F(DashboardFixture, ProfileSettingsShowUsedCodesAndKeepThemWhenRenewalIsCan
     dashboard::ProfileSettingsDialog *dialog
         = ui::ModalSheet::topmost<dashboard::ProfileSettingsDialog>(dashboard);
     EXPECT_EQ(dialog->counter()->text(), QStringLiteral("Kalan: 0 / 6"));
-    EXPECT_EQ(dialog->counter()->property("counterColor").value<QColor>(), ui::Theme::red());
+    EXPECT_TRUE(test::drawsColour(dialog->counter(), ui::Theme::red()));
+    EXPECT_FALSE(test::drawsColour(dialog->counter(), ui::Theme::green()));
     EXPECT_EQ(dialog->findChildren<QWidget *>(QStringLiteral("codeTileUsed")).size(), 6);
     EXPECT_TRUE(dialog->findChildren<QWidget *>(QStringLiteral("codeCopy")).isEmpty());
     auto *badge = dialog->findChild<QLabel *>(QStringLiteral("profileRoleBadge"));
     EXPECT_EQ(badge->text(), QStringLiteral("YONETICI"));
-    EXPECT_EQ(badge->property("badgeColor").value<QColor>(), ui::Theme::amber());
+    EXPECT_TRUE(test::drawsColour(badge, ui::Theme::amber()));
+    EXPECT_FALSE(test::drawsColour(badge, ui::Theme::indigo()));
 
     dialog->copyAll();
     EXPECT_EQ(QApplication::clipboard()->text().count(QStringLiteral(" [KULLANILDI]")), 6);

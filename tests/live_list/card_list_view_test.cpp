@@ -68,17 +68,12 @@ protected:
         LiveStoreFixture::SetUp();
         model = new ui::LiveListModel(&page);
         model->setRetryDelay(50);
-        view = new ui::CardListView(model,
-                                    {.create =
-                                         [this](QWidget *parent) {
-                                             ++made;
-                                             return new LineCard(parent);
-                                         },
-                                     .bind =
-                                         [](QWidget *card, const DocumentSnapshot &doc) {
-                                             static_cast<LineCard *>(card)->show(doc);
-                                         }},
-                                    &page);
+        ui::CardListView::CardBinder binder = lineCards();
+        binder.create = [this, create = binder.create](QWidget *parent) {
+            ++made;
+            return create(parent);
+        };
+        view = new ui::CardListView(model, binder, &page);
         view->setSpacing(kSpacing);
         view->setEmptyText(QStringLiteral("Henüz kayıt yok."));
         view->setGeometry(0, 0, 400, 600);

@@ -10,11 +10,9 @@ using firestore::Map;
 
 void MemberStoreFixture::SetUp()
 {
-    ASSERT_TRUE(dir.isValid());
-    auto faulty = std::make_unique<FaultyBackend>(dir.filePath(QStringLiteral("store.db")));
-    backend = faulty.get();
-    db = std::make_unique<firestore::Firestore>(std::move(faulty));
-    firestore::Firestore::setInstance(db.get());
+    EmbeddedStoreTest::SetUp();
+    if (HasFatalFailure())
+        return;
     set(QStringLiteral("users/") + boss,
         {{QStringLiteral("role"), QStringLiteral("yonetici")},
          {QStringLiteral("displayName"), QStringLiteral("Büşra Yönetici")}});
@@ -23,10 +21,11 @@ void MemberStoreFixture::SetUp()
          {QStringLiteral("displayName"), QStringLiteral("Selin Admin")}});
 }
 
-void MemberStoreFixture::TearDown()
+std::unique_ptr<firestore::FirestoreBackend> MemberStoreFixture::makeBackend(const QString &path)
 {
-    firestore::Firestore::setInstance(nullptr);
-    db.reset();
+    auto faulty = std::make_unique<FaultyBackend>(path);
+    backend = faulty.get();
+    return faulty;
 }
 
 firestore::DocumentSnapshot MemberStoreFixture::get(const QString &path) const

@@ -2,8 +2,7 @@
 
 #include "platform/firestore/firestore.h"
 #include "tests/members/faulty_backend.h"
-
-#include <QTemporaryDir>
+#include "tests/stubs/embedded_store_test.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +13,11 @@ namespace veltora::test {
 
 /// A temporary embedded store installed as the default database, with a head manager
 /// ("boss") and an admin ("staff") among the profiles. Its queries can be made to fail.
-class MemberStoreFixture : public ::testing::Test
+class MemberStoreFixture : public EmbeddedStoreTest
 {
 protected:
     void SetUp() override;
-    void TearDown() override;
+    std::unique_ptr<firestore::FirestoreBackend> makeBackend(const QString &path) override;
 
     firestore::DocumentSnapshot get(const QString &path) const;
     void set(const QString &path, const firestore::Map &fields) const;
@@ -26,8 +25,6 @@ protected:
     void setMany(const QList<QPair<QString, firestore::Map>> &docs) const;
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
 
-    QTemporaryDir dir;
-    std::unique_ptr<firestore::Firestore> db;
     FaultyBackend *backend = nullptr;
     const QString boss = QStringLiteral("boss");
     const QString staff = QStringLiteral("staff");

@@ -7,7 +7,6 @@
 #include "app/ui/card_list_view.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/transient_message_bar.h"
-#include "platform/firestore/embedded_backend.h"
 #include "platform/firestore/firestore.h"
 #include "tests/stubs/http_stub.h"
 #include "tests/stubs/push_stub_setup.h"
@@ -23,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,7 +29,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 using namespace veltora;
 using firestore::Map;

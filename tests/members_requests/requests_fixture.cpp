@@ -6,24 +6,20 @@
 #include "app/ui/live_list_model.h"
 #include "app/ui/transient_message_bar.h"
 #include "platform/firestore/document_reference.h"
-#include "platform/firestore/embedded_backend.h"
 #include "tests/stubs/push_stub_setup.h"
 #include "tests/stubs/wait_for.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
-#include <QVBoxLayout>
 
 namespace veltora::test {
 
 void RequestsFixture::SetUp()
 {
-    ASSERT_TRUE(dir.isValid());
-    db = std::make_unique<firestore::Firestore>(
-        std::make_unique<firestore::EmbeddedBackend>(dir.filePath(QStringLiteral("store.db"))));
-    firestore::Firestore::setInstance(db.get());
-
+    EmbeddedStoreTest::SetUp();
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(startPushStub(pushStub, keys, settings));
     settings.set(QStringLiteral("fcm/clickAction"), QStringLiteral("OPEN_APP"));
     services::FcmService::resetTokenCache();
@@ -31,16 +27,14 @@ void RequestsFixture::SetUp()
 
 void RequestsFixture::TearDown()
 {
-    window.reset();
     services::FcmService::resetTokenCache();
-    firestore::Firestore::setInstance(nullptr);
+    EmbeddedStoreTest::TearDown();
 }
 
 members::ReportsManagementView *RequestsFixture::open()
 {
-    window = std::make_unique<QWidget>();
+    auto layout = newWindow();
     window->resize(1280, 900);
-    auto layout = new QVBoxLayout(window.get());
     view = new members::ReportsManagementView(window.get());
     layout->addWidget(view);
     window->show();

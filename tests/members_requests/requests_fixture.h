@@ -1,19 +1,18 @@
 #pragma once
 
 #include "platform/firestore/firestore.h"
+#include "tests/stubs/embedded_store_test.h"
 #include "tests/stubs/http_stub.h"
+#include "tests/stubs/run_task.h"
 #include "tests/stubs/test_key_pair.h"
 #include "tests/stubs/test_settings.h"
 
-#include <QCoroTask>
+#include <QColor>
 #include <QJsonObject>
-#include <QTemporaryDir>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 namespace veltora::members {
 class ReportsManagementView;
@@ -24,7 +23,7 @@ namespace veltora::test {
 
 /// The requests centre in a window on a temporary embedded store, with push going to a
 /// local stub that accepts every send.
-class RequestsFixture : public ::testing::Test
+class RequestsFixture : public EmbeddedStoreTest
 {
 protected:
     void SetUp() override;
@@ -33,11 +32,6 @@ protected:
     members::ReportsManagementView *open();
 
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000);
-    template<typename T>
-    static T run(QCoro::Task<T> task)
-    {
-        return QCoro::waitFor(std::move(task));
-    }
 
     /// Adds a request with a creation time `seconds` after a fixed start (none when < 0).
     QString addRequest(firestore::Map fields, qint64 seconds = 0);
@@ -55,12 +49,9 @@ protected:
     /// The card of a request in the shown tab, or null.
     members::RequestCard *card(const QString &requestId);
 
-    QTemporaryDir dir;
-    std::unique_ptr<firestore::Firestore> db;
     TestSettings settings;
     TestKeyPair keys;
     HttpStub pushStub;
-    std::unique_ptr<QWidget> window;
     members::ReportsManagementView *view = nullptr;
 };
 

@@ -7,7 +7,6 @@
 #include "app/ui/live_list_model.h"
 #include "app/ui/modal_dialog.h"
 #include "app/ui/transient_message_bar.h"
-#include "platform/firestore/embedded_backend.h"
 #include "platform/firestore/firestore.h"
 #include "tests/stubs/http_stub.h"
 #include "tests/stubs/test_settings.h"
@@ -21,14 +20,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 using namespace veltora;
 using firestore::Map;

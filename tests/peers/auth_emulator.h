@@ -4,7 +4,6 @@
 
 #include "platform/auth/cloud/cloud_account_admin.h"
 #include "platform/auth/cloud/cloud_auth_config.h"
-#include "tests/peers/test_peers.h"
 
 #include <QCoroTask>
 #include <QString>

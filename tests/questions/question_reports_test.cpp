@@ -36,8 +36,7 @@ protected:
     std::unique_ptr<QuestionReportsView> open()
     {
         signIn(manager);
-        auto view = std::make_unique<QuestionReportsView>(
-            dashboard::StaffContext{manager.uid, manager.email, manager.displayName, "yonetici"});
+        auto view = std::make_unique<QuestionReportsView>(signedInStaff("yonetici"));
         view->resize(1280, 900);
         view->show();
         EXPECT_TRUE(waitFor([&] { return !view->isLoading(); }));

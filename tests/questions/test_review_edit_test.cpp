@@ -54,11 +54,7 @@ protected:
     std::unique_ptr<QuestionUploadView> open(const QString &role, const auth::AuthUser &user)
     {
         signIn(user);
-        auto view = std::make_unique<QuestionUploadView>(role, nullptr,
-                                                         dashboard::StaffContext{user.uid,
-                                                                                 user.email,
-                                                                                 user.displayName,
-                                                                                 role});
+        auto view = std::make_unique<QuestionUploadView>(role, nullptr, signedInStaff(role));
         view->resize(1280, 900);
         view->show();
         view->tabSelector()->tab(2)->click();

@@ -30,20 +30,12 @@ using namespace veltora::signin;
 using namespace veltora::signin::test;
 using firestore::Map;
 using veltora::test::shownDialog;
+using veltora::test::waitForDialog;
 using Rule = app::RootDecision::Rule;
 
 namespace {
 
 const QString kNewPassword = QStringLiteral("Kalici-Sifre9");
-
-template<typename T>
-T *waitForDialog()
-{
-    T *found = nullptr;
-    return QTest::qWaitFor([&found] { return (found = shownDialog<T>()) != nullptr; }, 5000)
-               ? found
-               : nullptr;
-}
 
 class PasswordDialogTest : public SignInFixture
 {

@@ -11,11 +11,10 @@
 #include "tests/peers/test_peers.h"
 #include "tests/staff/staff_fixture.h"
 
-#include <QUuid>
-
 using namespace veltora;
 using staff::StaffCredentials;
 using staff::StaffInvitation;
+using veltora::testing::AuthEmulator;
 using veltora::testing::blockingWait;
 
 namespace {
@@ -42,8 +41,6 @@ protected:
         StaffFixture::TearDown();
     }
 
-    static QString uniqueEmail() { return veltora::testing::AuthEmulator::uniqueEmail(); }
-
     /// The account id the address signs in with, or empty when it is refused.
     QString cloudSignIn(const QString &email, const QString &password)
     {
@@ -66,7 +63,7 @@ protected:
 
 TEST_F(StaffCloudEmulator, InvitationAndResetGiveWorkingTemporaryPasswords)
 {
-    const QString email = uniqueEmail();
+    const QString email = AuthEmulator::uniqueEmail();
     const StaffCredentials invited = blockingWait(
         StaffInvitation::invite({QStringLiteral("Deniz Kara"),
                                  email,
@@ -87,7 +84,7 @@ TEST_F(StaffCloudEmulator, InvitationAndResetGiveWorkingTemporaryPasswords)
 
 TEST_F(StaffCloudEmulator, AnExistingAccountIsTakenOverAndABadAddressRefused)
 {
-    const QString email = uniqueEmail();
+    const QString email = AuthEmulator::uniqueEmail();
     const auth::AuthUser member = blockingWait(
         cloudAdmin->createUser(email, QStringLiteral("uye-sifresi-1"), QString()));
     const StaffCredentials invited = blockingWait(

@@ -9,7 +9,6 @@
 #include "app/ui/modal_sheet.h"
 #include "app/ui/search_field.h"
 #include "app/ui/transient_message_bar.h"
-#include "platform/firestore/embedded_backend.h"
 #include "platform/firestore/firestore.h"
 #include "tests/stubs/qt_printers.h"
 #include "tests/stubs/wait_for.h"
@@ -18,7 +17,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>

@@ -9,7 +9,6 @@
 #include "app/ui/live_list_model.h"
 #include "app/ui/modal_sheet.h"
 #include "app/ui/transient_message_bar.h"
-#include "platform/firestore/embedded_backend.h"
 #include "platform/firestore/firestore.h"
 #include "tests/stubs/qt_printers.h"
 #include "tests/stubs/wait_for.h"
@@ -17,7 +16,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 

@@ -11,7 +11,6 @@
 #include "app/ui/confirm_sheet.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/transient_message_bar.h"
-#include "platform/firestore/embedded_backend.h"
 #include "platform/firestore/firestore.h"
 #include "tests/stubs/http_stub.h"
 #include "tests/stubs/log_capture.h"
@@ -27,7 +26,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 

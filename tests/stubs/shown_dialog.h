@@ -1,6 +1,9 @@
 #pragma once
 
+#include "tests/stubs/wait_for.h"
+
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 namespace veltora::test {
@@ -17,6 +20,16 @@ T *shownDialog()
         }
     }
     return nullptr;
+}
+
+/// Waits until a dialog of type T is shown and answers it; null after `timeoutMs`.
+template<typename T>
+T *waitForDialog(int timeoutMs = kWaitMs)
+{
+    T *found = nullptr;
+    return QTest::qWaitFor([&found] { return (found = shownDialog<T>()) != nullptr; }, timeoutMs)
+               ? found
+               : nullptr;
 }
 
 } // namespace veltora::test

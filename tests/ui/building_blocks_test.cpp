@@ -445,7 +445,7 @@ TEST_F(BuildingBlocks, CopyButtonPutsTheTextOnTheClipboardAndShowsTheMessage)
     ui::TransientMessageBar *bar = ui::TransientMessageBar::current(page.get());
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->text(), QString::fromUtf8("Kod panoya kopyalandı!"));
-    EXPECT_EQ(bar->background(), ui::Theme::surface());
+    EXPECT_TRUE(test::colorNear(pixel(bar, {4, bar->height() / 2}), ui::Theme::surface()));
 }
 
 // --- AdminHeader, AdminPanel, AdminStatCard, AdminEmptyState ----------------------

@@ -22,6 +22,8 @@ public:
     void serve(const QString &name, const QByteArray &body) { m_files.insert(name, body); }
     void setSilent(bool silent) { m_silent = silent; }
     int requests() const { return m_requests; }
+    /// How many connections the clients closed or dropped.
+    int closedConnections() const { return m_closed; }
 
     /// An address on 127.0.0.1 where nothing listens.
     static QString closedBaseUrl();
@@ -33,6 +35,7 @@ private:
     QHash<QString, QByteArray> m_files;
     bool m_silent = false;
     int m_requests = 0;
+    int m_closed = 0;
 };
 
 } // namespace veltora::test

@@ -108,6 +108,6 @@ TEST_F(MessageBar, AFailedWriteShowsTheErrorTextOnRed)
         ui::TransientMessageBar *bar = row.show();
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->text(), row.expected);
-        EXPECT_TRUE(colorNear(pixel(bar, {4, bar->height() / 2}), QColor("#EF4444")));
+        EXPECT_TRUE(colorNear(pixel(bar, {4, bar->height() / 2}), ui::Theme::red()));
     }
 }

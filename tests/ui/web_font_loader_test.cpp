@@ -173,6 +173,6 @@ TEST_F(WebFonts, LoaderMayBeDestroyedWhileFetching)
         fonts->start();
         EXPECT_TRUE(QTest::qWaitFor([&] { return host.requests() == 2; }, 2000));
     }
-    QTest::qWait(400); // past the time limit of the dropped exchanges
-    SUCCEED();
+    // The dropped exchanges run out their time limit and let their connections go.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.closedConnections() == 2; }, 5000));
 }

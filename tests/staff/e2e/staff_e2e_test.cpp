@@ -30,14 +30,13 @@
 #include "platform/auth/embedded_auth_backend.h"
 #include "tests/stubs/wait_for.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 
 using namespace veltora;
 using namespace veltora::staff;
-using veltora::test::shownDialog;
+using veltora::test::waitForDialog;
 using Rule = app::RootDecision::Rule;
 
 namespace {
@@ -164,13 +163,13 @@ TEST_F(StaffEndToEnd, InviteSignInEditResetAndDemote)
     const QString code = reachSecondStep(invited.email, invited.password);
     ASSERT_FALSE(code.isEmpty());
     submitCode(code);
-    signin::PasswordSetupDialog *setup = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (setup = shownDialog<signin::PasswordSetupDialog>()); }));
+    signin::PasswordSetupDialog *setup = waitForDialog<signin::PasswordSetupDialog>();
+    ASSERT_NE(setup, nullptr);
     setup->passwordField()->setText(kPermanent);
     setup->repetitionField()->setText(kPermanent);
     QTest::mouseClick(setup->saveButton(), Qt::LeftButton);
-    signin::RecoveryCodesDialog *codes = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (codes = shownDialog<signin::RecoveryCodesDialog>()); }));
+    signin::RecoveryCodesDialog *codes = waitForDialog<signin::RecoveryCodesDialog>();
+    ASSERT_NE(codes, nullptr);
     QTest::mouseClick(codes->findChild<ui::AdminPrimaryButton *>("finish"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return m_root->currentRule() == Rule::Dashboard; }));
     ASSERT_TRUE(waitFor([&] {
