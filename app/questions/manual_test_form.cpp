@@ -394,14 +394,10 @@ QCoro::Task<void> ManualTestForm::saveTestToFirestore()
     test.byHeadManager = byHeadManager;
 
     try {
-        const QString displayName = m_staff.accountName;
-        const QString email = m_staff.email;
-        test.createdBy = TestSubmission::authorName(displayName, email,
-                                                    QStringLiteral("Bilinmeyen Admin"));
-        if (!m_staff.uid.isEmpty())
-            test.authorUid = m_staff.uid;
+        const dashboard::StaffContext staff = m_staff;
+        TestSubmission::stamp(test, staff);
         const firestore::Map data = PracticeTest::creationData(test);
-        co_await TestSubmission::store(data, test, displayName, email);
+        co_await TestSubmission::store(data, test, staff);
         if (self) {
             if (byHeadManager) {
                 ui::TransientMessageBar::show(self,
