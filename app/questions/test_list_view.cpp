@@ -43,11 +43,10 @@ void showMessage(QWidget *widget, const QString &text, ui::TransientMessageBar::
 
 } // namespace
 
-TestListView::TestListView(const QString &viewerRole, const dashboard::StaffContext &staff,
-                           session::BoolNotifier *isSaving, QWidget *parent)
+TestListView::TestListView(const dashboard::StaffContext &staff, session::BoolNotifier *isSaving,
+                           QWidget *parent)
     : QWidget(parent)
-    , m_viewerRole(viewerRole)
-    , m_headManager(PracticeTest::isHeadManager(viewerRole))
+    , m_headManager(PracticeTest::isHeadManager(staff.role))
     , m_staff(staff)
     , m_isSaving(isSaving)
 {

@@ -59,8 +59,9 @@ public:
         int rejected = 0;
     };
 
-    TestListView(const QString &viewerRole, const dashboard::StaffContext &staff,
-                 session::BoolNotifier *isSaving, QWidget *parent = nullptr);
+    /// Shows the tests as `staff` may see them; the head manager's list follows `staff.role`.
+    TestListView(const dashboard::StaffContext &staff, session::BoolNotifier *isSaving,
+                 QWidget *parent = nullptr);
     ~TestListView() override;
 
     /// The tests a viewer sees: all for a head manager or when nobody is signed in,
@@ -121,7 +122,6 @@ private:
         bool rejected = false;
     };
 
-    QString m_viewerRole;
     bool m_headManager = false;
     dashboard::StaffContext m_staff;
     QPointer<session::BoolNotifier> m_isSaving;
