@@ -1,7 +1,5 @@
 #include "app/questions/manual_test_form.h"
 
-#include "app/services/backends.h"
-
 #include "app/questions/practice_test.h"
 #include "app/questions/question_card.h"
 #include "app/questions/question_catalog.h"
@@ -18,7 +16,6 @@
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
-#include "platform/auth/auth.h"
 
 #include <QButtonGroup>
 #include <QDebug>
