@@ -21,8 +21,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 namespace {
 
 const QColor kRed = ui::Theme::red();

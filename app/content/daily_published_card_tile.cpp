@@ -13,8 +13,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 namespace {
 
 void clampLines(QLabel *label, int lines)

@@ -14,8 +14,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 DailyPublishedShareTile::DailyPublishedShareTile(const Params &params, QWidget *parent)
     : QWidget(parent)
     , m_params(params)

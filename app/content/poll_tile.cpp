@@ -15,8 +15,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 PollTile::PollTile(QWidget *parent)
     : QWidget(parent)
 {

@@ -14,8 +14,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 namespace {
 
 constexpr int kPadding = 16;

@@ -30,7 +30,6 @@ namespace veltora::content {
 
 using firestore::Map;
 using firestore::Value;
-using ui::QuestionFormStyle;
 
 namespace {
 
