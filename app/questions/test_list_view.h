@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace veltora::ui {
 class CardListView;
+class FilterChip;
+class FilterChipRow;
 class LiveListModel;
 } // namespace veltora::ui
 
@@ -28,11 +30,6 @@ namespace firestore {
 class DocumentSnapshot;
 }
 } // namespace veltora
-
-namespace veltora::ui {
-class FilterChip;
-class FilterChipRow;
-} // namespace veltora::ui
 
 namespace veltora::questions {
 
