@@ -112,7 +112,7 @@ QString ScheduleDayCard::styleSheet()
                           " font-weight: 800; }"
                           " QLineEdit#subjectField { %2 }"
                           " QLineEdit#subjectField:focus { border: 1px solid %3; }"
-                          " QPushButton#addSubjectButton { color: %7; background: %4;"
+                          " QPushButton#addSubjectButton { color: %6; background: %4;"
                           " border: none; border-radius: 10px; font-weight: 800;"
                           " font-size: 18px; }"
                           " QPushButton#removeDayButton { background: %5; border: none;"
@@ -121,7 +121,7 @@ QString ScheduleDayCard::styleSheet()
              ui::Theme::css(ui::Theme::withOpacity(ui::Theme::cyan(), 0.5)),
              ui::Theme::css(ui::Theme::withOpacity(ui::Theme::blue(), 0.12)),
              ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.12)),
-             ui::Theme::css(ui::Theme::text()), ui::Theme::css(ui::Theme::text()));
+             ui::Theme::css(ui::Theme::text()));
 }
 
 QString ScheduleDayCard::numberText() const

@@ -36,14 +36,13 @@ QString radioStyle()
     return QStringLiteral(
                "QRadioButton { color: %2; font-weight: 700; spacing: 6px; }"
                "QRadioButton::indicator { width: 14px; height: 14px; border-radius: 9px;"
-               " border: 2px solid %4; background: transparent; }"
-               "QRadioButton::indicator:hover { border-color: %3; }"
+               " border: 2px solid %3; background: transparent; }"
+               "QRadioButton::indicator:hover { border-color: %2; }"
                "QRadioButton::indicator:focus { border-color: %1; }"
                "QRadioButton::indicator:checked { border-color: %1; background:"
                " qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5,"
                " stop: 0 %1, stop: 0.55 %1, stop: 0.6 transparent, stop: 1 transparent); }")
         .arg(ui::Theme::green().name(), ui::Theme::css(ui::Theme::text()),
-             ui::Theme::css(ui::Theme::text()),
              ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 170)));
 }
 
