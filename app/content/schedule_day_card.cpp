@@ -1,15 +1,11 @@
 #include "app/content/schedule_day_card.h"
 
-#include "app/ui/card_painter.h"
 #include "app/ui/material_icon.h"
-#include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 
 namespace veltora::content {
@@ -48,7 +44,7 @@ QIcon deleteIcon()
 } // namespace
 
 ScheduleDayCard::ScheduleDayCard(int index, const QStringList &subjects, QWidget *parent)
-    : QWidget(parent)
+    : ui::CardFrame(parent)
     , m_index(index)
 {
     setObjectName(QStringLiteral("scheduleDayCard"));
@@ -170,13 +166,8 @@ QSize ScheduleDayCard::minimumSizeHint() const
 
 void ScheduleDayCard::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    ui::CardFrame::resizeEvent(event);
     place(width(), true);
-}
-
-void ScheduleDayCard::paintEvent(QPaintEvent *)
-{
-    ui::CardPainter::paint(this, ui::Theme::surface(), ui::Theme::hairline());
 }
 
 } // namespace veltora::content
