@@ -25,8 +25,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 namespace {
 
 QList<ui::AdminDropdown::Item> categoryItems(const QString &current)

@@ -30,8 +30,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 namespace {
 
 constexpr int kMargin = 24;

@@ -19,8 +19,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 BlogAddAuthorDialog::BlogAddAuthorDialog(QWidget *anchor)
     : ui::EditDialog(anchor,
                      {.title = QStringLiteral("Yeni Blog Yazarı Tanımla"),

@@ -19,8 +19,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 BlogAnalyticsTab::BlogAnalyticsTab(QWidget *parent)
     : QWidget(parent)
 {

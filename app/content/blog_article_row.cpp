@@ -12,8 +12,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 BlogArticleRow::BlogArticleRow(QWidget *parent)
     : ui::CardFrame(parent)
 {

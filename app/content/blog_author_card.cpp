@@ -13,8 +13,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 BlogAuthorCard::BlogAuthorCard(QWidget *parent)
     : ui::CardFrame(parent)
 {

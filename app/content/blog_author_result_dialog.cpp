@@ -12,8 +12,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 BlogAuthorResultDialog::BlogAuthorResultDialog(QWidget *anchor, const QString &title)
     : ui::ModalDialog(anchor, {.title = title, .dismissible = true, .width = 520})
 {

@@ -30,8 +30,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 BlogAuthorsTab::BlogAuthorsTab(QWidget *parent)
     : QWidget(parent)
 {

@@ -20,8 +20,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 BlogBulletinTab::BlogBulletinTab(QWidget *parent)
     : QWidget(parent)
 {

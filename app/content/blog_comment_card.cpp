@@ -13,8 +13,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 BlogCommentCard::BlogCommentCard(QWidget *parent)
     : ui::CardFrame(parent)
 {

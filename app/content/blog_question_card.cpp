@@ -12,8 +12,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 BlogQuestionCard::BlogQuestionCard(QWidget *parent)
     : ui::CardFrame(parent)
 {

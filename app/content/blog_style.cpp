@@ -1,16 +1,12 @@
 #include "app/content/blog_style.h"
 
 #include "app/ui/material_icon.h"
-#include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
 namespace veltora::content {
-
-using ui::QuestionFormStyle;
 
 QToolButton *BlogStyle::iconButton(const QString &icon, const QColor &color, const QString &toolTip,
                                    QWidget *parent)

@@ -5,14 +5,13 @@
 #include <QColor>
 #include <QString>
 
-class QLabel;
 class QPushButton;
 class QToolButton;
 class QWidget;
 
 namespace veltora::content {
 
-/// The blog centre's shared looks: its accent colours, chips and small buttons.
+/// The blog centre's shared looks: its accent colours and small buttons.
 class BlogStyle
 {
 public:

@@ -11,8 +11,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 BlogSubscriberRow::BlogSubscriberRow(QWidget *parent)
     : QWidget(parent)
 {

@@ -14,8 +14,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 BroadcastEntryCard::BroadcastEntryCard(const QString &icon, const QColor &accent, bool extendable,
                                        QWidget *parent)
     : QWidget(parent)

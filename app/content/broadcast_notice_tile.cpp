@@ -16,8 +16,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 BroadcastNoticeTile::BroadcastNoticeTile(QWidget *parent)
     : QWidget(parent)
     , m_accent(ui::Theme::amber())

@@ -21,11 +21,7 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 namespace {
-
-const QColor kRed = ui::Theme::red();
 
 ui::EditDialog::Params dialogParams()
 {
@@ -61,8 +57,7 @@ BulkVideoImportDialog::BulkVideoImportDialog(QWidget *anchor)
     m_links->setFixedHeight(m_links->fontMetrics().lineSpacing() * 6 + 24);
     content()->addWidget(m_links);
 
-    m_fetch = VideoFetchButton::make(QStringLiteral("Tüm Linklerin Verilerini Çek"), kRed,
-                                     surface());
+    m_fetch = VideoFetchButton::make(QStringLiteral("Tüm Linklerin Verilerini Çek"), surface());
     m_fetch->setObjectName(QStringLiteral("bulkFetchButton"));
     connect(m_fetch, &QPushButton::clicked, this, [this] { fetchBulkVideos(); });
     content()->addWidget(m_fetch);

@@ -41,8 +41,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 namespace {
 
 const QColor kAccent = ui::Theme::cyan();

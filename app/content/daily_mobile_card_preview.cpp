@@ -13,8 +13,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 namespace {
 
 const QColor kAmber = ui::Theme::amber();

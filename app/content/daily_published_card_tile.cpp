@@ -8,14 +8,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace veltora::content {
-
-using ui::QuestionFormStyle;
 
 namespace {
 

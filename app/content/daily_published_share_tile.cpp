@@ -9,14 +9,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace veltora::content {
-
-using ui::QuestionFormStyle;
 
 DailyPublishedShareTile::DailyPublishedShareTile(const Params &params, QWidget *parent)
     : QWidget(parent)

@@ -14,8 +14,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 DailyShareDialog::DailyShareDialog(QWidget *anchor, const QString &shareText)
     : ui::ModalSheet(anchor, ui::Theme::surface())
 {

@@ -36,8 +36,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 namespace {
 
 /// A tappable panel of the studio: a leading symbol or glyph, a title, a subtitle and

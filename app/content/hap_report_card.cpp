@@ -13,8 +13,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 namespace {
 
 QPushButton *actionButton(const QString &text, const QColor &color, QWidget *parent)

@@ -28,8 +28,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 namespace {
 
 constexpr int kTileGap = 16;

@@ -15,8 +15,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 namespace {
 
 ui::EditDialog::Params dialogParams()

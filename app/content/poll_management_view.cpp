@@ -16,8 +16,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 PollManagementView::PollManagementView(QWidget *parent)
     : QWidget(parent)
     , m_options(std::make_shared<QStringList>(QStringList{QString(), QString()}))

@@ -1,24 +1,19 @@
 #include "app/content/poll_tile.h"
 
 #include "app/content/poll_record.h"
-#include "app/ui/card_painter.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 PollTile::PollTile(QWidget *parent)
-    : QWidget(parent)
+    : ui::CardFrame(parent)
 {
     setObjectName(QStringLiteral("pollTile"));
     auto row = new QHBoxLayout(this);
@@ -77,11 +72,6 @@ QString PollTile::subtitleText() const
 QString PollTile::markerText() const
 {
     return m_marker->isHidden() ? QString() : m_marker->text();
-}
-
-void PollTile::paintEvent(QPaintEvent *)
-{
-    ui::CardPainter::paint(this, ui::Theme::surface(), ui::Theme::hairline());
 }
 
 } // namespace veltora::content

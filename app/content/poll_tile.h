@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/ui/card_frame.h"
 #include "platform/firestore/document_snapshot.h"
-
-#include <QWidget>
 
 class QLabel;
 class QPushButton;
@@ -11,7 +10,7 @@ namespace veltora::content {
 
 /// A poll in the poll list: a poll glyph, the question, the audience and the vote total,
 /// a marker for a damaged poll and a red delete button.
-class PollTile : public QWidget
+class PollTile : public ui::CardFrame
 {
     Q_OBJECT
 
@@ -28,9 +27,6 @@ public:
 
 signals:
     void deleteRequested(const QString &id);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QString m_id;

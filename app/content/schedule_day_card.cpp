@@ -1,20 +1,14 @@
 #include "app/content/schedule_day_card.h"
 
-#include "app/ui/card_painter.h"
 #include "app/ui/material_icon.h"
-#include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 
 namespace veltora::content {
-
-using ui::QuestionFormStyle;
 
 namespace {
 
@@ -50,7 +44,7 @@ QIcon deleteIcon()
 } // namespace
 
 ScheduleDayCard::ScheduleDayCard(int index, const QStringList &subjects, QWidget *parent)
-    : QWidget(parent)
+    : ui::CardFrame(parent)
     , m_index(index)
 {
     setObjectName(QStringLiteral("scheduleDayCard"));
@@ -114,7 +108,7 @@ QString ScheduleDayCard::styleSheet()
                           " font-weight: 800; }"
                           " QLineEdit#subjectField { %2 }"
                           " QLineEdit#subjectField:focus { border: 1px solid %3; }"
-                          " QPushButton#addSubjectButton { color: %7; background: %4;"
+                          " QPushButton#addSubjectButton { color: %6; background: %4;"
                           " border: none; border-radius: 10px; font-weight: 800;"
                           " font-size: 18px; }"
                           " QPushButton#removeDayButton { background: %5; border: none;"
@@ -123,7 +117,7 @@ QString ScheduleDayCard::styleSheet()
              ui::Theme::css(ui::Theme::withOpacity(ui::Theme::cyan(), 0.5)),
              ui::Theme::css(ui::Theme::withOpacity(ui::Theme::blue(), 0.12)),
              ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.12)),
-             ui::Theme::css(ui::Theme::text()), ui::Theme::css(ui::Theme::text()));
+             ui::Theme::css(ui::Theme::text()));
 }
 
 QString ScheduleDayCard::numberText() const
@@ -172,13 +166,8 @@ QSize ScheduleDayCard::minimumSizeHint() const
 
 void ScheduleDayCard::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    ui::CardFrame::resizeEvent(event);
     place(width(), true);
-}
-
-void ScheduleDayCard::paintEvent(QPaintEvent *)
-{
-    ui::CardPainter::paint(this, ui::Theme::surface(), ui::Theme::hairline());
 }
 
 } // namespace veltora::content

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "app/ui/card_frame.h"
+
 #include <QList>
 #include <QStringList>
-#include <QWidget>
 
 class QLabel;
 class QLineEdit;
@@ -13,7 +14,7 @@ namespace veltora::content {
 /// One day of a study plan in list mode: the day's number on a blue label, a field
 /// 200 wide per subject with a small close button (the fields wrap into lines), a "+"
 /// button and a red delete button. It reports edits; the screen owns the days.
-class ScheduleDayCard : public QWidget
+class ScheduleDayCard : public ui::CardFrame
 {
     Q_OBJECT
 
@@ -48,7 +49,6 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     /// Places the pieces for `width` and answers the height they need.

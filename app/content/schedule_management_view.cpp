@@ -22,8 +22,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 namespace {
 
 const QColor kAmber = ui::Theme::amber();

@@ -7,8 +7,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 QLabel *VideoBadge::make(QWidget *parent)
 {
     auto label = new QLabel(parent);

@@ -30,7 +30,6 @@ namespace veltora::content {
 
 using firestore::Map;
 using firestore::Value;
-using ui::QuestionFormStyle;
 
 namespace {
 
@@ -153,7 +152,7 @@ void VideoEditorDialog::buildForm()
     m_link->setObjectName(QStringLiteral("linkField"));
     connect(m_link->lineEdit(), &QLineEdit::returnPressed, this, [this] { fetchDataFromUrl(); });
     linkRow->addWidget(m_link, 1);
-    m_fetch = VideoFetchButton::make(QStringLiteral("Verileri Çek"), kRed, form);
+    m_fetch = VideoFetchButton::make(QStringLiteral("Verileri Çek"), form);
     m_fetch->setObjectName(QStringLiteral("fetchButton"));
     connect(m_fetch, &QPushButton::clicked, this, [this] { fetchDataFromUrl(); });
     linkRow->addWidget(m_fetch, 0, Qt::AlignBottom);
@@ -344,9 +343,9 @@ void VideoEditorDialog::setFetching(bool fetching)
     m_fetching = fetching;
     m_fetch->setEnabled(!fetching);
     m_fetch->setText(fetching ? QStringLiteral("Çekiliyor...") : QStringLiteral("Verileri Çek"));
-    m_fetch->setIcon(ui::MaterialIcon::icon(fetching ? QStringLiteral("hourglass_top")
-                                                     : QStringLiteral("cloud_download"),
-                                            ui::Theme::text(), 18));
+    m_fetch->setIcon(
+        fetching ? ui::MaterialIcon::icon(QStringLiteral("hourglass_top"), ui::Theme::text(), 18)
+                 : VideoFetchButton::idleIcon());
     if (m_refresh)
         m_refresh->setEnabled(!fetching);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QColor>
+#include <QIcon>
 #include <QString>
 
 class QPushButton;
@@ -9,11 +9,13 @@ class QWidget;
 namespace veltora::content {
 
 /// The button that fetches videos' details from their links: white text and a download
-/// icon on `color`, dimmed while disabled.
+/// icon on red, dimmed while disabled.
 class VideoFetchButton
 {
 public:
-    static QPushButton *make(const QString &label, const QColor &color, QWidget *parent);
+    static QPushButton *make(const QString &label, QWidget *parent);
+    /// The icon of a button that is not fetching.
+    static QIcon idleIcon();
 };
 
 } // namespace veltora::content

@@ -38,8 +38,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 namespace {
 
 const QColor kRed = ui::Theme::red();

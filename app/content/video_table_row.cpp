@@ -14,8 +14,6 @@
 
 namespace veltora::content {
 
-using ui::QuestionFormStyle;
-
 namespace {
 
 /// Widths of the columns; 0 marks the title column, which takes the rest.

@@ -373,16 +373,13 @@ QCoro::Task<void> ExcelImportPage::uploadExcelTestToFirestore()
     for (const ImportedQuestion &imported : std::as_const(m_questions))
         test.questions.append(imported.question);
     test.byHeadManager = byHeadManager;
-    test.createdBy = TestSubmission::authorName(staff.accountName, staff.email,
-                                                QStringLiteral("Bilinmeyen Admin"));
-    if (!staff.uid.isEmpty())
-        test.authorUid = staff.uid;
+    TestSubmission::stamp(test, staff);
     const int count = int(test.questions.size());
 
     try {
         firestore::Map data = PracticeTest::creationData(test);
         data.insert(QStringLiteral("source"), QStringLiteral("excel_import"));
-        co_await TestSubmission::store(data, test, staff.accountName, staff.email);
+        co_await TestSubmission::store(data, test, staff);
         if (self) {
             ui::TransientMessageBar::show(self,
                                           byHeadManager

@@ -1,7 +1,5 @@
 #include "app/questions/manual_test_form.h"
 
-#include "app/services/backends.h"
-
 #include "app/questions/practice_test.h"
 #include "app/questions/question_card.h"
 #include "app/questions/question_catalog.h"
@@ -18,7 +16,6 @@
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
-#include "platform/auth/auth.h"
 
 #include <QButtonGroup>
 #include <QDebug>
@@ -39,14 +36,13 @@ QString radioStyle()
     return QStringLiteral(
                "QRadioButton { color: %2; font-weight: 700; spacing: 6px; }"
                "QRadioButton::indicator { width: 14px; height: 14px; border-radius: 9px;"
-               " border: 2px solid %4; background: transparent; }"
-               "QRadioButton::indicator:hover { border-color: %3; }"
+               " border: 2px solid %3; background: transparent; }"
+               "QRadioButton::indicator:hover { border-color: %2; }"
                "QRadioButton::indicator:focus { border-color: %1; }"
                "QRadioButton::indicator:checked { border-color: %1; background:"
                " qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5,"
                " stop: 0 %1, stop: 0.55 %1, stop: 0.6 transparent, stop: 1 transparent); }")
         .arg(ui::Theme::green().name(), ui::Theme::css(ui::Theme::text()),
-             ui::Theme::css(ui::Theme::text()),
              ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 170)));
 }
 
@@ -394,14 +390,10 @@ QCoro::Task<void> ManualTestForm::saveTestToFirestore()
     test.byHeadManager = byHeadManager;
 
     try {
-        const QString displayName = m_staff.accountName;
-        const QString email = m_staff.email;
-        test.createdBy = TestSubmission::authorName(displayName, email,
-                                                    QStringLiteral("Bilinmeyen Admin"));
-        if (!m_staff.uid.isEmpty())
-            test.authorUid = m_staff.uid;
+        const dashboard::StaffContext staff = m_staff;
+        TestSubmission::stamp(test, staff);
         const firestore::Map data = PracticeTest::creationData(test);
-        co_await TestSubmission::store(data, test, displayName, email);
+        co_await TestSubmission::store(data, test, staff);
         if (self) {
             if (byHeadManager) {
                 ui::TransientMessageBar::show(self,

@@ -27,8 +27,6 @@ namespace veltora::session {
 class BoolNotifier;
 } // namespace veltora::session
 
-namespace veltora {} // namespace veltora
-
 namespace veltora::questions {
 
 class QuestionTypeBox;

@@ -61,7 +61,7 @@ TestListView *QuestionUploadView::makeTestList()
 {
     dashboard::StaffContext staff = m_staff;
     staff.role = m_viewerRole;
-    return new TestListView(m_viewerRole, staff, m_isSaving, pages());
+    return new TestListView(staff, m_isSaving, pages());
 }
 
 void QuestionUploadView::viewerChanged(const QString &role, const QMap<QString, bool> &)

@@ -9,8 +9,6 @@
 #include "app/ui/theme.h"
 
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace veltora::questions {
 

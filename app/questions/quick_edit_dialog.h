@@ -3,15 +3,7 @@
 #include "app/questions/question_edit_inputs.h"
 #include "app/ui/edit_dialog.h"
 
-class QLineEdit;
-
-namespace veltora::ui {
-class LabeledField;
-} // namespace veltora::ui
-
 namespace veltora::questions {
-
-class OptionChoiceRows;
 
 /// Corrects one question of a stored test completely: text, options with the correct
 /// one or the numeric answer, and the solution. Saving replaces that one entry of the

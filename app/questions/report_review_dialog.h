@@ -7,13 +7,7 @@
 
 #include <functional>
 
-namespace veltora::ui {
-class LabeledField;
-} // namespace veltora::ui
-
 namespace veltora::questions {
-
-class OptionChoiceRows;
 
 /// The review of one question report: the student's complaint, and the reported
 /// question as its test holds it (else as the report has it), ready to be corrected.

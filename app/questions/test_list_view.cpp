@@ -1,7 +1,5 @@
 #include "app/questions/test_list_view.h"
 
-#include "app/services/backends.h"
-
 #include "app/questions/edit_test_dialog.h"
 #include "app/questions/practice_test_store.h"
 #include "app/questions/question_empty_state.h"
@@ -20,7 +18,6 @@
 #include "app/ui/modal_dialog.h"
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
-#include "platform/auth/auth.h"
 #include "platform/firestore/firestore.h"
 
 #include <QDebug>
@@ -43,11 +40,10 @@ void showMessage(QWidget *widget, const QString &text, ui::TransientMessageBar::
 
 } // namespace
 
-TestListView::TestListView(const QString &viewerRole, const dashboard::StaffContext &staff,
-                           session::BoolNotifier *isSaving, QWidget *parent)
+TestListView::TestListView(const dashboard::StaffContext &staff, session::BoolNotifier *isSaving,
+                           QWidget *parent)
     : QWidget(parent)
-    , m_viewerRole(viewerRole)
-    , m_headManager(PracticeTest::isHeadManager(viewerRole))
+    , m_headManager(PracticeTest::isHeadManager(staff.role))
     , m_staff(staff)
     , m_isSaving(isSaving)
 {

@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace veltora::ui {
 class CardListView;
+class FilterChip;
+class FilterChipRow;
 class LiveListModel;
 } // namespace veltora::ui
 
@@ -28,11 +30,6 @@ namespace firestore {
 class DocumentSnapshot;
 }
 } // namespace veltora
-
-namespace veltora::ui {
-class FilterChip;
-class FilterChipRow;
-} // namespace veltora::ui
 
 namespace veltora::questions {
 
@@ -59,8 +56,9 @@ public:
         int rejected = 0;
     };
 
-    TestListView(const QString &viewerRole, const dashboard::StaffContext &staff,
-                 session::BoolNotifier *isSaving, QWidget *parent = nullptr);
+    /// Shows the tests as `staff` may see them; the head manager's list follows `staff.role`.
+    TestListView(const dashboard::StaffContext &staff, session::BoolNotifier *isSaving,
+                 QWidget *parent = nullptr);
     ~TestListView() override;
 
     /// The tests a viewer sees: all for a head manager or when nobody is signed in,
@@ -121,7 +119,6 @@ private:
         bool rejected = false;
     };
 
-    QString m_viewerRole;
     bool m_headManager = false;
     dashboard::StaffContext m_staff;
     QPointer<session::BoolNotifier> m_isSaving;

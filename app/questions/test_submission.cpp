@@ -5,18 +5,26 @@
 
 namespace veltora::questions {
 
-QString TestSubmission::authorName(const QString &displayName, const QString &email,
-                                   const QString &unnamed)
+QString TestSubmission::authorName(const dashboard::StaffContext &staff, const QString &unnamed)
 {
-    return !displayName.isEmpty() ? displayName : !email.isEmpty() ? email : unnamed;
+    return !staff.accountName.isEmpty() ? staff.accountName
+           : !staff.email.isEmpty()     ? staff.email
+                                        : unnamed;
+}
+
+void TestSubmission::stamp(PracticeTest::NewTest &test, const dashboard::StaffContext &staff)
+{
+    test.createdBy = authorName(staff, QStringLiteral("Bilinmeyen Admin"));
+    if (!staff.uid.isEmpty())
+        test.authorUid = staff.uid;
 }
 
 QCoro::Task<QString> TestSubmission::store(firestore::Map data, PracticeTest::NewTest test,
-                                           QString displayName, QString email)
+                                           dashboard::StaffContext staff)
 {
     const QString testId = co_await PracticeTestStore::add(data);
     if (!test.byHeadManager) {
-        const QString author = authorName(displayName, email, QStringLiteral("Admin"));
+        const QString author = authorName(staff, QStringLiteral("Admin"));
         // Named arguments only: GCC 12 destroys temporaries of a co_await twice.
         const QString authorUid = test.authorUid.value_or(QString());
         const QString examTypes = test.examTypes.join(QStringLiteral(", "));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dashboard/staff_context.h"
 #include "app/questions/practice_test.h"
 #include "platform/firestore/value.h"
 
@@ -13,15 +14,18 @@ namespace veltora::questions {
 class TestSubmission
 {
 public:
-    /// The author's name: the display name, else the e-mail, else `unnamed`.
-    static QString authorName(const QString &displayName, const QString &email,
-                              const QString &unnamed);
+    /// Marks `test` as written by `staff`: the author's name ("Bilinmeyen Admin" when the
+    /// account has neither a name nor an e-mail) and, when known, the uid.
+    static void stamp(PracticeTest::NewTest &test, const dashboard::StaffContext &staff);
 
     /// Stores `data`, the creation data of `test`, and answers the new test's id. A test
-    /// not by the head manager is then announced to the managers in the name of
-    /// `displayName` (or `email`).
+    /// not by the head manager is then announced to the managers in the name of `staff`.
     static QCoro::Task<QString> store(firestore::Map data, PracticeTest::NewTest test,
-                                      QString displayName, QString email);
+                                      dashboard::StaffContext staff);
+
+private:
+    /// The author's name: the account's name, else the e-mail, else `unnamed`.
+    static QString authorName(const dashboard::StaffContext &staff, const QString &unnamed);
 };
 
 } // namespace veltora::questions

@@ -144,7 +144,7 @@ int measure(const QString &dir, int tests)
     // A head manager with no account: the bench signs nobody in.
     dashboard::StaffContext staff;
     staff.role = QStringLiteral("yonetici");
-    questions::TestListView list(QStringLiteral("yonetici"), staff, nullptr);
+    questions::TestListView list(staff, nullptr);
     list.resize(1280, 720);
     list.show();
     const bool painted

@@ -77,7 +77,7 @@ TEST_F(TestListTest, ChipsCountTestsThatAreDeletedOrAddedMeanwhile)
 {
     addTests(6); // "Test 0" and "Test 3" wait
     signIn(manager);
-    TestListView list("yonetici", signedInStaff("yonetici"), nullptr);
+    TestListView list(signedInStaff("yonetici"), nullptr);
     ASSERT_TRUE(waitFor([&] { return list.model()->rowCount() == 6; }));
     const auto idOf = [&](const QString &title) {
         for (const firestore::DocumentSnapshot &doc : list.model()->documents()) {
