@@ -1,7 +1,6 @@
 #include "app/members/exam_change_card.h"
 
 #include "app/members/exam_label.h"
-#include "app/ui/admin_palette.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
 

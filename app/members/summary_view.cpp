@@ -5,7 +5,6 @@
 
 #include "app/services/error_text.h"
 #include "app/ui/admin_header.h"
-#include "app/ui/admin_palette.h"
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/card_frame.h"
 #include "app/ui/live_list_model.h"

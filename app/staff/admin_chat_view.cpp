@@ -5,7 +5,6 @@
 #include "app/staff/staff_chat_message_card.h"
 #include "app/staff/staff_chat_store.h"
 #include "app/ui/admin_header.h"
-#include "app/ui/admin_palette.h"
 #include "app/ui/card_list_view.h"
 #include "app/ui/elided_label.h"
 #include "app/ui/live_list_model.h"

@@ -1,7 +1,6 @@
 #include "app/staff/staff_chat_message_card.h"
 
 #include "app/staff/staff_chat_avatar.h"
-#include "app/ui/admin_palette.h"
 #include "app/ui/elided_label.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
