@@ -15,9 +15,6 @@ namespace veltora::staff {
 
 namespace {
 
-const QColor kAmber = ui::Theme::amber();
-const QColor kSky = ui::Theme::sky();
-
 QLabel *plainLabel(QWidget *parent, int pixelSize, int weight)
 {
     auto label = new QLabel(parent);
@@ -169,7 +166,7 @@ void StaffChatMessageCard::show(const firestore::DocumentSnapshot &message)
     m_data = message.data();
     m_own = !m_viewerUid.isEmpty() && m_data.value(QStringLiteral("uid")).toString() == m_viewerUid;
     const bool manager = isHeadManager(m_data);
-    const QColor roleColour = manager ? kAmber : kSky;
+    const QColor roleColour = manager ? ui::Theme::amber() : ui::Theme::sky();
 
     m_name->setText(nameOf(m_data));
     setColour(m_name, roleColour);
