@@ -24,14 +24,6 @@
 
 namespace veltora::members {
 
-namespace {
-
-const QColor kRed = ui::Theme::red();
-const QColor kCyan = ui::Theme::cyan();
-const QColor kGrey = ui::Theme::slate();
-
-} // namespace
-
 ChatManagementView::ChatManagementView(const QString &staffUid, QWidget *parent)
     : QWidget(parent)
     , m_staffUid(staffUid)
@@ -47,7 +39,7 @@ ChatManagementView::ChatManagementView(const QString &staffUid, QWidget *parent)
 
     auto tools = new QHBoxLayout;
     m_clear = new QPushButton(QStringLiteral("SOHBETİ TEMİZLE (SON 50)"), this);
-    m_clear->setIcon(ui::MaterialIcon::icon(QStringLiteral("delete_sweep"), kRed, 18));
+    m_clear->setIcon(ui::MaterialIcon::icon(QStringLiteral("delete_sweep"), ui::Theme::red(), 18));
     m_clear->setCursor(Qt::PointingHandCursor);
     m_clear->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2;"
@@ -103,10 +95,10 @@ ChatManagementView::ChatManagementView(const QString &staffUid, QWidget *parent)
     m_field = new QLineEdit(panel);
     m_field->setPlaceholderText(QStringLiteral("YÖNETİCİ olarak mesaj yazın..."));
     m_send = new QPushButton(panel);
-    m_send->setIcon(ui::MaterialIcon::icon(QStringLiteral("send"), kCyan, 20));
+    m_send->setIcon(ui::MaterialIcon::icon(QStringLiteral("send"), ui::Theme::cyan(), 20));
     m_send->setToolTip(QStringLiteral("Gönder"));
     m_send->setCursor(Qt::PointingHandCursor);
-    m_sendingRing = new ui::ProgressRing(QColor(Qt::transparent), kCyan, panel);
+    m_sendingRing = new ui::ProgressRing(QColor(Qt::transparent), ui::Theme::cyan(), panel);
     m_sendingRing->setFixedSize(22, 22);
     m_sendingRing->hide();
     inputRow->addWidget(m_field, 1);
@@ -139,8 +131,9 @@ void ChatManagementView::showSlowMode(bool enabled)
     m_slowModeEnabled = enabled;
     m_slowMode->setText(enabled ? QStringLiteral("SLOW MODE: AKTİF")
                                 : QStringLiteral("SLOW MODE: PASİF"));
-    m_slowMode->setIcon(
-        ui::MaterialIcon::icon(QStringLiteral("timer"), enabled ? kCyan : kGrey, 18));
+    m_slowMode->setIcon(ui::MaterialIcon::icon(QStringLiteral("timer"),
+                                               enabled ? ui::Theme::cyan() : ui::Theme::slate(),
+                                               18));
 }
 
 void ChatManagementView::toggleSlowMode()

@@ -1,7 +1,6 @@
 #include "app/members/chat_store.h"
 
 #include "app/services/backends.h"
-#include "app/ui/theme.h"
 #include "platform/firestore/collection_reference.h"
 #include "platform/firestore/firestore.h"
 #include "platform/firestore/firestore_exception.h"
@@ -70,7 +69,7 @@ QCoro::Task<void> ChatStore::addStaffMessage(QString text, QString uid)
         {QStringLiteral("displayName"), QStringLiteral("YÖNETİCİ")},
         {QStringLiteral("uid"), uid},
         {QStringLiteral("role"), QStringLiteral("admin")},
-        {QStringLiteral("nameColor"), ui::Theme::red().name().toUpper()},
+        {QStringLiteral("nameColor"), QStringLiteral("#EF4444")},
     };
     const firestore::CollectionReference room = database()->collection(kCollection);
     co_await room.add(message);

@@ -3,7 +3,6 @@
 #include "app/members/cosmetics_catalogue.h"
 #include "app/members/member_store.h"
 #include "app/members/member_style.h"
-#include "app/ui/admin_palette.h"
 #include "app/ui/theme.h"
 
 #include <QButtonGroup>

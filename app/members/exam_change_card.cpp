@@ -1,7 +1,6 @@
 #include "app/members/exam_change_card.h"
 
 #include "app/members/exam_label.h"
-#include "app/ui/admin_palette.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
 
@@ -51,15 +50,14 @@ QPushButton *actionButton(const QString &text, const QColor &color, bool filled,
 {
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    const QString rgb
-        = QStringLiteral("%1,%2,%3").arg(color.red()).arg(color.green()).arg(color.blue());
     button->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid rgba(%3,0.6);"
+        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
                        " border-radius: 8px; padding: 6px 14px; font-weight: bold; }"
                        "QPushButton:disabled { color: %4;"
                        " background: %5; border-color: %6; }")
             .arg(filled ? ui::Theme::css(ui::Theme::text()) : color.name(),
-                 filled ? color.name() : QStringLiteral("transparent"), rgb,
+                 filled ? color.name() : QStringLiteral("transparent"),
+                 ui::Theme::css(ui::Theme::withOpacity(color, 0.6)),
                  ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.35)),
                  ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.05)),
                  ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.1))));

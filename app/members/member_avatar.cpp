@@ -1,6 +1,5 @@
 #include "app/members/member_avatar.h"
 
-#include "app/ui/admin_palette.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/network_image.h"
 #include "app/ui/theme.h"

@@ -3,7 +3,6 @@
 #include "app/members/member_avatar.h"
 #include "app/members/member_store.h"
 #include "app/members/member_style.h"
-#include "app/ui/admin_palette.h"
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/admin_tab_bar.h"
 #include "app/ui/material_icon.h"

@@ -1,6 +1,5 @@
 #include "app/members/member_style.h"
 
-#include "app/ui/admin_palette.h"
 #include "app/ui/theme.h"
 
 #include <QLabel>

@@ -6,7 +6,6 @@
 #include "app/members/reward_dialog_frame.h"
 #include "app/ui/admin_text_field.h"
 #include "app/ui/theme.h"
-#include "app/ui/transient_message_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,7 +2,6 @@
 
 #include "app/members/member_style.h"
 #include "app/members/ranking_rules.h"
-#include "app/ui/admin_palette.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/network_image.h"
 #include "app/ui/theme.h"

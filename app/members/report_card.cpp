@@ -4,7 +4,6 @@
 #include "app/members/quick_action_button.h"
 #include "app/members/sanction_store.h"
 #include "app/members/violation_counter.h"
-#include "app/ui/admin_palette.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
 

@@ -2,7 +2,6 @@
 
 #include "app/members/exam_change_card.h"
 #include "app/members/report_card.h"
-#include "app/ui/admin_palette.h"
 #include "app/ui/theme.h"
 
 #include <QVBoxLayout>

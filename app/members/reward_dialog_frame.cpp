@@ -1,6 +1,5 @@
 #include "app/members/reward_dialog_frame.h"
 
-#include "app/ui/admin_palette.h"
 #include "app/ui/edit_dialog.h"
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"

@@ -6,12 +6,6 @@ namespace veltora::members {
 
 namespace {
 
-const QColor kRed = ui::Theme::red();
-const QColor kOrange = ui::Theme::orange();
-const QColor kPurple = ui::Theme::purple();
-const QColor kTeal = ui::Theme::teal();
-const QColor kBlue = ui::Theme::blue();
-
 /// A field's text when it holds a non-empty one.
 QString textOf(const firestore::DocumentSnapshot &request, const QString &field)
 {
@@ -66,40 +60,42 @@ SummaryRules::RequestRow SummaryRules::requestRow(const firestore::DocumentSnaps
         return {QStringLiteral("Yasaklama Talebi"),
                 textOf(request, QStringLiteral("targetEmail")) + QStringLiteral(" için ")
                     + textOf(request, QStringLiteral("reason")),
-                kRed};
+                ui::Theme::red()};
     }
     if (type == QLatin1String("report_msg")) {
         return {QStringLiteral("Mesaj Şikayeti"),
                 textOf(request, QStringLiteral("reporterName"))
                     + QStringLiteral(" bir mesajı raporladı."),
-                kOrange};
+                ui::Theme::orange()};
     }
     if (type == QLatin1String("exam_change")) {
         return {QStringLiteral("Sınav Değişimi"),
                 textOf(request, QStringLiteral("displayName"))
                     + QStringLiteral(" hedef sınavını değiştirmek istiyor."),
-                kPurple};
+                ui::Theme::purple()};
     }
     if (type == QLatin1String("suggestion_complaint")) {
         const QString message = textOf(request, QStringLiteral("message"));
         return {QStringLiteral("Geri Bildirim"),
-                message.isEmpty() ? QStringLiteral("Yeni bir öneri/şikayet var.") : message, kTeal};
+                message.isEmpty() ? QStringLiteral("Yeni bir öneri/şikayet var.") : message,
+                ui::Theme::teal()};
     }
-    return {QStringLiteral("Bilinmeyen Talep"), QStringLiteral("İçerik yüklenemedi."), kBlue};
+    return {QStringLiteral("Bilinmeyen Talep"), QStringLiteral("İçerik yüklenemedi."),
+            ui::Theme::blue()};
 }
 
 SummaryRules::RequestRow SummaryRules::detailTitle(const firestore::DocumentSnapshot &request)
 {
     const QString type = textOf(request, QStringLiteral("type"));
     if (type == QLatin1String("ban_user"))
-        return {QStringLiteral("Kullanıcı Yasaklama Talebi"), {}, kRed};
+        return {QStringLiteral("Kullanıcı Yasaklama Talebi"), {}, ui::Theme::red()};
     if (type == QLatin1String("report_msg"))
-        return {QStringLiteral("Mesaj Şikayeti Raporu"), {}, kOrange};
+        return {QStringLiteral("Mesaj Şikayeti Raporu"), {}, ui::Theme::orange()};
     if (type == QLatin1String("exam_change"))
-        return {QStringLiteral("Hedef Sınav Değişimi Talebi"), {}, kPurple};
+        return {QStringLiteral("Hedef Sınav Değişimi Talebi"), {}, ui::Theme::purple()};
     if (type == QLatin1String("suggestion_complaint"))
-        return {QStringLiteral("Geri Bildirim / Öneri"), {}, kTeal};
-    return {QStringLiteral("Talep Detayı"), {}, kBlue};
+        return {QStringLiteral("Geri Bildirim / Öneri"), {}, ui::Theme::teal()};
+    return {QStringLiteral("Talep Detayı"), {}, ui::Theme::blue()};
 }
 
 QString SummaryRules::requester(const firestore::DocumentSnapshot &request)

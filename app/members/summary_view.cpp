@@ -5,7 +5,6 @@
 
 #include "app/services/error_text.h"
 #include "app/ui/admin_header.h"
-#include "app/ui/admin_palette.h"
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/card_frame.h"
 #include "app/ui/live_list_model.h"
@@ -36,11 +35,6 @@ namespace veltora::members {
 
 namespace {
 
-const QColor kBlue = ui::Theme::blue();
-const QColor kOrange = ui::Theme::orange();
-const QColor kGreen = ui::Theme::green();
-const QColor kCyan = ui::Theme::cyan();
-const QColor kPurple = ui::Theme::purple();
 const QString kUsersModule = QStringLiteral("Kullanıcı Yönetimi");
 const QString kAnnouncementsModule = QStringLiteral("Duyuru Yönetimi");
 const QString kRequestsModule = QStringLiteral("Raporlar ve Şikayetler");
@@ -118,12 +112,13 @@ SummaryView::SummaryView(std::function<void(const QString &)> onModuleSelected,
         QColor colour;
         QString module;
     } tiles[] = {
-        {QStringLiteral("TOPLAM ÜYE"), QStringLiteral("groups"), kBlue, kUsersModule},
-        {QStringLiteral("BEKLEYEN DUYURU"), QStringLiteral("campaign"), kOrange,
+        {QStringLiteral("TOPLAM ÜYE"), QStringLiteral("groups"), ui::Theme::blue(), kUsersModule},
+        {QStringLiteral("BEKLEYEN DUYURU"), QStringLiteral("campaign"), ui::Theme::orange(),
          kAnnouncementsModule},
         {QStringLiteral("BEKLEYEN RAPOR & TALEP"), QStringLiteral("report"), ui::Theme::red(),
          kRequestsModule},
-        {QStringLiteral("ÖĞRETMEN ADAYI"), QStringLiteral("school"), kPurple, kRequestsModule},
+        {QStringLiteral("ÖĞRETMEN ADAYI"), QStringLiteral("school"), ui::Theme::purple(),
+         kRequestsModule},
     };
     for (const auto &tile : tiles) {
         auto stat = new ui::AdminStatCard({.label = tile.label,
@@ -177,11 +172,11 @@ QWidget *SummaryView::buildHeader()
     auto row = new QHBoxLayout(trailing);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    m_refresh = iconButton(QStringLiteral("refresh"), kCyan,
+    m_refresh = iconButton(QStringLiteral("refresh"), ui::Theme::cyan(),
                            QStringLiteral("Verileri Yenile (Spark Kota Dostu)"), trailing);
     connect(m_refresh, &QPushButton::clicked, this, [this] { fetchStats(); });
     row->addWidget(m_refresh);
-    row->addWidget(badge(QStringLiteral("SİSTEM ÇEVRİMİÇİ"), kGreen, trailing));
+    row->addWidget(badge(QStringLiteral("SİSTEM ÇEVRİMİÇİ"), ui::Theme::green(), trailing));
     return new ui::AdminHeader({.title = QStringLiteral("Sistem Komuta Merkezi"),
                                 .subtitle = QStringLiteral("Platform operasyonlarını buradan takip "
                                                            "edebilir, sistem verilerini analiz "
@@ -200,7 +195,8 @@ QWidget *SummaryView::buildAssistant()
     column->setSpacing(12);
     auto title = new QHBoxLayout;
     auto icon = new QLabel(frame);
-    icon->setPixmap(ui::MaterialIcon::icon(QStringLiteral("smart_toy"), kCyan, 22).pixmap(22, 22));
+    icon->setPixmap(
+        ui::MaterialIcon::icon(QStringLiteral("smart_toy"), ui::Theme::cyan(), 22).pixmap(22, 22));
     title->addWidget(icon);
     title->addWidget(MemberStyle::label(QStringLiteral("VELTORA YÖNETİCİ ASİSTANI"),
                                         ui::Theme::text(), 14, QFont::ExtraBold, frame),
@@ -231,9 +227,9 @@ QWidget *SummaryView::buildAssistant()
     m_question->setPlaceholderText(QStringLiteral("Bir işlem hakkında bilgi al..."));
     m_question->setMaxLength(4000);
     connect(m_question, &QLineEdit::returnPressed, this, [this] { askAssistant(); });
-    m_send = iconButton(QStringLiteral("send"), kCyan, QStringLiteral("Gönder"), frame);
+    m_send = iconButton(QStringLiteral("send"), ui::Theme::cyan(), QStringLiteral("Gönder"), frame);
     connect(m_send, &QPushButton::clicked, this, [this] { askAssistant(); });
-    m_asking = new ui::ProgressRing(QColor(Qt::transparent), kCyan, frame);
+    m_asking = new ui::ProgressRing(QColor(Qt::transparent), ui::Theme::cyan(), frame);
     m_asking->setFixedSize(24, 24);
     m_asking->hide();
     ask->addWidget(m_question, 1);
@@ -257,7 +253,8 @@ QWidget *SummaryView::buildRequests()
     m_badge = badge(QString(), ui::Theme::red(), frame);
     header->addWidget(m_badge);
     header->addStretch(1);
-    m_seeAll = MemberStyle::button(QStringLiteral("Tümünü Gör (Yönet)"), kCyan, false, frame);
+    m_seeAll = MemberStyle::button(QStringLiteral("Tümünü Gör (Yönet)"), ui::Theme::cyan(), false,
+                                   frame);
     connect(m_seeAll, &QPushButton::clicked, this, [this] { selectModule(kRequestsModule); });
     header->addWidget(m_seeAll);
     column->addLayout(header);
@@ -306,7 +303,8 @@ QWidget *SummaryView::buildQuickLook()
     box->addWidget(m_insight);
     column->addWidget(m_insightBox);
 
-    m_analyse = MemberStyle::button(QStringLiteral("Yapay Zeka Analizi"), kCyan, true, frame);
+    m_analyse = MemberStyle::button(QStringLiteral("Yapay Zeka Analizi"), ui::Theme::cyan(), true,
+                                    frame);
     connect(m_analyse, &QPushButton::clicked, this,
             [this] { refreshSystemInsight(m_counts.pendingRequests, m_counts.totalUsers); });
     column->addWidget(m_analyse);
@@ -374,7 +372,8 @@ void SummaryView::showStats()
 
 QColor SummaryView::insightColour() const
 {
-    return SummaryRules::insightWarns(m_counts.pendingRequests) ? kOrange : kBlue;
+    return SummaryRules::insightWarns(m_counts.pendingRequests) ? ui::Theme::orange()
+                                                                : ui::Theme::blue();
 }
 
 void SummaryView::showInsight()
@@ -399,9 +398,9 @@ void SummaryView::showInsight()
         fade->setEndValue(1.0);
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
-    m_analyse->setIcon(ui::MaterialIcon::icon(QStringLiteral("auto_awesome"),
-                                              m_isAnalyzing ? kBlue : ui::Theme::textTertiary(),
-                                              18));
+    m_analyse->setIcon(
+        ui::MaterialIcon::icon(QStringLiteral("auto_awesome"),
+                               m_isAnalyzing ? ui::Theme::blue() : ui::Theme::textTertiary(), 18));
 }
 
 void SummaryView::showAnswer()
@@ -462,7 +461,8 @@ void SummaryView::showRequests()
         line->installEventFilter(this);
         texts->addWidget(line);
         layout->addLayout(texts, 1);
-        layout->addWidget(badge(QStringLiteral("İncele"), kCyan, row), 0, Qt::AlignVCenter);
+        layout->addWidget(badge(QStringLiteral("İncele"), ui::Theme::cyan(), row), 0,
+                          Qt::AlignVCenter);
         layout->addWidget(
             MemberStyle::label(SummaryRules::ageOf(request, now).value_or(QStringLiteral("...")),
                                ui::Theme::textTertiary(), 11, QFont::Medium, row));
@@ -600,8 +600,10 @@ void SummaryView::showRequestDetailDialog(const firestore::DocumentSnapshot &req
     dialog->content()->addWidget(description);
 
     dialog->addButton(QStringLiteral("Kapat"), false);
-    QPushButton *all = dialog->addButton(QStringLiteral("Tüm Raporlarda Gör"), false, kCyan);
-    QPushButton *resolve = dialog->addButton(QStringLiteral("Çözüldü / Onayla"), true, kGreen);
+    QPushButton *all = dialog->addButton(QStringLiteral("Tüm Raporlarda Gör"), false,
+                                         ui::Theme::cyan());
+    QPushButton *resolve = dialog->addButton(QStringLiteral("Çözüldü / Onayla"), true,
+                                             ui::Theme::green());
     const QString id = request.id();
     connect(all, &QPushButton::clicked, this, [this] { selectModule(kRequestsModule); });
     connect(resolve, &QPushButton::clicked, this, [this, id] { resolveRequest(id); });

@@ -4,8 +4,8 @@
 #include "app/services/error_text.h"
 #include "app/staff/staff_chat_message_card.h"
 #include "app/staff/staff_chat_store.h"
+#include "app/staff/staff_style.h"
 #include "app/ui/admin_header.h"
-#include "app/ui/admin_palette.h"
 #include "app/ui/card_list_view.h"
 #include "app/ui/elided_label.h"
 #include "app/ui/live_list_model.h"
@@ -42,10 +42,7 @@ QLabel *colouredLabel(const QString &text, const QColor &colour, QWidget *parent
 {
     auto label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(ui::Theme::css(colour)));
+    StaffStyle::setTextColour(label, colour);
     return label;
 }
 

@@ -14,8 +14,6 @@
 
 namespace veltora::staff {
 
-using ui::QuestionFormStyle;
-
 namespace {
 
 bool isHeadManager(const QString &role)

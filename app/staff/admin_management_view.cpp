@@ -28,8 +28,6 @@
 
 namespace veltora::staff {
 
-using ui::QuestionFormStyle;
-
 namespace {
 
 bool isHeadManager(const QString &role)

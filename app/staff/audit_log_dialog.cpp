@@ -17,8 +17,6 @@
 
 namespace veltora::staff {
 
-using ui::QuestionFormStyle;
-
 namespace {
 
 /// The content area: 700 by 480 where the window allows, smaller where it does not.

@@ -13,8 +13,6 @@
 
 namespace veltora::staff {
 
-using ui::QuestionFormStyle;
-
 namespace {
 
 QString textOr(const firestore::DocumentSnapshot &entry, const QString &field,

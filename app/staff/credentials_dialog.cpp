@@ -18,8 +18,6 @@
 
 namespace veltora::staff {
 
-using ui::QuestionFormStyle;
-
 namespace {
 
 QPushButton *outlined(const QString &text, const QString &icon, const QColor &color, QWidget *parent)

@@ -1,6 +1,5 @@
 #include "app/staff/feature_card.h"
 
-#include "app/ui/admin_palette.h"
 #include "app/ui/theme.h"
 
 #include <QHBoxLayout>

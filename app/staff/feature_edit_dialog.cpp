@@ -2,7 +2,6 @@
 
 #include "app/staff/feature_catalogue.h"
 #include "app/staff/feature_store.h"
-#include "app/ui/admin_palette.h"
 #include "app/ui/admin_text_field.h"
 #include "app/ui/theme.h"
 

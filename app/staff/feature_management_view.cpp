@@ -5,7 +5,6 @@
 #include "app/staff/feature_edit_dialog.h"
 #include "app/staff/feature_store.h"
 #include "app/ui/admin_header.h"
-#include "app/ui/admin_palette.h"
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/filter_chip_row.h"
 #include "app/ui/search_field.h"

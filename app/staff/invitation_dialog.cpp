@@ -18,8 +18,6 @@
 
 namespace veltora::staff {
 
-using ui::QuestionFormStyle;
-
 InvitationDialog::InvitationDialog(QWidget *anchor)
     : StaffDialog(anchor, {QStringLiteral("Yeni Yönetici / Admin Davet Et"),
                            {},

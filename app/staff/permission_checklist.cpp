@@ -12,8 +12,6 @@
 
 namespace veltora::staff {
 
-using ui::QuestionFormStyle;
-
 PermissionChecklist::PermissionChecklist(const QMap<QString, bool> &permissions, bool compact,
                                          QWidget *parent)
     : QWidget(parent)

@@ -1,7 +1,6 @@
 #include "app/staff/promo_code_card.h"
 
 #include "app/staff/stored_value_text.h"
-#include "app/ui/admin_palette.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
 

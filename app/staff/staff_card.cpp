@@ -16,8 +16,6 @@
 
 namespace veltora::staff {
 
-using ui::QuestionFormStyle;
-
 namespace {
 
 QPushButton *actionButton(const QString &text, const QString &icon, const QColor &color,

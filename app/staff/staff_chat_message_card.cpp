@@ -1,7 +1,6 @@
 #include "app/staff/staff_chat_message_card.h"
 
 #include "app/staff/staff_chat_avatar.h"
-#include "app/ui/admin_palette.h"
 #include "app/ui/elided_label.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
@@ -15,9 +14,6 @@
 namespace veltora::staff {
 
 namespace {
-
-const QColor kAmber = ui::Theme::amber();
-const QColor kSky = ui::Theme::sky();
 
 QLabel *plainLabel(QWidget *parent, int pixelSize, int weight)
 {
@@ -170,7 +166,7 @@ void StaffChatMessageCard::show(const firestore::DocumentSnapshot &message)
     m_data = message.data();
     m_own = !m_viewerUid.isEmpty() && m_data.value(QStringLiteral("uid")).toString() == m_viewerUid;
     const bool manager = isHeadManager(m_data);
-    const QColor roleColour = manager ? kAmber : kSky;
+    const QColor roleColour = manager ? ui::Theme::amber() : ui::Theme::sky();
 
     m_name->setText(nameOf(m_data));
     setColour(m_name, roleColour);

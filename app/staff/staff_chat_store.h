@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/ui/theme.h"
 #include "platform/firestore/query.h"
 #include "platform/firestore/value.h"
 
@@ -27,8 +26,8 @@ public:
     static constexpr int kQuoteDepth = 5;
 
     /// The name colours stored with a message, "#RRGGBB".
-    static inline const QString kHeadManagerColor = ui::Theme::amber().name().toUpper();
-    static inline const QString kAdminColor = ui::Theme::sky().name().toUpper();
+    static inline const QString kHeadManagerColor = QStringLiteral("#F59E0B");
+    static inline const QString kAdminColor = QStringLiteral("#38BDF8");
 
     struct NewMessage
     {

@@ -11,8 +11,6 @@
 
 namespace veltora::staff {
 
-using ui::QuestionFormStyle;
-
 StaffDialog::StaffDialog(QWidget *anchor, const Params &params)
     : ui::ModalSheet(anchor, ui::Theme::surface())
     , m_title(params.title)

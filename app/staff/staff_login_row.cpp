@@ -11,8 +11,6 @@
 
 namespace veltora::staff {
 
-using ui::QuestionFormStyle;
-
 StaffLoginRow::StaffLoginRow(QWidget *parent)
     : QWidget(parent)
 {

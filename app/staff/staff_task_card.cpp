@@ -1,5 +1,6 @@
 #include "app/staff/staff_task_card.h"
 
+#include "app/staff/staff_style.h"
 #include "app/staff/staff_task_store.h"
 #include "app/ui/card_painter.h"
 #include "app/ui/material_icon.h"
@@ -21,14 +22,6 @@ QLabel *plainLabel(QWidget *parent, int pixelSize, int weight)
     label->setTextFormat(Qt::PlainText);
     label->setFont(ui::Theme::bodyFont(pixelSize, weight));
     return label;
-}
-
-void setColour(QLabel *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(ui::Theme::css(colour)));
 }
 
 } // namespace
@@ -66,7 +59,7 @@ StaffTaskCard::StaffTaskCard(QWidget *parent)
     texts->addWidget(m_detail);
     m_meta = plainLabel(this, 11, QFont::Medium);
     m_meta->setWordWrap(true);
-    setColour(m_meta, ui::Theme::textTertiary());
+    StaffStyle::setTextColour(m_meta, ui::Theme::textTertiary());
     texts->addWidget(m_meta);
     row->addLayout(texts, 1);
 
@@ -106,9 +99,10 @@ void StaffTaskCard::show(const firestore::DocumentSnapshot &task)
     QFont titleFont = m_title->font();
     titleFont.setStrikeOut(m_completed);
     m_title->setFont(titleFont);
-    setColour(m_title, m_completed ? ui::Theme::textSecondary() : ui::Theme::text());
+    StaffStyle::setTextColour(m_title, m_completed ? ui::Theme::textSecondary() : ui::Theme::text());
     m_detail->setText(task.get(QStringLiteral("description")).toString());
-    setColour(m_detail, m_completed ? ui::Theme::textTertiary() : ui::Theme::textSecondary());
+    StaffStyle::setTextColour(m_detail,
+                              m_completed ? ui::Theme::textTertiary() : ui::Theme::textSecondary());
     const QString sender = task.contains(QStringLiteral("senderName"))
                                ? task.get(QStringLiteral("senderName")).toString()
                                : QStringLiteral("Yönetici");

@@ -14,11 +14,6 @@ namespace {
 
 const QString kDefaultIcon = QStringLiteral("📦");
 
-QColor amber()
-{
-    return ui::Theme::gold();
-}
-
 QColor withAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(alpha);
@@ -206,10 +201,10 @@ void StoreItemVisual::paintByType(QPainter &painter)
         const QFontMetricsF metrics(font);
         QRectF badge(0, 0, metrics.horizontalAdvance(text) + 16, metrics.height() + 8);
         badge.moveCenter(square.center());
-        painter.setPen(QPen(withAlpha(amber(), 0.3), 1));
-        painter.setBrush(withAlpha(amber(), 0.1));
+        painter.setPen(QPen(withAlpha(ui::Theme::gold(), 0.3), 1));
+        painter.setBrush(withAlpha(ui::Theme::gold(), 0.1));
         painter.drawRoundedRect(badge, 8, 8);
-        painter.setPen(amber());
+        painter.setPen(ui::Theme::gold());
         painter.drawText(badge, Qt::AlignCenter, text);
         return;
     }
