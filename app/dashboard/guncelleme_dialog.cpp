@@ -1,6 +1,5 @@
 #include "app/dashboard/guncelleme_dialog.h"
 
-#include "app/ui/admin_palette.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
 
