@@ -19,8 +19,6 @@ namespace veltora::dashboard {
 
 namespace {
 
-const QColor surfaceColor = ui::Theme::navy();
-
 QLabel *label(const QString &text, const QFont &font, const QColor &color)
 {
     auto *l = new QLabel(text);
@@ -99,7 +97,7 @@ QString GuncellemeDialog::badgeText(ChangeType type)
 }
 
 GuncellemeDialog::GuncellemeDialog(QWidget *context)
-    : ui::ModalSheet(context, surfaceColor)
+    : ui::ModalSheet(context, ui::Theme::navy())
 {
     setObjectName(QStringLiteral("GuncellemeDialog"));
     setSurfaceWidth(720);
