@@ -24,25 +24,23 @@ namespace {
 void installDashboardChecks()
 {
     using veltora::dashboard::AdminDashboard;
-    veltora::dashboard::AdminDashboard::setVersionCheck(
-        [](veltora::dashboard::AdminDashboard *dashboard) {
-            const veltora::ui::AdminPalette palette = dashboard->adminPalette();
-            veltora::signin::UpdateDialog::Colors colors;
-            colors.background = palette.surface;
-            colors.box = palette.cardBackground;
-            colors.text = palette.textPrimary;
-            colors.textSecondary = palette.textSecondary;
-            colors.textTertiary = palette.textTertiary;
-            veltora::signin::UpdateDialog::checkVersionOnDashboard(dashboard, colors);
+    AdminDashboard::setVersionCheck([](AdminDashboard *dashboard) {
+        const veltora::ui::AdminPalette palette = dashboard->adminPalette();
+        veltora::signin::UpdateDialog::Colors colors;
+        colors.background = palette.surface;
+        colors.box = palette.cardBackground;
+        colors.text = palette.textPrimary;
+        colors.textSecondary = palette.textSecondary;
+        colors.textTertiary = palette.textTertiary;
+        veltora::signin::UpdateDialog::checkVersionOnDashboard(dashboard, colors);
+    });
+    AdminDashboard::setMustChangePasswordCheck([](AdminDashboard *dashboard) {
+        const QPointer<AdminDashboard> shown(dashboard);
+        veltora::signin::PasswordSetupDialog::checkMustChangePassword(dashboard, [shown] {
+            if (shown)
+                shown->logout();
         });
-    veltora::dashboard::AdminDashboard::setMustChangePasswordCheck(
-        [](veltora::dashboard::AdminDashboard *dashboard) {
-            const QPointer<veltora::dashboard::AdminDashboard> shown(dashboard);
-            veltora::signin::PasswordSetupDialog::checkMustChangePassword(dashboard, [shown] {
-                if (shown)
-                    shown->logout();
-            });
-        });
+    });
 }
 
 } // namespace

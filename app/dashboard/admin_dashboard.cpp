@@ -129,7 +129,6 @@ AdminDashboard::AdminDashboard(QWidget *parent)
     if (user) {
         m_uid = user->uid;
         m_email = user->email;
-        m_accountName = user->displayName;
     }
     m_counts = new DashboardCounts(m_uid, this);
     connect(m_counts, &DashboardCounts::changed, this, [this] {
@@ -169,7 +168,10 @@ QString AdminDashboard::version() const
 
 StaffContext AdminDashboard::staffContext() const
 {
-    return StaffContext{m_uid, m_email, m_displayName, m_role, m_accountName};
+    // The account's name is read each time: it may be renamed while the dashboard lives.
+    const std::optional<auth::AuthUser> user = services::Backends::currentUser();
+    const QString accountName = user && user->uid == m_uid ? user->displayName : QString();
+    return StaffContext{m_uid, m_email, m_displayName, m_role, accountName};
 }
 
 bool AdminDashboard::hasPermission(const QString &title) const

@@ -144,7 +144,6 @@ private:
     QString m_role;
     QString m_displayName;
     QString m_email;
-    QString m_accountName;
     QMap<QString, bool> m_permissions;
     bool m_checksStarted = false;
 

@@ -282,6 +282,7 @@ QWidget *DashboardHeader::buildSessionTimer()
     m_sessionTime->setFont(ui::Theme::monoFont(13, QFont::Bold));
     row->addWidget(m_sessionIcon);
     row->addWidget(m_sessionTime);
+    m_sessionLow.reset();
     showSessionTime(session::SessionState::sessionTimeNotifier().value());
     return m_sessionBox;
 }
@@ -291,11 +292,15 @@ void DashboardHeader::showSessionTime(int seconds)
     if (!m_sessionTime)
         return;
     const bool low = seconds < lowTimeSeconds;
+    m_sessionTime->setText(formatSessionTime(seconds));
+    // Its style changes only when the time turns low or back.
+    if (m_sessionLow == low)
+        return;
+    m_sessionLow = low;
     const QColor fg = low ? ui::Theme::red() : m_params.palette.textSecondary;
     const QColor border = low ? ui::Theme::withOpacity(ui::Theme::red(), 0.5)
                               : ui::Theme::withOpacity(ui::Theme::blue(), 0.25);
     const QColor fill = low ? ui::Theme::withOpacity(ui::Theme::red(), 0.12) : Qt::transparent;
-    m_sessionTime->setText(formatSessionTime(seconds));
     m_sessionTime->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(ui::Theme::css(fg)));
     m_sessionIcon->setStyleSheet(

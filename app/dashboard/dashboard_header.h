@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -84,6 +85,8 @@ private:
     QLabel *m_sessionTime = nullptr;
     QLabel *m_sessionIcon = nullptr;
     QWidget *m_sessionBox = nullptr;
+    /// Whether the shown session time is styled as low; unset for a new timer.
+    std::optional<bool> m_sessionLow;
     QPushButton *m_changelog = nullptr;
     QPushButton *m_account = nullptr;
     /// The account button's width with the whole name (up to its cap) and with the

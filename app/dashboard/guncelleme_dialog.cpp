@@ -1,6 +1,5 @@
 #include "app/dashboard/guncelleme_dialog.h"
 
-#include "app/ui/admin_palette.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
 
@@ -19,8 +18,6 @@
 namespace veltora::dashboard {
 
 namespace {
-
-const QColor surfaceColor = ui::Theme::navy();
 
 QLabel *label(const QString &text, const QFont &font, const QColor &color)
 {
@@ -100,7 +97,7 @@ QString GuncellemeDialog::badgeText(ChangeType type)
 }
 
 GuncellemeDialog::GuncellemeDialog(QWidget *context)
-    : ui::ModalSheet(context, surfaceColor)
+    : ui::ModalSheet(context, ui::Theme::navy())
 {
     setObjectName(QStringLiteral("GuncellemeDialog"));
     setSurfaceWidth(720);

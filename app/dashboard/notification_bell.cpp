@@ -57,8 +57,7 @@ void NotificationBell::paintEvent(QPaintEvent *)
     const bool ringing = m_count > 0;
     const QColor amber = ui::Theme::amber();
     const int iconSize = qRound(24 * m_scale);
-    const QColor faint = m_palette.isDark ? ui::Theme::withOpacity(ui::Theme::text(), 0.24)
-                                          : m_palette.textTertiary;
+    const QColor faint = m_palette.isDark ? m_palette.textFaint : m_palette.textTertiary;
     ui::MaterialIcon::paint(&p, QRectF(rect()),
                             ringing ? QStringLiteral("notifications_active")
                                     : QStringLiteral("notifications_none"),

@@ -27,8 +27,6 @@ using firestore::Value;
 
 namespace {
 
-const QColor indigoLight = ui::Theme::periwinkle();
-
 /// A text field of a row, or `fallback` when it is absent or empty.
 QString textOr(const DocumentSnapshot &doc, const QString &field, const QString &fallback)
 {
@@ -47,7 +45,7 @@ QColor colorForType(const QString &type)
         return ui::Theme::red();
     if (type == QLatin1String("test_approved"))
         return ui::Theme::green();
-    return indigoLight;
+    return ui::Theme::periwinkle();
 }
 
 /// A card that reacts to a tap anywhere on it.
@@ -164,7 +162,8 @@ NotificationCentre::NotificationCentre(AdminDashboard *dashboard,
     }
     if (!staffNotifications.isEmpty()) {
         column->addWidget(buildSectionHeader(QStringLiteral("GELEN BİLDİRİMLER & DURUMLAR"),
-                                             QStringLiteral("notifications_active"), indigoLight));
+                                             QStringLiteral("notifications_active"),
+                                             ui::Theme::periwinkle()));
         for (const DocumentSnapshot &note : staffNotifications) {
             const QString type = note.data().value(QStringLiteral("type")).toString();
             column->addWidget(

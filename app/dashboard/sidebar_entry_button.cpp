@@ -70,8 +70,7 @@ void SidebarEntryButton::paintEvent(QPaintEvent *)
     const QColor fg = m_selected ? (m_palette.isDark ? ui::Theme::lavender() : accent)
                                  : m_palette.textTertiary;
     p.setFont(font());
-    p.setPen(m_selected ? (m_palette.isDark ? ui::Theme::text() : m_palette.textPrimary)
-                        : m_palette.textSecondary);
+    p.setPen(m_selected ? m_palette.textPrimary : m_palette.textSecondary);
     if (m_expanded) {
         const QRectF iconRect(box.left() + 12, box.top(), 22, box.height());
         ui::MaterialIcon::paint(&p, iconRect, m_icon, fg, 20);

@@ -190,7 +190,6 @@ LoginScreen::LoginScreen(const session::PeriodicTimerFactory &timers, QWidget *p
     // frame, and the picture complete only then.
     m_qr->start();
     applyLayout(true);
-    rebuild();
 
     loadRememberedEmail();
     initLoginState();

@@ -6,7 +6,6 @@
 #include "app/session/user_profile.h"
 #include "app/signin/password_rules.h"
 #include "app/signin/sign_in_style.h"
-#include "app/ui/admin_palette.h"
 #include "app/ui/admin_primary_button.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"

@@ -65,7 +65,7 @@ void QrSignIn::start()
     const QString sessionId = drawSessionId();
     watch(sessionId);
     m_sessionId = sessionId;
-    emit changed();
+    // The countdown's start announces the new code.
     startCountdown();
 }
 

@@ -1,11 +1,10 @@
 #include "app/ui/admin_panel.h"
 
+#include "app/ui/card_painter.h"
 #include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace veltora::ui {
@@ -50,13 +49,7 @@ AdminPanel::AdminPanel(const Params &params, QWidget *parent)
 
 void AdminPanel::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-    painter.fillPath(path, Theme::surface());
-    painter.setPen(QPen(Theme::hairline(), 1));
-    painter.drawPath(path);
+    CardPainter::paint(this, Theme::surface(), Theme::hairline(), kRadius);
 }
 
 } // namespace veltora::ui

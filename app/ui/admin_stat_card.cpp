@@ -1,5 +1,6 @@
 #include "app/ui/admin_stat_card.h"
 
+#include "app/ui/card_painter.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
 
@@ -80,13 +81,7 @@ void AdminStatCard::setValue(const QString &value)
 
 void AdminStatCard::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-    painter.fillPath(path, Theme::surface());
-    painter.setPen(QPen(Theme::withOpacity(m_color, 0.15), 1));
-    painter.drawPath(path);
+    CardPainter::paint(this, Theme::surface(), Theme::withOpacity(m_color, 0.15), kRadius);
 }
 
 bool AdminStatCard::eventFilter(QObject *watched, QEvent *event)

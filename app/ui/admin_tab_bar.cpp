@@ -1,5 +1,6 @@
 #include "app/ui/admin_tab_bar.h"
 
+#include "app/ui/card_painter.h"
 #include "app/ui/selection_fade.h"
 #include "app/ui/theme.h"
 
@@ -88,14 +89,10 @@ QSize AdminTabBar::minimumSizeHint() const
 
 void AdminTabBar::paintEvent(QPaintEvent *)
 {
+    CardPainter::paint(this, Theme::surface(), Theme::hairline(), kRadius);
+
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-
-    QPainterPath strip;
-    strip.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-    painter.fillPath(strip, Theme::surface());
-    painter.setPen(QPen(Theme::hairline(), 1));
-    painter.drawPath(strip);
 
     const QColor blue = Theme::blue();
     painter.setFont(labelFont());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QColor;
 class QWidget;
 
@@ -9,9 +11,10 @@ namespace veltora::ui {
 class CardPainter
 {
 public:
-    /// Fills the whole of `widget` as a card with corners of 16 in `fill`, inside a
-    /// 1-pixel line of `border`. For paint events of `widget` only.
-    static void paint(QWidget *widget, const QColor &fill, const QColor &border);
+    /// Fills the whole of `widget` as a card with corners of `radius` in `fill`, inside a
+    /// 1-pixel line of `border`. For paint events of `widget` only, while no other painter
+    /// is active on it.
+    static void paint(QWidget *widget, const QColor &fill, const QColor &border, qreal radius = 16);
 };
 
 } // namespace veltora::ui

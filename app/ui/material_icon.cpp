@@ -30,15 +30,10 @@ constexpr Codepoint kCodepoints[] = {
 #include "material_icon_codepoints.inc"
 };
 
-constexpr bool nameBefore(const Codepoint &entry, std::string_view name)
-{
-    return std::string_view(entry.name) < name;
-}
-
 // Looked up by halving: the table is sorted by name, and no table is built at start.
 static_assert(std::is_sorted(std::begin(kCodepoints), std::end(kCodepoints),
                              [](const Codepoint &a, const Codepoint &b) {
-                                 return nameBefore(a, b.name);
+                                 return std::string_view(a.name) < std::string_view(b.name);
                              }),
               "the icon names must be sorted");
 
@@ -75,11 +70,12 @@ QFont MaterialIcon::font(int pixelSize)
 
 char32_t MaterialIcon::codepoint(const QString &name)
 {
-    const QByteArray key = name.toLatin1();
-    const std::string_view wanted(key.constData(), size_t(key.size()));
-    const auto found = std::lower_bound(std::begin(kCodepoints), std::end(kCodepoints), wanted,
-                                        nameBefore);
-    if (found == std::end(kCodepoints) || std::string_view(found->name) != wanted)
+    // The names are ASCII: compared with the QString in place, with nothing converted.
+    const auto found = std::lower_bound(std::begin(kCodepoints), std::end(kCodepoints), name,
+                                        [](const Codepoint &entry, const QString &wanted) {
+                                            return QLatin1StringView(entry.name) < wanted;
+                                        });
+    if (found == std::end(kCodepoints) || QLatin1StringView(found->name) != name)
         return 0;
     return found->code;
 }

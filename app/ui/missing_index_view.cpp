@@ -1,6 +1,5 @@
 #include "app/ui/missing_index_view.h"
 
-#include "app/ui/admin_palette.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"

@@ -7,7 +7,6 @@ namespace veltora::ui {
 
 SelectionFade::SelectionFade(int durationMs, QWidget *widget)
     : QObject(widget)
-    , m_widget(widget)
 {
     m_animation = new QVariantAnimation(this);
     m_animation->setStartValue(0.0);
@@ -15,8 +14,13 @@ SelectionFade::SelectionFade(int durationMs, QWidget *widget)
     m_animation->setDuration(durationMs);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_progress = value.toReal();
-        m_widget->update();
+        this->widget()->update();
     });
+}
+
+QWidget *SelectionFade::widget() const
+{
+    return static_cast<QWidget *>(parent());
 }
 
 void SelectionFade::restart()
@@ -24,7 +28,7 @@ void SelectionFade::restart()
     m_progress = 0.0;
     m_animation->stop();
     m_animation->start();
-    m_widget->update();
+    widget()->update();
 }
 
 } // namespace veltora::ui

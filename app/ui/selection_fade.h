@@ -23,7 +23,9 @@ public:
     void restart();
 
 private:
-    QWidget *m_widget = nullptr;
+    /// The widget repainted: the parent it was made with.
+    QWidget *widget() const;
+
     QVariantAnimation *m_animation = nullptr;
     qreal m_progress = 1.0;
 };

@@ -206,6 +206,27 @@ TEST_F(DashboardFixture, SummaryCallbackSelectsThroughTheRegistry)
               dashboard::PanelModule::indexOf(QStringLiteral("Duyuru Yönetimi")));
 }
 
+TEST_F(DashboardFixture, AScreenBuiltAfterARenameGetsTheNewAccountName)
+{
+    QStringList names;
+    const auto remember = [&names](const dashboard::AdminDashboard::ScreenArgs &args) {
+        names << args.staff.accountName;
+        return new QLabel(QStringLiteral("ekran"));
+    };
+    const ScreenRegistration summary(dashboard::PanelModule::kSummary, remember);
+    const ScreenRegistration news(QStringLiteral("Duyuru Yönetimi"), remember);
+    signIn(adminWith({dashboard::PanelModule::kSummary, QStringLiteral("Duyuru Yönetimi")}),
+           QStringLiteral("Eski Hesap Adı"));
+    showDashboard();
+    ASSERT_EQ(names, QStringList{QStringLiteral("Eski Hesap Adı")});
+
+    QCoro::waitFor(auth()->updateDisplayName(QStringLiteral("Yeni Hesap Adı")));
+    dashboard->selectModule(QStringLiteral("Duyuru Yönetimi"));
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(names.last(), QStringLiteral("Yeni Hesap Adı"));
+    EXPECT_EQ(dashboard->staffContext().accountName, QStringLiteral("Yeni Hesap Adı"));
+}
+
 namespace {
 
 /// A role-taking module screen with a field; it may follow role changes.

@@ -107,6 +107,12 @@ TEST_F(DashboardFixture, IdleTimerTurnsRedBelowOneMinute)
     session::SessionState::sessionTimeNotifier().setValue(59);
     EXPECT_EQ(time->text(), QStringLiteral("0:59"));
     EXPECT_TRUE(test::drawsColour(time, ui::Theme::red()));
+    // A header made again while the time is low shows it red from the start.
+    dashboard->setDark(false);
+    time = dashboard->header()->sessionTimeLabel();
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->text(), QStringLiteral("0:59"));
+    EXPECT_TRUE(test::drawsColour(time, ui::Theme::red()));
 }
 
 TEST_F(DashboardFixture, BellAndChipsFollowTheDocumentsOfTheSignedInAccount)
