@@ -5,6 +5,7 @@
 
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
+#include "app/ui/wrapping_label.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -20,10 +21,9 @@ namespace veltora::signin {
 QLabel *SignInStyle::label(const QString &text, const QFont &font, const QColor &color,
                            QWidget *parent, bool wrap)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = wrap ? new ui::WrappingLabel(text, parent) : new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    label->setWordWrap(wrap);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);

@@ -3,9 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QImage>
 #include <QLabel>
-#include <QPainter>
 #include <QWidget>
 
 namespace veltora::ui {
@@ -41,34 +39,19 @@ QPoint CapitalMarkRoom::overshoot(const QFont &font)
     const QString capitals = QStringLiteral("\u0130\u011E\u00DC\u00D6\u015E\u00C7\u00C2");
     QPoint rows;
     if (metrics.inFontUcs4(0x130)) {
-        // Drawn with a line box of room on either side; the ink outside it is the overshoot.
-        const int baseline = 2 * metrics.height();
-        QImage image(metrics.horizontalAdvance(capitals) + 8, 4 * metrics.height(),
-                     QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QPoint(4, baseline), capitals);
-        painter.end();
-        int first = -1;
-        int last = -1;
-        for (int y = 0; y < image.height(); ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                if (qAlpha(line[x]) != 0) {
-                    if (first < 0)
-                        first = y;
-                    last = y;
-                    break;
-                }
-            }
+        // The ink of a drawn letter stays inside its glyph's box (its outline's bounds,
+        // rounded out to whole pixels), so the boxes give the rows the marks need without
+        // drawing them: the line box runs from the ascent above the baseline to
+        // height() - ascent() rows below it.
+        int top = 0;
+        int bottom = 0;
+        for (const QChar capital : capitals) {
+            const QRect ink = metrics.boundingRect(capital);
+            top = qMin(top, ink.top());
+            bottom = qMax(bottom, ink.bottom());
         }
-        if (first >= 0) {
-            const int top = baseline - metrics.ascent();
-            const int bottom = top + metrics.height() - 1;
-            rows = QPoint(qMax(0, top - first), qMax(0, last - bottom));
-        }
+        rows = QPoint(qMax(0, -metrics.ascent() - top),
+                      qMax(0, bottom + 1 - (metrics.height() - metrics.ascent())));
     }
     measured.insert(key, rows);
     return rows;

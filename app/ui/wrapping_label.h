@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QLabel>
+
+#include <array>
+
+namespace veltora::ui {
+
+/// A label that breaks its text into lines and remembers the height it needs for the last
+/// few widths. Qt's box layouts ask a wrapping label for its height at the same width many
+/// times over while a screen is laid out (for its height and again for its minimum height,
+/// from every layout around it), and a QLabel lays its whole text out anew for each
+/// question. The heights are kept until the text or anything else they depend on changes.
+class WrappingLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit WrappingLabel(const QString &text, QWidget *parent = nullptr);
+
+    int heightForWidth(int width) const override;
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    /// What the heights depend on that QLabel changes without an event.
+    struct Basis
+    {
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+        Qt::Alignment alignment;
+        bool wordWrap = false;
+        int margin = 0;
+        int indent = -1;
+
+        bool operator==(const Basis &) const = default;
+    };
+    struct Height
+    {
+        int width = -1;
+        int height = 0;
+    };
+
+    Basis basis() const;
+    void forget() const;
+
+    mutable Basis m_basis;
+    mutable std::array<Height, 4> m_heights{};
+    mutable size_t m_next = 0;
+};
+
+} // namespace veltora::ui

@@ -1,0 +1,69 @@
+#include "app/ui/wrapping_label.h"
+#include "tests/ui/widget_fixture.h"
+
+#include <QLabel>
+
+#include <functional>
+
+using namespace veltora;
+
+namespace {
+
+class WrappingLabelTest : public veltora::test::WidgetFixture
+{};
+
+const QString kText = QStringLiteral(
+    "Mobil uygulamadaki QR okuyucu ile bu kodu okutun; giriş onaylandığında panel açılır.");
+
+} // namespace
+
+// A label asked again for the height at a width it has answered gives what a plain label
+// gives after each change of what the height depends on.
+TEST_F(WrappingLabelTest, HeightFollowsEveryChangeOfTheLabel)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(QLabel *)> change;
+    };
+    const QList<Case> cases{
+        {"longer text", [](QLabel *l) { l->setText(kText + QLatin1Char(' ') + kText); }},
+        {"bigger font",
+         [](QLabel *l) {
+             QFont font = l->font();
+             font.setPixelSize(22);
+             l->setFont(font);
+         }},
+        {"contents margins", [](QLabel *l) { l->setContentsMargins(0, 12, 0, 9); }},
+        {"style sheet", [](QLabel *l) { l->setStyleSheet(QStringLiteral("padding: 11px;")); }},
+        {"style sheet font",
+         [](QLabel *l) { l->setStyleSheet(QStringLiteral("font-size: 19px;")); }},
+        {"margin", [](QLabel *l) { l->setMargin(10); }},
+        {"indent", [](QLabel *l) { l->setIndent(40); }},
+        {"no wrapping", [](QLabel *l) { l->setWordWrap(false); }},
+        {"rich text",
+         [](QLabel *l) {
+             l->setTextFormat(Qt::RichText);
+             l->setText(QStringLiteral("<h1>%1</h1>").arg(kText));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *wrapping = new ui::WrappingLabel(kText);
+        auto *plain = new QLabel(kText);
+        plain->setWordWrap(true);
+        addToPage(wrapping);
+        addToPage(plain);
+        for (const int width : {120, 260, 400})
+            ASSERT_EQ(wrapping->heightForWidth(width), plain->heightForWidth(width)) << width;
+
+        c.change(wrapping);
+        c.change(plain);
+        for (const int width : {120, 260, 400}) {
+            ASSERT_NE(plain->heightForWidth(width), 0);
+            EXPECT_EQ(wrapping->heightForWidth(width), plain->heightForWidth(width)) << width;
+        }
+        delete wrapping;
+        delete plain;
+    }
+}
