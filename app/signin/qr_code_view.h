@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QFuture>
 #include <QImage>
 #include <QWidget>
 
 namespace veltora::signin {
 
 /// A QR code drawn from a text: black square modules on white, error correction level L,
-/// the smallest version that holds the text, a quiet border inside the widget.
+/// the smallest version that holds the text, a quiet border inside the widget. The code is
+/// worked out on a worker (choosing its mask takes a while) and taken when first needed.
 class QrCodeView : public QWidget
 {
     Q_OBJECT
@@ -19,9 +21,9 @@ public:
     void setData(const QString &data);
     QString data() const { return m_data; }
     /// Modules per side; 0 without data.
-    int moduleCount() const { return m_modules.width(); }
+    int moduleCount() const { return modules().width(); }
     /// One pixel per module: black for a dark module, white otherwise.
-    QImage modules() const { return m_modules; }
+    QImage modules() const;
 
     void setSide(int side);
     void setQuietBorder(int border);
@@ -32,7 +34,8 @@ protected:
 
 private:
     QString m_data;
-    QImage m_modules;
+    mutable QFuture<QImage> m_encoding;
+    mutable QImage m_modules;
     int m_border = kDefaultQuietBorder;
 };
 
