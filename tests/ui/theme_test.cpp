@@ -74,7 +74,10 @@ TEST(ThemeIconFont, IsInTheDatabaseBeforeTheFirstIconIsDrawn)
 {
     ui::Theme::apply(*qApp);
     int changes = 0;
-    QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged, qApp, [&changes] { ++changes; });
+    // The connection ends with the test: later tests add fonts of their own.
+    QObject connection;
+    QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged, &connection,
+                     [&changes] { ++changes; });
     QLabel label(QStringLiteral("Yönetici Şifresi"));
     label.setFont(ui::Theme::bodyFont(12, QFont::Bold));
     label.setPixmap(ui::MaterialIcon::icon(QStringLiteral("lock_outline"), ui::Theme::text(), 18)
