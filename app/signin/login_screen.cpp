@@ -68,6 +68,18 @@ QLabel *fieldLabel(const QString &text, QWidget *parent)
                               ui::Theme::textSecondary(), parent, false);
 }
 
+/// A new page of a stack, added while it is still empty. A stack shows the first page it
+/// gets at once, and a page shown before the screen is laid out at the stack's provisional
+/// size: every text on it would be measured and broken into lines for that size as well.
+/// A page made inside its stack is also styled once, not again when it moves into it.
+QWidget *addEmptyPage(QStackedWidget *stack, const QString &name)
+{
+    auto *page = new QWidget(stack);
+    page->setObjectName(name);
+    stack->addWidget(page);
+    return page;
+}
+
 /// A column filling the whole of one of the card's pages.
 QVBoxLayout *bareColumn(QWidget *page, int spacing)
 {
@@ -166,16 +178,15 @@ LoginScreen::LoginScreen(const session::PeriodicTimerFactory &timers, QWidget *p
     m_leftStack = new QStackedWidget(m_card);
     m_leftStack->setObjectName(QStringLiteral("leftColumn"));
     // The second step's pages are made when it first opens (ensureSecondStep()): the first
-    // frame shows the address and password form and the QR road only. Pages are made inside
-    // their stacks: moving a styled page into one would style all of it again.
-    m_leftStack->addWidget(buildLoginForm(m_leftStack));
+    // frame shows the address and password form and the QR road only.
+    buildLoginForm(m_leftStack);
     m_rule = new QFrame(m_card);
     m_rule->setObjectName(QStringLiteral("columnRule"));
     m_rule->setStyleSheet(QStringLiteral("QFrame#columnRule { background: %1; border: none; }")
                               .arg(ui::Theme::css(ui::Theme::hairline())));
     m_rightStack = new QStackedWidget(m_card);
     m_rightStack->setObjectName(QStringLiteral("rightSide"));
-    m_rightStack->addWidget(buildQrPanel(m_rightStack));
+    buildQrPanel(m_rightStack);
     m_cardLayout->addWidget(m_leftStack);
     m_cardLayout->addWidget(m_rule);
     m_cardLayout->addWidget(m_rightStack);
@@ -225,10 +236,9 @@ void LoginScreen::ensureExpiredQrPage()
     m_qrStack->addWidget(expired);
 }
 
-QWidget *LoginScreen::buildLoginForm(QWidget *parent)
+void LoginScreen::buildLoginForm(QStackedWidget *stack)
 {
-    auto *form = new QWidget(parent);
-    form->setObjectName(QStringLiteral("loginForm"));
+    auto *form = addEmptyPage(stack, QStringLiteral("loginForm"));
     auto *column = bareColumn(form, 10);
 
     auto *heading = SignInStyle::label(QStringLiteral("Veltora - Yönetici Paneli"),
@@ -288,7 +298,6 @@ QWidget *LoginScreen::buildLoginForm(QWidget *parent)
     footer->setObjectName(QStringLiteral("footer"));
     column->addWidget(footer);
     column->addStretch(1);
-    return form;
 }
 
 QWidget *LoginScreen::build2FaForm()
@@ -398,10 +407,9 @@ QWidget *LoginScreen::build2FaForm()
     return form;
 }
 
-QWidget *LoginScreen::buildQrPanel(QWidget *parent)
+void LoginScreen::buildQrPanel(QStackedWidget *stack)
 {
-    auto *panel = new QWidget(parent);
-    panel->setObjectName(QStringLiteral("qrPanel"));
+    auto *panel = addEmptyPage(stack, QStringLiteral("qrPanel"));
     auto *column = bareColumn(panel, 12);
     column->setAlignment(Qt::AlignHCenter);
 
@@ -466,7 +474,6 @@ QWidget *LoginScreen::buildQrPanel(QWidget *parent)
     connect(m_qrRefreshButton, &QPushButton::clicked, this, [this] { m_qr->start(); });
     column->addWidget(m_qrRefreshButton, 0, Qt::AlignHCenter);
     column->addStretch(1);
-    return panel;
 }
 
 QWidget *LoginScreen::build2FaRightSideGuide()

@@ -101,9 +101,9 @@ protected:
 
 private:
     // Building
-    QWidget *buildLoginForm(QWidget *parent);
+    void buildLoginForm(QStackedWidget *stack);
     QWidget *build2FaForm();
-    QWidget *buildQrPanel(QWidget *parent);
+    void buildQrPanel(QStackedWidget *stack);
     QWidget *build2FaRightSideGuide();
     QWidget *build2FaGuideItem(const QString &title, const QString &text, const QString &icon,
                                QWidget *parent);

@@ -543,6 +543,31 @@ TEST_F(LoginScreenTest, TheFirstFrameShowsTheQrCodeAndItsCountdown)
     EXPECT_TRUE(screen.isWatchingQr());
 }
 
+TEST_F(LoginScreenTest, TheCardIsFirstLaidOutAtTheScreensSize)
+{
+    // Laying the card out before the screen has its size would measure and break every text
+    // for a provisional width as well: the texts keep the size they were made with until then.
+    LoginScreen screen(m_timers.factory());
+    QWidget parent;
+    const QRect unplaced = QWidget(&parent).geometry();
+    int texts = 0;
+    for (const QLabel *label : screen.findChild<QWidget *>(QStringLiteral("loginCard"))
+                                   ->findChildren<QLabel *>()) {
+        if (label->text().isEmpty() || label->minimumSize() == label->maximumSize())
+            continue;
+        ++texts;
+        EXPECT_EQ(label->geometry(), unplaced) << label->text().toStdString();
+    }
+    ASSERT_GE(texts, 6);
+
+    screen.resize(1280, 720);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    const auto *footer = screen.findChild<QLabel *>(QStringLiteral("footer"));
+    EXPECT_NE(footer->geometry(), unplaced);
+    EXPECT_GT(footer->width(), 200);
+}
+
 TEST_F(LoginScreenTest, GoingBackSignsOutAndStartsANewQrSession)
 {
     const QString uid = createStaff(QStringLiteral("geri@veltora.test"), {{"role", "admin"}});
