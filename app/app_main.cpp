@@ -51,6 +51,8 @@ QWidget *makeRoot(QWidget *view, const RootViews &views)
 
 QWidget *AppMain::run(QWidget *view, const RootViews &views)
 {
+    // The fonts' first work runs beside the store's check and the theme.
+    ui::Theme::prepareFonts();
     settings::Settings::ensureIdentity();
 
     // An existing embedded store is checked for damage (and brought up to the current

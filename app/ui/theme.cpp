@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QPalette>
 #include <QStyleFactory>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <cmath>
@@ -117,6 +119,15 @@ void Theme::apply(QApplication &app)
     // The icon font joins the font database before any text is measured: a font added
     // later makes the toolkit drop every font it has loaded and load them again.
     MaterialIcon::family();
+}
+
+void Theme::prepareFonts()
+{
+    QThreadPool::globalInstance()->start([] {
+        MaterialIcon::family();
+        QFontMetrics(headingFont(13, QFont::Bold)).height();
+        QFontMetrics(bodyFont(13)).height();
+    });
 }
 
 void Theme::refreshWidgets()

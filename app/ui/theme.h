@@ -132,6 +132,11 @@ public:
     /// Fusion style, dark palette with the page background and a small style sheet
     /// for tool tips.
     static void apply(QApplication &app);
+    /// Starts the fonts' first work on a worker, before apply(): the icon font joins the
+    /// font database (apply() waits for it if it is not in yet), and the heading and body
+    /// fonts are measured once, which works out their families' fallback lists. The font
+    /// database keeps those lists for every thread: the screens' first texts find them made.
+    static void prepareFonts();
     /// Makes every widget lay out and paint again, e.g. after a font arrived.
     static void refreshWidgets();
 };
