@@ -1,7 +1,12 @@
 #include "host/linux/top_level_window.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <unistd.h>
 
 namespace veltora::host {
 
@@ -9,6 +14,7 @@ TopLevelWindow::TopLevelWindow() = default;
 
 TopLevelWindow::~TopLevelWindow()
 {
+    finishBackingStore();
     // Subclasses tear down in their own destructors; here only the native window goes.
     if (m_created) {
         m_created = false;
@@ -27,11 +33,15 @@ bool TopLevelWindow::openTopLevel(const QString &title, QPoint origin, QSize siz
     m_created = windowHandle() != nullptr;
     if (!m_created)
         return false;
+    // The window's first paint writes every pixel of its backing store: the store's memory
+    // is made and touched on a worker while the content is built, not page by page then.
+    prepareBackingStore();
     return onWindowCreated();
 }
 
 void TopLevelWindow::teardown()
 {
+    finishBackingStore();
     onWindowDestroyed();
     if (m_created) {
         m_created = false;
@@ -51,8 +61,37 @@ void TopLevelWindow::attachContent(QWidget *content)
     content->setFocus();
 }
 
+void TopLevelWindow::prepareBackingStore()
+{
+    // X11 only: there the backing store makes its image when it is resized and keeps it.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    QBackingStore *store = backingStore();
+    if (!store)
+        return;
+    store->resize(this->size());
+    QPaintDevice *device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return;
+    auto *image = static_cast<QImage *>(device);
+    uchar *bits = image->bits();
+    const qsizetype bytes = image->sizeInBytes();
+    const qsizetype page = qMax<qsizetype>(1024, sysconf(_SC_PAGESIZE));
+    m_backingStoreTouch = std::thread([bits, bytes, page] {
+        for (qsizetype at = 0; at < bytes; at += page)
+            bits[at] = 0;
+    });
+}
+
+void TopLevelWindow::finishBackingStore()
+{
+    if (m_backingStoreTouch.joinable())
+        m_backingStoreTouch.join();
+}
+
 void TopLevelWindow::reveal()
 {
+    finishBackingStore();
     showNormal();
 }
 

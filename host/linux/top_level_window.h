@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <thread>
+
 namespace veltora::host {
 
 /// The host's top-level window: opened hidden at an origin and size in logical
@@ -38,9 +40,15 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    /// Sizes the backing store and touches its memory on m_backingStoreTouch.
+    void prepareBackingStore();
+    /// Waits for that worker: before the window is first painted or goes.
+    void finishBackingStore();
+
     bool m_quitWhenClosed = false;
     bool m_created = false;
     QPointer<QWidget> m_content;
+    std::thread m_backingStoreTouch;
 };
 
 } // namespace veltora::host
