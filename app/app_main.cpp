@@ -3,6 +3,7 @@
 #include "app/progress_view.h"
 #include "app/startup_error_view.h"
 
+#include "app/signin/login_screen.h"
 #include "app/ui/theme.h"
 #include "app/ui/web_font_loader.h"
 
@@ -51,8 +52,10 @@ QWidget *makeRoot(QWidget *view, const RootViews &views)
 
 QWidget *AppMain::run(QWidget *view, const RootViews &views)
 {
-    // The fonts' first work runs beside the store's check and the theme.
+    // The fonts' first work and the sign-in screen's icons are done beside the store's check
+    // and the theme.
     ui::Theme::prepareFonts();
+    signin::LoginScreen::prepareIcons();
     settings::Settings::ensureIdentity();
 
     // An existing embedded store is checked for damage (and brought up to the current

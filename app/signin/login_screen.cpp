@@ -208,6 +208,19 @@ LoginScreen::LoginScreen(const session::PeriodicTimerFactory &timers, QWidget *p
 
 LoginScreen::~LoginScreen() = default;
 
+void LoginScreen::prepareIcons()
+{
+    // The address and password fields' icons, the eye of a hidden password, the QR badge's
+    // shield and the refresh button.
+    const QColor field = ui::Theme::textTertiary();
+    const QColor accent = ui::Theme::signInAccent();
+    ui::MaterialIcon::prepare({{QStringLiteral("mail_outline"), field, 18},
+                               {QStringLiteral("lock_outline"), field, 18},
+                               {QStringLiteral("visibility"), field, 18},
+                               {QStringLiteral("shield"), accent, 14},
+                               {QStringLiteral("refresh"), accent, 18}});
+}
+
 void LoginScreen::ensureSecondStep()
 {
     if (m_codeField)

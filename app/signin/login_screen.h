@@ -68,6 +68,10 @@ public:
                          QWidget *parent = nullptr);
     ~LoginScreen() override;
 
+    /// Draws the icons of the screen's first frame on a worker (ui::MaterialIcon::prepare),
+    /// to be ready when the screen is built.
+    static void prepareIcons();
+
     /// The message for an authentication error of the password road.
     static QString authErrorMessage(const QString &code, const QString &message);
     /// A new sign-in code: 100000 to 999999 from the secure random source, six digits.

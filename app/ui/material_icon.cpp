@@ -2,8 +2,12 @@
 
 #include <QDebug>
 #include <QFontDatabase>
+#include <QHash>
+#include <QImage>
+#include <QMutex>
 #include <QPainter>
 #include <QPixmap>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <iterator>
@@ -51,6 +55,73 @@ QString registeredFamily()
         return families.constFirst();
     }();
     return family;
+}
+
+/// An icon as drawn: at its size and at twice its pixels. Images, so that a worker can
+/// draw them too.
+struct DrawnIcon
+{
+    QImage normal;
+    QImage doubled;
+};
+
+struct IconKey
+{
+    QString name;
+    quint64 color;
+    int size;
+
+    bool operator==(const IconKey &other) const = default;
+};
+
+size_t qHash(const IconKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.name, key.color, key.size);
+}
+
+IconKey iconKey(const QString &name, const QColor &color, int size)
+{
+    return {name, quint64(color.rgba64()), size};
+}
+
+/// The icons drawn so far, for every thread.
+struct DrawnIcons
+{
+    QMutex mutex;
+    QHash<IconKey, DrawnIcon> icons;
+};
+
+DrawnIcons &drawnIcons()
+{
+    static DrawnIcons drawn;
+    return drawn;
+}
+
+QImage drawIcon(const QString &name, const QColor &color, int size, qreal ratio)
+{
+    QImage image(QSize(size, size) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    MaterialIcon::paint(&painter, QRectF(0, 0, size, size), name, color, size);
+    return image;
+}
+
+/// The kept icon, drawn on this thread if it is not kept yet.
+DrawnIcon drawnIcon(const QString &name, const QColor &color, int size)
+{
+    const IconKey key = iconKey(name, color, size);
+    DrawnIcons &drawn = drawnIcons();
+    {
+        QMutexLocker locker(&drawn.mutex);
+        if (const auto found = drawn.icons.constFind(key); found != drawn.icons.cend())
+            return found.value();
+    }
+    // Drawn outside the lock: a thread drawing the same icon meanwhile draws the same pixels.
+    DrawnIcon icon{drawIcon(name, color, size, 1.0), drawIcon(name, color, size, 2.0)};
+    QMutexLocker locker(&drawn.mutex);
+    return *drawn.icons.insert(key, icon);
 }
 
 } // namespace
@@ -103,18 +174,26 @@ void MaterialIcon::paint(QPainter *painter, const QRectF &rect, const QString &n
 
 QIcon MaterialIcon::icon(const QString &name, const QColor &color, int size)
 {
+    const DrawnIcon drawn = drawnIcon(name, color, size);
     QIcon result;
-    for (const qreal ratio : {1.0, 2.0}) {
-        QPixmap pixmap(QSize(size, size) * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        paint(&painter, QRectF(0, 0, size, size), name, color, size);
-        painter.end();
-        result.addPixmap(pixmap);
-    }
+    result.addPixmap(QPixmap::fromImage(drawn.normal));
+    result.addPixmap(QPixmap::fromImage(drawn.doubled));
     return result;
+}
+
+void MaterialIcon::prepare(QList<Request> requests)
+{
+    QThreadPool::globalInstance()->start([requests = std::move(requests)] {
+        for (const Request &request : requests)
+            drawnIcon(request.name, request.color, request.size);
+    });
+}
+
+bool MaterialIcon::isDrawn(const QString &name, const QColor &color, int size)
+{
+    DrawnIcons &drawn = drawnIcons();
+    QMutexLocker locker(&drawn.mutex);
+    return drawn.icons.contains(iconKey(name, color, size));
 }
 
 } // namespace veltora::ui

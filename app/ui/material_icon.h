@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QList>
 #include <QString>
 
 class QPainter;
@@ -23,8 +24,21 @@ public:
     static char32_t codepoint(const QString &name);
     /// The glyph as text for a label in `font()`; empty for an unknown name.
     static QString glyph(const QString &name);
-    /// The glyph painted in `color` at `size` pixels, for buttons and actions.
+    /// The glyph painted in `color` at `size` pixels (and at twice the pixels for screens
+    /// that scale), for buttons and actions. Each icon is drawn once and kept.
     static QIcon icon(const QString &name, const QColor &color, int size);
+
+    struct Request
+    {
+        QString name;
+        QColor color;
+        int size = 0;
+    };
+    /// Draws these icons on a worker, to be kept for their first icon(): a screen's
+    /// icons while the program starts. An icon asked for before its turn is drawn then.
+    static void prepare(QList<Request> requests);
+    /// Whether the icon is drawn and kept already.
+    static bool isDrawn(const QString &name, const QColor &color, int size);
     /// Paints the glyph centred in `rect`; an unknown name paints nothing.
     static void paint(QPainter *painter, const QRectF &rect, const QString &name,
                       const QColor &color, int size);

@@ -19,9 +19,12 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <vector>
 
@@ -608,4 +611,56 @@ TEST(MaterialIconTest, NamesMapToGlyphsOfTheBuiltInFont)
     const QFontMetrics metrics(ui::MaterialIcon::font(24));
     EXPECT_TRUE(metrics.inFontUcs4(ui::MaterialIcon::codepoint(QStringLiteral("check"))));
     EXPECT_FALSE(ui::MaterialIcon::icon(QStringLiteral("check"), Qt::white, 20).isNull());
+}
+
+// Icons drawn ahead on a worker are kept for their first use, and are the pixels the
+// screen's own thread draws: the glyph in its colour on a clear square, at its size and at
+// twice its pixels.
+TEST(MaterialIconTest, IconsDrawnOnAWorkerAreThoseOfTheScreensThread)
+{
+    struct Case
+    {
+        const char *name;
+        QColor color;
+        int size;
+    };
+    // Sizes and colours no other test asks for: these icons are not drawn yet.
+    const Case cases[] = {{"mail_outline", QColor(0x9a, 0xa4, 0xb1), 17},
+                          {"shield", QColor(40, 200, 120, 128), 13},
+                          {"refresh", QColor(250, 80, 30), 23}};
+    QList<ui::MaterialIcon::Request> requests;
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        ASSERT_FALSE(ui::MaterialIcon::isDrawn(name, c.color, c.size)) << c.name;
+        requests.append({name, c.color, c.size});
+    }
+    ui::MaterialIcon::prepare(requests);
+    QThreadPool::globalInstance()->waitForDone();
+
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        EXPECT_TRUE(ui::MaterialIcon::isDrawn(name, c.color, c.size)) << c.name;
+        const QIcon icon = ui::MaterialIcon::icon(name, c.color, c.size);
+        for (const qreal ratio : {1.0, 2.0}) {
+            QPixmap expected(QSize(c.size, c.size) * ratio);
+            expected.setDevicePixelRatio(ratio);
+            expected.fill(Qt::transparent);
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            ui::MaterialIcon::paint(&painter, QRectF(0, 0, c.size, c.size), name, c.color, c.size);
+            painter.end();
+            const QImage want = expected.toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage got = icon.pixmap(QSize(c.size, c.size), ratio)
+                                   .toImage()
+                                   .convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(got.size(), want.size()) << c.name << " x" << ratio;
+            EXPECT_TRUE(got == want) << c.name << " x" << ratio;
+            int inked = 0;
+            for (int y = 0; y < want.height(); ++y) {
+                for (int x = 0; x < want.width(); ++x)
+                    inked += qAlpha(want.pixel(x, y)) > 0 ? 1 : 0;
+            }
+            EXPECT_GT(inked, want.width()) << c.name << " x" << ratio << ": the glyph is drawn";
+        }
+    }
 }
