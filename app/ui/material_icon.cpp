@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFontDatabase>
+#include <QCache>
 #include <QHash>
 #include <QImage>
 #include <QMutex>
@@ -84,12 +85,19 @@ IconKey iconKey(const QString &name, const QColor &color, int size)
     return {name, quint64(color.rgba64()), size};
 }
 
-/// The icons drawn so far, for every thread.
+/// The icons drawn lately, for every thread: up to 4 MB of pixels, the icons longest
+/// unasked-for going first (icons in data colours could otherwise gather without end).
 struct DrawnIcons
 {
     QMutex mutex;
-    QHash<IconKey, DrawnIcon> icons;
+    QCache<IconKey, DrawnIcon> icons{4096};
 };
+
+/// An icon's weight in the cache: its pixels in kilobytes.
+qsizetype kilobytes(const DrawnIcon &icon)
+{
+    return qMax<qsizetype>(1, (icon.normal.sizeInBytes() + icon.doubled.sizeInBytes()) / 1024);
+}
 
 DrawnIcons &drawnIcons()
 {
@@ -115,13 +123,14 @@ DrawnIcon drawnIcon(const QString &name, const QColor &color, int size)
     DrawnIcons &drawn = drawnIcons();
     {
         QMutexLocker locker(&drawn.mutex);
-        if (const auto found = drawn.icons.constFind(key); found != drawn.icons.cend())
-            return found.value();
+        if (const DrawnIcon *found = drawn.icons.object(key))
+            return *found;
     }
     // Drawn outside the lock: a thread drawing the same icon meanwhile draws the same pixels.
-    DrawnIcon icon{drawIcon(name, color, size, 1.0), drawIcon(name, color, size, 2.0)};
+    const DrawnIcon icon{drawIcon(name, color, size, 1.0), drawIcon(name, color, size, 2.0)};
     QMutexLocker locker(&drawn.mutex);
-    return *drawn.icons.insert(key, icon);
+    drawn.icons.insert(key, new DrawnIcon(icon), kilobytes(icon));
+    return icon;
 }
 
 } // namespace

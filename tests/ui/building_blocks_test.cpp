@@ -613,6 +613,17 @@ TEST(MaterialIconTest, NamesMapToGlyphsOfTheBuiltInFont)
     EXPECT_FALSE(ui::MaterialIcon::icon(QStringLiteral("check"), Qt::white, 20).isNull());
 }
 
+// Icons in the colours of data (a card's own colour) are not all kept: the oldest go.
+TEST(MaterialIconTest, IconsInManyColoursAreNotAllKept)
+{
+    const auto colour = [](int i) { return QColor::fromRgb(QRgb(0xff000000u | (i * 2654435761u))); };
+    constexpr int kColours = 2000;
+    for (int i = 0; i < kColours; ++i)
+        ui::MaterialIcon::icon(QStringLiteral("palette"), colour(i), 19);
+    EXPECT_TRUE(ui::MaterialIcon::isDrawn(QStringLiteral("palette"), colour(kColours - 1), 19));
+    EXPECT_FALSE(ui::MaterialIcon::isDrawn(QStringLiteral("palette"), colour(0), 19));
+}
+
 // Icons drawn ahead on a worker are kept for their first use, and are the pixels the
 // screen's own thread draws: the glyph in its colour on a clear square, at its size and at
 // twice its pixels.
