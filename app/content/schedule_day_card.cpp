@@ -30,15 +30,12 @@ QPushButton *iconButton(const QString &name, const QString &tip, QWidget *parent
 
 QIcon closeIcon()
 {
-    static const QIcon icon = ui::MaterialIcon::icon(QStringLiteral("close"),
-                                                     ui::Theme::textSecondary(), 14);
-    return icon;
+    return ui::MaterialIcon::icon(QStringLiteral("close"), ui::Theme::textSecondary(), 14);
 }
 
 QIcon deleteIcon()
 {
-    static const QIcon icon = ui::MaterialIcon::icon(QStringLiteral("delete"), ui::Theme::red(), 18);
-    return icon;
+    return ui::MaterialIcon::icon(QStringLiteral("delete"), ui::Theme::red(), 18);
 }
 
 } // namespace
