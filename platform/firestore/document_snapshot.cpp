@@ -1,5 +1,6 @@
 #include "platform/firestore/document_snapshot.h"
 
+#include "platform/firestore/decoded_documents.h"
 #include "platform/firestore/document_codec.h"
 #include "platform/firestore/firestore_exception.h"
 #include "platform/firestore/query_evaluator.h"
@@ -18,7 +19,26 @@ struct DocumentSnapshot::Encoded
     std::atomic<bool> done = false;
     std::mutex decoding;
     Map all; ///< once `done`
+
+    ~Encoded();
 };
+
+namespace {
+
+std::atomic<qint64> keptDecodes = 0;
+
+} // namespace
+
+DocumentSnapshot::Encoded::~Encoded()
+{
+    if (done.load(std::memory_order_acquire))
+        keptDecodes.fetch_sub(1, std::memory_order_relaxed);
+}
+
+qint64 keptDecodedDocuments()
+{
+    return keptDecodes.load(std::memory_order_relaxed);
+}
 
 namespace {
 
@@ -76,6 +96,7 @@ const Map &DocumentSnapshot::data() const
         encoded.all = all;
         encoded.text.clear();
         encoded.spans.clear();
+        keptDecodes.fetch_add(1, std::memory_order_relaxed);
         encoded.done.store(true, std::memory_order_release);
     }
     return encoded.all;

@@ -67,6 +67,7 @@ EmbeddedBackend::~EmbeddedBackend()
 {
     m_pollTimer.stop();
     m_listeners.clear();
+    m_countListeners.clear();
     // Jobs already queued still run, so that every awaiting caller gets its answer.
     EmbeddedStore *store = m_store.get();
     m_worker.start([store] { store->close(); });
@@ -118,12 +119,13 @@ QCoro::Task<void> EmbeddedBackend::commit(QList<Write> writes)
         store->commit(writes);
         // The caller's answer does not wait for the listeners: their news is the next job
         // of the worker, queued before the caller can make another call.
-        m_worker.start([this, store] {
+        m_worker.start([this, store, writes] {
             try {
                 post(store->refresh());
             } catch (const std::exception &) {
                 // The next poll tries again.
             }
+            recount(&writes);
         });
         return true;
     });
@@ -143,7 +145,7 @@ int EmbeddedBackend::listenDocument(const QString &path, DocumentCallback onNext
 int EmbeddedBackend::listenQuery(const QueryDefinition &query, QueryCallback onNext,
                                  ErrorCallback onError)
 {
-    return startListener({{}, std::move(onNext), std::move(onError)},
+    return startListener({{}, std::move(onNext), std::move(onError), query.collectionPath()},
                          [query](EmbeddedStore &store, int id) {
                              return store.addQueryListener(id, query);
                          });
@@ -173,11 +175,17 @@ int EmbeddedBackend::startListener(Callbacks callbacks,
 
 void EmbeddedBackend::removeListener(int id)
 {
+    if (m_countListeners.remove(id)) {
+        m_worker.start([this, id] { m_countWatches.remove(id); });
+        if (!hasListeners())
+            m_pollTimer.stop();
+        return;
+    }
     if (!m_listeners.remove(id))
         return;
     EmbeddedStore *store = m_store.get();
     m_worker.start([store, id] { store->removeListener(id); });
-    if (m_listeners.isEmpty())
+    if (!hasListeners())
         m_pollTimer.stop();
 }
 
@@ -210,7 +218,7 @@ void EmbeddedBackend::deliver(const QList<EmbeddedStore::Delivery> &deliveries)
         if (!self)
             return;
     }
-    if (m_listeners.isEmpty())
+    if (!hasListeners())
         m_pollTimer.stop();
 }
 
@@ -223,8 +231,10 @@ void EmbeddedBackend::poll()
     m_worker.start([this, store] {
         QList<EmbeddedStore::Delivery> deliveries;
         try {
-            if (store->changedElsewhere())
+            if (store->changedElsewhere()) {
                 deliveries = store->refresh();
+                recount(nullptr);
+            }
         } catch (const std::exception &) {
             // Tried again on the next tick.
         }

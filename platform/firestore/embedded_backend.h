@@ -2,6 +2,7 @@
 
 #include "platform/firestore/embedded_store.h"
 #include "platform/firestore/firestore_backend.h"
+#include "platform/firestore/live_count.h"
 
 #include <QHash>
 #include <QThreadPool>
@@ -15,7 +16,7 @@ namespace veltora::firestore {
 /// thread owns the connection and does all SQLite work; results and listener
 /// deliveries come back to the thread that owns this object. Other programs that open
 /// the same file see each other's commits within a poll interval.
-class EmbeddedBackend : public FirestoreBackend
+class EmbeddedBackend : public FirestoreBackend, public LiveCountSource
 {
     Q_OBJECT
 public:
@@ -45,7 +46,15 @@ public:
     int listenDocument(const QString &path, DocumentCallback onNext, ErrorCallback onError) override;
     int listenQuery(const QueryDefinition &query, QueryCallback onNext,
                     ErrorCallback onError) override;
+    /// Counted on the worker, again after each commit that writes into the collection.
+    int listenCount(const QueryDefinition &query, CountCallback onNext,
+                    ErrorCallback onError) override;
     void removeListener(int id) override;
+
+    /// The live listeners now registered on the collection at `collectionPath` (or a
+    /// collection group of that id): query listeners, and live counts.
+    int queryListenersOn(const QString &collectionPath) const;
+    int countListenersOn(const QString &collectionPath) const;
 
 private:
     struct Callbacks
@@ -53,6 +62,25 @@ private:
         DocumentCallback onDocument;
         QueryCallback onQuery;
         ErrorCallback onError;
+        QString collection; ///< of a query listener: its collection path
+    };
+    struct CountCallbacks
+    {
+        CountCallback onCount;
+        ErrorCallback onError;
+        QString collection;
+    };
+    /// A live count as the worker keeps it: its query and the count last delivered.
+    struct CountWatch
+    {
+        QueryDefinition query;
+        qint64 last = -1;
+    };
+    struct CountDelivery
+    {
+        int id = 0;
+        qint64 count = 0;
+        std::optional<FirestoreException> error;
     };
 
     int startListener(Callbacks callbacks,
@@ -61,12 +89,19 @@ private:
     void post(const QList<EmbeddedStore::Delivery> &deliveries);
     void deliver(const QList<EmbeddedStore::Delivery> &deliveries);
     void poll();
+    bool hasListeners() const { return !m_listeners.isEmpty() || !m_countListeners.isEmpty(); }
+    /// On the worker: counts again the live counts of the collections `writes` touched
+    /// (all of them when null) and hands the changed counts to this object's thread.
+    void recount(const QList<Write> *writes);
+    void deliverCounts(const QList<CountDelivery> &deliveries);
 
     QString m_path;
     QThreadPool m_worker;
     std::unique_ptr<EmbeddedStore> m_store;
     QHash<int, Callbacks> m_listeners;
     int m_nextListenerId = 0;
+    QHash<int, CountCallbacks> m_countListeners;
+    QHash<int, CountWatch> m_countWatches; ///< the worker's alone
     QTimer m_pollTimer;
     bool m_polling = false;
 };

@@ -1,5 +1,7 @@
 #include "tests/firestore/conformance_suite.h"
 
+#include "platform/firestore/live_count.h"
+
 #include <QObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -1025,6 +1027,59 @@ TEST_P(FirestoreConformance, QueryListenerFollowsTheResult)
     await(batch.commit());
     ASSERT_TRUE(waitUntil([&] { return seen.size() > count; }));
     EXPECT_EQ(str(seen.last()), "p,q");
+    ASSERT_TRUE(markerArrives());
+    EXPECT_EQ(seen.size(), count + 1);
+}
+
+TEST_P(FirestoreConformance, LiveCountFollowsTheResultAndTellsOnlyChanges)
+{
+    const QString c = coll("counted");
+    seed(c, {{"a", {{"n", 1}}}, {"b", {{"n", 3}}}});
+    // The limit is not part of a count.
+    const Query q = db().collection(c).where("n", ">=", 2).limit(1);
+    QObject context;
+    QList<qint64> seen;
+    ListenerRegistration reg = addCountListener(q, &context, [&](qint64 n) { seen.append(n); });
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
+    EXPECT_EQ(seen.at(0), 1);
+
+    struct Step
+    {
+        const char *name;
+        std::function<QCoro::Task<void>()> write;
+        qint64 expected;
+    };
+    const QList<Step> steps = {
+        {"a document joins", [&] { return db().doc(c + "/c").set({{"n", 2}}); }, 2},
+        {"it leaves by update", [&] { return db().doc(c + "/b").update({{"n", 0}}); }, 1},
+        {"an old one joins", [&] { return db().doc(c + "/a").update({{"n", 5}}); }, 2},
+        {"deleted", [&] { return db().doc(c + "/c").remove(); }, 1},
+        {"the last goes", [&] { return db().doc(c + "/a").remove(); }, 0},
+    };
+    for (const Step &s : steps) {
+        const int before = int(seen.size());
+        await(s.write());
+        ASSERT_TRUE(waitUntil([&] { return seen.size() > before; })) << s.name;
+        EXPECT_EQ(seen.last(), s.expected) << s.name;
+    }
+
+    // Writes that leave the count as it is, or touch another collection, are not news.
+    const int count = int(seen.size());
+    await(db().doc(c + "/b").update({{"n", -1}}));
+    await(db().doc(c + "/d").set({{"n", 1}}));
+    await(db().doc(coll("elsewhere") + "/x").set({{"n", 10}}));
+    ASSERT_TRUE(markerArrives());
+    EXPECT_EQ(seen.size(), count);
+
+    // A batch is one change; a removal stops the deliveries.
+    WriteBatch batch = db().batch();
+    batch.set(db().doc(c + "/p"), {{"n", 7}});
+    batch.set(db().doc(c + "/q"), {{"n", 8}});
+    await(batch.commit());
+    ASSERT_TRUE(waitUntil([&] { return seen.size() > count; }));
+    EXPECT_EQ(seen.last(), 2);
+    reg.remove();
+    await(db().doc(c + "/r").set({{"n", 9}}));
     ASSERT_TRUE(markerArrives());
     EXPECT_EQ(seen.size(), count + 1);
 }

@@ -53,6 +53,15 @@ int FaultyBackend::listenQuery(const QueryDefinition &query, QueryCallback onNex
     return id;
 }
 
+int FaultyBackend::listenCount(const QueryDefinition &query, CountCallback onNext,
+                               ErrorCallback onError)
+{
+    if (!failing.contains(query.collectionId))
+        return m_store->listenCount(query, std::move(onNext), std::move(onError));
+    // Fails as the query does.
+    return listenQuery(query, {}, std::move(onError));
+}
+
 void FaultyBackend::removeListener(int id)
 {
     if (m_failed.remove(id))

@@ -2,6 +2,7 @@
 
 #include "platform/firestore/embedded_backend.h"
 #include "platform/firestore/firestore_backend.h"
+#include "platform/firestore/live_count.h"
 
 #include <QSet>
 
@@ -11,7 +12,7 @@ namespace veltora::test {
 
 /// The embedded store with scripted query failures: queries (one-time and live) on the
 /// collections named in `failing` raise `error` instead of answering.
-class FaultyBackend : public firestore::FirestoreBackend
+class FaultyBackend : public firestore::FirestoreBackend, public firestore::LiveCountSource
 {
     Q_OBJECT
 
@@ -28,6 +29,8 @@ public:
     int listenDocument(const QString &path, firestore::DocumentCallback onNext,
                        firestore::ErrorCallback onError) override;
     int listenQuery(const firestore::QueryDefinition &query, firestore::QueryCallback onNext,
+                    firestore::ErrorCallback onError) override;
+    int listenCount(const firestore::QueryDefinition &query, firestore::CountCallback onNext,
                     firestore::ErrorCallback onError) override;
     void removeListener(int id) override;
 

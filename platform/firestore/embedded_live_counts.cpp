@@ -1,0 +1,139 @@
+// The embedded backend's live counts: counted by the store on its worker, without reading
+// documents, again after each commit that writes into the counted collection.
+#include "platform/firestore/embedded_backend.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace veltora::firestore {
+
+namespace {
+
+/// Whether the document at `path` belongs to the collection (or collection group) that
+/// `query` reads.
+bool touches(const QueryDefinition &query, const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return false;
+    const QString collection = path.left(slash);
+    if (!query.allDescendants)
+        return collection == query.collectionPath();
+    if (collection.section(QLatin1Char('/'), -1) != query.collectionId)
+        return false;
+    return query.parentPath.isEmpty() || collection.startsWith(query.parentPath + QLatin1Char('/'));
+}
+
+} // namespace
+
+int EmbeddedBackend::listenCount(const QueryDefinition &query, CountCallback onNext,
+                                 ErrorCallback onError)
+{
+    const int id = ++m_nextListenerId;
+    m_countListeners.insert(id, {std::move(onNext), std::move(onError), query.collectionPath()});
+    QueryDefinition counted = query;
+    counted.limit = -1;
+    m_worker.start([this, id, counted] {
+        m_countWatches.insert(id, CountWatch{counted});
+        CountWatch &watch = m_countWatches[id];
+        CountDelivery first;
+        first.id = id;
+        try {
+            watch.last = m_store->runCount(watch.query);
+            first.count = watch.last;
+        } catch (const FirestoreException &e) {
+            first.error = e;
+            m_countWatches.remove(id);
+        } catch (const std::exception &e) {
+            first.error = FirestoreException(QStringLiteral("internal"),
+                                             QString::fromUtf8(e.what()));
+            m_countWatches.remove(id);
+        }
+        QMetaObject::invokeMethod(
+            this, [this, first] { deliverCounts({first}); }, Qt::QueuedConnection);
+    });
+    if (!m_pollTimer.isActive())
+        m_pollTimer.start();
+    return id;
+}
+
+void EmbeddedBackend::recount(const QList<Write> *writes)
+{
+    QList<CountDelivery> deliveries;
+    for (auto it = m_countWatches.begin(); it != m_countWatches.end();) {
+        CountWatch &watch = it.value();
+        bool touched = writes == nullptr;
+        for (qsizetype i = 0; !touched && i < writes->size(); ++i)
+            touched = touches(watch.query, writes->at(i).path);
+        if (!touched) {
+            ++it;
+            continue;
+        }
+        CountDelivery delivery;
+        delivery.id = it.key();
+        try {
+            const qint64 count = m_store->runCount(watch.query);
+            if (count == watch.last) {
+                ++it;
+                continue;
+            }
+            watch.last = count;
+            delivery.count = count;
+            ++it;
+        } catch (const FirestoreException &e) {
+            delivery.error = e;
+            it = m_countWatches.erase(it);
+        } catch (const std::exception &e) {
+            delivery.error = FirestoreException(QStringLiteral("internal"),
+                                                QString::fromUtf8(e.what()));
+            it = m_countWatches.erase(it);
+        }
+        deliveries.append(delivery);
+    }
+    if (deliveries.isEmpty())
+        return;
+    // In the order the counts were asked for, as the other listeners are.
+    std::sort(deliveries.begin(), deliveries.end(),
+              [](const CountDelivery &a, const CountDelivery &b) { return a.id < b.id; });
+    QMetaObject::invokeMethod(
+        this, [this, deliveries] { deliverCounts(deliveries); }, Qt::QueuedConnection);
+}
+
+void EmbeddedBackend::deliverCounts(const QList<CountDelivery> &deliveries)
+{
+    QPointer<EmbeddedBackend> self(this);
+    for (const CountDelivery &d : deliveries) {
+        const auto it = m_countListeners.constFind(d.id);
+        if (it == m_countListeners.cend())
+            continue; // removed meanwhile
+        const CountCallbacks callbacks = it.value();
+        if (d.error) {
+            removeListener(d.id);
+            if (callbacks.onError)
+                callbacks.onError(*d.error);
+        } else if (callbacks.onCount) {
+            callbacks.onCount(d.count);
+        }
+        if (!self)
+            return;
+    }
+}
+
+int EmbeddedBackend::queryListenersOn(const QString &collectionPath) const
+{
+    int n = 0;
+    for (const Callbacks &callbacks : m_listeners)
+        n += callbacks.onQuery && callbacks.collection == collectionPath ? 1 : 0;
+    return n;
+}
+
+int EmbeddedBackend::countListenersOn(const QString &collectionPath) const
+{
+    int n = 0;
+    for (const CountCallbacks &callbacks : m_countListeners)
+        n += callbacks.collection == collectionPath ? 1 : 0;
+    return n;
+}
+
+} // namespace veltora::firestore

@@ -1,0 +1,46 @@
+#include "platform/firestore/live_count.h"
+
+#include "platform/firestore/firestore.h"
+#include "platform/firestore/query_evaluator.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace veltora::firestore {
+
+ListenerRegistration addCountListener(const Query &query, QObject *context, CountCallback onNext,
+                                      std::function<void(const FirestoreException &)> onError)
+{
+    QueryDefinition counted = query.definition();
+    counted.limit = -1;
+    QueryEvaluator::validate(counted);
+    FirestoreBackend *backend = Firestore::liveBackend(QPointer<Firestore>(query.firestore()));
+    const bool hasContext = context != nullptr;
+    QPointer<QObject> guard(context);
+    CountCallback next = [hasContext, guard, onNext = std::move(onNext)](qint64 count) {
+        if ((!hasContext || guard) && onNext)
+            onNext(count);
+    };
+    auto failed = ListenerRegistration::guarded(context, std::move(onError));
+    int id = 0;
+    if (auto source = dynamic_cast<LiveCountSource *>(backend)) {
+        id = source->listenCount(counted, std::move(next), std::move(failed));
+    } else {
+        // The snapshot is dropped as soon as it is counted.
+        auto last = std::make_shared<qint64>(-1);
+        id = backend->listenQuery(
+            counted,
+            [last, next = std::move(next)](const QuerySnapshot &snapshot) {
+                const qint64 count = snapshot.size();
+                if (count == *last)
+                    return;
+                *last = count;
+                next(count);
+            },
+            std::move(failed));
+    }
+    return ListenerRegistration::tiedTo(backend, id, context);
+}
+
+} // namespace veltora::firestore
