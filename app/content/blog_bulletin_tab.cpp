@@ -7,6 +7,7 @@
 #include "app/services/error_text.h"
 #include "app/ui/admin_panel.h"
 #include "app/ui/card_list_view.h"
+#include "app/ui/live_count.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/transient_message_bar.h"
@@ -28,7 +29,7 @@ BlogBulletinTab::BlogBulletinTab(QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
 
-    m_allSubscribers = new ui::LiveListModel(this);
+    m_subscriberCount = new ui::LiveCount(this);
     m_subscribers = new ui::LiveListModel(this);
     m_subscriberList = new ui::CardListView(m_subscribers,
                                             {.create = [this](QWidget *parent) -> QWidget * {
@@ -83,16 +84,18 @@ BlogBulletinTab::BlogBulletinTab(QWidget *parent)
     row->addWidget(subscribers, 5);
     row->addWidget(questions, 6);
 
-    connect(m_allSubscribers, &ui::LiveListModel::delivered, this, [this] {
-        m_count->setText(QString::number(m_allSubscribers->documents().size())
-                         + QStringLiteral(" Abone"));
+    connect(m_subscriberCount, &ui::LiveCount::changed, this, [this](qint64 count) {
+        m_count->setText(QString::number(count) + QStringLiteral(" Abone"));
     });
+    // A failing count reads as no subscribers.
+    connect(m_subscriberCount, &ui::LiveCount::failed, this,
+            [this] { m_count->setText(QStringLiteral("0 Abone")); });
 }
 
 void BlogBulletinTab::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_allSubscribers->setQuery(BlogArticleStore::allSubscribers());
+    m_subscriberCount->setQuery(BlogArticleStore::allSubscribers());
     m_subscribers->setQuery(BlogArticleStore::newestSubscribers());
     m_questions->setQuery(BlogArticleStore::guidanceQuestions());
 }
@@ -100,7 +103,8 @@ void BlogBulletinTab::showEvent(QShowEvent *event)
 void BlogBulletinTab::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    for (ui::LiveListModel *model : {m_allSubscribers, m_subscribers, m_questions})
+    m_subscriberCount->stop();
+    for (ui::LiveListModel *model : {m_subscribers, m_questions})
         model->stop();
 }
 

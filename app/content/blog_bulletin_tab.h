@@ -7,6 +7,7 @@ class QLabel;
 
 namespace veltora::ui {
 class CardListView;
+class LiveCount;
 class LiveListModel;
 } // namespace veltora::ui
 
@@ -22,7 +23,7 @@ public:
     explicit BlogBulletinTab(QWidget *parent = nullptr);
 
     ui::LiveListModel *subscriberModel() const { return m_subscribers; }
-    ui::LiveListModel *subscriberCountModel() const { return m_allSubscribers; }
+    ui::LiveCount *subscriberCounter() const { return m_subscriberCount; }
     ui::LiveListModel *questionModel() const { return m_questions; }
     ui::CardListView *subscriberList() const { return m_subscriberList; }
     ui::CardListView *questionList() const { return m_questionList; }
@@ -42,7 +43,7 @@ protected:
 private:
     void copyEmail(const QString &email);
 
-    ui::LiveListModel *m_allSubscribers = nullptr;
+    ui::LiveCount *m_subscriberCount = nullptr;
     ui::LiveListModel *m_subscribers = nullptr;
     ui::LiveListModel *m_questions = nullptr;
     ui::CardListView *m_subscriberList = nullptr;

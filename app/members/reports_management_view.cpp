@@ -12,6 +12,7 @@
 #include "app/members/user_history_dialog.h"
 #include "app/services/error_text.h"
 #include "app/ui/card_list_view.h"
+#include "app/ui/live_count.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/page_scaffold.h"
 #include "app/ui/theme.h"
@@ -180,14 +181,9 @@ ReportsManagementView::ReportsManagementView(QWidget *parent)
             const firestore::Query pending = i == kCollaborationTab
                                                  ? CollaborationStore::pending()
                                                  : RequestStore::pending(all[i].types);
-            m_badges.push_back(pending.addSnapshotListener(
-                button,
-                [button](const firestore::QuerySnapshot &snapshot) {
-                    button->setCount(snapshot.size());
-                },
-                [](const firestore::FirestoreException &e) {
-                    qDebug().noquote() << "Bekleyen talepler sayılamadı: " + e.text();
-                }));
+            auto count = new ui::LiveCount(pending, button);
+            connect(count, &ui::LiveCount::changed, button,
+                    [button](qint64 n) { button->setCount(int(n)); });
         } catch (const std::exception &e) {
             qDebug().noquote() << "Bekleyen talepler sayılamadı: " + services::ErrorText::of(e);
         }

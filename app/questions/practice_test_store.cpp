@@ -116,14 +116,11 @@ QCoro::Task<int> PracticeTestStore::removeAll()
     co_return removed;
 }
 
-firestore::ListenerRegistration PracticeTestStore::watchPendingApproval(
-    QObject *context, std::function<void(const firestore::QuerySnapshot &)> onNext,
-    std::function<void(const firestore::FirestoreException &)> onError)
+firestore::Query PracticeTestStore::pendingApproval()
 {
     return database()
         .collection(PracticeTest::collection)
-        .where(QStringLiteral("status"), QStringLiteral("=="), TestStatus::pendingApproval)
-        .addSnapshotListener(context, std::move(onNext), std::move(onError));
+        .where(QStringLiteral("status"), QStringLiteral("=="), TestStatus::pendingApproval);
 }
 
 firestore::ListenerRegistration PracticeTestStore::watchTest(

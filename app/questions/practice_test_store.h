@@ -65,10 +65,8 @@ public:
     /// Deletes every test, in batches of up to kBatchLimit deletes; answers how many.
     static QCoro::Task<int> removeAll();
 
-    /// The tests waiting for approval, live.
-    static firestore::ListenerRegistration watchPendingApproval(
-        QObject *context, std::function<void(const firestore::QuerySnapshot &)> onNext,
-        std::function<void(const firestore::FirestoreException &)> onError);
+    /// The tests waiting for approval (counted live by the tab selector's badge).
+    static firestore::Query pendingApproval();
     /// One test, live.
     static firestore::ListenerRegistration watchTest(
         QObject *context, const QString &id,

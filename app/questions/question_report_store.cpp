@@ -48,14 +48,32 @@ std::optional<firestore::Query> QuestionReportStore::newestFirst()
         .orderBy(QStringLiteral("createdAt"), true);
 }
 
-firestore::ListenerRegistration QuestionReportStore::watchAll(
-    QObject *context, std::function<void(const firestore::QuerySnapshot &)> onNext,
-    std::function<void(const firestore::FirestoreException &)> onError)
+firestore::Query QuestionReportStore::all()
 {
     return database()
         .collection(QuestionReport::collection)
-        .where(QStringLiteral("type"), QStringLiteral("in"), reportTypes())
-        .addSnapshotListener(context, std::move(onNext), std::move(onError));
+        .where(QStringLiteral("type"), QStringLiteral("in"), reportTypes());
+}
+
+firestore::Query QuestionReportStore::decided()
+{
+    // `!=` leaves out reports without a status, which count as pending.
+    return all().where(QStringLiteral("status"), QStringLiteral("!="), QuestionReport::pending);
+}
+
+firestore::Query QuestionReportStore::resolved()
+{
+    return all().where(QStringLiteral("status"), QStringLiteral("=="), QuestionReport::resolved);
+}
+
+firestore::Query QuestionReportStore::shaken()
+{
+    return all().where(firestore::Filter::orOf(
+        {firestore::Filter::where(QStringLiteral("isShakeReport"), QStringLiteral("=="), true),
+         firestore::Filter::where(QStringLiteral("type"), QStringLiteral("=="),
+                                  QStringLiteral("shake_report")),
+         firestore::Filter::where(QStringLiteral("source"), QStringLiteral("=="),
+                                  QStringLiteral("shake"))}));
 }
 
 QCoro::Task<void> QuestionReportStore::resolve(QString id, QString status, QString staffEmail,

@@ -22,10 +22,13 @@ class QuestionReportStore
 public:
     /// Every question report with a creation time, newest first; none without a database.
     static std::optional<firestore::Query> newestFirst();
-    /// Every question report, with or without a creation time, live (for the counts).
-    static firestore::ListenerRegistration watchAll(
-        QObject *context, std::function<void(const firestore::QuerySnapshot &)> onNext,
-        std::function<void(const firestore::FirestoreException &)> onError);
+    /// Every question report, with or without a creation time (counted by the chips).
+    static firestore::Query all();
+    /// The reports of `all()` whose status is set and not pending (the others count as
+    /// pending), those resolved, and those sent by shaking the phone.
+    static firestore::Query decided();
+    static firestore::Query resolved();
+    static firestore::Query shaken();
 
     /// Closes a report as "resolved" or "ignored" with the time and the staff member's
     /// address (null when empty); `resolutionNote` joins them when given.

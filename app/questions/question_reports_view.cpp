@@ -12,6 +12,7 @@
 #include "app/ui/confirm_sheet.h"
 #include "app/ui/filter_chip.h"
 #include "app/ui/filter_chip_row.h"
+#include "app/ui/live_count.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
@@ -132,28 +133,21 @@ QuestionReportsView::QuestionReportsView(const dashboard::StaffContext &staff, Q
     });
     if (const std::optional<firestore::Query> query = QuestionReportStore::newestFirst()) {
         m_model->setQuery(*query);
-        m_counts = QuestionReportStore::watchAll(
-            this, [this](const firestore::QuerySnapshot &snapshot) { updateCounts(snapshot); },
-            [](const firestore::FirestoreException &error) {
-                qDebug().noquote() << "⚠️ Rapor sayıları okunamadı: " + error.message();
+        for (const firestore::Query &counted :
+             {QuestionReportStore::all(), QuestionReportStore::decided(),
+              QuestionReportStore::resolved(), QuestionReportStore::shaken()}) {
+            auto count = new ui::LiveCount(counted, this);
+            connect(count, &ui::LiveCount::changed, this, &QuestionReportsView::updateCounts);
+            connect(count, &ui::LiveCount::failed, this, [](const QString &text) {
+                qDebug().noquote() << "⚠️ Rapor sayıları okunamadı: " + text;
             });
+            m_counts.append(count);
+        }
     }
-    updateCounts(firestore::QuerySnapshot());
+    updateCounts();
 }
 
 QuestionReportsView::~QuestionReportsView() = default;
-
-QuestionReportsView::Counts QuestionReportsView::countsOf(const QList<QuestionReport> &reports)
-{
-    Counts counts;
-    for (const QuestionReport &report : reports) {
-        ++counts.all;
-        counts.pending += report.status() == QuestionReport::pending ? 1 : 0;
-        counts.shake += report.isShake() ? 1 : 0;
-        counts.resolved += report.status() == QuestionReport::resolved ? 1 : 0;
-    }
-    return counts;
-}
 
 QString QuestionReportsView::emptyTextFor(const QString &filter)
 {
@@ -184,16 +178,17 @@ void QuestionReportsView::setSearchText(const QString &needle)
     m_model->refilter();
 }
 
-void QuestionReportsView::updateCounts(const firestore::QuerySnapshot &snapshot)
+void QuestionReportsView::updateCounts()
 {
-    QList<QuestionReport> reports;
-    for (const firestore::DocumentSnapshot &doc : snapshot.docs())
-        reports.append(QuestionReport::fromData(doc.id(), doc.data()));
-    const Counts counts = countsOf(reports);
-    m_chips->setCount(QuestionReport::pending, counts.pending);
-    m_chips->setCount(QuestionReport::shakeOnly, counts.shake);
-    m_chips->setCount(QuestionReport::resolved, counts.resolved);
-    m_chips->setCount(QuestionReport::all, counts.all);
+    // Until a count arrives (or without a database) its chip shows 0.
+    const auto counted = [this](int i) {
+        return m_counts.size() > i ? qMax<qint64>(0, m_counts.at(i)->count()) : 0;
+    };
+    const qint64 all = counted(0);
+    m_chips->setCount(QuestionReport::pending, int(qMax<qint64>(0, all - counted(1))));
+    m_chips->setCount(QuestionReport::shakeOnly, int(counted(3)));
+    m_chips->setCount(QuestionReport::resolved, int(counted(2)));
+    m_chips->setCount(QuestionReport::all, int(all));
 }
 
 void QuestionReportsView::showEmptyText()

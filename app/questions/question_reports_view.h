@@ -14,6 +14,7 @@ class QToolButton;
 namespace veltora::ui {
 class CardListView;
 class FilterChipRow;
+class LiveCount;
 class LiveListModel;
 class SearchField;
 } // namespace veltora::ui
@@ -32,19 +33,10 @@ class QuestionReportsView : public ui::PageScaffold
     Q_OBJECT
 
 public:
-    struct Counts
-    {
-        int pending = 0;
-        int shake = 0;
-        int resolved = 0;
-        int all = 0;
-    };
-
     explicit QuestionReportsView(const dashboard::StaffContext &staff = {},
                                  QWidget *parent = nullptr);
     ~QuestionReportsView() override;
 
-    static Counts countsOf(const QList<QuestionReport> &reports);
     /// The empty list's text for a filter.
     static QString emptyTextFor(const QString &filter);
 
@@ -77,7 +69,7 @@ signals:
 
 private:
     void bindCard(QuestionReportCard *card, const firestore::DocumentSnapshot &doc);
-    void updateCounts(const firestore::QuerySnapshot &snapshot);
+    void updateCounts();
     void showEmptyText();
 
     dashboard::StaffContext m_staff;
@@ -88,7 +80,8 @@ private:
     QToolButton *m_clear = nullptr;
     ui::LiveListModel *m_model = nullptr;
     ui::CardListView *m_cardList = nullptr;
-    firestore::ListenerRegistration m_counts;
+    /// Live counts of the chips: every report, the decided, resolved and shaken ones.
+    QList<ui::LiveCount *> m_counts;
 };
 
 } // namespace veltora::questions

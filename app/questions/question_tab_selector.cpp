@@ -2,6 +2,7 @@
 
 #include "app/questions/practice_test_store.h"
 #include "app/services/backends.h"
+#include "app/ui/live_count.h"
 
 #include "app/questions/practice_test.h"
 #include "app/questions/question_tab_button.h"
@@ -50,15 +51,14 @@ QuestionTabSelector::QuestionTabSelector(bool headManager, std::function<void(in
     setSelectedTab(0);
 
     if (services::Backends::hasDatabase()) {
-        m_listener = PracticeTestStore::watchPendingApproval(
-            this,
-            [this](const firestore::QuerySnapshot &snapshot) {
-                m_pendingCount = snapshot.size();
-                m_tabs.at(2)->setBadgeCount(m_pendingCount);
-            },
-            [](const firestore::FirestoreException &e) {
-                qDebug().noquote() << "⚠️ Onay bekleyen test sayısı okunamadı: " + e.text();
-            });
+        auto count = new ui::LiveCount(PracticeTestStore::pendingApproval(), this);
+        connect(count, &ui::LiveCount::changed, this, [this](qint64 n) {
+            m_pendingCount = int(n);
+            m_tabs.at(2)->setBadgeCount(m_pendingCount);
+        });
+        connect(count, &ui::LiveCount::failed, this, [](const QString &text) {
+            qDebug().noquote() << "⚠️ Onay bekleyen test sayısı okunamadı: " + text;
+        });
     }
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/firestore/listener_registration.h"
-
 #include <QList>
 #include <QWidget>
 
@@ -33,7 +31,6 @@ protected:
 private:
     QList<QuestionTabButton *> m_tabs;
     int m_pendingCount = 0;
-    firestore::ListenerRegistration m_listener;
 };
 
 } // namespace veltora::questions

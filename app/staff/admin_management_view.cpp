@@ -10,6 +10,7 @@
 #include "app/staff/staff_store.h"
 #include "app/ui/admin_header.h"
 #include "app/ui/admin_stat_card.h"
+#include "app/ui/live_count.h"
 #include "app/ui/card_list_view.h"
 #include "app/ui/confirm_sheet.h"
 #include "app/ui/live_list_model.h"
@@ -194,17 +195,12 @@ QWidget *AdminManagementView::buildStatsRow()
     // The tile shares the row so that the list keeps its room on small windows.
     layout->addWidget(new DeckStudioTile([this] { emit deckStudioRequested(); }, row), 2);
 
-    QPointer<ui::AdminStatCard> count(m_staffCount);
-    m_countListener = StaffStore::staffQuery().addSnapshotListener(
-        this,
-        [count](const firestore::QuerySnapshot &snapshot) {
-            if (count)
-                count->setValue(QString::number(snapshot.size()));
-        },
-        [count](const firestore::FirestoreException &) {
-            if (count)
-                count->setValue(QStringLiteral("0"));
-        });
+    auto count = new ui::LiveCount(StaffStore::staffQuery(), m_staffCount);
+    ui::AdminStatCard *card = m_staffCount;
+    connect(count, &ui::LiveCount::changed, card,
+            [card](qint64 n) { card->setValue(QString::number(n)); });
+    connect(count, &ui::LiveCount::failed, card,
+            [card] { card->setValue(QStringLiteral("0")); });
     return row;
 }
 

@@ -73,7 +73,6 @@ private:
     QString m_role;
     dashboard::StaffContext m_viewer;
     QSet<QString> m_expanded;
-    firestore::ListenerRegistration m_countListener;
     ui::AdminStatCard *m_staffCount = nullptr;
     ui::AdminStatCard *m_groupCount = nullptr;
     QPushButton *m_auditButton = nullptr;

@@ -10,6 +10,7 @@
 #include "app/content/blog_style.h"
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/card_list_view.h"
+#include "app/ui/live_count.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/tinted_menu.h"
 #include "tests/blog/blog_fixture.h"
@@ -181,7 +182,7 @@ TEST_F(BlogListStates, FailingQueriesShowTheTabsAsEmpty)
     }
     EXPECT_EQ(authors->totalCard()->value(), QStringLiteral("0"));
     view->selectTab(BlogManagementView::Bulletin);
-    ASSERT_TRUE(failed(bulletin->subscriberCountModel()));
+    ASSERT_TRUE(waitFor([&] { return !bulletin->subscriberCounter()->errorText().isEmpty(); }));
     ASSERT_TRUE(
         waitFor([&] { return bulletin->subscriberCount()->text() == QStringLiteral("0 Abone"); }));
     view->selectTab(BlogManagementView::Analytics);

@@ -6,6 +6,7 @@
 #include "app/ui/card_list_view.h"
 #include "app/ui/filter_chip.h"
 #include "app/ui/live_list_model.h"
+#include "platform/firestore/embedded_backend.h"
 #include "tests/questions/question_bank_fixture.h"
 
 #include <QScrollBar>
@@ -108,6 +109,25 @@ TEST_F(TestListTest, ChipsCountTestsThatAreDeletedOrAddedMeanwhile)
     EXPECT_EQ(list.model()->rowCount(), 5);
     EXPECT_EQ(chips(),
               QStringList({"Tümü (5)", "⏳ Onay Bekleyenler (0)", "✅ Yayında / Onaylananlar (5)"}));
+}
+
+TEST_F(TestListTest, PendingBadgeIsCountedWithoutListingTests)
+{
+    addTests(5); // "Test 0" and "Test 3" wait
+    signIn(manager);
+    QuestionTabSelector selector(true, {});
+    ASSERT_TRUE(waitFor([&] { return selector.pendingCount() == 2; }));
+    auto store = static_cast<firestore::EmbeddedBackend *>(db->backend());
+    EXPECT_EQ(store->queryListenersOn("practice_tests"), 0);
+    EXPECT_EQ(store->countListenersOn("practice_tests"), 1);
+
+    addTests(4); // one more waits: "Test 0" again
+    ASSERT_TRUE(waitFor([&] { return selector.pendingCount() == 3; }));
+    QCoro::waitFor(db->collection("practice_tests")
+                       .doc()
+                       .set({{"title", "Bekleyen"}, {"status", "pending_approval"}}));
+    ASSERT_TRUE(waitFor([&] { return selector.pendingCount() == 4; }));
+    EXPECT_EQ(store->queryListenersOn("practice_tests"), 0);
 }
 
 } // namespace
