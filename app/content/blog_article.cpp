@@ -1,10 +1,12 @@
 #include "app/content/blog_article.h"
 
 #include "app/ui/turkish_text.h"
+#include "platform/firestore/projection.h"
 
 #include <QUrl>
 
 #include <algorithm>
+#include <numeric>
 
 namespace veltora::content {
 
@@ -120,19 +122,33 @@ qint64 BlogArticle::reactions(const Map &data, bool withBulb)
 
 BlogArticle::Figures BlogArticle::figures(const QList<firestore::DocumentSnapshot> &articles)
 {
+    // Only the counted fields are read: an article's text stays encoded.
     Figures figures;
     figures.articles = articles.size();
-    for (const firestore::DocumentSnapshot &article : articles) {
-        figures.views += views(article.data());
-        figures.reactions += reactions(article.data(), false);
+    QList<qint64> read(articles.size());
+    for (qsizetype i = 0; i < articles.size(); ++i) {
+        const firestore::DocumentSnapshot &article = articles.at(i);
+        const Map counts = firestore::projected(
+            article, {QStringLiteral("views"), QStringLiteral("reactions")});
+        read[i] = views(counts);
+        figures.views += read.at(i);
+        figures.reactions += reactions(counts, false);
     }
-    QList<firestore::DocumentSnapshot> ranked = articles;
+    QList<qsizetype> ranked(articles.size());
+    std::iota(ranked.begin(), ranked.end(), 0);
     std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const firestore::DocumentSnapshot &a, const firestore::DocumentSnapshot &b) {
-                         return views(a.data()) > views(b.data());
-                     });
-    figures.mostRead = ranked.mid(0, 5);
+                     [&read](qsizetype a, qsizetype b) { return read.at(a) > read.at(b); });
+    for (qsizetype i = 0; i < qMin<qsizetype>(5, ranked.size()); ++i)
+        figures.mostRead.append(articles.at(ranked.at(i)));
     return figures;
+}
+
+bool BlogArticle::storedMatches(const firestore::DocumentSnapshot &article, const QString &needle)
+{
+    return needle.isEmpty()
+           || matches(firestore::projected(article,
+                                           {QStringLiteral("title"), QStringLiteral("content")}),
+                      needle);
 }
 
 bool BlogArticle::matches(const Map &data, const QString &needle)

@@ -59,9 +59,12 @@ public:
     static qint64 views(const firestore::Map &data);
     /// The sum of `reactions` clap, heart and fire, with bulb when asked.
     static qint64 reactions(const firestore::Map &data, bool withBulb);
+    /// The figures of the articles, from their counts alone (no article's text is read).
     static Figures figures(const QList<firestore::DocumentSnapshot> &articles);
     /// Whether the article's title or content holds the lower-cased search text.
     static bool matches(const firestore::Map &data, const QString &needle);
+    /// The same for a stored article, reading its title and content alone.
+    static bool storedMatches(const firestore::DocumentSnapshot &article, const QString &needle);
 };
 
 } // namespace veltora::content

@@ -4,6 +4,7 @@
 #include "app/content/blog_style.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
+#include "platform/firestore/projection.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,7 +50,10 @@ BlogArticleRow::BlogArticleRow(QWidget *parent)
 void BlogArticleRow::show(const firestore::DocumentSnapshot &doc)
 {
     m_id = doc.id();
-    const firestore::Map &data = doc.data();
+    // The fields the row shows, decoded for it alone: no article's text is read.
+    const firestore::Map data = firestore::projected(
+        doc, {QStringLiteral("title"), QStringLiteral("category"), QStringLiteral("authorName"),
+              QStringLiteral("views"), QStringLiteral("reactions")});
     m_titleText = data.value(QStringLiteral("title")).toString(QStringLiteral("Başlıksız Makale"));
     m_title->setText(m_titleText);
     m_category->setText(BlogArticle::categoryLabel(

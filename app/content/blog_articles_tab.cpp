@@ -44,9 +44,6 @@ BlogArticlesTab::BlogArticlesTab(QWidget *parent)
     column->addLayout(tools);
 
     m_model = new ui::LiveListModel(this);
-    m_model->setFilter([this](const firestore::DocumentSnapshot &doc) {
-        return BlogArticle::matches(doc.data(), m_needle);
-    });
     m_list = new ui::CardListView(m_model,
                                   {.create = [this](QWidget *parent) -> QWidget * {
                                        auto row = new BlogArticleRow(parent);
@@ -80,7 +77,13 @@ BlogArticlesTab::BlogArticlesTab(QWidget *parent)
 void BlogArticlesTab::setSearchText(const QString &text)
 {
     m_needle = ui::SearchField::fold(text.trimmed());
-    m_model->refilter();
+    // An empty search filters nothing, so no article is read for it.
+    if (m_needle.isEmpty())
+        m_model->setFilter({});
+    else
+        m_model->setFilter([this](const firestore::DocumentSnapshot &doc) {
+            return BlogArticle::storedMatches(doc, m_needle);
+        });
 }
 
 void BlogArticlesTab::showEvent(QShowEvent *event)
