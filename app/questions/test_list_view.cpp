@@ -19,6 +19,7 @@
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "platform/firestore/firestore.h"
+#include "platform/firestore/projection.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -296,22 +297,29 @@ void TestListView::updateChips()
 
 void TestListView::bindCard(TestApprovalCard *card, const firestore::DocumentSnapshot &doc)
 {
-    const PracticeTest test = PracticeTest::fromData(doc.id(), doc.data());
+    // The card reads only the fields it shows, decoded for it alone: a test scrolled away
+    // keeps nothing decoded. An action reads the whole test when it is asked for.
+    static const QStringList shown{
+        QStringLiteral("title"),     QStringLiteral("examTypes"),       QStringLiteral("examType"),
+        QStringLiteral("subject"),   QStringLiteral("difficulty"),      QStringLiteral("questions"),
+        QStringLiteral("createdBy"), QStringLiteral("authorUid"),       QStringLiteral("status"),
+        QStringLiteral("isApproved"), QStringLiteral("rejectionReason")};
+    const PracticeTest test = PracticeTest::fromData(doc.id(), firestore::projected(doc, shown));
     const QString id = test.id;
-    const Map data = test.data;
     const QString title = test.displayTitle();
+    const auto whole = [doc] { return PracticeTest::fromData(doc.id(), doc.data()); };
     TestApprovalCard::Actions actions;
-    actions.onReview = [this, test] {
-        showTestDetailAndReviewModal(test);
+    actions.onReview = [this, whole] {
+        showTestDetailAndReviewModal(whole());
     };
-    actions.onEdit = [this, test] {
-        showEditTestModal(test);
+    actions.onEdit = [this, whole] {
+        showEditTestModal(whole());
     };
-    actions.onApprove = [this, id, data] {
-        handleApproveTest(id, data);
+    actions.onApprove = [this, id, doc] {
+        handleApproveTest(id, doc.data());
     };
-    actions.onReject = [this, id, data] {
-        handleRejectTest(id, data);
+    actions.onReject = [this, id, doc] {
+        handleRejectTest(id, doc.data());
     };
     actions.onDelete = [this, id, title] {
         handleDeleteTest(id, title);

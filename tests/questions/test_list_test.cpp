@@ -6,6 +6,7 @@
 #include "app/ui/card_list_view.h"
 #include "app/ui/filter_chip.h"
 #include "app/ui/live_list_model.h"
+#include "platform/firestore/decoded_documents.h"
 #include "platform/firestore/embedded_backend.h"
 #include "tests/questions/question_bank_fixture.h"
 
@@ -128,6 +129,49 @@ TEST_F(TestListTest, PendingBadgeIsCountedWithoutListingTests)
                        .set({{"title", "Bekleyen"}, {"status", "pending_approval"}}));
     ASSERT_TRUE(waitFor([&] { return selector.pendingCount() == 4; }));
     EXPECT_EQ(store->queryListenersOn("practice_tests"), 0);
+}
+
+TEST_F(TestListTest, ScrollingToTheEndAndBackKeepsNoDecodedTests)
+{
+    // Tests large enough that their questions stay encoded until a card shows them.
+    firestore::WriteBatch batch = db->batch();
+    const int count = 150;
+    for (int i = 0; i < count; ++i) {
+        firestore::Array questions;
+        for (int q = 0; q < 10; ++q)
+            questions.append(Map{{"questionText", QString(300, QChar(u'a' + q % 26))},
+                                 {"options", firestore::Array{"A", "B", "C", "D"}},
+                                 {"correctAnswer", 0}});
+        batch.set(db->collection("practice_tests").doc(),
+                  {{"title", QStringLiteral("Test %1").arg(i)},
+                   {"createdAt", Timestamp{1700000000 + i, 0}},
+                   {"status", "approved"},
+                   {"isApproved", true},
+                   {"questions", questions}});
+    }
+    QCoro::waitFor(batch.commit());
+    signIn(manager);
+    TestListView list(signedInStaff("yonetici"), nullptr);
+    list.resize(1280, 720);
+    list.show();
+    ASSERT_TRUE(waitFor([&] { return list.model()->rowCount() == count; }));
+    ASSERT_FALSE(list.cards().isEmpty());
+    EXPECT_EQ(list.cards().first()->test().questions.size(), 10);
+
+    const qint64 before = firestore::keptDecodedDocuments();
+    for (int row = 0; row < count; row += 2) {
+        list.cardList()->scrollToRow(row);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(list.cards().last()->test().displayTitle(), "Test 0");
+    for (int row = count - 1; row >= 0; row -= 2) {
+        list.cardList()->scrollToRow(row);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(list.cards().first()->test().displayTitle(), QStringLiteral("Test %1").arg(count - 1));
+    EXPECT_EQ(list.cards().first()->test().questions.size(), 10);
+    // The cards showed every test; none is kept decoded once its card moved on.
+    EXPECT_LE(firestore::keptDecodedDocuments() - before, 10);
 }
 
 } // namespace
