@@ -44,6 +44,9 @@ BlogBulletinTab::BlogBulletinTab(QWidget *parent)
                                                      static_cast<BlogSubscriberRow *>(card)->show(
                                                          doc);
                                                  }});
+    // Every subscriber, newest first, read a page ahead of the scrolling.
+    m_subscribers->setPageSize(60);
+    m_subscriberList->setLoadsOnScroll(true);
     m_subscriberList->setSpacing(2);
     m_subscriberList->setFrameShape(QFrame::NoFrame);
     m_subscriberList->setEmptyText(QStringLiteral("Henüz bülten abonesi yok."));

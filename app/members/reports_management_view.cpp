@@ -126,6 +126,9 @@ ReportsManagementView::ReportsManagementView(QWidget *parent)
                      static_cast<RequestCard *>(card)->bind(doc, m_busy.contains(doc.id()));
                  }},
             stack);
+        // A tab lists its whole kind, newest first, read a page ahead of the scrolling.
+        model->setPageSize(kListPage);
+        list->setLoadsOnScroll(true);
         list->setSpacing(12);
         list->setFrameShape(QFrame::NoFrame);
         list->setEmptyText(QStringLiteral("Bu kategoride bekleyen rapor bulunamadı. ✅"));

@@ -41,6 +41,8 @@ class ReportsManagementView : public QWidget
 
 public:
     static constexpr int kCollaborationTab = 6;
+    /// Requests read at a time by a tab's list; more follow as it is scrolled.
+    static constexpr int kListPage = 40;
     static inline const QString kStaffRefusedText = QStringLiteral(
         "Yönetici hesaplarına ceza uygulanamaz.");
     static inline const QString kNoProfileText = QStringLiteral(
@@ -118,7 +120,6 @@ private:
     QList<QStackedWidget *> m_pageStacks;
     ui::LiveListModel *m_collabModel = nullptr;
     ui::CardListView *m_collabList = nullptr;
-    std::vector<firestore::ListenerRegistration> m_badges;
     int m_listening = -1;
     QSet<QString> m_busy;
 };

@@ -370,7 +370,8 @@ void CardListView::updateStates()
     }
     m_empty->setVisible(empty && !m_emptyWidget && !m_emptyText.isEmpty());
     m_empty->setGeometry(emptyArea.marginsRemoved(QMargins(24, 24, 24, 24)));
-    m_loadMore->setVisible(state != LiveListModel::State::Loading && m_model->canLoadMore());
+    m_loadMore->setVisible(!m_loadsOnScroll && state != LiveListModel::State::Loading
+                           && m_model->canLoadMore());
 }
 
 void CardListView::layoutCards()
@@ -382,6 +383,31 @@ void CardListView::layoutCards()
     // A list held at its bottom is placed again once its cards are measured.
     for (int pass = 0; pass < 3 && layoutPass(); ++pass) {
     }
+    loadMoreNearEnd();
+}
+
+void CardListView::setLoadsOnScroll(bool loadsOnScroll)
+{
+    m_loadsOnScroll = loadsOnScroll;
+    scheduleLayout();
+}
+
+void CardListView::loadMoreNearEnd()
+{
+    if (!m_loadsOnScroll || m_model->state() != LiveListModel::State::Ready
+        || !m_model->canLoadMore())
+        return;
+    const QScrollBar *bar = verticalScrollBar();
+    if (bar->maximum() - bar->value() > viewport()->height())
+        return;
+    // After the layout under way: the next page's listener replaces the current one.
+    QMetaObject::invokeMethod(
+        m_model,
+        [model = m_model] {
+            if (model->canLoadMore())
+                model->loadMore();
+        },
+        Qt::QueuedConnection);
 }
 
 bool CardListView::layoutPass()

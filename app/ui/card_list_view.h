@@ -100,6 +100,11 @@ public:
     /// Shows the empty state instead of the busy bar until the query first delivers.
     void setEmptyWhileLoading(bool emptyWhileLoading);
 
+    /// Reads a model with a page size further by itself, without the "load more" row:
+    /// when its last rows come into view it asks the model for the next page. A whole
+    /// collection listed this way draws its first cards from the first page.
+    void setLoadsOnScroll(bool loadsOnScroll);
+
     /// Places the cards in rows of up to `maximumColumns` cards, as many as fit with
     /// `minimumCardWidth` pixels each and the spacing between them (at least one). The
     /// cards of one row share its top and the height of its tallest card, and share the
@@ -135,6 +140,8 @@ private:
     int cardWidth() const;
     void rememberAnchor();
     void updateStates();
+    /// With setLoadsOnScroll: the next page when the view is within a screen of the end.
+    void loadMoreNearEnd();
     /// Places the cards of a list of several columns once (layoutPass() for the grid).
     bool gridLayoutPass(int columns);
     void rebuildGridOffsets(int columns, int width);
@@ -153,6 +160,7 @@ private:
     QString m_errorPrefix;
     bool m_emptyOnError = false;
     bool m_emptyWhileLoading = false;
+    bool m_loadsOnScroll = false;
 
     /// Heights of the rows, -1 where unknown; the tops follow from them.
     QList<int> m_heights;

@@ -376,6 +376,35 @@ TEST_F(CardListViewTest, LoadMoreRowAddsAPage)
     EXPECT_FALSE(more->isVisibleTo(view));
 }
 
+TEST_F(CardListViewTest, ListReadByScrollingDrawsTheFirstPageAndReachesTheEnd)
+{
+    putMany(200);
+    model->setPageSize(30);
+    view->setLoadsOnScroll(true);
+    listen(byRank());
+    waitForRows(30);
+    // The first page fills more than the view: its cards are drawn, no more is read yet.
+    ASSERT_FALSE(view->cards().isEmpty());
+    EXPECT_EQ(static_cast<LineCard *>(view->cards().first())->id, model->idAt(0));
+    EXPECT_FALSE(view->loadMoreButton()->isVisibleTo(view));
+
+    // Each time the last rows come into view, the next page follows, up to the whole.
+    QStringList seen;
+    while (model->rowCount() < 200) {
+        const int rows = model->rowCount();
+        view->scrollToRow(rows - 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() > rows; }, kWaitMs)) << rows;
+        EXPECT_FALSE(view->loadMoreButton()->isVisibleTo(view));
+    }
+    EXPECT_FALSE(model->canLoadMore());
+    for (int row = 0; row < 200; ++row)
+        seen.append(model->idAt(row));
+    QStringList expected;
+    for (const firestore::DocumentSnapshot &doc : fresh(byRank()))
+        expected.append(doc.id());
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_F(CardListViewTest, OneIdUnderTwoParentsIsTwoRowsWithACardEach)
 {
     const QString group = QStringLiteral("notes");
