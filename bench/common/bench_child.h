@@ -17,6 +17,13 @@ void useStore(const QString &dir);
 /// The middle value (the upper one of an even count); -1 for none.
 double median(QList<double> values);
 
+/// Runs the event loop until `done` holds or `timeoutMs` passed; answers `done()`. A 1 ms
+/// timer checks it: a test wait sleeps between its rounds, which a block meter would count
+/// as blocks of the measured screen and which would delay the paints waited for.
+bool runEventsUntil(const std::function<bool()> &done, int timeoutMs);
+/// Runs the event loop for `milliseconds`.
+void runEvents(int milliseconds);
+
 /// One step of a child process: the store's folder and the benchmark's count.
 using Step = std::function<int(const QString &dir, int count)>;
 /// In a child started by seedThenMeasure(), runs its step and answers its exit code;

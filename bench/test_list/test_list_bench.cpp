@@ -11,15 +11,14 @@
 #include "app/questions/test_list_view.h"
 #include "bench/common/bench_child.h"
 #include "bench/firestore/ui_block_meter.h"
+#include "bench/test_list/practice_test_seed.h"
 #include "platform/firestore/embedded_backend.h"
 #include "platform/firestore/firestore.h"
 
 #include <QApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QPushButton>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -32,23 +31,6 @@ using veltora::bench::residentKb;
 using veltora::bench::runChildStep;
 using veltora::bench::seedThenMeasure;
 
-constexpr int kBatch = 500;
-
-Map question(int test, int number)
-{
-    Array options;
-    for (int i = 0; i < 5; ++i)
-        options.append(QStringLiteral("Seçenek %1 / soru %2").arg(i + 1).arg(number));
-    return {{QStringLiteral("questionText"),
-             QStringLiteral("Test %1, soru %2: aşağıdakilerden hangisi doğrudur?")
-                 .arg(test)
-                 .arg(number)},
-            {QStringLiteral("solutionText"), QStringLiteral("Çözüm açıklaması %1").arg(number)},
-            {QStringLiteral("type"), QStringLiteral("multiple_choice")},
-            {QStringLiteral("options"), options},
-            {QStringLiteral("correctOptionIndex"), number % 5}};
-}
-
 /// The embedded store inside the folder `dir` of one size.
 QString storeIn(const QString &dir)
 {
@@ -58,55 +40,8 @@ QString storeIn(const QString &dir)
 int seed(const QString &dir, int tests)
 {
     firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(storeIn(dir)));
-    for (int done = 0; done < tests;) {
-        firestore::WriteBatch batch = db.batch();
-        for (int i = 0; i < kBatch && done < tests; ++i, ++done) {
-            Array questions;
-            for (int q = 0; q < 10; ++q)
-                questions.append(question(done, q));
-            batch.set(db.collection(questions::PracticeTest::collection).doc(),
-                      {{QStringLiteral("title"), QStringLiteral("Deneme Testi %1").arg(done)},
-                       {QStringLiteral("examType"), QStringLiteral("yks_sayisal")},
-                       {QStringLiteral("examTypes"), Array{QStringLiteral("yks_sayisal")}},
-                       {QStringLiteral("subject"), QStringLiteral("fizik")},
-                       {QStringLiteral("difficulty"), QStringLiteral("orta")},
-                       {QStringLiteral("questions"), questions},
-                       {QStringLiteral("questionCount"), 10},
-                       {QStringLiteral("createdBy"), QStringLiteral("Ölçüm")},
-                       {QStringLiteral("status"), QStringLiteral("pending_approval")},
-                       {QStringLiteral("isApproved"), false},
-                       {QStringLiteral("createdAt"), firestore::Timestamp{1700000000 + done, 0}}});
-        }
-        QCoro::waitFor(batch.commit());
-    }
+    bench::fillPracticeTests(db, tests);
     return 0;
-}
-
-/// Runs the event loop until `done` holds or `timeoutMs` passed. QTest::qWaitFor sleeps
-/// 10 ms between its rounds, which the block meter would count as the list's own blocks
-/// and which would delay the paints it waits for.
-template<typename Predicate>
-bool waitUntil(Predicate done, int timeoutMs)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer check;
-    check.setTimerType(Qt::PreciseTimer);
-    check.setInterval(1);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    check.start();
-    loop.exec();
-    return done();
-}
-
-void runEvents(int milliseconds)
-{
-    waitUntil([] { return false; }, milliseconds);
 }
 
 /// Notes when a test card is painted, and when the card of `watchedId` is painted
@@ -147,11 +82,11 @@ int measure(const QString &dir, int tests)
     questions::TestListView list(staff, nullptr);
     list.resize(1280, 720);
     list.show();
-    const bool painted
-        = waitUntil([&] { return tests == 0 ? !list.isLoading() : watch.firstCardNs >= 0; }, 120000);
+    const bool painted = bench::runEventsUntil(
+        [&] { return tests == 0 ? !list.isLoading() : watch.firstCardNs >= 0; }, 120000);
     const double firstPaintMs = tests == 0 ? watch.clock.nsecsElapsed() / 1e6
                                            : watch.firstCardNs / 1e6;
-    runEvents(500);
+    bench::runEvents(500);
     const qint64 rssKb = residentKb();
 
     double approvalMs = 0;
@@ -161,12 +96,12 @@ int measure(const QString &dir, int tests)
         watch.watchedId = card->test().id;
         bench::UiBlockMeter meter;
         meter.start();
-        runEvents(50);
+        bench::runEvents(50);
         watch.clock.restart();
         card->approveButton()->click();
-        waitUntil([&] { return watch.approvedNs >= 0; }, 60000);
+        bench::runEventsUntil([&] { return watch.approvedNs >= 0; }, 60000);
         approvalMs = watch.approvedNs / 1e6;
-        runEvents(200);
+        bench::runEvents(200);
         meter.stop();
         blockMs = meter.longestBlockMs();
     }
