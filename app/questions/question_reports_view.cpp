@@ -138,8 +138,9 @@ QuestionReportsView::QuestionReportsView(const dashboard::StaffContext &staff, Q
               QuestionReportStore::resolved(), QuestionReportStore::shaken()}) {
             auto count = new ui::LiveCount(counted, this);
             connect(count, &ui::LiveCount::changed, this, &QuestionReportsView::updateCounts);
-            connect(count, &ui::LiveCount::failed, this, [](const QString &text) {
+            connect(count, &ui::LiveCount::failed, this, [this](const QString &text) {
                 qDebug().noquote() << "⚠️ Rapor sayıları okunamadı: " + text;
+                updateCounts();
             });
             m_counts.append(count);
         }
@@ -180,9 +181,13 @@ void QuestionReportsView::setSearchText(const QString &needle)
 
 void QuestionReportsView::updateCounts()
 {
-    // Until a count arrives (or without a database) its chip shows 0.
-    const auto counted = [this](int i) {
-        return m_counts.size() > i ? qMax<qint64>(0, m_counts.at(i)->count()) : 0;
+    // Until a count arrives (or without a database) its chip shows 0; while one fails,
+    // the chips count nothing.
+    bool failed = false;
+    for (const ui::LiveCount *count : std::as_const(m_counts))
+        failed = failed || !count->errorText().isEmpty();
+    const auto counted = [this, failed](int i) {
+        return m_counts.size() > i && !failed ? qMax<qint64>(0, m_counts.at(i)->count()) : 0;
     };
     const qint64 all = counted(0);
     m_chips->setCount(QuestionReport::pending, int(qMax<qint64>(0, all - counted(1))));

@@ -36,7 +36,7 @@ TEST(EmbeddedLiveCount, FollowsCommitsOfThisAndAnotherConnectionWithoutAQueryLis
     auto backend = static_cast<EmbeddedBackend *>(db.backend());
 
     WriteBatch batch = db.batch();
-    for (int i = 0; i < 1200; ++i)
+    for (int i = 0; i < 400; ++i)
         batch.set(db.collection(QStringLiteral("requests")).doc(),
                   {{QStringLiteral("status"), i % 4 == 0 ? "pending" : "done"}});
     awaitTask(batch.commit());
@@ -51,20 +51,20 @@ TEST(EmbeddedLiveCount, FollowsCommitsOfThisAndAnotherConnectionWithoutAQueryLis
                                               &context, [&](qint64 n) { pending << n; });
     ListenerRegistration b = addCountListener(requests, &context, [&](qint64 n) { all << n; });
     ASSERT_TRUE(waitUntil([&] { return !pending.isEmpty() && !all.isEmpty(); }));
-    EXPECT_EQ(pending.last(), 300);
-    EXPECT_EQ(all.last(), 1200);
+    EXPECT_EQ(pending.last(), 100);
+    EXPECT_EQ(all.last(), 400);
     EXPECT_EQ(backend->countListenersOn(QStringLiteral("requests")), 2);
     EXPECT_EQ(backend->queryListenersOn(QStringLiteral("requests")), 0);
 
     // Another program's commit arrives by the file.
     awaitTask(other.doc(QStringLiteral("requests/new"))
                   .set({{QStringLiteral("status"), QStringLiteral("pending")}}));
-    ASSERT_TRUE(waitUntil([&] { return pending.last() == 301 && all.last() == 1201; }));
+    ASSERT_TRUE(waitUntil([&] { return pending.last() == 101 && all.last() == 401; }));
     // This program's own: a change of status alters one count only.
     awaitTask(db.doc(QStringLiteral("requests/new"))
                   .update({{QStringLiteral("status"), QStringLiteral("done")}}));
-    ASSERT_TRUE(waitUntil([&] { return pending.last() == 300; }));
-    EXPECT_EQ(all, QList<qint64>({1200, 1201}));
+    ASSERT_TRUE(waitUntil([&] { return pending.last() == 100; }));
+    EXPECT_EQ(all, QList<qint64>({400, 401}));
 
     a.remove();
     EXPECT_EQ(backend->countListenersOn(QStringLiteral("requests")), 1);

@@ -122,12 +122,12 @@ TEST_F(TestListTest, PendingBadgeIsCountedWithoutListingTests)
     EXPECT_EQ(store->queryListenersOn("practice_tests"), 0);
     EXPECT_EQ(store->countListenersOn("practice_tests"), 1);
 
-    addTests(4); // one more waits: "Test 0" again
-    ASSERT_TRUE(waitFor([&] { return selector.pendingCount() == 3; }));
+    addTests(4); // "Test 0" and "Test 3" again
+    ASSERT_TRUE(waitFor([&] { return selector.pendingCount() == 4; }));
     QCoro::waitFor(db->collection("practice_tests")
                        .doc()
                        .set({{"title", "Bekleyen"}, {"status", "pending_approval"}}));
-    ASSERT_TRUE(waitFor([&] { return selector.pendingCount() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return selector.pendingCount() == 5; }));
     EXPECT_EQ(store->queryListenersOn("practice_tests"), 0);
 }
 
@@ -168,6 +168,7 @@ TEST_F(TestListTest, ScrollingToTheEndAndBackKeepsNoDecodedTests)
         list.cardList()->scrollToRow(row);
         QCoreApplication::processEvents();
     }
+    list.cardList()->scrollToRow(0);
     EXPECT_EQ(list.cards().first()->test().displayTitle(), QStringLiteral("Test %1").arg(count - 1));
     EXPECT_EQ(list.cards().first()->test().questions.size(), 10);
     // The cards showed every test; none is kept decoded once its card moved on.
