@@ -208,8 +208,10 @@ bool contentShown(QWidget *screen)
         if (list->model()->rowCount() > 0 && list->cards().isEmpty())
             return false;
     }
+    // Counts of pages not shown (a tab not selected) do not count yet.
     for (ui::LiveCount *count : screen->findChildren<ui::LiveCount *>()) {
-        if (count->count() < 0 && count->errorText().isEmpty())
+        auto owner = qobject_cast<QWidget *>(count->parent());
+        if ((!owner || owner->isVisible()) && count->count() < 0 && count->errorText().isEmpty())
             return false;
     }
     return true;
@@ -335,6 +337,9 @@ int main(int argc, char **argv)
             const QList<QByteArray> f
                 = seedThenMeasure(QCoreApplication::applicationFilePath(), count, screen.name);
             if (f.size() != 6 || f[5] != "1") {
+                if (f.size() == 6)
+                    std::fprintf(stderr, "%s, %d documents: no first paint with content\n",
+                                 screen.name, count);
                 std::printf("| %s | %d | failed | | |\n", screen.name, count);
                 met = false;
                 continue;
