@@ -86,6 +86,8 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
     }
     QCoro::Task<bool> waiting = NetworkAccess::finishWithin(reply.get(), timeoutMs);
     const bool finished = co_await waiting;
+    if (const std::optional<QString> refusal = NetworkAccess::refusedRedirect(reply.get()))
+        throw HttpException(*refusal);
     if (!finished) {
         throw HttpException(QStringLiteral("%1 %2: no answer within %3 ms")
                                 .arg(QString::fromLatin1(verb), url.toString(QUrl::RemoveQuery))

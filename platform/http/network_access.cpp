@@ -14,6 +14,62 @@
 
 namespace veltora::http {
 
+namespace {
+
+const char *const kRefusedRedirect = "veltoraRefusedRedirect";
+
+/// Whether the request carries a credential in a header: an authorisation, a cookie, or
+/// a header named as a key, token or secret (such as an API key header).
+bool carriesSecret(const QNetworkRequest &request)
+{
+    for (const QByteArray &name : request.rawHeaderList()) {
+        const QByteArray lower = name.toLower();
+        if (lower == "authorization" || lower == "proxy-authorization" || lower == "cookie"
+            || lower.contains("key") || lower.contains("token") || lower.contains("secret"))
+            return true;
+    }
+    return false;
+}
+
+/// The shared manager: every redirect of every request it sends is checked against
+/// NetworkAccess::redirectRefusal() before it is followed.
+class GuardedNetworkAccessManager : public QNetworkAccessManager
+{
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &original,
+                                 QIODevice *outgoingData) override
+    {
+        QNetworkRequest request(original);
+        const QVariant policy = request.attribute(QNetworkRequest::RedirectPolicyAttribute);
+        const bool manual = policy.isValid()
+                            && policy.toInt() == QNetworkRequest::ManualRedirectPolicy;
+        if (!manual)
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                 QNetworkRequest::UserVerifiedRedirectPolicy);
+        QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, outgoingData);
+        if (manual)
+            return reply;
+        const QUrl from = request.url();
+        const bool secret = carriesSecret(request);
+        connect(reply, &QNetworkReply::redirected, reply, [reply, from, secret](const QUrl &to) {
+            const QUrl target = reply->url().resolved(to);
+            if (const std::optional<QString> refusal = NetworkAccess::redirectRefusal(from, target,
+                                                                                      secret)) {
+                reply->setProperty(kRefusedRedirect, *refusal);
+                reply->abort();
+                return;
+            }
+            emit reply->redirectAllowed();
+        });
+        return reply;
+    }
+};
+
+} // namespace
+
 QNetworkAccessManager *NetworkAccess::manager()
 {
     thread_local QPointer<QNetworkAccessManager> shared;
@@ -21,9 +77,9 @@ QNetworkAccessManager *NetworkAccess::manager()
         QThread *thread = QThread::currentThread();
         QCoreApplication *app = QCoreApplication::instance();
         if (app && app->thread() == thread) {
-            shared = new QNetworkAccessManager(app);
+            shared = new GuardedNetworkAccessManager(app);
         } else {
-            auto *own = new QNetworkAccessManager;
+            auto *own = new GuardedNetworkAccessManager;
             QObject::connect(thread, &QThread::finished, own, &QObject::deleteLater);
             shared = own;
         }
@@ -44,9 +100,39 @@ bool NetworkAccess::isAllowedTransport(const QUrl &url)
            || (!address.isNull() && address.isLoopback());
 }
 
+std::optional<QString> NetworkAccess::redirectRefusal(const QUrl &from, const QUrl &to,
+                                                      bool carriesSecret)
+{
+    const bool lessSafe = from.scheme().toLower() == QLatin1String("https")
+                          && to.scheme().toLower() != QLatin1String("https");
+    if (lessSafe || !isAllowedTransport(to)) {
+        return QStringLiteral("Yönlendirme izlenmedi: sunucu isteği şifresiz bir bağlantıya "
+                              "(%1) yönlendirdi.")
+            .arg(to.host());
+    }
+    const bool sameOrigin = from.scheme().compare(to.scheme(), Qt::CaseInsensitive) == 0
+                            && from.host().compare(to.host(), Qt::CaseInsensitive) == 0
+                            && from.port(-1) == to.port(-1);
+    if (carriesSecret && !sameOrigin) {
+        return QStringLiteral("Yönlendirme izlenmedi: gizli bilgi taşıyan istek başka bir "
+                              "sunucuya (%1) yönlendirildi.")
+            .arg(to.host());
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> NetworkAccess::refusedRedirect(const QNetworkReply *reply)
+{
+    const QVariant refusal = reply ? reply->property(kRefusedRedirect) : QVariant();
+    if (!refusal.isValid())
+        return std::nullopt;
+    return refusal.toString();
+}
+
 QNetworkRequest NetworkAccess::request(const QUrl &url)
 {
     QNetworkRequest request(url);
+    // The shared manager checks each redirect itself (redirectRefusal()).
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QString>
 #include <QUrl>
+
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -10,9 +13,11 @@ class QNetworkRequest;
 namespace veltora::http {
 
 /// The one way the program speaks HTTP: one network manager for the thread's exchanges,
-/// the same redirect policy for every request (never from https to http, at most
-/// kMaxRedirects hops), a time limit for a whole exchange, and plain http only to this
-/// machine, so that credentials and tokens never travel unencrypted to another one.
+/// the same redirect policy for every request it sends (redirectRefusal(): never from
+/// https to http nor to plain http on another machine, a request with a credential in a
+/// header never to another host, at most kMaxRedirects hops), a time limit for a whole
+/// exchange, and plain http only to this machine, so that credentials and tokens never
+/// travel unencrypted or to a host they were not meant for.
 /// Answers are kept in a disk cache only when asked for with `cachedRequest` (public
 /// files such as pictures): any other answer may carry a token.
 class NetworkAccess
@@ -26,6 +31,13 @@ public:
 
     /// https to any host; plain http only to "localhost" or a loopback address.
     static bool isAllowedTransport(const QUrl &url);
+
+    /// Why a redirect from `from` to `to` is not followed, or none. `carriesSecret`: the
+    /// request has an authorisation, cookie, key, token or secret header.
+    static std::optional<QString> redirectRefusal(const QUrl &from, const QUrl &to,
+                                                  bool carriesSecret);
+    /// The refusal of a redirect that ended `reply` (aborted, not followed), or none.
+    static std::optional<QString> refusedRedirect(const QNetworkReply *reply);
 
     /// A request for `url` with the shared redirect policy, never answered from the disk
     /// cache nor kept in it.

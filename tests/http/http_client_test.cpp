@@ -203,6 +203,80 @@ TEST(HttpClient, CutsOffAnAnswerLargerThanItsCap)
     EXPECT_LT(timer.elapsed(), 10000);
 }
 
+// A credential in a header goes only where it was sent: a redirect to another host (here
+// the same machine on another port) or to plain http on another machine is not followed,
+// with a Turkish error, and the other host hears nothing.
+TEST(HttpClient, RedirectsNeverTakeAHeaderSecretElsewhere)
+{
+    HttpStub first;
+    HttpStub second;
+    ASSERT_TRUE(first.listen());
+    ASSERT_TRUE(second.listen());
+    const QUrl elsewhere = second.baseUrl().resolved(QUrl("/elsewhere"));
+    first.route("/to-second", [elsewhere](const HttpStub::Request &) {
+        return HttpStub::Reply{307,   {},    "text/plain",
+                               false, false, {{"Location", elsewhere.toEncoded()}}};
+    });
+    first.route("/to-same", [](const HttpStub::Request &) {
+        return HttpStub::Reply{307, {}, "text/plain", false, false, {{"Location", "/here"}}};
+    });
+    first.route("/to-plain", [](const HttpStub::Request &) {
+        return HttpStub::Reply{302,   {},    "text/plain",
+                               false, false, {{"Location", "http://veltora.invalid/x"}}};
+    });
+    first.route("/here", [](const HttpStub::Request &) { return HttpStub::Reply{200, "ok"}; });
+    second.route("/elsewhere", [](const HttpStub::Request &) {
+        return HttpStub::Reply{200, "ok"};
+    });
+
+    const QByteArray key = "AIzaTest-0123456789abcdefghijklmnopqrstu";
+    const struct
+    {
+        const char *name;
+        const char *path;
+        http::HttpHeaders headers;
+        bool followed;
+        const char *refusal; ///< a part of the error when not followed
+    } cases[] = {
+        {"API key to another host",
+         "/to-second",
+         {{"x-goog-api-key", key}},
+         false,
+         "başka bir sunucuya"},
+        {"bearer token to another host",
+         "/to-second",
+         {{"Authorization", "Bearer " + key}},
+         false,
+         "başka bir sunucuya"},
+        {"API key on the same host", "/to-same", {{"x-goog-api-key", key}}, true, ""},
+        {"no credential to another host", "/to-second", {{"Accept", "*/*"}}, true, ""},
+        {"no credential to plain http elsewhere", "/to-plain", {}, false, "şifresiz"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype secondBefore = second.requests().size();
+        const Outcome outcome = QCoro::waitFor(caught(
+            http::HttpClient::post(first.baseUrl().resolved(QUrl(c.path)), c.headers, "{}", 5000)));
+        if (c.followed) {
+            EXPECT_TRUE(outcome.error.isEmpty()) << outcome.error.toStdString();
+            EXPECT_EQ(outcome.response.status(), 200);
+            continue;
+        }
+        EXPECT_TRUE(outcome.error.startsWith(QStringLiteral("Yönlendirme izlenmedi")))
+            << outcome.error.toStdString();
+        EXPECT_TRUE(outcome.error.contains(QString::fromUtf8(c.refusal)))
+            << outcome.error.toStdString();
+        EXPECT_EQ(second.requests().size(), secondBefore) << "the other host heard nothing";
+    }
+    // The key reached the first host only.
+    for (const HttpStub::Request &request : second.requests()) {
+        EXPECT_FALSE(request.headers.contains("x-goog-api-key"));
+        EXPECT_FALSE(request.headers.contains("authorization"));
+    }
+    ASSERT_FALSE(first.requests("/here").isEmpty());
+    EXPECT_EQ(first.requests("/here").first().headers.value("x-goog-api-key"), key);
+}
+
 TEST(NetworkAccess, PlainHttpOnlyToThisMachine)
 {
     const struct
