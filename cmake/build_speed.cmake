@@ -1,0 +1,132 @@
+# Shorter builds from an empty compiler cache (CI), applied to every target of the tree
+# after the folders have defined them, so that a folder's CMakeLists.txt needs nothing for it:
+# - precompiled headers of the libraries a target uses (Qt, QCoro, GoogleTest, the database's
+#   generated RPC code) for every target with a few translation units of its own;
+# - line tables only (-g1) for the tests, the tools and the benchmarks, which nobody steps
+#   through in a debugger; the program and its libraries keep full debug information.
+# Off by default: a build that mostly hits the shared compiler cache gains nothing from
+# them, and a precompiled header differs between clones, so clones would stop sharing the
+# cache. `.ci/run` turns it on (scripts/build passes VELTORA_CLEAN_BUILD=1 on).
+option(VELTORA_CLEAN_BUILD "Precompiled headers and -g1 for tests, tools and benchmarks" OFF)
+
+# Below this many translation units the header's own compile costs more than it saves.
+set(veltora_pch_min_sources 3)
+
+function(veltora_collect_targets dir out)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub ${subdirs})
+        veltora_collect_targets(${sub} more)
+        list(APPEND targets ${more})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Every target that `target` links, directly or through other targets.
+function(veltora_link_closure target out)
+    set(seen)
+    set(queue ${target})
+    while(queue)
+        list(POP_FRONT queue current)
+        if(NOT TARGET ${current} OR current IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${current})
+        get_target_property(aliased ${current} ALIASED_TARGET)
+        if(aliased)
+            list(APPEND queue ${aliased})
+            continue()
+        endif()
+        get_target_property(type ${current} TYPE)
+        set(links)
+        if(NOT type STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(direct ${current} LINK_LIBRARIES)
+            if(direct)
+                list(APPEND links ${direct})
+            endif()
+        endif()
+        get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+        if(interface)
+            list(APPEND links ${interface})
+        endif()
+        foreach(link ${links})
+            # $<LINK_ONLY:x> and other expressions: take the name inside when plain.
+            string(REGEX REPLACE "^\\$<LINK_ONLY:([^<>]+)>$" "\\1" link "${link}")
+            if(NOT link MATCHES "[$<>]")
+                list(APPEND queue ${link})
+            endif()
+        endforeach()
+    endwhile()
+    set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(veltora_speed_up_target target)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+        return()
+    endif()
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${source_dir})
+    if(folder MATCHES "^(tests|tools|bench)(/|$)")
+        target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-g1>)
+    endif()
+
+    get_target_property(sources ${target} SOURCES)
+    set(units 0)
+    foreach(source ${sources})
+        if(source MATCHES "\\.(cpp|cc)$")
+            math(EXPR units "${units} + 1")
+        endif()
+    endforeach()
+    if(units LESS veltora_pch_min_sources)
+        return()
+    endif()
+    get_target_property(own_pch ${target} PRECOMPILE_HEADERS)
+    if(own_pch)
+        return()
+    endif()
+
+    veltora_link_closure(${target} closure)
+    set(headers <algorithm> <functional> <map> <memory> <optional> <string> <vector>)
+    if(Qt6::Core IN_LIST closure)
+        list(APPEND headers <QByteArray> <QDateTime> <QDebug> <QHash> <QList> <QObject>
+             <QPointer> <QSet> <QString> <QStringList> <QTimer> <QVariant>)
+    endif()
+    if(Qt6::Widgets IN_LIST closure)
+        list(APPEND headers <QApplication> <QHBoxLayout> <QLabel> <QLineEdit> <QPainter>
+             <QPushButton> <QScrollArea> <QToolButton> <QVBoxLayout> <QWidget>)
+    endif()
+    if(Qt6::Test IN_LIST closure)
+        list(APPEND headers <QTest> <QSignalSpy>)
+    endif()
+    if(QCoro6::Core IN_LIST closure)
+        list(APPEND headers <QCoroTask>)
+    endif()
+    if(GTest::gtest IN_LIST closure)
+        list(APPEND headers <gtest/gtest.h>)
+    endif()
+    if(nlohmann_json::nlohmann_json IN_LIST closure)
+        list(APPEND headers <nlohmann/json.hpp>)
+    endif()
+    if(PkgConfig::GRPCPP IN_LIST closure)
+        list(APPEND headers <google/protobuf/generated_message_reflection.h>
+             <google/protobuf/io/coded_stream.h> <google/protobuf/message.h>
+             <google/protobuf/repeated_field.h> <grpcpp/grpcpp.h>)
+    endif()
+    if(veltora_firestore_rpc IN_LIST closure)
+        list(APPEND headers <google/firestore/v1/firestore.grpc.pb.h>)
+    endif()
+    target_precompile_headers(${target} PRIVATE ${headers})
+    if(CCACHE_PROGRAM)
+        # Lets ccache keep files compiled with a precompiled header.
+        set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+            "${CMAKE_COMMAND};-E;env;CCACHE_BASEDIR=${PROJECT_SOURCE_DIR};CCACHE_NOHASHDIR=1;CCACHE_SLOPPINESS=pch_defines,time_macros;${CCACHE_PROGRAM}")
+    endif()
+endfunction()
+
+if(VELTORA_CLEAN_BUILD)
+    veltora_collect_targets(${PROJECT_SOURCE_DIR} veltora_all_targets)
+    foreach(target ${veltora_all_targets})
+        veltora_speed_up_target(${target})
+    endforeach()
+endif()
