@@ -2,6 +2,7 @@
 
 #include "platform/settings/settings.h"
 #include "platform/store_file/store_damage.h"
+#include "platform/store_file/store_file_rules.h"
 
 #include <QCoroFuture>
 #include <QCryptographicHash>
@@ -240,9 +241,16 @@ std::optional<AccountStore::Result> AccountStore::openFailure()
     // Opening may write the account tables: not into a file found damaged.
     if (storefile::StoreDamage::isReported(m_path))
         return storeError();
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    // The document database's rules for the file: an empty file is damaged, a folder
+    // that cannot be written is refused, and a new file is made whole before use.
+    if (const QString refusal = storefile::StoreFileRules::refusal(m_path); !refusal.isEmpty())
+        return Result::failure(QStringLiteral("internal-error"), refusal);
+    if (const QString error = storefile::StoreFileRules::createIfMissing(m_path,
+                                                                         kStoreApplicationId);
+        !error.isEmpty())
+        return Result::failure(QStringLiteral("internal-error"), error);
     sqlite3 *db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(m_path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
         const QString error = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close_v2(db);

@@ -6,6 +6,7 @@
 #include "platform/firestore/sqlite_statement.h"
 #include "platform/firestore/write_applier.h"
 #include "platform/store_file/store_damage.h"
+#include "platform/store_file/store_file_rules.h"
 
 #include <QDebug>
 #include <QDir>
@@ -23,7 +24,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <variant>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace veltora::firestore {
 
@@ -35,6 +41,10 @@ const QString nameField = QStringLiteral("__name__");
 constexpr qsizetype deferFromBytes = 2048;
 
 constexpr int maxWritesPerCommit = 500;
+/// Opening waits this long at most for other programs that hold the file's write lock;
+/// a commit this long (many programs writing at once queue for the lock).
+constexpr qint64 openWaitMs = 120000;
+constexpr qint64 commitWaitMs = 30000;
 /// Change-log rows kept; a connection that falls further behind re-evaluates everything.
 constexpr qint64 changeLogLength = 10000;
 /// Up to this many candidates a query reads them all and sorts them itself.
@@ -429,11 +439,27 @@ bool fewRows(sqlite3 *db, const QueryDefinition &query, const Condition &conditi
     return count.columnInt(0) <= fewRowsLimit;
 }
 
-/// Runs `body` in a transaction opened with `begin`; rolls back when it raises.
-template<typename Body>
-auto inTransaction(sqlite3 *db, const char *begin, Body body)
+bool isBusy(int rc)
 {
-    SqliteStatement::exec(db, begin);
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+/// Runs `body` in a transaction opened with `begin`; rolls back when it raises. Beginning
+/// waits up to `waitMs` for other programs that hold the file's write lock.
+template<typename Body>
+auto inTransaction(sqlite3 *db, const char *begin, qint64 waitMs, Body body)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (int pauseMs = 1;; pauseMs = std::min(pauseMs * 2, 50)) {
+        const int rc = sqlite3_exec(db, begin, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            break;
+        if (!isBusy(rc) || waited.elapsed() >= waitMs)
+            SqliteStatement::raise(db, rc, QString::fromLatin1(begin));
+        QThread::msleep(pauseMs / 2 + QRandomGenerator::system()->bounded(pauseMs / 2 + 1));
+    }
     auto rollback = qScopeGuard([db] { sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); });
     if constexpr (std::is_void_v<decltype(body())>) {
         body();
@@ -445,6 +471,12 @@ auto inTransaction(sqlite3 *db, const char *begin, Body body)
         rollback.dismiss();
         return result;
     }
+}
+
+template<typename Body>
+auto inTransaction(sqlite3 *db, const char *begin, Body body)
+{
+    return inTransaction(db, begin, 0, std::move(body));
 }
 
 [[noreturn]] void refuseFile(const QString &path, const QString &why)
@@ -472,12 +504,6 @@ FirestoreException damagedError(const QString &path, const QString &detail)
         storefile::StoreDamage::report(path);
     }
     return FirestoreException(QStringLiteral("data-loss"), storefile::StoreDamage::message(path));
-}
-
-bool isBusy(int rc)
-{
-    const int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 /// The first column of the first row of `sql`, or the error code of the step.
@@ -542,8 +568,12 @@ void checkExistingFile(const QString &path, bool remember)
                                             | QFile::WriteOther;
     if (!info.isWritable() || !(info.permissions() & anyWrite))
         refuseReadOnly(path);
-    if (info.size() == 0)
-        return; // SQLite takes an empty file as a new database
+    // A store file is whole from the moment it has its name (StoreFileRules): an empty
+    // one lost its content.
+    if (const QString refusal = storefile::StoreFileRules::refusal(path); !refusal.isEmpty())
+        throw FirestoreException(info.size() == 0 ? QStringLiteral("data-loss")
+                                                  : QStringLiteral("permission-denied"),
+                                 refusal);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         refuseFile(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
@@ -552,10 +582,23 @@ void checkExistingFile(const QString &path, bool remember)
         refuseFile(path, QStringLiteral("is not a database"));
     file.close();
 
+    // A refused file is left as it was found: the log files that this check's connection
+    // makes beside it go again.
+    const QStringList sideFiles = {path + QLatin1String("-wal"), path + QLatin1String("-shm")};
+    QStringList madeHere;
+    for (const QString &side : sideFiles)
+        if (!QFileInfo::exists(side))
+            madeHere << side;
     sqlite3 *db = nullptr;
     const QByteArray name = path.toUtf8();
     int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    auto closeDb = qScopeGuard([&db] { sqlite3_close(db); });
+    bool accepted = false;
+    auto closeDb = qScopeGuard([&db, &accepted, &madeHere] {
+        sqlite3_close(db);
+        if (!accepted)
+            for (const QString &side : std::as_const(madeHere))
+                QFile::remove(side);
+    });
     if (rc != SQLITE_OK)
         refuseFile(path, QStringLiteral("cannot be opened (%1)")
                              .arg(QString::fromUtf8(sqlite3_errstr(rc))));
@@ -627,6 +670,7 @@ void checkExistingFile(const QString &path, bool remember)
     }
     if (verdict != QLatin1String("ok"))
         EmbeddedStore::raiseDamaged(path, verdict);
+    accepted = true;
 }
 
 qint64 versionOf(const DocumentSnapshot &doc)
@@ -643,20 +687,31 @@ EmbeddedStore::~EmbeddedStore()
 
 void EmbeddedStore::open(const QString &path)
 {
+#ifdef __GLIBC__
+    // SQLite frees and allocates again for every statement: by default the worker's heap
+    // was handed back to the system (and the TLB of every processor flushed) after
+    // almost each document written. Memory up to this much stays with the process.
+    static std::once_flag trimThreshold;
+    std::call_once(trimThreshold, [] { mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024); });
+#endif
     close();
     m_damaged = false;
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         try {
-            if (QFileInfo::exists(path))
-                checkExistingFile(path, m_prepare);
-            else
-                QDir().mkpath(QFileInfo(path).absolutePath());
+            if (!QFileInfo::exists(path) && !m_prepare) {
+                const QString error = storefile::StoreFileRules::createIfMissing(path,
+                                                                                 applicationId);
+                if (!error.isEmpty())
+                    throw FirestoreException(QStringLiteral("permission-denied"), error);
+            }
+            checkExistingFile(path, m_prepare);
             break;
         } catch (const FirestoreException &e) {
-            // Another program holds the file for a moment, e.g. while making it.
-            if (e.code() != QLatin1String("unavailable") || waited.elapsed() >= busyTimeoutMs)
+            // Another program holds the file for a moment, e.g. while bringing it up to
+            // date: opening waits for it however slow the machine is.
+            if (e.code() != QLatin1String("unavailable") || waited.elapsed() >= openWaitMs)
                 throw;
             QThread::msleep(5 + QRandomGenerator::system()->bounded(10));
         }
@@ -673,6 +728,7 @@ void EmbeddedStore::open(const QString &path)
                                      .arg(QDir::toNativeSeparators(path), why));
     }
     m_path = path;
+    SqliteStatement::keepStatements(m_db);
     try {
         sqlite3_busy_timeout(m_db, busyTimeoutMs);
         // Switching a new file to WAL needs it alone, and SQLite does not wait for that
@@ -684,13 +740,24 @@ void EmbeddedStore::open(const QString &path)
                                         nullptr);
             if (rc == SQLITE_OK)
                 break;
-            if (!isBusy(rc) || waited.elapsed() >= busyTimeoutMs)
+            if (!isBusy(rc) || waited.elapsed() >= openWaitMs)
                 SqliteStatement::raise(m_db, rc, QStringLiteral("journal_mode"));
             QThread::msleep(pauseMs / 2 + QRandomGenerator::system()->bounded(pauseMs / 2 + 1));
         }
         SqliteStatement::exec(m_db, "PRAGMA synchronous = NORMAL");
+        // A batch of 500 documents and their index rows stays in memory until it commits.
+        SqliteStatement::exec(m_db, "PRAGMA cache_size = -16384");
         bool compacted = false;
-        inTransaction(m_db, "BEGIN IMMEDIATE", [this, &compacted] {
+        // Most opens find the file as this version lays it out: they need no write, so
+        // programs opening one file at once do not queue for its write lock. Those that
+        // do wait for it as long as the other programs hold it.
+        const auto number = [this](const char *pragma) {
+            const auto value = pragmaNumber(m_db, pragma);
+            return std::holds_alternative<qint64>(value) ? std::get<qint64>(value) : -1;
+        };
+        const bool current = number("PRAGMA user_version") == schemaVersion
+                             && number("PRAGMA application_id") == applicationId;
+        inTransaction(m_db, current ? "BEGIN" : "BEGIN IMMEDIATE", openWaitMs, [this, &compacted] {
             // Statements are done before the layout changes: a table being read cannot go.
             const auto number = [this](const QString &pragma) {
                 SqliteStatement s(m_db, pragma);
@@ -783,8 +850,10 @@ void EmbeddedStore::close()
     // A damaged file keeps what it has: not even the log is copied into it.
     if (m_db && damaged())
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    if (m_db)
+    if (m_db) {
+        SqliteStatement::forgetStatements(m_db);
         sqlite3_close_v2(m_db);
+    }
     m_db = nullptr;
     m_listeners.clear();
     m_listenerOrder.clear();
@@ -1261,7 +1330,7 @@ void EmbeddedStore::commitInTransaction(const QList<Write> &writes)
             m_fieldIds.remove(name);
         m_newFieldIds.clear();
     });
-    inTransaction(m_db, "BEGIN IMMEDIATE", [&] {
+    inTransaction(m_db, "BEGIN IMMEDIATE", commitWaitMs, [&] {
         const qint64 now = nextCommitTime();
         const Timestamp serverTime = fromNanoseconds(now);
         QHash<QString, std::optional<Stored>> pending;

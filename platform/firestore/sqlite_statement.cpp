@@ -2,22 +2,85 @@
 
 #include "platform/firestore/firestore_exception.h"
 
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <sqlite3.h>
 
 namespace veltora::firestore {
 
+namespace {
+
+/// Statements kept per connection (SQL text -> idle statements); parsing the SQL again
+/// for every document was a good part of a write.
+struct KeptStatements
+{
+    QHash<QString, QList<sqlite3_stmt *>> idle;
+    int count = 0;
+};
+/// Queries built for one filter are many; a connection keeps at most this many.
+constexpr int keptPerConnection = 128;
+
+QMutex s_keptMutex;
+QHash<sqlite3 *, KeptStatements> s_kept;
+
+} // namespace
+
 SqliteStatement::SqliteStatement(sqlite3 *db, const QString &sql)
     : m_db(db)
 {
+    {
+        QMutexLocker lock(&s_keptMutex);
+        const auto kept = s_kept.find(db);
+        if (kept != s_kept.end()) {
+            m_sql = sql;
+            const auto idle = kept->idle.find(sql);
+            if (idle != kept->idle.end() && !idle->isEmpty()) {
+                m_stmt = idle->takeLast();
+                --kept->count;
+                return;
+            }
+        }
+    }
     const QByteArray text = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr);
+    const unsigned flags = m_sql.isNull() ? 0 : SQLITE_PREPARE_PERSISTENT;
+    const int rc = sqlite3_prepare_v3(db, text.constData(), int(text.size()), flags, &m_stmt,
+                                      nullptr);
     if (rc != SQLITE_OK)
         raise(db, rc, QStringLiteral("prepare"));
 }
 
 SqliteStatement::~SqliteStatement()
 {
+    if (!m_sql.isNull() && m_stmt) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        QMutexLocker lock(&s_keptMutex);
+        const auto kept = s_kept.find(m_db);
+        if (kept != s_kept.end() && kept->count < keptPerConnection) {
+            kept->idle[m_sql].append(m_stmt);
+            ++kept->count;
+            return;
+        }
+    }
     sqlite3_finalize(m_stmt);
+}
+
+void SqliteStatement::keepStatements(sqlite3 *db)
+{
+    QMutexLocker lock(&s_keptMutex);
+    s_kept.insert(db, {});
+}
+
+void SqliteStatement::forgetStatements(sqlite3 *db)
+{
+    QMutexLocker lock(&s_keptMutex);
+    const KeptStatements kept = s_kept.take(db);
+    for (const QList<sqlite3_stmt *> &statements : kept.idle)
+        for (sqlite3_stmt *statement : statements)
+            sqlite3_finalize(statement);
 }
 
 SqliteStatement &SqliteStatement::bind(int index, qint64 value)

@@ -10,11 +10,18 @@ namespace veltora::firestore {
 
 /// One prepared SQLite statement. Errors raise FirestoreException: "unavailable" when
 /// the file stays locked by another connection, "internal" otherwise.
+/// On a connection that keeps its statements (keepStatements) a statement is prepared on
+/// its first use and afterwards taken from the connection's cache, reset and unbound.
 class SqliteStatement
 {
 public:
     SqliteStatement(sqlite3 *db, const QString &sql);
     ~SqliteStatement();
+
+    /// From now on statements of `db` are kept for reuse, up to a bound.
+    static void keepStatements(sqlite3 *db);
+    /// Finalizes the kept statements of `db`; call before closing it.
+    static void forgetStatements(sqlite3 *db);
     SqliteStatement(const SqliteStatement &) = delete;
     SqliteStatement &operator=(const SqliteStatement &) = delete;
 
@@ -42,6 +49,7 @@ public:
 private:
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt = nullptr;
+    QString m_sql; ///< set when the statement goes back to its connection's cache
 };
 
 } // namespace veltora::firestore

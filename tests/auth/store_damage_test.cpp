@@ -168,5 +168,35 @@ TEST_F(StoreDamageTest, DamageTheAccountsFindStopsTheDocumentsToo)
     EXPECT_EQ(filesHash(), before);
 }
 
+// The file rules of the documents hold for the accounts: an empty file is damage to both
+// (nothing is written into it), and a file the accounts make first is a whole store file.
+TEST_F(StoreDamageTest, AnEmptyFileIsDamageForTheAccountsTooAndTheyMakeWholeFiles)
+{
+    {
+        QFile empty(storePath());
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    AccountStore accounts(storePath());
+    m_uid = QStringLiteral("missing");
+    expectEveryWriteRefused(accounts);
+    EXPECT_EQ(QFile(storePath()).size(), 0);
+    EXPECT_FALSE(QFile::exists(storePath() + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFile::exists(storePath() + QStringLiteral("-shm")));
+}
+
+TEST_F(StoreDamageTest, AccountsMakingTheFileFirstLeaveAStoreTheDocumentsOpen)
+{
+    {
+        AccountStore accounts(storePath());
+        ASSERT_TRUE(accounts
+                        .create(QStringLiteral("ayse@veltora.test"),
+                                QStringLiteral("Gizli-Parola1"), QStringLiteral("Ayşe"))
+                        .ok());
+    }
+    firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(storePath()));
+    QCoro::waitFor(db.doc(QStringLiteral("c/d")).set({{"n", 1}}));
+    EXPECT_TRUE(QCoro::waitFor(db.doc(QStringLiteral("c/d")).get()).exists());
+}
+
 } // namespace
 } // namespace veltora::auth::test

@@ -4,6 +4,7 @@
 #include "platform/firestore/query_evaluator.h"
 #include "platform/settings/settings.h"
 #include "platform/store_file/store_damage.h"
+#include "platform/store_file/store_file_rules.h"
 #include "tests/firestore/await_task.h"
 
 #include <QCryptographicHash>
@@ -22,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <unistd.h>
 #include <vector>
 
 namespace veltora::firestore {
@@ -278,13 +280,54 @@ TEST_F(StoreFileTest, ReopenedStoreKeepsDocumentsAndOtherTables)
     }
 }
 
-TEST_F(StoreFileTest, EmptyFileBecomesAStore)
+// A store file is whole from the moment it has its name: an empty one (truncated by a
+// failing disk or a copy that stopped) lost its documents and must not start empty.
+TEST_F(StoreFileTest, EmptyFileIsRefusedAsDamagedAndNewFilesAreNeverEmpty)
 {
     const QString file = path("empty.db");
     writeFile(file, QByteArray());
-    Firestore db(std::make_unique<EmbeddedBackend>(file));
-    awaitTask(db.doc("c/d").set({{"n", 1}}));
-    EXPECT_TRUE(awaitTask(db.doc("c/d").get()).exists());
+    const FirestoreException e = openError(file);
+    EXPECT_EQ(e.code(), "data-loss");
+    EXPECT_EQ(e.message(), storefile::StoreDamage::message(file));
+    EXPECT_EQ(QFileInfo(file).size(), 0);
+    EXPECT_FALSE(QFile::exists(file + "-wal"));
+    EXPECT_FALSE(QFile::exists(file + "-shm"));
+
+    // A new store is made under another name and appears whole, marked and logged.
+    const QString made = path("made/new.db");
+    {
+        EmbeddedBackend backend(made);
+        EXPECT_GT(QFileInfo(made).size(), 0);
+    }
+    EXPECT_EQ(sqlNumber(made, "PRAGMA application_id"), EmbeddedStore::applicationId);
+    EXPECT_EQ(QDir(path("made")).entryList(QDir::Files | QDir::Hidden), QStringList({"new.db"}));
+}
+
+TEST_F(StoreFileTest, FolderThatCannotBeWrittenIsRefusedInTurkish)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the administrator writes into any folder";
+    const QString folder = path("locked");
+    const QString existing = folder + "/store.db";
+    {
+        Firestore db(std::make_unique<EmbeddedBackend>(existing));
+        awaitTask(db.doc("c/d").set({{"n", 1}}));
+    }
+    const QByteArray before = fileHash(existing);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    auto unlock = qScopeGuard([&] {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    for (const QString &file : {existing, folder + "/new.db"}) {
+        const FirestoreException e = openError(file);
+        EXPECT_EQ(e.code(), "permission-denied") << file.toStdString();
+        EXPECT_TRUE(e.message().contains("Veri klasörüne yazılamıyor"))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(folder)));
+        EXPECT_FALSE(e.message().contains("readonly")) << e.message().toStdString();
+    }
+    EXPECT_EQ(fileHash(existing), before);
+    EXPECT_FALSE(QFile::exists(folder + "/new.db"));
 }
 
 TEST_F(StoreFileTest, UnreadableDocumentIsAnErrorForReadersAndListeners)
@@ -485,6 +528,8 @@ TEST_F(StoreFileTest, StoreDamagedInTheMiddleIsRefusedAndNeverWritten)
     EXPECT_EQ(e.code(), "data-loss");
     EXPECT_EQ(e.message(), storefile::StoreDamage::message(file));
     EXPECT_EQ(fileHash(file), before);
+    EXPECT_FALSE(QFile::exists(file + "-wal"));
+    EXPECT_FALSE(QFile::exists(file + "-shm"));
 }
 
 /// A store of 1,000 documents of about 1 KB each, closed again.
@@ -598,11 +643,13 @@ TEST_F(StoreFileTest, DamageFoundWhileRunningIsToldInTheWordsOfTheOpenCheck)
     }
 }
 
-TEST_F(StoreFileTest, NewStoreWaitsForAProgramWritingTheFreshFile)
+TEST_F(StoreFileTest, OpeningWaitsForAProgramBringingTheFileUpToDate)
 {
-    // Another program has just made the file and is about to write to it: switching
-    // the file to the write-ahead log has to wait for it, and does.
+    // Another program has just made the file and is laying out its tables: opening has
+    // to wait for its write lock, however long it holds it, and does.
     const QString file = path("fresh.db");
+    ASSERT_EQ(storefile::StoreFileRules::createIfMissing(file, EmbeddedStore::applicationId),
+              QString());
     sqlite3 *writer = nullptr;
     ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &writer), SQLITE_OK);
     sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -617,7 +664,8 @@ TEST_F(StoreFileTest, NewStoreWaitsForAProgramWritingTheFreshFile)
         }
     }));
     opening->start();
-    QThread::msleep(300);
+    // Longer than one SQLite call waits for a lock by itself.
+    QThread::msleep(EmbeddedStore::busyTimeoutMs + 500);
     sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(writer);
     opening->wait();
