@@ -1,6 +1,5 @@
 #include "app/questions/question_edit.h"
 
-#include "app/questions/question_type.h"
 
 namespace veltora::questions {
 
@@ -19,8 +18,7 @@ QuestionEdit QuestionEdit::fromEntry(const Map &entry)
         edit.options[i] = TestQuestion::textForm(options.at(i));
     edit.correctOptionIndex = int(entry.value(QStringLiteral("correctOptionIndex")).toInt(0));
     edit.correctAnswer = TestQuestion::textForm(entry.value(QStringLiteral("correctAnswer")));
-    const Value type = entry.value(QStringLiteral("type"));
-    edit.numeric = !type.isNull() && type.toString() != QuestionType::multipleChoice;
+    edit.numeric = !TestQuestion::isMultipleChoiceType(entry.value(QStringLiteral("type")));
     return edit;
 }
 

@@ -7,9 +7,15 @@ namespace veltora::questions {
 using firestore::Map;
 using firestore::Value;
 
+bool TestQuestion::isMultipleChoiceType(const Value &type)
+{
+    return type.isNull()
+           || (type.type() == Value::Type::String && type.toString() == QuestionType::multipleChoice);
+}
+
 bool TestQuestion::isMultipleChoice() const
 {
-    return type.isEmpty() || type == QuestionType::multipleChoice;
+    return isMultipleChoiceType(typeMissing ? Value() : Value(type));
 }
 
 QString TestQuestion::textForm(const Value &value)
@@ -36,7 +42,9 @@ TestQuestion TestQuestion::fromValue(const Value &value)
     TestQuestion question;
     question.questionText = textForm(map.value(QStringLiteral("questionText")));
     question.solutionText = textForm(map.value(QStringLiteral("solutionText")));
-    question.type = map.value(QStringLiteral("type")).toString();
+    const Value type = map.value(QStringLiteral("type"));
+    question.type = type.toString();
+    question.typeMissing = type.isNull();
     for (const Value &option : map.value(QStringLiteral("options")).toArray())
         question.options.append(textForm(option));
     question.correctOptionIndex = int(map.value(QStringLiteral("correctOptionIndex")).toInt(0));

@@ -14,7 +14,8 @@ struct TestQuestion
 
     QString questionText;
     QString solutionText;
-    QString type; ///< a QuestionType text; empty when the stored entry has none
+    QString type; ///< a QuestionType text as stored
+    bool typeMissing = false; ///< the stored entry has no `type` (or a null one)
     QStringList options;
     int correctOptionIndex = 0;
     QString correctAnswer;
@@ -22,6 +23,9 @@ struct TestQuestion
 
     /// Multiple choice when `type` is "multiple_choice" or missing.
     bool isMultipleChoice() const;
+    /// The rule every dialog reads a stored entry's `type` by: multiple choice when it is
+    /// "multiple_choice" or missing (null), numeric for any other value, "" included.
+    static bool isMultipleChoiceType(const firestore::Value &type);
 
     /// Reads a stored entry: missing texts are empty, a missing correct option is A,
     /// options and the numeric answer are read in their text form.

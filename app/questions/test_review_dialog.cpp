@@ -30,6 +30,53 @@ QLabel *selectable(QLabel *label)
     return label;
 }
 
+/// One stored option: a round badge with its letter and the option's text; the correct
+/// one is green, its badge filled, its text bold and marked "DOĞRU CEVAP".
+QWidget *optionRow(const TestQuestion &question, int index, QWidget *parent)
+{
+    const bool correct = index == question.correctOptionIndex;
+    const QColor green = ui::Theme::green();
+    auto row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("reviewOptionRow"));
+    row->setAttribute(Qt::WA_StyledBackground);
+    row->setStyleSheet(
+        QStringLiteral("#reviewOptionRow { background: %1; border: 1px solid %2;"
+                       " border-radius: 10px; }")
+            .arg(ui::Theme::css(correct ? ui::Theme::withOpacity(green, 0.15)
+                                        : ui::Theme::inputFill()),
+                 ui::Theme::css(correct ? green : ui::Theme::hairline())));
+    auto line = new QHBoxLayout(row);
+    line->setContentsMargins(8, 6, 12, 6);
+    line->setSpacing(10);
+    constexpr int kBadge = 26;
+    const QColor letterColor = correct ? ui::Theme::background() : ui::Theme::textSecondary();
+    auto badge = ui::QuestionFormStyle::label(TestQuestion::optionLetter(index), letterColor, 13,
+                                              QFont::Bold, row);
+    badge->setObjectName(QStringLiteral("optionBadge"));
+    badge->setFixedSize(kBadge, kBadge);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3;"
+                                        " border-radius: %4px; }")
+                             .arg(ui::Theme::css(letterColor),
+                                  ui::Theme::css(correct ? green : QColor(Qt::transparent)),
+                                  ui::Theme::css(correct ? green : ui::Theme::textFaint()))
+                             .arg(kBadge / 2));
+    line->addWidget(badge, 0, Qt::AlignTop);
+    auto text = selectable(ui::QuestionFormStyle::label(question.options.at(index),
+                                                        correct ? green : ui::Theme::textSecondary(),
+                                                        13, correct ? QFont::Bold : QFont::Normal,
+                                                        row));
+    text->setObjectName(QStringLiteral("optionText"));
+    line->addWidget(text, 1);
+    if (correct) {
+        auto mark = ui::QuestionFormStyle::label(QStringLiteral("✓ DOĞRU CEVAP"), green, 11,
+                                                 QFont::ExtraBold, row);
+        mark->setObjectName(QStringLiteral("correctMark"));
+        line->addWidget(mark, 0, Qt::AlignVCenter);
+    }
+    return row;
+}
+
 } // namespace
 
 TestReviewDialog::TestReviewDialog(QWidget *anchor, const PracticeTest &test, bool headManager,
@@ -223,18 +270,8 @@ QWidget *TestReviewDialog::questionCard(const firestore::Value &entry, int index
         selectable(ui::QuestionFormStyle::label(question.questionText, ui::Theme::text(), 14,
                                                 QFont::Normal, card)));
     if (question.isMultipleChoice()) {
-        for (int i = 0; i < question.options.size(); ++i) {
-            const bool correct = i == question.correctOptionIndex;
-            QString text = TestQuestion::optionLetter(i) + QStringLiteral(")  ")
-                           + question.options.at(i);
-            if (correct)
-                text += QStringLiteral("   ✓ DOĞRU CEVAP");
-            column->addWidget(selectable(
-                ui::QuestionFormStyle::label(text,
-                                             correct ? ui::Theme::green()
-                                                     : ui::Theme::textSecondary(),
-                                             13, correct ? QFont::Bold : QFont::Normal, card)));
-        }
+        for (int i = 0; i < question.options.size(); ++i)
+            column->addWidget(optionRow(question, i, card));
     } else {
         column->addWidget(
             selectable(ui::QuestionFormStyle::label(QStringLiteral("Doğru Sayısal Cevap: ")

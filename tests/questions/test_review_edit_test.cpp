@@ -282,6 +282,119 @@ TEST_F(TestReviewEditTest, AReviewOpenAcrossARoleChangeStillOpensTheEditor)
     EXPECT_TRUE(waitFor([&] { return before.isNull(); }));
 }
 
+// A stored `type` is read by one rule in the review, the quick edit and the whole-test
+// editor: multiple choice when it is "multiple_choice" or missing, numeric otherwise.
+TEST_F(TestReviewEditTest, EveryDialogReadsTheQuestionTypeByOneRule)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<Value> type;
+        bool multipleChoice;
+    };
+    const QList<Case> cases{
+        {"missing", std::nullopt, true},
+        {"null", Value(), true},
+        {"multiple_choice", Value("multiple_choice"), true},
+        {"empty text", Value(""), false},
+        {"numeric", Value("numeric"), false},
+        {"other text", Value("sayisal"), false},
+    };
+    QWidget anchor;
+    anchor.resize(1280, 720);
+    anchor.show();
+    for (const Case &c : cases) {
+        Map question{{"questionText", "Soru"},
+                     {"options", Array{"a", "b"}},
+                     {"correctOptionIndex", 1},
+                     {"correctAnswer", "7"}};
+        if (c.type)
+            question.insert("type", *c.type);
+        const QString id = addTest({{"title", c.name}, {"questions", Array{question}}});
+        const PracticeTest test = PracticeTest::fromData(id, get("practice_tests/" + id).data());
+
+        QPointer<TestReviewDialog> review = new TestReviewDialog(&anchor, test);
+        const QList<QWidget *> rows = review->findChildren<QWidget *>("reviewOptionRow");
+        bool numericShown = false;
+        for (QLabel *label : review->findChildren<QLabel *>())
+            numericShown = numericShown || label->text() == "Doğru Sayısal Cevap: 7";
+        EXPECT_EQ(rows.size(), c.multipleChoice ? 2 : 0) << c.name;
+        EXPECT_EQ(numericShown, !c.multipleChoice) << c.name;
+
+        ASSERT_EQ(review->fixButtons().size(), 1) << c.name;
+        review->fixButtons().first()->click();
+        QPointer<QuickEditDialog> quick = ui::ModalSheet::topmost<QuickEditDialog>(&anchor);
+        ASSERT_TRUE(quick) << c.name;
+        EXPECT_EQ(quick->optionRows() != nullptr, c.multipleChoice) << c.name;
+        EXPECT_EQ(quick->numericField() != nullptr, !c.multipleChoice) << c.name;
+        quick->dismiss();
+        review->reject();
+
+        QPointer<EditTestDialog> edit = new EditTestDialog(&anchor, test, QString());
+        QStringList answers;
+        for (QLabel *label : edit->findChildren<QLabel *>()) {
+            if (label->text().startsWith("Doğru "))
+                answers.append(label->text());
+        }
+        EXPECT_EQ(answers, QStringList{c.multipleChoice ? "Doğru Şık: B"
+                                                        : "Doğru Sayısal Cevap: 7"})
+            << c.name;
+        edit->dismiss();
+    }
+}
+
+// Each option of the review stands in a row with a round letter badge; the correct row
+// is green, its badge filled and it says "DOĞRU CEVAP".
+TEST_F(TestReviewEditTest, TheReviewMarksTheCorrectOptionRowAndItsLetterBadge)
+{
+    QWidget anchor;
+    anchor.resize(1280, 720);
+    anchor.show();
+    const PracticeTest test = PracticeTest::fromData(
+        "t1", {{"title", "Harfler"},
+               {"questions",
+                Array{choiceQuestion("Üçüncüsü doğru", Array{"bir", "iki", "üç", "dört"}, 2),
+                      Map{{"questionText", "Doğru şık yazılmamış"},
+                          {"options", Array{"x", "y"}}}}}});
+    QPointer<TestReviewDialog> review = new TestReviewDialog(&anchor, test);
+    QCoreApplication::processEvents();
+    const QList<QWidget *> rows = review->findChildren<QWidget *>("reviewOptionRow");
+    ASSERT_EQ(rows.size(), 6);
+    // The first question's rows, then the second's, whose missing correct option is A.
+    const QList<int> correctRows{2, 4};
+    const auto greenness = [](const QImage &image, QPoint at) {
+        const QColor pixel = image.pixelColor(at);
+        return pixel.green() - pixel.red();
+    };
+    for (int r = 0; r < rows.size(); ++r) {
+        QWidget *row = rows.at(r);
+        const bool correct = correctRows.contains(r);
+        auto badge = row->findChild<QLabel *>("optionBadge");
+        ASSERT_NE(badge, nullptr) << r;
+        EXPECT_EQ(badge->text(), TestQuestion::optionLetter(r < 4 ? r : r - 4)) << r;
+        EXPECT_EQ(badge->width(), badge->height()) << r;
+        const QImage image = row->grab().toImage();
+        const QPoint badgeAt = badge->geometry().topLeft();
+        // Inside the circle beside its letter, and the row's own fill at its right end.
+        const QPoint fillOfBadge = badgeAt + QPoint(badge->width() / 2, 4);
+        const QPoint cornerOfBadge = badgeAt + QPoint(1, 1);
+        const QPoint rowFill(image.width() - 4, image.height() / 2);
+        if (correct) {
+            EXPECT_GT(greenness(image, fillOfBadge), 100) << r;
+            EXPECT_GT(greenness(image, rowFill), 10) << r;
+        } else {
+            EXPECT_LT(greenness(image, fillOfBadge), 10) << r;
+            EXPECT_LT(greenness(image, rowFill), 10) << r;
+        }
+        // The badge is round: its corner shows the row's fill, not the badge's.
+        EXPECT_EQ(image.pixelColor(cornerOfBadge), image.pixelColor(badgeAt + QPoint(-2, 1)))
+            << r;
+        EXPECT_EQ(row->findChild<QLabel *>("correctMark") != nullptr, correct) << r;
+        EXPECT_EQ(row->findChild<QLabel *>("optionText")->font().bold(), correct) << r;
+    }
+    review->reject();
+}
+
 TEST_F(TestReviewEditTest, EditDialogSavesSettingsAndQuestionList)
 {
     const QString id = threeQuestionTest("  Eski Başlık ");
