@@ -9,20 +9,21 @@
 
 namespace veltora::questions {
 
-QuestionEmptyState::QuestionEmptyState(const QString &text, QWidget *parent)
+QuestionEmptyState::QuestionEmptyState(const QString &text, QWidget *parent, const QString &icon)
     : QWidget(parent)
     , m_text(text)
 {
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(24, 32, 24, 32);
     column->setSpacing(12);
-    auto icon = new QLabel(ui::MaterialIcon::glyph(QStringLiteral("inbox")), this);
-    icon->setFont(ui::MaterialIcon::font(48));
-    QPalette palette = icon->palette();
+    auto glyph = new QLabel(ui::MaterialIcon::glyph(icon), this);
+    glyph->setObjectName(QStringLiteral("emptyIcon"));
+    glyph->setFont(ui::MaterialIcon::font(48));
+    QPalette palette = glyph->palette();
     palette.setColor(QPalette::WindowText, ui::Theme::textFaint());
-    icon->setPalette(palette);
-    icon->setAlignment(Qt::AlignCenter);
-    column->addWidget(icon);
+    glyph->setPalette(palette);
+    glyph->setAlignment(Qt::AlignCenter);
+    column->addWidget(glyph);
     auto label = ui::QuestionFormStyle::label(text, ui::Theme::textTertiary(), 14, QFont::Normal,
                                               this);
     label->setObjectName(QStringLiteral("emptyText"));

@@ -198,7 +198,11 @@ void QuestionReportsView::updateCounts()
 
 void QuestionReportsView::showEmptyText()
 {
-    auto empty = new QuestionEmptyState(emptyTextFor(m_filter));
+    // A shake report's phone: the vibration sign; every other filter the inbox.
+    auto empty = new QuestionEmptyState(emptyTextFor(m_filter), nullptr,
+                                        m_filter == QuestionReport::shakeOnly
+                                            ? QStringLiteral("vibration")
+                                            : QStringLiteral("inbox"));
     m_cardList->setEmptyWidget(empty);
 }
 

@@ -38,6 +38,12 @@ ReportLocation ReportLocation::locate(const QuestionReport &report, const std::o
     if (location.position) {
         location.outcome = Outcome::Located;
         location.entry = questions.at(*location.position);
+        if (location.byIndex && report.data.contains(QStringLiteral("questionText"))) {
+            const QString stored = TestQuestion::textForm(
+                location.entry.toMap().value(QStringLiteral("questionText")));
+            location.changedSinceReport
+                = stored.trimmed() != report.text(QStringLiteral("questionText")).trimmed();
+        }
     }
     return location;
 }
@@ -82,7 +88,7 @@ QString ReportLocation::note() const
 {
     switch (outcome) {
     case Outcome::Located:
-        return QString();
+        return changedSinceReport ? QStringLiteral("⚠ ") + changedText : QString();
     case Outcome::NoTest:
         return QStringLiteral("⚠ Raporda test bilgisi yok; soru rapordaki haliyle gösteriliyor.");
     case Outcome::TestMissing:

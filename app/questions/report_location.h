@@ -11,6 +11,9 @@ namespace veltora::questions {
 /// from: those of the located entry, else the report's own, else empty.
 struct ReportLocation
 {
+    static inline const QString changedText = QStringLiteral(
+        "Soru bu arada değişmiş; rapor güncel test ile karşılaştırılmalı.");
+
     enum class Outcome {
         Located,
         NoTest,      ///< the report names no test
@@ -23,6 +26,8 @@ struct ReportLocation
     std::optional<firestore::Map> test;
     std::optional<int> position; ///< the located question's
     bool byIndex = false;        ///< located by the report's index rather than its text
+    /// Located by the index, where the test now holds a text other than the reported one.
+    bool changedSinceReport = false;
     firestore::Value entry;      ///< the located entry as stored
     QString error;               ///< the read's error text
 
@@ -35,7 +40,8 @@ struct ReportLocation
     QuestionEdit startingEdit(const QuestionReport &report) const;
     /// The position to show: the located one, else the report's integer index.
     std::optional<int> shownPosition(const QuestionReport &report) const;
-    /// A short note on why nothing was located; empty when it was.
+    /// A short note on why nothing was located, or that the located question is no
+    /// longer the reported one; empty otherwise.
     QString note() const;
 };
 

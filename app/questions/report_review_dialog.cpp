@@ -18,20 +18,6 @@ namespace veltora::questions {
 using firestore::Map;
 using firestore::Value;
 
-namespace {
-
-QHBoxLayout *buttonRowOf(QVBoxLayout *body, QWidget *button)
-{
-    for (int i = 0; i < body->count(); ++i) {
-        auto row = qobject_cast<QHBoxLayout *>(body->itemAt(i)->layout());
-        if (row && row->indexOf(button) >= 0)
-            return row;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &report,
                                        const ReportLocation &location, const QString &staffEmail,
                                        std::function<void()> onResolveOnly)
@@ -98,6 +84,17 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
         marker->setWordWrap(true);
         content()->addWidget(marker);
     }
+    if (location.changedSinceReport) {
+        auto reported = ui::QuestionFormStyle::label(QStringLiteral("Rapordaki soru: ")
+                                                         + report.text(
+                                                             QStringLiteral("questionText")),
+                                                     ui::Theme::text(), 13, QFont::Normal,
+                                                     surface());
+        reported->setObjectName(QStringLiteral("reportedQuestion"));
+        reported->setWordWrap(true);
+        reported->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        content()->addWidget(reported);
+    }
 
     auto scroll = new QScrollArea(surface());
     scroll->setWidgetResizable(true);
@@ -150,9 +147,14 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
                        " QPushButton:disabled { color: %2;"
                        " border-color: %2; }")
             .arg(ui::Theme::css(ui::Theme::green()), ui::Theme::css(ui::Theme::textFaint())));
-    if (QHBoxLayout *row = buttonRowOf(body(), submitButton()))
-        row->insertWidget(row->indexOf(submitButton()), m_resolveOnly);
+    footer()->insertWidget(footer()->indexOf(submitButton()), m_resolveOnly);
     connect(this, &ui::EditDialog::busyChanged, m_resolveOnly, &QWidget::setDisabled);
+    // The test no longer holds the reported question there: nothing to fix from here.
+    submitButton()->setEnabled(!location.changedSinceReport);
+    connect(this, &ui::EditDialog::busyChanged, this, [this](bool busy) {
+        if (!busy && m_location.changedSinceReport)
+            submitButton()->setEnabled(false);
+    });
     connect(m_resolveOnly, &QPushButton::clicked, this, [this, onResolveOnly] {
         dismiss();
         if (onResolveOnly)

@@ -13,15 +13,16 @@ namespace veltora::questions {
 /// question as its test holds it (else as the report has it), ready to be corrected.
 /// "TESTTEKİ SORUYU DÜZELT & RAPORU KAPAT" writes the corrected question into the test
 /// and closes the report; it writes nothing when the question was not located or the
-/// test no longer holds it as shown. "Yalnızca Raporu Çözüldü Yap" closes the report
+/// test no longer holds it as shown. A question found by the report's index that no
+/// longer has the reported text is shown with a notice and the reported text, and
+/// cannot be fixed from here. "Yalnızca Raporu Çözüldü Yap" closes the report
 /// without touching the test.
 class ReportReviewDialog : public ui::EditDialog
 {
     Q_OBJECT
 
 public:
-    static inline const QString changedText = QStringLiteral(
-        "Soru bu arada değişmiş; rapor güncel test ile karşılaştırılmalı.");
+    static inline const QString changedText = ReportLocation::changedText;
     static inline const QString notLocatedText = QStringLiteral(
         "Soru testte bulunamadı; test değiştirilmedi ve rapor açık kaldı.");
     static inline const QString fixedText = QStringLiteral(

@@ -1,5 +1,6 @@
 #include "app/questions/option_choice_rows.h"
 #include "app/questions/question_report.h"
+#include "app/questions/question_empty_state.h"
 #include "app/questions/question_report_card.h"
 #include "app/questions/question_reports_view.h"
 #include "app/questions/report_location.h"
@@ -10,6 +11,7 @@
 #include "app/ui/filter_chip_row.h"
 #include "app/ui/labeled_field.h"
 #include "app/ui/live_list_model.h"
+#include "app/ui/material_icon.h"
 #include "app/ui/search_field.h"
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
@@ -155,6 +157,18 @@ TEST_F(QuestionReportsTest, AnIndexThatNowHoldsAnotherQuestionIsNotOverwritten)
     auto view = open();
     QPointer<ReportReviewDialog> dialog = review(view.get(), onlyCard(view.get()));
     ASSERT_NE(dialog, nullptr);
+    // Told at opening, before any edit: the notice, the reported text, no fix button.
+    auto note = dialog->findChild<QLabel *>("locationNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisibleTo(dialog));
+    EXPECT_TRUE(note->text().contains(ReportReviewDialog::changedText)) << note->text().toStdString();
+    auto reported = dialog->findChild<QLabel *>("reportedQuestion");
+    ASSERT_NE(reported, nullptr);
+    EXPECT_EQ(reported->text(), "Rapordaki soru: Eski soru metni");
+    EXPECT_EQ(reported->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(dialog->submitButton()->isEnabled());
+    EXPECT_TRUE(dialog->resolveOnlyButton()->isEnabled());
+    EXPECT_EQ(dialog->questionField()->text(), "Soru 1 metni");
     dialog->questionField()->setText("Düzeltme");
     dialog->submit();
     ASSERT_TRUE(
@@ -164,6 +178,7 @@ TEST_F(QuestionReportsTest, AnIndexThatNowHoldsAnotherQuestionIsNotOverwritten)
     EXPECT_EQ(dialog->questionField()->text(), "Düzeltme");
     EXPECT_EQ(get("practice_tests/" + testId).data(), before);
     EXPECT_EQ(reportData(id).value("status"), Value());
+    EXPECT_FALSE(dialog->submitButton()->isEnabled());
 }
 
 TEST_F(QuestionReportsTest, AQuestionChangedWhileTheDialogIsOpenIsNotOverwritten)
@@ -272,6 +287,17 @@ TEST_F(QuestionReportsTest, FiltersCountEveryReportAndSearchIgnoresTurkishCasing
     view->setSearchText("yok böyle");
     EXPECT_TRUE(
         waitFor([&] { return view->emptyText() == "Sallayarak bildirilen bir soru bulunmuyor."; }));
+    // The shake filter's empty state shows the vibrating phone, the others the inbox.
+    const auto shownIcon = [&] {
+        auto empty = view->cardList()->findChild<QuestionEmptyState *>();
+        auto icon = empty ? empty->findChild<QLabel *>("emptyIcon") : nullptr;
+        return icon && icon->isVisibleTo(view.get()) ? icon->text() : QString();
+    };
+    ASSERT_FALSE(ui::MaterialIcon::glyph("vibration").isEmpty());
+    EXPECT_EQ(shownIcon(), ui::MaterialIcon::glyph("vibration"));
+    view->chipRow()->chip("resolved")->click();
+    ASSERT_TRUE(waitFor([&] { return view->emptyText() == "Bu filtreye uygun rapor bulunamadı."; }));
+    EXPECT_EQ(shownIcon(), ui::MaterialIcon::glyph("inbox"));
 }
 
 TEST_F(QuestionReportsTest, CardActionsResolveIgnoreAndDelete)
@@ -384,9 +410,13 @@ TEST(ReportLocationRules, LocatesByIndexThenByText)
         Map report;
         std::optional<int> position;
         bool byIndex;
+        bool changed = false;
     };
     const QList<Case> cases{
-        {"index in range", {{"questionIndex", 0}, {"questionText", "başka"}}, 0, true},
+        {"index in range, other text", {{"questionIndex", 0}, {"questionText", "başka"}}, 0, true,
+         true},
+        {"index in range, same text", {{"questionIndex", 2}, {"questionText", "üç "}}, 2, true},
+        {"index in range, no text", {{"questionIndex", 1}}, 1, true},
         {"index beyond, text matches", {{"questionIndex", 7}, {"questionText", "üç"}}, 2, false},
         {"index as text", {{"questionIndex", "1"}, {"questionText", "bir"}}, 0, false},
         {"empty text finds empty", {{"questionText", ""}}, 1, false},
@@ -399,6 +429,8 @@ TEST(ReportLocationRules, LocatesByIndexThenByText)
                                                                test);
         EXPECT_EQ(location.position, c.position) << c.name;
         EXPECT_EQ(location.byIndex, c.byIndex) << c.name;
+        EXPECT_EQ(location.changedSinceReport, c.changed) << c.name;
+        EXPECT_EQ(location.note().contains(ReportLocation::changedText), c.changed) << c.name;
     }
     const ReportLocation noTest = ReportLocation::locate(QuestionReport::fromData("r", {}), test);
     EXPECT_EQ(noTest.outcome, ReportLocation::Outcome::NoTest);

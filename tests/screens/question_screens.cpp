@@ -383,6 +383,22 @@ QList<ScreenEntry> questionScreens()
                                                                                         test.data),
                                                       "ilker@veltora.test", {});
          }},
+        // The test holds another question at the reported index: the notice and the
+        // reported text over the form, before any edit.
+        {.name = "questions/report-review-changed",
+         .seed = seedReports,
+         .page = dashboardPage,
+         .prepare = moduleShown(kReportsModule),
+         .dialog = [](ScreenContext &context, QWidget *page) -> ui::ModalSheet * {
+             questions::QuestionReport report = reportAbout(context, "question_report");
+             report.data.insert("questionText", "Işığın boşluktaki hızı yaklaşık kaç km/s'dir? "
+                                                "(Sorunun önceki hâli)");
+             const PracticeTest test = pendingTest(context);
+             return new questions::ReportReviewDialog(reportsOf(page), report,
+                                                      questions::ReportLocation::locate(report,
+                                                                                        test.data),
+                                                      "ilker@veltora.test", {});
+         }},
         {.name = "questions/report-review-unlocated",
          .seed = seedReports,
          .page = dashboardPage,
