@@ -1,15 +1,14 @@
 #include "platform/xlsx/xlsx_repair.h"
 
 #include "platform/xlsx/xlsx_archive.h"
+#include "platform/xlsx/xlsx_archive_writer.h"
 #include "platform/xlsx/xlsx_error.h"
 #include "platform/xlsx/xlsx_xml.h"
-#include "platform/xlsx/zip_library.h"
 
 #include <QStringDecoder>
 
 #include <cstring>
 #include <sstream>
-#include <vector>
 
 namespace veltora::xlsx {
 
@@ -67,88 +66,6 @@ QByteArray repairWorksheet(const QByteArray &bytes, const QString &member)
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
-/// Writes members to a new in-memory archive.
-class ArchiveWriter
-{
-public:
-    ArchiveWriter()
-    {
-        zip_error_t error;
-        m_zip.errorInit(&error);
-        m_source = m_zip.sourceBufferCreate(nullptr, 0, 0, &error);
-        m_zip.errorFini(&error);
-        if (!m_source)
-            throw XlsxError(QStringLiteral("arşiv yazılamadı"));
-        m_zip.sourceKeep(m_source);
-        m_zip.errorInit(&error);
-        m_archive = m_zip.openFromSource(m_source, ZIP_TRUNCATE, &error);
-        m_zip.errorFini(&error);
-        if (!m_archive) {
-            m_zip.sourceFree(m_source);
-            m_source = nullptr;
-            throw XlsxError(QStringLiteral("arşiv yazılamadı"));
-        }
-    }
-    ~ArchiveWriter()
-    {
-        if (m_archive)
-            m_zip.discard(m_archive);
-        if (m_source)
-            m_zip.sourceFree(m_source);
-    }
-
-    void add(const QString &name, const QByteArray &contents)
-    {
-        const QByteArray utf8Name = name.toUtf8();
-        if (name.endsWith(QLatin1Char('/'))) {
-            if (m_zip.dirAdd(m_archive, utf8Name.constData(), ZIP_FL_ENC_UTF_8) < 0)
-                throw XlsxError(QStringLiteral("arşiv yazılamadı"));
-            return;
-        }
-        // libzip reads the contents when the archive is closed: keep them until then.
-        m_kept.push_back(contents);
-        const QByteArray &kept = m_kept.back();
-        zip_source_t *source = m_zip.sourceBuffer(m_archive, kept.constData(),
-                                                  zip_uint64_t(kept.size()), 0);
-        if (!source)
-            throw XlsxError(QStringLiteral("arşiv yazılamadı"));
-        const zip_int64_t index = m_zip.fileAdd(m_archive, utf8Name.constData(), source,
-                                                ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-        if (index < 0) {
-            m_zip.sourceFree(source);
-            throw XlsxError(QStringLiteral("arşiv yazılamadı"));
-        }
-        m_zip.setFileCompression(m_archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
-    }
-
-    QByteArray finish()
-    {
-        const int closed = m_zip.close(m_archive);
-        if (closed != 0)
-            throw XlsxError(QStringLiteral("arşiv yazılamadı"));
-        m_archive = nullptr;
-        QByteArray bytes;
-        if (m_zip.sourceOpen(m_source) != 0)
-            throw XlsxError(QStringLiteral("arşiv yazılamadı"));
-        m_zip.sourceSeek(m_source, 0, SEEK_END);
-        const zip_int64_t size = m_zip.sourceTell(m_source);
-        m_zip.sourceSeek(m_source, 0, SEEK_SET);
-        bytes.resize(qsizetype(qMax<zip_int64_t>(0, size)));
-        const zip_int64_t read = m_zip.sourceRead(m_source, bytes.data(),
-                                                  zip_uint64_t(bytes.size()));
-        m_zip.sourceClose(m_source);
-        if (read != size)
-            throw XlsxError(QStringLiteral("arşiv yazılamadı"));
-        return bytes;
-    }
-
-private:
-    const ZipLibrary &m_zip = ZipLibrary::instance();
-    zip_source_t *m_source = nullptr;
-    zip_t *m_archive = nullptr;
-    std::vector<QByteArray> m_kept;
-};
-
 } // namespace
 
 QString XlsxRepair::relativeTargets(QString relationships)
@@ -163,7 +80,7 @@ QString XlsxRepair::relativeTargets(QString relationships)
 QByteArray XlsxRepair::repair(const QByteArray &bytes, const XlsxLimits &limits)
 {
     XlsxArchive archive(bytes, limits);
-    ArchiveWriter writer;
+    XlsxArchiveWriter writer;
     for (const QString &name : archive.names()) {
         if (name.endsWith(QLatin1Char('/'))) {
             writer.add(name, QByteArray());

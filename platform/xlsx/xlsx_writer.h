@@ -10,8 +10,8 @@
 namespace veltora::xlsx {
 
 /// Builds a workbook of plain cells: sheets in order, each a list of rows whose cells
-/// are integers (written as number cells) or texts (text cells; an empty text leaves
-/// the cell blank). The first sheet is the workbook's default sheet.
+/// are integers (written as number cells) or texts (text cells, an empty text too). The
+/// first sheet is the workbook's default sheet.
 class XlsxWriter
 {
 public:

@@ -237,6 +237,17 @@ TEST(QuestionTemplate, HoldsOneSheetWithTheExamples)
     const QByteArray sheet = archive.read("xl/worksheets/sheet1.xml");
     EXPECT_TRUE(sheet.contains("<c r=\"A2\"><v>1</v></c>")) << sheet.constData();
     EXPECT_TRUE(sheet.contains("<c r=\"D2\" t=\"s\">")) << sheet.constData();
+    // Every example row holds its eleven cells: where the table shows nothing, an empty
+    // text cell (the picture addresses, the numeric question's options).
+    for (int r = 1; r <= 3; ++r) {
+        const xlsx::XlsxRow &row = book.sheets.first().rows.at(r);
+        EXPECT_EQ(row.cells.size(), 11) << r;
+        EXPECT_EQ(row.cell(10), "") << r;
+    }
+    for (const char *cell : {"K2", "K3", "K4", "D4", "H4"}) {
+        EXPECT_TRUE(sheet.contains(QByteArray("<c r=\"") + cell + "\" t=\"s\">"))
+            << cell << sheet.constData();
+    }
 
     const ExcelQuestionImport::Result result = ExcelQuestionImport::examine(*bytes);
     EXPECT_TRUE(result.warnings.isEmpty());
