@@ -375,6 +375,8 @@ QCoro::Task<void> ExcelImportPage::uploadExcelTestToFirestore()
     test.byHeadManager = byHeadManager;
     TestSubmission::stamp(test, staff);
     const int count = int(test.questions.size());
+    // A file picked while the test is stored stays picked, with its own examination.
+    const quint64 examination = m_examination;
 
     try {
         firestore::Map data = PracticeTest::creationData(test);
@@ -393,9 +395,11 @@ QCoro::Task<void> ExcelImportPage::uploadExcelTestToFirestore()
                                                     + QStringLiteral(
                                                         " soru) yönetici onayına sunuldu!"),
                                           ui::TransientMessageBar::Kind::Success);
-            self->m_pickArea->setFile(QString(), 0);
-            self->m_questions.clear();
-            self->m_warnings.clear();
+            if (self->m_examination == examination) {
+                self->m_pickArea->setFile(QString(), 0);
+                self->m_questions.clear();
+                self->m_warnings.clear();
+            }
             self->m_settings->clearTitle();
             self->m_uploading = false;
             self->showResult();

@@ -315,6 +315,17 @@ TEST_F(ExcelImportPageTest, PickDuringUploadLeavesTheUploadedQuestions)
     const QList<firestore::DocumentSnapshot> tests = all("practice_tests");
     ASSERT_EQ(tests.size(), 1);
     EXPECT_EQ(tests.first().data().value("questionCount").toInt(), 3);
+    // The file picked meanwhile stays picked, with its own previews under it, whichever
+    // of the upload and its examination ended first.
+    view->setSelectedTab(1);
+    EXPECT_EQ(page->pickArea()->titleText(),
+              "Seçilen Dosya: baska.xlsx (" + ExcelPickArea::kilobytes(other.size()) + " KB)");
+    ASSERT_EQ(page->parsedQuestions().size(), 1);
+    EXPECT_EQ(page->parsedQuestions().first().question.questionText, "Başka");
+    EXPECT_TRUE(page->previewList()->isVisible());
+    EXPECT_EQ(page->previewList()->count(), 1);
+    EXPECT_EQ(page->uploadButton()->text(), "YÖNETİCİ ONAYINA GÖNDER (1 SORU)");
+    EXPECT_TRUE(page->settings()->titleField()->text().isEmpty());
 }
 
 TEST_F(ExcelImportPageTest, RemovingCardsRenumbersThem)
