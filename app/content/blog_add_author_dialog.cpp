@@ -24,7 +24,7 @@ BlogAddAuthorDialog::BlogAddAuthorDialog(QWidget *anchor)
                      {.title = QStringLiteral("Yeni Blog Yazarı Tanımla"),
                       // "&&": a single "&" would mark a shortcut letter.
                       .submitLabel = QStringLiteral("YAZARI OLUŞTUR && ŞİFRE ATA"),
-                      .busyLabel = QStringLiteral("Oluşturuluyor..."),
+                      .busyLabel = QString(), // a progress sign while busy
                       .cancelLabel = QStringLiteral("İPTAL"),
                       .submitColor = BlogStyle::amber(),
                       .width = 560},

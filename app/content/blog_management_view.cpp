@@ -11,6 +11,7 @@
 #include "app/ui/admin_primary_button.h"
 #include "app/ui/page_scaffold.h"
 #include "app/ui/transient_message_bar.h"
+#include "app/ui/window_cover.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -80,7 +81,16 @@ BlogManagementView::BlogManagementView(const QString &staffName, QWidget *parent
             &BlogManagementView::openArticleEditor);
 }
 
-BlogManagementView::~BlogManagementView() = default;
+BlogManagementView::~BlogManagementView()
+{
+    // The editor lies over the window, not in this screen: it goes with the screen.
+    delete m_editor;
+}
+
+AdminEditArticleScreen *BlogManagementView::editor() const
+{
+    return m_editor;
+}
 
 int BlogManagementView::selectedTab() const
 {
@@ -95,11 +105,11 @@ void BlogManagementView::selectTab(int index)
 AdminEditArticleScreen *BlogManagementView::openArticleEditor(const QString &articleId)
 {
     closeEditor();
-    m_editor = new AdminEditArticleScreen(articleId, m_staffName, m_stack);
+    // A full page over the whole window, the dashboard's sidebar and header included.
+    m_editor = new AdminEditArticleScreen(articleId, m_staffName, this);
     connect(m_editor, &AdminEditArticleScreen::closeRequested, this,
             &BlogManagementView::closeEditor);
-    m_stack->addWidget(m_editor);
-    m_stack->setCurrentWidget(m_editor);
+    ui::WindowCover::cover(m_editor, this);
     return m_editor;
 }
 
@@ -107,8 +117,7 @@ void BlogManagementView::closeEditor()
 {
     if (!m_editor)
         return;
-    m_stack->setCurrentWidget(m_scaffold);
-    m_stack->removeWidget(m_editor);
+    m_editor->hide();
     m_editor->deleteLater();
     m_editor = nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QPushButton;
@@ -47,7 +48,7 @@ public:
     ui::AdminPrimaryButton *newAuthorButton() const { return m_newAuthor; }
 
     /// The article editor while it is shown, else null.
-    AdminEditArticleScreen *editor() const { return m_editor; }
+    AdminEditArticleScreen *editor() const;
     /// Shows the editor on the article `articleId` (empty: a new article).
     AdminEditArticleScreen *openArticleEditor(const QString &articleId);
     /// Opens the blog site's address in the system's browser.
@@ -66,7 +67,7 @@ private:
     BlogAnalyticsTab *m_analytics = nullptr;
     QPushButton *m_siteButton = nullptr;
     ui::AdminPrimaryButton *m_newAuthor = nullptr;
-    AdminEditArticleScreen *m_editor = nullptr;
+    QPointer<AdminEditArticleScreen> m_editor;
 };
 
 } // namespace veltora::content

@@ -36,11 +36,13 @@ OptionChoiceRows::OptionChoiceRows(const Params &params, QWidget *parent)
             emit correctChanged(i);
         });
         line->addWidget(marker);
-        line->addWidget(
-            ui::QuestionFormStyle::label(params.letterWithParen ? letter + QLatin1Char(')') : letter,
-                                         ui::Theme::text(), 14, QFont::Bold, row));
+        auto label = ui::QuestionFormStyle::label(params.label.arg(letter), ui::Theme::text(), 14,
+                                                  QFont::Bold, row);
+        label->setObjectName(QStringLiteral("optionLabel"));
+        line->addWidget(label);
         auto field = new QLineEdit(row);
-        field->setPlaceholderText(params.hint.arg(letter));
+        if (!params.hint.isEmpty())
+            field->setPlaceholderText(params.hint.arg(letter));
         field->setFrame(false);
         field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1;"
                                             " border: none; font-size: 14px; padding: 6px; }")

@@ -24,7 +24,9 @@ public:
         /// The field's hint for a letter; "%1" stands for the letter.
         QString hint;
         QString markerTip;
-        bool letterWithParen = true; ///< "A)" before the field
+        /// The label before the field, which stays while the field holds text; "%1"
+        /// stands for the letter.
+        QString label = QStringLiteral("%1)");
     };
 
     explicit OptionChoiceRows(const Params &params, QWidget *parent = nullptr);

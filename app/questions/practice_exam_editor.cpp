@@ -11,6 +11,7 @@
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
+#include "app/ui/window_cover.h"
 
 #include <QCalendarWidget>
 #include <QDebug>
@@ -198,12 +199,7 @@ PracticeExamEditor::PracticeExamEditor(QWidget *anchor, const std::optional<QStr
     showExamType();
     showRelease();
     // Over the whole window of the anchor; without one, a page its owner lays out.
-    if (m_window) {
-        m_window->installEventFilter(this);
-        setGeometry(m_window->rect());
-        show();
-        raise();
-    }
+    ui::WindowCover::cover(this, m_window);
 
     if (m_examId) {
         loadExamData(*m_examId);
@@ -228,13 +224,6 @@ bool PracticeExamEditor::canSave() const
 QString PracticeExamEditor::loadError() const
 {
     return m_error->isHidden() ? QString() : m_error->text();
-}
-
-bool PracticeExamEditor::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_window && event->type() == QEvent::Resize)
-        setGeometry(m_window->rect());
-    return QWidget::eventFilter(watched, event);
 }
 
 void PracticeExamEditor::paintEvent(QPaintEvent *)
@@ -295,7 +284,12 @@ void PracticeExamEditor::fill(const Map &data)
 void PracticeExamEditor::showLoadError(const QString &error)
 {
     m_loadFailed = true;
-    m_error->setText(QStringLiteral("⚠ ") + error
+    // The reason is a sentence of its own, whatever the error's text ends with.
+    QString reason = error.trimmed();
+    if (!reason.endsWith(QLatin1Char('.')) && !reason.endsWith(QLatin1Char('!'))
+        && !reason.endsWith(QLatin1Char('?')))
+        reason += QLatin1Char('.');
+    m_error->setText(QStringLiteral("⚠ ") + reason
                      + QStringLiteral(" Kayıtlı sınavın üzerine yazılmaması için kaydetme "
                                       "kapalı."));
     m_error->show();
@@ -459,9 +453,8 @@ void PracticeExamEditor::showQuestions()
         column->addWidget(ui::QuestionFormStyle::label(QStringLiteral("Seçenekler ve Doğru Cevap"),
                                                        ui::Theme::textSecondary(), 12,
                                                        QFont::DemiBold, card.card));
-        card.options = new OptionChoiceRows({.hint = QStringLiteral("%1 Seçeneği"),
-                                             .markerTip = QStringLiteral("Doğru cevap"),
-                                             .letterWithParen = false},
+        card.options = new OptionChoiceRows({.markerTip = QStringLiteral("Doğru cevap"),
+                                             .label = QStringLiteral("%1 Seçeneği")},
                                             card.card);
         for (int o = 0; o < PracticeExam::kOptionCount; ++o)
             card.options->setOptionText(o, question.options.at(o));

@@ -83,7 +83,6 @@ signals:
     void finished(bool saved);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

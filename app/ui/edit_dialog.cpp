@@ -1,6 +1,7 @@
 #include "app/ui/edit_dialog.h"
 
 #include "app/services/error_text.h"
+#include "app/ui/progress_ring.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
@@ -45,6 +46,7 @@ EditDialog::EditDialog(QWidget *anchor, const Params &params, Write write)
     body()->addWidget(m_error);
 
     auto buttons = new QHBoxLayout;
+    m_footer = buttons;
     buttons->setSpacing(10);
     buttons->addStretch(1);
     m_cancel = new QPushButton(params.cancelLabel, surface());
@@ -57,7 +59,7 @@ EditDialog::EditDialog(QWidget *anchor, const Params &params, Write write)
                        " QPushButton:disabled { color: %2; }")
             .arg(Theme::css(Theme::textSecondary()), Theme::css(Theme::textFaint())));
     connect(m_cancel, &QPushButton::clicked, this, [this] {
-        if (!m_busy)
+        if (!m_busy || m_params.closableWhileBusy)
             dismiss();
     });
     buttons->addWidget(m_cancel);
@@ -76,6 +78,11 @@ EditDialog::EditDialog(QWidget *anchor, const Params &params, Write write)
                                      Theme::css(Theme::withAlpha(Theme::text(), 160))));
     connect(m_submit, &QPushButton::clicked, this, &EditDialog::submit);
     buttons->addWidget(m_submit);
+    if (params.busyLabel.isEmpty()) {
+        m_busySign = new ProgressRing(Qt::transparent, Theme::text(), m_submit);
+        m_busySign->setObjectName(QStringLiteral("submitProgress"));
+        m_busySign->hide();
+    }
     body()->addSpacing(6);
     body()->addLayout(buttons);
     relayout();
@@ -92,10 +99,11 @@ void EditDialog::addCloseIcon()
     row->addWidget(m_title, 1);
     m_closeIcon = makeCloseIcon(m_params.cancelLabel);
     connect(m_closeIcon, &QToolButton::clicked, this, [this] {
-        if (!m_busy)
+        if (!m_busy || m_params.closableWhileBusy)
             dismiss();
     });
-    connect(this, &EditDialog::busyChanged, m_closeIcon, &QWidget::setDisabled);
+    if (!m_params.closableWhileBusy)
+        connect(this, &EditDialog::busyChanged, m_closeIcon, &QWidget::setDisabled);
     row->addWidget(m_closeIcon, 0, Qt::AlignTop);
     body()->insertLayout(index, row);
     relayout();
@@ -159,7 +167,20 @@ void EditDialog::setBusy(bool busy)
     m_busy = busy;
     setDismissible(!busy);
     m_submit->setEnabled(!busy);
-    m_cancel->setEnabled(!busy);
+    m_cancel->setEnabled(!busy || m_params.closableWhileBusy);
+    if (m_busySign) {
+        // The button keeps its size; the progress sign stands where its text stood.
+        if (busy) {
+            m_submit->setFixedSize(m_submit->size());
+        } else {
+            m_submit->setMinimumSize(0, 0);
+            m_submit->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+        const int side = qMax(16, m_submit->height() - 16);
+        m_busySign->setGeometry((m_submit->width() - side) / 2, (m_submit->height() - side) / 2,
+                                side, side);
+        m_busySign->setVisible(busy);
+    }
     m_submit->setText(busy ? m_params.busyLabel : m_params.submitLabel);
     emit busyChanged(busy);
 }

@@ -43,10 +43,15 @@ public:
     {
         QString title;
         QString submitLabel = QStringLiteral("Kaydet");
+        /// The submit button's text while the write runs; empty: a progress sign in
+        /// place of the text.
         QString busyLabel = QStringLiteral("Kaydediliyor...");
         QString cancelLabel = QStringLiteral("İptal");
         QColor submitColor; ///< blue when invalid
         int width = 520;
+        /// The cancel button and the close icon stay active while the write runs and
+        /// close the dialog then too; the write finds the dialog gone and stops.
+        bool closableWhileBusy = false;
     };
 
     EditDialog(QWidget *anchor, const Params &params, Write write);
@@ -56,6 +61,9 @@ public:
     QString title() const;
     QPushButton *submitButton() const { return m_submit; }
     QPushButton *cancelButton() const { return m_cancel; }
+    /// The row of the cancel and submit buttons, which stand at its right end; a dialog
+    /// adds its own footer buttons here.
+    QHBoxLayout *footer() const { return m_footer; }
     /// Puts a close icon at the right of the title; it closes like the cancel button.
     void addCloseIcon();
     QToolButton *closeIcon() const { return m_closeIcon; }
@@ -83,8 +91,10 @@ private:
     QLabel *m_title = nullptr;
     QVBoxLayout *m_content = nullptr;
     QLabel *m_error = nullptr;
+    QHBoxLayout *m_footer = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_submit = nullptr;
+    QWidget *m_busySign = nullptr; ///< over the submit button while busy, without a busy label
     QToolButton *m_closeIcon = nullptr;
 };
 

@@ -28,8 +28,11 @@ void ProgressRing::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), m_background);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF ring(width() / 2.0 - 18, height() / 2.0 - 18, 36, 36);
-    p.setPen(QPen(m_color, 4, Qt::SolidLine, Qt::RoundCap));
+    // 36 pixels across, or as much as a smaller widget (a button's) has room for.
+    const qreal pen = qMin(width(), height()) >= 40 ? 4 : 2.5;
+    const qreal size = qMin<qreal>(36, qMin(width(), height()) - pen);
+    const QRectF ring(width() / 2.0 - size / 2, height() / 2.0 - size / 2, size, size);
+    p.setPen(QPen(m_color, pen, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(ring, int(-m_angle * 16), 270 * 16);
 }
 

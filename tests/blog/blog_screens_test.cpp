@@ -20,13 +20,17 @@
 #include "app/ui/card_list_view.h"
 #include "app/ui/confirm_sheet.h"
 #include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "tests/blog/blog_fixture.h"
 #include "tests/peers/blocking_wait.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -98,6 +102,23 @@ TEST_F(BlogScreens, AnAuthorIsCreatedListedSuspendedResetAndRemoved)
     dialog->emailField()->setText(QStringLiteral(" ayse@veltora.test "));
     dialog->nameField()->setText(QStringLiteral("Ayşe Yılmaz"));
     dialog->submit();
+    // While the author is made, the create button shows a progress sign in place of its
+    // text, and keeps its size.
+    ASSERT_TRUE(dialog->isBusy());
+    QPushButton *create = dialog->submitButton();
+    EXPECT_TRUE(create->text().isEmpty());
+    auto sign = create->findChild<QWidget *>(QStringLiteral("submitProgress"));
+    ASSERT_NE(sign, nullptr);
+    EXPECT_TRUE(sign->isVisibleTo(dialog));
+    EXPECT_TRUE(create->rect().contains(sign->geometry()));
+    const QImage drawn = create->grab().toImage();
+    int light = 0;
+    for (int y = sign->y(); y <= sign->geometry().bottom(); ++y) {
+        for (int x = sign->x(); x <= sign->geometry().right(); ++x)
+            light += drawn.pixelColor(x, y).lightness() > 200 ? 1 : 0;
+    }
+    EXPECT_GT(light, 10);
+    EXPECT_FALSE(dialog->cancelButton()->isEnabled());
     BlogAuthorResultDialog *result = nullptr;
     ASSERT_TRUE(waitFor([&] {
         return (result = ui::ModalSheet::topmost<BlogAuthorResultDialog>(view)) != nullptr;
@@ -233,6 +254,54 @@ TEST_F(BlogScreens, AnArticleIsWrittenListedSearchedAndEdited)
         auto shown = cardAt<BlogArticleRow>(tab->list(), 0);
         return shown && shown->reactionsBadge()->text() == QStringLiteral("2 Reaksiyon");
     }));
+}
+
+// The article editor is a full page over the whole window: over the dashboard's sidebar
+// beside the blog screen too, following the window's size; leaving it shows both again.
+TEST_F(BlogScreens, TheArticleEditorOpensOverTheWholeWindow)
+{
+    QWidget dashboard;
+    dashboard.resize(1280, 720);
+    auto row = new QHBoxLayout(&dashboard);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto sidebar = new QWidget(&dashboard);
+    sidebar->setFixedWidth(240);
+    sidebar->setAutoFillBackground(true);
+    QPalette red = sidebar->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    sidebar->setPalette(red);
+    row->addWidget(sidebar);
+    auto centre = new BlogManagementView(QStringLiteral("İlker Şahin"), &dashboard);
+    row->addWidget(centre, 1);
+    dashboard.show();
+    centre->selectTab(BlogManagementView::Articles);
+
+    centre->articlesTab()->newButton()->click();
+    QPointer<AdminEditArticleScreen> editor = centre->editor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->parentWidget(), &dashboard);
+    EXPECT_EQ(editor->geometry(), dashboard.rect());
+    EXPECT_TRUE(editor->isVisible());
+    QImage shot = dashboard.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(10, 700), ui::Theme::background()) << "the sidebar shows through";
+    EXPECT_LT(editor->backButton()->mapTo(&dashboard, QPoint(0, 0)).x(), 240);
+
+    dashboard.resize(1100, 660);
+    EXPECT_EQ(editor->geometry(), dashboard.rect());
+
+    editor->backButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !editor; }));
+    EXPECT_EQ(centre->editor(), nullptr);
+    shot = dashboard.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(10, 600), QColor(Qt::red));
+
+    // Leaving the blog screen takes an open editor with it.
+    centre->articlesTab()->newButton()->click();
+    editor = centre->editor();
+    ASSERT_TRUE(editor);
+    delete centre;
+    EXPECT_FALSE(editor);
 }
 
 TEST_F(BlogScreens, BadArticleInputIsRefusedBeforeSaving)

@@ -4,6 +4,7 @@
 #include "app/questions/practice_exam_editor.h"
 #include "app/questions/practice_exam_list_view.h"
 #include "app/questions/question_empty_state.h"
+#include "app/questions/test_question.h"
 #include "app/ui/card_list_view.h"
 #include "app/ui/confirm_sheet.h"
 #include "app/ui/labeled_field.h"
@@ -13,6 +14,9 @@
 #include "tests/stubs/write_marker.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -193,9 +197,14 @@ TEST_F(PracticeExamsTest, AnExamThatCannotBeLoadedIsNeverSavedOver)
         const firestore::DocumentSnapshot before = get("practice_exams/" + c.id);
         if (c.failRead)
             firestore::Firestore::setInstance(nullptr);
-        PracticeExamEditor *editor = loaded(list->openEditor(c.id));
+        // The editor closes itself after a save: a wrong save must fail here, not crash.
+        QPointer<PracticeExamEditor> editor = loaded(list->openEditor(c.id));
         firestore::Firestore::setInstance(db.get());
+        ASSERT_TRUE(editor) << c.name;
         EXPECT_TRUE(editor->loadError().contains(c.error)) << c.name;
+        // The reason ends its sentence before the note on saving.
+        EXPECT_TRUE(editor->loadError().contains(QRegularExpression("[.!?] Kayıtlı sınavın ")))
+            << c.name << editor->loadError().toStdString();
         EXPECT_FALSE(editor->canSave()) << c.name;
         EXPECT_FALSE(editor->saveButton()->isEnabled()) << c.name;
         editor->titleField()->setText("Üzerine yazılmamalı");
@@ -204,6 +213,7 @@ TEST_F(PracticeExamsTest, AnExamThatCannotBeLoadedIsNeverSavedOver)
         QCoro::waitFor(editor->saveExam());
         EXPECT_EQ(get("practice_exams/" + c.id).exists(), before.exists()) << c.name;
         EXPECT_EQ(get("practice_exams/" + c.id).data(), before.data()) << c.name;
+        ASSERT_TRUE(editor) << c.name << ": the editor saved and closed";
         editor->leave();
     }
 }
@@ -227,6 +237,15 @@ TEST_F(PracticeExamsTest, StoredValuesOpenAndSaveAsTheRulesSay)
     EXPECT_EQ(editor->questionCards().at(0).options->optionText(4), "5");
     EXPECT_EQ(editor->questionCards().at(0).options->correctIndex(), -1);
     EXPECT_EQ(editor->questionCards().at(1).options->optionText(3), "");
+    // Each option keeps its label beside the text it holds.
+    OptionChoiceRows *filled = editor->questionCards().at(0).options;
+    for (int o = 0; o < PracticeExam::kOptionCount; ++o) {
+        ASSERT_FALSE(filled->optionText(o).isEmpty());
+        auto label = filled->field(o)->parentWidget()->findChild<QLabel *>("optionLabel");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), TestQuestion::optionLetter(o) + " Seçeneği");
+        EXPECT_TRUE(label->isVisibleTo(editor));
+    }
     // Required fields: the empty duration is refused under its field, nothing is stored.
     editor->durationField()->setText("");
     QCoro::waitFor(editor->saveExam());
