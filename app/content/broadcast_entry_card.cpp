@@ -1,5 +1,7 @@
 #include "app/content/broadcast_entry_card.h"
 
+#include "app/ui/elided_label.h"
+
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
@@ -101,39 +103,7 @@ void BroadcastEntryCard::resizeEvent(QResizeEvent *event)
                               : m_time->fontMetrics().horizontalAdvance(m_time->text()) + 12;
     m_title->setText(
         m_title->fontMetrics().elidedText(m_fullTitle, Qt::ElideRight, textWidth - timeWidth));
-    m_text->setText(elideToLines(m_fullText, m_text->fontMetrics(), textWidth, 2));
-}
-
-QString BroadcastEntryCard::elideToLines(const QString &text, const QFontMetrics &metrics,
-                                         int width, int lines)
-{
-    // Long texts are only ever shown in part: the rest is never measured.
-    const QStringList words = text.left(4000).simplified().split(QLatin1Char(' '),
-                                                                 Qt::SkipEmptyParts);
-    QStringList shown;
-    QString line;
-    for (int i = 0; i < words.size(); ++i) {
-        const QString candidate = line.isEmpty() ? words[i] : line + QLatin1Char(' ') + words[i];
-        if (metrics.horizontalAdvance(candidate) <= width) {
-            line = candidate;
-            continue;
-        }
-        if (int(shown.size()) == lines - 1) {
-            line = candidate;
-            for (int j = i + 1; j < words.size(); ++j)
-                line += QLatin1Char(' ') + words[j];
-            shown.append(metrics.elidedText(line, Qt::ElideRight, width));
-            return shown.join(QLatin1Char('\n'));
-        }
-        if (!line.isEmpty())
-            shown.append(line);
-        line = words[i];
-        if (metrics.horizontalAdvance(line) > width && int(shown.size()) < lines - 1)
-            line = metrics.elidedText(line, Qt::ElideRight, width);
-    }
-    if (!line.isEmpty())
-        shown.append(metrics.elidedText(line, Qt::ElideRight, width));
-    return shown.join(QLatin1Char('\n'));
+    m_text->setText(ui::ElidedLabel::elideToLines(m_fullText, m_text->fontMetrics(), textWidth, 2));
 }
 
 void BroadcastEntryCard::paintEvent(QPaintEvent *)

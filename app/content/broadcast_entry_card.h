@@ -25,11 +25,6 @@ public:
 
     void show(const firestore::DocumentSnapshot &broadcast);
 
-    /// `text` wrapped at words into at most `lines` lines of `width` pixels, the last
-    /// one cut with an ellipsis when the text goes on.
-    static QString elideToLines(const QString &text, const QFontMetrics &metrics, int width,
-                                int lines);
-
     QString documentId() const { return m_id; }
     QLabel *titleLabel() const { return m_title; }
     QLabel *timeLabel() const { return m_time; }

@@ -1,5 +1,7 @@
 #include "app/content/broadcast_notice_tile.h"
 
+#include "app/ui/elided_label.h"
+
 #include "app/ui/capital_mark_room.h"
 
 #include "app/content/broadcast_entry_card.h"
@@ -125,7 +127,7 @@ void BroadcastNoticeTile::fitTexts()
     const int unfoldWidth = m_expanded ? 0 : 26;
     m_title->setText(
         m_title->fontMetrics().elidedText(m_fullTitle, Qt::ElideRight, textWidth - unfoldWidth));
-    m_text->setText(BroadcastEntryCard::elideToLines(m_fullText, m_text->fontMetrics(), textWidth,
+    m_text->setText(ui::ElidedLabel::elideToLines(m_fullText, m_text->fontMetrics(), textWidth,
                                                      m_expanded ? 20 : 2));
 }
 

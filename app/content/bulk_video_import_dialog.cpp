@@ -32,6 +32,7 @@ ui::EditDialog::Params dialogParams()
     params.cancelLabel = QStringLiteral("Kapat");
     params.submitColor = ui::Theme::green();
     params.width = 750;
+    params.closableWhileBusy = true;
     return params;
 }
 
@@ -44,6 +45,7 @@ BulkVideoImportDialog::BulkVideoImportDialog(QWidget *anchor)
     setObjectName(QStringLiteral("BulkVideoImportDialog"));
     setDismissible(false);
     setMaximumSurfaceHeight(700);
+    addCloseIcon();
 
     content()->addWidget(
         ui::QuestionFormStyle::label(QStringLiteral("Her satıra bir YouTube linki yapıştırın:"),
@@ -242,8 +244,11 @@ QCoro::Task<void> BulkVideoImportDialog::saveAll()
     int written = 0;
     try {
         for (const YouTubeVideoMeta &video : videos) {
+            // Closed meanwhile: nothing more is written and nothing is said.
+            if (!self)
+                co_return;
             // A row removed while saving stops the save before the next write.
-            if (self && m_listVersion != version)
+            if (m_listVersion != version)
                 throw std::runtime_error("Kayıt sırasında liste değişti.");
             QCoro::Task<void> write = VideoStore::import(video);
             co_await write;
@@ -257,7 +262,7 @@ QCoro::Task<void> BulkVideoImportDialog::saveAll()
         // The status line tells; the dialog stays open with its list.
         throw InputError(QString());
     }
-    if (anchor) {
+    if (self && anchor) {
         ui::TransientMessageBar::show(anchor,
                                       QString::number(written)
                                           + QStringLiteral(" adet video başarıyla eklendi!"),

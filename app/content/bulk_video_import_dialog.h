@@ -16,7 +16,8 @@ namespace veltora::content {
 
 /// Adds many lesson videos at once: one link per line is resolved, one line after the
 /// other, the resolved videos are shown for review and "Tümünü Ekle" writes them all.
-/// Closing the dialog before that writes nothing.
+/// Closing the dialog, at any time, writes nothing more: "Kapat" and the close icon stay
+/// active while it fetches and while it saves.
 class BulkVideoImportDialog : public ui::EditDialog
 {
     Q_OBJECT

@@ -34,6 +34,8 @@ using firestore::Value;
 namespace {
 
 const QColor kRed = ui::Theme::red();
+/// The price of a paid video whose price text is not a whole number.
+constexpr qint64 kDefaultPrice = 25;
 
 ui::EditDialog::Params dialogParams(bool editing)
 {
@@ -99,6 +101,7 @@ VideoEditorDialog::VideoEditorDialog(QWidget *anchor,
     setDismissible(false);
     setMaximumSurfaceHeight(850);
     setFillsHeight(true);
+    addCloseIcon();
     buildForm();
     if (m_existing)
         loadExisting();
@@ -261,7 +264,8 @@ void VideoEditorDialog::buildForm()
     column->addWidget(m_cover);
 
     if (m_existing) {
-        m_delete = new QPushButton(QStringLiteral("Videoyu Sil"), form);
+        // In the footer, left of "İptal": always in reach, whatever the form's scroll.
+        m_delete = new QPushButton(QStringLiteral("Videoyu Sil"), surface());
         m_delete->setObjectName(QStringLiteral("deleteVideoButton"));
         m_delete->setCursor(Qt::PointingHandCursor);
         m_delete->setIcon(ui::MaterialIcon::icon(QStringLiteral("delete"), ui::Theme::red(), 18));
@@ -272,7 +276,8 @@ void VideoEditorDialog::buildForm()
                 .arg(ui::Theme::css(ui::Theme::red()),
                      ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.12))));
         connect(m_delete, &QPushButton::clicked, this, [this] { deleteCurrentVideo(); });
-        column->addWidget(m_delete, 0, Qt::AlignLeft);
+        connect(this, &ui::EditDialog::busyChanged, m_delete, &QWidget::setDisabled);
+        footer()->insertWidget(0, m_delete);
     }
     column->addStretch(1);
     scroll->setWidget(form);
@@ -444,6 +449,7 @@ QCoro::Task<void> VideoEditorDialog::fetchDataFromUrl()
     m_exam->setValue(m_examValue);
     m_takeaways->setText(meta->takeaways.join(QLatin1Char('\n')));
     if (stored) {
+        m_storedPriceShownFor = meta->videoId;
         const Value isFree = stored->value(QStringLiteral("isFree"));
         m_free->setChecked(isFree.type() == Value::Type::Boolean ? isFree.toBool() : true);
         m_price->setText(formText(*stored, QStringLiteral("price"), QStringLiteral("0")));
@@ -473,9 +479,12 @@ QCoro::Task<void> VideoEditorDialog::saveVideo()
     const bool free = m_free->isChecked();
     qint64 price = 0;
     if (!free) {
+        // A price that is not a whole number sells for 25; a negative one is refused.
         bool ok = false;
         price = m_price->text().trimmed().toLongLong(&ok);
-        if (!ok || price < 0)
+        if (!ok)
+            price = kDefaultPrice;
+        else if (price < 0)
             refuse(QStringLiteral("Lütfen geçerli bir Veltora Puanı girin (0 veya daha büyük "
                                   "bir tam sayı)."));
     }
@@ -512,10 +521,13 @@ QCoro::Task<void> VideoEditorDialog::saveVideo()
     };
     const bool editing = isEditing();
     const QString documentId = editing ? m_existing->id() : id;
+    // Added again without its stored price shown (no fetch loaded it): a stored video
+    // keeps its price, so a paid one never turns free.
+    const bool keepStoredPrice = !editing && m_storedPriceShownFor != id;
     QPointer<QWidget> anchor = m_anchor;
     try {
         QCoro::Task<void> write = editing ? VideoStore::update(documentId, fields)
-                                          : VideoStore::add(documentId, fields);
+                                          : VideoStore::add(documentId, fields, keepStoredPrice);
         co_await write;
     } catch (const std::exception &e) {
         const QString text = QStringLiteral("Kaydetme hatası: ") + services::ErrorText::of(e);

@@ -74,6 +74,8 @@ private:
     std::function<void()> m_onDeleted;
     QPointer<QWidget> m_anchor;
     QString m_videoId;
+    /// The video id whose stored price the form shows (a fetch loaded it).
+    QString m_storedPriceShownFor;
     QString m_subjectValue;
     QString m_examValue;
     bool m_fetching = false;

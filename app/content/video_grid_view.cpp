@@ -52,7 +52,6 @@ void VideoGridView::setMode(Mode mode)
     qDeleteAll(m_spare);
     m_shown.clear();
     m_spare.clear();
-    setMinimumWidth(mode == Mode::Table ? VideoTableRow::kMinimumWidth : 0);
     layoutCards();
 }
 

@@ -27,11 +27,13 @@
 
 #include <QDebug>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -95,24 +97,25 @@ VideoManagementView::VideoManagementView(QWidget *parent)
     m_page->addBlock(buildStats());
     m_page->addBlock(buildFilters());
 
-    m_errorLine = ui::QuestionFormStyle::label(QString(), ui::Theme::red(), 13, QFont::Bold, page);
-    m_errorLine->setObjectName(QStringLiteral("videoErrorLine"));
-    m_errorLine->setWordWrap(true);
-    m_errorLine->hide();
-    m_page->addBlock(m_errorLine);
-
-    m_tableHeader = VideoTableRow::header(page);
-    m_tableHeader->hide();
-    m_page->addBlock(m_tableHeader);
-
     m_content = new QStackedWidget(page);
     m_loading = new ui::ProgressRing(Qt::transparent, kRed, m_content);
     m_loading->setMinimumHeight(160);
+    // The cards, or the table under its header; only the table scrolls sideways, with a
+    // bar of its own under it, while the page keeps its place.
+    m_videos = new QWidget(m_content);
+    m_videos->setObjectName(QStringLiteral("videoList"));
+    m_videos->installEventFilter(this);
+    m_tableHeader = VideoTableRow::header(m_videos);
+    m_tableHeader->hide();
     m_grid = new VideoGridView(m_model, m_page, VideoSourceHosts::fromSettings().thumbnailBaseUrl,
-                               m_content);
+                               m_videos);
+    m_tableBar = new QScrollBar(Qt::Horizontal, m_videos);
+    m_tableBar->setObjectName(QStringLiteral("tableScrollBar"));
+    m_tableBar->hide();
+    connect(m_tableBar, &QScrollBar::valueChanged, this, &VideoManagementView::layoutVideos);
     m_noVideos = buildEmptyState(true);
     m_noMatches = buildEmptyState(false);
-    for (QWidget *view : {m_loading, static_cast<QWidget *>(m_grid), m_noVideos, m_noMatches})
+    for (QWidget *view : {m_loading, m_videos, m_noVideos, m_noMatches})
         m_content->addWidget(view);
     m_page->addBlock(m_content);
 
@@ -120,6 +123,10 @@ VideoManagementView::VideoManagementView(QWidget *parent)
             [this](const QString &id) { openAddVideoDialog(id); });
     connect(m_grid, &VideoGridView::deleteRequested, this, &VideoManagementView::deleteVideo);
     connect(m_grid, &VideoGridView::openRequested, this, &VideoManagementView::openVideo);
+    connect(m_model, &ui::LiveListModel::stateChanged, this, [this](ui::LiveListModel::State state) {
+        if (state == ui::LiveListModel::State::Error)
+            qDebug().noquote() << "❌ Videolar yüklenemedi: " + m_model->errorText();
+    });
     connect(m_model, &ui::LiveListModel::delivered, this, &VideoManagementView::updateFromModel);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &VideoManagementView::updateFromModel);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &VideoManagementView::updateFromModel);
@@ -353,8 +360,7 @@ void VideoManagementView::setTableMode(bool table)
     m_cardMode->setChecked(!table);
     m_tableMode->setChecked(table);
     m_grid->setMode(table ? VideoGridView::Mode::Table : VideoGridView::Mode::Cards);
-    // The table scrolls sideways when it is wider than the page.
-    m_page->setHorizontalScrollBarPolicy(table ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_tableBar->setValue(0);
     updateFromModel();
 }
 
@@ -403,8 +409,12 @@ QStringList VideoManagementView::statValues() const
 
 void VideoManagementView::updateFromModel()
 {
+    // A failed query reads as an empty library: zero figures and the invitation to add
+    // the first video, also after earlier results; the reason goes to the log.
+    const bool failed = m_model->state() == ui::LiveListModel::State::Error;
+    static const QList<firestore::DocumentSnapshot> none;
     // The figures count every video, whatever the filters show.
-    const QList<firestore::DocumentSnapshot> &all = m_model->documents();
+    const QList<firestore::DocumentSnapshot> &all = failed ? none : m_model->documents();
     int kpss = 0;
     int yks = 0;
     qint64 views = 0;
@@ -420,26 +430,57 @@ void VideoManagementView::updateFromModel()
     m_stats[2]->setValue(QString::number(yks));
     m_stats[3]->setValue(AcademyVideo::formatViews(views));
 
-    const bool failed = m_model->state() == ui::LiveListModel::State::Error;
-    m_errorLine->setVisible(failed);
-    m_errorLine->setText(failed ? QStringLiteral("Videolar yüklenemedi: ") + m_model->errorText()
-                                : QString());
-
     if (m_model->state() == ui::LiveListModel::State::Loading && all.isEmpty())
         m_content->setCurrentWidget(m_loading);
-    else if (m_model->rowCount() > 0)
-        m_content->setCurrentWidget(m_grid);
+    else if (!failed && m_model->rowCount() > 0)
+        m_content->setCurrentWidget(m_videos);
     else if (all.isEmpty())
         m_content->setCurrentWidget(m_noVideos);
     else
         m_content->setCurrentWidget(m_noMatches);
-    m_tableHeader->setVisible(m_grid->mode() == VideoGridView::Mode::Table
-                              && m_content->currentWidget() == m_grid);
     QWidget *shown = m_content->currentWidget();
-    m_content->setFixedHeight(shown == m_grid
-                                  ? m_grid->contentHeight()
+    m_content->setFixedHeight(shown == m_videos
+                                  ? layoutVideos()
                                   : qMax(shown->sizeHint().height(), shown->minimumHeight()));
     m_grid->layoutCards();
+}
+
+int VideoManagementView::layoutVideos()
+{
+    const bool table = m_grid->mode() == VideoGridView::Mode::Table;
+    const int width = m_videos->width();
+    const int tableWidth = table ? qMax(width, VideoTableRow::minimumTableWidth()) : width;
+    const int overflow = tableWidth - width;
+    {
+        const QSignalBlocker quiet(m_tableBar);
+        m_tableBar->setRange(0, qMax(0, overflow));
+        m_tableBar->setPageStep(qMax(1, width));
+        m_tableBar->setSingleStep(40);
+    }
+    const int x = -m_tableBar->value();
+    int y = 0;
+    m_tableHeader->setVisible(table);
+    if (table) {
+        m_tableHeader->setGeometry(x, 0, tableWidth, m_tableHeader->height());
+        y += m_tableHeader->height();
+    }
+    const int gridHeight = m_grid->contentHeight();
+    m_grid->setGeometry(x, y, tableWidth, gridHeight);
+    y += gridHeight;
+    m_tableBar->setVisible(overflow > 0);
+    if (overflow > 0) {
+        const int barHeight = m_tableBar->sizeHint().height();
+        m_tableBar->setGeometry(0, y, width, barHeight);
+        y += barHeight;
+    }
+    return y;
+}
+
+bool VideoManagementView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_videos && event->type() == QEvent::Resize)
+        layoutVideos();
+    return QWidget::eventFilter(watched, event);
 }
 
 void VideoManagementView::resizeEvent(QResizeEvent *event)

@@ -9,6 +9,7 @@ class QAbstractButton;
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class QScrollBar;
 class QStackedWidget;
 
 namespace veltora::ui {
@@ -51,7 +52,6 @@ public:
     Content content() const;
     /// The values of the four figures, in their order.
     QStringList statValues() const;
-    QLabel *errorLine() const { return m_errorLine; }
 
     QString examFilter() const { return m_examFilter; }
     QString subjectFilter() const { return m_subjectFilter; }
@@ -64,8 +64,13 @@ public:
     /// Opens the video's watch page in the system browser.
     void openVideo(const QString &videoId);
 
+    /// The table's own sideways scroll bar, shown while the table is wider than the page.
+    QScrollBar *tableScrollBar() const { return m_tableBar; }
+    QWidget *tableHeader() const { return m_tableHeader; }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildHeader();
@@ -77,6 +82,8 @@ private:
     void setSubjectFilter(const QString &subject);
     void applyFilter();
     void updateFromModel();
+    /// Places the table header, the videos and the sideways bar; answers their height.
+    int layoutVideos();
     QCoro::Task<void> runDelete(QString documentId, QString title);
 
     ui::LiveListModel *m_model = nullptr;
@@ -86,7 +93,6 @@ private:
     QWidget *m_loading = nullptr;
     QWidget *m_noVideos = nullptr;
     QWidget *m_noMatches = nullptr;
-    QLabel *m_errorLine = nullptr;
     QGridLayout *m_statsGrid = nullptr;
     QList<ui::AdminStatCard *> m_stats;
     int m_statsColumns = 0;
@@ -97,6 +103,8 @@ private:
     QPushButton *m_cardMode = nullptr;
     QPushButton *m_tableMode = nullptr;
     QWidget *m_tableHeader = nullptr;
+    QWidget *m_videos = nullptr; ///< the cards or the table, with the table's scroll bar
+    QScrollBar *m_tableBar = nullptr;
     QPushButton *m_bulkButton = nullptr;
     QPushButton *m_addButton = nullptr;
     QPushButton *m_firstVideoButton = nullptr;

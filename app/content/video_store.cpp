@@ -61,11 +61,16 @@ QCoro::Task<std::optional<Map>> VideoStore::find(QString id)
     co_return snapshot.data();
 }
 
-QCoro::Task<void> VideoStore::add(QString id, Map fields)
+QCoro::Task<void> VideoStore::add(QString id, Map fields, bool keepStoredPrice)
 {
-    QCoro::Task<void> write = mergeKeeping(id, fields,
-                                           {{QStringLiteral("createdAt"),
-                                             firestore::FieldValue::serverTimestamp()}});
+    Map whenNew{{QStringLiteral("createdAt"), firestore::FieldValue::serverTimestamp()}};
+    if (keepStoredPrice) {
+        for (const QString &key : {QStringLiteral("isFree"), QStringLiteral("price")}) {
+            if (fields.contains(key))
+                whenNew.insert(key, fields.take(key));
+        }
+    }
+    QCoro::Task<void> write = mergeKeeping(id, fields, whenNew);
     co_await write;
 }
 

@@ -26,8 +26,9 @@ public:
     static QCoro::Task<std::optional<firestore::Map>> find(QString id);
 
     /// Writes a video made in the editor under its id, merging into a stored one. A new
-    /// document gets `createdAt`; a stored one keeps it.
-    static QCoro::Task<void> add(QString id, firestore::Map fields);
+    /// document gets `createdAt`; a stored one keeps it, and with `keepStoredPrice` its
+    /// `isFree` and `price` too.
+    static QCoro::Task<void> add(QString id, firestore::Map fields, bool keepStoredPrice);
     /// Changes the fields of a stored video; raises not-found when it is gone.
     static QCoro::Task<void> update(QString documentId, firestore::Map fields);
     /// Writes a fetched video as a free one. A video that is already stored takes the

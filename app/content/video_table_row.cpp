@@ -1,6 +1,7 @@
 #include "app/content/video_table_row.h"
 
 #include "app/content/video_badge.h"
+#include "app/ui/elided_label.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/network_image.h"
 #include "app/ui/question_form_style.h"
@@ -12,26 +13,48 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <iterator>
+
 namespace veltora::content {
 
 namespace {
 
-/// Widths of the columns; 0 marks the title column, which takes the rest.
+/// Widths of the columns; 0 marks the title column, which takes the rest, at least
+/// kTitleWidth. Every cell is given its width whatever it holds, so that the columns of
+/// the header and of every row line up.
 constexpr int kWidths[] = {96, 0, 150, 130, 70, 80, 80, 170, 230};
+constexpr int kTitleWidth = 300;
+constexpr int kMargin = 14;
+constexpr int kSpacing = 12;
 
 QHBoxLayout *columns(QWidget *row)
 {
     auto layout = new QHBoxLayout(row);
-    layout->setContentsMargins(14, 0, 14, 0);
-    layout->setSpacing(12);
+    layout->setContentsMargins(kMargin, 0, kMargin, 0);
+    layout->setSpacing(kSpacing);
     return layout;
 }
 
 void addCell(QHBoxLayout *layout, int column, QWidget *cell)
 {
-    if (kWidths[column] > 0)
+    if (kWidths[column] > 0) {
         cell->setFixedWidth(kWidths[column]);
+    } else {
+        cell->setMinimumWidth(kTitleWidth);
+        cell->setSizePolicy(QSizePolicy::Ignored, cell->sizePolicy().verticalPolicy());
+    }
     layout->addWidget(cell, kWidths[column] > 0 ? 0 : 1);
+}
+
+/// A cell of one line that shows a long text cut with an ellipsis.
+ui::ElidedLabel *textCell(const QColor &color, int weight, QWidget *parent)
+{
+    auto label = new ui::ElidedLabel(QString(), 0, parent);
+    label->setFont(ui::Theme::bodyFont(12, weight));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
 }
 
 QWidget *badgeCell(QLabel *badge, QWidget *parent)
@@ -58,6 +81,14 @@ QPushButton *smallButton(const QString &text, const QColor &color, QWidget *pare
 
 } // namespace
 
+int VideoTableRow::minimumTableWidth()
+{
+    int width = 2 * kMargin + (int(std::size(kWidths)) - 1) * kSpacing;
+    for (const int column : kWidths)
+        width += column > 0 ? column : kTitleWidth;
+    return width;
+}
+
 const QStringList &VideoTableRow::columnTitles()
 {
     static const QStringList titles{QStringLiteral("KAPAK"),   QStringLiteral("VİDEO BAŞLIĞI"),
@@ -72,7 +103,7 @@ QWidget *VideoTableRow::header(QWidget *parent)
 {
     auto row = new QWidget(parent);
     row->setObjectName(QStringLiteral("videoTableHeader"));
-    row->setMinimumWidth(kMinimumWidth);
+    row->setMinimumWidth(minimumTableWidth());
     row->setFixedHeight(36);
     QHBoxLayout *layout = columns(row);
     for (int i = 0; i < columnTitles().size(); ++i) {
@@ -89,7 +120,7 @@ VideoTableRow::VideoTableRow(const QString &thumbnailBaseUrl, QWidget *parent)
 {
     setObjectName(QStringLiteral("VideoTableRow"));
     setFixedHeight(kHeight);
-    setMinimumWidth(kMinimumWidth);
+    setMinimumWidth(minimumTableWidth());
     QHBoxLayout *layout = columns(this);
 
     ui::NetworkImage::Params picture;
@@ -100,24 +131,24 @@ VideoTableRow::VideoTableRow(const QString &thumbnailBaseUrl, QWidget *parent)
     m_cover->setFixedSize(picture.size);
     addCell(layout, 0, m_cover);
 
-    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 13, QFont::Bold, this);
-    m_title->setWordWrap(true);
-    m_title->setMaximumHeight(m_title->fontMetrics().lineSpacing() * 2 + 2);
+    // At most two whole lines of the title, cut at a word with an ellipsis.
+    m_title = textCell(ui::Theme::text(), QFont::Bold, this);
+    m_title->setObjectName(QStringLiteral("tableTitle"));
+    m_title->setFont(ui::Theme::bodyFont(13, QFont::Bold));
+    m_title->setMaximumLines(2);
     addCell(layout, 1, m_title);
-    m_instructor = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 12,
-                                                QFont::Normal, this);
+    m_instructor = textCell(ui::Theme::textSecondary(), QFont::Normal, this);
     addCell(layout, 2, m_instructor);
     m_subject = VideoBadge::make(this);
+    m_subject->setMaximumWidth(kWidths[3]);
     addCell(layout, 3, badgeCell(m_subject, this));
-    m_exam = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 12, QFont::ExtraBold, this);
+    m_exam = textCell(ui::Theme::text(), QFont::ExtraBold, this);
     addCell(layout, 4, m_exam);
-    m_duration = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 12,
-                                              QFont::DemiBold, this);
+    m_duration = textCell(ui::Theme::textSecondary(), QFont::DemiBold, this);
     addCell(layout, 5, m_duration);
-    m_views = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 12,
-                                           QFont::DemiBold, this);
+    m_views = textCell(ui::Theme::textSecondary(), QFont::DemiBold, this);
     addCell(layout, 6, m_views);
-    m_price = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 12, QFont::Bold, this);
+    m_price = textCell(ui::Theme::text(), QFont::Bold, this);
     addCell(layout, 7, m_price);
 
     auto actions = new QWidget(this);
@@ -155,14 +186,15 @@ void VideoTableRow::bind(const AcademyVideo &video)
                          : video.coverUrl);
     if (cover != m_cover->url())
         m_cover->setUrl(cover);
-    m_title->setText(video.title);
-    m_instructor->setText(video.instructor);
+    m_title->setFullText(video.title);
+    m_instructor->setFullText(video.instructor);
     VideoBadge::set(m_subject, video.subject, ui::Theme::withOpacity(ui::Theme::cyan(), 0.16),
                     ui::Theme::cyan());
-    m_exam->setText(ui::TurkishText::toUpper(video.examType));
-    m_duration->setText(video.durationText.isEmpty() ? QStringLiteral("-") : video.durationText);
-    m_views->setText(AcademyVideo::formatViews(video.viewsCount));
-    m_price->setText(
+    m_exam->setFullText(ui::TurkishText::toUpper(video.examType));
+    m_duration->setFullText(video.durationText.isEmpty() ? QStringLiteral("-")
+                                                         : video.durationText);
+    m_views->setFullText(AcademyVideo::formatViews(video.viewsCount));
+    m_price->setFullText(
         VideoBadge::priceText(video.isFree, video.price, QStringLiteral(" Veltora Puanı")));
     QPalette palette = m_price->palette();
     palette.setColor(QPalette::WindowText, video.isFree ? ui::Theme::green() : VideoBadge::amber());
@@ -171,8 +203,9 @@ void VideoTableRow::bind(const AcademyVideo &video)
 
 QStringList VideoTableRow::shownTexts() const
 {
-    return {m_title->text(),    m_instructor->text(), m_subject->text(), m_exam->text(),
-            m_duration->text(), m_views->text(),      m_price->text()};
+    return {m_title->fullText(),    m_instructor->fullText(), m_subject->text(),
+            m_exam->fullText(),     m_duration->fullText(),   m_views->fullText(),
+            m_price->fullText()};
 }
 
 void VideoTableRow::paintEvent(QPaintEvent *)

@@ -6,6 +6,7 @@ class QLabel;
 class QPushButton;
 
 namespace veltora::ui {
+class ElidedLabel;
 class NetworkImage;
 } // namespace veltora::ui
 
@@ -18,8 +19,8 @@ class VideoTableRow : public VideoItemWidget
     Q_OBJECT
 public:
     static constexpr int kHeight = 72;
-    /// The table's narrowest width; a narrower page scrolls sideways.
-    static constexpr int kMinimumWidth = 1180;
+    /// The table's narrowest width; on a narrower page the table scrolls sideways.
+    static int minimumTableWidth();
 
     /// `thumbnailBaseUrl`: where a video without its own cover takes the platform's.
     explicit VideoTableRow(const QString &thumbnailBaseUrl, QWidget *parent = nullptr);
@@ -34,7 +35,7 @@ public:
     QPushButton *editButton() const override { return m_edit; }
     QPushButton *deleteButton() const override { return m_delete; }
     QPushButton *openButton() const override { return m_open; }
-    /// The texts of the columns from title to price.
+    /// The texts of the columns from title to price, whole.
     QStringList shownTexts() const override;
 
 protected:
@@ -43,13 +44,13 @@ protected:
 private:
     QString m_thumbnailBase;
     ui::NetworkImage *m_cover = nullptr;
-    QLabel *m_title = nullptr;
-    QLabel *m_instructor = nullptr;
+    ui::ElidedLabel *m_title = nullptr;
+    ui::ElidedLabel *m_instructor = nullptr;
     QLabel *m_subject = nullptr;
-    QLabel *m_exam = nullptr;
-    QLabel *m_duration = nullptr;
-    QLabel *m_views = nullptr;
-    QLabel *m_price = nullptr;
+    ui::ElidedLabel *m_exam = nullptr;
+    ui::ElidedLabel *m_duration = nullptr;
+    ui::ElidedLabel *m_views = nullptr;
+    ui::ElidedLabel *m_price = nullptr;
     QPushButton *m_open = nullptr;
     QPushButton *m_edit = nullptr;
     QPushButton *m_delete = nullptr;

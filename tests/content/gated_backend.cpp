@@ -42,8 +42,11 @@ QCoro::Task<void> GatedBackend::commit(QList<Write> writes)
 {
     for (const Write &write : std::as_const(writes)) {
         const QString collection = write.path.section(QLatin1Char('/'), 0, 0);
-        while (heldCommits.contains(collection))
+        while (heldCommits.contains(collection)) {
+            ++m_waitingCommits;
             co_await qCoro(this, &GatedBackend::released);
+            --m_waitingCommits;
+        }
         if (failingCommits.contains(collection))
             throw error;
     }
@@ -59,12 +62,29 @@ int GatedBackend::listenDocument(const QString &path, DocumentCallback onNext, E
 int GatedBackend::listenQuery(const QueryDefinition &query, QueryCallback onNext,
                               ErrorCallback onError)
 {
-    return m_store->listenQuery(query, std::move(onNext), std::move(onError));
+    const int id = m_store->listenQuery(query, std::move(onNext), onError);
+    m_liveQueries.insert(id, {query.collectionPath(), onError});
+    return id;
 }
 
 void GatedBackend::removeListener(int id)
 {
+    m_liveQueries.remove(id);
     m_store->removeListener(id);
+}
+
+void GatedBackend::failLiveQueries(const QString &path)
+{
+    const QList<int> ids = m_liveQueries.keys();
+    for (const int id : ids) {
+        const auto it = m_liveQueries.constFind(id);
+        if (it == m_liveQueries.cend() || it->collection != path)
+            continue;
+        const ErrorCallback onError = it->onError;
+        m_liveQueries.remove(id);
+        m_store->removeListener(id);
+        onError(error);
+    }
 }
 
 } // namespace veltora::test

@@ -3,6 +3,7 @@
 #include "platform/firestore/embedded_backend.h"
 #include "platform/firestore/firestore_backend.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <memory>
@@ -30,6 +31,11 @@ public:
     /// Lets the held read of the document `path`, or the held commits to the collection
     /// `path`, go on.
     void release(const QString &path);
+    /// The commits that wait at the gate now.
+    int waitingCommits() const { return m_waitingCommits; }
+    /// Ends the live queries on the collection `path` with `error`, as a listener that
+    /// fails after its first results does.
+    void failLiveQueries(const QString &path);
 
     QCoro::Task<firestore::DocumentSnapshot> getDocument(QString path) override;
     QCoro::Task<firestore::QuerySnapshot> runQuery(firestore::QueryDefinition query) override;
@@ -46,6 +52,13 @@ signals:
 
 private:
     std::unique_ptr<firestore::EmbeddedBackend> m_store;
+    int m_waitingCommits = 0;
+    struct LiveQuery
+    {
+        QString collection;
+        firestore::ErrorCallback onError;
+    };
+    QHash<int, LiveQuery> m_liveQueries;
 };
 
 } // namespace veltora::test

@@ -7,6 +7,7 @@
 #include "app/content/youtube_scraper_service.h"
 #include "app/ui/confirm_sheet.h"
 #include "app/ui/live_list_model.h"
+#include "tests/content/gated_backend.h"
 #include "tests/content/video_sources.h"
 #include "tests/stubs/embedded_store_test.h"
 
@@ -26,12 +27,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace veltora;
@@ -52,6 +58,13 @@ using veltora::test::waitFor;
 class VideoScreensTest : public test::EmbeddedStoreTest
 {
 protected:
+    std::unique_ptr<firestore::FirestoreBackend> makeBackend(const QString &path) override
+    {
+        auto gated = std::make_unique<test::GatedBackend>(path);
+        backend = gated.get();
+        return gated;
+    }
+
     VideoManagementView *openLibrary()
     {
         auto layout = newWindow();
@@ -109,6 +122,7 @@ protected:
     test::TestSettings settings;
     VideoSources sources{settings};
     VideoManagementView *view = nullptr;
+    test::GatedBackend *backend = nullptr;
 };
 
 const QString kKnown = QStringLiteral("knownVid_01");
@@ -334,8 +348,6 @@ TEST_F(VideoScreensTest, EditorRefusesBadInputAndWritesNothing)
     } cases[] = {
         {"refusedVid1", "   ", true, "0", "Lütfen en azından bir video başlığı girin."},
         {"bağlantı yok", "Başlık", true, "0", "Geçerli bir YouTube Video ID tespit edilemedi."},
-        {"refusedVid2", "Başlık", false, "abc",
-         "Lütfen geçerli bir Veltora Puanı girin (0 veya daha büyük bir tam sayı)."},
         {"refusedVid3", "Başlık", false, "-5",
          "Lütfen geçerli bir Veltora Puanı girin (0 veya daha büyük bir tam sayı)."},
     };
@@ -365,8 +377,144 @@ TEST_F(VideoScreensTest, EditorRefusesBadInputAndWritesNothing)
     dialog->submitButton()->click();
     ASSERT_TRUE(
         waitFor([this] { return shownIds() == QStringList{QStringLiteral("sentinelVid")}; }));
-    for (const char *id : {"refusedVid1", "refusedVid2", "refusedVid3"})
+    for (const char *id : {"refusedVid1", "refusedVid3"})
         EXPECT_FALSE(exists(QString::fromLatin1(id))) << id;
+}
+
+// A price that is not a whole number sells the video for 25 points.
+TEST_F(VideoScreensTest, APriceThatIsNoWholeNumberIsStoredAs25)
+{
+    openLibrary();
+    const struct
+    {
+        const char *id;
+        const char *price;
+    } cases[] = {{"priceVideo1", "abc"}, {"priceVideo2", "12.5"}, {"priceVideo3", "  "}};
+    for (const auto &c : cases) {
+        view->addButton()->click();
+        QPointer<VideoEditorDialog> dialog = ui::ModalSheet::topmost<VideoEditorDialog>(view);
+        ASSERT_TRUE(dialog);
+        dialog->linkField()->setText(QString::fromLatin1(c.id));
+        dialog->titleField()->setText(QStringLiteral("Ücretli"));
+        dialog->freeSwitch()->setChecked(false);
+        dialog->priceField()->setText(QString::fromUtf8(c.price));
+        dialog->submitButton()->click();
+        ASSERT_TRUE(waitFor([&] { return !dialog; })) << c.price;
+        const Map data = stored(QString::fromLatin1(c.id));
+        EXPECT_FALSE(data.value("isFree").toBool(true)) << c.price;
+        EXPECT_EQ(data.value("price"), Value(25)) << c.price;
+    }
+}
+
+// "+ Yeni Video Ekle" with the id of a stored paid video, saved without fetching its
+// details: the stored price stays, the video stays paid.
+TEST_F(VideoScreensTest, AddingAStoredPaidVideoWithoutFetchingKeepsItsPrice)
+{
+    const firestore::Timestamp created = firestore::Timestamp::fromMillisecondsSinceEpoch(
+        1650000000000);
+    store(kKnown, {{QStringLiteral("title"), QStringLiteral("Eski")},
+                   {QStringLiteral("isFree"), false},
+                   {QStringLiteral("price"), 60},
+                   {QStringLiteral("createdAt"), created}});
+    openLibrary();
+    view->addButton()->click();
+    QPointer<VideoEditorDialog> dialog = ui::ModalSheet::topmost<VideoEditorDialog>(view);
+    ASSERT_TRUE(dialog);
+    dialog->linkField()->setText(QStringLiteral("https://youtu.be/") + kKnown);
+    dialog->titleField()->setText(QStringLiteral("Yeniden Eklendi"));
+    ASSERT_TRUE(dialog->freeSwitch()->isChecked());
+    dialog->submitButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !dialog; }));
+    const Map data = stored(kKnown);
+    EXPECT_EQ(data.value("title").toString(), QStringLiteral("Yeniden Eklendi"));
+    EXPECT_FALSE(data.value("isFree").toBool(true));
+    EXPECT_EQ(data.value("price"), Value(60));
+    EXPECT_EQ(data.value("createdAt").toTimestamp(), created);
+}
+
+// The editor's heading has a close icon that closes without saving; "Videoyu Sil" stands
+// in the footer beside "İptal", in reach without scrolling the form, at the smallest
+// window too.
+TEST_F(VideoScreensTest, TheEditorClosesFromItsHeadingAndDeletesFromItsFooter)
+{
+    store(QStringLiteral("doc-id-2"),
+          {{QStringLiteral("title"), QStringLiteral("Silinecek")},
+           {QStringLiteral("createdAt"), firestore::Timestamp::fromMillisecondsSinceEpoch(1)}});
+    openLibrary();
+    window->resize(1024, 640);
+    ASSERT_TRUE(waitFor([this] { return view->grid()->cardFor(QStringLiteral("doc-id-2")); }));
+    view->grid()->cardFor(QStringLiteral("doc-id-2"))->editButton()->click();
+    QPointer<VideoEditorDialog> dialog = ui::ModalSheet::topmost<VideoEditorDialog>(view);
+    ASSERT_TRUE(dialog);
+    QCoreApplication::processEvents();
+    QWidget *surface = dialog->surface();
+    const auto within = [surface](QWidget *widget) {
+        return QRect(widget->mapTo(surface, QPoint(0, 0)), widget->size());
+    };
+    QToolButton *close = dialog->closeIcon();
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isVisibleTo(dialog));
+    QLabel *heading = dialog->findChild<QLabel *>(QStringLiteral("dialogTitle"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_LT(qAbs(within(close).center().y() - within(heading).center().y()),
+              heading->height());
+    EXPECT_GT(within(close).left(), within(heading).left());
+
+    QPushButton *remove = dialog->deleteButton();
+    ASSERT_NE(remove, nullptr);
+    auto scroll = dialog->findChild<QScrollArea *>(QStringLiteral("editorScroll"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->isAncestorOf(remove));
+    EXPECT_TRUE(remove->isVisibleTo(dialog));
+    EXPECT_EQ(within(remove).center().y(), within(dialog->cancelButton()).center().y());
+    EXPECT_LT(within(remove).right(), within(dialog->cancelButton()).left());
+    EXPECT_TRUE(surface->rect().contains(within(remove)));
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+
+    dialog->titleField()->setText(QStringLiteral("Kaydedilmemeli"));
+    close->click();
+    ASSERT_TRUE(waitFor([&] { return !dialog; }));
+    EXPECT_EQ(stored(QStringLiteral("doc-id-2")).value("title").toString(),
+              QStringLiteral("Silinecek"));
+}
+
+// "Kapat" and the close icon stay active while "Tümünü Ekle" writes; closing then stops
+// the run before its next write, with no message.
+TEST_F(VideoScreensTest, ClosingTheBulkImportWhileSavingWritesNothingMore)
+{
+    const QString third = QStringLiteral("thirdVid_03");
+    openLibrary();
+    view->bulkButton()->click();
+    QPointer<BulkVideoImportDialog> dialog = ui::ModalSheet::topmost<BulkVideoImportDialog>(view);
+    ASSERT_TRUE(dialog);
+    ASSERT_NE(dialog->closeIcon(), nullptr);
+    dialog->linksEdit()->setPlainText(kKnown + QStringLiteral("\n") + kUnknown
+                                      + QStringLiteral("\n") + third);
+    dialog->fetchButton()->click();
+    ASSERT_TRUE(waitFor([&] { return dialog->statusText().startsWith(QStringLiteral("✅")); }));
+    ASSERT_EQ(dialog->resolved().size(), 3);
+
+    backend->heldCommits.insert(QStringLiteral("academy_videos"));
+    dialog->submitButton()->click();
+    ASSERT_TRUE(dialog->isBusy());
+    ASSERT_TRUE(waitFor([this] { return backend->waitingCommits() == 1; }));
+    EXPECT_TRUE(dialog->cancelButton()->isEnabled());
+    EXPECT_TRUE(dialog->closeIcon()->isEnabled());
+    EXPECT_FALSE(dialog->submitButton()->isEnabled());
+    dialog->closeIcon()->click();
+    ASSERT_TRUE(waitFor([&] { return !dialog; }));
+
+    // The write under way goes through; any later one would wait at the gate again.
+    backend->release(QStringLiteral("academy_videos"));
+    backend->heldCommits.insert(QStringLiteral("academy_videos"));
+    ASSERT_TRUE(waitFor([this] { return shownIds() == QStringList{kKnown}; }));
+    // A read asked after the first write's answer returns after a next write's read.
+    QCoro::waitFor(db->doc(QStringLiteral("academy_videos/") + third).get());
+    EXPECT_EQ(backend->waitingCommits(), 0);
+    EXPECT_FALSE(exists(kUnknown));
+    EXPECT_FALSE(exists(third));
+    EXPECT_TRUE(barText().isEmpty()) << barText().toStdString();
+    backend->release(QStringLiteral("academy_videos"));
 }
 
 TEST_F(VideoScreensTest, AddingAStoredPaidVideoAgainShowsAndKeepsItsPrice)
@@ -502,6 +650,102 @@ TEST_F(VideoScreensTest, AnEmptyLibraryInvitesTheFirstVideo)
     ASSERT_TRUE(view->firstVideoButton()->isVisible());
     view->firstVideoButton()->click();
     EXPECT_NE(ui::ModalSheet::topmost<VideoEditorDialog>(view), nullptr);
+}
+
+// A library query that fails shows the library as empty: zero figures and the
+// invitation to add the first video, also after earlier results, and no red line.
+TEST_F(VideoScreensTest, AFailedLibraryQueryShowsAnEmptyLibrary)
+{
+    store(QStringLiteral("kpssTarih01"),
+          video(QStringLiteral("İnkılap Tarihi"), QStringLiteral("kpss"), QStringLiteral("Tarih"),
+                15400, 1000));
+    store(QStringLiteral("yksMatemat1"), video(QStringLiteral("Problemler"), QStringLiteral("yks"),
+                                               QStringLiteral("Matematik"), 999, 2000));
+    openLibrary();
+    ASSERT_TRUE(waitFor([this] { return shownIds().size() == 2; }));
+    ASSERT_EQ(view->statValues().value(0), QStringLiteral("2"));
+
+    backend->failLiveQueries(QStringLiteral("academy_videos"));
+    ASSERT_TRUE(waitFor([this] { return view->content() == VideoManagementView::Content::NoVideos; }));
+    EXPECT_EQ(view->statValues(), (QStringList{QStringLiteral("0"), QStringLiteral("0"),
+                                               QStringLiteral("0"), QStringLiteral("0")}));
+    EXPECT_TRUE(view->firstVideoButton()->isVisibleTo(view));
+    for (QLabel *label : view->findChildren<QLabel *>()) {
+        if (label->isVisibleTo(view))
+            EXPECT_FALSE(label->text().contains(QStringLiteral("yüklenemedi")))
+                << label->text().toStdString();
+    }
+}
+
+// The table's columns line up with its header on every row, whatever the rows hold; a
+// long title shows two whole lines cut with an ellipsis; only the table scrolls sideways.
+TEST_F(VideoScreensTest, TheTableLinesUpItsColumnsAndScrollsSidewaysAlone)
+{
+    const QString longTitle = QStringLiteral(
+        "KPSS Tarih Kampı: Osmanlı Devleti'nin Kuruluşundan Dağılışına Kadar Bütün "
+        "Padişahlar, Antlaşmalar, Islahatlar ve Çok Uzun Bir Başlığın Sonu");
+    Map first = video(longTitle, QStringLiteral("kpss"), QStringLiteral("Tarih"), 15400, 2000);
+    first.insert(QStringLiteral("instructor"),
+                 QStringLiteral("Prof. Dr. Ayşe Gülümser Karaosmanoğlu Yıldırımbeyazıt"));
+    store(QStringLiteral("longTitle01"), first);
+    store(QStringLiteral("shortTitle1"), video(QStringLiteral("Kısa"), QStringLiteral("yks"),
+                                               QStringLiteral("Fizik"), 5, 1000));
+    openLibrary();
+    view->tableModeButton()->click();
+    ASSERT_TRUE(waitFor([this] {
+        return qobject_cast<content::VideoTableRow *>(
+                   view->grid()->cardFor(QStringLiteral("longTitle01")))
+               && view->grid()->cardFor(QStringLiteral("shortTitle1"));
+    }));
+    QCoreApplication::processEvents();
+    QWidget *header = view->tableHeader();
+    ASSERT_TRUE(header->isVisibleTo(view));
+    const auto cellEdges = [this](QWidget *row) {
+        QList<int> edges;
+        for (QObject *child : row->children()) {
+            auto cell = qobject_cast<QWidget *>(child);
+            if (cell && !cell->isWindow() && cell->isVisibleTo(row))
+                edges.append(cell->mapTo(view, QPoint(0, 0)).x());
+        }
+        std::sort(edges.begin(), edges.end());
+        return edges;
+    };
+    const QList<int> headerEdges = cellEdges(header);
+    ASSERT_EQ(headerEdges.size(), 9);
+    for (const char *id : {"longTitle01", "shortTitle1"})
+        EXPECT_EQ(cellEdges(view->grid()->cardFor(QString::fromLatin1(id))), headerEdges) << id;
+
+    auto row = qobject_cast<content::VideoTableRow *>(
+        view->grid()->cardFor(QStringLiteral("longTitle01")));
+    auto title = row->findChild<QLabel *>(QStringLiteral("tableTitle"));
+    ASSERT_NE(title, nullptr);
+    const QStringList lines = title->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.size(), 2) << title->text().toStdString();
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << title->text().toStdString();
+    for (const QString &line : lines)
+        EXPECT_LE(title->fontMetrics().horizontalAdvance(line), title->width());
+    EXPECT_GE(title->height(), 2 * title->fontMetrics().lineSpacing());
+    EXPECT_LE(title->mapTo(row, QPoint(0, title->height())).y(), row->height());
+    EXPECT_EQ(title->toolTip(), longTitle);
+
+    // The page never scrolls sideways; the table's own bar moves header and rows alone.
+    QScrollArea *page = view->findChild<QScrollArea *>(QStringLiteral("videoPage"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0);
+    QScrollBar *bar = view->tableScrollBar();
+    ASSERT_TRUE(bar->isVisibleTo(view));
+    ASSERT_GT(bar->maximum(), 0);
+    const QPoint statAt = view->examTabs()->mapTo(view, QPoint(0, 0));
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->examTabs()->mapTo(view, QPoint(0, 0)), statAt);
+    const QList<int> moved = cellEdges(header);
+    ASSERT_EQ(moved.size(), headerEdges.size());
+    EXPECT_EQ(moved.first(), headerEdges.first() - bar->maximum());
+    EXPECT_EQ(cellEdges(view->grid()->cardFor(QStringLiteral("shortTitle1"))), moved);
+    // The last column's buttons come into the page's view.
+    QPushButton *remove = row->deleteButton();
+    EXPECT_LE(remove->mapTo(view, QPoint(remove->width(), 0)).x(), view->width());
 }
 
 TEST_F(VideoScreensTest, CardsShowTheReadersDefaults)

@@ -100,16 +100,34 @@ TEST_F(VideoStoreTest, AddingAnExistingVideoKeepsItsCreationTime)
     QCoro::waitFor(VideoStore::add(QStringLiteral("storedVideo"),
                                    {{QStringLiteral("title"), QStringLiteral("Başlık")},
                                     {QStringLiteral("isFree"), false},
-                                    {QStringLiteral("price"), 30}}));
+                                    {QStringLiteral("price"), 30}},
+                                   false));
     QCoro::waitFor(VideoStore::add(QStringLiteral("freshVideo1"),
-                                   {{QStringLiteral("title"), QStringLiteral("Taze")}}));
+                                   {{QStringLiteral("title"), QStringLiteral("Taze")},
+                                    {QStringLiteral("isFree"), false},
+                                    {QStringLiteral("price"), 20}},
+                                   true));
 
     const Map kept = stored(QStringLiteral("storedVideo"));
     EXPECT_EQ(kept.value("createdAt").toTimestamp(), created);
     EXPECT_EQ(kept.value("note").toString(), QStringLiteral("kalır"));
     EXPECT_EQ(kept.value("price").toInt(), 30);
-    EXPECT_EQ(stored(QStringLiteral("freshVideo1")).value("createdAt").type(),
-              firestore::Value::Type::Timestamp);
+    // A new video takes the price it is given even where a stored one would keep its own.
+    const Map fresh = stored(QStringLiteral("freshVideo1"));
+    EXPECT_EQ(fresh.value("createdAt").type(), firestore::Value::Type::Timestamp);
+    EXPECT_EQ(fresh.value("price").toInt(), 20);
+    EXPECT_FALSE(fresh.value("isFree").toBool(true));
+
+    // Kept: a stored paid video added again as a free one stays paid at its price.
+    QCoro::waitFor(VideoStore::add(QStringLiteral("storedVideo"),
+                                   {{QStringLiteral("title"), QStringLiteral("Yine")},
+                                    {QStringLiteral("isFree"), true},
+                                    {QStringLiteral("price"), 0}},
+                                   true));
+    const Map again = stored(QStringLiteral("storedVideo"));
+    EXPECT_EQ(again.value("title").toString(), QStringLiteral("Yine"));
+    EXPECT_EQ(again.value("price").toInt(), 30);
+    EXPECT_FALSE(again.value("isFree").toBool(true));
 }
 
 TEST_F(VideoStoreTest, UpdatingAVideoThatIsGoneRaisesNotFound)
