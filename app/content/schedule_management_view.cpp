@@ -148,18 +148,22 @@ QCoro::Task<void> ScheduleManagementView::loadSchedule()
 {
     QPointer<ScheduleManagementView> self(this);
     const int generation = ++m_loadGeneration;
+    const QString programKey = m_programKey;
     m_loading = true;
     updateState();
     try {
-        QCoro::Task<StudySchedule::Days> read = ScheduleStore::load(m_programKey);
+        QCoro::Task<StudySchedule::Days> read = ScheduleStore::load(programKey);
         StudySchedule::Days days = co_await read;
-        // A later choice of programme owns the screen now.
-        if (!self || generation != m_loadGeneration)
+        if (!self)
             co_return;
-        m_days = days;
-        m_loading = false;
-        rebuildDays();
-        updateState();
+        // A later choice of programme owns the screen now.
+        if (generation == m_loadGeneration) {
+            m_days = days;
+            m_loading = false;
+            rebuildDays();
+            updateState();
+        }
+        emit planRead(programKey);
     } catch (const std::exception &e) {
         // The progress indicator stays until a programme is chosen again.
         qDebug().noquote() << "Ders programı okunamadı: " + services::ErrorText::of(e);

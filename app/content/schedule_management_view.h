@@ -60,6 +60,9 @@ public:
 signals:
     /// After a save finished, written or not.
     void saveFinished(bool written);
+    /// After the plan of `programKey` was read: shown while that programme is still the
+    /// chosen one, else dropped.
+    void planRead(const QString &programKey);
 
 private:
     QCoro::Task<void> loadSchedule();

@@ -27,9 +27,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace veltora;
 using content::DailyContentCard;
@@ -383,6 +385,53 @@ TEST_F(DailyScreenTest, PublishedCardsAreSearchedFilteredAndShownAsPlainText)
     view->categoryChips()->chip(QStringLiteral("Tümü"))->click();
     view->searchField()->setText(QString());
     EXPECT_EQ(shownIds(), QStringLiteral("a,b,c,d"));
+}
+
+// Stored and typed texts are never read as markup, wherever they are shown: the share
+// tiles, the share dialog, the live preview, the form's share preview and the phone.
+TEST_F(DailyScreenTest, EveryTextOfACardIsShownAsPlainText)
+{
+    const QString marked = QStringLiteral("<b>KPSS</b> takvimi");
+    Map stored = card(marked, "GÜNCEL", 3000);
+    stored.insert("shareText", QStringLiteral("<b>Kalın</b> paylaşım <i>metni</i>"));
+    set("daily_contents/a", stored);
+    open();
+    // Each label under `root` that holds a tag: none may read it as markup.
+    const auto labelsWithTags = [](QWidget *root) {
+        int holding = 0;
+        for (const QLabel *label : root->findChildren<QLabel *>()) {
+            if (!label->text().contains(QStringLiteral("<b>")) || !label->isVisibleTo(root))
+                continue;
+            ++holding;
+            const bool markup = label->textFormat() == Qt::RichText
+                                || (label->textFormat() == Qt::AutoText
+                                    && Qt::mightBeRichText(label->text()));
+            EXPECT_FALSE(markup) << label->text().toStdString();
+        }
+        return holding;
+    };
+
+    view->selectTab(DailyContentManagementView::ShareTab);
+    ASSERT_TRUE(waitFor([this] { return view->shareTiles().size() == 1; }));
+    EXPECT_GE(labelsWithTags(view->shareTiles().first()), 2);
+
+    view->selectTab(DailyContentManagementView::PublishedTab);
+    ASSERT_TRUE(waitFor([this] { return tile(0) != nullptr; }));
+    EXPECT_GE(labelsWithTags(tile(0)), 1);
+    tile(0)->shareButton()->click();
+    QPointer<DailyShareDialog> dialog = ui::ModalSheet::topmost<DailyShareDialog>(view);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(labelsWithTags(dialog), 1);
+    dialog->closeButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !dialog; }));
+
+    view->selectTab(DailyContentManagementView::CreateTab);
+    view->titleField()->setText(marked);
+    view->descriptionField()->setText(QStringLiteral("<b>Açıklama</b>"));
+    EXPECT_GE(labelsWithTags(view->mobilePreview()), 2);
+    EXPECT_EQ(labelsWithTags(view->formSharePreview()), 1);
+    view->selectTab(DailyContentManagementView::ShareTab);
+    EXPECT_EQ(labelsWithTags(view->livePreview()), 1);
 }
 
 TEST_F(DailyScreenTest, PublishedCardsStandInTwoColumnsOnAWideScreen)

@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace veltora;
 using content::ScheduleDayCard;
 using content::ScheduleManagementView;
@@ -383,10 +385,14 @@ TEST_F(ScheduleScreenTest, APlanIsSavedOnlyUnderTheProgrammeItWasLoadedFor)
     // A later choice wins over a read that answers late.
     choose(QStringLiteral("yks_sozel"));
     ASSERT_TRUE(waitFor([this] { return !view->isLoading(); }));
+    // The late read reaches the screen, which drops it.
+    QSignalSpy read(view, &ScheduleManagementView::planRead);
     backend->release(QStringLiteral("schedules/yks_tyt"));
-    // The store answers in order: once this read is back, the late one was delivered.
-    get("schedules/yks_tyt");
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitFor([&] {
+        return std::any_of(read.cbegin(), read.cend(), [](const QList<QVariant> &arguments) {
+            return arguments.value(0).toString() == QStringLiteral("yks_tyt");
+        });
+    }));
     EXPECT_EQ(view->programKey(), QStringLiteral("yks_sozel"));
     EXPECT_EQ(describe(shown()), describe({{"S1"}}));
     EXPECT_EQ(describe(stored("yks_tyt")), describe({{"T1"}}));

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 namespace veltora::test {
 
 /// The colour drawn at `point` of `widget`.
@@ -60,9 +62,11 @@ inline void click(QAbstractButton *button)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-/// Clicks a check box on its indicator (the box spans the whole row).
+/// Clicks a check box on its indicator (the box spans the whole row); a box that is not
+/// there fails the test instead of crashing it.
 inline void tick(QAbstractButton *box)
 {
+    ASSERT_NE(box, nullptr) << "no such check box";
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
 }
 

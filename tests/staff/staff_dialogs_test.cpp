@@ -14,11 +14,13 @@
 
 #include "app/services/admin_auth_service.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
 
 using namespace veltora;
 using namespace veltora::staff;
@@ -52,7 +54,9 @@ protected:
     {
         QStringList titles;
         for (const QString &title : PermissionCatalogue::titles()) {
-            if (checklist->box(title)->isChecked())
+            QAbstractButton *box = checklist->box(title);
+            EXPECT_NE(box, nullptr) << title.toStdString();
+            if (box && box->isChecked())
                 titles << title;
         }
         return titles;
@@ -163,12 +167,14 @@ TEST_F(StaffDialogsTest, InvitationCreatesTheAdminAndHandsOverTheCredentials)
 TEST_F(StaffDialogsTest, AFailedInvitationKeepsTheDialogAndItsEntries)
 {
     services::AdminAuthService::setAccountAdmin(nullptr);
-    auto dialog = new InvitationDialog(window.get());
+    // The dialog closes itself after an invitation: a wrong success must fail here.
+    QPointer<InvitationDialog> dialog = new InvitationDialog(window.get());
     type(dialog->nameField(), "Can Er");
     type(dialog->emailField(), "can@veltora.test");
     tick(dialog->checklist()->box("Sıralama"));
     click(dialog->submitButton());
-    ASSERT_TRUE(waitFor([&] { return !dialog->isCreating(); }));
+    ASSERT_TRUE(waitFor([&] { return !dialog || !dialog->isCreating(); }));
+    ASSERT_TRUE(dialog) << "the failed invitation closed the dialog";
     EXPECT_EQ(dialog->error(),
               "Hata oluştu: Exception: Hizmet hesabı yetkilendirme jetonu temin edilemedi.");
     EXPECT_TRUE(dialog->isOpen());
@@ -211,10 +217,12 @@ TEST_F(StaffDialogsTest, PermissionEditorWritesTheWholeWorkingCopy)
 
 TEST_F(StaffDialogsTest, AFailedPermissionWriteKeepsTheEditorOpenInRed)
 {
-    auto dialog = new PermissionEditorDialog(window.get(), "gone-uid", "Eski", {});
+    QPointer<PermissionEditorDialog> dialog
+        = new PermissionEditorDialog(window.get(), "gone-uid", "Eski", {});
     tick(dialog->checklist()->box("Sıralama"));
     click(dialog->saveButton());
-    ASSERT_TRUE(waitFor([&] { return !dialog->error().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !dialog || !dialog->error().isEmpty(); }));
+    ASSERT_TRUE(dialog) << "the failed write closed the editor";
     EXPECT_TRUE(dialog->error().startsWith("Yetkiler güncellenemedi: "));
     EXPECT_TRUE(dialog->isOpen());
     EXPECT_TRUE(dialog->saveButton()->isEnabled());
