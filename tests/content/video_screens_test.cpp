@@ -506,6 +506,7 @@ TEST_F(VideoScreensTest, ClosingTheBulkImportWhileSavingWritesNothingMore)
 
     // The write under way goes through; any later one would wait at the gate again.
     backend->release(QStringLiteral("academy_videos"));
+    ASSERT_TRUE(waitFor([this] { return backend->waitingCommits() == 0; }));
     backend->heldCommits.insert(QStringLiteral("academy_videos"));
     ASSERT_TRUE(waitFor([this] { return shownIds() == QStringList{kKnown}; }));
     // A read asked after the first write's answer returns after a next write's read.
@@ -671,9 +672,10 @@ TEST_F(VideoScreensTest, AFailedLibraryQueryShowsAnEmptyLibrary)
                                                QStringLiteral("0"), QStringLiteral("0")}));
     EXPECT_TRUE(view->firstVideoButton()->isVisibleTo(view));
     for (QLabel *label : view->findChildren<QLabel *>()) {
-        if (label->isVisibleTo(view))
+        if (label->isVisibleTo(view)) {
             EXPECT_FALSE(label->text().contains(QStringLiteral("yüklenemedi")))
                 << label->text().toStdString();
+        }
     }
 }
 

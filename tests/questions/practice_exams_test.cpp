@@ -239,6 +239,7 @@ TEST_F(PracticeExamsTest, StoredValuesOpenAndSaveAsTheRulesSay)
     EXPECT_EQ(editor->questionCards().at(1).options->optionText(3), "");
     // Each option keeps its label beside the text it holds.
     OptionChoiceRows *filled = editor->questionCards().at(0).options;
+    QCoreApplication::processEvents(); // the cards' rows are shown by their layouts
     for (int o = 0; o < PracticeExam::kOptionCount; ++o) {
         ASSERT_FALSE(filled->optionText(o).isEmpty());
         auto label = filled->field(o)->parentWidget()->findChild<QLabel *>("optionLabel");
