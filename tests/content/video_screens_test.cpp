@@ -82,6 +82,18 @@ protected:
         QCoro::waitFor(db->doc(QStringLiteral("academy_videos/") + id).set(fields));
     }
 
+    /// A stored paid video titled "Eski" at `price`; answers its creation time.
+    firestore::Timestamp storePaid(const QString &id, qint64 price, qint64 createdMs)
+    {
+        const firestore::Timestamp created = firestore::Timestamp::fromMillisecondsSinceEpoch(
+            createdMs);
+        store(id, {{QStringLiteral("title"), QStringLiteral("Eski")},
+                   {QStringLiteral("isFree"), false},
+                   {QStringLiteral("price"), price},
+                   {QStringLiteral("createdAt"), created}});
+        return created;
+    }
+
     Map stored(const QString &id) const
     {
         return QCoro::waitFor(db->doc(QStringLiteral("academy_videos/") + id).get()).data();
@@ -132,12 +144,7 @@ const QString kUnknown = QStringLiteral("unknownVid2");
 
 TEST_F(VideoScreensTest, BulkImportWritesEveryResolvedLineAndKeepsAStoredPrice)
 {
-    const firestore::Timestamp created = firestore::Timestamp::fromMillisecondsSinceEpoch(
-        1700000000000);
-    store(kKnown, {{QStringLiteral("title"), QStringLiteral("Eski")},
-                   {QStringLiteral("isFree"), false},
-                   {QStringLiteral("price"), 40},
-                   {QStringLiteral("createdAt"), created}});
+    const firestore::Timestamp created = storePaid(kKnown, 40, 1700000000000);
     sources.answer(Source::Player, kKnown,
                    {QStringLiteral("YKS Geometri Kampı"),
                     QStringLiteral("Mert Hoca"),
@@ -410,12 +417,7 @@ TEST_F(VideoScreensTest, APriceThatIsNoWholeNumberIsStoredAs25)
 // details: the stored price stays, the video stays paid.
 TEST_F(VideoScreensTest, AddingAStoredPaidVideoWithoutFetchingKeepsItsPrice)
 {
-    const firestore::Timestamp created = firestore::Timestamp::fromMillisecondsSinceEpoch(
-        1650000000000);
-    store(kKnown, {{QStringLiteral("title"), QStringLiteral("Eski")},
-                   {QStringLiteral("isFree"), false},
-                   {QStringLiteral("price"), 60},
-                   {QStringLiteral("createdAt"), created}});
+    const firestore::Timestamp created = storePaid(kKnown, 60, 1650000000000);
     openLibrary();
     view->addButton()->click();
     QPointer<VideoEditorDialog> dialog = ui::ModalSheet::topmost<VideoEditorDialog>(view);
@@ -520,12 +522,7 @@ TEST_F(VideoScreensTest, ClosingTheBulkImportWhileSavingWritesNothingMore)
 
 TEST_F(VideoScreensTest, AddingAStoredPaidVideoAgainShowsAndKeepsItsPrice)
 {
-    const firestore::Timestamp created = firestore::Timestamp::fromMillisecondsSinceEpoch(
-        1650000000000);
-    store(kKnown, {{QStringLiteral("title"), QStringLiteral("Eski")},
-                   {QStringLiteral("isFree"), false},
-                   {QStringLiteral("price"), 60},
-                   {QStringLiteral("createdAt"), created}});
+    const firestore::Timestamp created = storePaid(kKnown, 60, 1650000000000);
     sources.answer(Source::Player, kKnown,
                    {QStringLiteral("Yeni Başlık"),
                     QStringLiteral("K"),
