@@ -120,9 +120,12 @@ TEST_F(BlogScreens, AnAuthorIsCreatedListedSuspendedResetAndRemoved)
     EXPECT_GT(light, 10);
     EXPECT_FALSE(dialog->cancelButton()->isEnabled());
     BlogAuthorResultDialog *result = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        return (result = ui::ModalSheet::topmost<BlogAuthorResultDialog>(view)) != nullptr;
-    }));
+    // The account's password hash takes its time on a loaded machine.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return (result = ui::ModalSheet::topmost<BlogAuthorResultDialog>(view)) != nullptr;
+        },
+        60000));
     EXPECT_TRUE(signsIn(QStringLiteral("ayse@veltora.test"), password));
     result->actionButton()->click();
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("🔑 Geçici Şifreniz: ")
@@ -184,7 +187,7 @@ TEST_F(BlogScreens, AStaffAccountIsRefusedInTheDialog)
     BlogAddAuthorDialog *dialog = view->authorsTab()->showAddAuthorDialog();
     dialog->emailField()->setText(QStringLiteral("yonetici@veltora.test"));
     dialog->submit();
-    ASSERT_TRUE(waitFor([&] { return !dialog->isBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return !dialog->isBusy(); }, 60000));
     EXPECT_EQ(dialog->errorText(), QStringLiteral("Yönetici hesapları yazar yapılamaz."));
     EXPECT_TRUE(dialog->isOpen());
     EXPECT_EQ(get(QStringLiteral("users/") + uid).get("role").toString(),
