@@ -18,6 +18,7 @@
 #include "platform/firestore/firestore.h"
 #include "platform/settings/settings.h"
 
+#include "tools/demo_data/demo_data.h"
 #include "tools/screenshot_kit/screenshot_kit.h"
 #include "tools/screenshot_kit/screenshot_window.h"
 
@@ -34,82 +35,6 @@ using tools::ScreenshotHome;
 using tools::ScreenshotKit;
 using tools::ScreenshotWindow;
 
-namespace {
-
-void seed(firestore::Firestore &db)
-{
-    const struct
-    {
-        const char *id;
-        const char *name;
-        const char *title;
-        const char *status;
-        bool mustChange;
-        const char *password;
-        int articles;
-    } authors[] = {
-        {"yazar1", "Ayşe Yılmaz", "Rehberlik & Motivasyon Yazarı", "active", true, "VtK7#mPq2xR", 0},
-        {"yazar2", "Mert Kaya", "Matematik Eğitmeni", "active", false, nullptr, 14},
-        {"yazar3", "Selin Öz", "PDR Uzmanı", "suspended", false, nullptr, 6},
-        {"yazar4", "Deniz Ak", "Tarih Öğretmeni", "active", true, nullptr, 2},
-    };
-    qint64 created = 1765000000000;
-    for (const auto &author : authors) {
-        const QString id = QString::fromLatin1(author.id);
-        const Map record{{"uid", id},
-                         {"email", id + QStringLiteral("@veltora.com")},
-                         {"displayName", QString::fromUtf8(author.name)},
-                         {"title", QString::fromUtf8(author.title)},
-                         {"role", "yazar"},
-                         {"status", author.status},
-                         {"tempPassword",
-                          author.password ? firestore::Value(author.password) : firestore::Value()},
-                         {"mustChangePassword", author.mustChange},
-                         {"articleCount", author.articles},
-                         {"createdAt", Timestamp::fromMillisecondsSinceEpoch(created)}};
-        created -= 86400000;
-        QCoro::waitFor(db.doc(QStringLiteral("blog_authors/") + id).set(record));
-    }
-    const struct
-    {
-        const char *id;
-        const char *title;
-        const char *category;
-        const char *author;
-        int views;
-    } articles[] = {
-        {"m1", "KPSS'ye Son 30 Gün: Sınav Stresiyle Başa Çıkmak", "psikoloji", "Ayşe Yılmaz", 15234},
-        {"m2", "Paragraf Sorularında Zaman Kazandıran Taktikler", "taktik", "Mert Kaya", 8120},
-        {"m3", "Motivasyonunu Kaybetmeden Çalışma Planı Hazırlamak", "motivasyon", "Selin Öz", 3200},
-        {"m4", "Türev Konusuna Sağlam Bir Giriş", "ders", "Mert Kaya", 940},
-    };
-    created = 1765000000000;
-    for (const auto &article : articles) {
-        const QString path = QStringLiteral("articles/") + QString::fromLatin1(article.id);
-        const Map data{{"title", QString::fromUtf8(article.title)},
-                       {"summary", QStringLiteral("Sınav döneminde odaklanmayı kolaylaştıran, "
-                                                  "uygulanabilir öneriler.")},
-                       {"content", QStringLiteral("<h2>Giriş</h2>\n<p>Sınava kalan son günlerde "
-                                                  "çalışma düzeni...</p>")},
-                       {"category", article.category},
-                       {"imageUrl", "https://img.veltora.com/kapak.png"},
-                       {"tags", Array{"motivasyon", "sınav stresi", "planlama"}},
-                       {"authorName", QString::fromUtf8(article.author)},
-                       {"views", article.views},
-                       {"reactions", Map{{"clap", 24}, {"heart", 51}, {"fire", 9}, {"bulb", 4}}},
-                       {"createdAt", Timestamp::fromMillisecondsSinceEpoch(created)}};
-        created -= 3600000;
-        QCoro::waitFor(db.doc(path).set(data));
-        const Map comment{{"author", "Elif Demir"},
-                          {"text", QStringLiteral("Çok faydalı bir yazı olmuş, son bölümdeki "
-                                                  "öneriler işime yarayacak. Teşekkürler!")},
-                          {"createdAt", Timestamp::fromMillisecondsSinceEpoch(created + 600000)}};
-        QCoro::waitFor(db.collection(path + QStringLiteral("/comments")).add(comment));
-    }
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -117,12 +42,11 @@ int main(int argc, char **argv)
     if (folder.isEmpty())
         return 2;
     ScreenshotHome home;
-    firestore::Firestore &db = home.db();
     settings::Settings::setValue(QStringLiteral("web/blogUrl"),
                                  QStringLiteral("https://blog.veltora.com"));
     ui::Theme::apply(app);
 
-    seed(db);
+    tools::DemoData::blog(home.samples());
 
     ScreenshotWindow window(folder);
     auto view = new content::BlogManagementView(QStringLiteral("İlker Şahin"), window.widget());

@@ -10,6 +10,7 @@
 #include "app/ui/theme.h"
 #include "platform/firestore/firestore.h"
 
+#include "tools/demo_data/demo_data.h"
 #include "tools/screenshot_kit/screenshot_kit.h"
 #include "tools/screenshot_kit/screenshot_window.h"
 
@@ -22,73 +23,6 @@ using tools::ScreenshotHome;
 using tools::ScreenshotKit;
 using tools::ScreenshotWindow;
 
-namespace {
-
-void add(firestore::Firestore &db, const QString &collection, const Map &data)
-{
-    QCoro::waitFor(db.collection(collection).add(data));
-}
-
-void seed(firestore::Firestore &db)
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    add(db, QStringLiteral("admin_announcements"),
-        {{"title", "HAFTALIK EKİP TOPLANTISI"},
-         {"text", "Cuma 14:00'te içerik takvimi ve sınav dönemi yayınları konuşulacak."},
-         {"color", "red"},
-         {"active", true},
-         {"createdAt", firestore::FieldValue::serverTimestamp()}});
-    add(db, QStringLiteral("urgent_alerts"),
-        {{"title", "ÖSYM SINAV BAŞVURULARI BAŞLADI! ⚠️"},
-         {"text", "Başvurunuzu son güne bırakmayın."},
-         {"color", "amber"},
-         {"active", true}});
-    add(db, QStringLiteral("announcements"),
-        {{"title", "Haftalık Online Deneme Sınavı Yayında! 📝"},
-         {"text", "Hemen süreni başlat, gerçek sınav provanı yap ve sıralamadaki yerini gör."},
-         {"expiresAt", firestore::Timestamp::fromDateTime(now.addSecs(20 * 3600))}});
-
-    const struct
-    {
-        const char *title;
-        const char *group;
-        const char *lesson;
-        const char *color;
-        const char *icon;
-        int cards;
-    } decks[] = {
-        {"İnkılap Tarihi", "kpss", "Tarih", "ef4444", "59966", 14},
-        {"Osmanlı Kuruluş Dönemi", "kpss", "Tarih", "ef4444", "59966", 6},
-        {"İslamiyet Öncesi Türk Tarihi ve Kültür Medeniyet Özeti", "kpss", "Tarih", "ef4444",
-         "59966", 9},
-        {"Paragrafta Anlam", "kpss", "Türkçe", "38bdf8", "59602", 8},
-        {"Anayasa Hukuku", "kpss", "Vatandaşlık", "8b5cf6", "59662", 5},
-        {"Ekim Gündemi", "kpss", "Güncel Bilgiler", "14b8a6", "59290", 11},
-        {"Türev ve İntegral", "yks", "Matematik", "f59e0b", "57930", 20},
-    };
-    int order = 1;
-    for (const auto &deck : decks) {
-        Array cards;
-        for (int i = 0; i < deck.cards; ++i)
-            cards.append(Map{{"id", QString::number(1760000000000 + i)},
-                             {"question", QStringLiteral("Türkiye Büyük Millet Meclisi hangi "
-                                                         "tarihte açılmıştır? (%1)")
-                                              .arg(i + 1)},
-                             {"answer", QStringLiteral("23 Nisan 1920'de Ankara'da "
-                                                       "açılmıştır.")}});
-        add(db, QStringLiteral("hap_bilgiler_decks"),
-            {{"title", QString::fromUtf8(deck.title)},
-             {"examGroup", deck.group},
-             {"lesson", QString::fromUtf8(deck.lesson)},
-             {"color", deck.color},
-             {"icon", deck.icon},
-             {"order", order++},
-             {"cards", cards}});
-    }
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -96,9 +30,9 @@ int main(int argc, char **argv)
     if (folder.isEmpty())
         return 2;
     ScreenshotHome home;
-    firestore::Firestore &db = home.db();
     ui::Theme::apply(app);
-    seed(db);
+    tools::DemoData::broadcasts(home.samples());
+    tools::DemoData::decks(home.samples());
 
     bool ok = true;
     {

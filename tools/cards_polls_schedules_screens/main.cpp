@@ -12,6 +12,7 @@
 #include "app/ui/theme.h"
 #include "platform/firestore/firestore.h"
 
+#include "tools/demo_data/demo_data.h"
 #include "tools/screenshot_kit/screenshot_kit.h"
 #include "tools/screenshot_kit/screenshot_window.h"
 
@@ -25,67 +26,6 @@ using tools::ScreenshotHome;
 using tools::ScreenshotKit;
 using tools::ScreenshotWindow;
 
-namespace {
-
-void seed(firestore::Firestore &db)
-{
-    const struct
-    {
-        const char *title;
-        const char *category;
-        const char *tag;
-        const char *color;
-    } cards[] = {
-        {"Orta Vadeli Program 2027-2029 Açıklandı", "EKONOMİ", "🔥 Öncelikli", "amber"},
-        {"Anayasa Mahkemesi: Üye Sayısı ve Seçim Usulü", "VATANDAŞLIK", "⭐ Önemli", "purple"},
-        {"UNESCO Dünya Mirası Listesine Giren Son Eserimiz", "KÜLTÜR", "💡 Hap Bilgi", "teal"},
-        {"KPSS 2026 Başvuru Takvimi", "KPSS", "🎯 Sınav Taktiği", "cyan"},
-    };
-    qint64 created = 1760000000000;
-    for (const auto &card : cards) {
-        QCoro::waitFor(
-            db.collection(QStringLiteral("daily_contents"))
-                .add({{"title", QString::fromUtf8(card.title)},
-                      {"text", "Adayların bilmesi gereken güncel gelişmenin kısa "
-                               "özeti; sınavda kavram sorusu olarak çıkabilir."},
-                      {"description", "Özet"},
-                      {"examQuestionTip", "Örnek Soru: Aşağıdakilerden hangisi "
-                                          "doğrudur?"},
-                      {"category", QString::fromUtf8(card.category)},
-                      {"tag", QString::fromUtf8(card.tag)},
-                      {"hedefSinav", "herkes"},
-                      {"color", card.color},
-                      {"date", "2026-12-14"},
-                      {"likes", 0},
-                      {"createdAt", firestore::Timestamp::fromMillisecondsSinceEpoch(created)}}));
-        created -= 3600000;
-    }
-    QCoro::waitFor(
-        db.doc(QStringLiteral("polls/anket1"))
-            .set({{"question", "Deneme sınavları hangi gün yapılsın?"},
-                  {"options", Array{"Cumartesi", "Pazar"}},
-                  {"target", "all"},
-                  {"votes", Map{{"u1", 0}, {"u2", 1}, {"u3", 0}}},
-                  {"status", "active"},
-                  {"createdAt", firestore::Timestamp::fromMillisecondsSinceEpoch(1760000000000)}}));
-    QCoro::waitFor(
-        db.doc(QStringLiteral("polls/anket2"))
-            .set({{"question", "En çok zorlandığınız KPSS dersi hangisi?"},
-                  {"options", Array{"Tarih", "Coğrafya", "Matematik", "Türkçe"}},
-                  {"target", "kpss_lisans"},
-                  {"votes", Map{{"u1", 2}}},
-                  {"status", "active"},
-                  {"createdAt", firestore::Timestamp::fromMillisecondsSinceEpoch(1750000000000)}}));
-    QCoro::waitFor(
-        db.doc(QStringLiteral("schedules/kpss_lisans"))
-            .set({{"days", Array{Map{{"subjects", Array{"Temel Kavramlar", "Tarih", "Coğrafya"}}},
-                                 Map{{"subjects", Array{"Rasyonel Sayılar", "Vatandaşlık"}}},
-                                 Map{{"subjects", Array{"Paragraf", "Problemler",
-                                                        "İslamiyet Öncesi", "İklim"}}}}}}));
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -94,10 +34,11 @@ int main(int argc, char **argv)
     if (folder.isEmpty())
         return 2;
     ScreenshotHome home;
-    firestore::Firestore &db = home.db();
     ui::Theme::apply(app);
 
-    seed(db);
+    tools::DemoData::dailyCards(home.samples());
+    tools::DemoData::polls(home.samples());
+    tools::DemoData::schedules(home.samples());
 
     bool ok = true;
     {

@@ -7,6 +7,7 @@
 #include "app/ui/theme.h"
 #include "platform/firestore/firestore.h"
 
+#include "tools/demo_data/demo_data.h"
 #include "tools/screenshot_kit/screenshot_kit.h"
 #include "tools/screenshot_kit/screenshot_window.h"
 
@@ -28,45 +29,15 @@ int main(int argc, char **argv)
     if (folder.isEmpty())
         return 2;
     ScreenshotHome home;
-    firestore::Firestore &db = home.db();
     ui::Theme::apply(app);
 
-    const struct
-    {
-        const char *name;
-        const char *role;
-        const char *text;
-    } samples[] = {
-        {"Ayşe Yıldırım", "user", "Günaydın, bugünkü deneme kaçta başlıyor?"},
-        {"YÖNETİCİ", "admin", "Deneme saat 20:00'de başlıyor, herkese başarılar!"},
-        {"Mehmet Çağlar", "user",
-         "Paragraf sorularında ana düşünce ile yardımcı düşünceyi ayırmakta zorlanıyorum; "
-         "hangi yöntemi önerirsiniz?"},
-        {nullptr, nullptr, "Merhaba arkadaşlar"},
-        {"Yönetim Duyurusu", "yonetici", "Yarın 10:00-11:00 arası bakım çalışması yapılacaktır."},
-        {"Zeynep Ak", "user", "Teşekkürler 🙏"},
-    };
-    qint64 created = 1760000000000;
-    for (const auto &sample : samples) {
-        firestore::Map message{{"text", QString::fromUtf8(sample.text)},
-                               {"createdAt",
-                                firestore::Timestamp::fromMillisecondsSinceEpoch(created)}};
-        if (sample.name)
-            message.insert("displayName", QString::fromUtf8(sample.name));
-        if (sample.role)
-            message.insert("role", QString::fromUtf8(sample.role));
-        QCoro::waitFor(db.collection(QStringLiteral("public_chat")).add(message));
-        created += 60000;
-    }
-    QCoro::waitFor(db.collection(QStringLiteral("system_settings"))
-                       .doc(QStringLiteral("chat_config"))
-                       .set({{"slowModeEnabled", true}}));
+    tools::DemoData::publicChat(home.samples());
 
     ScreenshotWindow window(folder);
     auto view = new members::ChatManagementView(QStringLiteral("staff"), window.widget());
     window.show(view);
     if (!ScreenshotKit::waitFor([&] {
-            return view->messages()->rowCount() == int(std::size(samples)) && view->slowModeShown();
+            return view->messages()->rowCount() == 6 && view->slowModeShown();
         })) {
         std::fprintf(stderr, "the messages did not arrive\n");
         return 1;

@@ -39,6 +39,7 @@
 #include "app/questions/test_review_dialog.h"
 #include "app/ui/modal_sheet.h"
 
+#include "tools/demo_data/demo_data.h"
 #include "tools/screenshot_kit/screenshot_kit.h"
 
 #include <QApplication>
@@ -49,41 +50,12 @@
 #include <QRandomGenerator>
 
 using namespace veltora;
-using firestore::Array;
-using firestore::FieldValue;
 using firestore::Map;
 
 using tools::ScreenshotHome;
 using tools::ScreenshotKit;
 
 namespace {
-
-Map sampleTest(const QString &title, const QString &exam, const QString &subject,
-               const QString &difficulty, const QString &author, const QString &authorUid,
-               const Map &state)
-{
-    Array questions;
-    for (int i = 0; i < 3; ++i) {
-        questions.append(Map{{"questionText", QStringLiteral("Soru %1").arg(i + 1)},
-                             {"solutionText", ""},
-                             {"type", "multiple_choice"},
-                             {"options", Array{"A", "B", "C", "D", "E"}},
-                             {"correctOptionIndex", i}});
-    }
-    Map test{{"title", title},
-             {"examType", exam},
-             {"examTypes", Array{exam}},
-             {"subject", subject},
-             {"difficulty", difficulty},
-             {"questions", questions},
-             {"questionCount", int(questions.size())},
-             {"createdAt", FieldValue::serverTimestamp()},
-             {"createdBy", author},
-             {"authorUid", authorUid}};
-    for (auto it = state.begin(); it != state.end(); ++it)
-        test.insert(it.key(), it.value());
-    return test;
-}
 
 /// A workbook with usable rows and a few that the import warns about.
 QByteArray sampleWorkbook()
@@ -117,7 +89,6 @@ int main(int argc, char **argv)
     if (folder.isEmpty())
         return 2;
     ScreenshotHome home;
-    firestore::Firestore &db = home.db();
     ui::Theme::apply(app);
 
     const QString storePath = home.filePath(QStringLiteral("store.db"));
@@ -132,19 +103,7 @@ int main(int argc, char **argv)
     auth::Auth::setInstance(&authClient);
     QCoro::waitFor(authClient.signInWithEmailAndPassword(manager.email, password));
 
-    const QList<Map> samples{
-        sampleTest("KPSS Tarih - İlk Türk Devletleri", "kpss_lisans", "tarih", "orta", "Ayşe Yılmaz",
-                   "uid-ayse", {{"status", "pending_approval"}, {"isApproved", false}}),
-        sampleTest("YKS Fizik - Hareket ve Kuvvet", "yks_sayisal", "fizik", "zor", "Can Kaya",
-                   "uid-can", {{"status", "approved"}, {"isApproved", true}}),
-        sampleTest("KPSS Coğrafya - İklim", "kpss_onlisans", "cografya", "kolay", "Ayşe Yılmaz",
-                   "uid-ayse",
-                   {{"status", "rejected"},
-                    {"isApproved", false},
-                    {"rejectionReason", "4. sorunun cevabı hatalı"}}),
-    };
-    for (const Map &sample : samples)
-        QCoro::waitFor(db.collection(QStringLiteral("practice_tests")).add(sample));
+    tools::DemoData::practiceTests(home.samples());
 
     const dashboard::StaffContext staff{manager.uid, manager.email, manager.displayName,
                                         QStringLiteral("yonetici"), manager.displayName};
@@ -227,33 +186,7 @@ int main(int argc, char **argv)
         closeSheets(&view);
 
         // Question reports: one on the waiting test, a shake report, a resolved one.
-        const QList<Map> reports{
-            {{"type", "question_report"},
-             {"testId", test.id},
-             {"testTitle", test.displayTitle()},
-             {"questionIndex", 1},
-             {"questionText", "Soru 2"},
-             {"reason", "Yanlış cevap"},
-             {"note", "Doğru cevap C olmalı, çözüm de eksik."},
-             {"reporterName", "Zeynep Kaya"},
-             {"createdAt", FieldValue::serverTimestamp()}},
-            {{"type", "shake_report"},
-             {"isShakeReport", true},
-             {"testTitle", "YKS Fizik - Hareket ve Kuvvet"},
-             {"questionIndex", 0},
-             {"questionText", "Soru 1"},
-             {"reason", "Görsel hatası"},
-             {"reporterEmail", "ismail@ornek.com"},
-             {"createdAt", FieldValue::serverTimestamp()}},
-            {{"type", "soru_raporu"},
-             {"status", "resolved"},
-             {"testTitle", "KPSS Coğrafya - İklim"},
-             {"questionText", "Karasal iklimin görüldüğü bölge hangisidir?"},
-             {"userComment", "Şıklar birbirine çok benziyor"},
-             {"createdAt", FieldValue::serverTimestamp()}},
-        };
-        for (const Map &report : reports)
-            QCoro::waitFor(db.collection(QStringLiteral("admin_requests")).add(report));
+        tools::DemoData::questionReports(home.samples());
         questions::QuestionReportsView reportsView(staff);
         reportsView.resize(1280, 720);
         reportsView.show();
@@ -273,32 +206,7 @@ int main(int argc, char **argv)
     }
 
     // Practice exams: the list and the editor over the window.
-    Array examQuestions;
-    for (int i = 0; i < 2; ++i) {
-        examQuestions.append(Map{{"question", QStringLiteral("Deneme sorusu %1").arg(i + 1)},
-                                 {"options", Array{"Söğüt", "Bilecik", "Bursa", "İznik", "Edirne"}},
-                                 {"correctOption", i},
-                                 {"solution", ""}});
-    }
-    const Map exams[]{
-        {{"title", "KPSS Genel Kültür Deneme 1"},
-         {"description", "Tarih, coğrafya ve vatandaşlık"},
-         {"examType", "kpss_lisans"},
-         {"releaseDate",
-          firestore::Timestamp::fromDateTime(QDateTime(QDate(2026, 3, 1), QTime(10, 30)))},
-         {"durationMinutes", 130},
-         {"questions", examQuestions},
-         {"lastUpdated", FieldValue::serverTimestamp()}},
-        {{"title", "YKS Türkçe Deneme"},
-         {"description", "Kısa deneme"},
-         {"examType", nullptr},
-         {"releaseDate", nullptr},
-         {"durationMinutes", 40},
-         {"questions", Array{}},
-         {"lastUpdated", FieldValue::serverTimestamp()}},
-    };
-    for (const Map &exam : exams)
-        QCoro::waitFor(db.collection(QStringLiteral("practice_exams")).add(exam));
+    tools::DemoData::practiceExams(home.samples());
     questions::PracticeExamListView examsView;
     examsView.resize(1280, 720);
     examsView.show();

@@ -13,6 +13,7 @@
 #include "app/ui/theme.h"
 #include "platform/firestore/firestore.h"
 
+#include "tools/demo_data/demo_data.h"
 #include "tools/screenshot_kit/screenshot_kit.h"
 #include "tools/screenshot_kit/screenshot_window.h"
 
@@ -31,90 +32,6 @@ using tools::ScreenshotHome;
 using tools::ScreenshotKit;
 using tools::ScreenshotWindow;
 
-namespace {
-
-void put(firestore::Firestore &db, const QString &path, const Map &data)
-{
-    QCoro::waitFor(db.doc(path).set(data));
-}
-
-void seed(firestore::Firestore &db)
-{
-    const qint64 start = QDateTime::currentSecsSinceEpoch();
-    put(db, QStringLiteral("users/m1"),
-        {{"email", "ayse.yildirim@ornek.com"},
-         {"role", "user"},
-         {"mutedUntil", Timestamp::fromDateTime(QDateTime::currentDateTime().addSecs(21'000))}});
-    put(db, QStringLiteral("users/m3"), {{"email", "kemal@ornek.com"}, {"role", "user"}});
-    put(db, QStringLiteral("admin_requests/r1"),
-        {{"type", "profanity"},
-         {"uid", "m1"},
-         {"displayName", "Ayşe Yıldırım"},
-         {"reporterName", "Mehmet Çağlar"},
-         {"messageId", "msg1"},
-         {"blockedMessage", "Sohbette başka bir üyeye hakaret eden mesaj."},
-         {"status", "pending"},
-         {"createdAt", Timestamp{start - 60, 0}}});
-    put(db, QStringLiteral("admin_requests/r2"),
-        {{"type", "report_msg"},
-         {"targetUid", "m1"},
-         {"status", "resolved"},
-         {"message", "Sürekli aynı bağlantıyı paylaşıyor."},
-         {"createdAt", Timestamp{start - 7200, 0}}});
-    put(db, QStringLiteral("admin_requests/r3"),
-        {{"type", "profanity_report"},
-         {"uid", "m1"},
-         {"status", "resolved"},
-         {"blockedMessage", "Küfürlü mesaj"},
-         {"createdAt", Timestamp{start - 86'400, 0}}});
-    put(db, QStringLiteral("admin_requests/r4"),
-        {{"type", "bug"},
-         {"uid", "m3"},
-         {"displayName", "Kemal Arslan"},
-         {"reporterName", "Kemal Arslan"},
-         {"message", "Deneme sonuçları sayfası açılmıyor, uygulama kapanıyor."},
-         {"status", "pending"},
-         {"createdAt", Timestamp{start - 9000, 0}}});
-    put(db, QStringLiteral("admin_requests/r5"),
-        {{"type", "exam_change"},
-         {"uid", "m1"},
-         {"displayName", "Ayşe Yıldırım"},
-         {"email", "ayse.yildirim@ornek.com"},
-         {"currentExam", "kpss_lisans"},
-         {"requestedExam", "yks_sayisal"},
-         {"reason", "Bu yıl üniversite sınavına hazırlanmaya karar verdim."},
-         {"status", "pending"},
-         {"createdAt", Timestamp{start - 3000, 0}}});
-    put(db, QStringLiteral("admin_requests/r6"),
-        {{"type", "exam_change"},
-         {"uid", "m3"},
-         {"displayName", "Kemal Arslan"},
-         {"currentExam", "yks"},
-         {"status", "pending"},
-         {"createdAt", Timestamp{start - 4000, 0}}});
-    put(db, QStringLiteral("admin_requests/r7"),
-        {{"type", "suggestion"},
-         {"message", "Karanlık tema için daha koyu bir renk olsun."},
-         {"status", "pending"},
-         {"createdAt", Timestamp{start - 5000, 0}}});
-    put(db, QStringLiteral("teacher_collaborations/t1"),
-        {{"displayName", "Zeynep Ak"},
-         {"title", "Matematik Öğretmeni"},
-         {"branch", "Matematik"},
-         {"email", "zeynep@ornek.com"},
-         {"status", "pending"},
-         {"submittedAt", Timestamp{start - 100, 0}}});
-    put(db, QStringLiteral("teacher_collaborations/t2"),
-        {{"displayName", "Emre Kaya"},
-         {"title", "Tarih Öğretmeni"},
-         {"branch", "Tarih"},
-         {"email", "emre@ornek.com"},
-         {"status", "approved"},
-         {"submittedAt", Timestamp{start - 90'000, 0}}});
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -122,10 +39,9 @@ int main(int argc, char **argv)
     if (folder.isEmpty())
         return 2;
     ScreenshotHome home;
-    firestore::Firestore &db = home.db();
     ui::Theme::apply(app);
 
-    seed(db);
+    tools::DemoData::requests(home.samples());
 
     ScreenshotWindow window(folder);
     auto view = new ReportsManagementView(window.widget());

@@ -20,6 +20,7 @@ ScreenshotHome::ScreenshotHome()
     m_db = std::make_unique<firestore::Firestore>(
         std::make_unique<firestore::EmbeddedBackend>(filePath(QStringLiteral("store.db"))));
     firestore::Firestore::setInstance(m_db.get());
+    m_samples = std::make_unique<DemoWriter>(*m_db, DemoWriter::Mode::Replace);
 }
 
 ScreenshotHome::~ScreenshotHome()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/demo_data/demo_writer.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -28,10 +30,13 @@ public:
     /// A path inside the temporary folder.
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
     firestore::Firestore &db() { return *m_db; }
+    /// Writes the sample documents (tools/demo_data) into the home's store.
+    DemoWriter &samples() { return *m_samples; }
 
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<firestore::Firestore> m_db;
+    std::unique_ptr<DemoWriter> m_samples;
 };
 
 /// Helpers of the programs that draw the panel's screens into pictures.

@@ -1,9 +1,8 @@
 #include "tools/seed/head_manager_seeder.h"
 
-#include "platform/auth/embedded_account_admin.h"
-#include "platform/firestore/embedded_backend.h"
+#include "platform/auth/auth_backend.h"
 #include "platform/firestore/firestore.h"
-#include "platform/mail/mail_outbox.h"
+#include "tools/seed/seed_target.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -16,10 +15,29 @@ namespace {
 
 const QString kHeadManagerRole = QStringLiteral("yonetici");
 
+firestore::Map headManagerProfile(const QString &email, const QString &displayName)
+{
+    return {
+        {QStringLiteral("role"), kHeadManagerRole},
+        {QStringLiteral("email"), email},
+        {QStringLiteral("displayName"), displayName},
+        {QStringLiteral("needs2faVerification"), true},
+        {QStringLiteral("mustChangePassword"), false},
+        {QStringLiteral("isFirstLogin"), false},
+    };
+}
+
+void sayExisting(const firestore::DocumentSnapshot &manager, QTextStream *out)
+{
+    *out << "Bir baş yönetici zaten var: " << manager.get(QStringLiteral("email")).toString()
+         << " (" << manager.id() << "). Hiçbir şey değiştirilmedi." << Qt::endl;
+    *out << SeedTarget::mailNote() << Qt::endl;
+}
+
 } // namespace
 
 QCoro::Task<auth::AuthUser> HeadManagerSeeder::createOrRepairAccount(
-    auth::EmbeddedAccountAdmin &admin, std::optional<auth::AuthUser> found, QString email,
+    auth::AccountAdmin &admin, std::optional<auth::AuthUser> found, QString email,
     QString password, QString displayName)
 {
     if (!found) {
@@ -60,41 +78,27 @@ QString HeadManagerSeeder::generatePassword()
     }
 }
 
-std::unique_ptr<firestore::EmbeddedBackend> HeadManagerSeeder::openStore(const QString &storePath,
-                                                                         QTextStream *out,
-                                                                         QTextStream *err)
-{
-    std::unique_ptr<firestore::EmbeddedBackend> backend;
-    try {
-        backend = std::make_unique<firestore::EmbeddedBackend>(storePath);
-    } catch (const firestore::FirestoreException &e) {
-        *err << "Yerel veri deposu açılamadı: " << e.text() << Qt::endl;
-        return nullptr;
-    }
-    *out << "Yerel veri deposu: " << QDir::toNativeSeparators(storePath) << Qt::endl;
-    return backend;
-}
-
-void HeadManagerSeeder::showPassword(const QString &password, const QString &outbox,
-                                     QTextStream *out)
+void HeadManagerSeeder::showPassword(const QString &password, QTextStream *out)
 {
     *out << "  Şifre   : " << password << Qt::endl;
     *out << "Bu şifre yalnızca şimdi gösterilir ve hiçbir yerde açık olarak saklanmaz; "
             "güvenli bir yere not edin."
          << Qt::endl;
-    *out << "Giriş doğrulama kodları e-posta yerine bu klasöre yazılır: " << outbox << Qt::endl;
+    *out << SeedTarget::mailNote() << Qt::endl;
 }
 
 QCoro::Task<int> HeadManagerSeeder::run(Options options, QTextStream *out, QTextStream *err)
 {
     using namespace veltora::firestore;
-    const QString storePath = EmbeddedBackend::defaultPath();
-    const QString outbox = QDir::toNativeSeparators(mail::MailOutbox::folder());
-    std::unique_ptr<EmbeddedBackend> backend = HeadManagerSeeder::openStore(storePath, out, err);
-    if (!backend)
+    std::unique_ptr<SeedTarget> target = SeedTarget::open(out, err);
+    if (!target)
         co_return 1;
-    Firestore db(std::move(backend));
-    auth::EmbeddedAccountAdmin admin(storePath);
+    if (!target->isPrivileged()) {
+        auto signUpTask = runWithSignUp(*target, options, out, err);
+        co_return co_await signUpTask;
+    }
+    Firestore &db = target->db();
+    auth::AccountAdmin &admin = *target->accountAdmin();
 
     try {
         auto existingTask = db.collection(QStringLiteral("users"))
@@ -104,11 +108,7 @@ QCoro::Task<int> HeadManagerSeeder::run(Options options, QTextStream *out, QText
                                 .get();
         const QuerySnapshot existing = co_await existingTask;
         if (!existing.empty()) {
-            const DocumentSnapshot manager = existing.docs().first();
-            *out << "Bir baş yönetici zaten var: "
-                 << manager.get(QStringLiteral("email")).toString() << " (" << manager.id()
-                 << "). Hiçbir şey değiştirilmedi." << Qt::endl;
-            *out << "Giriş doğrulama kodları bu klasöre yazılır: " << outbox << Qt::endl;
+            sayExisting(existing.docs().first(), out);
             co_return 0;
         }
 
@@ -119,15 +119,8 @@ QCoro::Task<int> HeadManagerSeeder::run(Options options, QTextStream *out, QText
                                                                     password, options.displayName);
         const auth::AuthUser account = co_await accountTask;
 
-        const Map profile{
-            {QStringLiteral("role"), kHeadManagerRole},
-            {QStringLiteral("email"), account.email},
-            {QStringLiteral("displayName"), options.displayName},
-            {QStringLiteral("needs2faVerification"), true},
-            {QStringLiteral("mustChangePassword"), false},
-            {QStringLiteral("isFirstLogin"), false},
-        };
-        auto profileTask = db.doc(QStringLiteral("users/") + account.uid).set(profile, true);
+        auto profileTask = db.doc(QStringLiteral("users/") + account.uid)
+                               .set(headManagerProfile(account.email, options.displayName), true);
         co_await profileTask;
 
         *out << (found ? "Mevcut hesap baş yönetici yapıldı ve yeni bir şifre aldı."
@@ -135,12 +128,77 @@ QCoro::Task<int> HeadManagerSeeder::run(Options options, QTextStream *out, QText
              << Qt::endl;
         *out << "  E-posta : " << account.email << Qt::endl;
         *out << "  Ad      : " << options.displayName << Qt::endl;
-        HeadManagerSeeder::showPassword(password, outbox, out);
+        HeadManagerSeeder::showPassword(password, out);
         co_return 0;
     } catch (const FirestoreException &e) {
         *err << "Baş yönetici profili yazılamadı: " << e.text() << Qt::endl;
     } catch (const auth::AuthException &e) {
         *err << "Baş yönetici hesabı oluşturulamadı: " << e.code() << ": " << e.message()
+             << Qt::endl;
+    }
+    co_return 1;
+}
+
+QCoro::Task<int> HeadManagerSeeder::runWithSignUp(SeedTarget &target, Options options,
+                                                  QTextStream *out, QTextStream *err)
+{
+    using namespace veltora::firestore;
+    auth::AuthBackend &accounts = *target.accounts();
+    const QString password = generatePassword();
+    try {
+        // The address's account is the mark of an earlier run: without the service account
+        // nobody but its owner can read or change it.
+        auto signUpTask = accounts.signUp(options.email, password);
+        co_await signUpTask;
+    } catch (const auth::AuthException &e) {
+        if (e.code() == QLatin1String("email-already-in-use")) {
+            *out << "Bu adresin hesabı bulut projesinde zaten var: " << options.email
+                 << ". Hiçbir şey değiştirilmedi." << Qt::endl;
+            *out << SeedTarget::mailNote() << Qt::endl;
+            co_return 0;
+        }
+        *err << "Baş yönetici hesabı oluşturulamadı: " << e.code() << ": " << e.message()
+             << Qt::endl;
+        co_return 1;
+    }
+
+    try {
+        // The profile is written as the new account itself.
+        auto signInTask = accounts.signInWithEmailAndPassword(options.email, password);
+        const auth::AuthUser account = co_await signInTask;
+        auto nameTask = accounts.updateDisplayName(options.displayName);
+        co_await nameTask;
+        Firestore &db = target.db();
+        auto existingTask = db.collection(QStringLiteral("users"))
+                                .where(QStringLiteral("role"), QStringLiteral("=="),
+                                       kHeadManagerRole)
+                                .limit(1)
+                                .get();
+        const QuerySnapshot existing = co_await existingTask;
+        if (!existing.empty()) {
+            sayExisting(existing.docs().first(), out);
+            *out << "Yeni hesap " << account.email
+                 << " profilsiz kaldı; panele giremez. Baş yönetici onu Adminler "
+                    "ekranından personel yapabilir."
+                 << Qt::endl;
+            co_return 0;
+        }
+        auto profileTask = db.doc(QStringLiteral("users/") + account.uid)
+                               .set(headManagerProfile(account.email, options.displayName), true);
+        co_await profileTask;
+        *out << "İlk baş yönetici hesabı oluşturuldu." << Qt::endl;
+        *out << "  E-posta : " << account.email << Qt::endl;
+        *out << "  Ad      : " << options.displayName << Qt::endl;
+        HeadManagerSeeder::showPassword(password, out);
+        co_return 0;
+    } catch (const FirestoreException &e) {
+        *err << "Baş yönetici profili yazılamadı: " << e.text() << Qt::endl;
+        *err << "Hesap oluşturuldu ama profili yok; bulut projesinin güvenlik kuralları "
+                "profili yazmaya izin vermiyorsa hizmet hesabı anahtarını "
+                "(firebase/serviceAccountKeyFile) ayarlayıp yeniden çalıştırın."
+             << Qt::endl;
+    } catch (const auth::AuthException &e) {
+        *err << "Baş yönetici hesabına girilemedi: " << e.code() << ": " << e.message()
              << Qt::endl;
     }
     co_return 1;

@@ -10,18 +10,16 @@
 #include <optional>
 
 namespace veltora::auth {
-class EmbeddedAccountAdmin;
-}
-
-namespace veltora::firestore {
-class EmbeddedBackend;
+class AccountAdmin;
 }
 
 namespace veltora::seed {
 
-/// Creates the embedded store's first head manager: an account with a generated
-/// password and its profile document `users/{uid}`. Changes nothing when the store
-/// already has a head manager.
+class SeedTarget;
+
+/// Creates the first head manager on the backend the settings name (the embedded store or
+/// a cloud project): an account with a generated password and its profile document
+/// `users/{uid}`. Changes nothing when there is a head manager already.
 class HeadManagerSeeder
 {
 public:
@@ -40,19 +38,19 @@ public:
 
     /// Gives the account of `email` the password and name: `found` (an account left without
     /// a profile, e.g. by an interrupted earlier run) is updated, else a new one is made.
-    static QCoro::Task<auth::AuthUser> createOrRepairAccount(auth::EmbeddedAccountAdmin &admin,
+    static QCoro::Task<auth::AuthUser> createOrRepairAccount(auth::AccountAdmin &admin,
                                                              std::optional<auth::AuthUser> found,
                                                              QString email, QString password,
                                                              QString displayName);
 
-    /// Opens the embedded store at `storePath` and names it on `out`; on failure says why
-    /// on `err` and answers none.
-    static std::unique_ptr<firestore::EmbeddedBackend> openStore(const QString &storePath,
-                                                                 QTextStream *out,
-                                                                 QTextStream *err);
-    /// Shows the new account's password once, with the folder that stands in for the
-    /// sign-in codes' e-mail.
-    static void showPassword(const QString &password, const QString &outbox, QTextStream *out);
+    /// Shows the new account's password once, and where the sign-in codes go.
+    static void showPassword(const QString &password, QTextStream *out);
+
+private:
+    /// A cloud project without the service-account key: the account comes from the public
+    /// sign-up, and its profile is written as that account.
+    static QCoro::Task<int> runWithSignUp(SeedTarget &target, Options options, QTextStream *out,
+                                          QTextStream *err);
 };
 
 } // namespace veltora::seed

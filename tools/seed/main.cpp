@@ -1,4 +1,5 @@
 #include "platform/settings/app_identity.h"
+#include "tools/seed/demo_seeder.h"
 #include "tools/seed/head_manager_seeder.h"
 #include "tools/seed/staff_account_seeder.h"
 
@@ -14,9 +15,10 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Yerel veri deposunun ilk baş yöneticisini oluşturur; şifresini bir kez gösterir. "
-        "--admin ile bunun yerine seçilen modüllere yetkili bir personel hesabı (rol admin) "
-        "oluşturur."));
+        "Ayarların gösterdiği veri deposunun (yerel depo ya da bulut projesi) ilk baş "
+        "yöneticisini oluşturur; şifresini bir kez gösterir. --admin ile bunun yerine seçilen "
+        "modüllere yetkili bir personel hesabı (rol admin) oluşturur; --demo ile her modülü "
+        "dolduran örnek verileri, var olan belgelere dokunmadan yazar."));
     parser.addHelpOption();
     const QCommandLineOption staff(QStringLiteral("admin"),
                                    QStringLiteral("Baş yönetici yerine personel hesabı "
@@ -35,12 +37,23 @@ int main(int argc, char **argv)
                                                        "başlığı (ör. \"Soru Bankası\"); "
                                                        "tekrarlanabilir."),
                                         QStringLiteral("modül"));
-    parser.addOptions({staff, email, name, permission});
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QStringLiteral("Örnek üyeler, istekler, sohbet, blog, desteler, "
+                                                 "anketler ve diğer modüllerin örnek verilerini "
+                                                 "yazar; var olan belgeler olduğu gibi kalır."));
+    parser.addOptions({staff, email, name, permission, demo});
     parser.process(app);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
     const bool forStaff = parser.isSet(staff);
+    if (parser.isSet(demo)) {
+        if (forStaff || parser.isSet(email) || parser.isSet(name) || parser.isSet(permission)) {
+            err << "--demo başka bir seçenekle birlikte kullanılmaz." << Qt::endl;
+            return 1;
+        }
+        return veltora::seed::DemoSeeder::run(&out, &err);
+    }
     if (!forStaff && parser.isSet(permission)) {
         err << "--permission yalnızca --admin ile kullanılır." << Qt::endl;
         return 1;

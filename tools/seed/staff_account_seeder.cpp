@@ -1,13 +1,10 @@
 #include "tools/seed/staff_account_seeder.h"
 
 #include "app/dashboard/panel_module.h"
-#include "platform/auth/embedded_account_admin.h"
-#include "platform/firestore/embedded_backend.h"
+#include "platform/auth/auth_backend.h"
 #include "platform/firestore/firestore.h"
-#include "platform/mail/mail_outbox.h"
 #include "tools/seed/head_manager_seeder.h"
-
-#include <QDir>
+#include "tools/seed/seed_target.h"
 
 namespace veltora::seed {
 
@@ -36,13 +33,18 @@ QCoro::Task<int> StaffAccountSeeder::run(Options options, QTextStream *out, QTex
         permissions.insert(title, true);
     }
 
-    const QString storePath = EmbeddedBackend::defaultPath();
-    const QString outbox = QDir::toNativeSeparators(mail::MailOutbox::folder());
-    std::unique_ptr<EmbeddedBackend> backend = HeadManagerSeeder::openStore(storePath, out, err);
-    if (!backend)
+    std::unique_ptr<SeedTarget> target = SeedTarget::open(out, err);
+    if (!target)
         co_return 1;
-    Firestore db(std::move(backend));
-    auth::EmbeddedAccountAdmin admin(storePath);
+    if (!target->isPrivileged()) {
+        *err << "Bulut projesinde personel hesabı, hizmet hesabı anahtarı "
+                "(firebase/serviceAccountKeyFile) ayarlıyken oluşturulur; panelde baş yönetici "
+                "Adminler ekranından da davet edebilir."
+             << Qt::endl;
+        co_return 1;
+    }
+    Firestore &db = target->db();
+    auth::AccountAdmin &admin = *target->accountAdmin();
 
     try {
         auto lookupTask = admin.lookupByEmail(options.email);
@@ -54,7 +56,7 @@ QCoro::Task<int> StaffAccountSeeder::run(Options options, QTextStream *out, QTex
                 *out << "Bu adresin hesabı zaten var: " << found->email << " ("
                      << profile.get(QStringLiteral("role")).toString()
                      << "). Hiçbir şey değiştirilmedi." << Qt::endl;
-                *out << "Giriş doğrulama kodları bu klasöre yazılır: " << outbox << Qt::endl;
+                *out << SeedTarget::mailNote() << Qt::endl;
                 co_return 0;
             }
         }
@@ -84,7 +86,7 @@ QCoro::Task<int> StaffAccountSeeder::run(Options options, QTextStream *out, QTex
              << (permissions.isEmpty() ? QStringLiteral("(yok)")
                                        : QStringList(permissions.keys()).join(QStringLiteral(", ")))
              << Qt::endl;
-        HeadManagerSeeder::showPassword(password, outbox, out);
+        HeadManagerSeeder::showPassword(password, out);
         co_return 0;
     } catch (const FirestoreException &e) {
         *err << "Personel profili yazılamadı: " << e.text() << Qt::endl;

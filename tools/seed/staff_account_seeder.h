@@ -7,7 +7,8 @@
 
 namespace veltora::seed {
 
-/// Creates a staff account (role `admin`) in the embedded store with a generated
+/// Creates a staff account (role `admin`) on the backend the settings name (on a cloud
+/// project only with the service-account key) with a generated
 /// password and the chosen module permissions, so that the approval road and a lost
 /// password can be tried without the staff screens. Changes nothing when the address
 /// already has a profile.

@@ -11,6 +11,7 @@
 #include "app/ui/theme.h"
 #include "platform/firestore/firestore.h"
 
+#include "tools/demo_data/demo_data.h"
 #include "tools/screenshot_kit/screenshot_kit.h"
 
 #include <QApplication>
@@ -25,66 +26,14 @@ using tools::ScreenshotKit;
 
 namespace {
 
-const dashboard::StaffContext kManager{"manager", "ilker@veltora.local",
-                                       QStringLiteral("İlker Şahin"), "yonetici"};
-const dashboard::StaffContext kAdmin{"admin-1", "ayse@veltora.local",
-                                     QStringLiteral("Ayşe Nur Yılmaz"), "admin"};
-
-void seedTasks(firestore::Firestore &db)
+/// The staff member of the sample tasks and messages, as the screens take one.
+dashboard::StaffContext contextOf(const tools::DemoData::Staff &staff)
 {
-    const struct
-    {
-        const char *title;
-        const char *detail;
-        const char *status;
-    } tasks[] = {
-        {"Haftalık soru bankası raporunu hazırla",
-         "KPSS Lisans testlerinde bildirilen hataları kontrol edip düzeltilen soruların "
-         "listesini cuma gününe kadar paylaşın.",
-         "pending"},
-        {"Yeni duyuru metnini gözden geçir", "", "pending"},
-        {"Video kapaklarını güncelle", "Eksik 12 kapak görseli tamamlandı.", "completed"},
-    };
-    qint64 created = 1'765'000'000;
-    for (const auto &task : tasks) {
-        QCoro::waitFor(db.collection(staff::StaffTaskStore::kCollection)
-                           .add({{"targetUid", kAdmin.uid},
-                                 {"senderUid", kManager.uid},
-                                 {"senderName", kManager.displayName},
-                                 {"title", QString::fromUtf8(task.title)},
-                                 {"description", QString::fromUtf8(task.detail)},
-                                 {"status", task.status},
-                                 {"createdAt", firestore::Timestamp{created, 0}}}));
-        created -= 86'400;
-    }
+    return {staff.uid, staff.email, staff.displayName, staff.role};
 }
 
-void seedChat(firestore::Firestore &db)
-{
-    const Map first{{"text", QStringLiteral("Yarınki yayın planını herkes kontrol etsin lütfen.")},
-                    {"createdAt", firestore::Timestamp{1'765'000'000, 0}},
-                    {"displayName", kManager.displayName},
-                    {"uid", kManager.uid},
-                    {"role", "yonetici"},
-                    {"nameColor", "#F59E0B"}};
-    QCoro::waitFor(db.collection(staff::StaffChatStore::kCollection).add(first));
-    QCoro::waitFor(db.collection(staff::StaffChatStore::kCollection)
-                       .add({{"text", QStringLiteral("Kontrol ettim; iki kapak görseli eksik, "
-                                                     "akşam tamamlayıp yayına alacağım.")},
-                             {"createdAt", firestore::Timestamp{1'765'000'600, 0}},
-                             {"displayName", kAdmin.displayName},
-                             {"uid", kAdmin.uid},
-                             {"role", "admin"},
-                             {"nameColor", "#38BDF8"},
-                             {"replyTo", first}}));
-    QCoro::waitFor(db.collection(staff::StaffChatStore::kCollection)
-                       .add({{"text", QStringLiteral("Teşekkürler 👍")},
-                             {"createdAt", firestore::Timestamp{1'765'000'900, 0}},
-                             {"displayName", kManager.displayName},
-                             {"uid", kManager.uid},
-                             {"role", "yonetici"},
-                             {"nameColor", "#F59E0B"}}));
-}
+const dashboard::StaffContext kManager = contextOf(tools::DemoData::manager());
+const dashboard::StaffContext kAdmin = contextOf(tools::DemoData::admin());
 
 /// Shows `view` in a window and saves it at 1280x720 and at 1024x640.
 bool grabBoth(QWidget &window, const QString &folder, const QString &name)
@@ -110,11 +59,10 @@ int main(int argc, char **argv)
     if (folder.isEmpty())
         return 2;
     ScreenshotHome home;
-    firestore::Firestore &db = home.db();
     ui::Theme::apply(app);
 
-    seedTasks(db);
-    seedChat(db);
+    tools::DemoData::staffTasks(home.samples());
+    tools::DemoData::staffChat(home.samples());
 
     bool ok = true;
     {

@@ -10,6 +10,7 @@
 #include "app/ui/theme.h"
 #include "platform/firestore/firestore.h"
 
+#include "tools/demo_data/demo_data.h"
 #include "tools/screenshot_kit/screenshot_kit.h"
 #include "tools/screenshot_kit/screenshot_window.h"
 
@@ -22,38 +23,6 @@ using tools::ScreenshotHome;
 using tools::ScreenshotKit;
 using tools::ScreenshotWindow;
 
-namespace {
-
-void seedCodes(firestore::Firestore &db)
-{
-    const struct
-    {
-        const char *code;
-        const char *type;
-        firestore::Value value;
-        int uses;
-    } codes[] = {
-        {"YAZ2026", "points", 250, 12},
-        {"HEDIYE", "title", QStringLiteral("Kantin Şampiyonu"), 0},
-        {"BAYRAM50", "points", 50, 100},
-        {"ÖĞRETMENLERGÜNÜ", "title", QStringLiteral("Çalışkan Öğrenci"), 37},
-    };
-    qint64 created = 1765700000000;
-    for (const auto &code : codes) {
-        const Map fields{{"type", code.type},
-                         {"value", code.value},
-                         {"maxUses", 100},
-                         {"currentUses", code.uses},
-                         {"status", "active"},
-                         {"createdAt", firestore::Timestamp::fromMillisecondsSinceEpoch(created)}};
-        created -= 3600000;
-        QCoro::waitFor(
-            db.doc(QStringLiteral("promo_codes/") + QString::fromUtf8(code.code)).set(fields));
-    }
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -64,7 +33,7 @@ int main(int argc, char **argv)
     firestore::Firestore &db = home.db();
     ui::Theme::apply(app);
 
-    seedCodes(db);
+    tools::DemoData::promoCodes(home.samples());
 
     bool ok = true;
     {

@@ -13,6 +13,7 @@
 #include "app/ui/theme.h"
 #include "platform/firestore/firestore.h"
 
+#include "tools/demo_data/demo_data.h"
 #include "tools/screenshot_kit/screenshot_kit.h"
 #include "tools/screenshot_kit/screenshot_window.h"
 
@@ -28,40 +29,6 @@ using tools::ScreenshotKit;
 using tools::ScreenshotWindow;
 
 namespace {
-
-void seedItems(firestore::Firestore &db)
-{
-    const struct
-    {
-        const char *id;
-        const char *name;
-        const char *type;
-        int price;
-        const char *icon;
-        bool premium;
-    } items[] = {
-        {"frame_gold", "Altın Çerçeve", "frame", 250, "🖼️", true},
-        {"avatar_owl", "Bilge Baykuş", "avatar", 120, "🦉", false},
-        {"color_cyan", "Camgöbeği İsim", "color", 90, "🎨", false},
-        {"title_master", "Matematik Ustası", "title", 500, "🏆", true},
-        {"frame_fire", "Ateş Çerçevesi", "frame", 300, "🔥", false},
-        {"color_gold", "Altın İsim", "color", 150, "✨", true},
-    };
-    qint64 created = 1765700000000;
-    for (const auto &item : items) {
-        const Map fields{{"name", QString::fromUtf8(item.name)},
-                         {"type", item.type},
-                         {"price", item.price},
-                         {"icon", QString::fromUtf8(item.icon)},
-                         {"desc", QStringLiteral("Profilinde öne çıkman için özel ürün.")},
-                         {"isPremium", item.premium},
-                         {"imageUrl", firestore::Value()},
-                         {"createdAt", firestore::Timestamp::fromMillisecondsSinceEpoch(created)}};
-        created -= 3600000;
-        QCoro::waitFor(
-            db.doc(QStringLiteral("store_items/") + QString::fromLatin1(item.id)).set(fields));
-    }
-}
 
 /// A small sample picture for the picked-file state.
 QString samplePicture(const ScreenshotHome &home)
@@ -88,10 +55,9 @@ int main(int argc, char **argv)
     if (folder.isEmpty())
         return 2;
     ScreenshotHome home;
-    firestore::Firestore &db = home.db();
     ui::Theme::apply(app);
 
-    seedItems(db);
+    tools::DemoData::storeItems(home.samples());
 
     bool ok = true;
     {
