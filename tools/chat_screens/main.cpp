@@ -36,9 +36,8 @@ int main(int argc, char **argv)
     ScreenshotWindow window(folder);
     auto view = new members::ChatManagementView(QStringLiteral("staff"), window.widget());
     window.show(view);
-    if (!ScreenshotKit::waitFor([&] {
-            return view->messages()->rowCount() == 6 && view->slowModeShown();
-        })) {
+    if (!ScreenshotKit::waitFor(
+            [&] { return view->messages()->rowCount() == 6 && view->slowModeShown(); })) {
         std::fprintf(stderr, "the messages did not arrive\n");
         return 1;
     }

@@ -199,18 +199,16 @@ void DemoData::requests(DemoWriter &w)
            {"blockedMessage", "Sohbette başka bir üyeye hakaret eden mesaj."},
            {"status", "pending"},
            {"createdAt", Timestamp{start - 60, 0}}});
-    w.put(QStringLiteral("admin_requests/r2"),
-          {{"type", "report_msg"},
-           {"targetUid", "m1"},
-           {"status", "resolved"},
-           {"message", "Sürekli aynı bağlantıyı paylaşıyor."},
-           {"createdAt", Timestamp{start - 7200, 0}}});
-    w.put(QStringLiteral("admin_requests/r3"),
-          {{"type", "profanity_report"},
-           {"uid", "m1"},
-           {"status", "resolved"},
-           {"blockedMessage", "Küfürlü mesaj"},
-           {"createdAt", Timestamp{start - 86'400, 0}}});
+    w.put(QStringLiteral("admin_requests/r2"), {{"type", "report_msg"},
+                                                {"targetUid", "m1"},
+                                                {"status", "resolved"},
+                                                {"message", "Sürekli aynı bağlantıyı paylaşıyor."},
+                                                {"createdAt", Timestamp{start - 7200, 0}}});
+    w.put(QStringLiteral("admin_requests/r3"), {{"type", "profanity_report"},
+                                                {"uid", "m1"},
+                                                {"status", "resolved"},
+                                                {"blockedMessage", "Küfürlü mesaj"},
+                                                {"createdAt", Timestamp{start - 86'400, 0}}});
     w.put(QStringLiteral("admin_requests/r4"),
           {{"type", "bug"},
            {"uid", "m3"},
@@ -229,25 +227,23 @@ void DemoData::requests(DemoWriter &w)
            {"reason", "Bu yıl üniversite sınavına hazırlanmaya karar verdim."},
            {"status", "pending"},
            {"createdAt", Timestamp{start - 3000, 0}}});
-    w.put(QStringLiteral("admin_requests/r6"),
-          {{"type", "exam_change"},
-           {"uid", "m3"},
-           {"displayName", "Kemal Arslan"},
-           {"currentExam", "yks"},
-           {"status", "pending"},
-           {"createdAt", Timestamp{start - 4000, 0}}});
+    w.put(QStringLiteral("admin_requests/r6"), {{"type", "exam_change"},
+                                                {"uid", "m3"},
+                                                {"displayName", "Kemal Arslan"},
+                                                {"currentExam", "yks"},
+                                                {"status", "pending"},
+                                                {"createdAt", Timestamp{start - 4000, 0}}});
     w.put(QStringLiteral("admin_requests/r7"),
           {{"type", "suggestion"},
            {"message", "Karanlık tema için daha koyu bir renk olsun."},
            {"status", "pending"},
            {"createdAt", Timestamp{start - 5000, 0}}});
-    w.put(QStringLiteral("teacher_collaborations/t1"),
-          {{"displayName", "Zeynep Ak"},
-           {"title", "Matematik Öğretmeni"},
-           {"branch", "Matematik"},
-           {"email", "zeynep@ornek.com"},
-           {"status", "pending"},
-           {"submittedAt", Timestamp{start - 100, 0}}});
+    w.put(QStringLiteral("teacher_collaborations/t1"), {{"displayName", "Zeynep Ak"},
+                                                        {"title", "Matematik Öğretmeni"},
+                                                        {"branch", "Matematik"},
+                                                        {"email", "zeynep@ornek.com"},
+                                                        {"status", "pending"},
+                                                        {"submittedAt", Timestamp{start - 100, 0}}});
     w.put(QStringLiteral("teacher_collaborations/t2"),
           {{"displayName", "Emre Kaya"},
            {"title", "Tarih Öğretmeni"},
@@ -337,19 +333,18 @@ void DemoData::blog(DemoWriter &w)
     created = 1765000000000;
     for (const auto &article : articles) {
         const QString path = QStringLiteral("articles/") + QString::fromLatin1(article.id);
-        w.put(path,
-              {{"title", utf8(article.title)},
-               {"summary", QStringLiteral("Sınav döneminde odaklanmayı kolaylaştıran, "
-                                          "uygulanabilir öneriler.")},
-               {"content", QStringLiteral("<h2>Giriş</h2>\n<p>Sınava kalan son günlerde "
-                                          "çalışma düzeni...</p>")},
-               {"category", article.category},
-               {"imageUrl", "https://img.veltora.com/kapak.png"},
-               {"tags", Array{"motivasyon", "sınav stresi", "planlama"}},
-               {"authorName", utf8(article.author)},
-               {"views", article.views},
-               {"reactions", Map{{"clap", 24}, {"heart", 51}, {"fire", 9}, {"bulb", 4}}},
-               {"createdAt", millis(created)}});
+        w.put(path, {{"title", utf8(article.title)},
+                     {"summary", QStringLiteral("Sınav döneminde odaklanmayı kolaylaştıran, "
+                                                "uygulanabilir öneriler.")},
+                     {"content", QStringLiteral("<h2>Giriş</h2>\n<p>Sınava kalan son günlerde "
+                                                "çalışma düzeni...</p>")},
+                     {"category", article.category},
+                     {"imageUrl", "https://img.veltora.com/kapak.png"},
+                     {"tags", Array{"motivasyon", "sınav stresi", "planlama"}},
+                     {"authorName", utf8(article.author)},
+                     {"views", article.views},
+                     {"reactions", Map{{"clap", 24}, {"heart", 51}, {"fire", 9}, {"bulb", 4}}},
+                     {"createdAt", millis(created)}});
         created -= 3600000;
         w.put(path + QStringLiteral("/comments/yorum1"),
               {{"author", "Elif Demir"},
@@ -522,13 +517,12 @@ void DemoData::dailyCards(DemoWriter &w)
 
 void DemoData::polls(DemoWriter &w)
 {
-    w.put(QStringLiteral("polls/anket1"),
-          {{"question", "Deneme sınavları hangi gün yapılsın?"},
-           {"options", Array{"Cumartesi", "Pazar"}},
-           {"target", "all"},
-           {"votes", Map{{"u1", 0}, {"u2", 1}, {"u3", 0}}},
-           {"status", "active"},
-           {"createdAt", millis(1760000000000)}});
+    w.put(QStringLiteral("polls/anket1"), {{"question", "Deneme sınavları hangi gün yapılsın?"},
+                                           {"options", Array{"Cumartesi", "Pazar"}},
+                                           {"target", "all"},
+                                           {"votes", Map{{"u1", 0}, {"u2", 1}, {"u3", 0}}},
+                                           {"status", "active"},
+                                           {"createdAt", millis(1760000000000)}});
     w.put(QStringLiteral("polls/anket2"),
           {{"question", "En çok zorlandığınız KPSS dersi hangisi?"},
            {"options", Array{"Tarih", "Coğrafya", "Matematik", "Türkçe"}},
@@ -543,8 +537,8 @@ void DemoData::schedules(DemoWriter &w)
     w.put(QStringLiteral("schedules/kpss_lisans"),
           {{"days", Array{Map{{"subjects", Array{"Temel Kavramlar", "Tarih", "Coğrafya"}}},
                           Map{{"subjects", Array{"Rasyonel Sayılar", "Vatandaşlık"}}},
-                          Map{{"subjects", Array{"Paragraf", "Problemler", "İslamiyet Öncesi",
-                                                 "İklim"}}}}}});
+                          Map{{"subjects",
+                               Array{"Paragraf", "Problemler", "İslamiyet Öncesi", "İklim"}}}}}});
 }
 
 void DemoData::practiceTests(DemoWriter &w)
@@ -673,13 +667,12 @@ void DemoData::staffChat(DemoWriter &w)
            {"role", staff.role},
            {"nameColor", "#38BDF8"},
            {"replyTo", first}});
-    w.put(QStringLiteral("admin_private_chat/mesaj3"),
-          {{"text", QStringLiteral("Teşekkürler 👍")},
-           {"createdAt", Timestamp{1'765'000'900, 0}},
-           {"displayName", head.displayName},
-           {"uid", head.uid},
-           {"role", head.role},
-           {"nameColor", "#F59E0B"}});
+    w.put(QStringLiteral("admin_private_chat/mesaj3"), {{"text", QStringLiteral("Teşekkürler 👍")},
+                                                        {"createdAt", Timestamp{1'765'000'900, 0}},
+                                                        {"displayName", head.displayName},
+                                                        {"uid", head.uid},
+                                                        {"role", head.role},
+                                                        {"nameColor", "#F59E0B"}});
 }
 
 void DemoData::promoCodes(DemoWriter &w)
@@ -698,13 +691,12 @@ void DemoData::promoCodes(DemoWriter &w)
     };
     qint64 created = 1765700000000;
     for (const auto &code : codes) {
-        w.put(QStringLiteral("promo_codes/") + utf8(code.code),
-              {{"type", code.type},
-               {"value", code.value},
-               {"maxUses", 100},
-               {"currentUses", code.uses},
-               {"status", "active"},
-               {"createdAt", millis(created)}});
+        w.put(QStringLiteral("promo_codes/") + utf8(code.code), {{"type", code.type},
+                                                                 {"value", code.value},
+                                                                 {"maxUses", 100},
+                                                                 {"currentUses", code.uses},
+                                                                 {"status", "active"},
+                                                                 {"createdAt", millis(created)}});
         created -= 3600000;
     }
 }
@@ -781,7 +773,8 @@ void DemoData::videos(DemoWriter &w, const std::function<QString(const QString &
                   {"durationText", QString::fromLatin1(sample.duration)},
                   {"viewsCount", sample.views},
                   {"description", QStringLiteral("Konu anlatımı ve soru çözümü.")},
-                  {"takeaways", Array{QStringLiteral("Konu özeti"), QStringLiteral("Çıkmış sorular")}},
+                  {"takeaways",
+                   Array{QStringLiteral("Konu özeti"), QStringLiteral("Çıkmış sorular")}},
                   {"isFree", sample.isFree},
                   {"price", sample.price},
                   {"sourceType", "youtube"},

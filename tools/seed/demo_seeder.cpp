@@ -23,8 +23,9 @@ int DemoSeeder::run(QTextStream *out, QTextStream *err)
         tools::DemoData::writeAll(writer);
     } catch (const firestore::FirestoreException &e) {
         *err << "Örnek veriler yazılamadı: " << e.text() << Qt::endl;
-        *err << writer.written() << " belge yazılmıştı; yeniden çalıştırınca yazılanlar "
-                                    "olduğu gibi kalır, kalanlar yazılır."
+        *err << writer.written()
+             << " belge yazılmıştı; yeniden çalıştırınca yazılanlar "
+                "olduğu gibi kalır, kalanlar yazılır."
              << Qt::endl;
         return 1;
     }

@@ -37,8 +37,8 @@ void sayExisting(const firestore::DocumentSnapshot &manager, QTextStream *out)
 } // namespace
 
 QCoro::Task<auth::AuthUser> HeadManagerSeeder::createOrRepairAccount(
-    auth::AccountAdmin &admin, std::optional<auth::AuthUser> found, QString email,
-    QString password, QString displayName)
+    auth::AccountAdmin &admin, std::optional<auth::AuthUser> found, QString email, QString password,
+    QString displayName)
 {
     if (!found) {
         auto createTask = admin.createUser(email, password, displayName);
@@ -198,8 +198,7 @@ QCoro::Task<int> HeadManagerSeeder::runWithSignUp(SeedTarget &target, Options op
                 "(firebase/serviceAccountKeyFile) ayarlayıp yeniden çalıştırın."
              << Qt::endl;
     } catch (const auth::AuthException &e) {
-        *err << "Baş yönetici hesabına girilemedi: " << e.code() << ": " << e.message()
-             << Qt::endl;
+        *err << "Baş yönetici hesabına girilemedi: " << e.code() << ": " << e.message() << Qt::endl;
     }
     co_return 1;
 }

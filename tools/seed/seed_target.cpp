@@ -80,7 +80,8 @@ std::unique_ptr<SeedTarget> SeedTarget::openCloud(QTextStream *out, QTextStream 
     std::unique_ptr<SeedTarget> target(new SeedTarget);
     target->m_cloud = true;
     target->m_accounts = std::make_unique<auth::CloudAuthBackend>(authConfig);
-    const bool withKey = !settings::Settings::value(QStringLiteral("firebase/serviceAccountKeyFile"))
+    const bool withKey = !settings::Settings::value(
+                              QStringLiteral("firebase/serviceAccountKeyFile"))
                               .trimmed()
                               .isEmpty();
     firestore::CloudFirestoreBackend::IdTokenSource tokens;
