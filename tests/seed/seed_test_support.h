@@ -36,7 +36,9 @@ inline ProgramRun runSeed(const QStringList &arguments)
     process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     process.start(QStringLiteral(VELTORA_SEED_PROGRAM), arguments);
     ProgramRun run;
-    if (!veltora::test::waitFor([&] { return process.state() == QProcess::NotRunning; })) {
+    // A cloud run makes many calls to the peers, which serve other tests meanwhile.
+    if (!veltora::test::waitFor([&] { return process.state() == QProcess::NotRunning; },
+                                180000)) {
         ADD_FAILURE() << "the seed program did not finish";
         process.kill();
         process.waitForFinished();
