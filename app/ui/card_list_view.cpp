@@ -134,6 +134,8 @@ void CardListView::setEmptyText(const QString &text)
 {
     m_emptyText = text;
     m_empty->setText(text);
+    // A list laid out before it had a text shows its empty state only from now on.
+    updateStates();
 }
 
 void CardListView::setErrorPrefix(const QString &prefix)

@@ -262,6 +262,25 @@ TEST_F(CardListViewTest, StatesOfTheList)
     EXPECT_TRUE(view->cards().isEmpty());
 }
 
+TEST_F(CardListViewTest, AnEmptyTextSetAfterTheFirstLayoutIsShownAndChanged)
+{
+    view->setEmptyText(QString());
+    listen(byRank());
+    view->layoutCards();
+    ASSERT_EQ(model->rowCount(), 0);
+    EXPECT_FALSE(view->isEmptyShown());
+
+    // Screens name the text once they know why the list is empty; no layout follows.
+    for (const QString &text : {QStringLiteral("Sıralama verisi bulunamadı."),
+                                QStringLiteral("Filtrelere uygun kullanıcı bulunamadı.")}) {
+        view->setEmptyText(text);
+        EXPECT_EQ(view->shownEmptyText(), text);
+        EXPECT_TRUE(view->findChild<QLabel *>(QStringLiteral("listEmpty"))->isVisible());
+    }
+    view->setEmptyText(QString());
+    EXPECT_FALSE(view->isEmptyShown());
+}
+
 TEST_F(CardListViewTest, AQueryThatFailsFromTheStartShowsTheScreensOwnWords)
 {
     const struct

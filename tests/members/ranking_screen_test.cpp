@@ -243,6 +243,19 @@ TEST_F(RankingScreenTest, RowFiguresBadgesAndTheEmptyBoard)
     EXPECT_EQ(view->list()->shownEmptyText().toStdString(), "Sıralama verisi bulunamadı.");
 }
 
+TEST_F(RankingScreenTest, AnEmptyStoreSaysSoAtFirstShow)
+{
+    for (const Profile &p : std::as_const(profiles))
+        QCoro::waitFor(db->doc("public_profiles/" + p.id).remove());
+    open();
+    // The screen names its empty text after the list's first layout; no further layout is
+    // asked for here.
+    EXPECT_TRUE(waitFor([&] {
+        return view->list()->shownEmptyText() == QStringLiteral("Sıralama verisi bulunamadı.");
+    })) << view->list()->shownEmptyText().toStdString();
+    EXPECT_TRUE(view->list()->cards().isEmpty());
+}
+
 TEST_F(RankingScreenTest, AMissingIndexShowsItsViewAndCopiesTheAddress)
 {
     const QString address = "https://console.firebase.google.com/v1/r/project/demo/firestore/"
