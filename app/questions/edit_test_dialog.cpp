@@ -74,7 +74,6 @@ EditTestDialog::EditTestDialog(QWidget *anchor, const PracticeTest &test, const 
     // Edits are only left through the buttons, never by a click beside the dialog.
     setDismissible(false);
     connect(this, &ui::EditDialog::busyChanged, this, [this](bool busy) {
-        setDismissible(false);
         if (!busy)
             submitButton()->setEnabled(m_readable);
     });
@@ -258,7 +257,8 @@ void EditTestDialog::showQuestions()
         connect(remove, &QToolButton::clicked, this, [this, i] { removeQuestion(i); });
         head->addWidget(remove);
         column->addLayout(head);
-        auto field = ui::LabeledField::text(QStringLiteral("Soru Metni"), 2, card);
+        auto field = ui::LabeledField::text(QStringLiteral("Soru Metni"), 2, card,
+                                            TestQuestion::kMaxTextLength);
         field->setText(TestQuestion::textForm(entry.toMap().value(QStringLiteral("questionText"))));
         auto editor = static_cast<QPlainTextEdit *>(field->editor());
         connect(editor, &QPlainTextEdit::textChanged, this,

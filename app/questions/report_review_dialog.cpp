@@ -35,7 +35,6 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
 {
     setObjectName(QStringLiteral("ReportReviewDialog"));
     setDismissible(false);
-    connect(this, &ui::EditDialog::busyChanged, this, [this] { setDismissible(false); });
     setFillsHeight(true);
     addCloseIcon();
 
@@ -106,7 +105,7 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
     const QuestionEdit edit = location.startingEdit(report);
     m_inputs.numeric = edit.numeric;
     column->addWidget(ui::QuestionFormStyle::sectionTitle(QStringLiteral("SORU METNİ"), inner));
-    m_inputs.question = ui::LabeledField::text(QString(), 4, inner);
+    m_inputs.question = ui::LabeledField::text(QString(), 4, inner, TestQuestion::kMaxTextLength);
     m_inputs.question->setPlaceholderText(
         QStringLiteral("Soru metnini buraya yazın veya düzeltin..."));
     column->addWidget(m_inputs.question);
@@ -128,7 +127,7 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
     column->addWidget(
         ui::QuestionFormStyle::sectionTitle(QStringLiteral("SORU ÇÖZÜMÜ / AÇIKLAMA (İSTEĞE BAĞLI)"),
                                             inner));
-    m_inputs.solution = ui::LabeledField::text(QString(), 3, inner);
+    m_inputs.solution = ui::LabeledField::text(QString(), 3, inner, TestQuestion::kMaxTextLength);
     m_inputs.solution->setPlaceholderText(
         QStringLiteral("Öğrencilerin göreceği doğru çözüm açıklaması..."));
     column->addWidget(m_inputs.solution);

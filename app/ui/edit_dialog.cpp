@@ -165,7 +165,7 @@ void EditDialog::setBusy(bool busy)
     if (m_busy == busy)
         return;
     m_busy = busy;
-    setDismissible(!busy);
+    setHeldOpen(busy);
     m_submit->setEnabled(!busy);
     m_cancel->setEnabled(!busy || m_params.closableWhileBusy);
     if (m_busySign) {

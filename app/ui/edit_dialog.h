@@ -17,7 +17,8 @@ namespace veltora::ui {
 /// The frame of a detail or edit dialog on the modal sheet: the title, the content and a
 /// row with the cancel and submit buttons. Submit runs the dialog's write. While it runs
 /// the submit button shows the busy text and is disabled, a second submit does nothing
-/// and the dialog cannot be closed; a failed write shows "Hata: " and the error's text
+/// and the dialog cannot be closed (after it, the dialog is as dismissible as its screen
+/// made it); a failed write shows "Hata: " and the error's text
 /// in red above the buttons and keeps every input as typed; only a successful write
 /// closes the dialog (with succeeded()).
 class EditDialog : public ModalSheet

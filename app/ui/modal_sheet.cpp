@@ -150,13 +150,13 @@ void ModalSheet::paintEvent(QPaintEvent *)
 
 void ModalSheet::mousePressEvent(QMouseEvent *event)
 {
-    if (m_dismissible && !m_surface->geometry().contains(event->position().toPoint()))
+    if (m_dismissible && !m_heldOpen && !m_surface->geometry().contains(event->position().toPoint()))
         dismiss();
 }
 
 void ModalSheet::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && m_dismissible) {
+    if (event->key() == Qt::Key_Escape && m_dismissible && !m_heldOpen) {
         dismiss();
         return;
     }

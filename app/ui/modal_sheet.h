@@ -29,7 +29,12 @@ public:
     /// The surface takes the largest height it may: the maximum height, or the window's
     /// height less the margins when that is smaller.
     void setFillsHeight(bool fill);
+    /// Whether a click beside the surface or Escape closes the sheet; the screen's choice.
     void setDismissible(bool dismissible) { m_dismissible = dismissible; }
+    bool isDismissible() const { return m_dismissible; }
+    /// While held open (e.g. during a write) nothing but dismiss() closes the sheet; a
+    /// dismissible sheet is dismissible again once it is let go.
+    void setHeldOpen(bool held) { m_heldOpen = held; }
 
     /// Shows the sheet over the anchor's window.
     void open();
@@ -72,6 +77,7 @@ private:
     QColor m_surfaceColor;
     int m_maxSurfaceHeight = 0;
     bool m_dismissible = true;
+    bool m_heldOpen = false;
     bool m_fillHeight = false;
     bool m_open = false;
 };

@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 using namespace veltora;
@@ -190,6 +191,11 @@ TEST_F(BlogScreens, AStaffAccountIsRefusedInTheDialog)
     ASSERT_TRUE(waitFor([&] { return !dialog->isBusy(); }, 60000));
     EXPECT_EQ(dialog->errorText(), QStringLiteral("Yönetici hesapları yazar yapılamaz."));
     EXPECT_TRUE(dialog->isOpen());
+    // A click beside it or Escape does not throw the typed address away.
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isOpen());
+    EXPECT_EQ(dialog->emailField()->text(), QStringLiteral("yonetici@veltora.test"));
     EXPECT_EQ(get(QStringLiteral("users/") + uid).get("role").toString(),
               QStringLiteral("yonetici"));
     EXPECT_FALSE(get(QStringLiteral("blog_authors/") + uid).exists());

@@ -137,6 +137,13 @@ protected:
     test::GatedBackend *backend = nullptr;
 };
 
+/// Clicks the dimmed barrier beside the dialog's surface and presses Escape.
+void clickBesideAndEscape(ui::ModalSheet *dialog)
+{
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+}
+
 const QString kKnown = QStringLiteral("knownVid_01");
 const QString kUnknown = QStringLiteral("unknownVid2");
 
@@ -518,6 +525,44 @@ TEST_F(VideoScreensTest, ClosingTheBulkImportWhileSavingWritesNothingMore)
     EXPECT_FALSE(exists(third));
     EXPECT_TRUE(barText().isEmpty()) << barText().toStdString();
     backend->release(QStringLiteral("academy_videos"));
+TEST_F(VideoScreensTest, ARefusedOrFailedSaveLeavesTheDialogsOpenToAClickBeside)
+{
+    openLibrary();
+    // The editor: refused input, then a write the store refuses.
+    view->addButton()->click();
+    QPointer<VideoEditorDialog> editor = ui::ModalSheet::topmost<VideoEditorDialog>(view);
+    ASSERT_NE(editor, nullptr);
+    backend->failingCommits = {QStringLiteral("academy_videos")};
+    for (const char *title : {"   ", "Türev Kampı"}) {
+        editor->linkField()->setText(QStringLiteral("failedVid01"));
+        editor->titleField()->setText(QString::fromUtf8(title));
+        editor->submitButton()->click();
+        ASSERT_TRUE(waitFor([&] { return !editor->isBusy(); }));
+        ASSERT_FALSE(editor->errorText().isEmpty()) << title;
+        clickBesideAndEscape(editor);
+        ASSERT_FALSE(editor.isNull());
+        EXPECT_TRUE(editor->isOpen()) << title;
+        EXPECT_EQ(editor->titleField()->text(), QString::fromUtf8(title));
+    }
+    editor->cancelButton()->click();
+    ASSERT_TRUE(waitFor([this] { return !ui::ModalSheet::topmost<VideoEditorDialog>(view); }));
+
+    // The bulk import: a save that fails keeps the resolved list.
+    view->bulkButton()->click();
+    QPointer<BulkVideoImportDialog> bulk = ui::ModalSheet::topmost<BulkVideoImportDialog>(view);
+    ASSERT_NE(bulk, nullptr);
+    bulk->linksEdit()->setPlainText(kUnknown);
+    bulk->fetchButton()->click();
+    ASSERT_TRUE(waitFor([&] { return bulk->statusText().startsWith(QStringLiteral("✅")); }));
+    bulk->submitButton()->click();
+    ASSERT_TRUE(
+        waitFor([&] { return bulk->statusText().startsWith(QStringLiteral("Kayıt hatası: ")); }));
+    ASSERT_TRUE(waitFor([&] { return !bulk->isBusy(); }));
+    clickBesideAndEscape(bulk);
+    ASSERT_FALSE(bulk.isNull());
+    EXPECT_TRUE(bulk->isOpen());
+    EXPECT_EQ(bulk->resolved().size(), 1);
+    EXPECT_FALSE(exists(kUnknown));
 }
 
 TEST_F(VideoScreensTest, AddingAStoredPaidVideoAgainShowsAndKeepsItsPrice)

@@ -1,6 +1,7 @@
 #include "app/ui/edit_dialog.h"
 #include "app/ui/theme.h"
 #include "platform/firestore/firestore_exception.h"
+#include "tests/stubs/wait_for.h"
 #include "tests/ui/widget_fixture.h"
 
 #include <QAction>
@@ -129,4 +130,36 @@ TEST_F(EditDialogTest, CancelClosesWithoutWriting)
     EXPECT_TRUE(QTest::qWaitFor([this] { return dialog.isNull(); }, 2000));
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(succeeded.size(), 0);
+}
+
+TEST_F(EditDialogTest, AfterARefusedOrFailedWriteTheDialogIsAsDismissibleAsItsScreenMadeIt)
+{
+    dialog->setDismissible(false);
+    const std::function<void()> failures[] = {
+        [] { throw firestore::FirestoreException("unavailable", "bağlantı yok"); },
+        [] { throw ui::EditDialog::InputError("Başlık boş olamaz."); },
+    };
+    for (const auto &fail : failures) {
+        failure = fail;
+        input->setText("Yazılan metin");
+        QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
+        openGate();
+        ASSERT_FALSE(dialog.isNull());
+        ASSERT_FALSE(dialog->errorText().isEmpty());
+        QTest::mouseClick(dialog.data(), Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::keyClick(dialog.data(), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(dialog.isNull());
+        EXPECT_TRUE(dialog->isOpen());
+        EXPECT_FALSE(dialog->isDismissible());
+        EXPECT_EQ(input->text(), "Yazılan metin");
+    }
+
+    // A dismissible dialog is dismissible again after its write: the same click closes it.
+    dialog->setDismissible(true);
+    QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
+    openGate();
+    ASSERT_FALSE(dialog.isNull());
+    QTest::mouseClick(dialog.data(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return dialog.isNull(); }, veltora::test::kWaitMs));
 }
