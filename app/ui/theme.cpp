@@ -2,6 +2,7 @@
 
 #include "app/ui/capital_mark_room.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/wheel_guard.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -116,6 +117,8 @@ void Theme::apply(QApplication &app)
     // Small capitals keep the marks of their Turkish letters in every label.
     if (!app.findChild<CapitalMarkRoom *>(QString(), Qt::FindDirectChildrenOnly))
         app.installEventFilter(new CapitalMarkRoom(&app));
+    // The wheel scrolls pages; it never changes a drop-down or a number field.
+    WheelGuard::install(app);
     // The icon font joins the font database before any text is measured: a font added
     // later makes the toolkit drop every font it has loaded and load them again.
     MaterialIcon::family();

@@ -5,6 +5,7 @@
 #include "tests/stubs/dropdown_steps.h"
 #include "tests/stubs/embedded_store_test.h"
 #include "tests/stubs/run_task.h"
+#include "tests/stubs/wheel_steps.h"
 
 #include "app/services/fcm_service.h"
 #include "app/ui/admin_dropdown.h"
@@ -13,6 +14,7 @@
 #include "app/ui/card_list_view.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/transient_message_bar.h"
+#include "app/ui/wheel_guard.h"
 #include "platform/firestore/firestore.h"
 #include "tests/stubs/http_stub.h"
 #include "tests/stubs/push_stub_setup.h"
@@ -230,6 +232,19 @@ TEST_F(BroadcastCentreTest, EachKindIsStoredAndPushedToTheAnnouncementsTopic)
     EXPECT_FALSE(pushedTitle(QStringLiteral("EKİP BİLGİSİ")));
     EXPECT_TRUE(pushesWith(QStringLiteral("Mesaj 🎯 admin")).isEmpty());
     EXPECT_TRUE(pushesWith(QStringLiteral("Mesaj 🎯 adminekip toplantısı")).isEmpty());
+}
+
+TEST_F(BroadcastCentreTest, TheWheelOverTheKindNeverSwitchesIt)
+{
+    ui::WheelGuard::install(*qApp);
+    open();
+    ui::AdminDropdown *kind = view->kindMenu();
+    const std::optional<QString> before = kind->value();
+    ASSERT_TRUE(before.has_value());
+    for (int notches : {-1, -1, 1, 3})
+        test::turnWheel(kind->comboBox(), notches);
+    EXPECT_EQ(kind->value(), before);
+    EXPECT_EQ(kind->comboBox()->currentData().toString(), *before);
 }
 
 TEST_F(BroadcastCentreTest, StoredDocumentsCarryExactlyTheirKindsFields)

@@ -9,9 +9,12 @@
 #include "app/ui/labeled_field.h"
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
+#include "app/ui/wheel_guard.h"
 #include "tests/questions/question_bank_fixture.h"
+#include "tests/stubs/wheel_steps.h"
 #include "tests/stubs/write_marker.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -101,6 +104,31 @@ protected:
     std::unique_ptr<QuestionUploadView> view;
     ManualTestForm *form = nullptr;
 };
+
+TEST_F(ManualFormTest, TheWheelOverTheDropDownsScrollsTheFormAndNeverChooses)
+{
+    ui::WheelGuard::install(*qApp);
+    open("admin");
+    view->resize(1200, 500);
+    chooseSubjectAndDifficulty("vatandaslik", "zor");
+    auto subjects = static_cast<QComboBox *>(form->settings()->subjectField()->editor());
+    auto difficulties = static_cast<QComboBox *>(form->settings()->difficultyField()->editor());
+    QAbstractScrollArea *page = nullptr;
+    for (QWidget *w = subjects->parentWidget(); w && !page; w = w->parentWidget())
+        page = qobject_cast<QAbstractScrollArea *>(w);
+    ASSERT_NE(page, nullptr);
+    for (QComboBox *combo : {subjects, difficulties}) {
+        const int top = page->verticalScrollBar()->value();
+        test::turnWheel(combo, -1);
+        test::turnWheel(combo, 1);
+        test::turnWheel(combo, -2);
+        EXPECT_GT(page->verticalScrollBar()->value(), top);
+        page->verticalScrollBar()->setValue(0);
+    }
+    EXPECT_EQ(form->settings()->subject(), "vatandaslik");
+    EXPECT_EQ(form->settings()->difficulty(), "zor");
+    EXPECT_EQ(subjects->currentData().toString(), "vatandaslik");
+}
 
 TEST_F(ManualFormTest, AddingChecksEveryFieldAtOnce)
 {
