@@ -27,6 +27,9 @@ namespace veltora::content {
 
 namespace {
 
+/// An article's HTML: a long read with its markup, far below the document's limit.
+constexpr int kMaxContentLength = 100000;
+
 QList<ui::AdminDropdown::Item> categoryItems(const QString &current)
 {
     QList<ui::AdminDropdown::Item> items;
@@ -92,7 +95,8 @@ AdminEditArticleScreen::AdminEditArticleScreen(const QString &articleId, const Q
     fields->setSpacing(16);
     m_title = new ui::AdminTextField({.label = QStringLiteral("Başlık")}, form);
     m_summary = new ui::AdminTextField({.label = QStringLiteral("Özet (Liste görünümünde çıkar)"),
-                                        .maxLines = 3},
+                                        .maxLines = 3,
+                                        .maxLength = 1000},
                                        form);
     m_categoryField = new ui::AdminDropdown({.label = QStringLiteral("Kategori"),
                                              .value = m_category,
@@ -109,7 +113,8 @@ AdminEditArticleScreen::AdminEditArticleScreen(const QString &articleId, const Q
                                      .hint = QStringLiteral("motivasyon, sınav stresi, planlama")},
                                     form);
     m_content = new ui::AdminTextField({.label = QStringLiteral("Makale İçeriği (HTML destekler)"),
-                                        .maxLines = 20},
+                                        .maxLines = 20,
+                                        .maxLength = kMaxContentLength},
                                        form);
     for (QWidget *field : std::initializer_list<QWidget *>{m_title, m_summary, m_categoryField,
                                                            m_image, m_tags, m_content})

@@ -233,7 +233,10 @@ QWidget *AnnouncementView::buildForm()
                                 card);
     column->addWidget(row(card, {m_colorMenu, m_expiryMenu, m_targetMenu}));
 
-    m_message = new ui::AdminTextField({.label = QStringLiteral("Mesaj İçeriği..."), .maxLines = 4},
+    // A push message's text: the notification shows a few lines of it.
+    m_message = new ui::AdminTextField({.label = QStringLiteral("Mesaj İçeriği..."),
+                                        .maxLines = 4,
+                                        .maxLength = 1000},
                                        card);
     column->addWidget(m_message);
     m_linkText = new ui::AdminTextField({.label = QStringLiteral("Buton Metni")}, card);

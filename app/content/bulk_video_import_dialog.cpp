@@ -4,6 +4,7 @@
 #include "app/content/video_store.h"
 #include "app/content/youtube_scraper_service.h"
 #include "app/services/error_text.h"
+#include "app/ui/capped_text_edit.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/network_image.h"
 #include "app/ui/question_form_style.h"
@@ -22,6 +23,9 @@
 namespace veltora::content {
 
 namespace {
+
+/// A few hundred links, a link a line.
+constexpr int kMaxLinksLength = 20000;
 
 ui::EditDialog::Params dialogParams()
 {
@@ -50,7 +54,7 @@ BulkVideoImportDialog::BulkVideoImportDialog(QWidget *anchor)
     content()->addWidget(
         ui::QuestionFormStyle::label(QStringLiteral("Her satıra bir YouTube linki yapıştırın:"),
                                      ui::Theme::textSecondary(), 13, QFont::Bold, surface()));
-    m_links = new QPlainTextEdit(surface());
+    m_links = new ui::CappedTextEdit(kMaxLinksLength, surface());
     m_links->setObjectName(QStringLiteral("bulkLinks"));
     m_links->setPlaceholderText(QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ\n"
                                                "https://www.youtube.com/watch?v=9bZkp7q19f0\n"

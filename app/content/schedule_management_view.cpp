@@ -5,6 +5,7 @@
 #include "app/services/error_text.h"
 #include "app/ui/admin_dropdown.h"
 #include "app/ui/admin_header.h"
+#include "app/ui/capped_text_edit.h"
 #include "app/ui/confirm_sheet.h"
 #include "app/ui/progress_ring.h"
 #include "app/ui/question_form_style.h"
@@ -23,6 +24,9 @@
 namespace veltora::content {
 
 namespace {
+
+/// A plan of a day a line: a year of days with their topics.
+constexpr int kMaxPlanLength = 40000;
 
 const QColor kAmber = ui::Theme::amber();
 
@@ -96,7 +100,7 @@ ScheduleManagementView::ScheduleManagementView(QWidget *parent)
 
     m_body = new QStackedWidget(this);
     m_progress = new ui::ProgressRing(Qt::transparent, ui::Theme::blue(), m_body);
-    m_textArea = new QPlainTextEdit(m_body);
+    m_textArea = new ui::CappedTextEdit(kMaxPlanLength, m_body);
     m_textArea->setObjectName(QStringLiteral("scheduleText"));
     m_textArea->setFont(ui::Theme::monoFont(13));
     m_textArea->setPlaceholderText(QStringLiteral("Her satıra bir gün yazın. Konuları virgül "

@@ -36,6 +36,8 @@ namespace {
 const QColor kRed = ui::Theme::red();
 /// The price of a paid video whose price text is not a whole number.
 constexpr qint64 kDefaultPrice = 25;
+/// The description and the takeaways: as long as the video page's own description may be.
+constexpr int kLongTextLength = 5000;
 
 ui::EditDialog::Params dialogParams(bool editing)
 {
@@ -67,12 +69,14 @@ QString formText(const Map &data, const QString &key, const QString &fallback = 
     return fallback;
 }
 
-ui::AdminTextField *field(const QString &label, const QString &hint, QWidget *parent, int lines = 1)
+ui::AdminTextField *field(const QString &label, const QString &hint, QWidget *parent, int lines = 1,
+                          int maxLength = ui::CappedTextEdit::kDefaultMaxLength)
 {
     ui::AdminTextField::Params params;
     params.label = label;
     params.hint = hint;
     params.maxLines = lines;
+    params.maxLength = maxLength;
     return new ui::AdminTextField(params, parent);
 }
 
@@ -247,13 +251,14 @@ void VideoEditorDialog::buildForm()
     column->addWidget(m_price);
 
     m_description = field(QStringLiteral("Açıklama / Ders Özeti"),
-                          QStringLiteral("Video hakkında kısa özet veya açıklama..."), form, 3);
+                          QStringLiteral("Video hakkında kısa özet veya açıklama..."), form, 3,
+                          kLongTextLength);
     m_description->setObjectName(QStringLiteral("descriptionField"));
     column->addWidget(m_description);
     m_takeaways = field(QStringLiteral("Önemli Noktalar (Her Satıra Bir Madde)"),
                         QStringLiteral("Örn:\n- İslamiyet öncesi Türk kitabeleri analizi\n"
                                        "- ÖSYM'nin en çok sorduğu soru tipleri"),
-                        form, 3);
+                        form, 3, kLongTextLength);
     m_takeaways->setObjectName(QStringLiteral("takeawaysField"));
     column->addWidget(m_takeaways);
     m_cover = field(QStringLiteral("Özel Kapak Resmi Linki (İsteğe Bağlı)"),

@@ -5,6 +5,7 @@
 #include "app/services/user_profile_store.h"
 
 #include "app/dashboard/admin_dashboard.h"
+#include "app/ui/capped_text_edit.h"
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
@@ -23,6 +24,9 @@ namespace veltora::dashboard {
 using firestore::FirestoreException;
 
 namespace {
+
+/// A long page of notes.
+constexpr int kMaxNotesLength = 20000;
 
 QString signedOutMessage()
 {
@@ -82,7 +86,7 @@ QuickNotesDialog::QuickNotesDialog(AdminDashboard *dashboard, const QString &uid
     line->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(palette.textSecondary)));
     body()->addWidget(line);
 
-    m_editor = new QPlainTextEdit;
+    m_editor = new ui::CappedTextEdit(kMaxNotesLength);
     m_editor->setObjectName(QStringLiteral("quickNotesEditor"));
     m_editor->setPlainText(notes);
     m_editor->setPlaceholderText(QStringLiteral("Notlarınızı yazmaya başlayın..."));

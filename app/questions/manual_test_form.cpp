@@ -131,7 +131,8 @@ QWidget *ManualTestForm::buildQuestionInputs()
     column->setSpacing(14);
     column->addWidget(
         ui::QuestionFormStyle::sectionTitle(QStringLiteral("YENİ SORU EKLE"), section));
-    m_question = ui::LabeledField::text(QStringLiteral("Soru Metni"), 3, section);
+    m_question = ui::LabeledField::text(QStringLiteral("Soru Metni"), 3, section,
+                                        TestQuestion::kMaxTextLength);
     column->addWidget(m_question);
 
     auto types = new QHBoxLayout;
@@ -192,7 +193,8 @@ QWidget *ManualTestForm::buildQuestionInputs()
     numeric->addWidget(m_numericAnswer);
     column->addWidget(m_numericSection);
 
-    m_solution = ui::LabeledField::text(QStringLiteral("Çözüm Metni (Opsiyonel)"), 5, section);
+    m_solution = ui::LabeledField::text(QStringLiteral("Çözüm Metni (Opsiyonel)"), 5, section,
+                                        TestQuestion::kMaxTextLength);
     column->addWidget(m_solution);
 
     m_addButton = new ui::AdminPrimaryButton({.label = QStringLiteral("SORUYU LİSTEYE EKLE"),

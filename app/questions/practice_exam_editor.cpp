@@ -447,7 +447,8 @@ void PracticeExamEditor::showQuestions()
             head->addWidget(card.remove);
         }
         column->addLayout(head);
-        card.question = ui::LabeledField::text(QStringLiteral("Soru Metni"), 4, card.card);
+        card.question = ui::LabeledField::text(QStringLiteral("Soru Metni"), 4, card.card,
+                                               TestQuestion::kMaxTextLength);
         card.question->setText(question.question);
         column->addWidget(card.question);
         column->addWidget(ui::QuestionFormStyle::label(QStringLiteral("Seçenekler ve Doğru Cevap"),
@@ -464,7 +465,7 @@ void PracticeExamEditor::showQuestions()
                 [options] { options->setProperty("chosen", true); });
         column->addWidget(card.options);
         card.solution = ui::LabeledField::text(QStringLiteral("Çözüm Açıklaması (İsteğe Bağlı)"), 3,
-                                               card.card);
+                                               card.card, TestQuestion::kMaxTextLength);
         card.solution->setText(question.solution);
         column->addWidget(card.solution);
         m_questionColumn->addWidget(card.card);

@@ -30,7 +30,8 @@ QuickEditDialog::QuickEditDialog(QWidget *anchor, const QString &testId, int pos
 {
     setObjectName(QStringLiteral("QuickEditDialog"));
     m_inputs.numeric = QuestionEdit::fromEntry(entry.toMap()).numeric;
-    m_inputs.question = ui::LabeledField::text(QStringLiteral("Soru Metni"), 3, surface());
+    m_inputs.question = ui::LabeledField::text(QStringLiteral("Soru Metni"), 3, surface(),
+                                               TestQuestion::kMaxTextLength);
     m_inputs.question->setPlaceholderText(QStringLiteral("Soru metni..."));
     content()->addWidget(m_inputs.question);
     if (m_inputs.numeric) {
@@ -47,7 +48,8 @@ QuickEditDialog::QuickEditDialog(QWidget *anchor, const QString &testId, int pos
                                                 surface());
         content()->addWidget(m_inputs.options);
     }
-    m_inputs.solution = ui::LabeledField::text(QStringLiteral("Çözüm / Açıklama"), 2, surface());
+    m_inputs.solution = ui::LabeledField::text(QStringLiteral("Çözüm / Açıklama"), 2, surface(),
+                                               TestQuestion::kMaxTextLength);
     m_inputs.solution->setPlaceholderText(QStringLiteral("Çözüm açıklaması..."));
     content()->addWidget(m_inputs.solution);
     fill(entry);

@@ -11,6 +11,9 @@ namespace veltora::questions {
 struct TestQuestion
 {
     static constexpr int kManualOptionCount = 5;
+    /// The most characters of a question's or a solution's text in the forms: a reading
+    /// passage with its question fits many times over.
+    static constexpr int kMaxTextLength = 10000;
 
     QString questionText;
     QString solutionText;

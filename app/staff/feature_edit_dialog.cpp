@@ -85,7 +85,8 @@ FeatureEditDialog::FeatureEditDialog(QWidget *anchor, const FeatureItem &item,
         {.label = QStringLiteral("GÖSTERİLECEK AÇIKLAMA / DUYURU"),
          .hint = QStringLiteral(
              "Teknik aksaklık nedeniyle düzeltme yapılıyor, şu an kullanamazsınız..."),
-         .maxLines = 3},
+         .maxLines = 3,
+         .maxLength = 1000},
         this);
     m_note->setText(item.customNote);
     content()->addWidget(m_note);

@@ -146,7 +146,10 @@ QWidget *MarketManagementView::buildForm()
     m_name = new ui::AdminTextField({.label = QStringLiteral("Ürün Adı")}, form);
     m_price = new ui::AdminTextField({.label = QStringLiteral("Fiyat (VP)")}, form);
     m_price->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_desc = new ui::AdminTextField({.label = QStringLiteral("Açıklama"), .maxLines = 2}, form);
+    m_desc = new ui::AdminTextField({.label = QStringLiteral("Açıklama"),
+                                     .maxLines = 2,
+                                     .maxLength = 500},
+                                    form);
     m_icon = new ui::AdminTextField({.label = QStringLiteral("İkon (Emoji)")}, form);
     m_imageUrl = new ui::AdminTextField({.label = QStringLiteral("Görsel URL (veya Dosya Seç)")},
                                         form);

@@ -1,5 +1,6 @@
 #include "app/ui/admin_text_field.h"
 
+#include "app/ui/capped_text_edit.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
 #include "app/ui/turkish_text.h"
@@ -87,7 +88,7 @@ AdminTextField::AdminTextField(const Params &params, QWidget *parent)
         connect(m_lineEdit, &QLineEdit::textChanged, this, &AdminTextField::textChanged);
         row->addWidget(m_lineEdit, 1);
     } else {
-        m_plainTextEdit = new QPlainTextEdit(m_box);
+        m_plainTextEdit = new CappedTextEdit(params.maxLength, m_box);
         m_plainTextEdit->setFrameShape(QFrame::NoFrame);
         m_plainTextEdit->setStyleSheet(QString::fromLatin1(kEditorStyle));
         m_plainTextEdit->setFont(font);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/capped_text_edit.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -11,7 +13,8 @@ namespace veltora::ui {
 /// A labelled text field of the dark theme. The field itself holds the text: callers
 /// read and set it with text()/setText() and follow edits through textChanged().
 /// `maxLines` 1 gives a one-line field; any other value a multi-line field that shows
-/// that many lines and in which Enter starts a new line.
+/// that many lines and in which Enter starts a new line, and which takes at most
+/// `maxLength` characters (a longer paste is cut, with a message; see CappedTextEdit).
 class AdminTextField : public QWidget
 {
     Q_OBJECT
@@ -23,6 +26,8 @@ public:
         QString hint; ///< optional placeholder
         int maxLines = 1;
         QString icon; ///< optional leading Material icon
+        int maxLength
+            = CappedTextEdit::kDefaultMaxLength; ///< the most characters of a multi-line field
     };
 
     static constexpr int kRadius = 14;

@@ -1,5 +1,6 @@
 #include "app/ui/labeled_field.h"
 
+#include "app/ui/capped_text_edit.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
 
@@ -31,11 +32,11 @@ LabeledField::LabeledField(const QString &label, QWidget *editor, QWidget *paren
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-LabeledField *LabeledField::text(const QString &label, int lines, QWidget *parent)
+LabeledField *LabeledField::text(const QString &label, int lines, QWidget *parent, int maxLength)
 {
     if (lines <= 1)
         return new LabeledField(label, new QLineEdit, parent);
-    auto edit = new QPlainTextEdit;
+    auto edit = new CappedTextEdit(maxLength);
     edit->setTabChangesFocus(true);
     const int lineHeight = QFontMetrics(Theme::bodyFont(14)).lineSpacing();
     edit->setFixedHeight(lines * lineHeight + 30);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/capped_text_edit.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -16,8 +18,10 @@ class LabeledField : public QWidget
 public:
     LabeledField(const QString &label, QWidget *editor, QWidget *parent = nullptr);
 
-    /// A one-line field, or a text field showing `lines` lines.
-    static LabeledField *text(const QString &label, int lines = 1, QWidget *parent = nullptr);
+    /// A one-line field, or a text field showing `lines` lines that takes at most
+    /// `maxLength` characters (see CappedTextEdit).
+    static LabeledField *text(const QString &label, int lines = 1, QWidget *parent = nullptr,
+                              int maxLength = CappedTextEdit::kDefaultMaxLength);
 
     QWidget *editor() const { return m_editor; }
     QString labelText() const;

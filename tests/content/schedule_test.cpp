@@ -5,10 +5,13 @@
 #include "app/content/schedule_store.h"
 #include "app/content/study_schedule.h"
 #include "app/ui/admin_dropdown.h"
+#include "app/ui/capped_text_edit.h"
 #include "app/ui/confirm_sheet.h"
 #include "tests/stubs/qt_printers.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -366,6 +369,22 @@ TEST_F(ScheduleScreenTest, AnOversizedPlanShowsTheLimitMessage)
     EXPECT_EQ(barText(), QStringLiteral("Hata: Exception: Ders programı 1MB limitini aşıyor! "
                                         "Lütfen programı kısaltın."));
     EXPECT_FALSE(get("schedules/kpss_lisans").exists());
+}
+
+TEST_F(ScheduleScreenTest, AHugePasteIntoTheTextIsCutAndSaysSo)
+{
+    open();
+    view->modeButton()->click();
+    ASSERT_TRUE(view->isTextMode());
+    auto area = qobject_cast<ui::CappedTextEdit *>(view->textArea());
+    ASSERT_NE(area, nullptr);
+    area->clear();
+    // A megabyte in one line.
+    QGuiApplication::clipboard()->setText(QString(1048576, QLatin1Char('t')));
+    area->paste();
+    EXPECT_EQ(area->toPlainText().size(), area->maxLength());
+    EXPECT_LT(area->maxLength(), 1048576);
+    EXPECT_EQ(barText(), ui::CappedTextEdit::cutMessage(area->maxLength()));
 }
 
 TEST_F(ScheduleScreenTest, APlanIsSavedOnlyUnderTheProgrammeItWasLoadedFor)

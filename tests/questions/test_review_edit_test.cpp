@@ -8,15 +8,19 @@
 #include "app/questions/test_approval_card.h"
 #include "app/questions/test_list_view.h"
 #include "app/questions/test_review_dialog.h"
+#include "app/ui/capped_text_edit.h"
 #include "app/ui/labeled_field.h"
 #include "app/ui/modal_dialog.h"
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "tests/questions/question_bank_fixture.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -571,6 +575,27 @@ TEST_F(TestReviewEditTest, AFailedWriteKeepsTheDialogAndWhatWasTyped)
     ui::TransientMessageBar *bar = ui::TransientMessageBar::current(&anchor);
     EXPECT_TRUE(!bar || !bar->text().contains("başarıyla"));
     EXPECT_EQ(get("practice_tests/" + id).data(), before);
+}
+
+TEST_F(TestReviewEditTest, AHugePasteIntoTheQuestionIsCutAndSaysSo)
+{
+    const QString id = threeQuestionTest("Yapıştırma");
+    QWidget anchor;
+    anchor.resize(1280, 720);
+    anchor.show();
+    auto quick = new QuickEditDialog(&anchor, id, 0, questionsOf(id)[0]);
+    quick->open();
+    auto editor = qobject_cast<QPlainTextEdit *>(quick->questionField()->editor());
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    // Two megabytes in one line, as a file's text pasted by mistake.
+    QGuiApplication::clipboard()->setText(QString(2200000, QLatin1Char('k')));
+    editor->paste();
+    EXPECT_EQ(quick->questionField()->text().size(), TestQuestion::kMaxTextLength);
+    ui::TransientMessageBar *bar = ui::TransientMessageBar::current(&anchor);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(), ui::CappedTextEdit::cutMessage(TestQuestion::kMaxTextLength));
+    quick->dismiss();
 }
 
 TEST_F(TestReviewEditTest, UnreadableQuestionsAreMarkedAndNeverReplaced)

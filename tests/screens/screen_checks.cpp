@@ -1,5 +1,6 @@
 #include "tests/screens/screen_checks.h"
 
+#include "app/ui/capped_text_edit.h"
 #include "app/ui/modal_sheet.h"
 #include "app/ui/transient_message_bar.h"
 
@@ -8,8 +9,10 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
+#include <QTextEdit>
 
 namespace veltora::test {
 
@@ -315,10 +318,24 @@ QStringList ScreenChecks::hiddenByParents() const
     return problems;
 }
 
+QStringList ScreenChecks::uncappedTextInputs() const
+{
+    QStringList problems;
+    for (const QPlainTextEdit *edit : m_window->findChildren<QPlainTextEdit *>()) {
+        if (!edit->isReadOnly() && !qobject_cast<const ui::CappedTextEdit *>(edit))
+            problems.append(describe(edit) + QStringLiteral(" takes text without a cap"));
+    }
+    for (const QTextEdit *edit : m_window->findChildren<QTextEdit *>()) {
+        if (!edit->isReadOnly())
+            problems.append(describe(edit) + QStringLiteral(" takes text without a cap"));
+    }
+    return problems;
+}
+
 QStringList ScreenChecks::all() const
 {
     return outsideOrCut() + hiddenByParents() + overlappingLabels() + cutTexts()
-           + missingCapitalMarks();
+           + missingCapitalMarks() + uncappedTextInputs();
 }
 
 } // namespace veltora::test

@@ -31,6 +31,10 @@ public:
     /// No label or button with a text is shown but cut off wholly by its parents (outside
     /// scroll areas), as the title and buttons of a sheet sized before they were shown.
     QStringList hiddenByParents() const;
+    /// Every editable text input of several lines, shown or not, takes at most a set
+    /// number of characters (CappedTextEdit): a long paste into any other holds the
+    /// window up.
+    QStringList uncappedTextInputs() const;
 
     QStringList all() const;
 

@@ -1,10 +1,12 @@
 #include "tests/screens/screen_checks.h"
 
+#include "app/ui/capped_text_edit.h"
 #include "app/ui/theme.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -96,6 +98,9 @@ TEST(ScreenChecksTest, EachCheckFindsItsFault)
              (new QPushButton("Vazgeç", sheet))->setGeometry(10, 70, 80, 30);
          },
          &ScreenChecks::hiddenByParents},
+        {"text input of several lines without a cap",
+         [](QWidget *w) { (new QPlainTextEdit(w))->setGeometry(10, 10, 200, 80); },
+         &ScreenChecks::uncappedTextInputs},
     };
     for (const Row &row : rows) {
         auto window = std::make_unique<QWidget>();
@@ -128,6 +133,7 @@ TEST(ScreenChecksTest, ALaidOutScreenPasses)
     row->addWidget(new QPushButton("İPTAL"));
     row->addWidget(new QPushButton("EVET, SİL"));
     column->addLayout(row);
+    column->addWidget(new veltora::ui::CappedTextEdit(500));
     column->addStretch(1);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
