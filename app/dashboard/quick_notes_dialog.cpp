@@ -1,6 +1,7 @@
 #include "app/dashboard/quick_notes_dialog.h"
 
 #include "app/services/backends.h"
+#include "app/services/error_text.h"
 
 #include "app/services/user_profile_store.h"
 
@@ -143,7 +144,7 @@ void QuickNotesDialog::save()
             auto update = services::UserProfileStore::update(uid, notesFields(notes));
             co_await update;
         } catch (const FirestoreException &e) {
-            failure = e.text();
+            failure = services::ErrorText::of(e);
         }
         if (!failure.isEmpty()) {
             qWarning().noquote() << "❌ Notlar kaydedilemedi:" << failure;

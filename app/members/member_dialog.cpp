@@ -3,6 +3,7 @@
 #include "app/members/member_avatar.h"
 #include "app/members/member_store.h"
 #include "app/members/member_style.h"
+#include "app/services/error_text.h"
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/admin_tab_bar.h"
 #include "app/ui/material_icon.h"
@@ -321,7 +322,7 @@ QCoro::Task<void> MemberDialog::toggleBan()
         if (!self)
             co_return;
         m_ban->setEnabled(true);
-        m_error->setText(ui::TransientMessageBar::writeFailedText(e.text()));
+        m_error->setText(ui::TransientMessageBar::writeFailedText(services::ErrorText::of(e)));
         m_error->show();
         co_return;
     }

@@ -7,6 +7,7 @@
 #include "app/members/points_dialog.h"
 #include "app/members/premium_dialog.h"
 #include "app/members/role_dialog.h"
+#include "app/services/error_text.h"
 #include "app/session/user_role.h"
 #include "app/ui/admin_header.h"
 #include "app/ui/admin_text_field.h"
@@ -123,7 +124,7 @@ QCoro::Task<void> UserManagementView::showUserManageDialog(QString uid)
     try {
         member = co_await MemberStore::load(uid);
     } catch (const firestore::FirestoreException &e) {
-        error = e.text();
+        error = services::ErrorText::of(e);
     }
     if (!self)
         co_return;

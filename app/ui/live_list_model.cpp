@@ -1,5 +1,7 @@
 #include "app/ui/live_list_model.h"
 
+#include "app/services/error_text.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -176,7 +178,7 @@ void LiveListModel::onError(const firestore::FirestoreException &error)
 {
     // A failed listener ends; the rows stay as they were and it is tried again.
     m_listener = firestore::ListenerRegistration();
-    m_errorText = error.text();
+    m_errorText = services::ErrorText::of(error);
     setState(State::Error);
     m_retry.start();
     emit delivered();

@@ -61,12 +61,12 @@ QString foreignFileProblem(sqlite3 *db)
         id = sqlite3_column_int64(stmt, 0);
     sqlite3_finalize(stmt);
     if (id < 0)
-        return QStringLiteral("is not a readable database (%1)")
+        return QStringLiteral("okunabilir bir veritabanı değil (%1)")
             .arg(QString::fromUtf8(sqlite3_errmsg(db)));
     if (id == kStoreApplicationId)
         return {};
     if (id != 0)
-        return QStringLiteral("belongs to another program");
+        return QStringLiteral("başka bir programa ait");
     static const QStringList storeTables = {QStringLiteral("documents"),
                                             QStringLiteral("field_index"),
                                             QStringLiteral("changes"), QStringLiteral("store_meta"),
@@ -82,7 +82,7 @@ QString foreignFileProblem(sqlite3 *db)
         }
     }
     sqlite3_finalize(stmt);
-    return foreign ? QStringLiteral("is not a store of this program") : QString();
+    return foreign ? QStringLiteral("bu programın veritabanı değil") : QString();
 }
 
 const char kIdAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -144,20 +144,21 @@ private:
 AccountStore::Result invalidEmail()
 {
     return AccountStore::Result::failure(QStringLiteral("invalid-email"),
-                                         QStringLiteral("The email address is badly formatted."));
+                                         QStringLiteral(
+                                             "E-posta adresi geçerli bir biçimde değil."));
 }
 
 AccountStore::Result userNotFound()
 {
-    return AccountStore::Result::failure(
-        QStringLiteral("user-not-found"),
-        QStringLiteral("There is no user record corresponding to this identifier."));
+    return AccountStore::Result::failure(QStringLiteral("user-not-found"),
+                                         QStringLiteral(
+                                             "Bu bilgilere ait bir kullanıcı kaydı yok."));
 }
 
 AccountStore::Result hashingFailed()
 {
     return AccountStore::Result::failure(QStringLiteral("internal-error"),
-                                         QStringLiteral("The password could not be hashed."));
+                                         QStringLiteral("Şifre güvenli biçime dönüştürülemedi."));
 }
 
 } // namespace
@@ -261,7 +262,7 @@ std::optional<AccountStore::Result> AccountStore::openFailure()
     if (const QString why = foreignFileProblem(db); !why.isEmpty()) {
         sqlite3_close_v2(db);
         return Result::failure(QStringLiteral("internal-error"),
-                               QStringLiteral("The file %1 %2; it was left unchanged.")
+                               QStringLiteral("%1 dosyası %2; dosyaya dokunulmadı.")
                                    .arg(QDir::toNativeSeparators(m_path), why));
     }
     if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -291,7 +292,7 @@ AccountStore::Result AccountStore::storeError() const
         return Result::failure(QStringLiteral("internal-error"),
                                storefile::StoreDamage::message(m_path));
     return Result::failure(QStringLiteral("internal-error"),
-                           QStringLiteral("The account store failed: ") + detail);
+                           QStringLiteral("Hesap kayıtlarına ulaşılamadı: ") + detail);
 }
 
 AccountStore::Result AccountStore::rolledBackStoreError()
@@ -362,8 +363,7 @@ AccountStore::Result AccountStore::updateAccount(const char *sql, const QString 
 AccountStore::Result AccountStore::weakPassword()
 {
     return Result::failure(QStringLiteral("weak-password"),
-                           QStringLiteral("Password should be at least %1 characters.")
-                               .arg(kMinPasswordLength));
+                           QStringLiteral("Şifre en az %1 karakter olmalı.").arg(kMinPasswordLength));
 }
 
 QString AccountStore::normalizedEmail(const QString &email)
@@ -420,14 +420,14 @@ AccountStore::Result AccountStore::signIn(const QString &email, const QString &p
         return invalidEmail();
     if (password.isEmpty()) {
         return Result::failure(QStringLiteral("invalid-credential"),
-                               QStringLiteral("The supplied auth credential is incorrect, "
-                                              "malformed or has expired."));
+                               QStringLiteral("Girilen giriş bilgileri hatalı, bozuk ya da "
+                                              "süresi dolmuş."));
     }
     const Result tooMany
         = Result::failure(QStringLiteral("too-many-requests"),
                           QStringLiteral(
-                              "Access to this account has been temporarily disabled due to many "
-                              "failed login attempts."));
+                              "Çok sayıda başarısız giriş denemesi nedeniyle bu hesaba erişim "
+                              "geçici olarak durduruldu."));
     std::optional<Row> row;
     {
         QMutexLocker lock(&m_mutex);
@@ -476,8 +476,8 @@ AccountStore::Result AccountStore::signIn(const QString &email, const QString &p
     if (matches) {
         if (row->user.disabled) {
             return Result::failure(QStringLiteral("user-disabled"),
-                                   QStringLiteral("The user account has been disabled by an "
-                                                  "administrator."));
+                                   QStringLiteral("Bu kullanıcı hesabı bir yönetici tarafından "
+                                                  "devre dışı bırakıldı."));
         }
         if (storefile::StoreDamage::isReported(m_path))
             return storeError();
@@ -501,8 +501,8 @@ AccountStore::Result AccountStore::signIn(const QString &email, const QString &p
     if (!ok || !exec("COMMIT"))
         return rolledBackStoreError();
     return Result::failure(QStringLiteral("wrong-password"),
-                           QStringLiteral("The password is invalid or the user does not have a "
-                                          "password."));
+                           QStringLiteral("Şifre hatalı ya da kullanıcının bir şifresi "
+                                          "yok."));
 }
 
 QByteArray AccountStore::dummyHash()
@@ -552,9 +552,9 @@ AccountStore::Result AccountStore::create(const QString &email, const QString &p
     if (failed || taken) {
         const Result failure = failed ? storeError()
                                       : Result::failure(QStringLiteral("email-already-in-use"),
-                                                        QStringLiteral("The email address is "
-                                                                       "already in use by another "
-                                                                       "account."));
+                                                        QStringLiteral("Bu e-posta adresi "
+                                                                       "başka bir hesap tarafından "
+                                                                       "kullanılıyor."));
         exec("ROLLBACK");
         return failure;
     }
@@ -628,10 +628,11 @@ AccountStore::Result AccountStore::issueResetCode(const QString &email, QString 
 AccountStore::Result AccountStore::redeemResetCode(const QString &code, const QString &newPassword)
 {
     const QString codeHash = hashResetCode(code);
-    const Result invalidCode = Result::failure(
-        QStringLiteral("invalid-action-code"),
-        QStringLiteral("The action code is invalid. This can happen if the code is malformed, "
-                       "expired, or has already been used."));
+    const Result invalidCode
+        = Result::failure(QStringLiteral("invalid-action-code"),
+                          QStringLiteral(
+                              "İşlem kodu geçersiz: kod bozuk, süresi dolmuş ya da daha önce "
+                              "kullanılmış olabilir."));
     QString uid;
     {
         QMutexLocker lock(&m_mutex);
@@ -646,7 +647,7 @@ AccountStore::Result AccountStore::redeemResetCode(const QString &code, const QS
             return storeError();
         if (select.integer(1) <= now()) {
             return Result::failure(QStringLiteral("expired-action-code"),
-                                   QStringLiteral("The action code has expired."));
+                                   QStringLiteral("İşlem kodunun süresi doldu."));
         }
         uid = select.text(0);
     }

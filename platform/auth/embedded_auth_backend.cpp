@@ -15,7 +15,7 @@ namespace {
 AuthException closedError()
 {
     return AuthException(QStringLiteral("internal-error"),
-                         QStringLiteral("The authentication client was closed."));
+                         QStringLiteral("Kimlik doğrulama istemcisi kapatıldı."));
 }
 
 } // namespace
@@ -45,7 +45,7 @@ void EmbeddedAuthBackend::requireUser() const
 {
     if (!m_current) {
         throw AuthException(QStringLiteral("no-current-user"),
-                            QStringLiteral("No user is currently signed in."));
+                            QStringLiteral("Şu an oturum açmış bir kullanıcı yok."));
     }
 }
 
@@ -85,8 +85,8 @@ QCoro::Task<void> EmbeddedAuthBackend::reauthenticate(QString email, QString pas
     requireUser(); // signed out meanwhile
     if (user.uid != m_current->uid) {
         throw AuthException(QStringLiteral("user-mismatch"),
-                            QStringLiteral("The supplied credentials do not correspond to the "
-                                           "previously signed in user."));
+                            QStringLiteral("Girilen bilgiler daha önce oturum açmış "
+                                           "kullanıcıya ait değil."));
     }
 }
 
@@ -140,7 +140,7 @@ QCoro::Task<void> EmbeddedAuthBackend::sendPasswordResetEmail(QString email)
         if (mail::MailOutbox::deliver(mail).isEmpty()) {
             return AccountStore::Result::failure(
                 QStringLiteral("internal-error"),
-                QStringLiteral("The password reset mail could not be written to the outbox."));
+                QStringLiteral("Şifre sıfırlama e-postası giden kutusuna yazılamadı."));
         }
         return result;
     });

@@ -54,7 +54,7 @@ double decodeDouble(const json &j)
         if (s == "-Infinity")
             return -INFINITY;
         throw FirestoreException(QStringLiteral("internal"),
-                                 QStringLiteral("Stored number is malformed."));
+                                 QStringLiteral("Kayıtlı bir sayı bozuk."));
     }
     return j.get<double>();
 }
@@ -74,7 +74,7 @@ Map mapFromJson(const json &o)
 {
     if (!o.is_object())
         throw FirestoreException(QStringLiteral("internal"),
-                                 QStringLiteral("Stored document is not an object."));
+                                 QStringLiteral("Kayıtlı bir belge nesne değil."));
     Map m;
     for (auto it = o.begin(); it != o.end(); ++it)
         m.insert(fromUtf8(it.key()), fromJson(it.value()));
@@ -93,7 +93,7 @@ Array arrayFromJson(const json &arr)
 {
     if (!arr.is_array())
         throw FirestoreException(QStringLiteral("internal"),
-                                 QStringLiteral("Stored array is malformed."));
+                                 QStringLiteral("Kayıtlı bir dizi bozuk."));
     Array a;
     a.reserve(qsizetype(arr.size()));
     for (const json &e : arr)
@@ -147,7 +147,7 @@ Value fromJson(const json &j)
 {
     if (!j.is_object() || j.size() != 1)
         throw FirestoreException(QStringLiteral("internal"),
-                                 QStringLiteral("Stored value is malformed."));
+                                 QStringLiteral("Kayıtlı bir değer bozuk."));
     const auto it = j.begin();
     const std::string &tag = it.key();
     const json &x = it.value();
@@ -161,7 +161,7 @@ Value fromJson(const json &j)
         const qint64 i = QByteArray::fromStdString(s).toLongLong(&ok);
         if (!ok)
             throw FirestoreException(QStringLiteral("internal"),
-                                     QStringLiteral("Stored integer is malformed."));
+                                     QStringLiteral("Kayıtlı bir tam sayı bozuk."));
         return Value(i);
     }
     if (tag == "double")
@@ -194,7 +194,7 @@ Value fromJson(const json &j)
         return Value(f);
     }
     throw FirestoreException(QStringLiteral("internal"),
-                             QStringLiteral("Stored value has an unknown type \"%1\".")
+                             QStringLiteral("Kayıtlı bir değerin türü bilinmiyor: \"%1\".")
                                  .arg(fromUtf8(tag)));
 }
 
@@ -205,7 +205,7 @@ auto guarded(F &&f) -> decltype(f())
         return f();
     } catch (const json::exception &e) {
         throw FirestoreException(QStringLiteral("internal"),
-                                 QStringLiteral("Stored data is malformed: %1")
+                                 QStringLiteral("Kayıtlı veri bozuk: %1")
                                      .arg(QString::fromUtf8(e.what())));
     }
 }
@@ -493,12 +493,12 @@ void checkSentinels(const Value &v, bool insideArray, const QString &where)
     if (const FieldValue *f = v.fieldValue()) {
         if (insideArray)
             throw FirestoreException(QStringLiteral("invalid-argument"),
-                                     QStringLiteral("Field \"%1\" holds %2 inside an array; "
-                                                    "transforms are not allowed in arrays.")
+                                     QStringLiteral("\"%1\" alanında bir dizinin içinde %2 var; "
+                                                    "dönüşümler dizilerin içinde kullanılamaz.")
                                          .arg(where, v.debugString()));
         if (f->kind == FieldValue::Kind::Increment && !(f->operand && f->operand->isNumber()))
             throw FirestoreException(QStringLiteral("invalid-argument"),
-                                     QStringLiteral("Field \"%1\": increment needs a number.")
+                                     QStringLiteral("\"%1\" alanı: artırma için bir sayı gerekir.")
                                          .arg(where));
         if (f->elements) {
             for (const Value &e : *f->elements)
@@ -520,7 +520,7 @@ void checkSentinels(const Value &v, bool insideArray, const QString &where)
 [[noreturn]] void refuseValue(const QString &where, const QString &why)
 {
     throw FirestoreException(QStringLiteral("invalid-argument"),
-                             QStringLiteral("Field \"%1\" %2.").arg(where, why));
+                             QStringLiteral("\"%1\" alanı: %2.").arg(where, why));
 }
 
 /// What the database refuses to store: text with a lone UTF-16 surrogate (in values
@@ -534,31 +534,33 @@ void checkStorable(const Value &v, bool insideArray, const QString &where)
     switch (v.type()) {
     case Value::Type::String:
         if (!QStringView(v.toString()).isValidUtf16())
-            refuseValue(where, QStringLiteral("holds text with a lone UTF-16 surrogate"));
+            refuseValue(where,
+                        QStringLiteral(
+                            "metinde bozuk bir karakter (eşi olmayan UTF-16 vekil karakteri) var"));
         break;
     case Value::Type::Reference: {
         const QString path = v.toString();
         if (!QStringView(path).isValidUtf16() || path.split(QLatin1Char('/')).contains(QString()))
-            refuseValue(where, QStringLiteral("holds the invalid reference \"%1\"").arg(path));
+            refuseValue(where, QStringLiteral("geçersiz başvuru \"%1\"").arg(path));
         break;
     }
     case Value::Type::Timestamp: {
         const Timestamp t = v.toTimestamp();
         if (t.seconds < firstSecond || t.seconds > lastSecond || t.nanoseconds < 0
             || t.nanoseconds >= 1000000000)
-            refuseValue(where, QStringLiteral("holds a timestamp outside the years 1 to 9999"));
+            refuseValue(where, QStringLiteral("zaman damgası 1 ile 9999 yılları arasında değil"));
         break;
     }
     case Value::Type::GeoPoint: {
         const GeoPoint g = v.toGeoPoint();
         if (!(g.latitude >= -90 && g.latitude <= 90 && g.longitude >= -180 && g.longitude <= 180))
-            refuseValue(where, QStringLiteral("holds a geo point off the globe (latitude "
-                                              "-90 to 90, longitude -180 to 180)"));
+            refuseValue(where, QStringLiteral("coğrafi konum dünyanın dışında (enlem -90 ile "
+                                              "90, boylam -180 ile 180 arasında olmalı)"));
         break;
     }
     case Value::Type::Array:
         if (insideArray)
-            refuseValue(where, QStringLiteral("holds an array directly inside an array"));
+            refuseValue(where, QStringLiteral("bir dizinin içinde doğrudan başka bir dizi var"));
         for (const Value &e : v.toArray())
             checkStorable(e, true, where);
         break;
@@ -567,7 +569,10 @@ void checkStorable(const Value &v, bool insideArray, const QString &where)
         for (auto it = m.cbegin(); it != m.cend(); ++it) {
             const QString path = where.isEmpty() ? it.key() : where + QLatin1Char('.') + it.key();
             if (!QStringView(it.key()).isValidUtf16())
-                refuseValue(path, QStringLiteral("has a name with a lone UTF-16 surrogate"));
+                refuseValue(
+                    path,
+                    QStringLiteral(
+                        "adında bozuk bir karakter (eşi olmayan UTF-16 vekil karakteri) var"));
             checkStorable(it.value(), false, path);
         }
         break;
@@ -594,8 +599,7 @@ namespace {
 
 [[noreturn]] void malformed()
 {
-    throw FirestoreException(QStringLiteral("internal"),
-                             QStringLiteral("Stored data is malformed."));
+    throw FirestoreException(QStringLiteral("internal"), QStringLiteral("Kayıtlı veri bozuk."));
 }
 
 /// The position after the JSON string that starts at `at` (its opening quote).
@@ -845,16 +849,15 @@ void DocumentCodec::checkLimits(const QString &documentPath, const Map &fields)
     if (d > maxDepth)
         throw FirestoreException(
             QStringLiteral("invalid-argument"),
-            QStringLiteral("Document \"%1\" nests maps and arrays %2 levels deep; the limit is "
-                           "%3 levels.")
+            QStringLiteral("\"%1\" belgesinde iç içe eşlem ve diziler %2 düzey derin; sınır "
+                           "%3 düzey.")
                 .arg(documentPath)
                 .arg(d)
                 .arg(maxDepth));
     const qint64 size = documentSize(documentPath, fields);
     if (size > maxSize) {
         throw FirestoreException(QStringLiteral("invalid-argument"),
-                                 QStringLiteral(
-                                     "Document \"%1\" is %2 bytes; the limit is %3 bytes (1 MiB).")
+                                 QStringLiteral("\"%1\" belgesi %2 bayt; sınır %3 bayt (1 MiB).")
                                      .arg(documentPath, QString::number(size),
                                           QString::number(maxSize)));
     }

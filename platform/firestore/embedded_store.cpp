@@ -482,15 +482,15 @@ auto inTransaction(sqlite3 *db, const char *begin, Body body)
 [[noreturn]] void refuseFile(const QString &path, const QString &why)
 {
     throw FirestoreException(QStringLiteral("failed-precondition"),
-                             QStringLiteral("The store file %1 %2; it was left unchanged.")
+                             QStringLiteral("Veritabanı dosyası %1 %2; dosyaya dokunulmadı.")
                                  .arg(QDir::toNativeSeparators(path), why));
 }
 
 [[noreturn]] void refuseReadOnly(const QString &path)
 {
     throw FirestoreException(QStringLiteral("permission-denied"),
-                             QStringLiteral("The store file %1 is read-only; the program needs "
-                                            "to write to it. It was left unchanged.")
+                             QStringLiteral("Veritabanı dosyası %1 salt okunur; programın ona "
+                                            "yazabilmesi gerekir. Dosyaya dokunulmadı.")
                                  .arg(QDir::toNativeSeparators(path)));
 }
 
@@ -562,7 +562,7 @@ void checkExistingFile(const QString &path, bool remember)
 {
     const QFileInfo info(path);
     if (!info.isFile())
-        refuseFile(path, QStringLiteral("is not a regular file"));
+        refuseFile(path, QStringLiteral("sıradan bir dosya değil"));
     // By the mode, not only by access(): the administrator may write anywhere.
     constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup
                                             | QFile::WriteOther;
@@ -576,10 +576,10 @@ void checkExistingFile(const QString &path, bool remember)
                                  refusal);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        refuseFile(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+        refuseFile(path, QStringLiteral("okunamıyor (%1)").arg(file.errorString()));
     const QByteArray header = file.read(16);
     if (header != QByteArray("SQLite format 3\0", 16))
-        refuseFile(path, QStringLiteral("is not a database"));
+        refuseFile(path, QStringLiteral("bir veritabanı değil"));
     file.close();
 
     // A refused file is left as it was found: the log files that this check's connection
@@ -600,8 +600,8 @@ void checkExistingFile(const QString &path, bool remember)
                 QFile::remove(side);
     });
     if (rc != SQLITE_OK)
-        refuseFile(path, QStringLiteral("cannot be opened (%1)")
-                             .arg(QString::fromUtf8(sqlite3_errstr(rc))));
+        refuseFile(path,
+                   QStringLiteral("açılamıyor (%1)").arg(QString::fromUtf8(sqlite3_errstr(rc))));
     sqlite3_busy_timeout(db, EmbeddedStore::busyTimeoutMs);
     const auto unreadable = [&](int rc) {
         if (isBusy(rc))
@@ -609,7 +609,7 @@ void checkExistingFile(const QString &path, bool remember)
         const int primary = rc & 0xff;
         if (primary == SQLITE_CORRUPT)
             EmbeddedStore::raiseDamaged(path, QString::fromUtf8(sqlite3_errmsg(db)));
-        refuseFile(path, QStringLiteral("is not a readable database (%1)")
+        refuseFile(path, QStringLiteral("okunabilir bir veritabanı değil (%1)")
                              .arg(QString::fromUtf8(sqlite3_errmsg(db))));
     };
     // One read transaction: another program may be making the file right now.
@@ -633,10 +633,10 @@ void checkExistingFile(const QString &path, bool remember)
         }
     }
     if (!ours)
-        refuseFile(path, QStringLiteral("is not a store of this program"));
+        refuseFile(path, QStringLiteral("bu programın veritabanı değil"));
     if (found > EmbeddedStore::schemaVersion) {
-        refuseFile(path, QStringLiteral("was written by a newer version of the program "
-                                        "(store format %1; this version reads up to %2)")
+        refuseFile(path, QStringLiteral("programın daha yeni bir sürümüyle yazılmış "
+                                        "(veritabanı biçimi %1; bu sürüm en fazla %2 okur)")
                              .arg(found)
                              .arg(EmbeddedStore::schemaVersion));
     }
@@ -724,7 +724,7 @@ void EmbeddedStore::open(const QString &path)
         const QString why = QString::fromUtf8(sqlite3_errstr(rc));
         close();
         throw FirestoreException(QStringLiteral("unavailable"),
-                                 QStringLiteral("The store file %1 cannot be opened: %2")
+                                 QStringLiteral("Veritabanı dosyası %1 açılamıyor: %2")
                                      .arg(QDir::toNativeSeparators(path), why));
     }
     m_path = path;
@@ -766,10 +766,10 @@ void EmbeddedStore::open(const QString &path)
             };
             const qint64 found = number(QStringLiteral("PRAGMA user_version"));
             if (found > schemaVersion)
-                refuseFile(m_path, QStringLiteral("was written by a newer version of the program"));
+                refuseFile(m_path, QStringLiteral("programın daha yeni bir sürümüyle yazılmış"));
             const qint64 id = number(QStringLiteral("PRAGMA application_id"));
             if (id != applicationId && (id != 0 || !tablesAreOurs(m_db, found)))
-                refuseFile(m_path, QStringLiteral("is not a store of this program"));
+                refuseFile(m_path, QStringLiteral("bu programın veritabanı değil"));
             if (found < schemaVersion) {
                 if (found >= 1 && found < 3) {
                     SqliteStatement::exec(m_db, compactIndexSql);
@@ -865,7 +865,7 @@ void EmbeddedStore::requireOpen(bool forWrite) const
 {
     if (!m_db)
         throw FirestoreException(QStringLiteral("unavailable"),
-                                 QStringLiteral("The store is closed."));
+                                 QStringLiteral("Veritabanı kapalı."));
     if (forWrite && damaged())
         raiseDamaged(m_path, QString());
 }
@@ -1311,8 +1311,7 @@ void EmbeddedStore::commit(const QList<Write> &writes)
     requireOpen(true);
     if (writes.size() > maxWritesPerCommit) {
         throw FirestoreException(QStringLiteral("invalid-argument"),
-                                 QStringLiteral(
-                                     "A commit holds at most %1 writes; this one has %2.")
+                                 QStringLiteral("Bir kayıt en fazla %1 yazma tutar; bunda %2 var.")
                                      .arg(maxWritesPerCommit)
                                      .arg(writes.size()));
     }
@@ -1357,8 +1356,8 @@ void EmbeddedStore::commitInTransaction(const QList<Write> &writes)
                                                 : current && current->updateTime == expected;
                 if (!same) {
                     throw FirestoreException(QStringLiteral("failed-precondition"),
-                                             QStringLiteral("The document %1 changed since it "
-                                                            "was read.")
+                                             QStringLiteral("%1 belgesi okunduğundan beri "
+                                                            "değişti.")
                                                  .arg(w.path));
                 }
                 break;

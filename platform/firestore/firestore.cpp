@@ -20,24 +20,26 @@ QPointer<Firestore> s_instance;
 QStringList checkedSegments(const QString &path)
 {
     if (path.isEmpty())
-        invalid(QStringLiteral("A path must not be empty."));
+        invalid(QStringLiteral("Yol boş olamaz."));
     const QStringList segments = path.split(QLatin1Char('/'));
     for (const QString &s : segments) {
         if (s.isEmpty())
-            invalid(QStringLiteral("Invalid path \"%1\": ids must not be empty (check for "
-                                   "doubled, leading or trailing slashes).")
+            invalid(QStringLiteral("Geçersiz yol \"%1\": kimlikler boş olamaz (art arda, başta ya "
+                                   "da sonda eğik çizgi olmamalı).")
                         .arg(path));
         if (s == QLatin1String(".") || s == QLatin1String(".."))
-            invalid(QStringLiteral("Invalid path \"%1\": \"%2\" is not a valid id.").arg(path, s));
+            invalid(QStringLiteral("Geçersiz yol \"%1\": \"%2\" geçerli bir kimlik değil.")
+                        .arg(path, s));
         if (!QStringView(s).isValidUtf16())
-            invalid(QStringLiteral("Invalid path \"%1\": an id must not hold a lone UTF-16 "
-                                   "surrogate.")
+            invalid(QStringLiteral("Geçersiz yol \"%1\": kimlikte eşi olmayan bir UTF-16 vekil "
+                                   "karakteri var.")
                         .arg(path));
         if (s.size() >= 4 && s.startsWith(QLatin1String("__")) && s.endsWith(QLatin1String("__")))
-            invalid(QStringLiteral("Invalid path \"%1\": ids of the form __...__ are reserved.")
-                        .arg(path));
+            invalid(
+                QStringLiteral("Geçersiz yol \"%1\": __...__ biçimindeki kimlikler ayrılmıştır.")
+                    .arg(path));
         if (s.toUtf8().size() > 1500)
-            invalid(QStringLiteral("Invalid path \"%1\": an id must be at most 1500 bytes.")
+            invalid(QStringLiteral("Geçersiz yol \"%1\": bir kimlik en fazla 1500 bayt olabilir.")
                         .arg(path.left(80) + QStringLiteral("...")));
     }
     return segments;
@@ -86,8 +88,8 @@ DocumentReference Firestore::doc(const QString &path)
 Query Firestore::collectionGroup(const QString &collectionId)
 {
     if (collectionId.isEmpty() || collectionId.contains(QLatin1Char('/')))
-        invalid(QStringLiteral("Invalid collection id \"%1\" for a collection group: it must "
-                               "be one non-empty id without \"/\".")
+        invalid(QStringLiteral("Koleksiyon grubu için geçersiz koleksiyon kimliği \"%1\": \"/\" "
+                               "içermeyen, boş olmayan tek bir kimlik olmalı.")
                     .arg(collectionId));
     checkedSegments(collectionId);
     QueryDefinition definition;
@@ -139,7 +141,7 @@ FirestoreBackend *Firestore::liveBackend(const QPointer<Firestore> &db)
 {
     if (!db)
         throw FirestoreException(QStringLiteral("cancelled"),
-                                 QStringLiteral("The database was closed."));
+                                 QStringLiteral("Veritabanı kapatıldı."));
     return db->backend();
 }
 
@@ -158,8 +160,8 @@ void Firestore::checkDocumentPath(const QString &path)
 {
     const QStringList segments = checkedSegments(path);
     if (segments.size() % 2 != 0)
-        invalid(QStringLiteral("Invalid document path \"%1\": a document path has an even number "
-                               "of segments (collection/document).")
+        invalid(QStringLiteral("Geçersiz belge yolu \"%1\": bir belge yolunun parça sayısı çifttir "
+                               "(koleksiyon/belge).")
                     .arg(path));
 }
 
@@ -167,8 +169,8 @@ void Firestore::checkCollectionPath(const QString &path)
 {
     const QStringList segments = checkedSegments(path);
     if (segments.size() % 2 != 1)
-        invalid(QStringLiteral("Invalid collection path \"%1\": a collection path has an odd "
-                               "number of segments.")
+        invalid(QStringLiteral("Geçersiz koleksiyon yolu \"%1\": bir koleksiyon yolunun parça "
+                               "sayısı tektir.")
                     .arg(path));
 }
 

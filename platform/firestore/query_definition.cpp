@@ -32,8 +32,8 @@ Filter Filter::where(const QString &field, const QString &op, const Value &value
         }
     }
     throw FirestoreException(QStringLiteral("invalid-argument"),
-                             QStringLiteral("Invalid query operator \"%1\"; use one of ==, !=, <, "
-                                            "<=, >, >=, in, not-in, array-contains, "
+                             QStringLiteral("Geçersiz sorgu işleci \"%1\"; şunlardan biri olmalı: "
+                                            "==, !=, <, <=, >, >=, in, not-in, array-contains, "
                                             "array-contains-any.")
                                  .arg(op));
 }

@@ -227,42 +227,43 @@ bool matchesFilter(const Filter &f, const DocumentSnapshot &doc)
 void validateFieldFilter(const Filter &f)
 {
     if (f.field.isEmpty())
-        invalid(QStringLiteral("Invalid query: a filter needs a field path."));
+        invalid(QStringLiteral("Geçersiz sorgu: bir süzgeç için alan yolu gerekir."));
     if (f.field != nameField)
         WriteApplier::splitFieldPath(f.field);
     if (f.value.isSentinel())
-        invalid(QStringLiteral("Invalid query: %1 is not a value to filter by.")
+        invalid(QStringLiteral("Geçersiz sorgu: %1 süzgeçte kullanılabilecek bir değer değil.")
                     .arg(f.value.debugString()));
 
     const bool isRange = f.op == Filter::Op::Less || f.op == Filter::Op::LessOrEqual
                          || f.op == Filter::Op::Greater || f.op == Filter::Op::GreaterOrEqual;
     if (isRange && (f.value.isNull() || isNaN(f.value)))
-        invalid(QStringLiteral("Invalid query: null and NaN only support == and != "
-                               "comparisons (field \"%1\").")
+        invalid(QStringLiteral("Geçersiz sorgu: null ve NaN yalnızca == ve != ile "
+                               "karşılaştırılabilir (\"%1\" alanı).")
                     .arg(f.field));
 
     if (f.op == Filter::Op::In || f.op == Filter::Op::NotIn
         || f.op == Filter::Op::ArrayContainsAny) {
         if (f.value.type() != Value::Type::Array)
-            invalid(QStringLiteral("Invalid query: a '%1' filter needs an array of values "
-                                   "(field \"%2\").")
+            invalid(QStringLiteral("Geçersiz sorgu: '%1' süzgeci bir değer dizisi ister "
+                                   "(\"%2\" alanı).")
                         .arg(opName(f.op), f.field));
         const qsizetype n = f.value.toArray().size();
         if (n == 0)
-            invalid(QStringLiteral("Invalid query: a '%1' filter needs a non-empty array "
-                                   "(field \"%2\").")
+            invalid(QStringLiteral("Geçersiz sorgu: '%1' süzgeci boş olmayan bir dizi ister "
+                                   "(\"%2\" alanı).")
                         .arg(opName(f.op), f.field));
         if (n > maxDisjunctionValues)
-            invalid(QStringLiteral("Invalid query: a '%1' filter allows at most %2 values; "
-                                   "%3 given (field \"%4\").")
+            invalid(QStringLiteral("Geçersiz sorgu: '%1' süzgeci en fazla %2 değer alır; "
+                                   "%3 değer verildi (\"%4\" alanı).")
                         .arg(opName(f.op))
                         .arg(maxDisjunctionValues)
                         .arg(n)
                         .arg(f.field));
         for (const Value &e : f.value.toArray()) {
             if (e.isSentinel())
-                invalid(QStringLiteral("Invalid query: %1 is not a value to filter by.")
-                            .arg(e.debugString()));
+                invalid(
+                    QStringLiteral("Geçersiz sorgu: %1 süzgeçte kullanılabilecek bir değer değil.")
+                        .arg(e.debugString()));
         }
     }
 }
@@ -306,10 +307,10 @@ int compareCompiled(const QList<CompiledOrder> &order, const DocumentSnapshot &a
 void QueryEvaluator::validate(const QueryDefinition &query)
 {
     if (query.collectionId.isEmpty() || query.collectionId.contains(QLatin1Char('/')))
-        invalid(
-            QStringLiteral("Invalid query: \"%1\" is not a collection id.").arg(query.collectionId));
+        invalid(QStringLiteral("Geçersiz sorgu: \"%1\" bir koleksiyon kimliği değil.")
+                    .arg(query.collectionId));
     if (query.limit == 0 || query.limit < -1)
-        invalid(QStringLiteral("Invalid query: the limit must be a positive number, not %1.")
+        invalid(QStringLiteral("Geçersiz sorgu: sınır pozitif bir sayı olmalı, %1 değil.")
                     .arg(query.limit));
 
     QString inequality;
@@ -342,36 +343,37 @@ void QueryEvaluator::validate(const QueryDefinition &query)
                 if (inequality.isEmpty())
                     inequality = f->field;
                 else if (inequality != f->field)
-                    invalid(QStringLiteral("Invalid query: inequality filters on \"%1\" and "
-                                           "\"%2\"; all inequalities must be on one field.")
+                    invalid(QStringLiteral("Geçersiz sorgu: \"%1\" ve \"%2\" alanlarında "
+                                           "eşitsizlik süzgeci var; eşitsizlikler tek alanda "
+                                           "olmalı.")
                                 .arg(inequality, f->field));
             }
         }
         if (notIn > 1)
-            invalid(QStringLiteral("Invalid query: at most one 'not-in' filter is allowed."));
+            invalid(QStringLiteral("Geçersiz sorgu: en fazla bir 'not-in' süzgeci olabilir."));
         if (notIn > 0 && notEqual > 0)
-            invalid(QStringLiteral("Invalid query: 'not-in' cannot be combined with '!='."));
+            invalid(QStringLiteral("Geçersiz sorgu: 'not-in', '!=' ile birlikte kullanılamaz."));
         if (notIn > 0 && (in > 0 || arrayContainsAny > 0 || containsOr(*query.filter)))
-            invalid(QStringLiteral("Invalid query: 'not-in' cannot be combined with 'in', "
-                                   "'array-contains-any' or 'or'."));
+            invalid(QStringLiteral("Geçersiz sorgu: 'not-in'; 'in', 'array-contains-any' "
+                                   "ya da 'or' ile birlikte kullanılamaz."));
         if (arrayContains > 1 && !containsOr(*query.filter))
-            invalid(QStringLiteral("Invalid query: at most one 'array-contains' filter is "
-                                   "allowed."));
+            invalid(QStringLiteral("Geçersiz sorgu: en fazla bir 'array-contains' süzgeci "
+                                   "olabilir."));
         if (arrayContainsAny > 1 && !containsOr(*query.filter))
-            invalid(QStringLiteral("Invalid query: at most one 'array-contains-any' filter is "
-                                   "allowed."));
+            invalid(QStringLiteral("Geçersiz sorgu: en fazla bir 'array-contains-any' süzgeci "
+                                   "olabilir."));
     }
 
     for (const OrderBy &o : query.orderBy) {
         if (o.field.isEmpty())
-            invalid(QStringLiteral("Invalid query: orderBy needs a field path."));
+            invalid(QStringLiteral("Geçersiz sorgu: orderBy için alan yolu gerekir."));
         if (o.field != nameField)
             WriteApplier::splitFieldPath(o.field);
     }
     if (!inequality.isEmpty() && !query.orderBy.isEmpty()
         && query.orderBy.first().field != inequality)
-        invalid(QStringLiteral("Invalid query: the inequality filter on \"%1\" needs \"%1\" as "
-                               "the first orderBy field, but the first is \"%2\".")
+        invalid(QStringLiteral("Geçersiz sorgu: \"%1\" alanındaki eşitsizlik süzgeci ilk "
+                               "orderBy alanı olarak \"%1\" ister, ilki ise \"%2\".")
                     .arg(inequality, query.orderBy.first().field));
 }
 

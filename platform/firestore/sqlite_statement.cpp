@@ -170,21 +170,24 @@ void SqliteStatement::raise(sqlite3 *db, int rc, const QString &what)
                               : QString::fromUtf8(sqlite3_errstr(rc));
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
         throw FirestoreException(QStringLiteral("unavailable"),
-                                 QStringLiteral("The store is locked by another program: %1")
-                                     .arg(detail));
+                                 QStringLiteral("Veritabanı başka bir program tarafından "
+                                                "kilitli; biraz sonra yeniden deneyin."));
     }
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
         throw FirestoreException(QStringLiteral("data-loss"), detail);
     if (primary == SQLITE_READONLY) {
         throw FirestoreException(QStringLiteral("permission-denied"),
-                                 QStringLiteral("The store file cannot be written: %1").arg(detail));
+                                 QStringLiteral("Veritabanı dosyasına yazılamıyor; dosyanın yazma "
+                                                "iznini denetleyin."));
     }
     if (primary == SQLITE_FULL) {
         throw FirestoreException(QStringLiteral("resource-exhausted"),
-                                 QStringLiteral("The store's disk is full: %1").arg(detail));
+                                 QStringLiteral(
+                                     "Veritabanının bulunduğu disk dolu; yer açıp yeniden "
+                                     "deneyin."));
     }
     throw FirestoreException(QStringLiteral("internal"),
-                             QStringLiteral("Store error (%1): %2").arg(what, detail));
+                             QStringLiteral("Veritabanı hatası (%1): %2").arg(what, detail));
 }
 
 } // namespace veltora::firestore

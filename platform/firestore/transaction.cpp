@@ -15,15 +15,14 @@ QCoro::Task<DocumentSnapshot> Transaction::get(const DocumentReference &doc)
     Firestore::checkDocumentPath(path);
     if (!m_writes.isEmpty())
         throw FirestoreException(QStringLiteral("invalid-argument"),
-                                 QStringLiteral("A transaction must do all its reads before its "
-                                                "first write."));
+                                 QStringLiteral("Bir işlem bütün okumalarını ilk yazmasından "
+                                                "önce yapmalı."));
     const DocumentSnapshot snapshot = co_await Firestore::liveBackend(m_db)->getDocument(path);
     const Timestamp version = snapshot.exists() ? snapshot.updateTime() : Timestamp();
     auto seen = m_readVersions.constFind(path);
     if (seen != m_readVersions.cend() && *seen != version)
         throw FirestoreException(QStringLiteral("aborted"),
-                                 QStringLiteral("Document \"%1\" changed during the transaction.")
-                                     .arg(path));
+                                 QStringLiteral("\"%1\" belgesi işlem sırasında değişti.").arg(path));
     m_readVersions.insert(path, version);
     co_return snapshot;
 }

@@ -38,7 +38,8 @@ Value transformed(const FieldValue &f, const std::optional<Value> &prior,
     case FieldValue::Kind::Increment: {
         const Value by = f.operand ? *f.operand : Value(qint64(0));
         if (!by.isNumber())
-            invalid(QStringLiteral("Increment needs a number, not %1.").arg(by.debugString()));
+            invalid(
+                QStringLiteral("Artırma için bir sayı gerekir, %1 değil.").arg(by.debugString()));
         if (!prior || !prior->isNumber())
             return by;
         if (prior->type() == Value::Type::Integer && by.type() == Value::Type::Integer)
@@ -65,15 +66,16 @@ Value transformed(const FieldValue &f, const std::optional<Value> &prior,
     case FieldValue::Kind::Delete:
         break;
     }
-    invalid(QStringLiteral("FieldValue.delete() can only be used in update() and in set() with "
-                           "merge."));
+    invalid(QStringLiteral("FieldValue.delete() yalnızca update() içinde ve birleştiren set() "
+                           "içinde kullanılabilir."));
 }
 
 void checkFieldName(const QString &name, const QString &where)
 {
     if (name.isEmpty())
-        invalid(QStringLiteral("Document fields must not have empty names%1.")
-                    .arg(where.isEmpty() ? QString() : QStringLiteral(" (in \"%1\")").arg(where)));
+        invalid(
+            QStringLiteral("Belge alanlarının adı boş olamaz%1.")
+                .arg(where.isEmpty() ? QString() : QStringLiteral(" (\"%1\" içinde)").arg(where)));
 }
 
 QString joined(const QString &prefix, const QString &key)
@@ -86,8 +88,9 @@ Value resolvedNew(const Value &v, const Timestamp &serverTime, const QString &wh
 {
     if (const FieldValue *f = v.fieldValue()) {
         if (f->kind == FieldValue::Kind::Delete)
-            invalid(QStringLiteral("FieldValue.delete() cannot stand at \"%1\"; use it only at "
-                                   "the top level of update() or in set() with merge.")
+            invalid(QStringLiteral("FieldValue.delete() \"%1\" konumunda olamaz; yalnızca update() "
+                                   "içinde en üst düzeyde ya da birleştiren set() içinde "
+                                   "kullanılabilir.")
                         .arg(where));
         return transformed(*f, std::nullopt, serverTime);
     }
@@ -103,8 +106,8 @@ Value resolvedNew(const Value &v, const Timestamp &serverTime, const QString &wh
     if (v.type() == Value::Type::Array) {
         for (const Value &e : v.toArray()) {
             if (e.isSentinel())
-                invalid(QStringLiteral("Field \"%1\" holds %2 inside an array; transforms are "
-                                       "not allowed in arrays.")
+                invalid(QStringLiteral("\"%1\" alanında bir dizinin içinde %2 var; dönüşümler "
+                                       "dizilerin içinde kullanılamaz.")
                             .arg(where, e.debugString()));
         }
     }
@@ -209,17 +212,16 @@ void checkPrecondition(const std::optional<Map> &current, const Write &write)
         if (!current) {
             if (write.kind == Write::Kind::Update)
                 throw FirestoreException(QStringLiteral("not-found"),
-                                         QStringLiteral("No document to update: %1").arg(write.path));
+                                         QStringLiteral("Güncellenecek belge yok: %1")
+                                             .arg(write.path));
             throw FirestoreException(QStringLiteral("failed-precondition"),
-                                     QStringLiteral("Document \"%1\" does not exist.")
-                                         .arg(write.path));
+                                     QStringLiteral("\"%1\" belgesi yok.").arg(write.path));
         }
         break;
     case Write::Precondition::NotExists:
         if (current)
             throw FirestoreException(QStringLiteral("failed-precondition"),
-                                     QStringLiteral("Document \"%1\" already exists.")
-                                         .arg(write.path));
+                                     QStringLiteral("\"%1\" belgesi zaten var.").arg(write.path));
         break;
     case Write::Precondition::None:
     case Write::Precondition::UpdateTime: // needs the stored version: the backend's part
@@ -249,7 +251,7 @@ std::optional<Map> WriteApplier::apply(const std::optional<Map> &current, const 
     case Write::Kind::Update: {
         if (!current)
             throw FirestoreException(QStringLiteral("not-found"),
-                                     QStringLiteral("No document to update: %1").arg(write.path));
+                                     QStringLiteral("Güncellenecek belge yok: %1").arg(write.path));
         QList<QStringList> paths;
         paths.reserve(write.data.size());
         for (auto it = write.data.cbegin(); it != write.data.cend(); ++it)
@@ -258,8 +260,8 @@ std::optional<Map> WriteApplier::apply(const std::optional<Map> &current, const 
             for (qsizetype j = 0; j < paths.size(); ++j) {
                 if (i != j && isPrefix(paths[i], paths[j]))
                     invalid(
-                        QStringLiteral("Field path \"%1\" conflicts with \"%2\" in the same "
-                                       "update.")
+                        QStringLiteral("\"%1\" alan yolu aynı güncellemedeki \"%2\" ile "
+                                       "çakışıyor.")
                             .arg(paths[i].join(QLatin1Char('.')), paths[j].join(QLatin1Char('.'))));
             }
         }
@@ -296,12 +298,12 @@ void WriteApplier::check(const Write &write)
 QStringList WriteApplier::splitFieldPath(const QString &fieldPath)
 {
     if (fieldPath.isEmpty())
-        invalid(QStringLiteral("A field path must not be empty."));
+        invalid(QStringLiteral("Alan yolu boş olamaz."));
     if (!fieldPath.contains(QLatin1Char('`'))) { // the common case, on every query's hot path
         const QStringList segments = fieldPath.split(QLatin1Char('.'));
         for (const QString &segment : segments) {
             if (segment.isEmpty())
-                invalid(QStringLiteral("Invalid field path \"%1\": empty segment.").arg(fieldPath));
+                invalid(QStringLiteral("Geçersiz alan yolu \"%1\": boş parça var.").arg(fieldPath));
         }
         return segments;
     }
@@ -322,7 +324,7 @@ QStringList WriteApplier::splitFieldPath(const QString &fieldPath)
             quoted = true;
         } else if (c == QLatin1Char('.')) {
             if (segment.isEmpty())
-                invalid(QStringLiteral("Invalid field path \"%1\": empty segment.").arg(fieldPath));
+                invalid(QStringLiteral("Geçersiz alan yolu \"%1\": boş parça var.").arg(fieldPath));
             segments.append(segment);
             segment.clear();
         } else {
@@ -330,9 +332,10 @@ QStringList WriteApplier::splitFieldPath(const QString &fieldPath)
         }
     }
     if (quoted)
-        invalid(QStringLiteral("Invalid field path \"%1\": unclosed backtick.").arg(fieldPath));
+        invalid(
+            QStringLiteral("Geçersiz alan yolu \"%1\": kapatılmamış ters tırnak.").arg(fieldPath));
     if (segment.isEmpty())
-        invalid(QStringLiteral("Invalid field path \"%1\": empty segment.").arg(fieldPath));
+        invalid(QStringLiteral("Geçersiz alan yolu \"%1\": boş parça var.").arg(fieldPath));
     segments.append(segment);
     return segments;
 }

@@ -37,7 +37,8 @@ QCoro::Task<void> WriteBatch::commit()
 {
     if (m_writes.size() > maxWrites)
         throw FirestoreException(QStringLiteral("invalid-argument"),
-                                 QStringLiteral("A batch holds at most %1 writes; this one has %2.")
+                                 QStringLiteral(
+                                     "Bir toplu yazma en fazla %1 yazma tutar; bunda %2 var.")
                                      .arg(maxWrites)
                                      .arg(m_writes.size()));
     const QList<Write> writes = m_writes;

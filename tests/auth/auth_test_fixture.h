@@ -20,18 +20,21 @@ inline void PrintTo(const QString &text, std::ostream *os)
 
 namespace veltora::auth::test {
 
-/// What an awaited operation ended with: its value, or the code of its AuthException.
+/// What an awaited operation ended with: its value, or the code and message of its
+/// AuthException.
 template<typename T>
 struct Outcome
 {
     T value{};
     QString error;
+    QString message;
 };
 
 template<>
 struct Outcome<void>
 {
     QString error;
+    QString message;
 };
 
 template<typename T>
@@ -47,6 +50,7 @@ QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
         }
     } catch (const AuthException &e) {
         outcome.error = e.code();
+        outcome.message = e.message();
     }
     co_return outcome;
 }

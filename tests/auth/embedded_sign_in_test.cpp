@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,51 @@ struct SignInCase
     QString password;
     const char *expectedError; ///< empty: signed in
 };
+
+TEST_F(EmbeddedSignInTest, RefusalsAreWrittenInTurkish)
+{
+    createAccount(QStringLiteral("aktif@veltora.test"));
+    EmbeddedAuthBackend backend(storePath());
+    EmbeddedAccountAdmin admin(storePath());
+    const struct
+    {
+        const char *name;
+        std::function<QString()> message;
+        QString expected;
+    } cases[] = {
+        {"wrong password",
+         [&] {
+             return settle(backend.signInWithEmailAndPassword(QStringLiteral("aktif@veltora.test"),
+                                                              QStringLiteral("yanlis")))
+                 .message;
+         },
+         QStringLiteral("Şifre hatalı ya da kullanıcının bir şifresi yok.")},
+        {"unknown account",
+         [&] {
+             return settle(backend.signInWithEmailAndPassword(QStringLiteral("yok@veltora.test"),
+                                                              kPassword))
+                 .message;
+         },
+         QStringLiteral("Bu bilgilere ait bir kullanıcı kaydı yok.")},
+        {"malformed address",
+         [&] {
+             return settle(backend.signInWithEmailAndPassword(QStringLiteral("adres"), kPassword))
+                 .message;
+         },
+         QStringLiteral("E-posta adresi geçerli bir biçimde değil.")},
+        {"address in use",
+         [&] {
+             return settle(admin.createUser(QStringLiteral("aktif@veltora.test"), kPassword,
+                                            QStringLiteral("İkinci")))
+                 .message;
+         },
+         QStringLiteral("Bu e-posta adresi başka bir hesap tarafından kullanılıyor.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.message().toStdString(), c.expected.toStdString());
+    }
+}
 
 TEST_F(EmbeddedSignInTest, OutcomesOfSignIn)
 {

@@ -334,7 +334,7 @@ TEST_F(DailyScreenTest, AFailedWriteShowsTheErrorAndKeepsTheForm)
     view->titleField()->setText(QStringLiteral("Başlık"));
     view->descriptionField()->setText(longText);
     EXPECT_FALSE(publish());
-    EXPECT_EQ(barText(), QStringLiteral("Kayıt hatası: [unavailable] Sunucuya ulaşılamıyor."));
+    EXPECT_EQ(barText(), QStringLiteral("Kayıt hatası: Sunucuya ulaşılamıyor."));
     EXPECT_EQ(barPixel(), ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error));
     EXPECT_EQ(view->titleField()->text(), QStringLiteral("Başlık"));
     EXPECT_EQ(view->descriptionField()->text(), longText);

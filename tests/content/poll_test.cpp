@@ -236,7 +236,7 @@ TEST_F(PollScreenTest, AFailedStartShowsTheErrorAndKeepsTheDialog)
     QTest::keyClicks(dialog->optionFields().at(1), QStringLiteral("B"));
     submit(dialog);
     ASSERT_EQ(ui::ModalSheet::topmost<PollCreateDialog>(view), dialog);
-    EXPECT_EQ(dialog->errorText(), QStringLiteral("Hata: [unavailable] Sunucuya ulaşılamıyor."));
+    EXPECT_EQ(dialog->errorText(), QStringLiteral("Hata: Sunucuya ulaşılamıyor."));
     EXPECT_EQ(dialog->questionField()->text(), QStringLiteral("Soru"));
     EXPECT_EQ(view->optionTexts(), QStringList({"A", "B"}));
     EXPECT_TRUE(polls().isEmpty());

@@ -337,7 +337,7 @@ TEST_F(ScheduleScreenTest, AFailedSaveShowsTheErrorInRedAndKeepsTheEdits)
     ASSERT_TRUE(waitFor([this] { return view->dayCards().size() == 2; }));
     backend->failingCommits = {QStringLiteral("schedules")};
     EXPECT_FALSE(saveAll());
-    EXPECT_EQ(barText(), QStringLiteral("Hata: [unavailable] Sunucuya ulaşılamıyor."));
+    EXPECT_EQ(barText(), QStringLiteral("Hata: Sunucuya ulaşılamıyor."));
     EXPECT_EQ(barPixel(), ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error));
     EXPECT_EQ(describe(shown()), describe({{"Tarih"}, {"Yeni Konu"}}));
     EXPECT_EQ(describe(stored("kpss_lisans")), describe({{"Tarih"}}));

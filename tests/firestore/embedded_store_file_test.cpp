@@ -251,7 +251,7 @@ TEST_F(StoreFileTest, NewerStoreIsRefusedAndLeftAlone)
     const FirestoreException e = openError(file);
     EXPECT_EQ(e.code(), "failed-precondition");
     EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(file)));
-    EXPECT_TRUE(e.message().contains("newer"));
+    EXPECT_TRUE(e.message().contains("daha yeni bir sürümüyle yazılmış"));
     EXPECT_EQ(fileHash(file), before);
     EXPECT_EQ(sqlNumber(file, "PRAGMA user_version"), 99);
 }

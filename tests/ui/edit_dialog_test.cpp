@@ -94,7 +94,7 @@ TEST_F(EditDialogTest, AFailedWriteShowsTheErrorInRedAndKeepsTheInput)
     };
     const Row rows[] = {
         {[] { throw firestore::FirestoreException("unavailable", "bağlantı yok"); },
-         "Hata: [unavailable] bağlantı yok"},
+         "Hata: bağlantı yok"},
         {[] { throw ui::EditDialog::InputError("Başlık boş olamaz."); }, "Başlık boş olamaz."},
     };
     for (const Row &row : rows) {
