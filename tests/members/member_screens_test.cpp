@@ -266,7 +266,8 @@ TEST_F(MemberScreensTest, AFailedBanShowsTheErrorInRedAndKeepsTheDialog)
     QCoro::waitFor(db->doc("users/m1").remove());
     dialog->banButton()->click();
     ASSERT_TRUE(waitFor([&] { return !dialog->errorText().isEmpty(); }));
-    EXPECT_TRUE(dialog->errorText().contains("not-found")) << dialog->errorText().toStdString();
+    // The store's own Turkish text; the code stays in the debug log.
+    EXPECT_EQ(dialog->errorText().toStdString(), "Hata: Güncellenecek belge yok: users/m1");
     EXPECT_EQ(ui::ModalSheet::topmost<MemberDialog>(view.get()), dialog);
     EXPECT_FALSE(get("users/m1").exists());
     const QLabel *error = dialog->findChild<QLabel *>("memberDialogError");
@@ -331,8 +332,8 @@ TEST_F(MemberScreensTest, AHeadManagerDemotedMeanwhileCannotPromote)
     set("users/" + boss, {{"role", "admin"}});
     submitAndWait(dialog);
     ASSERT_EQ(ui::ModalSheet::topmost<RoleDialog>(view.get()), dialog);
-    EXPECT_TRUE(dialog->errorText().contains("permission-denied"))
-        << dialog->errorText().toStdString();
+    EXPECT_EQ(dialog->errorText().toStdString(),
+              "Hata: Personel rolünü yalnızca yöneticiler verebilir.");
     EXPECT_EQ(field("users/m1", "role"), Value("user"));
 }
 
@@ -449,7 +450,7 @@ TEST_F(MemberScreensTest, AFailedRewardWriteShowsTheErrorAndKeepsTheInput)
     dialog->xpField()->setText("77");
     submitAndWait(dialog);
     ASSERT_EQ(ui::ModalSheet::topmost<GamificationDialog>(view.get()), dialog);
-    EXPECT_TRUE(dialog->errorText().contains("not-found")) << dialog->errorText().toStdString();
+    EXPECT_EQ(dialog->errorText().toStdString(), "Hata: Güncellenecek belge yok: users/m2");
     EXPECT_EQ(dialog->xpField()->text().toStdString(), "77");
     EXPECT_FALSE(get("users/m2").exists());
 }

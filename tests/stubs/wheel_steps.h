@@ -21,9 +21,10 @@ inline void turnWheel(QWidget *widget, int notches = -1, QPoint pos = QPoint(-1,
     const QPoint local = target->mapFrom(widget, pos);
     QWheelEvent event(local, target->mapToGlobal(local), QPoint(), QPoint(0, 120 * notches),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    // Only a wheel turn from the window system goes on to the parents.
+    // Only a wheel turn from the window system goes on to the parents; sendEvent() would
+    // take the mark off again.
     QSpontaneKeyEvent::setSpontaneous(&event);
-    QApplication::sendEvent(target, &event);
+    qApp->notify(target, &event);
 }
 
 } // namespace veltora::test
