@@ -40,7 +40,9 @@ void QuestionFormStyle::decorateInput(QWidget *editor)
                                   Theme::css(Theme::text()));
     const QString focus = QStringLiteral("border: 1px solid %1;")
                               .arg(Theme::css(Theme::withOpacity(Theme::cyan(), 0.5)));
-    const QString type = QString::fromLatin1(editor->metaObject()->className());
+    // A style sheet names a class of a namespace with "--" for "::".
+    const QString type = QString::fromLatin1(editor->metaObject()->className())
+                             .replace(QLatin1String("::"), QLatin1String("--"));
     QString sheet = QStringLiteral("%1 { %2 } %1:focus { %3 }").arg(type, base, focus);
     if (qobject_cast<QComboBox *>(editor)) {
         sheet += QStringLiteral(" QComboBox::drop-down { border: none; width: 28px; }"
