@@ -525,6 +525,8 @@ TEST_F(VideoScreensTest, ClosingTheBulkImportWhileSavingWritesNothingMore)
     EXPECT_FALSE(exists(third));
     EXPECT_TRUE(barText().isEmpty()) << barText().toStdString();
     backend->release(QStringLiteral("academy_videos"));
+}
+
 TEST_F(VideoScreensTest, ARefusedOrFailedSaveLeavesTheDialogsOpenToAClickBeside)
 {
     openLibrary();

@@ -101,7 +101,8 @@ TEST(ErrorText, EachKindOfErrorShowsItsTextWithoutTheCode)
         SCOPED_TRACE(c.name);
         test::LogCapture log;
         EXPECT_EQ(c.shown(), c.expected);
-        if (!c.logged.isEmpty())
+        if (!c.logged.isEmpty()) {
             EXPECT_TRUE(log.contains(c.logged)) << log.all().toStdString();
+        }
     }
 }
