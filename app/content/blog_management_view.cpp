@@ -110,6 +110,8 @@ AdminEditArticleScreen *BlogManagementView::openArticleEditor(const QString &art
     connect(m_editor, &AdminEditArticleScreen::closeRequested, this,
             &BlogManagementView::closeEditor);
     ui::WindowCover::cover(m_editor, this);
+    // The blog screen under it is neither seen nor drawn meanwhile.
+    m_stack->hide();
     return m_editor;
 }
 
@@ -117,6 +119,7 @@ void BlogManagementView::closeEditor()
 {
     if (!m_editor)
         return;
+    m_stack->show();
     m_editor->hide();
     m_editor->deleteLater();
     m_editor = nullptr;

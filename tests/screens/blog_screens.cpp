@@ -176,14 +176,16 @@ QList<ScreenEntry> blogScreens()
         page("blog/comments", BlogManagementView::Comments),
         page("blog/bulletin", BlogManagementView::Bulletin),
         page("blog/analytics", BlogManagementView::Analytics),
+        // The editor covers the whole window: drawn here as the page itself.
         {.name = "blog/article-editor",
          .seed = seedBlog,
-         .page = dashboardPage,
+         .page = [](ScreenContext &) -> QWidget * {
+             return new content::AdminEditArticleScreen(QStringLiteral("makale1"),
+                                                        QStringLiteral("İlker Şahin"));
+         },
          .prepare =
              [](ScreenContext &context, QWidget *page) {
-                 if (!tabShown(BlogManagementView::Articles)(context, page))
-                     return false;
-                 auto editor = centreOf(page)->openArticleEditor(QStringLiteral("makale1"));
+                 auto editor = static_cast<content::AdminEditArticleScreen *>(page);
                  return context.waitFor([&] { return !editor->isLoading(); });
              }},
         dialog("blog/add-author", BlogManagementView::Authors,
