@@ -190,10 +190,13 @@ QWidget *AnnouncementView::buildForm()
              [this](const QString &kind) {
                  m_kind = kind;
                  updateKindRow();
-             }},
+             },
+         .upperCaseLabel = false},
         card);
     column->addWidget(m_kindMenu);
-    m_title = new ui::AdminTextField({.label = QStringLiteral("Başlık (Opsiyonel)")}, card);
+    m_title = new ui::AdminTextField({.label = QStringLiteral("Başlık (Opsiyonel)"),
+                                      .upperCaseLabel = false},
+                                     card);
     column->addWidget(m_title);
 
     m_colorMenu
@@ -206,7 +209,8 @@ QWidget *AnnouncementView::buildForm()
                                      [this](const QString &color) {
                                          m_color = color;
                                          m_colorMenu->setValue(color);
-                                     }},
+                                     },
+                                 .upperCaseLabel = false},
                                 card);
     m_expiryMenu = new ui::AdminDropdown({.label = QStringLiteral("Süre"),
                                           .value = QStringLiteral("24"),
@@ -218,7 +222,8 @@ QWidget *AnnouncementView::buildForm()
                                               [this](const QString &hours) {
                                                   m_expiryHours = hours.toInt();
                                                   m_expiryMenu->setValue(hours);
-                                              }},
+                                              },
+                                          .upperCaseLabel = false},
                                          card);
     m_targetMenu
         = new ui::AdminDropdown({.label = QStringLiteral("Hedef"),
@@ -229,18 +234,24 @@ QWidget *AnnouncementView::buildForm()
                                      [this](const QString &target) {
                                          m_target = target;
                                          m_targetMenu->setValue(target);
-                                     }},
+                                     },
+                                 .upperCaseLabel = false},
                                 card);
     column->addWidget(row(card, {m_colorMenu, m_expiryMenu, m_targetMenu}));
 
     // A push message's text: the notification shows a few lines of it.
     m_message = new ui::AdminTextField({.label = QStringLiteral("Mesaj İçeriği..."),
                                         .maxLines = 4,
-                                        .maxLength = 1000},
+                                        .maxLength = 1000,
+                                        .upperCaseLabel = false},
                                        card);
     column->addWidget(m_message);
-    m_linkText = new ui::AdminTextField({.label = QStringLiteral("Buton Metni")}, card);
-    m_linkUrl = new ui::AdminTextField({.label = QStringLiteral("Link (https://...)")}, card);
+    m_linkText = new ui::AdminTextField({.label = QStringLiteral("Buton Metni"),
+                                         .upperCaseLabel = false},
+                                        card);
+    m_linkUrl = new ui::AdminTextField({.label = QStringLiteral("Link (https://...)"),
+                                        .upperCaseLabel = false},
+                                       card);
     m_linkRow = row(card, {m_linkText, m_linkUrl});
     column->addWidget(m_linkRow);
 

@@ -243,7 +243,9 @@ QWidget *HapBilgiYonetimScreen::buildDeckLevel()
 
     auto tools = new QHBoxLayout;
     tools->setSpacing(12);
-    m_search = new ui::SearchField({.hint = QStringLiteral("Deste ara...")}, level);
+    // The text as typed: blanks around it search too.
+    m_search = new ui::SearchField({.hint = QStringLiteral("Deste ara..."), .trimmed = false},
+                                   level);
     connect(m_search, &ui::SearchField::searchChanged, this, [this](const QString &needle) {
         m_searchText = needle;
         refresh();
@@ -379,6 +381,16 @@ QStringList HapBilgiYonetimScreen::shownLessons() const
     for (const HapDeck &deck : m_decks) {
         if (passesFilter(deck) && !lessons.contains(deck.lesson))
             lessons.append(deck.lesson);
+    }
+    // Then the group's lessons that have no deck yet, so that a first deck can be started
+    // from its empty grid; "TÜMÜ" offers the lessons of both groups.
+    const QStringList catalogue = m_examGroup == QLatin1String("all")
+                                      ? HapLessonStyle::lessonsOf(QStringLiteral("kpss"))
+                                            + HapLessonStyle::lessonsOf(QStringLiteral("yks"))
+                                      : HapLessonStyle::lessonsOf(m_examGroup);
+    for (const QString &lesson : catalogue) {
+        if (!lessons.contains(lesson))
+            lessons.append(lesson);
     }
     return lessons;
 }

@@ -47,7 +47,8 @@ public:
     int level() const { return m_level; }
     QString examGroup() const { return m_examGroup; }
     QString lesson() const { return m_lesson; }
-    /// The lessons of the lesson level, in order.
+    /// The lessons of the lesson level, in order: those of the shown decks in deck order,
+    /// then the rest of the exam group's lessons.
     QStringList shownLessons() const;
     /// The decks of the deck grid, in order.
     QList<HapDeck> shownDecks() const;

@@ -42,11 +42,14 @@ HapDeckSheet::HapDeckSheet(QWidget *anchor, std::optional<HapDeck> deck, qint64 
                                              chooseGroup(group);
                                          }},
                                     this);
-    m_lesson = new ui::AdminDropdown({.label = QStringLiteral("Ders Seçin..."),
-                                      .onChanged =
+    // No label: "Ders Seçin..." is the chooser's hint, shown as written.
+    m_lesson = new ui::AdminDropdown({.onChanged =
                                           [this](const QString &lesson) {
                                               m_lessonValue = lesson;
                                               m_lesson->setValue(lesson);
+                                              // The lesson asked for is there now.
+                                              if (errorText() == kNoLesson)
+                                                  showError(QString());
                                           }},
                                      this);
     m_lesson->comboBox()->setPlaceholderText(QStringLiteral("Ders Seçin..."));

@@ -328,8 +328,13 @@ HapCardSheet *KartYonetimScreen::openCardBottomSheet(std::optional<int> index)
 
 void KartYonetimScreen::removeCard(int index)
 {
-    if (m_saving || index < 0 || index >= m_cards.size())
+    if (index < 0 || index >= m_cards.size())
         return;
+    if (m_saving) {
+        // One write at a time: the card stays, and the user is told to swipe again.
+        ui::TransientMessageBar::show(this, kBusySaving, ui::TransientMessageBar::Kind::Warning);
+        return;
+    }
     QList<FlashInfo> next = m_cards;
     next.removeAt(index);
     [](QPointer<KartYonetimScreen> self, QList<FlashInfo> next) -> QCoro::Task<void> {

@@ -32,6 +32,8 @@ public:
     static inline const QString kChangedElsewhere = QStringLiteral(
         "Deste başka bir yerde değiştirildi; güncel kartlar gösteriliyor. Değişikliği "
         "yeniden yapın.");
+    static inline const QString kBusySaving = QStringLiteral(
+        "Önceki değişiklik kaydediliyor; kart silinmedi. Kayıt bitince tekrar kaydırın.");
 
     KartYonetimScreen(const HapDeck &deck, std::optional<int> initialIndex,
                       QWidget *parent = nullptr);

@@ -36,7 +36,9 @@ PollCreateDialog::PollCreateDialog(QWidget *anchor, std::shared_ptr<QStringList>
     , m_audienceKey(PollRecord::audiences().constFirst().key)
 {
     setObjectName(QStringLiteral("PollCreateDialog"));
-    m_question = new ui::AdminTextField({.label = QStringLiteral("Anket Sorusu")}, this);
+    m_question = new ui::AdminTextField({.label = QStringLiteral("Anket Sorusu"),
+                                         .upperCaseLabel = false},
+                                        this);
     m_question->setObjectName(QStringLiteral("pollQuestion"));
     content()->addWidget(m_question);
 
@@ -58,6 +60,7 @@ PollCreateDialog::PollCreateDialog(QWidget *anchor, std::shared_ptr<QStringList>
 
     ui::AdminDropdown::Params audience;
     audience.label = QStringLiteral("Hedef Kitle");
+    audience.upperCaseLabel = false;
     audience.value = m_audienceKey;
     for (const PollRecord::Audience &entry : PollRecord::audiences())
         audience.items.append({entry.key, entry.label});

@@ -9,6 +9,7 @@
 #include "app/ui/live_list_model.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
 #include <QPushButton>
@@ -79,12 +80,15 @@ void PollManagementView::deletePoll(const QString &id)
 
 QCoro::Task<void> PollManagementView::runDelete(QString id)
 {
+    QPointer<PollManagementView> self(this);
     try {
         QCoro::Task<void> removal = PollStore::remove(id);
         co_await removal;
     } catch (const std::exception &e) {
-        // The list keeps showing what is stored.
+        // The list keeps showing what is stored; the failure is told in red.
         qDebug().noquote() << "Anket silme hatası: " + services::ErrorText::of(e);
+        if (self)
+            ui::TransientMessageBar::showWriteFailed(self, e);
     }
 }
 

@@ -193,10 +193,12 @@ void ChatManagementView::deleteMessage(const QString &messageId)
         try {
             QCoro::Task<void> removal = ChatStore::remove(id);
             co_await removal;
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            // The cause as it is: a lost connection is not a missing right.
+            const QString reason = services::ErrorText::of(e);
+            qDebug().noquote() << "Sohbet mesajı silinemedi: " + reason;
             if (self)
-                ui::TransientMessageBar::show(self,
-                                              QStringLiteral("Silme başarısız: Yetki hatası!"),
+                ui::TransientMessageBar::show(self, QStringLiteral("Silme başarısız: ") + reason,
                                               ui::TransientMessageBar::Kind::Error);
         }
     }(this, messageId);

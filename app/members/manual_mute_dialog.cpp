@@ -24,6 +24,8 @@ ManualMuteDialog::ManualMuteDialog(QWidget *anchor)
     m_field->setPlaceholderText(QStringLiteral("Örn: 120"));
     m_field->setMinimumHeight(40);
     body()->addWidget(m_field);
+    // The minutes are typed at once: the sheet hands its focus to the field when it opens.
+    setFocusProxy(m_field);
     m_error = new QLabel(surface());
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);

@@ -30,7 +30,7 @@ PremiumDialog::PremiumDialog(QWidget *anchor, const QString &uid, int tier)
     content()->addWidget(MemberStyle::heading(QStringLiteral("PAKET SEÇİN"), surface()));
     QList<ui::AdminDropdown::Item> tiers;
     for (const PremiumTier &t : PremiumTier::all())
-        tiers.append({QString::number(t.id), t.label});
+        tiers.append({QString::number(t.id), t.label, t.colour});
     m_tierBox = new ui::AdminDropdown({.label = QStringLiteral("Premium Tier"),
                                        .value = QString::number(tier),
                                        .items = tiers,
@@ -40,8 +40,6 @@ PremiumDialog::PremiumDialog(QWidget *anchor, const QString &uid, int tier)
                                                m_tierBox->setValue(value);
                                            }},
                                       surface());
-    for (int i = 0; i < PremiumTier::all().size(); ++i)
-        m_tierBox->comboBox()->setItemData(i, PremiumTier::all().at(i).colour, Qt::ForegroundRole);
     content()->addWidget(m_tierBox);
 
     content()->addWidget(MemberStyle::heading(QStringLiteral("SÜRE SEÇİN"), surface()));

@@ -16,6 +16,7 @@
 #include "app/ui/live_list_model.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
+#include "app/ui/scrolling_page.h"
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 
@@ -113,9 +114,9 @@ AdminManagementView::AdminManagementView(const QString &viewerRole,
     , m_viewer(viewer)
 {
     setObjectName(QStringLiteral("AdminManagementView"));
-    auto outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
     if (!isHeadManager(m_role)) {
+        auto outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
         auto notice = ui::QuestionFormStyle::label(kOnlyHeadManagers, ui::Theme::red(), 15,
                                                    QFont::Bold, this);
         notice->setObjectName(QStringLiteral("onlyHeadManagers"));
@@ -124,25 +125,25 @@ AdminManagementView::AdminManagementView(const QString &viewerRole,
         outer->addWidget(notice);
         return;
     }
-    outer->addWidget(buildContent());
+    buildContent();
 }
 
 AdminManagementView::~AdminManagementView() = default;
 
-QWidget *AdminManagementView::buildContent()
+void AdminManagementView::buildContent()
 {
-    auto page = new QWidget(this);
-    auto column = new QVBoxLayout(page);
-    column->setContentsMargins(28, 24, 28, 12);
-    column->setSpacing(18);
-    column->addWidget(new ui::AdminHeader(
-        {QStringLiteral("Yönetim Kadrosu"),
-         QStringLiteral("Sistem yöneticilerini belirle, yetkilerini sınırla ve performansı "
-                        "izle."),
-         nullptr, QStringLiteral("admin_panel_settings"), QColor()},
-        page));
-    column->addWidget(buildStatsRow());
-    column->addWidget(buildListHeading());
+    // One page that scrolls as a whole: header, figures, the deck tile, the list.
+    m_page = ui::ScrollingPage::fill(
+        this,
+        new ui::AdminHeader({QStringLiteral("Yönetim Kadrosu"),
+                             QStringLiteral("Sistem yöneticilerini belirle, yetkilerini sınırla ve "
+                                            "performansı izle."),
+                             nullptr, QStringLiteral("admin_panel_settings"), QColor()},
+                            this));
+    QWidget *page = m_page->content();
+    m_page->addBlock(buildStatsRow());
+    m_page->addBlock(new DeckStudioTile([this] { emit deckStudioRequested(); }, page));
+    m_page->addBlock(buildListHeading());
 
     m_model = new ui::LiveListModel(this);
     m_model->setQuery(StaffStore::staffQuery());
@@ -171,9 +172,10 @@ QWidget *AdminManagementView::buildContent()
     m_list->setObjectName(QStringLiteral("staffList"));
     m_list->setSpacing(4);
     m_list->setEmptyText(QStringLiteral("Henüz hiç admin tanımlanmamış."));
-    m_list->setMinimumHeight(160);
-    column->addWidget(m_list, 1);
-    return page;
+    m_list->setErrorPrefix(QStringLiteral("Hata: "));
+    m_list->setErrorView(ui::CardListView::ErrorView::InPlace);
+    m_list->setScrollsWithPage(m_page);
+    m_page->addBlock(m_list);
 }
 
 QWidget *AdminManagementView::buildStatsRow()
@@ -192,8 +194,6 @@ QWidget *AdminManagementView::buildStatsRow()
                                          row);
     layout->addWidget(m_staffCount, 1);
     layout->addWidget(m_groupCount, 1);
-    // The tile shares the row so that the list keeps its room on small windows.
-    layout->addWidget(new DeckStudioTile([this] { emit deckStudioRequested(); }, row), 2);
 
     auto count = new ui::LiveCount(StaffStore::staffQuery(), m_staffCount);
     ui::AdminStatCard *card = m_staffCount;

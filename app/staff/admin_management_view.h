@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace veltora::ui {
 class AdminStatCard;
+class ScrollingPage;
 class CardListView;
 class LiveListModel;
 } // namespace veltora::ui
@@ -47,6 +48,8 @@ public:
     QPushButton *inviteButton() const { return m_inviteButton; }
     ui::CardListView *staffList() const { return m_list; }
     ui::LiveListModel *staffModel() const { return m_model; }
+    /// The page that scrolls as a whole, for head managers.
+    ui::ScrollingPage *page() const { return m_page; }
     /// The card of an account while it is in view.
     StaffCard *cardOf(const QString &uid) const;
     /// Expands or collapses an account's card.
@@ -65,7 +68,7 @@ signals:
     void deckStudioRequested();
 
 private:
-    QWidget *buildContent();
+    void buildContent();
     QWidget *buildStatsRow();
     QWidget *buildListHeading();
     void bindCard(QWidget *card, const firestore::DocumentSnapshot &doc);
@@ -73,6 +76,7 @@ private:
     QString m_role;
     dashboard::StaffContext m_viewer;
     QSet<QString> m_expanded;
+    ui::ScrollingPage *m_page = nullptr;
     ui::AdminStatCard *m_staffCount = nullptr;
     ui::AdminStatCard *m_groupCount = nullptr;
     QPushButton *m_auditButton = nullptr;

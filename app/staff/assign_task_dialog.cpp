@@ -60,8 +60,9 @@ QCoro::Task<void> AssignTaskDialog::send()
     // The title as typed decides: only an empty field sends nothing.
     if (m_title->text().isEmpty())
         throw InputError(QString());
-    const QString senderName = m_sender.displayName.trimmed().isEmpty() ? kUnnamedSender
-                                                                        : m_sender.displayName;
+    // The assigner's own account name, not the profile's: the mobile application shows it.
+    const QString senderName = m_sender.accountName.trimmed().isEmpty() ? kUnnamedSender
+                                                                        : m_sender.accountName;
     const QString targetUid = m_targetUid;
     QCoro::Task<QString> adding = StaffTaskStore::add({.targetUid = targetUid,
                                                        .senderUid = m_sender.uid,

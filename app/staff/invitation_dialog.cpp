@@ -8,6 +8,7 @@
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
+#include "app/ui/transient_message_bar.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -128,7 +129,9 @@ QCoro::Task<void> InvitationDialog::submit()
         co_return;
     const QString email = m_email->text().trimmed();
     if (const std::optional<QString> refusal = StaffInvitation::checkEmail(email)) {
-        setError(*refusal);
+        // On the window's message bar under the open dialog, as every refused entry is told.
+        setError(QString());
+        ui::TransientMessageBar::show(window(), *refusal, ui::TransientMessageBar::Kind::Error);
         co_return;
     }
     setError(QString());

@@ -121,6 +121,8 @@ MarketManagementView::MarketManagementView(QWidget *parent)
                                        }},
                                   this);
     m_list->setEmptyText(QStringLiteral("Henüz ürün bulunmuyor."));
+    m_list->setErrorPrefix(QStringLiteral("Hata: "));
+    m_list->setErrorView(ui::CardListView::ErrorView::InPlace);
     columns->addWidget(m_list, 3);
     column->addLayout(columns, 1);
 

@@ -55,7 +55,8 @@ PromoCodeManagementView::PromoCodeManagementView(QWidget *parent)
                                            static_cast<PromoCodeCard *>(card)->show(doc);
                                        }},
                                   this);
-    m_list->setEmptyText(QStringLiteral("Henüz kod tanımlanmadı."));
+    // No text for an empty list, and a failed query keeps the progress indicator.
+    m_list->setErrorView(ui::CardListView::ErrorView::Busy);
     column->addWidget(m_list, 1);
 
     auto buttons = new QHBoxLayout;

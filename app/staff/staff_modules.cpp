@@ -1,5 +1,6 @@
 #include "app/staff/staff_modules.h"
 
+#include "app/content/hap_bilgi_yonetim_screen.h"
 #include "app/dashboard/admin_dashboard.h"
 #include "app/dashboard/panel_module.h"
 #include "app/staff/admin_chat_view.h"
@@ -10,6 +11,7 @@
 #include "app/staff/feature_management_view.h"
 #include "app/staff/market_management_view.h"
 #include "app/staff/promo_code_management_view.h"
+#include "app/ui/full_page.h"
 
 namespace veltora::staff {
 
@@ -24,6 +26,10 @@ void StaffModules::registerScreens()
                              [view, sender](const QString &uid, const QString &name) {
                                  AssignTaskDialog::showFor(view, sender, uid, name);
                              });
+            // The deck studio over the whole dashboard; going back shows the staff again.
+            QObject::connect(view, &AdminManagementView::deckStudioRequested, view, [view] {
+                ui::FullPage::push(view, new content::HapBilgiYonetimScreen);
+            });
             return view;
         });
     dashboard::AdminDashboard::registerScreen(dashboard::PanelModule::kGuide,

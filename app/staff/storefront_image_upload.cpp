@@ -5,7 +5,6 @@
 #include "platform/settings/settings.h"
 
 #include <QDebug>
-#include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
@@ -30,13 +29,11 @@ QString withoutKey(QString text, const QString &key)
     return text;
 }
 
-QHttpPart formField(const QByteArray &name, const QByteArray &value)
+/// One `name=value` pair of a form-encoded body, the value percent-encoded (a "+" of
+/// base64 as %2B, "/" as %2F and "=" as %3D).
+QByteArray formField(const QByteArray &name, const QByteArray &value)
 {
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QByteArrayLiteral("form-data; name=\"") + name + '"');
-    part.setBody(value);
-    return part;
+    return name + '=' + value.toPercentEncoding();
 }
 
 } // namespace
@@ -79,14 +76,15 @@ QCoro::Task<QString> StorefrontImageUpload::upload(QByteArray bytes, int timeout
     if (key.isEmpty())
         throw Failure(QStringLiteral("API anahtarı ayarlanmamış"));
 
-    auto parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    parts->append(formField("key", key.toUtf8()));
-    parts->append(formField("image", bytes.toBase64()));
+    const QByteArray form = formField("key", key.toUtf8()) + '&'
+                            + formField("image", bytes.toBase64());
+    const http::HttpHeaders headers{{QByteArrayLiteral("Content-Type"),
+                                     QByteArrayLiteral("application/x-www-form-urlencoded")}};
     std::optional<http::HttpResponse> response;
     try {
-        QCoro::Task<http::HttpResponse> exchange = http::HttpClient::postMultipart(url, parts,
-                                                                                   timeoutMs,
-                                                                                   kMaxAnswerBytes);
+        QCoro::Task<http::HttpResponse> exchange = http::HttpClient::post(url, headers, form,
+                                                                          timeoutMs,
+                                                                          kMaxAnswerBytes);
         response = co_await exchange;
     } catch (const http::HttpException &error) {
         qWarning().noquote() << QStringLiteral("Görsel yükleme hatası: ")

@@ -29,11 +29,11 @@ QComboBox {
 QComboBox::drop-down { border: none; width: 44px; }
 QComboBox::down-arrow { image: none; width: 0px; height: 0px; }
 QComboBox QAbstractItemView {
-    color: %1;
+    color: %6;
     background-color: %4;
     border: 1px solid %3;
     selection-background-color: %5;
-    selection-color: %1;
+    selection-color: %6;
     outline: 0;
 }
 )";
@@ -51,7 +51,9 @@ AdminDropdown::AdminDropdown(const Params &params, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    m_label = new QLabel(TurkishText::toUpper(params.label), this);
+    m_label = new QLabel(params.upperCaseLabel ? TurkishText::toUpper(params.label) : params.label,
+                         this);
+    m_label->setVisible(!params.label.isEmpty());
     m_label->setObjectName(QStringLiteral("fieldLabel"));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setFont(Theme::labelFont());
@@ -61,10 +63,7 @@ AdminDropdown::AdminDropdown(const Params &params, QWidget *parent)
     column->addWidget(m_label);
 
     m_combo = new QComboBox(this);
-    m_combo->setStyleSheet(QString::fromLatin1(kComboStyle)
-                               .arg(Theme::css(Theme::text()), Theme::css(Theme::inputFill()),
-                                    Theme::css(Theme::hairline()), Theme::css(Theme::surface()),
-                                    Theme::css(Theme::withAlpha(Theme::blue(), 38))));
+    styleCombo(Theme::text());
     m_combo->setFont(Theme::bodyFont(13));
     m_combo->view()->setFont(Theme::bodyFont(13));
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -91,9 +90,25 @@ void AdminDropdown::setItems(const QList<Item> &items)
     m_items = items;
     const QSignalBlocker blocker(m_combo);
     m_combo->clear();
-    for (const Item &item : std::as_const(m_items))
+    for (const Item &item : std::as_const(m_items)) {
         m_combo->addItem(item.label, item.value);
+        if (item.colour.isValid())
+            m_combo->setItemData(m_combo->count() - 1, item.colour, Qt::ForegroundRole);
+    }
     showValue();
+}
+
+void AdminDropdown::styleCombo(const QColor &text)
+{
+    if (text == m_shownColour)
+        return;
+    m_shownColour = text;
+    // The list keeps the theme's text; entries with a colour of their own draw in it.
+    m_combo->setStyleSheet(QString::fromLatin1(kComboStyle)
+                               .arg(Theme::css(text), Theme::css(Theme::inputFill()),
+                                    Theme::css(Theme::hairline()), Theme::css(Theme::surface()),
+                                    Theme::css(Theme::withAlpha(Theme::blue(), 38)),
+                                    Theme::css(Theme::text())));
 }
 
 void AdminDropdown::setValue(const std::optional<QString> &value)
@@ -120,6 +135,8 @@ void AdminDropdown::showValue()
     }
     const QSignalBlocker blocker(m_combo);
     m_combo->setCurrentIndex(index);
+    const QColor own = index >= 0 ? m_items.at(index).colour : QColor();
+    styleCombo(own.isValid() ? own : Theme::text());
 }
 
 void AdminDropdown::choose(int index)

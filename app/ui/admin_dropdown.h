@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QWidget>
 
@@ -23,6 +24,9 @@ public:
     {
         QString value;
         QString label;
+        /// The label's own colour, in the list and on the closed drop-down when chosen;
+        /// the theme's text colour when invalid.
+        QColor colour = QColor();
     };
 
     struct Params
@@ -31,6 +35,9 @@ public:
         std::optional<QString> value; ///< none: nothing shown as chosen
         QList<Item> items;
         std::function<void(const QString &)> onChanged;
+        /// The label in upper case, as the panel's own forms show it; false shows it as
+        /// written. An empty label is not shown.
+        bool upperCaseLabel = true;
     };
 
     static constexpr int kRadius = 14;
@@ -49,6 +56,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// Styles the closed drop-down with its text in `text`.
+    void styleCombo(const QColor &text);
+
     void showValue();
     void choose(int index);
 
@@ -57,6 +67,7 @@ private:
     std::function<void(const QString &)> m_onChanged;
     QLabel *m_label = nullptr;
     QComboBox *m_combo = nullptr;
+    QColor m_shownColour;
     QLabel *m_arrow = nullptr;
 };
 

@@ -41,7 +41,8 @@ AdminTextField::AdminTextField(const Params &params, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kLabelGap);
 
-    m_label = new QLabel(TurkishText::toUpper(params.label), this);
+    m_label = new QLabel(params.upperCaseLabel ? TurkishText::toUpper(params.label) : params.label,
+                         this);
     m_label->setObjectName(QStringLiteral("fieldLabel"));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setFont(Theme::labelFont());

@@ -28,6 +28,9 @@ public:
         QString icon; ///< optional leading Material icon
         int maxLength
             = CappedTextEdit::kDefaultMaxLength; ///< the most characters of a multi-line field
+        /// The label in upper case, as the panel's own forms show it; false shows it as
+        /// written, for the forms that show their labels so.
+        bool upperCaseLabel = true;
     };
 
     static constexpr int kRadius = 14;

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -21,6 +22,9 @@ namespace {
 
 constexpr int kFirstEstimate = 120;
 constexpr int kLoadMoreGap = 12;
+
+/// The height of a list on a page while it shows no rows: room for its empty text or error.
+constexpr int kBarePageListHeight = 160;
 
 } // namespace
 
@@ -144,9 +148,11 @@ void CardListView::setErrorPrefix(const QString &prefix)
     updateStates();
 }
 
-void CardListView::setEmptyOnError(bool emptyOnError)
+void CardListView::setErrorView(ErrorView view)
 {
-    m_emptyOnError = emptyOnError;
+    m_errorView = view;
+    m_errorLine->setAlignment(view == ErrorView::InPlace ? Qt::AlignCenter
+                                                         : Qt::AlignLeft | Qt::AlignVCenter);
     updateStates();
 }
 
@@ -213,6 +219,13 @@ void CardListView::scrollToRow(int row)
     if (row < 0 || row >= m_tops.size())
         return;
     const qint64 top = m_tops.at(row);
+    if (m_page) {
+        // The page scrolls: the row's middle is brought into the page's view.
+        const int half = heightOf(row) / 2;
+        const QPoint at = viewport()->mapTo(m_page->widget(), QPoint(0, int(top) + half));
+        m_page->ensureVisible(at.x(), at.y(), 0, half);
+        return;
+    }
     QScrollBar *bar = verticalScrollBar();
     const bool inView = top >= bar->value()
                         && top + heightOf(row) <= bar->value() + viewport()->height();
@@ -252,8 +265,22 @@ void CardListView::setStartsAtBottom(bool atBottom)
     scheduleLayout();
 }
 
+void CardListView::setScrollsWithPage(QScrollArea *page)
+{
+    m_page = page;
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_maximumColumns = 1;
+    connect(page->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &CardListView::scheduleLayout);
+    page->viewport()->installEventFilter(this);
+    scheduleLayout();
+}
+
 bool CardListView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_page && watched == m_page->viewport() && event->type() == QEvent::Resize)
+        scheduleLayout();
     if (event->type() == QEvent::MouseButtonPress) {
         const int row = rowOf(qobject_cast<QWidget *>(watched));
         if (row >= 0) {
@@ -345,20 +372,27 @@ void CardListView::rememberAnchor()
 void CardListView::updateStates()
 {
     const LiveListModel::State state = m_model->state();
-    const bool failed = state == LiveListModel::State::Error && !m_emptyOnError;
+    const bool error = state == LiveListModel::State::Error;
+    const bool failed = error
+                        && (m_errorView == ErrorView::Line || m_errorView == ErrorView::InPlace);
     if (failed)
         m_errorLine->setText(m_errorPrefix + m_model->errorText());
     m_errorLine->setVisible(failed);
     const QRect frame = contentsRect();
-    const int errorHeight = failed ? m_errorLine->heightForWidth(frame.width()) : 0;
+    // In the list's place: the text takes the whole frame and the cards none of it.
+    const bool inPlace = failed && m_errorView == ErrorView::InPlace;
+    const int errorHeight = !failed   ? 0
+                            : inPlace ? frame.height()
+                                      : m_errorLine->heightForWidth(frame.width());
     m_errorLine->setGeometry(frame.left(), frame.top(), frame.width(), errorHeight);
     setViewportMargins(0, errorHeight, 0, 0);
 
-    m_busy->setVisible(state == LiveListModel::State::Loading && !m_emptyWhileLoading);
+    m_busy->setVisible((state == LiveListModel::State::Loading && !m_emptyWhileLoading)
+                       || (error && m_errorView == ErrorView::Busy));
     m_busy->setGeometry(0, 0, viewport()->width(), m_busy->height());
 
     const bool settled = state == LiveListModel::State::Ready
-                         || (state == LiveListModel::State::Error && m_emptyOnError)
+                         || (error && m_errorView == ErrorView::EmptyState)
                          || (state == LiveListModel::State::Loading && m_emptyWhileLoading);
     const bool empty = settled && m_model->rowCount() == 0;
     const QRect emptyArea = viewport()->rect().marginsRemoved(m_margins);
@@ -445,7 +479,7 @@ bool CardListView::layoutPass()
         m_placing = false;
     };
     qint64 value = bar->value();
-    if (!m_anchorId.isEmpty()) {
+    if (!m_anchorId.isEmpty() && !m_page) {
         int row = m_anchorRow;
         if (row < 0 || row >= m_model->rowCount() || m_model->keyAt(row) != m_anchorId)
             row = m_model->rowOfKey(m_anchorId);
@@ -459,16 +493,37 @@ bool CardListView::layoutPass()
     value = bar->value();
 
     // A short list that starts at its bottom stands at the bottom of the view.
-    const qint64 shift = m_startsAtBottom ? qMax<qint64>(0, viewHeight - contentHeight()) : 0;
+    qint64 shift = m_startsAtBottom ? qMax<qint64>(0, viewHeight - contentHeight()) : 0;
+    // The rows from `windowTop` down for `windowHeight` pixels get cards.
+    qint64 windowTop = value;
+    qint64 windowHeight = viewHeight;
+    if (m_page) {
+        // As tall as the rows (room for the empty text or the error when there are none);
+        // the part of the list in the page's view gets cards.
+        const bool errorInPlace = m_errorView == ErrorView::InPlace
+                                  && m_model->state() == LiveListModel::State::Error;
+        const qint64 rowsHeight = errorInPlace ? 0
+                                               : contentHeight() + 2 * frameWidth()
+                                                     + viewportMargins().top();
+        const qint64 least = m_model->rowCount() == 0 || errorInPlace ? kBarePageListHeight : 0;
+        const int wanted = int(qBound<qint64>(least, rowsHeight, QWIDGETSIZE_MAX));
+        if (height() != wanted)
+            setFixedHeight(wanted);
+        const int listTop = viewport()->mapTo(m_page->widget(), QPoint(0, 0)).y();
+        windowTop = qMax(0, m_page->verticalScrollBar()->value() - listTop);
+        windowHeight = m_page->viewport()->height();
+        shift = value; // the list itself never scrolls: rows stand at their tops
+    }
 
     // The rows in view get cards: their own when they had one, else a spare one.
     QHash<QString, QWidget *> placed;
     bool heightsChanged = false;
     const int rows = m_model->rowCount();
-    int row = int(std::upper_bound(m_tops.cbegin(), m_tops.cend(), value) - m_tops.cbegin()) - 1;
+    int row = int(std::upper_bound(m_tops.cbegin(), m_tops.cend(), windowTop) - m_tops.cbegin())
+              - 1;
     row = qMax(0, row);
     qint64 top = row < rows ? m_tops.at(row) : 0;
-    for (; row < rows && top < value + viewHeight; ++row) {
+    for (; row < rows && top < windowTop + windowHeight; ++row) {
         const DocumentSnapshot &doc = m_model->snapshotAt(row);
         const QString id = m_model->keyAt(row);
         QWidget *card = m_cards.take(id);
@@ -504,6 +559,9 @@ bool CardListView::layoutPass()
         // Measured cards shift the rows below them; the first row in view stays put.
         rebuildOffsets();
         place(value);
+        // On a page the list's height follows the measured rows in another pass.
+        if (m_page)
+            return true;
     }
     if (m_loadMore->isVisibleTo(this)) {
         const qint64 end = m_tops.isEmpty() ? m_margins.top()

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QItemSelectionModel;
+class QScrollArea;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -91,12 +92,28 @@ public:
     /// Whether a list that starts at its bottom is held there (the user has not scrolled up).
     bool followsBottom() const { return m_startsAtBottom && m_followsBottom; }
 
+    /// What a failed query shows.
+    enum class ErrorView {
+        /// A red line with the prefix and the error above the rows shown before (the default).
+        Line,
+        /// The empty state when there are no rows; rows shown before stay, without the line.
+        EmptyState,
+        /// The red prefix and error, centred, in the place of the list.
+        InPlace,
+        /// The busy bar, as while the query loads.
+        Busy,
+    };
+    void setErrorView(ErrorView view);
+    ErrorView errorView() const { return m_errorView; }
     /// The words before the query's error in the red line (the default says the list could
     /// not be brought up to date).
     void setErrorPrefix(const QString &prefix);
     /// A failed query with no rows shows the empty state instead of the red line; rows that
     /// were shown before the failure stay, without the line.
-    void setEmptyOnError(bool emptyOnError);
+    void setEmptyOnError(bool emptyOnError)
+    {
+        setErrorView(emptyOnError ? ErrorView::EmptyState : ErrorView::Line);
+    }
     /// Shows the empty state instead of the busy bar until the query first delivers.
     void setEmptyWhileLoading(bool emptyWhileLoading);
 
@@ -104,6 +121,10 @@ public:
     /// when its last rows come into view it asks the model for the next page. A whole
     /// collection listed this way draws its first cards from the first page.
     void setLoadsOnScroll(bool loadsOnScroll);
+    /// Puts the list on `page`, a page that scrolls as a whole: the list is as tall as its
+    /// rows, has no scroll range of its own (the wheel goes on to the page), and only the rows
+    /// in the page's view have cards. One column only.
+    void setScrollsWithPage(QScrollArea *page);
 
     /// Places the cards in rows of up to `maximumColumns` cards, as many as fit with
     /// `minimumCardWidth` pixels each and the spacing between them (at least one). The
@@ -158,7 +179,7 @@ private:
     QMargins m_margins;
     QString m_emptyText;
     QString m_errorPrefix;
-    bool m_emptyOnError = false;
+    ErrorView m_errorView = ErrorView::Line;
     bool m_emptyWhileLoading = false;
     bool m_loadsOnScroll = false;
 
@@ -191,6 +212,9 @@ private:
     int m_maximumColumns = 1;
     qreal m_aspectRatio = 0;
     qint64 m_gridEnd = 0;
+
+    /// The page the list scrolls with, or none.
+    QPointer<QScrollArea> m_page;
 
     QLabel *m_errorLine = nullptr;
     QLabel *m_empty = nullptr;

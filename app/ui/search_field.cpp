@@ -10,6 +10,7 @@ namespace veltora::ui {
 SearchField::SearchField(const Params &params, QWidget *parent)
     : AdminTextField({.label = params.label, .hint = params.hint, .maxLines = 1, .icon = params.icon},
                      parent)
+    , m_trimmed(params.trimmed)
 {
     if (params.label.isEmpty()) {
         if (auto label = findChild<QLabel *>(QStringLiteral("fieldLabel")))
@@ -24,7 +25,7 @@ SearchField::SearchField(const Params &params, QWidget *parent)
 
 QString SearchField::needle() const
 {
-    return fold(text().trimmed());
+    return fold(m_trimmed ? text().trimmed() : text());
 }
 
 QString SearchField::fold(const QString &text)

@@ -20,13 +20,15 @@ public:
         QString hint = QStringLiteral("Ara...");
         QString icon = QStringLiteral("search");
         int delayMs = kDefaultDelayMs;
+        /// Whether blanks around the typed text are dropped; false searches for them too.
+        bool trimmed = true;
     };
 
     static constexpr int kDefaultDelayMs = 300;
 
     explicit SearchField(const Params &params, QWidget *parent = nullptr);
 
-    /// The search text as reported: trimmed, lower case.
+    /// The search text as reported: lower case, trimmed unless the field keeps blanks.
     QString needle() const;
     /// A text folded the way needles are, for comparing stored texts with a needle.
     static QString fold(const QString &text);
@@ -41,6 +43,7 @@ private:
 
     QTimer *m_delay = nullptr;
     QString m_reported;
+    bool m_trimmed = true;
 };
 
 } // namespace veltora::ui

@@ -14,12 +14,12 @@
 namespace veltora::http {
 
 QCoro::Task<HttpResponse> HttpClient::post(QUrl url, HttpHeaders headers, QByteArray body,
-                                           int timeoutMs)
+                                           int timeoutMs, qint64 maxBodyBytes)
 {
     // Arguments are built before the co_await: GCC 12 may destroy temporaries of an
     // awaited expression twice.
     QCoro::Task<HttpResponse> exchange = send(QByteArrayLiteral("POST"), url, headers, body,
-                                              timeoutMs, -1);
+                                              timeoutMs, maxBodyBytes);
     HttpResponse response = co_await exchange;
     co_return response;
 }

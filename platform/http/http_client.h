@@ -21,9 +21,11 @@ public:
     static constexpr int kDefaultTimeoutMs = 30000;
 
     /// POSTs `body` and answers the status and body of the answer, whatever the status.
-    /// Raises HttpException when no answer arrives (transport error or time limit).
+    /// Raises HttpException when no answer arrives (transport error or time limit). With
+    /// `maxBodyBytes` >= 0 a longer answer is cut off and raises HttpException.
     static QCoro::Task<HttpResponse> post(QUrl url, HttpHeaders headers, QByteArray body,
-                                          int timeoutMs = kDefaultTimeoutMs);
+                                          int timeoutMs = kDefaultTimeoutMs,
+                                          qint64 maxBodyBytes = -1);
     /// POSTs a multipart form (its content type and boundary are set by Qt from `parts`)
     /// and answers like post(). The exchange takes `parts` over and deletes it. With
     /// `maxBodyBytes` >= 0 a longer answer is cut off and raises HttpException.

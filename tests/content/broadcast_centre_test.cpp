@@ -303,6 +303,23 @@ TEST_F(BroadcastCentreTest, StoredDocumentsCarryExactlyTheirKindsFields)
     EXPECT_EQ(view->form().expiryHours, 168);
 }
 
+TEST_F(BroadcastCentreTest, TheFormShowsItsLabelsAsWritten)
+{
+    open();
+    const QList<QPair<QString, QString>> shown{
+        {view->kindMenu()->labelText(), QStringLiteral("Yayın Türü")},
+        {view->titleField()->labelText(), QStringLiteral("Başlık (Opsiyonel)")},
+        {view->colorMenu()->labelText(), QStringLiteral("Renk")},
+        {view->expiryMenu()->labelText(), QStringLiteral("Süre")},
+        {view->targetMenu()->labelText(), QStringLiteral("Hedef")},
+        {view->messageField()->labelText(), QStringLiteral("Mesaj İçeriği...")},
+        {view->linkTextField()->labelText(), QStringLiteral("Buton Metni")},
+        {view->linkUrlField()->labelText(), QStringLiteral("Link (https://...)")},
+    };
+    for (const auto &[label, written] : shown)
+        EXPECT_EQ(label, written);
+}
+
 TEST_F(BroadcastCentreTest, EmptyMessageSendsNothing)
 {
     open();

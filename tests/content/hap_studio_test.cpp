@@ -5,6 +5,7 @@
 #include "app/content/hap_deck_store.h"
 #include "app/content/hap_report_card.h"
 #include "app/content/kart_yonetim_screen.h"
+#include "tests/content/gated_backend.h"
 #include "tests/stubs/dropdown_steps.h"
 #include "tests/stubs/embedded_store_test.h"
 #include "tests/stubs/run_task.h"
@@ -16,6 +17,7 @@
 #include "app/ui/confirm_sheet.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/modal_sheet.h"
 #include "app/ui/page_scaffold.h"
 #include "app/ui/search_field.h"
 #include "app/ui/transient_message_bar.h"
@@ -170,14 +172,21 @@ TEST_F(HapStudioTest, LevelsLeadFromExamGroupToLessonToDecks)
     QTest::mouseClick(screen->examGroupTile("kpss"), Qt::LeftButton);
     EXPECT_EQ(screen->level(), HapBilgiYonetimScreen::LessonLevel);
     EXPECT_EQ(screen->lessonHeader()->title(), QStringLiteral("KPSS DERSLERİ"));
-    EXPECT_EQ(screen->shownLessons(), (QStringList{"Tarih", "Türkçe"}));
+    // The lessons with decks first, in deck order, then the group's others without one.
+    EXPECT_EQ(screen->shownLessons(), (QStringList{"Tarih", "Türkçe", "Matematik", "Coğrafya",
+                                                   "Vatandaşlık", "Güncel Bilgiler"}));
     screen->goBack();
     QTest::mouseClick(screen->examGroupTile("all"), Qt::LeftButton);
     EXPECT_EQ(screen->lessonHeader()->title(), QStringLiteral("ALL DERSLERİ"));
-    EXPECT_EQ(screen->shownLessons(), (QStringList{"Tarih", "Türkçe", "Matematik", "Felsefe"}));
+    EXPECT_EQ(screen->shownLessons(),
+              (QStringList{"Tarih", "Türkçe", "Matematik", "Felsefe", "Coğrafya", "Vatandaşlık",
+                           "Güncel Bilgiler", "Fizik", "Kimya", "Biyoloji", "Edebiyat",
+                           "Din Kültürü"}));
     screen->goBack();
     QTest::mouseClick(screen->examGroupTile("yks"), Qt::LeftButton);
-    EXPECT_EQ(screen->shownLessons(), (QStringList{"Matematik"}));
+    EXPECT_EQ(screen->shownLessons(),
+              (QStringList{"Matematik", "Türkçe", "Tarih", "Coğrafya", "Fizik", "Kimya", "Biyoloji",
+                           "Edebiyat", "Felsefe", "Din Kültürü"}));
     screen->goBack();
 
     QTest::mouseClick(screen->examGroupTile("kpss"), Qt::LeftButton);
@@ -191,13 +200,39 @@ TEST_F(HapStudioTest, LevelsLeadFromExamGroupToLessonToDecks)
     ASSERT_TRUE(waitFor([&] { return screen->deckGrid()->decks().size() == 1; }));
     screen->searchField()->setText(QStringLiteral("yok böyle"));
     ASSERT_TRUE(waitFor([&] { return screen->showsNoDecks(); }));
+    // The search is taken as typed: blanks around it count.
+    screen->searchField()->setText(QStringLiteral("osman"));
+    ASSERT_TRUE(waitFor([&] { return screen->deckGrid()->decks().size() == 1; }));
+    screen->searchField()->setText(QStringLiteral(" osman"));
+    ASSERT_TRUE(waitFor([&] { return screen->showsNoDecks(); }));
 
     // Going back empties the search, so the lesson level is not narrowed by it.
     QTest::mouseClick(screen->backButton(), Qt::LeftButton);
     EXPECT_EQ(screen->level(), HapBilgiYonetimScreen::LessonLevel);
     EXPECT_TRUE(screen->searchField()->text().isEmpty());
-    EXPECT_EQ(screen->shownLessons(), (QStringList{"Tarih", "Türkçe"}));
+    EXPECT_EQ(screen->shownLessons().mid(0, 2), (QStringList{"Tarih", "Türkçe"}));
     EXPECT_TRUE(screen->lesson().isEmpty());
+}
+
+TEST_F(HapStudioTest, AFirstDeckIsStartedOnAnEmptyStore)
+{
+    open();
+    QTest::mouseClick(screen->examGroupTile("kpss"), Qt::LeftButton);
+    ASSERT_TRUE(screen->lessonRow("Coğrafya"));
+    QTest::mouseClick(screen->lessonRow("Coğrafya"), Qt::LeftButton);
+    EXPECT_EQ(screen->level(), HapBilgiYonetimScreen::DeckLevel);
+    EXPECT_TRUE(screen->showsNoDecks());
+    ASSERT_TRUE(screen->newDeckButton()->isVisibleTo(screen));
+    QTest::mouseClick(screen->newDeckButton(), Qt::LeftButton);
+    QPointer<HapDeckSheet> sheet = ui::ModalSheet::topmost<HapDeckSheet>(screen);
+    ASSERT_TRUE(sheet);
+    sheet->titleField()->setText(QStringLiteral("Yer Şekilleri"));
+    choose(sheet->lessonMenu(), QStringLiteral("Coğrafya"));
+    QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return closed(sheet) && screen->decks().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return screen->deckGrid()->decks().size() == 1; }));
+    EXPECT_EQ(screen->deckGrid()->decks()[0].title, QStringLiteral("Yer Şekilleri"));
+    EXPECT_EQ(deckData(screen->decks()[0].id).value("order").toInt(), 1);
 }
 
 TEST_F(HapStudioTest, DeckSheetCreatesAndEditsDecks)
@@ -209,6 +244,10 @@ TEST_F(HapStudioTest, DeckSheetCreatesAndEditsDecks)
 
     HapDeckSheet *sheet = screen->openDeckBottomSheet();
     EXPECT_EQ(sheet->title(), QStringLiteral("✨ Yeni Deste Oluştur"));
+    // The lesson chooser's hint as written, and no upper-cased label above it.
+    EXPECT_EQ(sheet->lessonMenu()->comboBox()->placeholderText(), QStringLiteral("Ders Seçin..."));
+    EXPECT_FALSE(
+        sheet->lessonMenu()->findChild<QLabel *>(QStringLiteral("fieldLabel"))->isVisibleTo(sheet));
     EXPECT_EQ(sheet->submitButton()->text(), QStringLiteral("OLUŞTUR"));
     sheet->titleField()->setText(QStringLiteral("  Kurtuluş Savaşı  "));
     QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
@@ -219,7 +258,11 @@ TEST_F(HapStudioTest, DeckSheetCreatesAndEditsDecks)
     choose(sheet->groupMenu(), QStringLiteral("all"));
     EXPECT_FALSE(sheet->lessonMenu()->isVisibleTo(sheet));
     choose(sheet->groupMenu(), QStringLiteral("kpss"));
+    EXPECT_EQ(sheet->errorText(), HapDeckSheet::kNoLesson);
     choose(sheet->lessonMenu(), QStringLiteral("Tarih"));
+    // Choosing the lesson takes the red line asking for it away.
+    EXPECT_TRUE(sheet->errorText().isEmpty());
+    EXPECT_FALSE(sheet->errorLabel()->isVisible());
     QPointer<HapDeckSheet> guard(sheet);
     QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return closed(guard) && screen->decks().size() == 4; }))
@@ -414,6 +457,37 @@ TEST_F(HapStudioTest, SwipingACardAwayWritesAtOnce)
     ASSERT_TRUE(waitFor([&] { return editor->showsEmptyDeck(); }));
     EXPECT_TRUE(deckData(id).value("cards").toArray().isEmpty());
     EXPECT_EQ(deckData(id).value("cards").type(), firestore::Value::Type::Array);
+}
+
+/// The studio on a store whose commits can be held, to act while a write runs.
+class HapStudioHeldWriteTest : public HapStudioTest
+{
+protected:
+    std::unique_ptr<firestore::FirestoreBackend> makeBackend(const QString &path) override
+    {
+        auto gated = std::make_unique<test::GatedBackend>(path);
+        backend = gated.get();
+        return gated;
+    }
+
+    test::GatedBackend *backend = nullptr;
+};
+
+TEST_F(HapStudioHeldWriteTest, ASwipeWhileAWriteRunsIsRefusedOutLoud)
+{
+    const QString id = addDeck("Kısa", "kpss", "Tarih", 1, cardArray(3));
+    open();
+    KartYonetimScreen *editor = screen->openCardEditor(screen->decks().first());
+    backend->heldCommits = {QStringLiteral("hap_bilgiler_decks")};
+    editor->removeCard(0);
+    // The first write waits: the second swipe keeps its card and says so.
+    editor->removeCard(0);
+    EXPECT_EQ(barText(), KartYonetimScreen::kBusySaving);
+    backend->release(QStringLiteral("hap_bilgiler_decks"));
+    ASSERT_TRUE(waitFor([&] { return barText() == QStringLiteral("Kart silindi."); }));
+    ASSERT_EQ(storedCards(id).size(), 2);
+    EXPECT_EQ(storedCards(id)[0].question, QStringLiteral("Soru 1"));
+    EXPECT_EQ(editor->cards().size(), 2);
 }
 
 TEST_F(HapStudioTest, AThousandCardsStayWorkableAndAnOversizedDeckIsRefused)

@@ -4,6 +4,7 @@
 #include "app/content/poll_management_view.h"
 #include "app/content/poll_record.h"
 #include "app/content/poll_tile.h"
+#include "app/services/error_text.h"
 #include "app/ui/admin_dropdown.h"
 #include "app/ui/admin_text_field.h"
 #include "app/ui/card_list_view.h"
@@ -133,6 +134,9 @@ TEST_F(PollScreenTest, APollIsStartedVotedOnLiveAndDeleted)
     PollCreateDialog *dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->optionFields().size(), 2);
+    // The dialog's labels as written, not in the panel's upper-cased form style.
+    EXPECT_EQ(dialog->questionField()->labelText(), QStringLiteral("Anket Sorusu"));
+    EXPECT_EQ(dialog->audienceChooser()->labelText(), QStringLiteral("Hedef Kitle"));
     dialog->questionField()->lineEdit()->insert(QStringLiteral("En zor ders hangisi? 🤔"));
     dialog->addOptionButton()->click();
     ASSERT_EQ(dialog->optionFields().size(), 3);
@@ -240,6 +244,24 @@ TEST_F(PollScreenTest, AFailedStartShowsTheErrorAndKeepsTheDialog)
     EXPECT_EQ(dialog->questionField()->text(), QStringLiteral("Soru"));
     EXPECT_EQ(view->optionTexts(), QStringList({"A", "B"}));
     EXPECT_TRUE(polls().isEmpty());
+}
+
+TEST_F(PollScreenTest, AFailedDeletionIsToldInRedAndThePollStays)
+{
+    QCoro::waitFor(db->collection(QStringLiteral("polls"))
+                       .doc(QStringLiteral("p1"))
+                       .set(Map{{"question", "Kalır mı?"},
+                                {"target", "all"},
+                                {"createdAt", firestore::FieldValue::serverTimestamp()}}));
+    open();
+    ASSERT_TRUE(waitFor([this] { return view->model()->rowCount() == 1 && tile(0); }));
+    backend->failingCommits = {QStringLiteral("polls")};
+    tile(0)->deleteButton()->click();
+    ASSERT_TRUE(waitFor([this] { return !barText().isEmpty(); }));
+    EXPECT_EQ(barText(),
+              ui::TransientMessageBar::writeFailedText(services::ErrorText::of(backend->error)));
+    EXPECT_EQ(barPixel(), ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error));
+    EXPECT_EQ(polls().size(), 1);
 }
 
 TEST_F(PollScreenTest, ADamagedPollIsMarkedAndLeftAsStored)

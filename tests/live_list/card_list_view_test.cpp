@@ -1,5 +1,6 @@
 #include "app/ui/card_list_view.h"
 #include "app/ui/live_list_model.h"
+#include "app/ui/scrolling_page.h"
 #include "app/ui/theme.h"
 #include "platform/store_file/store_damage.h"
 #include "tests/live_list/live_store_fixture.h"
@@ -15,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace veltora::test {
 namespace {
@@ -164,6 +166,54 @@ TEST_F(CardListViewTest, OnlyRowsInViewHaveCards)
     EXPECT_EQ(cardWidgets, made);
 }
 
+TEST_F(CardListViewTest, OnAPageTheListIsAsTallAsItsRowsAndCardsFollowThePagesView)
+{
+    putMany(1000);
+    listen(byRank());
+    waitForRows(1000);
+    QWidget window;
+    window.resize(400, 600);
+    auto header = new QWidget;
+    header->setFixedHeight(300);
+    ui::ScrollingPage *scrolling = ui::ScrollingPage::fill(&window, header);
+    auto list = new ui::CardListView(model, lineCards(), scrolling->content());
+    list->setSpacing(kSpacing);
+    list->setScrollsWithPage(scrolling);
+    scrolling->addBlock(list);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->cards().isEmpty(); }, kWaitMs));
+    list->layoutCards();
+
+    // Cards of 40 pixels: the list is as tall as all of them and never scrolls itself.
+    EXPECT_EQ(list->height(), 1000 * 40 + 999 * kSpacing);
+    EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+    constexpr int kMostInView = 600 / (40 + kSpacing) + 2;
+    EXPECT_LE(list->cards().size(), kMostInView);
+    EXPECT_EQ(list->rowOf(list->cards().first()), 0);
+
+    // The page scrolls to row 500: that row has a card, and still only a screenful do.
+    const int target = list->y() + 500 * (40 + kSpacing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scrolling->verticalScrollBar()->maximum() >= target; },
+                                kWaitMs));
+    scrolling->verticalScrollBar()->setValue(target);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return list->cardAt(500) != nullptr && list->cards().size() <= kMostInView; },
+        kWaitMs));
+    EXPECT_EQ(list->cardAt(500)->y(), 500 * (40 + kSpacing));
+    EXPECT_EQ(list->cardAt(0), nullptr);
+
+    // The wheel over the list is left to the page (a list that scrolled itself would take it).
+    const QPointF at(50, list->cardAt(500)->y() + 10);
+    QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(list->viewport(), &wheel);
+    EXPECT_FALSE(wheel.isAccepted());
+
+    // Scrolling to a row scrolls the page.
+    list->scrollToRow(999);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->cardAt(999) != nullptr; }, kWaitMs));
+}
+
 TEST_F(CardListViewTest, ChangedRowIsBoundAgainAndKeepsItsCard)
 {
     putMany(30);
@@ -283,24 +333,29 @@ TEST_F(CardListViewTest, AnEmptyTextSetAfterTheFirstLayoutIsShownAndChanged)
 
 TEST_F(CardListViewTest, AQueryThatFailsFromTheStartShowsTheScreensOwnWords)
 {
+    using ErrorView = ui::CardListView::ErrorView;
     const struct
     {
-        bool emptyOnError;
+        ErrorView errorView;
         bool lineShown;
+        bool lineFillsTheList; // the red words stand in the list's place
         QString emptyShown;
+        bool busyShown;
     } cases[] = {
-        {false, true, QString()},
-        {true, false, QStringLiteral("Henüz kayıt yok.")},
+        {ErrorView::Line, true, false, QString(), false},
+        {ErrorView::EmptyState, false, false, QStringLiteral("Henüz kayıt yok."), false},
+        {ErrorView::InPlace, true, true, QString(), false},
+        {ErrorView::Busy, false, false, QString(), true},
     };
     put({{"a", {{"rank", 1}}}});
     damage("a");
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.emptyOnError);
+        SCOPED_TRACE(int(c.errorView));
         auto failing = new ui::LiveListModel(&page);
         ui::CardListView list(failing, lineCards(), &page);
         list.setEmptyText(QStringLiteral("Henüz kayıt yok."));
         list.setErrorPrefix(QStringLiteral("Raporlar yüklenirken hata oluştu: "));
-        list.setEmptyOnError(c.emptyOnError);
+        list.setErrorView(c.errorView);
         list.setGeometry(0, 0, 400, 600);
         list.show();
         failing->setQuery(byRank());
@@ -313,8 +368,13 @@ TEST_F(CardListViewTest, AQueryThatFailsFromTheStartShowsTheScreensOwnWords)
             EXPECT_EQ(list.errorLine()->text(),
                       "Raporlar yüklenirken hata oluştu: " + failing->errorText());
         }
+        if (c.lineFillsTheList) {
+            EXPECT_EQ(list.errorLine()->geometry(), list.contentsRect());
+            EXPECT_TRUE(list.errorLine()->alignment().testFlag(Qt::AlignHCenter));
+            EXPECT_EQ(list.viewport()->height(), 0);
+        }
         EXPECT_EQ(list.shownEmptyText(), c.emptyShown);
-        EXPECT_FALSE(list.busyBar()->isVisible());
+        EXPECT_EQ(list.busyBar()->isVisible(), c.busyShown);
     }
 }
 

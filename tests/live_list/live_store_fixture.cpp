@@ -1,4 +1,5 @@
 #include "tests/live_list/live_store_fixture.h"
+#include "tests/stubs/spoilt_document.h"
 
 #include "platform/firestore/embedded_backend.h"
 
@@ -99,22 +100,7 @@ QList<DocumentSnapshot> LiveStoreFixture::fresh(const firestore::Query &query)
 
 void LiveStoreFixture::damage(const QString &id)
 {
-    sqlite3 *handle = nullptr;
-    ASSERT_EQ(sqlite3_open(dir.filePath(QStringLiteral("store.db")).toUtf8().constData(), &handle),
-              SQLITE_OK);
-    sqlite3_busy_timeout(handle, 5000);
-    // Spoilt as another program's faulty write would leave it: the data and a change-log
-    // entry, so that listeners read the document again.
-    const QByteArray path = "items/" + id.toUtf8();
-    const QByteArray sql = "UPDATE documents SET data = 'not a document' WHERE path = '" + path
-                           + "'; INSERT INTO changes (collection, collection_id, path) VALUES "
-                             "('items', 'items', '"
-                           + path + "')";
-    char *error = nullptr;
-    const int rc = sqlite3_exec(handle, sql.constData(), nullptr, nullptr, &error);
-    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(handle);
+    spoilStoredDocument(dir.filePath(QStringLiteral("store.db")), QStringLiteral("items/") + id);
 }
 
 } // namespace veltora::test

@@ -6,6 +6,7 @@
 #include "app/members/member_dialog.h"
 #include "app/members/points_dialog.h"
 #include "app/members/premium_dialog.h"
+#include "app/members/premium_tier.h"
 #include "app/members/role_dialog.h"
 #include "app/members/user_management_view.h"
 #include "app/ui/admin_dropdown.h"
@@ -16,6 +17,7 @@
 #include "app/ui/live_list_model.h"
 #include "app/ui/transient_message_bar.h"
 #include "tests/members/member_store_fixture.h"
+#include "tests/stubs/drawn_colour.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -418,6 +420,10 @@ TEST_F(MemberScreensTest, PremiumForHeadManagers)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->durationSelector()->value().value_or("").toStdString(), "1");
     dialog->tierSelector()->comboBox()->activated(3);
+    // The chosen package is drawn in its own colour on the closed selector.
+    const QColor tierColour = members::PremiumTier::all().at(3).colour;
+    EXPECT_TRUE(test::drawsColour(dialog->tierSelector()->comboBox(), tierColour));
+    EXPECT_FALSE(test::drawsColour(dialog->durationSelector()->comboBox(), tierColour));
     dialog->durationSelector()->comboBox()->activated(4); // "1 Yıl"
     const QDateTime before = QDateTime::currentDateTime();
     submitAndWait(dialog);

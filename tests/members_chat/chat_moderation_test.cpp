@@ -313,7 +313,11 @@ TEST_F(ChatModerationTest, FailedWritesShowTheirRedMessages)
 
     QTest::mouseClick(rowOf(id)->deleteButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !barText().isEmpty(); }));
-    EXPECT_EQ(barText(), QStringLiteral("Silme başarısız: Yetki hatası!"));
+    // The error's own words, not a fixed claim of a missing right.
+    EXPECT_TRUE(barText().startsWith(QStringLiteral("Silme başarısız: ")))
+        << barText().toStdString();
+    EXPECT_GT(barText().size(), QStringLiteral("Silme başarısız: ").size());
+    EXPECT_NE(barText(), QStringLiteral("Silme başarısız: Yetki hatası!"));
     EXPECT_EQ(ui::TransientMessageBar::current(view)->background(),
               ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error));
 

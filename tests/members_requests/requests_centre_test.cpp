@@ -22,6 +22,7 @@
 #include "tests/members/faulty_backend.h"
 #include "tests/stubs/drawn_colour.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QLabel>
@@ -370,6 +371,10 @@ TEST_F(RequestsCentreTest, ManualMuteTakesWholeMinutesAndRefusesTheRest)
     // Input that is not a whole number keeps the dialog open and writes nothing.
     members::ManualMuteDialog *dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
+    // The minutes are typed at once, without a click into the field first.
+    dialog->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog->window()));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->minutesField());
     for (const char *text : {"", "abc", "1.5", "12dk"}) {
         dialog->minutesField()->setText(QString::fromUtf8(text));
         dialog->applyButton()->click();

@@ -1,7 +1,9 @@
 #include "tests/peers/blocking_wait.h"
 #include "tests/staff/screen_helpers.h"
 #include "tests/staff/staff_fixture.h"
+#include "tests/stubs/spoilt_document.h"
 
+#include "app/content/hap_bilgi_yonetim_screen.h"
 #include "app/dashboard/admin_dashboard.h"
 #include "app/dashboard/panel_module.h"
 #include "app/session/session_state.h"
@@ -16,10 +18,13 @@
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/card_list_view.h"
 #include "app/ui/confirm_sheet.h"
+#include "app/ui/full_page.h"
 #include "app/ui/live_list_model.h"
+#include "app/ui/scrolling_page.h"
 #include "app/ui/theme.h"
 
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace veltora;
 using namespace veltora::staff;
@@ -137,6 +142,69 @@ TEST_F(AdminManagementViewTest, CardsShowTheAccountsAsStored)
     EXPECT_TRUE(waitFor([&] { return view->staffCountCard()->value() == "2"; }));
 }
 
+TEST_F(AdminManagementViewTest, ThePageScrollsAsAWholeToTheLastCardsButtons)
+{
+    for (int i = 0; i < 8; ++i)
+        addStaff(QStringLiteral("admin%1@veltora.test").arg(i), "admin");
+    show();
+    window->resize(1024, 640);
+    ASSERT_TRUE(waitFor([&] { return view->staffModel()->rowCount() == 9; }));
+    // The account at the bottom of the list.
+    const QString last = view->staffModel()->idAt(8);
+    // Figures, then the deck tile on a row of its own, then the list.
+    QWidget *tile = view->findChild<QWidget *>(QStringLiteral("deckStudioTile"));
+    ASSERT_TRUE(tile);
+    EXPECT_GT(tile->y(), view->staffCountCard()->parentWidget()->geometry().bottom());
+    EXPECT_GT(view->staffList()->y(), tile->geometry().bottom());
+
+    const int row = view->staffModel()->rowOf(last);
+    ASSERT_GE(row, 0);
+    view->toggleCard(last);
+    view->staffList()->scrollToRow(row);
+    StaffCard *shown = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        view->staffList()->layoutCards();
+        shown = view->cardOf(last);
+        return shown && shown->isExpanded();
+    }));
+    // The list never scrolls by itself: the page brought the card's buttons into view.
+    EXPECT_EQ(view->staffList()->verticalScrollBar()->maximum(), 0);
+    // Scrolled to its end (once the grown card has made the page longer), the page shows
+    // the buttons of the last card whole.
+    QScrollBar *pageBar = view->page()->verticalScrollBar();
+    const auto buttonInView = [&] {
+        pageBar->setValue(pageBar->maximum());
+        view->staffList()->layoutCards();
+        shown = view->cardOf(last);
+        if (!shown)
+            return false;
+        const QRect button(shown->demoteButton()->mapTo(view, QPoint(0, 0)),
+                           shown->demoteButton()->size());
+        return view->rect().contains(button);
+    };
+    ASSERT_TRUE(waitFor(buttonInView));
+    EXPECT_TRUE(shown->demoteButton()->isVisible());
+}
+
+TEST_F(AdminManagementViewTest, AFailedStaffQueryShowsTheErrorInPlaceOfTheList)
+{
+    const QString other = addStaff("ayse@veltora.test", "admin");
+    show();
+    EXPECT_TRUE(waitFor([&] { return view->staffCountCard()->value() == "2"; }));
+    auto list = view->findChild<ui::CardListView *>(QStringLiteral("staffList"));
+    ASSERT_NE(list, nullptr);
+
+    test::spoilStoredDocument(store->storePath(), QStringLiteral("users/") + other);
+    ASSERT_TRUE(
+        waitFor([&] { return view->staffModel()->state() == ui::LiveListModel::State::Error; }));
+    list->layoutCards();
+    EXPECT_TRUE(list->errorLine()->isVisible());
+    EXPECT_EQ(list->errorLine()->text(), "Hata: " + view->staffModel()->errorText());
+    EXPECT_EQ(list->errorLine()->palette().color(QPalette::WindowText), ui::Theme::red());
+    EXPECT_EQ(list->viewport()->height(), 0);
+    EXPECT_TRUE(waitFor([&] { return view->staffCountCard()->value() == "0"; }));
+}
+
 TEST_F(AdminManagementViewTest, DemotionRefusesTheLastHeadManagerAndOneself)
 {
     const QString admin = addStaff("ayse@veltora.test", "admin");
@@ -210,6 +278,24 @@ TEST_F(AdminManagementViewTest, TheDashboardOpensTheStaffScreenAndTheGuide)
     auto *screen = qobject_cast<AdminManagementView *>(dashboard->contentScreen());
     ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->showsContent());
+
+    // The deck tile pushes the deck studio over the whole dashboard; back shows the staff.
+    QWidget *tile = screen->findChild<QWidget *>(QStringLiteral("deckStudioTile"));
+    ASSERT_TRUE(tile);
+    QTest::mouseClick(tile, Qt::LeftButton);
+    QPointer<ui::FullPage> page = frame.findChild<ui::FullPage *>();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->geometry(), frame.rect());
+    EXPECT_TRUE(qobject_cast<content::HapBilgiYonetimScreen *>(page->content()));
+    EXPECT_TRUE(page->isAncestorOf(frame.childAt(QPoint(40, 40))));
+    frame.resize(1024, 640);
+    EXPECT_EQ(page->geometry(), frame.rect());
+    QTest::mouseClick(page->backButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !page; }));
+    EXPECT_EQ(dashboard->contentScreen(), screen);
+    EXPECT_TRUE(screen->isVisible());
+
     dashboard->selectModule(dashboard::PanelModule::kGuide);
     EXPECT_TRUE(qobject_cast<AdminGuideView *>(dashboard->contentScreen()));
     delete dashboard;

@@ -101,14 +101,18 @@ TEST_F(StaffDialogsTest, InvitationFormTicksRolesAndRefusals)
     QTest::keyClick(dialog, Qt::Key_Escape);
     ASSERT_TRUE(alive && dialog->isOpen());
 
+    // A refused address is told on the window's red message bar; the dialog stays open.
     for (const QString &email : {QString(), QStringLiteral("  zeynep.veltora.test ")}) {
         type(dialog->emailField(), email);
         click(dialog->submitButton());
-        EXPECT_EQ(dialog->error(), StaffInvitation::kInvalidEmail);
+        EXPECT_EQ(test::barText(window.get()), StaffInvitation::kInvalidEmail);
+        EXPECT_TRUE(
+            test::near(test::barColor(window.get()),
+                       ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error)));
+        EXPECT_TRUE(dialog->error().isEmpty());
         EXPECT_FALSE(dialog->isCreating());
+        ASSERT_TRUE(alive && dialog->isOpen());
     }
-    const QLabel *error = dialog->findChild<QLabel *>("dialogError");
-    EXPECT_EQ(test::textColor(error), ui::Theme::red());
     EXPECT_TRUE(documents("users").isEmpty());
 }
 

@@ -42,12 +42,14 @@ protected:
     {
         StaffFixture::SetUp();
         ASSERT_TRUE(push.start());
+        // The profile's name differs from the account's ("mudur"): tasks name the account's.
         managerUid = addStaff(QStringLiteral("mudur@veltora.test"), QStringLiteral("yonetici"),
-                              {{QStringLiteral("fcmToken"), QStringLiteral("device-manager")}});
+                              {{QStringLiteral("fcmToken"), QStringLiteral("device-manager")},
+                               {QStringLiteral("displayName"), QStringLiteral("Kemal Müdür")}});
         adminUid = addStaff(QStringLiteral("ayse@veltora.test"), QStringLiteral("admin"),
                             {{QStringLiteral("fcmToken"), QStringLiteral("device-admin")}});
         manager = {managerUid, QStringLiteral("mudur@veltora.test"), QStringLiteral("Kemal Müdür"),
-                   QStringLiteral("yonetici")};
+                   QStringLiteral("yonetici"), QStringLiteral("mudur")};
         admin = {adminUid, QStringLiteral("ayse@veltora.test"), QStringLiteral("Ayşe Yılmaz"),
                  QStringLiteral("admin")};
         window.resize(1280, 720);
@@ -159,7 +161,7 @@ TEST_F(StaffTasksTest, TheStaffCardsButtonAssignsATaskAndTellsTheAssignee)
     EXPECT_EQ(stored.take(QStringLiteral("createdAt")).type(), Value::Type::Timestamp);
     const Map expected{{QStringLiteral("targetUid"), adminUid},
                        {QStringLiteral("senderUid"), managerUid},
-                       {QStringLiteral("senderName"), dashboard->staffContext().displayName},
+                       {QStringLiteral("senderName"), QStringLiteral("mudur")},
                        {QStringLiteral("title"), QStringLiteral("Raporları incele")},
                        {QStringLiteral("description"), QStringLiteral("Haftalık rapor")},
                        {QStringLiteral("status"), QStringLiteral("pending")}};
@@ -175,8 +177,7 @@ TEST_F(StaffTasksTest, TheStaffCardsButtonAssignsATaskAndTellsTheAssignee)
     const QJsonObject message = push.messages().at(0);
     EXPECT_EQ(test::StaffPushStub::targetOf(message), QStringLiteral("device-admin"));
     EXPECT_EQ(message["notification"].toObject()["body"].toString(),
-              dashboard->staffContext().displayName
-                  + QStringLiteral(" size yeni bir görev atadı: 'Raporları incele'"));
+              QStringLiteral("mudur size yeni bir görev atadı: 'Raporları incele'"));
     delete dashboard;
 }
 
@@ -221,8 +222,9 @@ TEST_F(StaffTasksTest, AssigningNeedsASignedInSenderAndNamesAnUnnamedOne)
               nullptr);
     EXPECT_EQ(test::barText(&window), AssignTaskDialog::kSignedOut);
 
+    // An account without a name of its own, whatever its profile says.
     dashboard::StaffContext unnamed = manager;
-    unnamed.displayName.clear();
+    unnamed.accountName.clear();
     AssignTaskDialog *dialog = AssignTaskDialog::showFor(&window, unnamed, adminUid,
                                                          QStringLiteral("Ayşe"));
     QPointer<AssignTaskDialog> open(dialog);

@@ -144,7 +144,8 @@ TEST_F(PromoCodeScreensTest, CodeIsCreatedListedRefusedAgainAndDeleted)
     qobject_cast<PromoCodeCard *>(view->list()->cardAt(0))->deleteButton()->click();
     ASSERT_TRUE(waitFor([this] { return view->model()->rowCount() == 0; }));
     EXPECT_FALSE(stored(QStringLiteral("YAZ2026")).exists());
-    EXPECT_TRUE(view->list()->isEmptyShown());
+    view->list()->layoutCards();
+    EXPECT_TRUE(view->list()->cards().isEmpty());
 }
 
 TEST_F(PromoCodeScreensTest, TypedCodesAndValuesAreStoredOrRefused)

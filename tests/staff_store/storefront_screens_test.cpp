@@ -47,38 +47,21 @@ const QString kHostedUrl = QStringLiteral("https://pictures.test/abc/item.png");
 
 using veltora::test::waitFor;
 
-/// The fields of a multipart form by name.
+/// The fields of a form-encoded body by name, decoded as a form is ("+" is a blank), or
+/// none when the body is sent as anything else.
 QHash<QByteArray, QByteArray> formFields(const HttpStub::Request &request)
 {
     QHash<QByteArray, QByteArray> fields;
-    const QByteArray type = request.headers.value("content-type");
-    const QByteArray marker = "boundary=";
-    const int at = type.indexOf(marker);
-    if (!type.startsWith("multipart/form-data") || at < 0)
+    if (request.headers.value("content-type") != "application/x-www-form-urlencoded")
         return fields;
-    QByteArray boundary = type.mid(at + marker.size());
-    if (boundary.startsWith('"'))
-        boundary = boundary.mid(1, boundary.size() - 2);
-    const QByteArray delimiter = "--" + boundary;
-    qsizetype from = request.body.indexOf(delimiter);
-    while (from >= 0) {
-        const qsizetype start = from + delimiter.size();
-        const qsizetype next = request.body.indexOf(delimiter, start);
-        if (next < 0)
-            break;
-        const QByteArray part = request.body.mid(start, next - start);
-        const qsizetype split = part.indexOf("\r\n\r\n");
-        if (split >= 0) {
-            const QString headers = QString::fromLatin1(part.left(split));
-            const QRegularExpressionMatch name
-                = QRegularExpression(QStringLiteral("name=\"([^\"]+)\"")).match(headers);
-            QByteArray value = part.mid(split + 4);
-            if (value.endsWith("\r\n"))
-                value.chop(2);
-            if (name.hasMatch())
-                fields.insert(name.captured(1).toLatin1(), value);
-        }
-        from = next;
+    for (const QByteArray &pair : request.body.split('&')) {
+        const qsizetype split = pair.indexOf('=');
+        if (split < 0)
+            continue;
+        QByteArray value = pair.mid(split + 1);
+        value.replace('+', ' ');
+        fields.insert(QByteArray::fromPercentEncoding(pair.left(split)),
+                      QByteArray::fromPercentEncoding(value));
     }
     return fields;
 }
@@ -230,6 +213,8 @@ TEST_F(StorefrontScreensTest, ItemOfEachTypeIsAddedWithUploadedPictureEditedAndD
         EXPECT_EQ(form.value("key"), kApiKey.toUtf8());
         EXPECT_EQ(form.value("image"), bytes.toBase64());
         EXPECT_EQ(form.size(), 2);
+        // A "+" of the base64 text travels as %2B: a bare one would reach the service as a blank.
+        EXPECT_FALSE(uploads.last().body.contains('+'));
         // The form is empty again for the next item.
         EXPECT_EQ(view->nameField()->text(), QString());
         EXPECT_EQ(view->pickedPath(), QString());

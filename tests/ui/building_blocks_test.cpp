@@ -198,17 +198,29 @@ TEST_F(BuildingBlocks, TextFieldLabelIsUpperCasedWithoutTurkishRules)
     struct Row
     {
         const char *label;
+        bool upperCase;
         const char *shown;
     };
-    const Row rows[] = {{"Kart başlığı", "KART BAŞLIĞI"},
-                        {"İçerik metni", "İÇERIK METNI"},
-                        {"e-posta", "E-POSTA"}};
+    const Row rows[] = {{"Kart başlığı", true, "KART BAŞLIĞI"},
+                        {"İçerik metni", true, "İÇERIK METNI"},
+                        {"e-posta", true, "E-POSTA"},
+                        // Forms that show their labels as written.
+                        {"Başlık (Opsiyonel)", false, "Başlık (Opsiyonel)"},
+                        {"Hedef Kitle", false, "Hedef Kitle"}};
     for (const Row &row : rows) {
-        ui::AdminTextField field({.label = QString::fromUtf8(row.label)});
-        ui::AdminDropdown dropdown({.label = QString::fromUtf8(row.label)});
+        SCOPED_TRACE(row.label);
+        ui::AdminTextField field(
+            {.label = QString::fromUtf8(row.label), .upperCaseLabel = row.upperCase});
+        ui::AdminDropdown dropdown(
+            {.label = QString::fromUtf8(row.label), .upperCaseLabel = row.upperCase});
         EXPECT_EQ(field.labelText(), QString::fromUtf8(row.shown));
         EXPECT_EQ(dropdown.labelText(), QString::fromUtf8(row.shown));
     }
+    // A drop-down without a label shows none (its hint says what to choose).
+    QWidget page;
+    auto unlabelled = new ui::AdminDropdown({}, &page);
+    page.show();
+    EXPECT_FALSE(unlabelled->findChild<QLabel *>(QStringLiteral("fieldLabel"))->isVisible());
 }
 
 TEST_F(BuildingBlocks, TextFieldInnerSpacingDependsOnIconAndLines)

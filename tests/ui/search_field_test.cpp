@@ -42,6 +42,23 @@ TEST_F(SearchFieldTest, ReportsTheFoldedTextOnceTypingPauses)
     EXPECT_EQ(searched.at(1).at(0).toString(), "istanbul ş");
 }
 
+TEST_F(SearchFieldTest, AFieldThatKeepsBlanksSearchesForThemToo)
+{
+    const struct
+    {
+        bool trimmed;
+        const char *needle;
+    } cases[] = {{true, "osman"}, {false, " osman "}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.trimmed);
+        auto field = new ui::SearchField({.delayMs = 0, .trimmed = c.trimmed});
+        addToPage(field);
+        field->setText(QStringLiteral(" Osman "));
+        EXPECT_EQ(field->needle(), QString::fromUtf8(c.needle));
+        EXPECT_EQ(ui::SearchField::matches(QStringLiteral("Osmanlı"), field->needle()), c.trimmed);
+    }
+}
+
 TEST_F(SearchFieldTest, MatchingFollowsThePanelsCasingRule)
 {
     struct Row
