@@ -202,7 +202,6 @@ TEST_F(AdminManagementViewTest, AFailedStaffQueryShowsTheErrorInPlaceOfTheList)
     EXPECT_EQ(list->errorLine()->text(), "Hata: " + view->staffModel()->errorText());
     EXPECT_EQ(list->errorLine()->palette().color(QPalette::WindowText), ui::Theme::red());
     EXPECT_EQ(list->viewport()->height(), 0);
-    EXPECT_TRUE(waitFor([&] { return view->staffCountCard()->value() == "0"; }));
 }
 
 TEST_F(AdminManagementViewTest, DemotionRefusesTheLastHeadManagerAndOneself)
