@@ -149,7 +149,7 @@ void expectInvalid(const QString &path, const Map &doc, const char *needle)
         ADD_FAILURE() << "no error";
     } catch (const FirestoreException &e) {
         EXPECT_EQ(e.code(), QStringLiteral("invalid-argument"));
-        EXPECT_TRUE(e.message().contains(QLatin1String(needle))) << qPrintable(e.message());
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8(needle))) << qPrintable(e.message());
     }
 }
 
@@ -160,7 +160,7 @@ TEST(DocumentCodec, LimitsOnDepth)
     EXPECT_EQ(DocumentCodec::depth(nested(20)), 20);
     EXPECT_NO_THROW(DocumentCodec::checkLimits("c/d", nested(20)));
     EXPECT_EQ(DocumentCodec::depth(nested(21)), 21);
-    expectInvalid("c/d", nested(21), "levels");
+    expectInvalid("c/d", nested(21), "düzey");
 }
 
 TEST(DocumentCodec, LimitsOnSize)
@@ -176,7 +176,7 @@ TEST(DocumentCodec, LimitsOnSize)
 
 TEST(DocumentCodec, LimitsOnSentinelsInArrays)
 {
-    expectInvalid("c/d", Map{{"a", Value(Array{FieldValue::serverTimestamp()})}}, "array");
+    expectInvalid("c/d", Map{{"a", Value(Array{FieldValue::serverTimestamp()})}}, "dizinin içinde");
     EXPECT_NO_THROW(DocumentCodec::checkLimits("c/d", Map{{"t", FieldValue::serverTimestamp()}}));
 }
 

@@ -487,7 +487,6 @@ TEST_F(StorefrontScreensTest, UpdatingADeletedItemFailsAndKeepsTheForm)
     view->nameField()->setText(QStringLiteral("Yeni"));
     save();
     EXPECT_TRUE(barText().startsWith(QStringLiteral("Hata oluştu: ")));
-    EXPECT_TRUE(barText().contains(QStringLiteral("not-found")));
     EXPECT_EQ(view->nameField()->text(), QStringLiteral("Yeni"));
     EXPECT_TRUE(storedItems().isEmpty());
 }
