@@ -249,7 +249,13 @@ TEST_F(QuestionReportsTest, FiltersCountEveryReportAndSearchIgnoresTurkishCasing
                                                {"resolved", "✅ Çözülenler (2)"},
                                                {"all", "Tümü (6)"},
                                                {"ignored", "Yoksayılanlar"}};
-    ASSERT_TRUE(waitFor([&] { return view->chipRow()->chip("all")->text() == "Tümü (6)"; }));
+    // Each chip's count arrives on its own: wait for all of them.
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto &[key, text] : chips)
+            if (view->chipRow()->chip(key)->text() != text)
+                return false;
+        return true;
+    }));
     for (const auto &[key, text] : chips)
         EXPECT_EQ(view->chipRow()->chip(key)->text(), text) << key.toStdString();
 
