@@ -74,7 +74,7 @@ DocumentSnapshot::DocumentSnapshot(const QString &path, const DocumentCodec::Def
     }
 }
 
-const Map &DocumentSnapshot::data() const
+const Map &DocumentSnapshot::data() const &
 {
     if (!m_encoded)
         return m_data;

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace veltora::firestore {
 
@@ -26,8 +27,10 @@ public:
     QString id() const;
     QString path() const { return m_path; }
     bool exists() const { return m_exists; }
-    /// The document's fields; empty when it does not exist.
-    const Map &data() const;
+    /// The document's fields; empty when it does not exist. On a temporary snapshot the
+    /// fields are returned by value, so that `get(...).data()` outlives the snapshot.
+    const Map &data() const &;
+    Map data() && { return std::as_const(*this).data(); }
     /// The top-level field `name`; decodes no other field still encoded (nor keeps it
     /// decoded: for a few fields of many documents).
     std::optional<Value> field(const QString &name) const;
@@ -56,7 +59,10 @@ public:
         : m_docs(docs)
     {}
 
-    const QList<DocumentSnapshot> &docs() const { return m_docs; }
+    /// On a temporary snapshot (`for (... : (co_await query.get()).docs())`) the documents
+    /// are returned by value: a reference would outlive the snapshot it points into.
+    const QList<DocumentSnapshot> &docs() const & { return m_docs; }
+    QList<DocumentSnapshot> docs() && { return std::move(m_docs); }
     int size() const { return int(m_docs.size()); }
     bool empty() const { return m_docs.isEmpty(); }
 

@@ -1,9 +1,13 @@
 #include "platform/firestore/firestore.h"
 
 #include <QCoroTimer>
+#include <QDebug>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace veltora::firestore {
 
@@ -104,13 +108,13 @@ WriteBatch Firestore::batch()
 }
 
 QCoro::Task<void> Firestore::runTransaction(std::function<QCoro::Task<void>(Transaction &)> body,
-                                            int maxAttempts)
+                                            int maxAttempts, int timeLimitMs)
 {
     // The database may close while the body awaits: every use after an await goes
     // through the guard.
     const QPointer<Firestore> db(this);
-    if (maxAttempts < 1)
-        maxAttempts = 1;
+    QElapsedTimer clock;
+    clock.start();
     for (int attempt = 1;; ++attempt) {
         std::optional<FirestoreException> failure;
         try {
@@ -123,11 +127,21 @@ QCoro::Task<void> Firestore::runTransaction(std::function<QCoro::Task<void>(Tran
         } catch (const FirestoreException &e) {
             failure = e;
         }
-        if (!isRetryable(failure->code()) || attempt >= maxAttempts)
+        if (!isRetryable(failure->code()))
             throw *failure;
         // Two writers that keep colliding drift apart: exponential, jittered waits.
-        const int base = retryInitialDelayMs << (attempt - 1);
+        const int base = std::min(retryInitialDelayMs << std::min(attempt - 1, 16),
+                                  retryLongestDelayMs);
         const int pause = base / 2 + int(QRandomGenerator::system()->bounded(base + 1));
+        if ((maxAttempts > 0 && attempt >= maxAttempts) || clock.elapsed() + pause > timeLimitMs) {
+            qWarning().noquote() << "Transaction given up after" << attempt
+                                 << "attempts:" << failure->message();
+            throw FirestoreException(failure->code(),
+                                     QStringLiteral("Kayıtlar başka bir yerden art arda "
+                                                    "değiştirildiği için işlem %1 denemede "
+                                                    "tamamlanamadı. Lütfen yeniden deneyin.")
+                                         .arg(attempt));
+        }
         // A precise timer: a coarse one may fire up to 5 % early.
         QTimer wait;
         wait.setTimerType(Qt::PreciseTimer);

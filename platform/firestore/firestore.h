@@ -32,15 +32,20 @@ public:
     Query collectionGroup(const QString &collectionId);
     WriteBatch batch();
 
-    /// Before the n-th retry a transaction waits retryInitialDelayMs * 2^(n-1), give or
-    /// take half of that at random.
+    /// Before the n-th retry a transaction waits retryInitialDelayMs * 2^(n-1), at most
+    /// retryLongestDelayMs, give or take half of that at random.
     static constexpr int retryInitialDelayMs = 20;
+    static constexpr int retryLongestDelayMs = 1000;
+    /// How long a transaction keeps trying when documents it read keep changing.
+    static constexpr int retryTimeLimitMs = 10000;
 
-    /// Runs `body` and commits its writes; retries up to `maxAttempts` times when a
-    /// document it read changed before the commit, after a pause that grows with each
-    /// attempt. Raises the last error otherwise.
+    /// Runs `body` and commits its writes; tries again when a document it read changed
+    /// before the commit, after a pause that grows with each attempt, until `timeLimitMs`
+    /// have passed (and at most `maxAttempts` times when that is above 0). A transaction
+    /// that still cannot commit raises its code with a message that says so; other
+    /// errors are raised as they come.
     QCoro::Task<void> runTransaction(std::function<QCoro::Task<void>(Transaction &)> body,
-                                     int maxAttempts = 5);
+                                     int maxAttempts = 0, int timeLimitMs = retryTimeLimitMs);
 
     FirestoreBackend *backend() const { return m_backend.get(); }
 

@@ -33,7 +33,8 @@ public:
         QObject *context, std::function<void(const QuerySnapshot &)> onNext,
         std::function<void(const FirestoreException &)> onError = {}) const;
 
-    const QueryDefinition &definition() const { return m_definition; }
+    const QueryDefinition &definition() const & { return m_definition; }
+    QueryDefinition definition() && { return std::move(m_definition); }
     Firestore *firestore() const; ///< null once the database is gone
 
 protected:

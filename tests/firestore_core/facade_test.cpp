@@ -158,6 +158,26 @@ TEST_F(FacadeTest, WritesAndReads)
     EXPECT_EQ(errorCode([&] { wait(ref.update({{"a", Value(1)}})); }), "not-found");
 }
 
+// Reading straight from a fetched snapshot that is not kept: the documents and fields
+// must outlive the temporary (the sanitizers report a reference into it).
+TEST_F(FacadeTest, TemporarySnapshotsHandOutTheirContentsByValue)
+{
+    static_assert(
+        std::is_same_v<decltype(std::declval<QuerySnapshot>().docs()), QList<DocumentSnapshot>>);
+    static_assert(std::is_same_v<decltype(std::declval<DocumentSnapshot>().data()), Map>);
+    static_assert(std::is_same_v<decltype(std::declval<Query>().definition()), QueryDefinition>);
+    wait(db->doc("c/a").set({{"name", Value("Ayşe")}}));
+    wait(db->doc("c/b").set({{"name", Value("Bora")}}));
+    QStringList names;
+    for (const DocumentSnapshot &doc : wait(db->collection("c").get()).docs())
+        names << doc.get("name").toString();
+    EXPECT_EQ(names, QStringList({"Ayşe", "Bora"}));
+    QStringList values;
+    for (const Value &value : wait(db->doc("c/a").get()).data())
+        values << value.toString();
+    EXPECT_EQ(values, QStringList({"Ayşe"}));
+}
+
 TEST_F(FacadeTest, AddGeneratesAnId)
 {
     const DocumentReference added = wait(db->collection("c").add({{"a", Value(1)}}));
@@ -275,11 +295,13 @@ TEST_F(FacadeTest, RunTransactionWaitsLongerBeforeEachRetry)
     QElapsedTimer clock;
     clock.start();
     errorCode([&] {
-        wait(db->runTransaction([&](Transaction &tx) -> QCoro::Task<void> {
-            startedAt << clock.nsecsElapsed();
-            co_await tx.get(db->doc("c/counter"));
-            tx.set(db->doc("c/counter"), {{"n", Value(1)}});
-        }));
+        wait(db->runTransaction(
+            [&](Transaction &tx) -> QCoro::Task<void> {
+                startedAt << clock.nsecsElapsed();
+                co_await tx.get(db->doc("c/counter"));
+                tx.set(db->doc("c/counter"), {{"n", Value(1)}});
+            },
+            5));
     });
     ASSERT_EQ(startedAt.size(), 5);
     for (int retry = 1; retry < startedAt.size(); ++retry) {
@@ -287,6 +309,35 @@ TEST_F(FacadeTest, RunTransactionWaitsLongerBeforeEachRetry)
         EXPECT_GE((startedAt[retry] - startedAt[retry - 1]) / 1000000, leastMs)
             << "before attempt " << retry + 1;
     }
+}
+
+// Without a count the transaction keeps trying until its time is up, then says so.
+TEST_F(FacadeTest, RunTransactionGivesUpWhenItsTimeIsUp)
+{
+    mem->writeDirectly("c/counter", {{"n", Value(0)}});
+    mem->beforeCommit = [&] {
+        mem->writeDirectly("c/counter", {{"n", Value(-1)}});
+    };
+    constexpr int limitMs = 400;
+    int attempts = 0;
+    std::optional<FirestoreException> error;
+    try {
+        wait(db->runTransaction(
+            [&](Transaction &tx) -> QCoro::Task<void> {
+                ++attempts;
+                co_await tx.get(db->doc("c/counter"));
+                tx.set(db->doc("c/counter"), {{"n", Value(1)}});
+            },
+            0, limitMs));
+    } catch (const FirestoreException &e) {
+        error = e;
+    }
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), "failed-precondition");
+    EXPECT_TRUE(error->message().contains("tamamlanamadı")) << error->message().toStdString();
+    // Growing pauses: at their shortest (10, 20, 40, 80, 160 ms) six fit in 400 ms.
+    EXPECT_GE(attempts, 2);
+    EXPECT_LE(attempts, 7);
 }
 
 TEST_F(FacadeTest, RunTransactionDoesNotRetryOtherErrors)
