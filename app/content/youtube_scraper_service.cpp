@@ -80,7 +80,8 @@ QCoro::Task<void> askPlayer(const VideoSourceHosts &hosts, QString id, Findings 
         {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
     QCoro::Task<http::HttpResponse> exchange
         = http::HttpClient::post(url, headers, QByteArray::fromStdString(body.dump()),
-                                 YouTubeScraperService::kPlayerTimeoutMs);
+                                 YouTubeScraperService::kPlayerTimeoutMs,
+                                 YouTubeScraperService::kJsonMaxBytes);
     const http::HttpResponse response = co_await exchange;
     if (response.status() != 200)
         co_return;
@@ -126,7 +127,8 @@ QCoro::Task<bool> askMirror(QString base, QString id, Findings &found)
 {
     const QUrl url(base + QStringLiteral("/api/v1/videos/") + id);
     QCoro::Task<http::HttpResponse> exchange
-        = http::HttpClient::get(url, {}, YouTubeScraperService::kMirrorTimeoutMs);
+        = http::HttpClient::get(url, {}, YouTubeScraperService::kMirrorTimeoutMs,
+                                YouTubeScraperService::kJsonMaxBytes);
     const http::HttpResponse response = co_await exchange;
     if (response.status() != 200)
         co_return false;
@@ -153,7 +155,8 @@ void fillFromOEmbed(const json &answer, Findings &found)
 /// or a body that is not a JSON object. Any status other than 200 is an answer.
 QCoro::Task<void> askOEmbedShaped(QUrl url, int timeoutMs, Findings &found)
 {
-    QCoro::Task<http::HttpResponse> exchange = http::HttpClient::get(url, {}, timeoutMs);
+    QCoro::Task<http::HttpResponse> exchange
+        = http::HttpClient::get(url, {}, timeoutMs, YouTubeScraperService::kJsonMaxBytes);
     const http::HttpResponse response = co_await exchange;
     if (response.status() != 200)
         co_return;

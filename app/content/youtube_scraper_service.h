@@ -27,6 +27,9 @@ public:
     static constexpr int kWatchPageTimeoutMs = 4000;
     /// A larger watch page is not read.
     static constexpr qint64 kWatchPageMaxBytes = 5 * 1024 * 1024;
+    /// A larger JSON answer (player interface, mirrors, oEmbed, relay) is dropped like a
+    /// failed one; real answers stay well below it.
+    static constexpr qint64 kJsonMaxBytes = 768 * 1024;
 
     /// The 11-character video id in a link or bare id, or empty text.
     static QString extractVideoId(const QString &input);

@@ -261,6 +261,35 @@ TEST_F(VideoFetcherTest, AnEndlessPlayerAnswerIsGivenUpAtItsLimit)
     EXPECT_EQ(meta->durationText, QStringLiteral("01:00"));
 }
 
+TEST_F(VideoFetcherTest, AnOversizedJsonAnswerIsDroppedLikeAFailedOne)
+{
+    // Each 50 MB answer would fill every field if it were read: the player's, the first
+    // mirror's and oEmbed's are dropped at the cap and the next source is asked.
+    sources.fail(Source::Player, kId, Failure::HugeJson);
+    sources.fail(Source::Mirror1, kId, Failure::HugeJson);
+    sources.answer(Source::Mirror2, kId, {{}, {}, {}, QStringLiteral("307"), QStringLiteral("12"), {}});
+    sources.fail(Source::OEmbed, kId, Failure::HugeJson);
+    sources.answer(Source::Relay, kId,
+                   {QStringLiteral("Röle Başlığı"), QStringLiteral("Röle Kanalı"), {}, {}, {}, {}});
+
+    QElapsedTimer timer;
+    timer.start();
+    const auto meta = fetch(kId);
+
+    ASSERT_TRUE(meta);
+    EXPECT_EQ(sources.asked(), (QList<Source>{Source::Player, Source::Mirror1, Source::Mirror2,
+                                              Source::OEmbed, Source::Relay}));
+    EXPECT_EQ(meta->title, QStringLiteral("Röle Başlığı"));
+    EXPECT_EQ(meta->instructor, QStringLiteral("Röle Kanalı"));
+    EXPECT_EQ(meta->durationText, QStringLiteral("05:07"));
+    EXPECT_EQ(meta->viewsCount, 12);
+    // Each exchange ended within its own limit.
+    EXPECT_LT(timer.elapsed(), YouTubeScraperService::kPlayerTimeoutMs
+                                   + 2 * YouTubeScraperService::kMirrorTimeoutMs
+                                   + YouTubeScraperService::kOEmbedTimeoutMs
+                                   + YouTubeScraperService::kRelayTimeoutMs);
+}
+
 TEST_F(VideoFetcherTest, AVideoNoSourceKnowsGetsTheDefaultsAndTextWithoutAnIdGetsNothing)
 {
     const auto meta = fetch(QStringLiteral("  ") + kId + QStringLiteral("  "));

@@ -200,6 +200,20 @@ HttpStub::Reply VideoSources::failureReply(Failure failure)
         page += "</script></html>";
         return {200, page, "text/html; charset=utf-8"};
     }
+    case Failure::HugeJson: {
+        // Made once and shared: the stand-ins hand out the same bytes.
+        static const QByteArray body = [] {
+            QByteArray json = "{\"videoDetails\":{\"title\":\"Dev cevap\",\"author\":\"Dev\","
+                              "\"lengthSeconds\":\"60\",\"viewCount\":\"9\"},"
+                              "\"title\":\"Dev cevap\",\"author\":\"Dev\",\"lengthSeconds\":\"60\","
+                              "\"viewCount\":\"9\",\"author_name\":\"Dev\",\"pad\":\"";
+            json.reserve(json.size() + 50 * 1024 * 1024 + 2);
+            json.append(50 * 1024 * 1024, 'x');
+            json.append("\"}");
+            return json;
+        }();
+        return {200, body};
+    }
     }
     return reply;
 }

@@ -31,6 +31,7 @@ public:
         EndlessBody,      ///< headers, then a body that never ends
         NoAnswer,         ///< the connection stays silent
         HugePage,         ///< a 20 MB answer
+        HugeJson,         ///< a 50 MB JSON answer that would fill every field
         WrongContentType, ///< a picture's content type with a binary body
         Unauthorized,     ///< 401
     };

@@ -104,8 +104,8 @@ void HttpStub::onReadyRead(QTcpSocket *socket)
         for (const auto &[name, value] : reply.headers)
             out += name + ": " + value + "\r\n";
         out += "Connection: keep-alive\r\n\r\n";
-        out += reply.body;
         socket->write(out);
+        socket->write(reply.body);
     }
 }
 
