@@ -2,7 +2,10 @@
 // fourth question text in formatted runs, shared strings as spreadsheet programs write
 // them) is examined by the question bank's spreadsheet tab: repair, read, row checks and
 // the preview list laid out and drawn. Prints the median and the slowest of several runs
-// and the process's peak resident memory, and whether the median stays under 1 s.
+// and whether the median stays under 1 s. Then a 90,000-row workbook of the same shape and
+// hostile files (500,000 nested levels, a million rows, one row number repeated through a
+// 190 MB sheet, a formatting-only row at 1,048,576): the time of each and the peak resident
+// memory above the page's idle memory, against their budgets.
 
 #include "app/questions/excel_import_page.h"
 #include "app/questions/import_preview_list.h"
@@ -15,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -22,6 +26,7 @@ using namespace veltora;
 using test::XlsxFixture;
 
 constexpr int kRows = 2000;
+constexpr int kLargeRows = 90000;
 constexpr int kRuns = 7;
 
 qint64 statusKb(const char *field)
@@ -36,13 +41,21 @@ qint64 statusKb(const char *field)
     return -1;
 }
 
-QByteArray workbook()
+/// Lets the next VmHWM reading start from the present resident memory.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+QByteArray workbook(int questions)
 {
     QByteArray shared = "<si><t>Sıra No</t></si><si><t>Soru Metni</t></si>";
     QByteArray rows = XlsxFixture::row(1, {XlsxFixture::sharedCell("A1", 0),
                                            XlsxFixture::sharedCell("B1", 1)});
     int next = 2;
-    for (int r = 2; r <= kRows + 1; ++r) {
+    for (int r = 2; r <= questions + 1; ++r) {
         const QString ref = QString::number(r);
         const QString text = QStringLiteral("%1. soru: Osmanlı Devleti'nin kuruluş döneminde "
                                             "aşağıdakilerden hangisi gerçekleşmiştir?")
@@ -68,6 +81,43 @@ QByteArray workbook()
     return XlsxFixture::workbook({{"Sorular", rows}}, shared);
 }
 
+QByteArray withSheet(const QByteArray &sheetXml, bool stored = false)
+{
+    QList<XlsxFixture::Member> members = XlsxFixture::package({{"Sayfa1", {}}});
+    for (XlsxFixture::Member &member : members) {
+        if (member.name == QLatin1String("xl/worksheets/sheet1.xml"))
+            member.contents = sheetXml;
+    }
+    return XlsxFixture::zip(members, stored, 1);
+}
+
+struct Outcome
+{
+    double ms = 0;
+    double peakAboveIdleMib = 0;
+    qsizetype questions = 0;
+    QString warning;
+};
+
+Outcome examineOnce(questions::ExcelImportPage &page, const QByteArray &bytes)
+{
+    QCoreApplication::processEvents();
+    const qint64 idleKb = statusKb("VmRSS:");
+    resetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    page.processExcelBytes(bytes, QStringLiteral("dosya.xlsx"), bytes.size());
+    while (page.isProcessing())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    page.grab();
+    Outcome outcome;
+    outcome.ms = timer.nsecsElapsed() / 1e6;
+    outcome.peakAboveIdleMib = (statusKb("VmHWM:") - idleKb) / 1024.0;
+    outcome.questions = page.parsedQuestions().size();
+    outcome.warning = page.warnings().value(0);
+    return outcome;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -75,7 +125,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QByteArray bytes = workbook();
+    const QByteArray bytes = workbook(kRows);
     std::printf("workbook: %d rows, %.1f KB\n", kRows, bytes.size() / 1024.0);
 
     questions::ExcelImportPage page(QStringLiteral("admin"), dashboard::StaffContext{});
@@ -103,5 +153,40 @@ int main(int argc, char **argv)
                 kRows, median, times.last(), kRuns);
     std::printf("peak resident memory: %.1f MiB\n", statusKb("VmHWM:") / 1024.0);
     std::printf("median under 1 s: %s\n", median < 1000 ? "yes" : "NO");
-    return median < 1000 ? 0 : 1;
+    bool withinBudgets = median < 1000;
+
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        bool refused;
+        double budgetMs;
+        double budgetMib;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"90000 rows", workbook(kLargeRows), false, 10000, 300});
+    cases.push_back({"500000 nested levels", withSheet(XlsxFixture::deepNesting(500000), true), true,
+                     2000, 100});
+    cases.push_back({"a million rows", withSheet(XlsxFixture::manyRows(1000000, false)), true,
+                     2000, 100});
+    cases.push_back({"row number 2 repeated", withSheet(XlsxFixture::manyRows(4750000, true)), true,
+                     2000, 100});
+    cases.push_back({"formatting-only row 1048576", XlsxFixture::formattingRowAtTheEnd(), false,
+                     1000, 100});
+    std::printf("%-28s %9s %9s %9s  %s\n", "file", "size", "time", "peak+", "outcome");
+    for (const Case &c : cases) {
+        const Outcome outcome = examineOnce(page, c.bytes);
+        const bool refused = !outcome.warning.isEmpty() && outcome.questions == 0;
+        const bool ok = refused == c.refused && outcome.ms < c.budgetMs
+                        && outcome.peakAboveIdleMib < c.budgetMib;
+        withinBudgets = withinBudgets && ok;
+        const QString shown = refused ? outcome.warning.section(QStringLiteral(": "), 1)
+                                      : QStringLiteral("%1 questions").arg(outcome.questions);
+        std::printf("%-28s %6.1f MB %6.0f ms %5.0f MiB  %s (budget %.0f s, %.0f MiB: %s)\n",
+                    c.name, c.bytes.size() / 1048576.0, outcome.ms, outcome.peakAboveIdleMib,
+                    shown.toUtf8().constData(), c.budgetMs / 1000, c.budgetMib,
+                    ok ? "yes" : "NO");
+    }
+    std::printf("all within budgets: %s\n", withinBudgets ? "yes" : "NO");
+    return withinBudgets ? 0 : 1;
 }

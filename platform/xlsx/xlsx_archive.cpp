@@ -138,6 +138,15 @@ bool XlsxArchive::contains(const QString &name) const
 
 QByteArray XlsxArchive::read(const QString &name)
 {
+    QByteArray contents;
+    contents.reserve(qsizetype(d->sizeOf.value(name)));
+    stream(name, [&contents](const char *data, qsizetype size) { contents.append(data, size); });
+    return contents;
+}
+
+void XlsxArchive::stream(const QString &name,
+                         const std::function<void(const char *, qsizetype)> &sink)
+{
     const auto found = d->indexOf.constFind(name);
     if (found == d->indexOf.constEnd())
         throw XlsxError(QStringLiteral("\"%1\" arşivde yok").arg(name));
@@ -146,33 +155,36 @@ QByteArray XlsxArchive::read(const QString &name)
     zip_file_t *file = zip.fopenIndex(d->archive, *found, 0);
     if (!file)
         throw XlsxError(QStringLiteral("\"%1\" açılamadı").arg(name));
+    const auto damaged = [&name] {
+        return XlsxError(QStringLiteral("\"%1\" bozuk; arşiv okunamadı").arg(name));
+    };
     // The declared size bounds what is inflated: a member that holds more is damaged.
-    QByteArray contents;
-    contents.resize(qsizetype(declared));
+    constexpr qsizetype kPiece = 256 * 1024;
+    QByteArray piece(kPiece, Qt::Uninitialized);
     qint64 filled = 0;
-    bool failed = false;
-    while (filled < declared) {
-        const zip_int64_t got = zip.fread(file, contents.data() + filled,
-                                          zip_uint64_t(declared - filled));
-        if (got < 0) {
-            failed = true;
-            break;
+    try {
+        for (;;) {
+            const zip_int64_t got = zip.fread(file, piece.data(), zip_uint64_t(kPiece));
+            if (got < 0)
+                throw damaged();
+            if (got == 0)
+                break;
+            filled += got;
+            d->inflated += got;
+            if (filled > declared)
+                throw damaged();
+            if (d->inflated > d->limits.maxUncompressedBytes)
+                throw XlsxError(QStringLiteral("açılmış içerik %1 sınırını aşıyor")
+                                    .arg(megabytes(d->limits.maxUncompressedBytes)));
+            sink(piece.constData(), qsizetype(got));
         }
-        if (got == 0)
-            break;
-        filled += got;
+    } catch (...) {
+        zip.fclose(file);
+        throw;
     }
-    char extra = 0;
-    if (!failed && zip.fread(file, &extra, 1) != 0)
-        failed = true;
     zip.fclose(file);
-    if (failed || filled != declared)
-        throw XlsxError(QStringLiteral("\"%1\" bozuk; arşiv okunamadı").arg(name));
-    d->inflated += filled;
-    if (d->inflated > d->limits.maxUncompressedBytes)
-        throw XlsxError(QStringLiteral("açılmış içerik %1 sınırını aşıyor")
-                            .arg(megabytes(d->limits.maxUncompressedBytes)));
-    return contents;
+    if (filled != declared)
+        throw damaged();
 }
 
 } // namespace veltora::xlsx

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace veltora::xlsx {
@@ -25,6 +26,10 @@ public:
     bool contains(const QString &name) const;
     /// The inflated contents of a member.
     QByteArray read(const QString &name);
+    /// Hands the inflated contents of a member to `sink` piece by piece as they are
+    /// inflated, counting them against the limits as it goes. An exception from `sink`
+    /// ends the reading and passes on.
+    void stream(const QString &name, const std::function<void(const char *, qsizetype)> &sink);
 
     /// The reason given for bytes that are an old binary (compound) document instead of
     /// an archive: an encrypted workbook or the older .xls format.

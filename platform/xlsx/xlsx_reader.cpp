@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace veltora::xlsx {
 
@@ -17,42 +18,91 @@ namespace {
 const QString kWorkbook = QStringLiteral("xl/workbook.xml");
 const QString kWorkbookRels = QStringLiteral("xl/_rels/workbook.xml.rels");
 constexpr int kMaxColumns = 16384;
-constexpr unsigned int kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata;
+/// The last row a spreadsheet program writes.
+constexpr qint64 kMaxRowNumber = 1048576;
 
-bool isNamed(const pugi::xml_node &node, const char *name)
+bool isNamed(const char *name, const char *local)
 {
-    const char *full = node.name();
-    const char *colon = std::strrchr(full, ':');
-    return std::strcmp(colon ? colon + 1 : full, name) == 0;
+    return std::strcmp(XlsxXmlStream::localName(name), local) == 0;
 }
 
-pugi::xml_node child(const pugi::xml_node &parent, const char *name)
+QString attributeText(const char **attributes, const char *name)
 {
-    for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling()) {
-        if (node.type() == pugi::node_element && isNamed(node, name))
-            return node;
+    const char *value = XlsxXmlStream::attribute(attributes, name);
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+/// Streams one member of the archive through `handler`.
+void parseMember(XlsxArchive &archive, const QString &member, XlsxXmlStream::Handler &handler,
+                 XlsxXmlStream *&stream)
+{
+    XlsxXmlStream parser(member, handler);
+    stream = &parser;
+    archive.stream(member,
+                   [&parser](const char *data, qsizetype size) { parser.feed(data, size); });
+    parser.finish();
+    stream = nullptr;
+}
+
+/// Collects the text of a string item (`si` or `is`): the text of its first `t` child
+/// when that is not empty, else the texts of the first `t` of each `r` run joined.
+/// Depths are element depths of the stream (text has its parent's depth), the item's
+/// own given at its start.
+class StringItem
+{
+public:
+    void begin(int depth)
+    {
+        m_depth = depth;
+        m_plain.clear();
+        m_runs.clear();
+        m_sawPlain = false;
+        m_runTaken = false;
+        m_target = nullptr;
     }
-    return {};
-}
+    bool active() const { return m_depth > 0; }
 
-QString textOf(const pugi::xml_node &node)
-{
-    return QString::fromUtf8(node.text().get());
-}
-
-/// The text of a string item (`si` or `is`): its plain text, else its runs joined.
-QString stringItem(const pugi::xml_node &item)
-{
-    const QString plain = textOf(child(item, "t"));
-    if (!plain.isEmpty())
-        return plain;
-    QString runs;
-    for (pugi::xml_node run = item.first_child(); run; run = run.next_sibling()) {
-        if (run.type() == pugi::node_element && isNamed(run, "r"))
-            runs += textOf(child(run, "t"));
+    void start(const char *name, int depth)
+    {
+        if (depth == m_depth + 1 && isNamed(name, "t") && !m_sawPlain) {
+            m_sawPlain = true;
+            m_target = &m_plain;
+            m_targetDepth = depth;
+        } else if (depth == m_depth + 1 && isNamed(name, "r")) {
+            m_runTaken = false;
+        } else if (depth == m_depth + 2 && isNamed(name, "t") && !m_runTaken) {
+            m_runTaken = true;
+            m_target = &m_runs;
+            m_targetDepth = depth;
+        }
     }
-    return runs;
-}
+    void end(int depth)
+    {
+        if (m_target && depth == m_targetDepth)
+            m_target = nullptr;
+    }
+    void text(const char *data, int length, int depth)
+    {
+        if (m_target && depth == m_targetDepth)
+            m_target->append(data, size_t(length));
+    }
+    /// The item's text; ends the item.
+    QString finish()
+    {
+        m_depth = 0;
+        m_target = nullptr;
+        return QString::fromUtf8(m_plain.empty() ? m_runs : m_plain);
+    }
+
+private:
+    int m_depth = 0;
+    std::string m_plain;
+    std::string m_runs;
+    bool m_sawPlain = false;
+    bool m_runTaken = false;
+    std::string *m_target = nullptr;
+    int m_targetDepth = 0;
+};
 
 QString numberText(const QString &raw)
 {
@@ -96,53 +146,277 @@ void splitReference(const char *reference, int &column, int &row)
         row = int(number);
 }
 
-QString cellText(const pugi::xml_node &cell, const QStringList &sharedStrings)
-{
-    const QString type = XlsxXml::attribute(cell, "t");
-    if (type == QLatin1String("inlineStr")) {
-        const pugi::xml_node inlineString = child(cell, "is");
-        return inlineString ? stringItem(inlineString) : QString();
-    }
-    const pugi::xml_node valueNode = child(cell, "v");
-    if (!valueNode)
-        return QString();
-    const QString value = textOf(valueNode);
-    if (type == QLatin1String("s")) {
-        bool ok = false;
-        const int index = value.trimmed().toInt(&ok);
-        return ok && index >= 0 && index < sharedStrings.size() ? sharedStrings.at(index)
-                                                                : QString();
-    }
-    if (type == QLatin1String("b"))
-        return value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
-                                                     : QStringLiteral("FALSE");
-    if (type.isEmpty() || type == QLatin1String("n"))
-        return numberText(value);
-    return value; // "str" (formula result), "e" (error value), dates as stored
-}
-
 struct Relationship
 {
     QString type;
     QString target;
 };
 
-QHash<QString, Relationship> readRelationships(XlsxArchive &archive)
+class RelationshipsHandler : public XlsxXmlStream::Handler
 {
+public:
+    XlsxXmlStream *stream = nullptr;
     QHash<QString, Relationship> relationships;
-    if (!archive.contains(kWorkbookRels))
-        return relationships;
-    pugi::xml_document document;
-    XlsxXml::parse(document, archive.read(kWorkbookRels), kWorkbookRels, kParseOptions);
-    for (pugi::xml_node node = document.document_element().first_child(); node;
-         node = node.next_sibling()) {
-        if (node.type() != pugi::node_element || !isNamed(node, "Relationship"))
-            continue;
-        relationships.insert(XlsxXml::attribute(node, "Id"), {XlsxXml::attribute(node, "Type"),
-                                                              XlsxXml::attribute(node, "Target")});
+
+    void start(const char *name, const char **attributes) override
+    {
+        if (stream->depth() == 2 && isNamed(name, "Relationship"))
+            relationships.insert(attributeText(attributes, "Id"),
+                                 {attributeText(attributes, "Type"),
+                                  attributeText(attributes, "Target")});
     }
-    return relationships;
-}
+    void end(const char *) override {}
+    void text(const char *, int) override {}
+};
+
+class SharedStringsHandler : public XlsxXmlStream::Handler
+{
+public:
+    XlsxXmlStream *stream = nullptr;
+    QStringList strings;
+
+    void start(const char *name, const char **) override
+    {
+        const int depth = stream->depth();
+        if (item.active())
+            item.start(name, depth);
+        else if (depth == 2 && isNamed(name, "si"))
+            item.begin(depth);
+    }
+    void end(const char *) override
+    {
+        const int depth = stream->depth();
+        if (!item.active())
+            return;
+        if (depth == 2)
+            strings.append(item.finish());
+        else
+            item.end(depth);
+    }
+    void text(const char *data, int length) override
+    {
+        if (item.active())
+            item.text(data, length, stream->depth());
+    }
+
+private:
+    StringItem item;
+};
+
+struct SheetEntry
+{
+    QString name;
+    QString relationshipId;
+};
+
+class WorkbookHandler : public XlsxXmlStream::Handler
+{
+public:
+    XlsxXmlStream *stream = nullptr;
+    QList<SheetEntry> sheets;
+
+    void start(const char *name, const char **attributes) override
+    {
+        const int depth = stream->depth();
+        if (depth == 2)
+            m_inSheets = isNamed(name, "sheets");
+        else if (depth == 3 && m_inSheets && isNamed(name, "sheet"))
+            sheets.append({attributeText(attributes, "name"), attributeText(attributes, "id")});
+    }
+    void end(const char *) override
+    {
+        if (stream->depth() == 2)
+            m_inSheets = false;
+    }
+    void text(const char *, int) override {}
+
+private:
+    bool m_inSheets = false;
+};
+
+/// Reads the rows of a worksheet as they stream by: rows are placed by their number,
+/// cells by their column; a row without cells is skipped wherever it stands, and only
+/// rows that hold cells count against the row limit.
+class SheetHandler : public XlsxXmlStream::Handler
+{
+public:
+    SheetHandler(const QString &sheetName, const QStringList &sharedStrings,
+                 const XlsxLimits &limits)
+        : m_sheetName(sheetName), m_sharedStrings(sharedStrings), m_limits(limits)
+    {}
+
+    XlsxXmlStream *stream = nullptr;
+    std::map<int, XlsxRow> rows;
+
+    void start(const char *name, const char **attributes) override
+    {
+        const int depth = stream->depth();
+        if (m_cellDepth > 0) {
+            startInsideCell(name, depth);
+            return;
+        }
+        if (depth == 2) {
+            m_inData = isNamed(name, "sheetData");
+        } else if (depth == 3 && m_inData && isNamed(name, "row")) {
+            startRow(attributes);
+        } else if (depth == 4 && m_rowDepth == 3 && isNamed(name, "c")) {
+            startCell(attributes);
+            m_cellDepth = depth;
+        }
+    }
+
+    void end(const char *) override
+    {
+        const int depth = stream->depth();
+        if (m_cellDepth > 0) {
+            if (depth == m_cellDepth) {
+                endCell();
+                m_cellDepth = 0;
+            } else {
+                if (m_item.active() && depth == m_itemDepth) {
+                    m_inlineText = m_item.finish();
+                    m_sawInline = true;
+                } else if (m_item.active()) {
+                    m_item.end(depth);
+                }
+                if (depth == m_valueDepth)
+                    m_valueDepth = 0;
+            }
+            return;
+        }
+        if (depth == 3 && m_rowDepth == 3)
+            m_rowDepth = 0;
+        else if (depth == 2)
+            m_inData = false;
+    }
+
+    void text(const char *data, int length) override
+    {
+        const int depth = stream->depth(); // of the element holding the text
+        if (m_valueDepth > 0 && depth == m_valueDepth)
+            m_value.append(data, size_t(length));
+        else if (m_item.active())
+            m_item.text(data, length, depth);
+    }
+
+private:
+    void startRow(const char **attributes)
+    {
+        m_rowDepth = 3;
+        m_rowCounted = false;
+        m_previousColumn = -1;
+        qint64 number = qint64(m_previousRow) + 1;
+        const char *reference = XlsxXmlStream::attribute(attributes, "r");
+        if (reference && *reference) {
+            bool ok = false;
+            const qint64 parsed = QByteArray(reference).trimmed().toLongLong(&ok);
+            if (ok && parsed > 0)
+                number = qMin(parsed, kMaxRowNumber + 1);
+        }
+        m_rowNumber = int(qMin(number, kMaxRowNumber + 1));
+        m_previousRow = m_rowNumber;
+    }
+
+    void startCell(const char **attributes)
+    {
+        m_type = attributeText(attributes, "t");
+        m_column = -1;
+        int unusedRow = -1;
+        if (const char *reference = XlsxXmlStream::attribute(attributes, "r"))
+            splitReference(reference, m_column, unusedRow);
+        if (m_column < 0)
+            m_column = m_previousColumn + 1;
+        m_value.clear();
+        m_sawValue = false;
+        m_inlineText.clear();
+        m_sawInline = false;
+        m_valueDepth = 0;
+    }
+
+    void startInsideCell(const char *name, int depth)
+    {
+        if (m_item.active()) {
+            m_item.start(name, depth);
+            return;
+        }
+        if (depth != m_cellDepth + 1)
+            return;
+        if (isNamed(name, "v") && !m_sawValue) {
+            m_sawValue = true;
+            m_valueDepth = depth;
+        } else if (isNamed(name, "is") && !m_sawInline && m_type == QLatin1String("inlineStr")) {
+            m_item.begin(depth);
+            m_itemDepth = depth;
+        }
+    }
+
+    void endCell()
+    {
+        if (m_column >= kMaxColumns)
+            return;
+        m_previousColumn = m_column;
+        if (!m_rowCounted) {
+            m_rowCounted = true;
+            if (m_rowNumber > kMaxRowNumber) {
+                stream->fail(QStringLiteral("\"%1\" sayfasında %2. satırdan sonra satır var")
+                                 .arg(m_sheetName)
+                                 .arg(kMaxRowNumber));
+                return;
+            }
+            if (++m_rowsWithCells > m_limits.maxRows) {
+                stream->fail(QStringLiteral("\"%1\" sayfası %2 satır sınırını aşıyor")
+                                 .arg(m_sheetName)
+                                 .arg(m_limits.maxRows));
+                return;
+            }
+        }
+        XlsxRow &row = rows[m_rowNumber];
+        row.number = m_rowNumber;
+        row.cells.insert(m_column, cellText());
+    }
+
+    QString cellText() const
+    {
+        if (m_type == QLatin1String("inlineStr"))
+            return m_inlineText;
+        if (!m_sawValue)
+            return QString();
+        const QString value = QString::fromUtf8(m_value);
+        if (m_type == QLatin1String("s")) {
+            bool ok = false;
+            const int index = value.trimmed().toInt(&ok);
+            return ok && index >= 0 && index < m_sharedStrings.size() ? m_sharedStrings.at(index)
+                                                                      : QString();
+        }
+        if (m_type == QLatin1String("b"))
+            return value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
+                                                         : QStringLiteral("FALSE");
+        if (m_type.isEmpty() || m_type == QLatin1String("n"))
+            return numberText(value);
+        return value; // "str" (formula result), "e" (error value), dates as stored
+    }
+
+    const QString m_sheetName;
+    const QStringList &m_sharedStrings;
+    const XlsxLimits &m_limits;
+    bool m_inData = false;
+    int m_rowDepth = 0;
+    int m_rowNumber = 0;
+    int m_previousRow = 0;
+    bool m_rowCounted = false;
+    int m_rowsWithCells = 0;
+    int m_previousColumn = -1;
+    int m_cellDepth = 0;
+    int m_column = -1;
+    QString m_type;
+    std::string m_value;
+    bool m_sawValue = false;
+    int m_valueDepth = 0;
+    StringItem m_item;
+    int m_itemDepth = 0;
+    QString m_inlineText;
+    bool m_sawInline = false;
+};
 
 /// The member a workbook relationship points at: an absolute target from the archive's
 /// root, a relative one from the workbook's folder (or as written, for writers that
@@ -157,6 +431,14 @@ QString resolveTarget(const XlsxArchive &archive, const QString &target)
     return relative;
 }
 
+QHash<QString, Relationship> readRelationships(XlsxArchive &archive)
+{
+    RelationshipsHandler handler;
+    if (archive.contains(kWorkbookRels))
+        parseMember(archive, kWorkbookRels, handler, handler.stream);
+    return handler.relationships;
+}
+
 QStringList readSharedStrings(XlsxArchive &archive,
                               const QHash<QString, Relationship> &relationships)
 {
@@ -165,68 +447,23 @@ QStringList readSharedStrings(XlsxArchive &archive,
         if (relationship.type.endsWith(QLatin1String("/sharedStrings")))
             member = resolveTarget(archive, relationship.target);
     }
-    QStringList strings;
-    if (!archive.contains(member))
-        return strings;
-    pugi::xml_document document;
-    XlsxXml::parse(document, archive.read(member), member, kParseOptions);
-    for (pugi::xml_node item = document.document_element().first_child(); item;
-         item = item.next_sibling()) {
-        if (item.type() == pugi::node_element && isNamed(item, "si"))
-            strings.append(stringItem(item));
-    }
-    return strings;
+    SharedStringsHandler handler;
+    if (archive.contains(member))
+        parseMember(archive, member, handler, handler.stream);
+    return handler.strings;
 }
 
 XlsxSheet readSheet(XlsxArchive &archive, const QString &member, const QString &name,
                     const QStringList &sharedStrings, const XlsxLimits &limits)
 {
-    XlsxSheet sheet;
-    sheet.name = name;
     if (!archive.contains(member))
         throw XlsxError(QStringLiteral("\"%1\" sayfası arşivde bulunamadı").arg(name));
-    pugi::xml_document document;
-    XlsxXml::parse(document, archive.read(member), member, kParseOptions);
-    const pugi::xml_node data = child(document.document_element(), "sheetData");
-    std::map<int, XlsxRow> rows;
-    int previousRow = 0;
-    for (pugi::xml_node rowNode = data.first_child(); rowNode; rowNode = rowNode.next_sibling()) {
-        if (rowNode.type() != pugi::node_element || !isNamed(rowNode, "row"))
-            continue;
-        int number = previousRow + 1;
-        const QString rowRef = XlsxXml::attribute(rowNode, "r");
-        if (!rowRef.isEmpty()) {
-            bool ok = false;
-            const qint64 parsed = rowRef.toLongLong(&ok);
-            if (ok && parsed > 0)
-                number = parsed > limits.maxRows ? limits.maxRows + 1 : int(parsed);
-        }
-        if (number > limits.maxRows) {
-            throw XlsxError(QStringLiteral("\"%1\" sayfası %2 satır sınırını aşıyor")
-                                .arg(name)
-                                .arg(limits.maxRows));
-        }
-        previousRow = number;
-        int previousColumn = -1;
-        for (pugi::xml_node cell = rowNode.first_child(); cell; cell = cell.next_sibling()) {
-            if (cell.type() != pugi::node_element || !isNamed(cell, "c"))
-                continue;
-            int column = -1;
-            int unusedRow = -1;
-            const pugi::xml_attribute reference = cell.attribute("r");
-            if (reference)
-                splitReference(reference.value(), column, unusedRow);
-            if (column < 0)
-                column = previousColumn + 1;
-            if (column >= kMaxColumns)
-                continue;
-            previousColumn = column;
-            XlsxRow &row = rows[number];
-            row.number = number;
-            row.cells.insert(column, cellText(cell, sharedStrings));
-        }
-    }
-    for (auto &entry : rows)
+    SheetHandler handler(name, sharedStrings, limits);
+    parseMember(archive, member, handler, handler.stream);
+    XlsxSheet sheet;
+    sheet.name = name;
+    sheet.rows.reserve(qsizetype(handler.rows.size()));
+    for (auto &entry : handler.rows)
         sheet.rows.append(std::move(entry.second));
     return sheet;
 }
@@ -241,19 +478,15 @@ XlsxWorkbook XlsxReader::read(const QByteArray &bytes, const XlsxLimits &limits)
     const QHash<QString, Relationship> relationships = readRelationships(archive);
     const QStringList sharedStrings = readSharedStrings(archive, relationships);
 
-    pugi::xml_document workbook;
-    XlsxXml::parse(workbook, archive.read(kWorkbook), kWorkbook, kParseOptions);
-    const pugi::xml_node sheets = child(workbook.document_element(), "sheets");
+    WorkbookHandler workbook;
+    parseMember(archive, kWorkbook, workbook, workbook.stream);
     XlsxWorkbook result;
-    for (pugi::xml_node node = sheets.first_child(); node; node = node.next_sibling()) {
-        if (node.type() != pugi::node_element || !isNamed(node, "sheet"))
-            continue;
-        const QString name = XlsxXml::attribute(node, "name");
-        const auto relationship = relationships.constFind(XlsxXml::attribute(node, "id"));
+    for (const SheetEntry &entry : std::as_const(workbook.sheets)) {
+        const auto relationship = relationships.constFind(entry.relationshipId);
         if (relationship == relationships.constEnd())
-            throw XlsxError(QStringLiteral("\"%1\" sayfasının bağlantısı eksik").arg(name));
-        result.sheets.append(readSheet(archive, resolveTarget(archive, relationship->target), name,
-                                       sharedStrings, limits));
+            throw XlsxError(QStringLiteral("\"%1\" sayfasının bağlantısı eksik").arg(entry.name));
+        result.sheets.append(readSheet(archive, resolveTarget(archive, relationship->target),
+                                       entry.name, sharedStrings, limits));
     }
     if (result.sheets.isEmpty())
         throw XlsxError(QStringLiteral("çalışma kitabında hiç sayfa yok"));

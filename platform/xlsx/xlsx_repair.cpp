@@ -5,10 +5,11 @@
 #include "platform/xlsx/xlsx_error.h"
 #include "platform/xlsx/xlsx_xml.h"
 
+#include <QHash>
 #include <QStringDecoder>
 
 #include <cstring>
-#include <sstream>
+#include <vector>
 
 namespace veltora::xlsx {
 
@@ -25,45 +26,190 @@ QString strictUtf8(const QByteArray &bytes, const QString &member)
     return text;
 }
 
-bool hasTextElement(const pugi::xml_node &node)
+/// Checks that a member is UTF-8 piece by piece, without holding its text.
+class Utf8Check
 {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        if (std::strcmp(child.name(), "t") == 0 || hasTextElement(child))
-            return true;
+public:
+    explicit Utf8Check(const QString &member) : m_member(member) {}
+    void feed(const char *data, qsizetype size)
+    {
+        const QString decoded = m_decoder.decode(QByteArrayView(data, size));
+        if (m_decoder.hasError())
+            fail();
     }
-    return false;
-}
+    void finish()
+    {
+        // A sequence cut off at the end leaves the decoder waiting for more: a following
+        // plain byte shows it.
+        const QString decoded = m_decoder.decode(QByteArrayView("\n", 1));
+        if (m_decoder.hasError())
+            fail();
+    }
 
-/// Empties the inline-string cells below `node` that hold no text element.
-void clearEmptyInlineStrings(pugi::xml_node node)
+private:
+    [[noreturn]] void fail()
+    {
+        throw XlsxError(QStringLiteral("\"%1\" geçerli UTF-8 değil").arg(m_member));
+    }
+    QString m_member;
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
+};
+
+QByteArray escapedAttribute(const char *value)
 {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        if (std::strcmp(child.name(), "c") == 0
-            && std::strcmp(child.attribute("t").value(), "inlineStr") == 0
-            && !hasTextElement(child)) {
-            child.remove_attribute("t");
-            while (child.first_child())
-                child.remove_child(child.first_child());
-            continue;
+    QByteArray out;
+    for (const char *p = value; *p; ++p) {
+        switch (*p) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\t': out += "&#9;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\r': out += "&#13;"; break;
+        default: out += *p;
         }
-        clearEmptyInlineStrings(child);
     }
+    return out;
 }
 
-QByteArray repairWorksheet(const QByteArray &bytes, const QString &member)
+/// A stretch of a worksheet's bytes to be replaced.
+struct Splice
 {
-    const QByteArray utf8 = strictUtf8(bytes, member).toUtf8();
-    pugi::xml_document document;
-    XlsxXml::parse(document, utf8, member, pugi::parse_full | pugi::parse_ws_pcdata);
-    clearEmptyInlineStrings(document);
-    std::ostringstream out;
-    document.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    const std::string text = out.str();
-    return QByteArray(text.data(), qsizetype(text.size()));
+    qint64 begin = 0;
+    qint64 end = 0;
+    QByteArray replacement;
+};
+
+/// Finds, as the worksheet streams by, the inline-string cells without any text element:
+/// each becomes a splice that writes the cell as an empty element without its type.
+/// Everything else stays byte for byte as written. Rows that hold cells are counted
+/// against the row limit on the way.
+class WorksheetScan : public XlsxXmlStream::Handler
+{
+public:
+    WorksheetScan(const QString &member, const XlsxLimits &limits)
+        : m_member(member), m_limits(limits)
+    {}
+
+    XlsxXmlStream *stream = nullptr;
+    std::vector<Splice> splices;
+
+    void start(const char *name, const char **attributes) override
+    {
+        const int depth = stream->depth();
+        if (std::strcmp(name, "t") == 0)
+            ++m_textElements;
+        const char *local = XlsxXmlStream::localName(name);
+        if (std::strcmp(local, "row") == 0) {
+            m_rowDepth = depth;
+            m_rowCounted = false;
+        } else if (std::strcmp(local, "c") == 0 && depth == m_rowDepth + 1 && !m_rowCounted) {
+            m_rowCounted = true;
+            if (++m_rows > m_limits.maxRows) {
+                stream->fail(QStringLiteral("\"%1\" %2 satır sınırını aşıyor")
+                                 .arg(m_member)
+                                 .arg(m_limits.maxRows));
+                return;
+            }
+        }
+        if (std::strcmp(name, "c") != 0)
+            return;
+        const char *type = nullptr;
+        for (const char **a = attributes; *a; a += 2) {
+            if (std::strcmp(a[0], "t") == 0)
+                type = a[1];
+        }
+        if (!type || std::strcmp(type, "inlineStr") != 0)
+            return;
+        Open cell;
+        cell.depth = depth;
+        cell.begin = stream->eventOffset();
+        cell.startLength = stream->eventLength();
+        cell.textElements = m_textElements;
+        cell.replacement = "<c";
+        for (const char **a = attributes; *a; a += 2) {
+            if (std::strcmp(a[0], "t") != 0)
+                cell.replacement += ' ' + QByteArray(a[0]) + "=\"" + escapedAttribute(a[1]) + '"';
+        }
+        cell.replacement += "/>";
+        m_open.push_back(std::move(cell));
+    }
+
+    void end(const char *) override
+    {
+        const int depth = stream->depth();
+        if (depth == m_rowDepth)
+            m_rowDepth = -2;
+        if (m_open.empty() || m_open.back().depth != depth)
+            return;
+        Open cell = std::move(m_open.back());
+        m_open.pop_back();
+        if (m_textElements != cell.textElements)
+            return;
+        // The end of an empty-element tag is reported without bytes of its own.
+        const qint64 end = stream->eventLength() > 0
+                               ? stream->eventOffset() + stream->eventLength()
+                               : cell.begin + cell.startLength;
+        // A cleared cell takes the cleared cells inside it along.
+        while (!splices.empty() && splices.back().begin >= cell.begin)
+            splices.pop_back();
+        splices.push_back({cell.begin, end, std::move(cell.replacement)});
+    }
+
+    void text(const char *, int) override {}
+
+private:
+    struct Open
+    {
+        int depth = 0;
+        qint64 begin = 0;
+        int startLength = 0;
+        qint64 textElements = 0;
+        QByteArray replacement;
+    };
+    QString m_member;
+    const XlsxLimits &m_limits;
+    qint64 m_textElements = 0;
+    int m_rowDepth = -2;
+    bool m_rowCounted = false;
+    int m_rows = 0;
+    std::vector<Open> m_open;
+};
+
+std::vector<Splice> scanWorksheet(XlsxArchive &archive, const QString &member,
+                                  const XlsxLimits &limits)
+{
+    WorksheetScan scan(member, limits);
+    Utf8Check utf8(member);
+    XlsxXmlStream parser(member, scan, true);
+    scan.stream = &parser;
+    archive.stream(member, [&](const char *data, qsizetype size) {
+        utf8.feed(data, size);
+        parser.feed(data, size);
+    });
+    utf8.finish();
+    parser.finish();
+    return std::move(scan.splices);
+}
+
+QByteArray spliced(const QByteArray &contents, const std::vector<Splice> &splices)
+{
+    QByteArray out;
+    out.reserve(contents.size());
+    qint64 at = 0;
+    for (const Splice &splice : splices) {
+        out.append(contents.constData() + at, qsizetype(splice.begin - at));
+        out.append(splice.replacement);
+        at = splice.end;
+    }
+    out.append(contents.constData() + at, qsizetype(contents.size() - at));
+    return out;
+}
+
+bool isWorksheet(const QString &name)
+{
+    return name.startsWith(QLatin1String("xl/worksheets/")) && name.endsWith(QLatin1String(".xml"));
 }
 
 } // namespace
@@ -80,19 +226,37 @@ QString XlsxRepair::relativeTargets(QString relationships)
 QByteArray XlsxRepair::repair(const QByteArray &bytes, const XlsxLimits &limits)
 {
     XlsxArchive archive(bytes, limits);
+    // First the worksheets stream by once to find what needs repair; only the members
+    // that change are then held whole.
+    QHash<QString, std::vector<Splice>> splicesOf;
+    QHash<QString, QByteArray> rewritten;
+    for (const QString &name : archive.names()) {
+        if (name == kWorkbookRels) {
+            const QString text = strictUtf8(archive.read(name), name);
+            const QString relative = relativeTargets(text);
+            if (relative != text)
+                rewritten.insert(name, relative.toUtf8());
+        } else if (isWorksheet(name)) {
+            std::vector<Splice> splices = scanWorksheet(archive, name, limits);
+            if (!splices.empty())
+                splicesOf.insert(name, std::move(splices));
+        }
+    }
+    // Nothing to repair: the archive as it is holds exactly the members a rewrite would.
+    if (splicesOf.isEmpty() && rewritten.isEmpty())
+        return bytes;
+
     XlsxArchiveWriter writer;
     for (const QString &name : archive.names()) {
         if (name.endsWith(QLatin1Char('/'))) {
             writer.add(name, QByteArray());
-            continue;
+        } else if (rewritten.contains(name)) {
+            writer.add(name, rewritten.value(name));
+        } else if (splicesOf.contains(name)) {
+            writer.add(name, spliced(archive.read(name), splicesOf.value(name)));
+        } else {
+            writer.add(name, archive.read(name));
         }
-        QByteArray contents = archive.read(name);
-        if (name == kWorkbookRels)
-            contents = relativeTargets(strictUtf8(contents, name)).toUtf8();
-        else if (name.startsWith(QLatin1String("xl/worksheets/"))
-                 && name.endsWith(QLatin1String(".xml")))
-            contents = repairWorksheet(contents, name);
-        writer.add(name, contents);
     }
     return writer.finish();
 }

@@ -139,6 +139,10 @@ TEST_F(ExcelImportPageTest, BrokenFilesGiveOneWarningAndThePageStaysUsable)
     pick(good);
     EXPECT_EQ(page->parsedQuestions().size(), 3);
     EXPECT_TRUE(page->warningsPanel()->isHidden());
+    // A formatting-only row at the sheet's very end is no row of questions.
+    pick(writeFile(QStringLiteral("bicimli.xlsx"), XlsxFixture::formattingRowAtTheEnd()));
+    EXPECT_EQ(page->parsedQuestions().size(), 2);
+    EXPECT_TRUE(page->warnings().isEmpty());
 }
 
 TEST_F(ExcelImportPageTest, CancelledPickChangesNothing)

@@ -221,6 +221,18 @@ TEST(ExcelQuestionImport, EveryBrokenFileGivesOneWarning)
     }
 }
 
+TEST(ExcelQuestionImport, AFormattingOnlyRowAtTheLastRowIsSkipped)
+{
+    const ExcelQuestionImport::Result result
+        = ExcelQuestionImport::examine(XlsxFixture::formattingRowAtTheEnd());
+    EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.value(0).toStdString();
+    ASSERT_EQ(result.questions.size(), 2);
+    EXPECT_EQ(result.questions.at(0).rowNumber, 2);
+    EXPECT_EQ(result.questions.at(0).question.correctOptionIndex, 1);
+    EXPECT_EQ(result.questions.at(1).rowNumber, 3);
+    EXPECT_EQ(result.questions.at(1).question.correctAnswer, "7");
+}
+
 TEST(QuestionTemplate, HoldsOneSheetWithTheExamples)
 {
     const std::optional<QByteArray> bytes = QuestionTemplate::workbook();

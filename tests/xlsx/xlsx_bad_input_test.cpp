@@ -53,7 +53,7 @@ TEST(XlsxBadInput, LimitsHoldBeforeInflating)
         {"file size", fileSize, "sınırından büyük"},
         {"member count", members, "öğeden fazlası var"},
         {"uncompressed total", uncompressed, "sınırını aşıyor"},
-        {"row numbers", rows, "1 satır sınırını aşıyor"},
+        {"rows holding cells", rows, "1 satır sınırını aşıyor"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

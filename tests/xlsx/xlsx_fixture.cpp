@@ -11,7 +11,7 @@ QByteArray XlsxFixture::escaped(const QString &text)
     return text.toHtmlEscaped().toUtf8();
 }
 
-QByteArray XlsxFixture::zip(const QList<Member> &members, bool stored)
+QByteArray XlsxFixture::zip(const QList<Member> &members, bool stored, int level)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -27,7 +27,7 @@ QByteArray XlsxFixture::zip(const QList<Member> &members, bool stored)
         const zip_int64_t index = zip_file_add(archive, member.name.toUtf8().constData(), source,
                                                ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         zip_set_file_compression(archive, zip_uint64_t(index),
-                                 stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 9);
+                                 stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, zip_uint32_t(level));
     }
     zip_close(archive);
     zip_source_open(buffer);
@@ -141,7 +141,7 @@ namespace veltora::test {
 
 namespace {
 
-QByteArray withSheet(const QByteArray &sheetXml)
+QByteArray withSheet(const QByteArray &sheetXml, int level = 9, bool stored = false)
 {
     QList<XlsxFixture::Member> members = XlsxFixture::package(
         {{"Sayfa1", XlsxFixture::questionRow(1, {"x"})}});
@@ -149,7 +149,7 @@ QByteArray withSheet(const QByteArray &sheetXml)
         if (member.name == "xl/worksheets/sheet1.xml")
             member.contents = sheetXml;
     }
-    return XlsxFixture::zip(members);
+    return XlsxFixture::zip(members, stored, level);
 }
 
 QByteArray compoundDocument(bool encrypted)
@@ -181,11 +181,11 @@ QList<XlsxFixture::BadInput> XlsxFixture::badInputs()
               "</row></sheetData></worksheet>";
     QList<Member> bomb = package({{"Sayfa1", questionRow(1, {"x"})}});
     bomb.append({QStringLiteral("xl/media/bomb.bin"), QByteArray(40 * 1024 * 1024, '\0')});
-    const QByteArray farRow = "<worksheet xmlns=\"http://schemas.openxmlformats.org/"
-                              "spreadsheetml/2006/main\"><sheetData>"
-                              + questionRow(1, {"Sıra No"})
-                              + questionRow(1048576, {"1", "Soru", "", "A", "B", "", "", "", "A"})
-                              + "</sheetData></worksheet>";
+    // Made once: they are megabytes.
+    // Stored: deflated, its ratio alone would refuse it.
+    static const QByteArray deep = withSheet(deepNesting(500000), 9, true);
+    static const QByteArray million = withSheet(manyRows(1000000, false), 1);
+    static const QByteArray repeated = withSheet(manyRows(150000, true), 1);
     QList<Member> empty = package({});
     QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0", 29);
     return {
@@ -195,7 +195,10 @@ QList<XlsxFixture::BadInput> XlsxFixture::badInputs()
          QStringLiteral("geçerli bir XML değil")},
         {QStringLiteral("varlık bombası"), withSheet(laughs), QStringLiteral("DTD")},
         {QStringLiteral("sıkıştırma bombası"), zip(bomb), QStringLiteral("ZIP bombası")},
-        {QStringLiteral("1048576. satır"), withSheet(farRow),
+        {QStringLiteral("500000 düzey iç içe öğe"), deep, QStringLiteral("düzeyden derin")},
+        {QStringLiteral("bir milyon satır"), million,
+         QStringLiteral("100000 satır sınırını aşıyor")},
+        {QStringLiteral("hep aynı satır numarası"), repeated,
          QStringLiteral("100000 satır sınırını aşıyor")},
         {QStringLiteral("boş çalışma kitabı"), zip(empty), QStringLiteral("hiç sayfa yok")},
         {QStringLiteral("parolalı dosya"), compoundDocument(true),
@@ -205,6 +208,49 @@ QList<XlsxFixture::BadInput> XlsxFixture::badInputs()
         {QStringLiteral("sıfır baytlık dosya"), QByteArray(), QStringLiteral("dosya boş")},
         {QStringLiteral("adı değişmiş PNG"), png, QStringLiteral("XLSX (ZIP) arşivi değil")},
     };
+}
+
+namespace {
+
+const QByteArray kSheetStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns="
+                               "\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                               "<sheetData>";
+const QByteArray kSheetEnd = "</sheetData></worksheet>";
+
+} // namespace
+
+QByteArray XlsxFixture::deepNesting(int levels)
+{
+    QByteArray sheet = kSheetStart + "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>";
+    sheet.reserve(sheet.size() + qsizetype(levels) * 7 + 64);
+    for (int i = 0; i < levels; ++i)
+        sheet += "<a>";
+    for (int i = 0; i < levels; ++i)
+        sheet += "</a>";
+    return sheet + "</is></c></row>" + kSheetEnd;
+}
+
+QByteArray XlsxFixture::manyRows(int rows, bool sameNumber)
+{
+    QByteArray sheet = kSheetStart;
+    sheet.reserve(sheet.size() + qsizetype(rows) * 40 + 64);
+    for (int r = 1; r <= rows; ++r) {
+        const QByteArray number = QByteArray::number(sameNumber ? 2 : r);
+        sheet += "<row r=\"" + number + "\"><c r=\"A" + number + "\"><v>" + QByteArray::number(r)
+                 + "</v></c></row>";
+    }
+    return sheet + kSheetEnd;
+}
+
+QByteArray XlsxFixture::formattingRowAtTheEnd()
+{
+    QList<Member> members = package(
+        {{"Sayfa1", questionRow(1, {"Sıra No", "Soru Metni"})
+                        + questionRow(2, {"1", "Başkent?", "", "İzmir", "Ankara", "", "", "", "B"})
+                        + questionRow(3, {"2", "Kaç?", "sayi", "", "", "", "", "", "7"})
+                        + "<row r=\"1048576\" s=\"1\" customFormat=\"1\" ht=\"15\" "
+                          "customHeight=\"1\"/>"}});
+    return zip(members);
 }
 
 } // namespace veltora::test

@@ -24,8 +24,8 @@ public:
         QByteArray rows; ///< the inner XML of sheetData
     };
 
-    /// A ZIP archive of the members in order (deflated, or stored).
-    static QByteArray zip(const QList<Member> &members, bool stored = false);
+    /// A ZIP archive of the members in order (deflated at `level`, or stored).
+    static QByteArray zip(const QList<Member> &members, bool stored = false, int level = 9);
     /// The members of a workbook with these sheets and, when given, a shared-string
     /// table holding `sharedItems` (the inner XML of sst).
     static QList<Member> package(const QList<Sheet> &sheets, const QByteArray &sharedItems = {},
@@ -48,10 +48,19 @@ public:
         QByteArray bytes;
         QString reason;
     };
-    /// Truncated archive, a member that is not XML, an entity bomb, a ratio bomb, a row
-    /// number past the limit, an empty workbook, an encrypted workbook, an old .xls, a
-    /// zero-byte file and a picture renamed .xlsx.
+    /// Truncated archive, a member that is not XML, an entity bomb, a ratio bomb, an empty
+    /// workbook, an encrypted workbook, an old .xls, a zero-byte file, a picture renamed
+    /// .xlsx, and the generated hostile files below (made once per process).
     static QList<BadInput> badInputs();
+
+    /// A worksheet of `levels` elements nested inside one cell.
+    static QByteArray deepNesting(int levels);
+    /// A worksheet of `rows` rows of one number cell each, numbered 1, 2, ... or, with
+    /// `sameNumber`, all numbered 2.
+    static QByteArray manyRows(int rows, bool sameNumber);
+    /// Two questions and a formatting-only row (no cells) at the sheet's last row,
+    /// 1,048,576, as spreadsheet programs write it.
+    static QByteArray formattingRowAtTheEnd();
 
     /// XML-escaped text.
     static QByteArray escaped(const QString &text);

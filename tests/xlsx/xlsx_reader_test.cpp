@@ -107,4 +107,46 @@ TEST(XlsxReader, KeepsWorkbookOrderAndPrefixedElements)
     EXPECT_EQ(book.sheets.at(1).rows.first().cell(0), "önek");
 }
 
+TEST(XlsxReader, OnlyRowsHoldingCellsCountAgainstTheLimit)
+{
+    XlsxLimits limits;
+    limits.maxRows = 2;
+    const QByteArray cell = "<c><v>1</v></c>";
+    const struct
+    {
+        const char *name;
+        QByteArray rows;
+        const char *reason; // empty: read, with rows 1 and 7
+    } cases[] = {
+        {"rows without cells anywhere",
+         "<row r=\"1\">" + cell + "</row><row r=\"5\" ht=\"20\"/><row r=\"6\"></row><row r=\"7\">"
+             + cell + "</row><row r=\"1048576\" s=\"1\" customFormat=\"1\"/>",
+         ""},
+        {"one row number repeated",
+         "<row r=\"2\">" + cell + "</row><row r=\"2\">" + cell + "</row><row r=\"2\">" + cell
+             + "</row>",
+         "2 satır sınırını aşıyor"},
+        {"a row past the last one", "<row r=\"1048577\">" + cell + "</row>", "1048576. satırdan"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray book = XlsxFixture::workbook({{"S", c.rows}});
+        if (*c.reason) {
+            try {
+                XlsxReader::read(book, limits);
+                ADD_FAILURE() << "read";
+            } catch (const XlsxError &error) {
+                EXPECT_TRUE(error.reason().contains(QString::fromUtf8(c.reason)))
+                    << error.reason().toStdString();
+            }
+            continue;
+        }
+        const XlsxSheet sheet = XlsxReader::read(book, limits).sheets.first();
+        ASSERT_EQ(sheet.rows.size(), 2);
+        EXPECT_EQ(sheet.rows.at(0).number, 1);
+        EXPECT_EQ(sheet.rows.at(1).number, 7);
+        EXPECT_EQ(sheet.rowCount(), 7);
+    }
+}
+
 } // namespace

@@ -57,6 +57,21 @@ TEST(XlsxRepair, InlineStringCellsWithoutTextBecomeEmpty)
     EXPECT_EQ(row.cell(4), "ortak");
 }
 
+TEST(XlsxRepair, ACellClearedWithItsContentTakesNestedCellsAlong)
+{
+    // Whatever stands around the repaired cells stays byte for byte.
+    const QByteArray rows = "<row r=\"1\">  <c r=\"A1\" t=\"inlineStr\" s=\"a&amp;&quot;b\">"
+                            "<is><c t=\"inlineStr\"><is/></c></is></c><!-- not. -->"
+                            "<c r=\"B1\" t=\"inlineStr\"><is><c t=\"inlineStr\"/><t>b</t></is></c>"
+                            "</row>";
+    const QByteArray repaired = XlsxRepair::repair(XlsxFixture::workbook({{"S", rows}}));
+    XlsxArchive archive(repaired);
+    const QByteArray sheet = archive.read("xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(sheet.contains("<row r=\"1\">  <c r=\"A1\" s=\"a&amp;&quot;b\"/><!-- not. -->"
+                               "<c r=\"B1\" t=\"inlineStr\"><is><c/><t>b</t></is></c></row>"))
+        << sheet.constData();
+}
+
 TEST(XlsxRepair, RewritesOnlyTheNamedMembersAndKeepsTheirOrder)
 {
     QList<XlsxFixture::Member> members = XlsxFixture::package(
@@ -98,6 +113,15 @@ TEST(XlsxRepair, FailsOnBrokenInput)
         {"not an archive", "just text"},
         {"malformed UTF-8", XlsxFixture::zip(badUtf8)},
         {"malformed XML", XlsxFixture::zip({{"xl/worksheets/sheet1.xml", "<worksheet><row>"}})},
+        {"malformed UTF-8 in a sheet",
+         XlsxFixture::zip({{"xl/worksheets/sheet1.xml", "<worksheet>\xc3\x28</worksheet>"}})},
+        {"a sheet ending inside a character",
+         XlsxFixture::zip({{"xl/worksheets/sheet1.xml", "<worksheet/>\xc3"}})},
+        // Once as deep as the input went, one call per level.
+        {"500000 nested levels", XlsxFixture::zip({{"xl/worksheets/sheet1.xml",
+                                                    XlsxFixture::deepNesting(500000)}})},
+        {"more rows than the limit",
+         XlsxFixture::zip({{"xl/worksheets/sheet1.xml", XlsxFixture::manyRows(100001, true)}})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
