@@ -32,16 +32,25 @@ QString attributeText(const char **attributes, const char *name)
     return value ? QString::fromUtf8(value) : QString();
 }
 
+/// A handler that knows its stream (for the element depth) and ignores what it does
+/// not override.
+class MemberHandler : public XlsxXmlStream::Handler
+{
+public:
+    XlsxXmlStream *stream = nullptr;
+    void end(const char *) override {}
+    void text(const char *, int) override {}
+};
+
 /// Streams one member of the archive through `handler`.
-void parseMember(XlsxArchive &archive, const QString &member, XlsxXmlStream::Handler &handler,
-                 XlsxXmlStream *&stream)
+void parseMember(XlsxArchive &archive, const QString &member, MemberHandler &handler)
 {
     XlsxXmlStream parser(member, handler);
-    stream = &parser;
+    handler.stream = &parser;
     archive.stream(member,
                    [&parser](const char *data, qsizetype size) { parser.feed(data, size); });
     parser.finish();
-    stream = nullptr;
+    handler.stream = nullptr;
 }
 
 /// Collects the text of a string item (`si` or `is`): the text of its first `t` child
@@ -152,10 +161,9 @@ struct Relationship
     QString target;
 };
 
-class RelationshipsHandler : public XlsxXmlStream::Handler
+class RelationshipsHandler : public MemberHandler
 {
 public:
-    XlsxXmlStream *stream = nullptr;
     QHash<QString, Relationship> relationships;
 
     void start(const char *name, const char **attributes) override
@@ -165,14 +173,11 @@ public:
                                  {attributeText(attributes, "Type"),
                                   attributeText(attributes, "Target")});
     }
-    void end(const char *) override {}
-    void text(const char *, int) override {}
 };
 
-class SharedStringsHandler : public XlsxXmlStream::Handler
+class SharedStringsHandler : public MemberHandler
 {
 public:
-    XlsxXmlStream *stream = nullptr;
     QStringList strings;
 
     void start(const char *name, const char **) override
@@ -209,10 +214,9 @@ struct SheetEntry
     QString relationshipId;
 };
 
-class WorkbookHandler : public XlsxXmlStream::Handler
+class WorkbookHandler : public MemberHandler
 {
 public:
-    XlsxXmlStream *stream = nullptr;
     QList<SheetEntry> sheets;
 
     void start(const char *name, const char **attributes) override
@@ -228,7 +232,6 @@ public:
         if (stream->depth() == 2)
             m_inSheets = false;
     }
-    void text(const char *, int) override {}
 
 private:
     bool m_inSheets = false;
@@ -237,7 +240,7 @@ private:
 /// Reads the rows of a worksheet as they stream by: rows are placed by their number,
 /// cells by their column; a row without cells is skipped wherever it stands, and only
 /// rows that hold cells count against the row limit.
-class SheetHandler : public XlsxXmlStream::Handler
+class SheetHandler : public MemberHandler
 {
 public:
     SheetHandler(const QString &sheetName, const QStringList &sharedStrings,
@@ -245,7 +248,6 @@ public:
         : m_sheetName(sheetName), m_sharedStrings(sharedStrings), m_limits(limits)
     {}
 
-    XlsxXmlStream *stream = nullptr;
     std::map<int, XlsxRow> rows;
 
     void start(const char *name, const char **attributes) override
@@ -435,7 +437,7 @@ QHash<QString, Relationship> readRelationships(XlsxArchive &archive)
 {
     RelationshipsHandler handler;
     if (archive.contains(kWorkbookRels))
-        parseMember(archive, kWorkbookRels, handler, handler.stream);
+        parseMember(archive, kWorkbookRels, handler);
     return handler.relationships;
 }
 
@@ -449,7 +451,7 @@ QStringList readSharedStrings(XlsxArchive &archive,
     }
     SharedStringsHandler handler;
     if (archive.contains(member))
-        parseMember(archive, member, handler, handler.stream);
+        parseMember(archive, member, handler);
     return handler.strings;
 }
 
@@ -459,7 +461,7 @@ XlsxSheet readSheet(XlsxArchive &archive, const QString &member, const QString &
     if (!archive.contains(member))
         throw XlsxError(QStringLiteral("\"%1\" sayfası arşivde bulunamadı").arg(name));
     SheetHandler handler(name, sharedStrings, limits);
-    parseMember(archive, member, handler, handler.stream);
+    parseMember(archive, member, handler);
     XlsxSheet sheet;
     sheet.name = name;
     sheet.rows.reserve(qsizetype(handler.rows.size()));
@@ -479,7 +481,7 @@ XlsxWorkbook XlsxReader::read(const QByteArray &bytes, const XlsxLimits &limits)
     const QStringList sharedStrings = readSharedStrings(archive, relationships);
 
     WorkbookHandler workbook;
-    parseMember(archive, kWorkbook, workbook, workbook.stream);
+    parseMember(archive, kWorkbook, workbook);
     XlsxWorkbook result;
     for (const SheetEntry &entry : std::as_const(workbook.sheets)) {
         const auto relationship = relationships.constFind(entry.relationshipId);
