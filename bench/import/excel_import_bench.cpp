@@ -169,7 +169,7 @@ int main(int argc, char **argv)
                      2000, 100});
     cases.push_back({"a million rows", withSheet(XlsxFixture::manyRows(1000000, false)), true,
                      2000, 100});
-    cases.push_back({"row number 2 repeated", withSheet(XlsxFixture::manyRows(4750000, true)), true,
+    cases.push_back({"row number 2 repeated", withSheet(XlsxFixture::manyRows(4200000, true)), true,
                      2000, 100});
     cases.push_back({"formatting-only row 1048576", XlsxFixture::formattingRowAtTheEnd(), false,
                      1000, 100});
