@@ -1335,7 +1335,26 @@ void EmbeddedStore::commitInTransaction(const QList<Write> &writes)
         QHash<QString, std::optional<Stored>> pending;
         QHash<QString, std::optional<Stored>> stored; // as the commit found them
         QStringList touched;
+        const auto sameVersion = [](const Write &w, const std::optional<Stored> &current) {
+            const qint64 expected = toNanoseconds(w.updateTime);
+            const bool same = expected == 0 ? !current : current && current->updateTime == expected;
+            if (!same) {
+                throw FirestoreException(QStringLiteral("failed-precondition"),
+                                         QStringLiteral("%1 belgesi okunduğundan beri "
+                                                        "değişti.")
+                                             .arg(w.path));
+            }
+        };
         for (const Write &w : writes) {
+            if (w.kind == Write::Kind::Verify) {
+                // Checked only: the document is neither written nor logged as changed.
+                const std::optional<Stored> current = pending.contains(w.path)
+                                                          ? pending.value(w.path)
+                                                          : load(w.path, true);
+                if (w.precondition == Write::Precondition::UpdateTime)
+                    sameVersion(w, current);
+                continue;
+            }
             if (!pending.contains(w.path)) {
                 const bool replaces = w.kind == Write::Kind::Delete
                                       || (w.kind == Write::Kind::Set && !w.merge);
@@ -1350,18 +1369,9 @@ void EmbeddedStore::commitInTransaction(const QList<Write> &writes)
             case Write::Precondition::Exists:
             case Write::Precondition::NotExists:
                 break; // the write applier checks these
-            case Write::Precondition::UpdateTime: {
-                const qint64 expected = toNanoseconds(w.updateTime);
-                const bool same = expected == 0 ? !current
-                                                : current && current->updateTime == expected;
-                if (!same) {
-                    throw FirestoreException(QStringLiteral("failed-precondition"),
-                                             QStringLiteral("%1 belgesi okunduğundan beri "
-                                                            "değişti.")
-                                                 .arg(w.path));
-                }
+            case Write::Precondition::UpdateTime:
+                sameVersion(w, current);
                 break;
-            }
             }
             const std::optional<Map> before = current ? std::optional<Map>(current->fields)
                                                       : std::nullopt;

@@ -62,7 +62,9 @@ struct QueryDefinition
 /// One write of a commit. Writes of one commit are applied atomically, in order.
 struct Write
 {
-    enum class Kind { Set, Update, Delete };
+    /// Verify changes nothing: it only checks its precondition, so that a transaction's
+    /// commit fails when a document it read but did not write has changed since.
+    enum class Kind { Set, Update, Delete, Verify };
     enum class Precondition { None, Exists, NotExists, UpdateTime };
 
     Kind kind = Kind::Set;

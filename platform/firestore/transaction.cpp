@@ -58,6 +58,20 @@ QList<Write> Transaction::writes() const
         w.updateTime = *read;
         guarded.insert(w.path);
     }
+    if (out.isEmpty())
+        return out; // a transaction that writes nothing commits nothing
+    // A document only read decided the writes as much as one written: the commit checks
+    // that it is still as read (a role read beside the write it allows, for instance).
+    for (auto read = m_readVersions.cbegin(); read != m_readVersions.cend(); ++read) {
+        if (guarded.contains(read.key()))
+            continue;
+        Write verify;
+        verify.kind = Write::Kind::Verify;
+        verify.path = read.key();
+        verify.precondition = Write::Precondition::UpdateTime;
+        verify.updateTime = read.value();
+        out.append(verify);
+    }
     return out;
 }
 

@@ -8,7 +8,8 @@
 namespace veltora::firestore {
 
 /// Optimistic transaction: reads remember the version they saw, and the commit
-/// succeeds only if none of those documents changed meanwhile.
+/// succeeds only if none of those documents changed meanwhile, whether the transaction
+/// wrote them or only read them.
 /// All reads must come before the first write.
 class Transaction
 {
@@ -20,7 +21,8 @@ public:
     Transaction &update(const DocumentReference &doc, const Map &fields);
     Transaction &remove(const DocumentReference &doc);
 
-    /// The writes with a precondition for every document read.
+    /// The writes with a precondition for every document read; a document read and not
+    /// written is checked by a Verify write. None when the body wrote nothing.
     QList<Write> writes() const;
 
 private:

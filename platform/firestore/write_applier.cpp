@@ -238,6 +238,8 @@ std::optional<Map> WriteApplier::apply(const std::optional<Map> &current, const 
 
     Map result;
     switch (write.kind) {
+    case Write::Kind::Verify:
+        return current;
     case Write::Kind::Delete:
         return std::nullopt;
     case Write::Kind::Set:
@@ -288,7 +290,7 @@ std::optional<Map> WriteApplier::apply(const std::optional<Map> &current, const 
 
 void WriteApplier::check(const Write &write)
 {
-    if (write.kind == Write::Kind::Delete)
+    if (write.kind == Write::Kind::Delete || write.kind == Write::Kind::Verify)
         return;
     Write probe = write;
     probe.precondition = Write::Precondition::None;

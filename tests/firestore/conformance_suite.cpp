@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
 #include <vector>
 
 namespace veltora::firestore::conformance {
@@ -448,6 +449,69 @@ TEST_P(FirestoreConformance, TransactionCreatesWhatItReadAsMissing)
             t.set(ref, one);
     }));
     EXPECT_EQ(await(ref.get()).get("n"), Value(1));
+}
+
+TEST_P(FirestoreConformance, TransactionChecksWhatItOnlyRead)
+{
+    // The write depends on two documents it does not write: a flag, and a document that
+    // must stay missing. Changing either between the read and the commit retries the
+    // body; a commit leaves both as they were.
+    const QString c = coll("c");
+    const DocumentReference flag = db().doc(c + "/flag");
+    const DocumentReference absent = db().doc(c + "/absent");
+    const DocumentReference target = db().doc(c + "/target");
+    const Map open{{"open", true}};
+    const Map closed{{"open", false}};
+    const Map written{{"n", 1}};
+    struct Interference
+    {
+        const char *name;
+        std::function<QCoro::Task<void>()> change; ///< none: nothing changes
+    };
+    const QList<Interference> cases{
+        {"read flag changed",
+         [&] {
+             return flag.set(closed);
+         }},
+        {"missing document created",
+         [&] {
+             return absent.set(written);
+         }},
+        {"nothing changed", {}},
+    };
+    for (const Interference &interference : cases) {
+        SCOPED_TRACE(interference.name);
+        await(flag.set(open));
+        await(absent.remove());
+        await(target.remove());
+        int attempts = 0;
+        await(db().runTransaction([&](Transaction &t) -> QCoro::Task<void> {
+            ++attempts;
+            const DocumentSnapshot rule = co_await t.get(flag);
+            const DocumentSnapshot none = co_await t.get(absent);
+            if (attempts == 1 && interference.change)
+                co_await interference.change();
+            if (rule.get("open") == Value(true) && !none.exists())
+                t.set(target, written);
+        }));
+        const bool changed = bool(interference.change);
+        EXPECT_EQ(attempts, changed ? 2 : 1);
+        EXPECT_EQ(await(target.get()).exists(), !changed);
+    }
+
+    // Checking changes nothing: the flag keeps its version, the missing one stays missing.
+    await(flag.set(open));
+    await(absent.remove());
+    await(target.remove());
+    const Timestamp before = await(flag.get()).updateTime();
+    await(db().runTransaction([&](Transaction &t) -> QCoro::Task<void> {
+        co_await t.get(flag);
+        co_await t.get(absent);
+        t.set(target, written);
+    }));
+    EXPECT_EQ(await(flag.get()).updateTime(), before);
+    EXPECT_FALSE(await(absent.get()).exists());
+    EXPECT_TRUE(await(target.get()).exists());
 }
 
 // ---- queries --------------------------------------------------------------------------

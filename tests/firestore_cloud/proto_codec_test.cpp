@@ -227,6 +227,31 @@ TEST(ProtoCodec, DeletesAndPreconditions)
     EXPECT_EQ(w.current_document().update_time().nanos(), 5);
 }
 
+// A document a transaction only read is checked at the commit by a write that changes
+// nothing: an update with an empty mask (no field, the same update time), or, for one read
+// as missing, a delete that must find nothing.
+TEST(ProtoCodec, VerifyingChangesNothing)
+{
+    Write verify = makeWrite(Write::Kind::Verify, {});
+    verify.precondition = Write::Precondition::UpdateTime;
+    verify.updateTime = Timestamp{1700000000, 7};
+    v1::Write w = codec.encodeWrite(verify);
+    ASSERT_TRUE(w.has_update());
+    EXPECT_EQ(w.update().name(), root + "/users/u1");
+    EXPECT_EQ(w.update().fields_size(), 0);
+    ASSERT_TRUE(w.has_update_mask());
+    EXPECT_EQ(w.update_mask().field_paths_size(), 0);
+    EXPECT_EQ(w.update_transforms_size(), 0);
+    EXPECT_EQ(w.current_document().update_time().seconds(), 1700000000);
+    EXPECT_EQ(w.current_document().update_time().nanos(), 7);
+
+    verify.updateTime = Timestamp();
+    w = codec.encodeWrite(verify);
+    EXPECT_EQ(w.delete_(), root + "/users/u1");
+    EXPECT_EQ(w.current_document().condition_type_case(), v1::Precondition::kExists);
+    EXPECT_FALSE(w.current_document().exists());
+}
+
 TEST(ProtoCodec, MisplacedSentinelsAreRefused)
 {
     EXPECT_EQ(errorCodeOf([] {

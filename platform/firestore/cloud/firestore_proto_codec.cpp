@@ -266,7 +266,17 @@ v1::Write FirestoreProtoCodec::encodeWrite(const Write &write) const
 {
     v1::Write out;
     const std::string name = utf8(documentName(write.path));
-    if (write.kind == Write::Kind::Delete) {
+    if (write.kind == Write::Kind::Verify) {
+        // The database has no write that only checks: a document that must still be
+        // missing is "deleted" (nothing to delete), one that must be as read is updated
+        // with an empty mask, which changes nothing and keeps its update time.
+        if (write.updateTime == Timestamp()) {
+            out.set_delete_(name);
+        } else {
+            out.mutable_update()->set_name(name);
+            out.mutable_update_mask();
+        }
+    } else if (write.kind == Write::Kind::Delete) {
         out.set_delete_(name);
     } else {
         QList<SentinelAt> sentinels;
