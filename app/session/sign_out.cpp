@@ -21,28 +21,35 @@ void logFailure(const char *step, const QString &detail)
 {
     qWarning().noquote() << step << detail;
 }
+
+/// Step 2; any failure, a missing document included, is only logged.
+QCoro::Task<void> markNeedsSecondStep(QString uid)
+{
+    try {
+        // Named tasks: GCC 12 may destroy temporaries of a co_await twice.
+        auto update = services::UserProfileStore::update(uid, needsSecondStep());
+        co_await update;
+    } catch (const firestore::FirestoreException &e) {
+        logFailure("⚠️ Oturum kapatma: profil güncellenemedi:", e.text());
+    } catch (const std::exception &e) {
+        logFailure("⚠️ Oturum kapatma: profil güncellenemedi:", QString::fromUtf8(e.what()));
+    }
+}
 } // namespace
 
 QCoro::Task<void> SignOut::run()
 {
+    // The account is taken, and its profile update issued with the account's credentials,
+    // before the flag is cleared: the sign-in screen that the cleared flag shows at once
+    // signs the account out at its start.
+    const std::optional<auth::AuthUser> user = services::Backends::currentUser();
+    std::optional<QCoro::Task<void>> marking;
+    if (user && services::Backends::hasDatabase())
+        marking.emplace(markNeedsSecondStep(user->uid));
     SessionState::isSession2faVerified().setValue(false);
+    if (marking)
+        co_await *marking;
 
-    if (!auth::Auth::instance())
-        co_return;
-    if (const std::optional<auth::AuthUser> user = services::Backends::currentUser()) {
-        try {
-            if (services::Backends::hasDatabase()) {
-                // Named tasks: GCC 12 may destroy temporaries of a co_await twice.
-                auto update = services::UserProfileStore::update(user->uid, needsSecondStep());
-                co_await update;
-            }
-        } catch (const firestore::FirestoreException &e) {
-            logFailure("⚠️ Oturum kapatma: profil güncellenemedi:", e.text());
-        } catch (const std::exception &e) {
-            logFailure("⚠️ Oturum kapatma: profil güncellenemedi:",
-                       QString::fromUtf8(e.what()));
-        }
-    }
     // The client may have gone while the update was under way (the program closing).
     auth::Auth *auth = auth::Auth::instance();
     if (!auth)
