@@ -1,6 +1,7 @@
 #include "app/content/blog_author_accounts.h"
 
 #include "app/content/blog_author_store.h"
+#include "app/services/account_guard.h"
 #include "app/services/admin_auth_service.h"
 #include "app/services/backends.h"
 #include "platform/auth/auth.h"
@@ -11,11 +12,6 @@
 #include <algorithm>
 
 namespace veltora::content {
-
-BlogAuthorAccounts::Refusal::Refusal(const QString &text)
-    : std::runtime_error(text.toStdString())
-    , m_text(text)
-{}
 
 BlogAuthorAccounts::Form BlogAuthorAccounts::trimmed(const Form &form)
 {
@@ -33,19 +29,6 @@ std::optional<QString> BlogAuthorAccounts::check(const Form &form)
     if (form.password.size() < 6)
         return kShortPassword;
     return std::nullopt;
-}
-
-QString BlogAuthorAccounts::idFromEmail(const QString &email)
-{
-    QString id = email;
-    for (QChar &c : id) {
-        const char16_t u = c.unicode();
-        const bool word = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
-                          || u == '_';
-        if (!word)
-            c = QLatin1Char('_');
-    }
-    return id;
 }
 
 QCoro::Task<BlogAuthorAccounts::Created> BlogAuthorAccounts::create(Form form)
@@ -67,15 +50,13 @@ QCoro::Task<BlogAuthorAccounts::Created> BlogAuthorAccounts::create(Form form)
     }
 
     if (exists) {
-        auto lookup = BlogAuthorStore::profileIdByEmail(form.email);
-        const std::optional<QString> profileId = co_await lookup;
-        if (profileId) {
-            auto roleRead = BlogAuthorStore::profileRole(*profileId);
-            const QString role = co_await roleRead;
-            if (BlogAuthorStore::isStaffRole(role))
-                throw Refusal(kStaffRefused);
-        }
-        uid = profileId ? *profileId : idFromEmail(form.email);
+        // The account of the address, found as the accounts compare addresses: its
+        // letter case never makes a staff account look like another one.
+        auto lookup = services::AccountGuard::accountIdOf(form.email);
+        const std::optional<QString> accountId = co_await lookup;
+        if (!accountId)
+            throw std::runtime_error(QStringLiteral("Yazarın hesabı bulunamadı.").toStdString());
+        uid = *accountId;
     }
 
     BlogAuthorStore::NewAuthor author;
@@ -86,34 +67,31 @@ QCoro::Task<BlogAuthorAccounts::Created> BlogAuthorAccounts::create(Form form)
     if (!exists)
         author.tempPassword = form.password;
     auto write = BlogAuthorStore::create(author);
-    co_await write;
+    if (const std::optional<QString> refusal = co_await write)
+        throw Refusal(*refusal);
     created.uid = uid;
     created.newAccount = !exists;
     qDebug().noquote() << "✅ Blog yazarı tanımlandı. UID: " + uid;
     co_return created;
 }
 
-QCoro::Task<void> BlogAuthorAccounts::resetTempPassword(QString uid, QString email, QString password)
+QCoro::Task<void> BlogAuthorAccounts::resetTempPassword(QString uid, QString password)
 {
+    // Only the account whose profile is this author's gets the password: checked before
+    // the password is set, and again with the record's write.
+    auto checking = BlogAuthorStore::passwordRefusal(uid);
+    if (const std::optional<QString> refusal = co_await checking)
+        throw Refusal(*refusal);
     auth::AccountAdmin *admin = services::AdminAuthService::accountAdmin();
     if (!admin) {
         throw std::runtime_error(
             QStringLiteral("Hizmet hesabı yetkilendirme jetonu temin edilemedi.").toStdString());
     }
-    auto lookup = admin->lookupByEmail(email);
-    const std::optional<auth::AuthUser> account = co_await lookup;
-    if (!account)
-        throw std::runtime_error(QStringLiteral("Yazarın hesabı bulunamadı.").toStdString());
-    // The service may be gone after the await (the program closing).
-    admin = services::AdminAuthService::accountAdmin();
-    if (!admin) {
-        throw std::runtime_error(
-            QStringLiteral("Hizmet hesabı yetkilendirme jetonu temin edilemedi.").toStdString());
-    }
-    auto update = admin->updateUser(account->uid, password, std::nullopt);
+    auto update = admin->updateUser(uid, password, std::nullopt);
     co_await update;
     auto write = BlogAuthorStore::setTempPassword(uid, password);
-    co_await write;
+    if (const std::optional<QString> refusal = co_await write)
+        throw Refusal(*refusal);
 }
 
 QCoro::Task<void> BlogAuthorAccounts::sendResetMail(QString email)

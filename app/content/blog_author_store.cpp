@@ -1,7 +1,10 @@
 #include "app/content/blog_author_store.h"
 
+#include "app/services/account_guard.h"
 #include "app/services/backends.h"
+#include "app/session/user_role.h"
 #include "platform/firestore/firestore.h"
+#include "platform/firestore/transaction.h"
 
 namespace veltora::content {
 
@@ -30,33 +33,7 @@ firestore::Query BlogAuthorStore::authors()
         .orderBy(QStringLiteral("createdAt"), true);
 }
 
-QCoro::Task<std::optional<QString>> BlogAuthorStore::profileIdByEmail(QString email)
-{
-    const firestore::Query query = services::Backends::database()
-                                       .collection(kProfiles)
-                                       .where(QStringLiteral("email"), QStringLiteral("=="), email)
-                                       .limit(1);
-    auto read = query.get();
-    const firestore::QuerySnapshot found = co_await read;
-    if (found.empty())
-        co_return std::nullopt;
-    co_return found.docs().first().id();
-}
-
-QCoro::Task<QString> BlogAuthorStore::profileRole(QString uid)
-{
-    const firestore::DocumentReference ref = profileRef(uid);
-    auto read = ref.get();
-    const firestore::DocumentSnapshot profile = co_await read;
-    co_return profile.get(QStringLiteral("role")).toString();
-}
-
-bool BlogAuthorStore::isStaffRole(const QString &role)
-{
-    return role == QLatin1String("admin") || role == QLatin1String("yonetici");
-}
-
-QCoro::Task<void> BlogAuthorStore::create(NewAuthor author)
+QCoro::Task<std::optional<QString>> BlogAuthorStore::create(NewAuthor author)
 {
     const bool newAccount = author.tempPassword.has_value();
     const Map record{
@@ -72,10 +49,6 @@ QCoro::Task<void> BlogAuthorStore::create(NewAuthor author)
         {QStringLiteral("articleCount"), 0},
         {QStringLiteral("lastLogin"), Value()},
     };
-    const firestore::DocumentReference recordDoc = recordRef(author.uid);
-    auto recordWrite = recordDoc.set(record, true);
-    co_await recordWrite;
-
     Map profile{
         {QStringLiteral("uid"), author.uid},
         {QStringLiteral("email"), author.email},
@@ -85,24 +58,47 @@ QCoro::Task<void> BlogAuthorStore::create(NewAuthor author)
     };
     if (newAccount)
         profile.insert(QStringLiteral("mustChangePassword"), true);
+    const firestore::DocumentReference recordDoc = recordRef(author.uid);
     const firestore::DocumentReference profileDoc = profileRef(author.uid);
-    auto profileWrite = profileDoc.set(profile, true);
-    co_await profileWrite;
+    auto writing
+        = services::AccountGuard::run({services::AccountGuard::Change::BlogAuthor, author.uid, {}},
+                                      [&](firestore::Transaction &tx,
+                                          const firestore::DocumentSnapshot &) -> QCoro::Task<void> {
+                                          tx.set(recordDoc, record, true);
+                                          tx.set(profileDoc, profile, true);
+                                          co_return;
+                                      });
+    const std::optional<QString> refusal = co_await writing;
+    co_return refusal;
 }
 
-QCoro::Task<void> BlogAuthorStore::setTempPassword(QString uid, QString password)
+QCoro::Task<std::optional<QString>> BlogAuthorStore::passwordRefusal(QString uid)
+{
+    auto checking = services::AccountGuard::check(
+        {services::AccountGuard::Change::BlogPassword, uid, {}});
+    const std::optional<QString> refusal = co_await checking;
+    co_return refusal;
+}
+
+QCoro::Task<std::optional<QString>> BlogAuthorStore::setTempPassword(QString uid, QString password)
 {
     const firestore::DocumentReference record = recordRef(uid);
+    const firestore::DocumentReference profile = profileRef(uid);
     const Map fields{{QStringLiteral("tempPassword"), password},
                      {QStringLiteral("mustChangePassword"), true},
                      {QStringLiteral("lastUpdated"), FieldValue::serverTimestamp()}};
-    // Named tasks: GCC 12 destroys temporaries of a co_await expression twice.
-    auto recordWrite = record.update(fields);
-    co_await recordWrite;
-    const firestore::DocumentReference profile = profileRef(uid);
     const Map flag{{QStringLiteral("mustChangePassword"), true}};
-    auto profileWrite = profile.set(flag, true);
-    co_await profileWrite;
+    // Named tasks: GCC 12 destroys temporaries of a co_await expression twice.
+    auto writing
+        = services::AccountGuard::run({services::AccountGuard::Change::BlogPassword, uid, {}},
+                                      [&](firestore::Transaction &tx,
+                                          const firestore::DocumentSnapshot &) -> QCoro::Task<void> {
+                                          tx.update(record, fields);
+                                          tx.set(profile, flag, true);
+                                          co_return;
+                                      });
+    const std::optional<QString> refusal = co_await writing;
+    co_return refusal;
 }
 
 QCoro::Task<void> BlogAuthorStore::setStatus(QString uid, QString status)
@@ -122,7 +118,7 @@ QCoro::Task<void> BlogAuthorStore::remove(QString uid)
     auto read = profile.get();
     const firestore::DocumentSnapshot current = co_await read;
     Map fields{{QStringLiteral("isBlogAuthor"), false}};
-    if (!isStaffRole(current.get(QStringLiteral("role")).toString()))
+    if (!session::UserRole::mayUsePanel(current.get(QStringLiteral("role")).toString()))
         fields.insert(QStringLiteral("role"), QStringLiteral("user"));
     auto write = profile.set(fields, true);
     co_await write;

@@ -31,17 +31,16 @@ public:
     /// The records, newest first (by `createdAt`; records without it are left out).
     static firestore::Query authors();
 
-    /// The id of the profile whose `email` is exactly `email`, or none.
-    static QCoro::Task<std::optional<QString>> profileIdByEmail(QString email);
-    /// The profile's `role`; empty when there is no profile or no role.
-    static QCoro::Task<QString> profileRole(QString uid);
-    /// Whether the role is a staff role (`admin`, `yonetici`).
-    static bool isStaffRole(const QString &role);
-
-    /// Writes the record (merged), then the profile fields of a new or an existing account.
-    static QCoro::Task<void> create(NewAuthor author);
-    /// The record's new temporary password, then the profile's password flag.
-    static QCoro::Task<void> setTempPassword(QString uid, QString password);
+    /// Writes the record (merged) and the profile fields of a new or an existing account
+    /// in one transaction, unless the account is a staff account or the signed-in account
+    /// is not staff: then answers the refusal with nothing written.
+    static QCoro::Task<std::optional<QString>> create(NewAuthor author);
+    /// Why a temporary password may not be set for the author `uid`, or none: only the
+    /// account whose profile is an author's (role `yazar`) with this author's record.
+    static QCoro::Task<std::optional<QString>> passwordRefusal(QString uid);
+    /// The record's new temporary password and the profile's password flag, in one
+    /// transaction that checks passwordRefusal()'s rule first (its refusal is answered).
+    static QCoro::Task<std::optional<QString>> setTempPassword(QString uid, QString password);
     static QCoro::Task<void> setStatus(QString uid, QString status);
     /// Deletes the record, then takes the author role from the profile; a staff role
     /// stays as it is.

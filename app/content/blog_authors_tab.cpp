@@ -193,8 +193,13 @@ QCoro::Task<void> BlogAuthorsTab::resetAuthorTempPassword(BlogAuthor author)
     if (!confirmed)
         co_return;
     try {
-        auto reset = BlogAuthorAccounts::resetTempPassword(author.id, author.email, password);
+        auto reset = BlogAuthorAccounts::resetTempPassword(author.id, password);
         co_await reset;
+    } catch (const BlogAuthorAccounts::Refusal &refusal) {
+        if (self)
+            ui::TransientMessageBar::show(self, refusal.text(),
+                                          ui::TransientMessageBar::Kind::Error);
+        co_return;
     } catch (const std::exception &error) {
         qDebug().noquote() << "❌ Yazar şifresi yenilenemedi: " + services::ErrorText::of(error);
         if (self)

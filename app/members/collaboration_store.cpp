@@ -1,5 +1,6 @@
 #include "app/members/collaboration_store.h"
 
+#include "app/services/account_guard.h"
 #include "app/services/backends.h"
 #include "app/session/user_role.h"
 #include "platform/firestore/collection_reference.h"
@@ -57,41 +58,35 @@ firestore::Query CollaborationStore::pending()
         .where(QStringLiteral("status"), QStringLiteral("=="), QStringLiteral("pending"));
 }
 
-QCoro::Task<CollaborationStore::Decision> CollaborationStore::decide(QString uid, bool approve,
-                                                                     QString shownStatus)
+QCoro::Task<CollaborationStore::Result> CollaborationStore::decide(QString uid, bool approve,
+                                                                   QString shownStatus)
 {
     Firestore *db = database();
     const DocumentReference application = db->collection(kCollection).doc(uid);
     const DocumentReference profile = db->collection(QStringLiteral("users")).doc(uid);
-    Decision decision = Decision::Gone;
-    const std::function<QCoro::Task<void>(firestore::Transaction &)> body =
-        [&](firestore::Transaction &tx) -> QCoro::Task<void> {
-        const DocumentSnapshot current = co_await tx.get(application);
-        const DocumentSnapshot member = co_await tx.get(profile);
-        if (!current.exists()) {
-            decision = Decision::Gone;
-            co_return;
-        }
-        if (textOf(current, QStringLiteral("status"), QStringLiteral("pending")) != shownStatus) {
-            decision = Decision::Changed;
-            co_return;
-        }
-        if (!member.exists()) {
-            decision = Decision::NoProfile;
-            co_return;
-        }
-        // The application's id comes from the member's device: it never changes the
-        // role of a staff account.
-        if (session::UserRole::mayUsePanel(textOf(member, QStringLiteral("role"), QString()))) {
-            decision = Decision::StaffAccount;
-            co_return;
-        }
-        tx.update(profile, profileFields(approve));
-        tx.update(application, applicationFields(approve));
-        decision = Decision::Written;
-    };
-    co_await db->runTransaction(body);
-    co_return decision;
+    Result result{Decision::Gone, {}};
+    // The application's id comes from the member's device: the rule that guards every
+    // change of an account decides whether its profile may be changed.
+    QCoro::Task<std::optional<QString>> deciding = services::AccountGuard::run(
+        {services::AccountGuard::Change::TeacherApproval, uid, {}},
+        [&](firestore::Transaction &tx, const DocumentSnapshot &) -> QCoro::Task<void> {
+            const DocumentSnapshot current = co_await tx.get(application);
+            if (!current.exists()) {
+                result.decision = Decision::Gone;
+                co_return;
+            }
+            if (textOf(current, QStringLiteral("status"), QStringLiteral("pending"))
+                != shownStatus) {
+                result.decision = Decision::Changed;
+                co_return;
+            }
+            tx.update(profile, profileFields(approve));
+            tx.update(application, applicationFields(approve));
+            result.decision = Decision::Written;
+        });
+    if (const std::optional<QString> refusal = co_await deciding)
+        result = {Decision::Refused, *refusal};
+    co_return result;
 }
 
 } // namespace veltora::members

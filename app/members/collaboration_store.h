@@ -17,11 +17,17 @@ public:
     static inline const QString rejected = QStringLiteral("rejected");
 
     enum class Decision {
-        Written,      ///< the profile and the application were changed together
-        Changed,      ///< the application's status changed meanwhile: nothing written
-        Gone,         ///< the application no longer exists: nothing written
-        NoProfile,    ///< the applicant has no profile document: nothing written
-        StaffAccount, ///< the applicant's profile is a staff account: nothing written
+        Written, ///< the profile and the application were changed together
+        Changed, ///< the application's status changed meanwhile: nothing written
+        Gone,    ///< the application no longer exists: nothing written
+        Refused, ///< the account may not be changed (no profile, a staff account, a
+                 ///< viewer who is not staff): nothing written
+    };
+
+    struct Result
+    {
+        Decision decision = Decision::Gone;
+        QString refusal; ///< with Refused: the text to show
     };
 
     /// Every application, newest first.
@@ -31,7 +37,7 @@ public:
     /// Approves (role "ogretmen", `collaborationStatus` "approved") or rejects
     /// (`collaborationStatus` "rejected") in one transaction, while the application's
     /// status still is `shownStatus` (a missing status reads as "pending").
-    static QCoro::Task<Decision> decide(QString uid, bool approve, QString shownStatus);
+    static QCoro::Task<Result> decide(QString uid, bool approve, QString shownStatus);
 };
 
 } // namespace veltora::members

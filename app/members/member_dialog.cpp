@@ -4,6 +4,7 @@
 #include "app/members/member_store.h"
 #include "app/members/member_style.h"
 #include "app/services/error_text.h"
+#include "app/services/account_guard.h"
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/admin_tab_bar.h"
 #include "app/ui/material_icon.h"
@@ -316,13 +317,20 @@ QCoro::Task<void> MemberDialog::toggleBan()
     QPointer<MemberDialog> self(this);
     m_ban->setEnabled(false);
     m_error->hide();
+    std::optional<QString> error;
     try {
-        co_await MemberStore::setBanned(m_member.uid, !m_member.isBanned);
+        QCoro::Task<void> writing = MemberStore::setBanned(m_member.uid, !m_member.isBanned);
+        co_await writing;
+    } catch (const services::AccountGuard::Refusal &refusal) {
+        error = refusal.text();
     } catch (const firestore::FirestoreException &e) {
+        error = ui::TransientMessageBar::writeFailedText(services::ErrorText::of(e));
+    }
+    if (error) {
         if (!self)
             co_return;
         m_ban->setEnabled(true);
-        m_error->setText(ui::TransientMessageBar::writeFailedText(services::ErrorText::of(e)));
+        m_error->setText(*error);
         m_error->show();
         co_return;
     }

@@ -1,9 +1,11 @@
 #include "app/members/member_store.h"
 
 #include "app/members/member_rewards.h"
+#include "app/services/account_guard.h"
 #include "app/services/backends.h"
 #include "app/session/user_role.h"
 #include "platform/firestore/firestore.h"
+#include "platform/firestore/transaction.h"
 
 #include <QDateTime>
 
@@ -73,20 +75,28 @@ QCoro::Task<MemberSnapshot> MemberStore::load(QString uid)
 
 QCoro::Task<void> MemberStore::setBanned(QString uid, bool banned)
 {
-    co_await update(uid, oneField(QStringLiteral("isBanned"), Value(banned)));
+    const firestore::DocumentReference ref = profile(uid);
+    const Map fields = oneField(QStringLiteral("isBanned"), Value(banned));
+    QCoro::Task<void> writing = services::AccountGuard::enforce(
+        {services::AccountGuard::Change::MemberBan, uid, {}},
+        [&](firestore::Transaction &tx, const firestore::DocumentSnapshot &) -> QCoro::Task<void> {
+            tx.update(ref, fields);
+            co_return;
+        });
+    co_await writing;
 }
 
-QCoro::Task<void> MemberStore::changeRole(QString viewerUid, QString uid, QString role)
+QCoro::Task<void> MemberStore::changeRole(QString uid, QString role)
 {
-    if (session::UserRole::mayUsePanel(role)) {
-        const firestore::DocumentReference viewer = profile(viewerUid);
-        const firestore::DocumentSnapshot current = co_await viewer.get();
-        if (!session::UserRole::isHeadManager(current.get(QStringLiteral("role")).toString()))
-            throw FirestoreException(QStringLiteral("permission-denied"),
-                                     QStringLiteral("Personel rolünü yalnızca yöneticiler "
-                                                    "verebilir."));
-    }
-    co_await update(uid, oneField(QStringLiteral("role"), Value(role)));
+    const firestore::DocumentReference ref = profile(uid);
+    const Map fields = oneField(QStringLiteral("role"), Value(role));
+    QCoro::Task<void> writing = services::AccountGuard::enforce(
+        {services::AccountGuard::Change::MemberRole, uid, role},
+        [&](firestore::Transaction &tx, const firestore::DocumentSnapshot &) -> QCoro::Task<void> {
+            tx.update(ref, fields);
+            co_return;
+        });
+    co_await writing;
 }
 
 QCoro::Task<void> MemberStore::addPoints(QString uid, qint64 amount)

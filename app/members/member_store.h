@@ -26,11 +26,11 @@ public:
     /// The profile (empty fields for a missing one) and all of its pomodoro records.
     static QCoro::Task<MemberSnapshot> load(QString uid);
 
+    /// The ban and the role are changed only on a member's profile (never a staff
+    /// account's), and a staff role only by a head manager: both profiles are read in the
+    /// write's transaction, and a refusal raises services::AccountGuard::Refusal.
     static QCoro::Task<void> setBanned(QString uid, bool banned);
-    /// Writes `role`. A staff role ("admin", "yonetici") is written only while the
-    /// signed-in account `viewerUid` is a head manager: its role is read again first and
-    /// anything else raises permission-denied.
-    static QCoro::Task<void> changeRole(QString viewerUid, QString uid, QString role);
+    static QCoro::Task<void> changeRole(QString uid, QString role);
 
     static QCoro::Task<void> addPoints(QString uid, qint64 amount);
     static QCoro::Task<void> setGamification(QString uid, QString xpText, QString levelText);

@@ -359,9 +359,9 @@ QCoro::Task<void> ReportsManagementView::applyMute(QString requestId, QString ui
     QPointer<ReportsManagementView> self(this);
     setBusy(requestId, true);
     try {
-        QCoro::Task<SanctionStore::Target> muting = SanctionStore::mute(uid, until);
-        const SanctionStore::Target target = co_await muting;
-        if (target == SanctionStore::Target::Member) {
+        QCoro::Task<std::optional<QString>> muting = SanctionStore::mute(uid, until);
+        const std::optional<QString> refusal = co_await muting;
+        if (!refusal) {
             QCoro::Task<void> telling = MemberNotifier::sendSystemNotification(uid, muteTitle(),
                                                                                muteBody(
                                                                                    durationText));
@@ -369,8 +369,7 @@ QCoro::Task<void> ReportsManagementView::applyMute(QString requestId, QString ui
             if (self)
                 tell(self, QStringLiteral("Kullanıcı kısıtlandı: ") + durationText, Kind::Warning);
         } else if (self) {
-            tell(self, target == SanctionStore::Target::Staff ? kStaffRefusedText : kNoProfileText,
-                 Kind::Error);
+            tell(self, *refusal, Kind::Error);
         }
     } catch (const std::exception &e) {
         qDebug().noquote() << "❌ Susturma hatası: " + services::ErrorText::of(e);
@@ -386,16 +385,11 @@ QCoro::Task<void> ReportsManagementView::quickBan(QString requestId, QString uid
     QPointer<ReportsManagementView> self(this);
     setBusy(requestId, true);
     try {
-        QCoro::Task<SanctionStore::Target> banning = SanctionStore::ban(uid);
-        const SanctionStore::Target target = co_await banning;
-        if (self) {
-            if (target == SanctionStore::Target::Member)
-                tell(self, QStringLiteral("Kullanıcı kalıcı olarak yasaklandı."), Kind::Error);
-            else
-                tell(self,
-                     target == SanctionStore::Target::Staff ? kStaffRefusedText : kNoProfileText,
-                     Kind::Error);
-        }
+        QCoro::Task<std::optional<QString>> banning = SanctionStore::ban(uid);
+        const std::optional<QString> refusal = co_await banning;
+        if (self)
+            tell(self, refusal.value_or(QStringLiteral("Kullanıcı kalıcı olarak yasaklandı.")),
+                 Kind::Error);
     } catch (const std::exception &e) {
         qDebug().noquote() << "❌ Yasaklama hatası: " + services::ErrorText::of(e);
         if (self)
@@ -410,8 +404,14 @@ QCoro::Task<void> ReportsManagementView::clearMute(QString requestId, QString ui
     QPointer<ReportsManagementView> self(this);
     setBusy(requestId, true);
     try {
-        QCoro::Task<void> clearing = SanctionStore::clearMute(uid);
-        co_await clearing;
+        QCoro::Task<std::optional<QString>> clearing = SanctionStore::clearMute(uid);
+        if (const std::optional<QString> refusal = co_await clearing) {
+            if (self) {
+                tell(self, *refusal, Kind::Error);
+                self->setBusy(requestId, false);
+            }
+            co_return;
+        }
         QCoro::Task<void> telling = MemberNotifier::sendSystemNotification(
             uid, QStringLiteral("Susturma Cezan Kaldırıldı"),
             QStringLiteral("Yönetici tarafından susturma cezanız kaldırılmıştır. Lütfen "
@@ -419,14 +419,6 @@ QCoro::Task<void> ReportsManagementView::clearMute(QString requestId, QString ui
         co_await telling;
         if (self)
             tell(self, QStringLiteral("Cezası kaldırıldı. ✅"), Kind::Neutral);
-    } catch (const firestore::FirestoreException &e) {
-        qDebug().noquote() << "❌ Ceza kaldırma hatası: " + e.text();
-        if (self) {
-            if (e.code() == QLatin1String("not-found"))
-                tell(self, kNoProfileText, Kind::Error);
-            else
-                ui::TransientMessageBar::showWriteFailed(self, e);
-        }
     } catch (const std::exception &e) {
         qDebug().noquote() << "❌ Ceza kaldırma hatası: " + services::ErrorText::of(e);
         if (self)
@@ -531,10 +523,10 @@ QCoro::Task<void> ReportsManagementView::decideCollab(QString uid, bool approve,
     QPointer<ReportsManagementView> self(this);
     setBusy(key, true);
     try {
-        QCoro::Task<CollaborationStore::Decision> deciding = CollaborationStore::decide(uid,
-                                                                                        approve,
-                                                                                        shownStatus);
-        const CollaborationStore::Decision decision = co_await deciding;
+        QCoro::Task<CollaborationStore::Result> deciding = CollaborationStore::decide(uid, approve,
+                                                                                      shownStatus);
+        const CollaborationStore::Result result = co_await deciding;
+        const CollaborationStore::Decision decision = result.decision;
         using D = CollaborationStore::Decision;
         if (decision == D::Written && approve) {
             QCoro::Task<void> telling = MemberNotifier::sendSystemNotification(
@@ -543,10 +535,8 @@ QCoro::Task<void> ReportsManagementView::decideCollab(QString uid, bool approve,
                                "kullanmaya başlayabilirsiniz."));
             co_await telling;
         } else if (decision != D::Written && self) {
-            if (decision == D::StaffAccount)
-                tell(self, kStaffRoleRefusedText, Kind::Error);
-            else if (decision == D::NoProfile)
-                tell(self, kNoProfileText, Kind::Error);
+            if (decision == D::Refused)
+                tell(self, result.refusal, Kind::Error);
             else
                 tell(self, decision == D::Changed ? kChangedText : kGoneText, Kind::Info);
         }

@@ -2,6 +2,7 @@
 
 #include "app/members/admin_request.h"
 #include "app/members/report_card.h"
+#include "app/services/account_guard.h"
 #include "platform/firestore/listener_registration.h"
 
 #include <QCoroTask>
@@ -43,12 +44,9 @@ public:
     static constexpr int kCollaborationTab = 6;
     /// Requests read at a time by a tab's list; more follow as it is scrolled.
     static constexpr int kListPage = 40;
-    static inline const QString kStaffRefusedText = QStringLiteral(
-        "Yönetici hesaplarına ceza uygulanamaz.");
-    static inline const QString kNoProfileText = QStringLiteral(
-        "Bu hesabın profil belgesi bulunamadı; işlem yapılmadı.");
-    static inline const QString kStaffRoleRefusedText = QStringLiteral(
-        "Yönetici hesaplarının rolü buradan değiştirilemez.");
+    static inline const QString kStaffRefusedText = services::AccountGuard::kStaffSanction;
+    static inline const QString kNoProfileText = services::AccountGuard::kNoProfile;
+    static inline const QString kStaffRoleRefusedText = services::AccountGuard::kStaffRole;
     static inline const QString kChangedText = QStringLiteral(
         "Bu talep bu arada karara bağlanmış; güncel durumu gösteriliyor.");
     static inline const QString kGoneText = QStringLiteral(

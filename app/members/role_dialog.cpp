@@ -1,23 +1,36 @@
 #include "app/members/role_dialog.h"
 
 #include "app/members/member_store.h"
+#include "app/services/account_guard.h"
 #include "app/session/user_role.h"
 #include "app/ui/admin_dropdown.h"
 
 namespace veltora::members {
 
-RoleDialog::RoleDialog(QWidget *anchor, const QString &viewerUid, bool headManager,
-                       const QString &uid, const QString &currentRole)
+namespace {
+
+/// The store's write; a refused change is shown as it is, not as a failed write.
+QCoro::Task<void> changeRole(QString uid, QString role)
+{
+    try {
+        QCoro::Task<void> writing = MemberStore::changeRole(uid, role);
+        co_await writing;
+    } catch (const services::AccountGuard::Refusal &refusal) {
+        throw ui::EditDialog::InputError(refusal.text());
+    }
+}
+
+} // namespace
+
+RoleDialog::RoleDialog(QWidget *anchor, bool headManager, const QString &uid,
+                       const QString &currentRole)
     : ui::EditDialog(anchor,
                      {.title = QStringLiteral("Rol Değiştir"),
                       .submitLabel = QStringLiteral("Uygula"),
                       .busyLabel = QStringLiteral("Kaydediliyor..."),
                       .cancelLabel = QStringLiteral("İptal"),
                       .width = 440},
-                     [this]() -> QCoro::Task<void> {
-                         return MemberStore::changeRole(m_viewerUid, m_uid, m_role);
-                     })
-    , m_viewerUid(viewerUid)
+                     [this]() -> QCoro::Task<void> { return changeRole(m_uid, m_role); })
     , m_uid(uid)
     , m_role(currentRole)
 {

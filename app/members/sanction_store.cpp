@@ -1,7 +1,7 @@
 #include "app/members/sanction_store.h"
 
+#include "app/services/account_guard.h"
 #include "app/services/backends.h"
-#include "app/session/user_role.h"
 #include "platform/firestore/collection_reference.h"
 #include "platform/firestore/firestore.h"
 #include "platform/firestore/transaction.h"
@@ -16,29 +16,20 @@ using firestore::Value;
 
 namespace {
 
-/// Writes `fields` into the profile in a transaction that first reads the profile and
-/// writes nothing to a missing one or to a staff account.
-QCoro::Task<SanctionStore::Target> sanction(QString uid, Map fields)
+/// Writes `fields` into the profile when the rule allows a sanction on it (a member's
+/// profile that exists; the signed-in account staff): answers the refusal, or none.
+QCoro::Task<std::optional<QString>> sanction(QString uid, Map fields)
 {
     const DocumentReference ref = SanctionStore::profile(uid);
-    SanctionStore::Target target = SanctionStore::Target::Missing;
-    const std::function<QCoro::Task<void>(firestore::Transaction &)> body =
-        [&](firestore::Transaction &tx) -> QCoro::Task<void> {
-        const DocumentSnapshot member = co_await tx.get(ref);
-        if (!member.exists()) {
-            target = SanctionStore::Target::Missing;
-            co_return;
-        }
-        const Value role = member.get(QStringLiteral("role"));
-        if (role.type() == Value::Type::String && session::UserRole::mayUsePanel(role.toString())) {
-            target = SanctionStore::Target::Staff;
-            co_return;
-        }
-        tx.update(ref, fields);
-        target = SanctionStore::Target::Member;
-    };
-    co_await services::Backends::database().runTransaction(body);
-    co_return target;
+    QCoro::Task<std::optional<QString>> writing
+        = services::AccountGuard::run({services::AccountGuard::Change::Sanction, uid, {}},
+                                      [&](firestore::Transaction &tx,
+                                          const DocumentSnapshot &) -> QCoro::Task<void> {
+                                          tx.update(ref, fields);
+                                          co_return;
+                                      });
+    const std::optional<QString> refusal = co_await writing;
+    co_return refusal;
 }
 
 Map oneField(const QString &name, const Value &value)
@@ -77,28 +68,29 @@ QDateTime SanctionStore::latestEnd()
     return QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC);
 }
 
-QCoro::Task<SanctionStore::Target> SanctionStore::mute(QString uid, QDateTime until)
+QCoro::Task<std::optional<QString>> SanctionStore::mute(QString uid, QDateTime until)
 {
     const Map fields = oneField(QStringLiteral("mutedUntil"),
                                 firestore::Timestamp::fromDateTime(until));
-    QCoro::Task<Target> writing = sanction(uid, fields);
-    const Target target = co_await writing;
-    co_return target;
+    QCoro::Task<std::optional<QString>> writing = sanction(uid, fields);
+    const std::optional<QString> refusal = co_await writing;
+    co_return refusal;
 }
 
-QCoro::Task<SanctionStore::Target> SanctionStore::ban(QString uid)
+QCoro::Task<std::optional<QString>> SanctionStore::ban(QString uid)
 {
     const Map fields = oneField(QStringLiteral("isBanned"), true);
-    QCoro::Task<Target> writing = sanction(uid, fields);
-    const Target target = co_await writing;
-    co_return target;
+    QCoro::Task<std::optional<QString>> writing = sanction(uid, fields);
+    const std::optional<QString> refusal = co_await writing;
+    co_return refusal;
 }
 
-QCoro::Task<void> SanctionStore::clearMute(QString uid)
+QCoro::Task<std::optional<QString>> SanctionStore::clearMute(QString uid)
 {
-    const DocumentReference ref = profile(uid);
     const Map fields = oneField(QStringLiteral("mutedUntil"), Value());
-    co_await ref.update(fields);
+    QCoro::Task<std::optional<QString>> writing = sanction(uid, fields);
+    const std::optional<QString> refusal = co_await writing;
+    co_return refusal;
 }
 
 } // namespace veltora::members

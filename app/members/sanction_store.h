@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace veltora::members {
 
 /// The sanctions on a member's profile `users/{uid}`: a mute until a time
@@ -24,13 +26,6 @@ public:
         bool ban = false;
     };
 
-    /// What a sanction found when it read the member's profile first.
-    enum class Target {
-        Member,  ///< a member: the sanction was written
-        Missing, ///< no profile document: nothing was written
-        Staff,   ///< an `admin` or `yonetici` account: nothing was written
-    };
-
     /// The member's profile, for its live account state.
     static firestore::DocumentReference profile(const QString &uid);
     /// The five mutes of growing length and the ban, in order.
@@ -40,13 +35,16 @@ public:
     /// The latest time a mute may end; a later end is refused before anything is written.
     static QDateTime latestEnd();
 
-    /// Sets `mutedUntil` to `until` unless the profile is missing or a staff account;
-    /// replaces an earlier end, longer or shorter.
-    static QCoro::Task<Target> mute(QString uid, QDateTime until);
-    /// Sets `isBanned` to true unless the profile is missing or a staff account.
-    static QCoro::Task<Target> ban(QString uid);
-    /// Sets `mutedUntil` to null; the profile must exist. Leaves `isBanned` alone.
-    static QCoro::Task<void> clearMute(QString uid);
+    /// The sanctions are written only on a member's existing profile, never a staff
+    /// account's, and only by a signed-in staff member (services::AccountGuard): each
+    /// answers the refusal, with nothing written, or none.
+    ///
+    /// Sets `mutedUntil` to `until`, replacing an earlier end, longer or shorter.
+    static QCoro::Task<std::optional<QString>> mute(QString uid, QDateTime until);
+    /// Sets `isBanned` to true.
+    static QCoro::Task<std::optional<QString>> ban(QString uid);
+    /// Sets `mutedUntil` to null; leaves `isBanned` alone.
+    static QCoro::Task<std::optional<QString>> clearMute(QString uid);
 };
 
 } // namespace veltora::members

@@ -164,7 +164,7 @@ void UserManagementView::showAction(MemberDialog::Action action, const MemberSna
         dialog = new PremiumDialog(this, member.uid, member.premiumTier);
         break;
     case MemberDialog::Action::Role:
-        dialog = new RoleDialog(this, m_staff.uid, isHeadManager(), member.uid, member.role);
+        dialog = new RoleDialog(this, isHeadManager(), member.uid, member.role);
         break;
     }
     dialog->open();

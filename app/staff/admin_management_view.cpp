@@ -277,8 +277,7 @@ QCoro::Task<void> AdminManagementView::demoteAdmin(StaffMember member)
     QPointer<AdminManagementView> self(this);
     std::optional<QString> refusal;
     try {
-        QCoro::Task<std::optional<QString>> checking = StaffStore::demotionRefusal(member.uid,
-                                                                                   m_viewer.uid);
+        QCoro::Task<std::optional<QString>> checking = StaffStore::demotionRefusal(member.uid);
         refusal = co_await checking;
     } catch (const std::exception &e) {
         if (self)
@@ -304,7 +303,7 @@ QCoro::Task<void> AdminManagementView::demoteAdmin(StaffMember member)
     if (!self || !confirmed)
         co_return;
     try {
-        QCoro::Task<std::optional<QString>> demoting = StaffStore::demote(member.uid, m_viewer.uid);
+        QCoro::Task<std::optional<QString>> demoting = StaffStore::demote(member.uid);
         refusal = co_await demoting;
     } catch (const std::exception &e) {
         const QString text = StaffInvitation::errorText(e);
@@ -340,6 +339,11 @@ QCoro::Task<void> AdminManagementView::resetAdminPassword(StaffMember member)
                                                                                  member.email,
                                                                                  member.role);
         credentials = co_await resetting;
+    } catch (const services::AccountGuard::Refusal &refusal) {
+        if (self)
+            ui::TransientMessageBar::show(this, refusal.text(),
+                                          ui::TransientMessageBar::Kind::Error);
+        co_return;
     } catch (const std::exception &e) {
         const QString text = StaffInvitation::errorText(e);
         qDebug().noquote() << "❌ Şifre yenileme hatası: " + text;

@@ -1,5 +1,6 @@
 #include "app/staff/invitation_dialog.h"
 
+#include "app/services/account_guard.h"
 #include "app/staff/credentials_dialog.h"
 #include "app/staff/permission_catalogue.h"
 #include "app/staff/permission_checklist.h"
@@ -143,6 +144,12 @@ QCoro::Task<void> InvitationDialog::submit()
     try {
         QCoro::Task<StaffCredentials> inviting = StaffInvitation::invite(form);
         credentials = co_await inviting;
+    } catch (const services::AccountGuard::Refusal &refusal) {
+        if (!self)
+            co_return;
+        setCreating(false);
+        setError(refusal.text());
+        co_return;
     } catch (const std::exception &e) {
         const QString text = StaffInvitation::errorText(e);
         qDebug().noquote() << "❌ Yönetici davet hatası: " + text;

@@ -1,5 +1,6 @@
 #include "app/staff/staff_invitation.h"
 
+#include "app/services/account_guard.h"
 #include "app/services/admin_auth_service.h"
 #include "app/services/email_otp_service.h"
 #include "app/services/error_text.h"
@@ -39,6 +40,17 @@ QCoro::Task<StaffCredentials> StaffInvitation::invite(Form form)
     if (const std::optional<QString> refusal = checkEmail(email))
         throw std::invalid_argument(refusal->toStdString());
 
+    // The address may belong to an account already (its letter case aside), which the
+    // invitation takes over: the rule is checked before its password is replaced, and
+    // again with the profile writes.
+    QCoro::Task<std::optional<QString>> lookup = services::AccountGuard::accountIdOf(email);
+    const std::optional<QString> existing = co_await lookup;
+    QCoro::Task<std::optional<QString>> checking = StaffStore::invitationRefusal(existing.value_or(
+                                                                                     QString()),
+                                                                                 form.role);
+    if (const std::optional<QString> refusal = co_await checking)
+        throw services::AccountGuard::Refusal(*refusal);
+
     StaffCredentials credentials;
     credentials.password = StaffCredentials::makeTemporaryPassword();
     const QString accountName = orDefault(name, "Yeni Yetkili");
@@ -47,11 +59,9 @@ QCoro::Task<StaffCredentials> StaffInvitation::invite(Form form)
     const QString uid = co_await account;
 
     QCoro::Task<void> profile = StaffStore::writeInvitedProfile(uid, accountName, email, form.role,
-                                                                form.permissions);
+                                                                form.permissions,
+                                                                orDefault(name, "Admin"));
     co_await profile;
-    QCoro::Task<void> publicProfile = StaffStore::writePublicProfile(uid, form.role,
-                                                                     orDefault(name, "Admin"));
-    co_await publicProfile;
 
     credentials.name = orDefault(name, "Yeni Yönetici");
     credentials.email = email;
@@ -69,6 +79,15 @@ QCoro::Task<StaffCredentials> StaffInvitation::invite(Form form)
 QCoro::Task<StaffCredentials> StaffInvitation::resetPassword(QString name, QString email,
                                                              QString role)
 {
+    // Only the account of a staff profile gets a new password, by a head manager.
+    QCoro::Task<std::optional<QString>> lookup = services::AccountGuard::accountIdOf(email);
+    const std::optional<QString> existing = co_await lookup;
+    if (!existing)
+        throw services::AccountGuard::Refusal(services::AccountGuard::kNotStaff);
+    QCoro::Task<std::optional<QString>> checking = StaffStore::passwordResetRefusal(*existing);
+    if (const std::optional<QString> refusal = co_await checking)
+        throw services::AccountGuard::Refusal(*refusal);
+
     StaffCredentials credentials{name, email, StaffCredentials::makeTemporaryPassword(), role, {}};
     QCoro::Task<QString> account
         = AdminAuthService::createOrUpdateAdminAuthUser(name, email, credentials.password);

@@ -8,12 +8,14 @@
 #include "platform/firestore/document_snapshot.h"
 #include "platform/firestore/firestore.h"
 #include "platform/firestore/firestore_exception.h"
+#include "platform/firestore/transaction.h"
 
 namespace veltora::staff {
 
 using firestore::FieldValue;
 using firestore::Firestore;
 using firestore::Map;
+using Guard = services::AccountGuard;
 
 namespace {
 
@@ -48,48 +50,54 @@ QCoro::Task<void> StaffStore::updatePermissions(QString uid, QMap<QString, bool>
     const firestore::DocumentReference profile = database()->collection(kUsers).doc(uid);
     const Map fields{{QStringLiteral("permissions"), PermissionCatalogue::toMap(permissions)}};
     // Named tasks throughout: GCC 12 destroys temporaries of a co_await twice.
-    QCoro::Task<void> writing = profile.update(fields);
+    QCoro::Task<void> writing = Guard::enforce({Guard::Change::StaffPermissions, uid, {}},
+                                               [&](firestore::Transaction &tx,
+                                                   const firestore::DocumentSnapshot &)
+                                                   -> QCoro::Task<void> {
+                                                   tx.update(profile, fields);
+                                                   co_return;
+                                               });
     co_await writing;
 }
 
-QCoro::Task<std::optional<QString>> StaffStore::demotionRefusal(QString uid, QString viewerUid)
+QCoro::Task<std::optional<QString>> StaffStore::demotionRefusal(QString uid)
 {
-    if (uid == viewerUid)
-        co_return kSelfDemotion;
-    Firestore *db = database();
-    QCoro::Task<firestore::DocumentSnapshot> reading = db->collection(kUsers).doc(uid).get();
-    const firestore::DocumentSnapshot profile = co_await reading;
-    if (profile.get(QStringLiteral("role")).toString() != session::UserRole::headManager)
-        co_return std::nullopt;
-    const firestore::Query headManagers = db->collection(kUsers)
-                                              .where(QStringLiteral("role"), QStringLiteral("=="),
-                                                     session::UserRole::headManager);
-    QCoro::Task<qint64> counting = headManagers.count();
-    const qint64 count = co_await counting;
-    if (count <= 1)
-        co_return kLastHeadManager;
-    co_return std::nullopt;
+    QCoro::Task<std::optional<QString>> checking = Guard::check({Guard::Change::Demotion, uid, {}});
+    const std::optional<QString> refusal = co_await checking;
+    co_return refusal;
 }
 
-QCoro::Task<std::optional<QString>> StaffStore::demote(QString uid, QString viewerUid)
+QCoro::Task<std::optional<QString>> StaffStore::demote(QString uid)
 {
-    QCoro::Task<std::optional<QString>> checking = demotionRefusal(uid, viewerUid);
-    const std::optional<QString> refusal = co_await checking;
-    if (refusal)
-        co_return refusal;
     Firestore *db = database();
+    const firestore::DocumentReference profile = db->collection(kUsers).doc(uid);
+    const firestore::DocumentReference publicProfile = db->collection(kPublicProfiles).doc(uid);
     const Map demoted{{QStringLiteral("role"), session::UserRole::user},
                       {QStringLiteral("permissions"), FieldValue::deleteField()}};
-    QCoro::Task<void> updating = db->collection(kUsers).doc(uid).update(demoted);
-    co_await updating;
     const Map publicRole{{QStringLiteral("role"), session::UserRole::user}};
-    QCoro::Task<void> publishing = db->collection(kPublicProfiles).doc(uid).set(publicRole, true);
-    co_await publishing;
-    co_return std::nullopt;
+    QCoro::Task<std::optional<QString>> demoting
+        = Guard::run({Guard::Change::Demotion, uid, {}},
+                     [&](firestore::Transaction &tx,
+                         const firestore::DocumentSnapshot &) -> QCoro::Task<void> {
+                         tx.update(profile, demoted);
+                         tx.set(publicProfile, publicRole, true);
+                         co_return;
+                     });
+    const std::optional<QString> refusal = co_await demoting;
+    co_return refusal;
+}
+
+QCoro::Task<std::optional<QString>> StaffStore::invitationRefusal(QString uid, QString role)
+{
+    QCoro::Task<std::optional<QString>> checking = Guard::check(
+        {Guard::Change::StaffInvitation, uid, role});
+    const std::optional<QString> refusal = co_await checking;
+    co_return refusal;
 }
 
 QCoro::Task<void> StaffStore::writeInvitedProfile(QString uid, QString displayName, QString email,
-                                                  QString role, QMap<QString, bool> permissions)
+                                                  QString role, QMap<QString, bool> permissions,
+                                                  QString publicName)
 {
     const Map fields{
         {QStringLiteral("displayName"), displayName},
@@ -100,15 +108,28 @@ QCoro::Task<void> StaffStore::writeInvitedProfile(QString uid, QString displayNa
         {QStringLiteral("mustChangePassword"), true},
         {QStringLiteral("updatedAt"), FieldValue::serverTimestamp()},
     };
-    QCoro::Task<void> writing = database()->collection(kUsers).doc(uid).set(fields, true);
+    const Map publicFields{{QStringLiteral("role"), role},
+                           {QStringLiteral("displayName"), publicName}};
+    Firestore *db = database();
+    const firestore::DocumentReference profile = db->collection(kUsers).doc(uid);
+    const firestore::DocumentReference publicProfile = db->collection(kPublicProfiles).doc(uid);
+    QCoro::Task<void> writing = Guard::enforce({Guard::Change::StaffInvitation, uid, role},
+                                               [&](firestore::Transaction &tx,
+                                                   const firestore::DocumentSnapshot &)
+                                                   -> QCoro::Task<void> {
+                                                   tx.set(profile, fields, true);
+                                                   tx.set(publicProfile, publicFields, true);
+                                                   co_return;
+                                               });
     co_await writing;
 }
 
-QCoro::Task<void> StaffStore::writePublicProfile(QString uid, QString role, QString displayName)
+QCoro::Task<std::optional<QString>> StaffStore::passwordResetRefusal(QString uid)
 {
-    const Map fields{{QStringLiteral("role"), role}, {QStringLiteral("displayName"), displayName}};
-    QCoro::Task<void> writing = database()->collection(kPublicProfiles).doc(uid).set(fields, true);
-    co_await writing;
+    QCoro::Task<std::optional<QString>> checking = Guard::check(
+        {Guard::Change::StaffPassword, uid, {}});
+    const std::optional<QString> refusal = co_await checking;
+    co_return refusal;
 }
 
 QCoro::Task<void> StaffStore::markPasswordReset(QString uid)
@@ -116,7 +137,14 @@ QCoro::Task<void> StaffStore::markPasswordReset(QString uid)
     const Map fields{{QStringLiteral("mustChangePassword"), true},
                      {QStringLiteral("isFirstLogin"), true},
                      {QStringLiteral("updatedAt"), FieldValue::serverTimestamp()}};
-    QCoro::Task<void> writing = database()->collection(kUsers).doc(uid).set(fields, true);
+    const firestore::DocumentReference profile = database()->collection(kUsers).doc(uid);
+    QCoro::Task<void> writing = Guard::enforce({Guard::Change::StaffPassword, uid, {}},
+                                               [&](firestore::Transaction &tx,
+                                                   const firestore::DocumentSnapshot &)
+                                                   -> QCoro::Task<void> {
+                                                   tx.set(profile, fields, true);
+                                                   co_return;
+                                               });
     co_await writing;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/services/account_guard.h"
 #include "platform/firestore/query.h"
 #include "platform/firestore/value.h"
 
@@ -24,32 +25,35 @@ public:
     /// The newest sign-in audit records first, at most kAuditLogLimit.
     static firestore::Query auditLogQuery();
 
-    /// Replaces the account's whole `permissions` map.
+    /// Replaces the account's whole `permissions` map. Raises AccountGuard::Refusal when
+    /// the signed-in account is not a head manager or the profile is missing.
     static QCoro::Task<void> updatePermissions(QString uid, QMap<QString, bool> permissions);
 
-    /// Why the viewer may not demote the account, or none when he may: nobody demotes
-    /// himself, and the last head manager stays, so that the panel is never locked.
-    static QCoro::Task<std::optional<QString>> demotionRefusal(QString uid, QString viewerUid);
-    /// Demotes the account to an ordinary member: `role` = `user` and `permissions` removed
-    /// in one update, then the public profile's `role`. Checks demotionRefusal() first and
-    /// answers its text without writing anything when it refuses; none when demoted.
-    static QCoro::Task<std::optional<QString>> demote(QString uid, QString viewerUid);
+    /// Why the signed-in account may not demote the account, or none when it may: only a
+    /// head manager demotes, and never himself, so the panel always keeps one.
+    static QCoro::Task<std::optional<QString>> demotionRefusal(QString uid);
+    /// Demotes the account to an ordinary member: `role` = `user` and `permissions` removed,
+    /// and the public profile's `role`, in one transaction that checks the rule again; a
+    /// refusal is answered with nothing written, none when demoted.
+    static QCoro::Task<std::optional<QString>> demote(QString uid);
 
-    /// The invitation's profile fields, merged: name, address, role, permissions and the
-    /// two flags that ask for a permanent password at the next sign-in.
+    /// Why the signed-in account may not invite the account of `uid` (empty: an address
+    /// without an account), or none.
+    static QCoro::Task<std::optional<QString>> invitationRefusal(QString uid, QString role);
+    /// The invitation's profile fields (name, address, role, permissions and the two flags
+    /// that ask for a permanent password at the next sign-in) and public profile fields
+    /// (role, `publicName`), merged, in one transaction that checks the rule first.
+    /// Raises AccountGuard::Refusal with nothing written.
     static QCoro::Task<void> writeInvitedProfile(QString uid, QString displayName, QString email,
-                                                 QString role, QMap<QString, bool> permissions);
-    /// The invitation's public profile fields, merged.
-    static QCoro::Task<void> writePublicProfile(QString uid, QString role, QString displayName);
-    /// After a password reset: the two flags again, merged.
+                                                 QString role, QMap<QString, bool> permissions,
+                                                 QString publicName);
+    /// Why the signed-in account may not reset the staff account's password, or none.
+    static QCoro::Task<std::optional<QString>> passwordResetRefusal(QString uid);
+    /// After a password reset: the two flags again, merged, when the rule still allows it
+    /// (else AccountGuard::Refusal).
     static QCoro::Task<void> markPasswordReset(QString uid);
 
-    static inline const QString kSelfDemotion = QStringLiteral(
-        "Kendi yönetici yetkinizi geri alamazsınız; bu işlem sizi panelden "
-        "çıkarır.");
-    static inline const QString kLastHeadManager = QStringLiteral(
-        "Son tam yetkili yöneticinin yetkisi geri alınamaz; önce başka bir "
-        "tam yetkili yönetici tanımlayın.");
+    static inline const QString kSelfDemotion = services::AccountGuard::kSelfDemotion;
 };
 
 } // namespace veltora::staff

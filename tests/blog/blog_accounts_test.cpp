@@ -87,13 +87,17 @@ TEST_F(BlogAccounts, ExistingAccountsBecomeAuthorsWithoutATemporaryPassword)
     EXPECT_EQ(profile.value("displayName").toString(), QStringLiteral("Üye Yazar"));
     EXPECT_TRUE(signsIn(QStringLiteral("uye@veltora.test"), kPassword)) << "password unchanged";
 
-    // An account without a profile: both documents take the id formed from the address.
-    blockingWait(store->app()->accountAdmin()->createUser(QStringLiteral("eski-yazar@veltora.test"),
-                                                          kPassword, QString()));
-    const BlogAuthorAccounts::Created orphan = create(QStringLiteral("eski-yazar@veltora.test"));
-    EXPECT_EQ(orphan.uid, QStringLiteral("eski_yazar_veltora_test"));
-    EXPECT_TRUE(get(QStringLiteral("blog_authors/eski_yazar_veltora_test")).exists());
-    EXPECT_EQ(get(QStringLiteral("users/eski_yazar_veltora_test")).get("isBlogAuthor"), Value(true));
+    // An account without a profile, its address typed in other letter cases: both
+    // documents take the account's id.
+    const QString orphanId
+        = blockingWait(
+              store->app()->accountAdmin()->createUser(QStringLiteral("eski-yazar@veltora.test"),
+                                                       kPassword, QString()))
+              .uid;
+    const BlogAuthorAccounts::Created orphan = create(QStringLiteral("Eski-Yazar@Veltora.TEST"));
+    EXPECT_EQ(orphan.uid, orphanId);
+    EXPECT_TRUE(get(QStringLiteral("blog_authors/") + orphanId).exists());
+    EXPECT_EQ(get(QStringLiteral("users/") + orphanId).get("isBlogAuthor"), Value(true));
 }
 
 TEST_F(BlogAccounts, StaffAccountsAreRefusedAndNothingIsWritten)
@@ -126,8 +130,7 @@ TEST_F(BlogAccounts, ResetGivesAPasswordThatSignsIn)
     set(QStringLiteral("blog_authors/") + created.uid, {{"mustChangePassword", false}}, true);
     set(QStringLiteral("users/") + created.uid, {{"mustChangePassword", false}}, true);
 
-    blockingWait(BlogAuthorAccounts::resetTempPassword(created.uid, created.email,
-                                                       QStringLiteral("VtNew#2345x")));
+    blockingWait(BlogAuthorAccounts::resetTempPassword(created.uid, QStringLiteral("VtNew#2345x")));
     EXPECT_TRUE(signsIn(created.email, QStringLiteral("VtNew#2345x")));
     EXPECT_FALSE(signsIn(created.email, QStringLiteral("VtAb3#cdefg")));
     const Map record = get(QStringLiteral("blog_authors/") + created.uid).data();
@@ -140,28 +143,35 @@ TEST_F(BlogAccounts, ResetGivesAPasswordThatSignsIn)
 TEST_F(BlogAccounts, AResetWhoseAccountCannotBeChangedWritesNothing)
 {
     const BlogAuthorAccounts::Created created = create(QStringLiteral("yazar@veltora.test"));
+    const QString staff = addAccount(QStringLiteral("yonetici@veltora.test"),
+                                     QStringLiteral("yonetici"));
+    // A record under a head manager's id (written by hand, or before staff were refused).
+    set(QStringLiteral("blog_authors/") + staff, {{"uid", staff}, {"tempPassword", "VtOld#2345x"}});
     const struct
     {
         const char *name;
-        QString email;
+        QString uid;
         QString password;
         bool withService;
     } cases[] = {
-        {"no account service", created.email, QStringLiteral("VtNew#2345x"), false},
-        {"no account for the address", QStringLiteral("E-posta yok"), QStringLiteral("VtNew#2345x"),
-         true},
-        {"refused password", created.email, QStringLiteral("123"), true},
+        {"no account service", created.uid, QStringLiteral("VtNew#2345x"), false},
+        {"no author's account under the id", QStringLiteral("yazar_veltora_test"),
+         QStringLiteral("VtNew#2345x"), true},
+        {"a head manager's id", staff, QStringLiteral("VtNew#2345x"), true},
+        {"refused password", created.uid, QStringLiteral("123"), true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         services::AdminAuthService::setAccountAdmin(c.withService ? store->app()->accountAdmin()
                                                                   : nullptr);
-        EXPECT_THROW(blockingWait(
-                         BlogAuthorAccounts::resetTempPassword(created.uid, c.email, c.password)),
+        EXPECT_THROW(blockingWait(BlogAuthorAccounts::resetTempPassword(c.uid, c.password)),
                      std::exception);
         EXPECT_EQ(get(QStringLiteral("blog_authors/") + created.uid).get("tempPassword").toString(),
                   QStringLiteral("VtAb3#cdefg"));
         EXPECT_TRUE(signsIn(created.email, QStringLiteral("VtAb3#cdefg")));
+        EXPECT_TRUE(signsIn(QStringLiteral("yonetici@veltora.test"), kPassword));
+        EXPECT_EQ(get(QStringLiteral("blog_authors/") + staff).get("tempPassword").toString(),
+                  QStringLiteral("VtOld#2345x"));
     }
 }
 
@@ -210,11 +220,11 @@ TEST_F(BlogAccounts, PasswordsNeverReachTheLog)
     const BlogAuthorAccounts::Created created = create(QStringLiteral("yazar@veltora.test"),
                                                        QStringLiteral("Ayşe"),
                                                        QStringLiteral("VtLog#first9"));
-    blockingWait(BlogAuthorAccounts::resetTempPassword(created.uid, created.email,
-                                                       QStringLiteral("VtLog#second")));
+    blockingWait(
+        BlogAuthorAccounts::resetTempPassword(created.uid, QStringLiteral("VtLog#second")));
     services::AdminAuthService::setAccountAdmin(nullptr);
     EXPECT_THROW(blockingWait(
-                     BlogAuthorAccounts::resetTempPassword(created.uid, created.email,
+                     BlogAuthorAccounts::resetTempPassword(created.uid,
                                                            QStringLiteral("VtLog#third9"))),
                  std::exception);
     EXPECT_FALSE(log.lines().isEmpty()) << "the roads write their debug lines";

@@ -32,6 +32,11 @@ protected:
         previous = auth::Auth::instance();
         cloudAuth = std::make_unique<auth::Auth>(std::make_unique<auth::CloudAuthBackend>(config));
         auth::Auth::setInstance(cloudAuth.get());
+        // The signed-in staff member, an admin, on the cloud accounts.
+        const QString email = AuthEmulator::uniqueEmail();
+        const QString uid = blockingWait(cloudAdmin->createUser(email, kPassword, {})).uid;
+        set(QStringLiteral("users/") + uid, {{"role", "admin"}});
+        blockingWait(cloudAuth->signInWithEmailAndPassword(email, kPassword));
     }
 
     void TearDown() override
@@ -84,8 +89,7 @@ TEST_F(BlogCloudEmulator, NewAndExistingAccountsAndAResetThatSignsIn)
     EXPECT_EQ(cloudSignIn(email, QStringLiteral("VtAb3#cdefg")), created.uid)
         << "the password stays";
 
-    blockingWait(
-        BlogAuthorAccounts::resetTempPassword(created.uid, email, QStringLiteral("VtNew#2345x")));
+    blockingWait(BlogAuthorAccounts::resetTempPassword(created.uid, QStringLiteral("VtNew#2345x")));
     EXPECT_EQ(cloudSignIn(email, QStringLiteral("VtNew#2345x")), created.uid);
 
     // A refused sign-up names the service's message only.

@@ -17,6 +17,9 @@ void BlogFixture::SetUp()
     if (HasFatalFailure())
         return;
     settings::Settings::setValue(QStringLiteral("web/blogUrl"), kBlogUrl);
+    // The staff member with the blog module who works on the authors.
+    editor = addAccount(QStringLiteral("editor@veltora.test"), QStringLiteral("admin"));
+    signIn(QStringLiteral("editor@veltora.test"));
 }
 
 bool BlogFixture::signsIn(const QString &email, const QString &password) const

@@ -28,6 +28,8 @@ protected:
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
 
     static inline const QString kBlogUrl = QStringLiteral("https://blog.veltora.test");
+
+    QString editor; ///< the signed-in staff member (an admin)
 };
 
 } // namespace veltora::test

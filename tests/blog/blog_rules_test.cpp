@@ -155,8 +155,6 @@ TEST(BlogAuthorForm, AddressesAndPasswordsAreCheckedBeforeAnyRequest)
     }
     EXPECT_EQ(BlogAuthorAccounts::trimmed({{}, {}, {}, QStringLiteral(" 123456 ")}).password,
               QStringLiteral("123456"));
-    EXPECT_EQ(BlogAuthorAccounts::idFromEmail(QStringLiteral("ali.veli-2@ör.com")),
-              QStringLiteral("ali_veli_2__r_com"));
 }
 
 TEST(BlogInvitationText, LinesInOrderEndingWithABreak)

@@ -14,6 +14,7 @@
 #include "app/content/blog_comments_tab.h"
 #include "app/content/blog_management_view.h"
 #include "app/content/blog_question_card.h"
+#include "app/services/account_guard.h"
 #include "app/ui/admin_primary_button.h"
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/admin_text_field.h"
@@ -24,6 +25,7 @@
 #include "app/ui/transient_message_bar.h"
 #include "tests/blog/blog_fixture.h"
 #include "tests/peers/blocking_wait.h"
+#include "tests/support/store_image.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -199,6 +201,42 @@ TEST_F(BlogScreens, AStaffAccountIsRefusedInTheDialog)
     EXPECT_EQ(get(QStringLiteral("users/") + uid).get("role").toString(),
               QStringLiteral("yonetici"));
     EXPECT_FALSE(get(QStringLiteral("blog_authors/") + uid).exists());
+}
+
+// A staff member with the blog module types a head manager's address in other letters,
+// then resets the password on a record filed under the head manager's id: both are refused
+// with their texts, and neither a document nor a password changes.
+TEST_F(BlogScreens, AHeadManagersAccountIsNeitherMadeAnAuthorNorGivenAPassword)
+{
+    const QString head = addAccount(QStringLiteral("yonetici@veltora.local"),
+                                    QStringLiteral("yonetici"));
+    set(QStringLiteral("blog_authors/") + head, {{"uid", head},
+                                                 {"email", "yonetici@veltora.local"},
+                                                 {"displayName", "Baş Yönetici"},
+                                                 {"status", "active"},
+                                                 {"createdAt", firestore::Timestamp::now()}});
+    BlogAuthorsTab *tab = view->authorsTab();
+    ASSERT_TRUE(waitFor([&] { return tab->model()->rowCount() == 1; }));
+    const test::StoreImage before = test::StoreImage::of(store->storePath());
+
+    BlogAddAuthorDialog *dialog = tab->showAddAuthorDialog();
+    dialog->emailField()->setText(QStringLiteral("YONETICI@veltora.local"));
+    dialog->submit();
+    ASSERT_TRUE(waitFor([&] { return !dialog->isBusy() && !dialog->errorText().isEmpty(); }));
+    EXPECT_EQ(dialog->errorText(), services::AccountGuard::kStaffAuthor);
+    dialog->dismiss();
+
+    auto card = cardAt<BlogAuthorCard>(tab->list(), 0);
+    ASSERT_TRUE(card);
+    ASSERT_EQ(card->author().id, head);
+    card->choose(BlogAuthorCard::kResetTempPass);
+    auto confirm = ui::ModalSheet::topmost<ui::ConfirmSheet>(view);
+    ASSERT_TRUE(confirm);
+    confirm->answer(true);
+    ASSERT_TRUE(waitFor([&] { return shownMessage() == services::AccountGuard::kNotAnAuthor; }));
+
+    EXPECT_EQ(test::StoreImage::of(store->storePath()), before);
+    EXPECT_TRUE(signsIn(QStringLiteral("yonetici@veltora.local"), kPassword));
 }
 
 TEST_F(BlogScreens, AnArticleIsWrittenListedSearchedAndEdited)

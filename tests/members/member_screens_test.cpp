@@ -9,6 +9,7 @@
 #include "app/members/premium_tier.h"
 #include "app/members/role_dialog.h"
 #include "app/members/user_management_view.h"
+#include "app/services/account_guard.h"
 #include "app/ui/admin_dropdown.h"
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/admin_text_field.h"
@@ -18,6 +19,7 @@
 #include "app/ui/transient_message_bar.h"
 #include "tests/members/member_store_fixture.h"
 #include "tests/stubs/drawn_colour.h"
+#include "tests/support/store_image.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -260,6 +262,38 @@ TEST_F(MemberScreensTest, BanAndUnban)
     }
 }
 
+// An admin with the members' module reaches a head manager's account (a dialog opened
+// for it): the ban and the role change are refused with their texts and nothing is
+// written; a member's ban beside it still works.
+TEST_F(MemberScreensTest, NoBanOrRoleChangeReachesAStaffAccount)
+{
+    signedIn->signInAs(QStringLiteral("selin@veltora.test"));
+    open("admin", staff);
+    const test::StoreImage before = test::StoreImage::of(dir.filePath("store.db"));
+    view->showUserManageDialog(boss);
+    MemberDialog *dialog = nullptr;
+    ASSERT_TRUE(
+        waitFor([&] { return (dialog = ui::ModalSheet::topmost<MemberDialog>(view.get())); }));
+    dialog->banButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !dialog->errorText().isEmpty(); }));
+    EXPECT_EQ(dialog->errorText(), services::AccountGuard::kStaffBan);
+    dialog->actionButton("Rol Değiştir")->click();
+    auto *role = ui::ModalSheet::topmost<RoleDialog>(view.get());
+    ASSERT_NE(role, nullptr);
+    role->roleSelector()->comboBox()->activated(0);
+    submitAndWait(role);
+    EXPECT_EQ(role->errorText(), services::AccountGuard::kStaffRole);
+    EXPECT_EQ(test::StoreImage::of(dir.filePath("store.db")), before);
+    role->dismiss();
+
+    MemberDialog *member = openMember("m1");
+    ASSERT_NE(member, nullptr);
+    QPointer<MemberDialog> guard(member);
+    member->banButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !guard; }));
+    EXPECT_EQ(field("users/m1", "isBanned"), Value(true));
+}
+
 TEST_F(MemberScreensTest, AFailedBanShowsTheErrorInRedAndKeepsTheDialog)
 {
     open("admin", staff);
@@ -268,8 +302,7 @@ TEST_F(MemberScreensTest, AFailedBanShowsTheErrorInRedAndKeepsTheDialog)
     QCoro::waitFor(db->doc("users/m1").remove());
     dialog->banButton()->click();
     ASSERT_TRUE(waitFor([&] { return !dialog->errorText().isEmpty(); }));
-    // The store's own Turkish text; the code stays in the debug log.
-    EXPECT_EQ(dialog->errorText().toStdString(), "Hata: Güncellenecek belge yok: users/m1");
+    EXPECT_EQ(dialog->errorText(), services::AccountGuard::kNoProfile);
     EXPECT_EQ(ui::ModalSheet::topmost<MemberDialog>(view.get()), dialog);
     EXPECT_FALSE(get("users/m1").exists());
     const QLabel *error = dialog->findChild<QLabel *>("memberDialogError");
@@ -334,8 +367,7 @@ TEST_F(MemberScreensTest, AHeadManagerDemotedMeanwhileCannotPromote)
     set("users/" + boss, {{"role", "admin"}});
     submitAndWait(dialog);
     ASSERT_EQ(ui::ModalSheet::topmost<RoleDialog>(view.get()), dialog);
-    EXPECT_EQ(dialog->errorText().toStdString(),
-              "Hata: Personel rolünü yalnızca yöneticiler verebilir.");
+    EXPECT_EQ(dialog->errorText(), services::AccountGuard::kStaffRoleByHeadManager);
     EXPECT_EQ(field("users/m1", "role"), Value("user"));
 }
 

@@ -13,12 +13,24 @@ void MemberStoreFixture::SetUp()
     EmbeddedStoreTest::SetUp();
     if (HasFatalFailure())
         return;
+    signedIn = std::make_unique<SignedInStaff>(dir.filePath(QStringLiteral("store.db")),
+                                               QStringLiteral("busra@veltora.test"),
+                                               QStringLiteral("yonetici"));
+    boss = signedIn->uid();
+    staff = signedIn->addAccount(QStringLiteral("selin@veltora.test"), QStringLiteral("admin"));
     set(QStringLiteral("users/") + boss,
         {{QStringLiteral("role"), QStringLiteral("yonetici")},
          {QStringLiteral("displayName"), QStringLiteral("Büşra Yönetici")}});
     set(QStringLiteral("users/") + staff,
         {{QStringLiteral("role"), QStringLiteral("admin")},
          {QStringLiteral("displayName"), QStringLiteral("Selin Admin")}});
+}
+
+void MemberStoreFixture::TearDown()
+{
+    window.reset();
+    signedIn.reset();
+    EmbeddedStoreTest::TearDown();
 }
 
 std::unique_ptr<firestore::FirestoreBackend> MemberStoreFixture::makeBackend(const QString &path)

@@ -3,6 +3,7 @@
 #include "platform/firestore/firestore.h"
 #include "tests/members/faulty_backend.h"
 #include "tests/stubs/embedded_store_test.h"
+#include "tests/support/signed_in_staff.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,8 @@
 namespace veltora::test {
 
 /// A temporary embedded store installed as the default database, with a head manager
-/// ("boss") and an admin ("staff") among the profiles. Its queries can be made to fail.
+/// (`boss`, signed in) and an admin (`staff`) among the accounts and profiles. Its queries
+/// can be made to fail.
 class MemberStoreFixture : public EmbeddedStoreTest
 {
 protected:
@@ -25,9 +27,12 @@ protected:
     void setMany(const QList<QPair<QString, firestore::Map>> &docs) const;
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
 
+    void TearDown() override;
+
     FaultyBackend *backend = nullptr;
-    const QString boss = QStringLiteral("boss");
-    const QString staff = QStringLiteral("staff");
+    std::unique_ptr<SignedInStaff> signedIn;
+    QString boss;
+    QString staff;
 };
 
 } // namespace veltora::test

@@ -1,6 +1,7 @@
 // Member management's queries and writes on the embedded store.
 #include "app/members/member_store.h"
 #include "app/members/ranking_store.h"
+#include "app/services/account_guard.h"
 #include "tests/members/member_store_fixture.h"
 
 #include <QCoroTask>
@@ -36,6 +37,8 @@ protected:
                 co_await std::move(t);
             } catch (const firestore::FirestoreException &e) {
                 out = e.code();
+            } catch (const services::AccountGuard::Refusal &refusal) {
+                out = refusal.text();
             }
         }(std::move(task), code));
         return code;
@@ -153,41 +156,45 @@ TEST_F(MemberStoreTest, WritesChangeOnlyTheirFields)
     EXPECT_EQ(get(QStringLiteral("users/m1")).data(), expected);
 
     // Writes to a member that is gone fail instead of creating a profile.
-    EXPECT_EQ(errorOf(MemberStore::setBanned(QStringLiteral("gone"), true)), "not-found");
+    EXPECT_EQ(errorOf(MemberStore::setBanned(QStringLiteral("gone"), true)),
+              services::AccountGuard::kNoProfile);
     EXPECT_FALSE(get(QStringLiteral("users/gone")).exists());
 }
 
-TEST_F(MemberStoreTest, StaffRolesOnlyWhileTheViewerIsAHeadManager)
+TEST_F(MemberStoreTest, StaffRolesOnlyFromAHeadManagerAndNeverOnAStaffAccount)
 {
+    using services::AccountGuard;
     set(QStringLiteral("users/m1"), {{QStringLiteral("role"), QStringLiteral("user")}});
     const QString m1 = QStringLiteral("m1");
+    signedIn->addAccount(QStringLiteral("uye@veltora.test"), QStringLiteral("user"));
     const struct
     {
-        QString viewer;
+        const char *viewer; ///< the signed-in account's address
+        QString target;
         const char *role;
-        const char *error;
+        QString error;
         const char *stored;
     } cases[] = {
-        {staff, "ogretmen", "none", "ogretmen"},
-        {staff, "admin", "permission-denied", "ogretmen"},
-        {staff, "yonetici", "permission-denied", "ogretmen"},
-        {boss, "admin", "none", "admin"},
-        {boss, "user", "none", "user"},
-        {QStringLiteral("nobody"), "yonetici", "permission-denied", "user"},
+        {"selin@veltora.test", m1, "ogretmen", "none", "ogretmen"},
+        {"selin@veltora.test", m1, "admin", AccountGuard::kStaffRoleByHeadManager, "ogretmen"},
+        {"selin@veltora.test", m1, "yonetici", AccountGuard::kStaffRoleByHeadManager, "ogretmen"},
+        {"busra@veltora.test", m1, "admin", "none", "admin"},
+        // Now a staff account: no role of it changes here, not even by a head manager.
+        {"busra@veltora.test", m1, "user", AccountGuard::kStaffRole, "admin"},
+        {"uye@veltora.test", m1, "user", AccountGuard::kNoRight, "admin"},
+        {"busra@veltora.test", staff, "user", AccountGuard::kStaffRole, "admin"},
+        {"selin@veltora.test", boss, "user", AccountGuard::kStaffRole, "yonetici"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(errorOf(MemberStore::changeRole(c.viewer, m1, QString::fromLatin1(c.role)))
+        SCOPED_TRACE(std::string(c.viewer) + " -> " + c.role);
+        signedIn->signInAs(QString::fromLatin1(c.viewer));
+        EXPECT_EQ(errorOf(MemberStore::changeRole(c.target, QString::fromLatin1(c.role))), c.error);
+        EXPECT_EQ(get(QStringLiteral("users/") + c.target)
+                      .get(QStringLiteral("role"))
+                      .toString()
                       .toStdString(),
-                  c.error)
-            << c.role;
-        EXPECT_EQ(get(QStringLiteral("users/m1")).get(QStringLiteral("role")).toString().toStdString(),
-                  c.stored)
-            << c.role;
+                  c.stored);
     }
-    // Demoted after the dialog was opened: the role is read again at the write.
-    set(QStringLiteral("users/") + boss, {{QStringLiteral("role"), QStringLiteral("admin")}});
-    EXPECT_EQ(errorOf(MemberStore::changeRole(boss, m1, QStringLiteral("admin"))),
-              "permission-denied");
 }
 
 TEST_F(MemberStoreTest, RankingFiltersAndOrder)

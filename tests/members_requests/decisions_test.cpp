@@ -209,7 +209,7 @@ TEST_F(DecisionsTest, AStaleDecisionWritesNothing)
     EXPECT_EQ(doc("admin_requests/" + id).get("status"), Value("rejected"));
 
     setDoc("teacher_collaborations/m1", {{"status", "approved"}});
-    EXPECT_EQ(run(members::CollaborationStore::decide("m1", true, "pending")),
+    EXPECT_EQ(run(members::CollaborationStore::decide("m1", true, "pending")).decision,
               members::CollaborationStore::Decision::Changed);
     EXPECT_EQ(doc("users/m1").data(), before);
 }

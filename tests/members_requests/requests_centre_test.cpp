@@ -1,6 +1,7 @@
 // The requests centre end to end on the embedded store: lists, tabs and badges, the
 // operations of a request card and the push stub's view of the member pushes.
 #include "tests/members_requests/requests_fixture.h"
+#include "tests/support/store_image.h"
 
 #include "app/members/admin_request.h"
 #include "app/members/collaboration_card.h"
@@ -450,6 +451,11 @@ TEST_F(RequestsCentreTest, ACraftedRequestAboutStaffOrNobodyChangesNoAccount)
         dialog->minutesField()->setText(QStringLiteral("60"));
         runOperation(id, [&] { dialog->applyButton()->click(); });
         EXPECT_EQ(barText(), ReportsManagementView::kStaffRefusedText);
+        // "CEZAYI KALDIR" writes into no staff account either, nor tells it anything.
+        const veltora::test::StoreImage before = veltora::test::StoreImage::of(storePath());
+        runOperation(id, [&] { reportCardOf(id)->clearMuteButton()->click(); });
+        EXPECT_EQ(barText(), ReportsManagementView::kStaffRefusedText);
+        EXPECT_EQ(veltora::test::StoreImage::of(storePath()), before);
     }
     for (int step : {0, 5}) {
         clickStep(ghost, step);

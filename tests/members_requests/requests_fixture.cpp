@@ -20,6 +20,9 @@ void RequestsFixture::SetUp()
     EmbeddedStoreTest::SetUp();
     if (HasFatalFailure())
         return;
+    moderator = std::make_unique<SignedInStaff>(storePath(),
+                                                QStringLiteral("moderator@veltora.test"),
+                                                QStringLiteral("admin"));
     ASSERT_TRUE(startPushStub(pushStub, keys, settings));
     settings.set(QStringLiteral("fcm/clickAction"), QStringLiteral("OPEN_APP"));
     services::FcmService::resetTokenCache();
@@ -28,6 +31,8 @@ void RequestsFixture::SetUp()
 void RequestsFixture::TearDown()
 {
     services::FcmService::resetTokenCache();
+    window.reset();
+    moderator.reset();
     EmbeddedStoreTest::TearDown();
 }
 

@@ -6,6 +6,7 @@
 #include "tests/stubs/run_task.h"
 #include "tests/stubs/test_key_pair.h"
 #include "tests/stubs/test_settings.h"
+#include "tests/support/signed_in_staff.h"
 
 #include <QColor>
 #include <QJsonObject>
@@ -52,7 +53,12 @@ protected:
     TestSettings settings;
     TestKeyPair keys;
     HttpStub pushStub;
+    /// The store file the screen works on.
+    QString storePath() const { return dir.filePath(QStringLiteral("store.db")); }
+
     members::ReportsManagementView *view = nullptr;
+    /// The moderator at the desk: an admin, signed in.
+    std::unique_ptr<SignedInStaff> moderator;
 };
 
 } // namespace veltora::test

@@ -6,6 +6,7 @@
 #include "app/content/hap_bilgi_yonetim_screen.h"
 #include "app/dashboard/admin_dashboard.h"
 #include "app/dashboard/panel_module.h"
+#include "app/services/account_guard.h"
 #include "app/session/session_state.h"
 #include "app/staff/admin_guide_view.h"
 #include "app/staff/admin_management_view.h"
@@ -42,6 +43,7 @@ protected:
     {
         StaffFixture::SetUp();
         managerUid = addStaff("mehmet@veltora.test", "yonetici", {{"displayName", "Mehmet Demir"}});
+        signIn("mehmet@veltora.test", kPassword);
     }
 
     void TearDown() override
@@ -220,11 +222,13 @@ TEST_F(AdminManagementViewTest, DemotionRefusesTheLastHeadManagerAndOneself)
     const QString other = addStaff("elif@veltora.test", "yonetici");
     blockingWait(db()->doc("users/" + managerUid).update({{"role", "admin"}}));
     view->demoteAdmin(StaffMember::fromSnapshot(get("users/" + other)));
-    ASSERT_TRUE(waitFor([&] { return barText(view) == StaffStore::kLastHeadManager; }));
+    ASSERT_TRUE(waitFor([&] { return barText(view) == services::AccountGuard::kHeadManagersOnly; }));
     EXPECT_FALSE(ui::ModalSheet::topmost<ui::ConfirmSheet>(view));
     EXPECT_EQ(get("users/" + other).get("role").toString(), "yonetici");
 
-    // An admin: asked first; "İPTAL" writes nothing, "YETKİYİ AL" demotes.
+    // An admin: asked first; "İPTAL" writes nothing, "YETKİYİ AL" demotes (the viewer a
+    // head manager again).
+    blockingWait(db()->doc("users/" + managerUid).update({{"role", "yonetici"}}));
     StaffCard *shown = card(admin);
     ASSERT_TRUE(shown);
     view->toggleCard(admin);

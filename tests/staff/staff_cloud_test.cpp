@@ -31,6 +31,9 @@ protected:
         cloudAdmin = veltora::testing::AuthEmulator::accountAdmin(config);
         accounts = std::make_unique<auth::CloudAuthBackend>(config);
         services::AdminAuthService::setAccountAdmin(cloudAdmin.get());
+        // The inviting head manager (the documents and the viewer stay embedded).
+        addStaff("bas@veltora.test", "yonetici");
+        signIn("bas@veltora.test");
     }
 
     void TearDown() override

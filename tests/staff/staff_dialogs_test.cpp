@@ -1,6 +1,8 @@
+#include "app/services/account_guard.h"
 #include "tests/peers/blocking_wait.h"
 #include "tests/staff/screen_helpers.h"
 #include "tests/staff/staff_fixture.h"
+#include "tests/support/store_image.h"
 
 #include "app/staff/credentials_dialog.h"
 #include "app/staff/invitation_dialog.h"
@@ -37,6 +39,9 @@ protected:
     void SetUp() override
     {
         StaffFixture::SetUp();
+        // The head manager who invites and edits.
+        addStaff("bas@veltora.test", "yonetici");
+        signIn("bas@veltora.test");
         window = std::make_unique<QWidget>();
         window->resize(1280, 720);
         window->show();
@@ -113,7 +118,25 @@ TEST_F(StaffDialogsTest, InvitationFormTicksRolesAndRefusals)
         EXPECT_FALSE(dialog->isCreating());
         ASSERT_TRUE(alive && dialog->isOpen());
     }
-    EXPECT_TRUE(documents("users").isEmpty());
+    EXPECT_EQ(documents("users").size(), 1) << "the inviter's profile only";
+}
+
+// The head manager invites his own address in other letters: the invitation would take his
+// account over as an admin (the panel left without a head manager). Refused, and neither a
+// document nor a password changes.
+TEST_F(StaffDialogsTest, InvitingOnesOwnAccountIsRefusedAndWritesNothing)
+{
+    const test::StoreImage before = test::StoreImage::of(store->storePath());
+    auto dialog = new InvitationDialog(window.get());
+    type(dialog->nameField(), "Baş Yönetici");
+    type(dialog->emailField(), "BAS@Veltora.Test");
+    click(dialog->submitButton());
+    ASSERT_TRUE(waitFor([&] { return !dialog->isCreating(); }));
+    EXPECT_EQ(dialog->error(), services::AccountGuard::kSelfInvitation);
+    EXPECT_TRUE(dialog->isOpen());
+    EXPECT_FALSE(ui::ModalSheet::topmost<CredentialsDialog>(window.get()));
+    EXPECT_EQ(test::StoreImage::of(store->storePath()), before);
+    EXPECT_TRUE(signsIn("bas@veltora.test", kPassword));
 }
 
 TEST_F(StaffDialogsTest, InvitationCreatesTheAdminAndHandsOverTheCredentials)
@@ -188,7 +211,7 @@ TEST_F(StaffDialogsTest, AFailedInvitationKeepsTheDialogAndItsEntries)
     EXPECT_EQ(dialog->emailField()->text(), "can@veltora.test");
     EXPECT_TRUE(dialog->checklist()->box("Sıralama")->isChecked());
     EXPECT_FALSE(ui::ModalSheet::topmost<CredentialsDialog>(window.get()));
-    EXPECT_TRUE(documents("users").isEmpty());
+    EXPECT_EQ(documents("users").size(), 1) << "the inviter's profile only";
 }
 
 TEST_F(StaffDialogsTest, PermissionEditorWritesTheWholeWorkingCopy)

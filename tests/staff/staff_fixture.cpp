@@ -36,13 +36,6 @@ void StaffFixture::startMailSink()
     settings::Settings::setValue(QStringLiteral("mail/caFile"), sink->caFile());
 }
 
-QString StaffFixture::signIn(const QString &email, const QString &password)
-{
-    if (auth()->currentUser())
-        veltora::testing::blockingWait(auth()->signOut());
-    return veltora::testing::blockingWait(auth()->signInWithEmailAndPassword(email, password)).uid;
-}
-
 bool StaffFixture::signsIn(const QString &email, const QString &password)
 {
     try {

@@ -45,7 +45,6 @@ protected:
     }
     /// Whether the address signs in with the password (signed out again afterwards).
     bool signsIn(const QString &email, const QString &password);
-    QString signIn(const QString &email, const QString &password);
 
     /// The whole stored mail record of the n-th mail, as text.
     QString mailText(int n) const;

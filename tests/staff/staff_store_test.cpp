@@ -1,8 +1,12 @@
+#include "app/services/account_guard.h"
 #include "app/staff/staff_store.h"
 #include "tests/peers/blocking_wait.h"
 #include "tests/staff/staff_fixture.h"
 
 #include "platform/firestore/firestore_exception.h"
+
+#include <QProcess>
+#include <QTest>
 
 using namespace veltora;
 using staff::StaffStore;
@@ -12,15 +16,17 @@ namespace {
 class StaffStoreTest : public test::StaffFixture
 {};
 
-std::optional<QString> demote(const QString &uid, const QString &viewer)
+std::optional<QString> demote(const QString &uid)
 {
-    return veltora::testing::blockingWait(StaffStore::demote(uid, viewer));
+    return veltora::testing::blockingWait(StaffStore::demote(uid));
 }
 
 } // namespace
 
 TEST_F(StaffStoreTest, PermissionsAreReplacedAsAWholeMap)
 {
+    addStaff("mehmet@veltora.test", "yonetici");
+    signIn("mehmet@veltora.test", kPassword);
     const QString uid = addStaff("ayse@veltora.test", "admin",
                                  {{"permissions",
                                    firestore::Map{{"Görevlerim", true}, {"Soru Bankası", true}}},
@@ -34,15 +40,31 @@ TEST_F(StaffStoreTest, PermissionsAreReplacedAsAWholeMap)
                                                                           {"Genel Özet", true}}));
     EXPECT_EQ(profile.get("fcmToken").toString(), "device-1");
 
-    // A profile that is gone is not made anew by a permission write.
-    try {
-        veltora::testing::blockingWait(
-            StaffStore::updatePermissions("no-such-uid", {{"Genel Özet", true}}));
-        ADD_FAILURE() << "no error";
-    } catch (const firestore::FirestoreException &e) {
-        EXPECT_EQ(e.code(), "not-found");
+    // A profile that is gone is not made anew by a permission write, and an admin
+    // changes nobody's permissions.
+    const struct
+    {
+        const char *viewer;
+        const char *uid;
+        QString refusal;
+    } refused[] = {
+        {"mehmet@veltora.test", "no-such-uid", services::AccountGuard::kNoProfile},
+        {"ayse@veltora.test", "", services::AccountGuard::kHeadManagersOnly},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.viewer);
+        signIn(c.viewer, kPassword);
+        const QString target = *c.uid ? QString::fromLatin1(c.uid) : uid;
+        const firestore::Map before = get("users/" + target).data();
+        try {
+            veltora::testing::blockingWait(
+                StaffStore::updatePermissions(target, {{"Genel Özet", false}}));
+            ADD_FAILURE() << "no error";
+        } catch (const services::AccountGuard::Refusal &refusal) {
+            EXPECT_EQ(refusal.text(), c.refusal);
+        }
+        EXPECT_EQ(get("users/" + target).data(), before);
     }
-    EXPECT_FALSE(get("users/no-such-uid").exists());
 }
 
 TEST_F(StaffStoreTest, DemotionMakesAnOrdinaryMemberAndKeepsTheRest)
@@ -53,7 +75,8 @@ TEST_F(StaffStoreTest, DemotionMakesAnOrdinaryMemberAndKeepsTheRest)
                                     {"xp", 1200}});
     set("public_profiles/" + admin, {{"role", "admin"}, {"displayName", "Ayşe"}, {"xp", 1200}});
 
-    EXPECT_EQ(demote(admin, manager), std::nullopt);
+    signIn("mehmet@veltora.test", kPassword);
+    EXPECT_EQ(demote(admin), std::nullopt);
     const firestore::DocumentSnapshot profile = get("users/" + admin);
     EXPECT_EQ(profile.get("role").toString(), "user");
     EXPECT_FALSE(profile.contains("permissions"));
@@ -66,7 +89,7 @@ TEST_F(StaffStoreTest, DemotionMakesAnOrdinaryMemberAndKeepsTheRest)
     EXPECT_TRUE(signsIn("ayse@veltora.test", kPassword));
 }
 
-TEST_F(StaffStoreTest, NobodyDemotesHimselfOrTheLastHeadManager)
+TEST_F(StaffStoreTest, OnlyAHeadManagerDemotesAndNeverHimself)
 {
     const QString first = addStaff("mehmet@veltora.test", "yonetici");
     const QString admin = addStaff("ayse@veltora.test", "admin");
@@ -74,20 +97,70 @@ TEST_F(StaffStoreTest, NobodyDemotesHimselfOrTheLastHeadManager)
         return get("users/" + uid).get("role").toString();
     };
 
-    // The last head manager, asked for by an admin's view or by himself.
-    EXPECT_EQ(demote(first, admin), StaffStore::kLastHeadManager);
-    EXPECT_EQ(demote(first, first), StaffStore::kSelfDemotion);
+    // The last head manager, asked for by an admin or by himself.
+    signIn("ayse@veltora.test", kPassword);
+    EXPECT_EQ(demote(first), services::AccountGuard::kHeadManagersOnly);
+    signIn("mehmet@veltora.test", kPassword);
+    EXPECT_EQ(demote(first), StaffStore::kSelfDemotion);
     EXPECT_EQ(role(first), "yonetici");
 
     const QString second = addStaff("can@veltora.test", "yonetici");
-    EXPECT_EQ(demote(second, second), StaffStore::kSelfDemotion);
+    signIn("can@veltora.test", kPassword);
+    EXPECT_EQ(demote(second), StaffStore::kSelfDemotion);
     EXPECT_EQ(role(second), "yonetici");
-    // With two head managers one may demote the other; then the survivor is the last.
-    EXPECT_EQ(demote(first, second), std::nullopt);
+    // With two head managers one may demote the other; the one who demoted stays.
+    EXPECT_EQ(demote(first), std::nullopt);
     EXPECT_EQ(role(first), "user");
-    EXPECT_EQ(demote(second, admin), StaffStore::kLastHeadManager);
+    // The demoted one is no staff member any more: the last head manager stays.
+    signIn("mehmet@veltora.test", kPassword);
+    EXPECT_EQ(demote(second), services::AccountGuard::kNoRight);
     EXPECT_EQ(role(second), "yonetici");
     EXPECT_FALSE(get("public_profiles/" + second).exists());
+}
+
+// Two programs on one store, each signed in as one of two head managers, demote each other
+// at the same moment, 100 times: the one whose demotion commits first stays a head manager,
+// and the other's demotion, which read him as one, is checked again and refused.
+TEST_F(StaffStoreTest, TwoProgramsDemotingEachOtherNeverLeaveNoHeadManager)
+{
+    const QString a = addStaff("a@veltora.test", "yonetici");
+    const QString b = addStaff("b@veltora.test", "yonetici");
+    auto start = [this](const QString &email, const QString &other) {
+        auto racer = std::make_unique<QProcess>();
+        racer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        racer->start(QStringLiteral(DEMOTION_RACER_PROGRAM),
+                     {store->storePath(), email, kPassword, other});
+        return racer;
+    };
+    std::unique_ptr<QProcess> racers[] = {start("a@veltora.test", b), start("b@veltora.test", a)};
+    auto nextLine = [](QProcess &racer) {
+        if (!QTest::qWaitFor([&racer] { return racer.canReadLine(); }, 30000))
+            return QStringLiteral("(no answer)");
+        return QString::fromUtf8(racer.readLine()).trimmed();
+    };
+    for (auto &racer : racers)
+        ASSERT_EQ(nextLine(*racer), "ready");
+
+    const firestore::Map headManager{{"role", "yonetici"}};
+    int bothStayed = 0;
+    for (int round = 0; round < 100; ++round) {
+        set("users/" + a, headManager, true);
+        set("users/" + b, headManager, true);
+        for (auto &racer : racers)
+            racer->write("go\n");
+        const QStringList outcomes{nextLine(*racers[0]), nextLine(*racers[1])};
+        const int left = (get("users/" + a).get("role").toString() == "yonetici")
+                         + (get("users/" + b).get("role").toString() == "yonetici");
+        ASSERT_GE(left, 1) << "round " << round << ": " << outcomes.join(", ").toStdString();
+        ASSERT_EQ(outcomes.count("demoted"), 2 - left)
+            << "round " << round << ": " << outcomes.join(", ").toStdString();
+        bothStayed += left == 2;
+    }
+    for (auto &racer : racers) {
+        racer->closeWriteChannel();
+        EXPECT_TRUE(racer->waitForFinished(10000));
+    }
+    EXPECT_LT(bothStayed, 100) << "every round ended with a demotion refused by both";
 }
 
 TEST_F(StaffStoreTest, QueriesFindTheStaffAndTheNewestAuditRecords)

@@ -1,6 +1,7 @@
 #include "tests/support/embedded_accounts_fixture.h"
 
 #include "app/services/admin_auth_service.h"
+#include "platform/auth/auth.h"
 #include "platform/auth/embedded_account_admin.h"
 #include "platform/core/default_app.h"
 #include "tests/peers/blocking_wait.h"
@@ -38,6 +39,14 @@ QString EmbeddedAccountsFixture::addAccount(const QString &email, const QString 
         profile.insert(it.key(), it.value());
     set(QStringLiteral("users/") + uid, profile);
     return uid;
+}
+
+QString EmbeddedAccountsFixture::signIn(const QString &email, const QString &password)
+{
+    auth::Auth *accounts = auth::Auth::instance();
+    if (accounts->currentUser())
+        blockingWait(accounts->signOut());
+    return blockingWait(accounts->signInWithEmailAndPassword(email, password)).uid;
 }
 
 firestore::DocumentSnapshot EmbeddedAccountsFixture::get(const QString &path) const

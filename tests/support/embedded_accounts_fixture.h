@@ -21,6 +21,10 @@ protected:
     /// and, from the address, its name, then `extra`); answers its id.
     QString addAccount(const QString &email, const QString &role, const firestore::Map &extra = {});
 
+    /// Signs the account in through the program's accounts client (signing out whoever
+    /// was); answers its id.
+    QString signIn(const QString &email, const QString &password = kPassword);
+
     firestore::DocumentSnapshot get(const QString &path) const;
     void set(const QString &path, const firestore::Map &data, bool merge = false) const;
     QList<firestore::DocumentSnapshot> documents(const QString &collection) const;

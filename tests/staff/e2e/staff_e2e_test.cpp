@@ -63,6 +63,12 @@ protected:
         services::AdminAuthService::setAccountAdmin(m_app->accountAdmin());
         managerUid = createStaff(QStringLiteral("mehmet@veltora.test"),
                                  {{"role", "yonetici"}, {"displayName", "Mehmet Demir"}});
+        // The head manager's desktop has its accounts client of its own, signed in.
+        managerAccounts = std::make_unique<auth::Auth>(
+            std::make_unique<auth::EmbeddedAuthBackend>(storePath()));
+        QCoro::waitFor(
+            managerAccounts->signInWithEmailAndPassword(QStringLiteral("mehmet@veltora.test"),
+                                                        password()));
         managerWindow = std::make_unique<QWidget>();
         managerWindow->resize(1280, 720);
         auto layout = new QVBoxLayout(managerWindow.get());
@@ -76,6 +82,7 @@ protected:
     void TearDown() override
     {
         managerWindow.reset();
+        managerAccounts.reset();
         dashboard::AdminDashboard::setMustChangePasswordCheck({});
         services::AdminAuthService::setAccountAdmin(nullptr);
         SignInFixture::TearDown();
@@ -134,7 +141,18 @@ protected:
         }
     }
 
+    /// Runs a step of the head manager's desktop: its writes are checked against the
+    /// account signed in there, not the admin's beside it.
+    void asManager(const std::function<void()> &step)
+    {
+        auth::Auth *panel = auth::Auth::instance();
+        auth::Auth::setInstance(managerAccounts.get());
+        step();
+        auth::Auth::setInstance(panel);
+    }
+
     QString managerUid;
+    std::unique_ptr<auth::Auth> managerAccounts;
     std::unique_ptr<QWidget> managerWindow;
     AdminManagementView *staffScreen = nullptr;
 };
@@ -152,8 +170,11 @@ TEST_F(StaffEndToEnd, InviteSignInEditResetAndDemote)
     test::click(invitation->toggleAllButton());
     test::tick(invitation->checklist()->box(dashboard::PanelModule::kQuestions));
     test::tick(invitation->checklist()->box("Duyuru Yönetimi"));
-    test::click(invitation->submitButton());
-    CredentialsDialog *handOver = credentialsShown();
+    CredentialsDialog *handOver = nullptr;
+    asManager([&] {
+        test::click(invitation->submitButton());
+        handOver = credentialsShown();
+    });
     ASSERT_TRUE(handOver);
     const StaffCredentials invited = handOver->credentials();
     test::click(handOver->okButton());
@@ -195,7 +216,11 @@ TEST_F(StaffEndToEnd, InviteSignInEditResetAndDemote)
     ASSERT_TRUE(editor);
     EXPECT_TRUE(editor->checklist()->box(dashboard::PanelModule::kQuestions)->isChecked());
     test::tick(editor->checklist()->box(dashboard::PanelModule::kSummary));
-    test::click(editor->saveButton());
+    asManager([&] {
+        test::click(editor->saveButton());
+        EXPECT_TRUE(
+            waitFor([&] { return !ui::ModalSheet::topmost<PermissionEditorDialog>(staffScreen); }));
+    });
     EXPECT_TRUE(waitFor([&] {
         return adminDashboard()
                && adminDashboard()->visibleModules()
@@ -211,8 +236,10 @@ TEST_F(StaffEndToEnd, InviteSignInEditResetAndDemote)
     card = expandedCard(uid);
     ASSERT_TRUE(card);
     test::click(card->resetPasswordButton());
-    ASSERT_TRUE(confirm());
-    handOver = credentialsShown();
+    asManager([&] {
+        ASSERT_TRUE(confirm());
+        handOver = credentialsShown();
+    });
     ASSERT_TRUE(handOver);
     const StaffCredentials reset = handOver->credentials();
     test::click(handOver->okButton());
@@ -223,8 +250,11 @@ TEST_F(StaffEndToEnd, InviteSignInEditResetAndDemote)
     // Demotion signs the admin out of the panel.
     card = expandedCard(uid);
     ASSERT_TRUE(card);
-    test::click(card->demoteButton());
-    ASSERT_TRUE(confirm());
+    asManager([&] {
+        test::click(card->demoteButton());
+        ASSERT_TRUE(confirm());
+        EXPECT_TRUE(waitFor([&] { return profile(uid).get("role").toString() == "user"; }));
+    });
     EXPECT_TRUE(waitFor([&] { return m_root->currentRule() != Rule::Dashboard; }));
     EXPECT_TRUE(waitFor([&] { return staffScreen->staffModel()->rowOf(uid) < 0; }));
     // The write's answer may come after the listener has dropped the row.
