@@ -1,6 +1,7 @@
 #include "app/ui/theme.h"
 
 #include "app/ui/capital_mark_room.h"
+#include "app/ui/kit_style.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/wheel_guard.h"
 
@@ -9,7 +10,6 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPalette>
-#include <QStyleFactory>
 #include <QThreadPool>
 #include <QWidget>
 
@@ -83,8 +83,8 @@ QFont Theme::monoFont(int pixelSize, int weight)
 
 void Theme::apply(QApplication &app)
 {
-    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        app.setStyle(fusion);
+    // Fusion with the kit's buttons, check boxes and scroll bars.
+    app.setStyle(new KitStyle);
 
     QPalette palette;
     const QColor surface = Theme::surface();

@@ -6,11 +6,16 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleFactory>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -332,10 +337,84 @@ QStringList ScreenChecks::uncappedTextInputs() const
     return problems;
 }
 
+namespace {
+
+/// Whether a style sheet of the widget, of one of its parents or of the application names
+/// the widget's kind, so that the sheet gives it its look.
+bool styledBySheet(const QWidget *widget)
+{
+    const QString kind = QString::fromLatin1(widget->metaObject()->className());
+    if (qApp->styleSheet().contains(kind))
+        return true;
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->styleSheet().contains(kind))
+            return true;
+    }
+    return false;
+}
+
+/// The widget drawn by the bare Fusion style is the same picture as drawn now.
+bool drawnAsPlainFusion(QWidget *widget)
+{
+    static QStyle *const plain = QStyleFactory::create(QStringLiteral("Fusion"));
+    const QImage now = widget->grab().toImage();
+    widget->setStyle(plain);
+    const QImage bare = widget->grab().toImage();
+    widget->setStyle(nullptr);
+    return now == bare;
+}
+
+} // namespace
+
+QStringList ScreenChecks::defaultLooks() const
+{
+    QStringList problems;
+    const QList<QWidget *> all = m_area->findChildren<QWidget *>();
+    for (QWidget *widget : all) {
+        // The kinds themselves: subclasses draw themselves.
+        const QMetaObject *kind = widget->metaObject();
+        if (kind != &QPushButton::staticMetaObject && kind != &QCheckBox::staticMetaObject
+            && kind != &QScrollBar::staticMetaObject)
+            continue;
+        if (!widget->isVisible() || widget->size().isEmpty() || visibleRect(widget).isEmpty())
+            continue;
+        bool foreign = false;
+        for (QWidget *w = widget->parentWidget(); w && w != m_area; w = w->parentWidget()) {
+            if (qobject_cast<ui::TransientMessageBar *>(w) || qobject_cast<ui::ModalSheet *>(w))
+                foreign = true;
+        }
+        if (foreign || styledBySheet(widget) || !drawnAsPlainFusion(widget))
+            continue;
+        problems.append(QStringLiteral("drawn in the plain system look: ") + describe(widget));
+    }
+    return problems;
+}
+
+QStringList ScreenChecks::widerThanColumns() const
+{
+    QStringList problems;
+    const QList<QScrollArea *> areas = m_area->findChildren<QScrollArea *>();
+    for (QScrollArea *area : areas) {
+        if (!area->isVisible() || !area->widget() || visibleRect(area).isEmpty()
+            || area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+            continue;
+        const int content = area->widget()->width();
+        const int column = area->viewport()->width();
+        if (content > column) {
+            problems.append(QStringLiteral("content ") + QString::number(content)
+                            + QStringLiteral(" wide in a column of ") + QString::number(column)
+                            + QStringLiteral(": ") + describe(area->widget())
+                            + QStringLiteral(" in ") + describe(area));
+        }
+    }
+    return problems;
+}
+
 QStringList ScreenChecks::all() const
 {
     return outsideOrCut() + hiddenByParents() + overlappingLabels() + cutTexts()
-           + missingCapitalMarks() + uncappedTextInputs();
+           + missingCapitalMarks() + uncappedTextInputs() + defaultLooks()
+           + widerThanColumns();
 }
 
 } // namespace veltora::test

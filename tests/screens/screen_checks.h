@@ -35,6 +35,13 @@ public:
     /// number of characters (CappedTextEdit): a long paste into any other holds the
     /// window up.
     QStringList uncappedTextInputs() const;
+    /// No push button, check box or scroll bar is drawn in the plain system look: each
+    /// draws differently from the bare Fusion style, or a style sheet names its kind.
+    QStringList defaultLooks() const;
+    /// No scrolling column (a form, a list) holds content wider than itself: it would be
+    /// cut at the right or scroll sideways. Sideways scrollers (no vertical scrolling) are
+    /// meant to.
+    QStringList widerThanColumns() const;
 
     QStringList all() const;
 

@@ -4,10 +4,14 @@
 #include "app/ui/theme.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleFactory>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -42,6 +46,14 @@ QLabel *capsOnlyLabel(QWidget *parent, const QString &text)
     label->setGeometry(10, 10, metrics.horizontalAdvance(text) + 4,
                        metrics.capHeight() + metrics.descent());
     return label;
+}
+
+/// The widget drawn by the bare Fusion style, whatever the application's style.
+QWidget *plainLook(QWidget *widget)
+{
+    static QStyle *const fusion = QStyleFactory::create("Fusion");
+    widget->setStyle(fusion);
+    return widget;
 }
 
 } // namespace
@@ -101,6 +113,36 @@ TEST(ScreenChecksTest, EachCheckFindsItsFault)
         {"text input of several lines without a cap",
          [](QWidget *w) { (new QPlainTextEdit(w))->setGeometry(10, 10, 200, 80); },
          &ScreenChecks::uncappedTextInputs},
+        {"push button in the plain system look",
+         [](QWidget *w) {
+             plainLook(new QPushButton("DOSYA SEÇ", w))->setGeometry(10, 10, 120, 32);
+         },
+         &ScreenChecks::defaultLooks},
+        {"check box in the plain system look",
+         [](QWidget *w) {
+             auto box = new QCheckBox("Premium Ürün", w);
+             box->setChecked(true);
+             plainLook(box)->setGeometry(10, 10, 160, 24);
+         },
+         &ScreenChecks::defaultLooks},
+        {"scroll bar in the plain system look",
+         [](QWidget *w) {
+             auto bar = new QScrollBar(Qt::Vertical, w);
+             bar->setRange(0, 400);
+             plainLook(bar)->setGeometry(10, 10, 14, 200);
+         },
+         &ScreenChecks::defaultLooks},
+        {"form wider than its scrolling column",
+         [](QWidget *w) {
+             auto area = new QScrollArea(w);
+             area->setWidgetResizable(true);
+             area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             auto form = new QWidget;
+             form->setMinimumWidth(600);
+             area->setWidget(form);
+             area->setGeometry(10, 10, 300, 200);
+         },
+         &ScreenChecks::widerThanColumns},
     };
     for (const Row &row : rows) {
         auto window = std::make_unique<QWidget>();
@@ -115,6 +157,8 @@ TEST(ScreenChecksTest, EachCheckFindsItsFault)
 
 TEST(ScreenChecksTest, ALaidOutScreenPasses)
 {
+    // The panel's own look, as every screen has it.
+    veltora::ui::Theme::apply(*qApp);
     auto window = std::make_unique<QWidget>();
     window->resize(500, 300);
     auto column = new QVBoxLayout(window.get());
@@ -134,6 +178,13 @@ TEST(ScreenChecksTest, ALaidOutScreenPasses)
     row->addWidget(new QPushButton("EVET, SİL"));
     column->addLayout(row);
     column->addWidget(new veltora::ui::CappedTextEdit(500));
+    auto ticked = new QCheckBox("Premium Ürün");
+    ticked->setChecked(true);
+    column->addWidget(ticked);
+    column->addWidget(new QCheckBox("Yayında"));
+    auto bar = new QScrollBar(Qt::Horizontal);
+    bar->setRange(0, 300);
+    column->addWidget(bar);
     column->addStretch(1);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
