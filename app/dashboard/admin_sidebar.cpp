@@ -3,6 +3,7 @@
 #include "app/services/panel_assets.h"
 
 #include "app/dashboard/sidebar_entry_button.h"
+#include "app/ui/elided_label.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
 
@@ -275,12 +276,11 @@ QWidget *AdminSidebar::buildFooter()
         return footer;
     }
     auto *row = new QHBoxLayout;
-    auto *name = new QLabel(m_params.displayName);
+    // A long name ends in "…" (the whole name in its tooltip).
+    auto *name = new ui::ElidedLabel(m_params.displayName, 0);
     name->setObjectName(QStringLiteral("sidebarDisplayName"));
-    name->setTextFormat(Qt::PlainText);
     name->setFont(ui::Theme::bodyFont(11, QFont::DemiBold));
     name->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(palette.textSecondary)));
-    name->setMinimumWidth(0);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(name, 1);
     row->addWidget(logout);

@@ -7,7 +7,9 @@
 namespace veltora::dashboard {
 
 /// One navigation entry of the sidebar: the icon with the label below it (collapsed)
-/// or beside it (expanded), tinted in indigo when it is the selected one.
+/// or beside it (expanded), tinted in indigo when it is the selected one. Below the icon
+/// the label takes up to two lines, in a smaller size where a word would not fit, and is
+/// never cut.
 class SidebarEntryButton : public QAbstractButton
 {
     Q_OBJECT
@@ -21,6 +23,11 @@ public:
     QString iconName() const { return m_icon; }
 
     QSize sizeHint() const override;
+
+    /// Where the label is drawn, its font and its lines as drawn.
+    QRect labelRect() const;
+    QFont labelFont() const;
+    QStringList labelLines() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

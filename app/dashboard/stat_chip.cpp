@@ -3,6 +3,7 @@
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -73,14 +74,23 @@ void StatChip::paintEvent(QPaintEvent *)
     p.setPen(QPen(palette.border, 1));
     p.drawPath(path);
 
+    // Where the chip is too narrow for its texts beside the icon (four chips beside an open
+    // sidebar in the smallest window), the texts take the icon's room.
     const QRectF tile(14, (height() - 40) / 2.0, 40, 40);
-    QPainterPath tilePath;
-    tilePath.addRoundedRect(tile, 12, 12);
-    p.fillPath(tilePath, ui::Theme::withOpacity(m_params.color, 0.15));
-    ui::MaterialIcon::paint(&p, tile, m_params.icon, m_params.color, 20);
-
-    const qreal textLeft = tile.right() + 12;
     const qreal textRight = width() - (hasAction() ? 34 : 14);
+    const int textsWidth
+        = qMax(QFontMetrics(ui::Theme::headingFont(20, QFont::ExtraBold))
+                   .horizontalAdvance(m_params.value),
+               QFontMetrics(ui::Theme::bodyFont(11, QFont::DemiBold))
+                   .horizontalAdvance(m_params.label));
+    const bool withTile = tile.right() + 12 + textsWidth <= textRight;
+    if (withTile) {
+        QPainterPath tilePath;
+        tilePath.addRoundedRect(tile, 12, 12);
+        p.fillPath(tilePath, ui::Theme::withOpacity(m_params.color, 0.15));
+        ui::MaterialIcon::paint(&p, tile, m_params.icon, m_params.color, 20);
+    }
+    const qreal textLeft = withTile ? tile.right() + 12 : tile.left() + 2;
     const int textWidth = int(qMax<qreal>(0, textRight - textLeft));
     p.setPen(palette.textPrimary);
     p.setFont(ui::Theme::headingFont(20, QFont::ExtraBold));

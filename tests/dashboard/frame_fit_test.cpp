@@ -4,6 +4,7 @@
 #include "app/dashboard/admin_sidebar.h"
 #include "app/dashboard/panel_module.h"
 #include "app/dashboard/profile_settings_dialog.h"
+#include "app/dashboard/sidebar_entry_button.h"
 #include "app/ui/modal_sheet.h"
 
 #include <QAbstractButton>
@@ -124,6 +125,36 @@ TEST_F(DashboardFixture, SidebarKeepsItsScrollingAndShowsItsBar)
         // Chosen elsewhere (the quick search), the entry is brought into view.
         dashboard->selectModule(dashboard::PanelModule::titles().first());
         EXPECT_TRUE(inView(sidebar, sidebar->entryButton(0)));
+    }
+}
+
+// Collapsed, each of the 22 entries shows its whole label under the icon, in at most two
+// lines that fit the entry (a smaller size where a word is too wide), also while the list
+// shows its bar in a low window.
+TEST_F(DashboardFixture, CollapsedSidebarShowsEveryLabelWhole)
+{
+    window->resize(1024, 640);
+    signIn(headManager());
+    showDashboard();
+    dashboard::AdminSidebar *sidebar = dashboard->sidebar();
+    ASSERT_FALSE(sidebar->isExpanded());
+    QScrollBar *bar = sidebar->listArea()->verticalScrollBar();
+    ASSERT_TRUE(waitFor([bar] { return bar->isVisible(); }));
+    const QList<dashboard::AdminSidebar::Entry> entries = sidebar->entries();
+    ASSERT_EQ(entries.size(), 22);
+    for (int i = 0; i < entries.size(); ++i) {
+        auto entry = qobject_cast<dashboard::SidebarEntryButton *>(sidebar->entryButton(i));
+        ASSERT_NE(entry, nullptr);
+        SCOPED_TRACE(entries.at(i).label.toStdString());
+        const QStringList lines = entry->labelLines();
+        EXPECT_EQ(lines.join(QLatin1Char(' ')), entries.at(i).label);
+        EXPECT_LE(lines.size(), 2);
+        const QFontMetrics metrics(entry->labelFont());
+        const QRect room = entry->labelRect();
+        EXPECT_TRUE(entry->rect().contains(room));
+        EXPECT_LE(metrics.height() * lines.size(), room.height());
+        for (const QString &line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), room.width()) << line.toStdString();
     }
 }
 
