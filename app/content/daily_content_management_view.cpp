@@ -35,7 +35,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -485,18 +484,12 @@ QWidget *DailyContentManagementView::buildPublishedTab()
         updatePublished();
     });
 
-    auto chipScroll = new QScrollArea(box);
-    chipScroll->setObjectName(QStringLiteral("categoryChipScroll"));
-    chipScroll->setFrameShape(QFrame::NoFrame);
-    chipScroll->setWidgetResizable(true);
-    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    chipScroll->viewport()->setAutoFillBackground(false);
     QList<ui::FilterChipRow::Chip> chips{
         {DailyContentCard::kAllCategories, DailyContentCard::kAllCategories}};
     for (const QString &category : DailyContentCard::categories())
         chips.append({category, category});
-    m_chips = new ui::FilterChipRow(chips, chipScroll);
+    // One line that scrolls sideways: the list below keeps its place.
+    m_chips = new ui::FilterChipRow(chips, box, ui::FilterChipRow::Overflow::Scroll);
     m_chips->setObjectName(QStringLiteral("categoryChips"));
     m_chips->setCurrent(DailyContentCard::kAllCategories);
     connect(m_chips, &ui::FilterChipRow::currentChanged, this, [this](const QString &key) {
@@ -504,9 +497,7 @@ QWidget *DailyContentManagementView::buildPublishedTab()
         m_publishedModel->refilter();
         updatePublished();
     });
-    chipScroll->setWidget(m_chips);
-    chipScroll->setFixedHeight(m_chips->sizeHint().height() + 14);
-    columnOf(box)->addWidget(chipScroll);
+    columnOf(box)->addWidget(m_chips);
 
     m_publishedError = ui::QuestionFormStyle::label(QString(), ui::Theme::red(), 13, QFont::Bold,
                                                     box);
@@ -742,11 +733,9 @@ QStringList DailyContentManagementView::statValues() const
 
 void DailyContentManagementView::showSnack(const QString &text, bool isError)
 {
-    ui::TransientMessageBar::Style style;
-    style.background = isError
-                           ? ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Error)
-                           : ui::Theme::surface();
-    ui::TransientMessageBar::show(this, text, style);
+    ui::TransientMessageBar::show(this, text,
+                                  isError ? ui::TransientMessageBar::Kind::Error
+                                          : ui::TransientMessageBar::Kind::Success);
 }
 
 void DailyContentManagementView::saveContent()

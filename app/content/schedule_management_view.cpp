@@ -232,7 +232,7 @@ QCoro::Task<void> ScheduleManagementView::runSave()
         if (!self)
             co_return;
         ui::TransientMessageBar::show(this, QStringLiteral("Program başarıyla güncellendi! ✅"),
-                                      ui::TransientMessageBar::Kind::Neutral, 4000);
+                                      ui::TransientMessageBar::Kind::Success, 4000);
     } catch (const std::exception &e) {
         if (!self)
             co_return;

@@ -112,8 +112,8 @@ AdminChatView::AdminChatView(const QString &viewerRole, const dashboard::StaffCo
     panelColumn->addWidget(room, 1);
     auto line = new QFrame(panel);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;")
-                            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.12))));
+    line->setStyleSheet(
+        QStringLiteral("background: %1;").arg(ui::Theme::css(ui::Theme::hairline())));
     panelColumn->addWidget(line);
     panelColumn->addWidget(buildInputRow());
     column->addWidget(panel, 1);

@@ -81,15 +81,10 @@ FeatureManagementView::FeatureManagementView(const dashboard::StaffContext &staf
     QList<ui::FilterChipRow::Chip> chips;
     for (const QString &category : FeatureCatalogue::categories())
         chips.append({category, QString(category).replace(QLatin1Char('&'), QStringLiteral("&&"))});
+    // The chips go on in a second line where one is too narrow; the cards move down.
     m_chips = new ui::FilterChipRow(chips, this);
     m_chips->setCurrent(FeatureCatalogue::kAllCategories);
-    auto chipScroll = new QScrollArea(this);
-    chipScroll->setWidget(m_chips);
-    chipScroll->setWidgetResizable(true);
-    chipScroll->setFrameShape(QFrame::NoFrame);
-    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setFixedHeight(m_chips->sizeHint().height() + 14);
-    filters->addWidget(chipScroll, 3);
+    filters->addWidget(m_chips, 3);
     column->addLayout(filters);
 
     m_error = new QLabel(this);

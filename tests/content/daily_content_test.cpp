@@ -262,6 +262,8 @@ TEST_F(DailyScreenTest, ACardIsWrittenPublishedSharedAndDeleted)
 
     // The form is emptied, its choices stay, and the published cards are shown.
     EXPECT_EQ(barText(), QStringLiteral("Kart yayınlandı! Mobil uygulamada görünür. 📢✨"));
+    // Green as every success message of the panel.
+    EXPECT_EQ(barPixel(), ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Success));
     EXPECT_TRUE(view->titleField()->text().isEmpty());
     EXPECT_TRUE(view->descriptionField()->text().isEmpty());
     EXPECT_EQ(view->form().category, QStringLiteral("VATANDAŞLIK"));

@@ -241,6 +241,7 @@ TEST_F(ScheduleScreenTest, ListModeEditsAreSavedExactlyAsShown)
     EXPECT_EQ(describe(stored("kpss_lisans")), describe(expected));
     EXPECT_EQ(get("schedules/kpss_lisans").data().value("note"), Value("kalsın"));
     EXPECT_EQ(barText(), QStringLiteral("Program başarıyla güncellendi! ✅"));
+    EXPECT_EQ(barPixel(), ui::TransientMessageBar::color(ui::TransientMessageBar::Kind::Success));
 }
 
 TEST_F(ScheduleScreenTest, AnEditedSubjectIsSavedUntrimmed)

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -137,6 +138,37 @@ TEST_F(FeatureSwitchScreensTest, SearchAndCategoryChipsFilterTheGrid)
         view->searchField()->setText(c.search);
         ASSERT_TRUE(waitFor([&] { return shownKeys() == c.keys; }));
     }
+}
+
+// In the content card of a 1024 window with the sidebar open the chips take two lines:
+// every chip, "Araçlar" among them, is shown whole above the card grid.
+TEST_F(FeatureSwitchScreensTest, EveryCategoryChipShowsAboveTheGridInANarrowColumn)
+{
+    open();
+    window->resize(680, 480);
+    QTest::qWait(0);
+    ASSERT_TRUE(waitFor([this] { return view->width() == 680; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ui::FilterChipRow *row = view->chipRow();
+    int lowestChip = 0;
+    int lines = 0;
+    int lastTop = -1;
+    for (QWidget *chip : row->chips()) {
+        SCOPED_TRACE(chip->property("text").toString().toStdString());
+        const QRect onView(chip->mapTo(view, QPoint()), chip->size());
+        EXPECT_TRUE(chip->isVisible());
+        EXPECT_TRUE(view->rect().contains(onView));
+        // Inside the row: nothing of the chip is cut by the row's own height.
+        EXPECT_TRUE(row->rect().contains(QRect(chip->mapTo(row, QPoint()), chip->size())));
+        lowestChip = qMax(lowestChip, onView.bottom());
+        if (onView.top() != lastTop) {
+            ++lines;
+            lastTop = onView.top();
+        }
+    }
+    EXPECT_GE(lines, 2) << "the narrow column wraps the chips";
+    for (FeatureCard *card : view->shownCards())
+        EXPECT_GT(card->mapTo(view, QPoint()).y(), lowestChip);
 }
 
 TEST_F(FeatureSwitchScreensTest, SavingMergesOneEntryAndKeepsEverythingElse)
