@@ -26,6 +26,34 @@ int WrappingLabel::heightForWidth(int width) const
     return height;
 }
 
+void WrappingLabel::setOutsideText(const QString &text)
+{
+    setTextFormat(Qt::PlainText);
+    setText(breakable(text));
+}
+
+QString WrappingLabel::breakable(const QString &text)
+{
+    // Runs up to this length are words and break only at their ends.
+    constexpr int kLongestWord = 24;
+    constexpr int kPiece = 8;
+    constexpr QChar kBreak(0x200B);
+    QString out;
+    out.reserve(text.size() + text.size() / kPiece);
+    int run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch.isSpace() || ch == kBreak) {
+            run = 0;
+        } else if (++run > kLongestWord && run % kPiece == 1 && !ch.isLowSurrogate()
+                   && ch.category() != QChar::Mark_NonSpacing) {
+            out += kBreak;
+        }
+        out += ch;
+    }
+    return out;
+}
+
 bool WrappingLabel::event(QEvent *event)
 {
     // A new font, style sheet or margins send one of these.

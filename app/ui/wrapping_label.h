@@ -20,6 +20,14 @@ public:
 
     int heightForWidth(int width) const override;
 
+    /// Shows stored or fetched text: plain, and broken anywhere inside a long run without
+    /// a space (a name or an address of hundreds of letters), so that the label never
+    /// needs more than the width it is given.
+    void setOutsideText(const QString &text);
+    /// `text` with a zero-width break after every few letters of a run without a space
+    /// longer than a usual word.
+    static QString breakable(const QString &text);
+
 protected:
     bool event(QEvent *event) override;
 

@@ -2,6 +2,7 @@
 #include "tests/ui/widget_fixture.h"
 
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -66,4 +67,29 @@ TEST_F(WrappingLabelTest, HeightFollowsEveryChangeOfTheLabel)
         delete wrapping;
         delete plain;
     }
+}
+
+// Outside text of hundreds of letters without a space (a pasted name or address) breaks
+// anywhere: the label fits a narrow column, shows every letter, and keeps short words whole.
+TEST_F(WrappingLabelTest, OutsideTextBreaksAnywhereInsideLongRuns)
+{
+    QString name;
+    while (name.size() < 300)
+        name += QStringLiteral("Işıklıoğlu");
+    name.truncate(300);
+    auto label = new ui::WrappingLabel(QString());
+    label->setOutsideText(name);
+    addToPage(label);
+    column->setContentsMargins(20, 20, 440, 20);
+    grabPage();
+    EXPECT_EQ(label->width(), 180);
+    EXPECT_LE(label->minimumSizeHint().width(), 180);
+    EXPECT_GT(label->heightForWidth(180), 3 * label->fontMetrics().height());
+    QString shown = label->text();
+    shown.remove(QChar(0x200B));
+    EXPECT_EQ(shown, name);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+
+    const QString words = QStringLiteral("Gülşen İnce Işıklıoğlu <b>yazar</b>");
+    EXPECT_EQ(ui::WrappingLabel::breakable(words), words);
 }
