@@ -6,6 +6,7 @@
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
+#include "app/ui/wrapping_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,8 +44,8 @@ DailyPublishedShareTile::DailyPublishedShareTile(const Params &params, QWidget *
     connect(m_delete, &QPushButton::clicked, this, &DailyPublishedShareTile::deleteRequested);
     top->addWidget(m_delete);
     column->addLayout(top);
-    QLabel *title = ui::QuestionFormStyle::label(params.title, ui::Theme::text(), 15, QFont::Bold,
-                                                 this);
+    QLabel *title = ui::QuestionFormStyle::label(ui::WrappingLabel::breakable(params.title),
+                                                 ui::Theme::text(), 15, QFont::Bold, this);
     title->setWordWrap(true);
     column->addWidget(title);
     auto box = new DailySharePreviewBox(params.shareText, this);

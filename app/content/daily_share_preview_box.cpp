@@ -2,6 +2,7 @@
 
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
+#include "app/ui/wrapping_label.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -35,12 +36,14 @@ DailySharePreviewBox::DailySharePreviewBox(const QString &text, QWidget *parent)
 
 QString DailySharePreviewBox::text() const
 {
-    return m_label->text();
+    QString shown = m_label->text();
+    return shown.remove(QChar(0x200B));
 }
 
 void DailySharePreviewBox::setText(const QString &text)
 {
-    m_label->setText(text);
+    // A title without spaces breaks anywhere instead of widening the box.
+    m_label->setText(ui::WrappingLabel::breakable(text));
 }
 
 void DailySharePreviewBox::setMaximumLines(int lines)

@@ -15,6 +15,7 @@
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
+#include "app/ui/wrapping_label.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -378,8 +379,9 @@ void VideoEditorDialog::updatePreview()
     m_previewViews->setText(QStringLiteral("👁️ ") + m_views->text()
                             + QStringLiteral(" izlenme"));
     const QString title = m_title->text();
+    // A fetched title without spaces breaks anywhere instead of pushing the controls away.
     m_previewTitle->setText(title.isEmpty() ? QStringLiteral("Başlık çekildiğinde burada görünecek")
-                                            : title);
+                                            : ui::WrappingLabel::breakable(title));
 }
 
 QStringList VideoEditorDialog::previewTexts() const

@@ -498,6 +498,7 @@ void AdminDashboard::crossFade(QWidget *previous, QWidget *next)
     connect(fade, &QVariantAnimation::finished, ghost, [ghost, target] {
         if (target)
             target->setGraphicsEffect(nullptr);
+        ghost->hide();
         ghost->deleteLater();
     });
     fade->start();

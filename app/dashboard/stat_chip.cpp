@@ -78,11 +78,9 @@ void StatChip::paintEvent(QPaintEvent *)
     // sidebar in the smallest window), the texts take the icon's room.
     const QRectF tile(14, (height() - 40) / 2.0, 40, 40);
     const qreal textRight = width() - (hasAction() ? 34 : 14);
-    const int textsWidth
-        = qMax(QFontMetrics(ui::Theme::headingFont(20, QFont::ExtraBold))
-                   .horizontalAdvance(m_params.value),
-               QFontMetrics(ui::Theme::bodyFont(11, QFont::DemiBold))
-                   .horizontalAdvance(m_params.label));
+    const int textsWidth = qMax(
+        QFontMetrics(ui::Theme::headingFont(20, QFont::ExtraBold)).horizontalAdvance(m_params.value),
+        QFontMetrics(ui::Theme::bodyFont(11, QFont::DemiBold)).horizontalAdvance(m_params.label));
     const bool withTile = tile.right() + 12 + textsWidth <= textRight;
     if (withTile) {
         QPainterPath tilePath;

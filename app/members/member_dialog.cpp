@@ -11,6 +11,7 @@
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "app/ui/turkish_text.h"
+#include "app/ui/wrapping_label.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -121,8 +122,11 @@ QWidget *MemberDialog::buildSummary(bool headManager)
                            ui::Theme::textSecondary(), 12, QFont::Normal, page),
         MemberStyle::label(m_member.email, ui::Theme::textTertiary(), 12, QFont::Normal, page),
     };
+    // A long name or address goes on in further lines, broken anywhere if it must.
     for (QLabel *label : m_identity) {
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        label->setWordWrap(true);
+        label->setText(ui::WrappingLabel::breakable(label->text()));
         names->addWidget(label);
     }
     identity->addLayout(names, 1);

@@ -14,6 +14,7 @@
 #include "app/ui/confirm_sheet.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/theme.h"
+#include "app/ui/wrapping_label.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -236,6 +237,8 @@ QWidget *MarketManagementView::buildPreview()
     nameFont.setWeight(QFont::Black);
     nameFont.setPixelSize(16);
     m_previewName->setFont(nameFont);
+    // A long name goes on in further lines instead of widening the preview and the form.
+    m_previewName->setWordWrap(true);
     m_previewDesc = plainLabel(QString(), card);
     // Not wrapped by the label: showPreviewDesc() breaks the text into two lines itself.
     m_previewDesc->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -287,7 +290,8 @@ void MarketManagementView::updatePreview()
 {
     const firestore::Map item = previewItem();
     m_previewVisual->setItem(item, m_pickedImage);
-    m_previewName->setText(item.value(QStringLiteral("name")).toString());
+    m_previewName->setText(
+        ui::WrappingLabel::breakable(item.value(QStringLiteral("name")).toString()));
     m_previewDescText = item.value(QStringLiteral("desc")).toString();
     showPreviewDesc();
     m_previewPrice->setText(QStringLiteral("Fiyat: ")

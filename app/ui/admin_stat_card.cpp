@@ -3,6 +3,7 @@
 #include "app/ui/card_painter.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
+#include "app/ui/wrapping_label.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -18,10 +19,13 @@ namespace {
 
 constexpr int kTileSize = AdminStatCard::kIconSize + 2 * AdminStatCard::kTilePadding;
 
-QLabel *makeLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+/// Figures and labels go on in a second line where the card is narrow (a seven-digit XP
+/// beside another card), instead of widening the card beyond its column.
+WrappingLabel *makeLabel(const QString &text, const QFont &font, const QColor &color,
+                         QWidget *parent)
 {
-    auto label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto label = new WrappingLabel(QString(), parent);
+    label->setOutsideText(text);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -66,17 +70,17 @@ AdminStatCard::AdminStatCard(const Params &params, QWidget *parent)
 
 QString AdminStatCard::value() const
 {
-    return m_value->text();
+    return m_value->text().remove(QChar(0x200B));
 }
 
 QString AdminStatCard::label() const
 {
-    return m_label->text();
+    return m_label->text().remove(QChar(0x200B));
 }
 
 void AdminStatCard::setValue(const QString &value)
 {
-    m_value->setText(value);
+    m_value->setOutsideText(value);
 }
 
 void AdminStatCard::paintEvent(QPaintEvent *)

@@ -7,6 +7,8 @@ class QLabel;
 
 namespace veltora::ui {
 
+class WrappingLabel;
+
 /// A statistic card: an icon tile in the card colour beside the value over its label.
 class AdminStatCard : public QWidget
 {
@@ -41,8 +43,8 @@ protected:
 private:
     QColor m_color;
     QString m_icon;
-    QLabel *m_value = nullptr;
-    QLabel *m_label = nullptr;
+    WrappingLabel *m_value = nullptr;
+    WrappingLabel *m_label = nullptr;
 };
 
 } // namespace veltora::ui

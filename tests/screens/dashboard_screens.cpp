@@ -80,7 +80,8 @@ QList<ScreenEntry> dashboardScreens()
          .page = [](ScreenContext &) -> QWidget * {
              return new dashboard::AccessDeniedView(QStringLiteral("Panel"),
                                                     ui::AdminPalette::dark(), {});
-         }},
+         },
+         .wholeWindow = true},
         {.name = "dashboard/frame",
          .seed = seedNotifications,
          .page = dashboardPage,

@@ -3,6 +3,7 @@
 #include "tests/screens/screen_table.h"
 
 #include "app/dashboard/admin_dashboard.h"
+#include "app/dashboard/admin_sidebar.h"
 #include "app/session/bool_notifier.h"
 #include "app/session/int_notifier.h"
 #include "app/session/session_state.h"
@@ -16,26 +17,104 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QDir>
+#include <QHBoxLayout>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
 namespace veltora::test {
 
+namespace {
+
+constexpr int kLongTextLength = 300;
+constexpr qint64 kLongFigure = 4872615;
+
+/// Fields whose texts come from outside: names, titles, e-mail addresses and what people
+/// wrote. Their values become long texts in the long-content variant.
+const QSet<QString> &longTextFields()
+{
+    static const QSet<QString> fields{"title",         "testtitle",  "tasktitle",    "displayname",
+                                      "name",          "fullname",   "email",        "targetemail",
+                                      "reporteremail", "text",       "question",     "questiontext",
+                                      "description",   "reason",     "message",      "reportername",
+                                      "authorname",    "adminname",  "sendername",   "usercomment",
+                                      "summary",       "solution",   "solutiontext", "note",
+                                      "customnote",    "content",    "author",       "body",
+                                      "subtitle",      "device",     "code",         "authortitle",
+                                      "bio",           "videotitle", "label"};
+    return fields;
+}
+
+/// Fields holding figures that grow with the panel's use.
+bool isFigureField(const QString &key)
+{
+    static const QSet<QString> fields{"xp",    "veltorapoints", "currentuses", "maxuses",
+                                      "likes", "price",         "stock",       "points",
+                                      "coins", "views",         "score"};
+    const QString lower = key.toLower();
+    return fields.contains(lower) || lower.endsWith(QLatin1String("count"));
+}
+
+} // namespace
+
 void ScreenContext::set(const QString &path, const firestore::Map &data) const
 {
-    QCoro::waitFor(db()->doc(path).set(data));
+    QCoro::waitFor(db()->doc(path).set(lengthened(data)));
 }
 
 QString ScreenContext::add(const QString &collection, const firestore::Map &data) const
 {
     const firestore::DocumentReference ref = db()->collection(collection).doc();
-    QCoro::waitFor(ref.set(data));
+    QCoro::waitFor(ref.set(lengthened(data)));
     return ref.id();
+}
+
+QString ScreenContext::text(const QString &usual) const
+{
+    if (!m_longContent)
+        return usual;
+    const qsizetype at = usual.indexOf(QLatin1Char('@'));
+    const QString domain = at >= 0 ? usual.mid(at) : QString();
+    QString letters = (at >= 0 ? usual.left(at) : usual);
+    letters.remove(QLatin1Char(' '));
+    if (letters.isEmpty())
+        letters = QStringLiteral("Işıklıoğlu");
+    QString text;
+    while (text.size() < kLongTextLength - domain.size())
+        text += letters;
+    text.truncate(kLongTextLength - domain.size());
+    return text + domain;
+}
+
+qint64 ScreenContext::figure(qint64 usual) const
+{
+    return m_longContent ? kLongFigure : usual;
+}
+
+firestore::Map ScreenContext::lengthened(const firestore::Map &data) const
+{
+    if (!m_longContent)
+        return data;
+    firestore::Map out = data;
+    for (auto it = out.begin(); it != out.end(); ++it) {
+        const firestore::Value &value = it.value();
+        if (value.type() == firestore::Value::Type::Map) {
+            it.value() = lengthened(value.toMap());
+        } else if (value.type() == firestore::Value::Type::String
+                   && longTextFields().contains(it.key().toLower())
+                   && !value.toString().isEmpty()) {
+            it.value() = text(value.toString());
+        } else if (value.type() == firestore::Value::Type::Integer && isFigureField(it.key())) {
+            it.value() = figure(value.toInt());
+        }
+    }
+    return out;
 }
 
 bool ScreenContext::dashboardShown(dashboard::AdminDashboard *dashboard) const
@@ -63,7 +142,8 @@ const QString kPassword = QStringLiteral("Ekran-Kontrol-2024!");
 class StoreContext : public ScreenContext
 {
 public:
-    StoreContext()
+    explicit StoreContext(bool longContent)
+        : ScreenContext(longContent)
     {
         session::SessionState::isSession2faVerified().setValue(true);
         session::SessionState::sessionTimeNotifier().setValue(
@@ -95,14 +175,32 @@ private:
     QString m_uid;
 };
 
+/// How a screen is drawn besides its size.
+enum class Variant {
+    Usual,       ///< the sidebar collapsed, the usual texts
+    SidebarOpen, ///< the dashboard's sidebar expanded
+    LongContent, ///< the sidebar expanded, long names and titles and large figures
+};
+
 struct Case
 {
     ScreenEntry entry;
     QSize size;
+    Variant variant = Variant::Usual;
+
+    bool sidebarOpen() const
+    {
+        return variant != Variant::Usual && !entry.dialog && !entry.wholeWindow;
+    }
     QString key() const
     {
-        return entry.name + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x')
-               + QString::number(size.height());
+        QString key = entry.name + QLatin1Char('@') + QString::number(size.width())
+                      + QLatin1Char('x') + QString::number(size.height());
+        if (variant == Variant::SidebarOpen)
+            key += QStringLiteral("+sidebar");
+        else if (variant == Variant::LongContent)
+            key += QStringLiteral("+long");
+        return key;
     }
     /// The key with only letters, digits and underscores.
     QString fileName() const
@@ -121,16 +219,55 @@ void PrintTo(const Case &c, std::ostream *os)
     *os << c.key().toStdString();
 }
 
+/// Every page and dialog at the usual size and at the smallest one; a page also at the
+/// smallest size with the sidebar open (a dialog covers the whole window, whatever the
+/// sidebar), and each of them once more with long outside data.
 QList<Case> allCases()
 {
+    const QSize usual(1280, 720);
+    const QSize smallest(1024, 640);
     QList<Case> cases;
     for (const ScreenModule &module : screenModules()) {
         for (const ScreenEntry &entry : module.screens()) {
-            for (const QSize &size : {QSize(1280, 720), QSize(1024, 640)})
-                cases.append({entry, size});
+            cases.append({entry, usual});
+            cases.append({entry, smallest});
+            if (!entry.dialog && !entry.wholeWindow)
+                cases.append({entry, smallest, Variant::SidebarOpen});
+            cases.append({entry, smallest, Variant::LongContent});
         }
     }
     return cases;
+}
+
+/// The dashboard's content card within its column: the holder's margins and the card's
+/// frame line, and the height of the header with the statistics bar above it.
+constexpr QMargins kContentMargins(25, 17, 25, 25);
+constexpr int kHeaderHeight = 150;
+
+/// The room the dashboard's frame takes around a module screen with its sidebar open:
+/// the sidebar, the header and the statistics bar, the content card's margins. A page
+/// built on its own gets it as empty space.
+QWidget *inDashboardFrame(QWidget *page)
+{
+    auto frame = new QWidget;
+    auto row = new QHBoxLayout(frame);
+    row->setContentsMargins(dashboard::AdminSidebar::kExpandedWidth + kContentMargins.left(),
+                            kHeaderHeight + kContentMargins.top(), kContentMargins.right(),
+                            kContentMargins.bottom());
+    row->addWidget(page);
+    return frame;
+}
+
+/// Opens the dashboard's sidebar and waits until it has its full width.
+bool openSidebar(QWidget *page)
+{
+    auto dashboard = qobject_cast<dashboard::AdminDashboard *>(page);
+    if (!dashboard || !dashboard->sidebar())
+        return false;
+    dashboard::AdminSidebar *sidebar = dashboard->sidebar();
+    sidebar->setExpanded(true);
+    return ScreenContext::waitFor(
+        [sidebar] { return sidebar->width() == dashboard::AdminSidebar::kExpandedWidth; });
 }
 
 class RenderedScreens : public ::testing::TestWithParam<Case>
@@ -151,7 +288,7 @@ protected:
 TEST_P(RenderedScreens, FitTheWindowAtItsFirstShow)
 {
     const Case &c = GetParam();
-    auto context = std::make_unique<StoreContext>();
+    auto context = std::make_unique<StoreContext>(c.variant == Variant::LongContent);
     ASSERT_TRUE(context->isValid());
     if (c.entry.seed)
         c.entry.seed(*context);
@@ -162,12 +299,17 @@ TEST_P(RenderedScreens, FitTheWindowAtItsFirstShow)
     column->setContentsMargins(0, 0, 0, 0);
     QWidget *page = c.entry.page(*context);
     ASSERT_NE(page, nullptr);
-    column->addWidget(page);
+    const bool framed = c.sidebarOpen() && !qobject_cast<dashboard::AdminDashboard *>(page);
+    column->addWidget(framed ? inDashboardFrame(page) : page);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     ASSERT_EQ(window->size(), c.size);
-    if (c.entry.prepare)
+    if (c.entry.prepare) {
         ASSERT_TRUE(c.entry.prepare(*context, page)) << "the page never got ready";
+    }
+    if (c.sidebarOpen() && !framed) {
+        ASSERT_TRUE(openSidebar(page)) << "the sidebar did not open";
+    }
 
     QWidget *area = window.get();
     if (c.entry.dialog) {
@@ -178,6 +320,11 @@ TEST_P(RenderedScreens, FitTheWindowAtItsFirstShow)
     }
     // Tab and cross-fade animations end; layouts settle.
     QTest::qWait(400);
+    ASSERT_TRUE(context->waitFor([&] {
+        const QList<QWidget *> ghosts = window->findChildren<QWidget *>("crossFadeGhost");
+        return std::none_of(ghosts.begin(), ghosts.end(),
+                            [](QWidget *ghost) { return ghost->isVisible(); });
+    })) << "the cross-fade did not end";
 
     QStringList problems;
     // A page whose minimum size is larger than the window makes the window grow.
@@ -200,6 +347,8 @@ TEST_P(RenderedScreens, FitTheWindowAtItsFirstShow)
         window->grab().save(pictures + QLatin1Char('/') + c.fileName() + QStringLiteral(".png"));
     }
     if (knownScreenFailures().contains(c.key())) {
+        std::cout << "[known] " << c.key().toStdString() << ": "
+                  << knownScreenFailures().value(c.key()).toStdString() << std::endl;
         for (const QString &problem : problems)
             std::cout << "[known] " << c.key().toStdString() << ": " << problem.toStdString()
                       << std::endl;

@@ -30,15 +30,37 @@ public:
     virtual QString staffUid() const = 0;
     virtual QString staffRole() const = 0;
     firestore::Firestore *db() const { return firestore::Firestore::instance(); }
+    /// Writes a document; in the long-content variant its names, titles and texts become
+    /// texts of 300 characters without a space and its figures seven-digit numbers.
     void set(const QString &path, const firestore::Map &data) const;
-    /// Adds a document and answers its id.
+    /// Adds a document (lengthened as by set()) and answers its id.
     QString add(const QString &collection, const firestore::Map &data) const;
+
+    /// The long-content variant: every name, title and text that comes from outside is
+    /// 300 characters long without a space, every figure has seven digits.
+    bool longContent() const { return m_longContent; }
+    /// `usual`, or in the long-content variant a text of 300 characters without a space
+    /// made of its letters (an e-mail address keeps its domain). For texts a screen or
+    /// dialog is built with directly.
+    QString text(const QString &usual) const;
+    /// `usual`, or in the long-content variant a seven-digit figure.
+    qint64 figure(qint64 usual) const;
+    /// The document as set() writes it.
+    firestore::Map lengthened(const firestore::Map &data) const;
     /// Waits until the shown dashboard shows its frame, and closes what it opened by
     /// itself on its first show (the release notes), so that the screen under test is
     /// the one seen.
     bool dashboardShown(dashboard::AdminDashboard *dashboard) const;
     /// Runs events until `condition` holds; false after `timeoutMs`.
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
+
+protected:
+    explicit ScreenContext(bool longContent)
+        : m_longContent(longContent)
+    {}
+
+private:
+    bool m_longContent = false;
 };
 
 /// One page or dialog of a module, as the rendered-screens check opens it.
@@ -56,6 +78,8 @@ struct ScreenEntry
     std::function<bool(ScreenContext &, QWidget *page)> prepare;
     /// For a dialog: opens it over the shown page and answers its sheet.
     std::function<ui::ModalSheet *(ScreenContext &, QWidget *page)> dialog;
+    /// The page is the whole window, without the dashboard's frame around it.
+    bool wholeWindow = false;
 };
 
 /// A module's pages and dialogs.

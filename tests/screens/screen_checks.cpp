@@ -383,7 +383,10 @@ QStringList ScreenChecks::defaultLooks() const
             if (qobject_cast<ui::TransientMessageBar *>(w) || qobject_cast<ui::ModalSheet *>(w))
                 foreign = true;
         }
-        if (foreign || styledBySheet(widget) || !drawnAsPlainFusion(widget))
+        // A flat button (an icon alone) has no frame in either look.
+        auto button = qobject_cast<QPushButton *>(widget);
+        if (foreign || (button && button->isFlat()) || styledBySheet(widget)
+            || !drawnAsPlainFusion(widget))
             continue;
         problems.append(QStringLiteral("drawn in the plain system look: ") + describe(widget));
     }
@@ -395,8 +398,10 @@ QStringList ScreenChecks::widerThanColumns() const
     QStringList problems;
     const QList<QScrollArea *> areas = m_area->findChildren<QScrollArea *>();
     for (QScrollArea *area : areas) {
+        // A column that may scroll sideways shows its bar; one that may not cuts.
         if (!area->isVisible() || !area->widget() || visibleRect(area).isEmpty()
-            || area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+            || area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+            || area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
             continue;
         const int content = area->widget()->width();
         const int column = area->viewport()->width();

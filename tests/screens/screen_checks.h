@@ -38,9 +38,8 @@ public:
     /// No push button, check box or scroll bar is drawn in the plain system look: each
     /// draws differently from the bare Fusion style, or a style sheet names its kind.
     QStringList defaultLooks() const;
-    /// No scrolling column (a form, a list) holds content wider than itself: it would be
-    /// cut at the right or scroll sideways. Sideways scrollers (no vertical scrolling) are
-    /// meant to.
+    /// No column that scrolls only up and down (a form, a list) holds content wider than
+    /// itself, which it would cut at the right.
     QStringList widerThanColumns() const;
 
     QStringList all() const;
