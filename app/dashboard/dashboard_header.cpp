@@ -35,6 +35,8 @@ QLabel *iconLabel(const QString &icon, const QColor &color, int size)
     return label;
 }
 
+constexpr int kTitleMinimumWidth = 150;
+
 QLabel *textLabel(const QString &text, const QFont &font, const QColor &color)
 {
     auto *label = new QLabel(text);
@@ -165,8 +167,13 @@ void DashboardHeader::rebuild()
     crumb->setAttribute(Qt::WA_TransparentForMouseEvents);
     crumb->setObjectName(QStringLiteral("headerBreadcrumb"));
     crumbRow->addWidget(crumb, 1);
-    auto *title = textLabel(m_params.pageTitle, ui::Theme::headingFont(22, QFont::ExtraBold),
-                            palette.textPrimary);
+    // Whole wherever the window leaves room (beside the collapsed sidebar in the smallest
+    // window); beside the open sidebar a long title ends in "…" rather than widening it.
+    auto *title = new ui::ElidedLabel(m_params.pageTitle, kTitleMinimumWidth);
+    title->setFont(ui::Theme::headingFont(22, QFont::ExtraBold));
+    title->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                             .arg(ui::Theme::css(palette.textPrimary)));
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
     title->setObjectName(QStringLiteral("headerTitle"));
     titles->addLayout(crumbRow);
     titles->addWidget(title);

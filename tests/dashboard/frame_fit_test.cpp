@@ -2,9 +2,11 @@
 
 #include "app/dashboard/access_denied_view.h"
 #include "app/dashboard/admin_sidebar.h"
+#include "app/dashboard/dashboard_header.h"
 #include "app/dashboard/panel_module.h"
 #include "app/dashboard/profile_settings_dialog.h"
 #include "app/dashboard/sidebar_entry_button.h"
+#include "app/ui/elided_label.h"
 #include "app/ui/modal_sheet.h"
 
 #include <QAbstractButton>
@@ -183,6 +185,11 @@ TEST_F(DashboardFixture, FrameFitsTheSmallestWindowWithEveryPageTitle)
             dashboard->selectModule(title);
             QCoreApplication::processEvents();
             EXPECT_LE(dashboard->minimumSizeHint().width(), 1024);
+            // Beside the collapsed sidebar the header shows the whole title.
+            auto shown = dashboard->header()->findChild<ui::ElidedLabel *>("headerTitle");
+            ASSERT_NE(shown, nullptr);
+            ASSERT_TRUE(waitFor([&] { return shown->text() == shown->fullText(); }))
+                << shown->text().toStdString();
         }
     }
 }

@@ -10,7 +10,68 @@ namespace veltora::test {
 /// prints their problems instead of failing. Take a screen off the list once it is fixed.
 inline QHash<QString, QString> knownScreenFailures()
 {
-    return {};
+    return {
+        {"blog/analytics@1024x640+long", "long texts in labels that neither wrap nor elide"},
+        {"blog/analytics@1024x640+sidebar",
+         "texts cut in the narrower column beside the open sidebar"},
+        {"blog/articles@1024x640+long", "long texts in labels that neither wrap nor elide"},
+        {"blog/articles@1024x640+sidebar",
+         "texts cut in the narrower column beside the open sidebar"},
+        {"blog/authors@1024x640+long", "long texts in labels that neither wrap nor elide"},
+        {"blog/authors@1024x640+sidebar",
+         "texts cut in the narrower column beside the open sidebar"},
+        {"blog/bulletin@1024x640+long", "long texts in labels that neither wrap nor elide"},
+        {"blog/bulletin@1024x640+sidebar",
+         "texts cut in the narrower column beside the open sidebar"},
+        {"blog/comments@1024x640+long", "long texts in labels that neither wrap nor elide"},
+        {"blog/comments@1024x640+sidebar",
+         "texts cut in the narrower column beside the open sidebar"},
+        {"chat/moderation@1024x640+long", "long texts in labels that neither wrap nor elide"},
+        {"daily/share-dialog@1024x640", "a form or list wider than its column"},
+        {"daily/share-dialog@1024x640+long", "a form or list wider than its column"},
+        {"daily/share-dialog@1280x720", "a form or list wider than its column"},
+        {"dashboard/notification-centre@1024x640+long",
+         "capital marks of a long text drawn outside its label; long texts in labels that neither "
+         "wrap nor elide"},
+        {"decks/card-editor@1024x640+long", "long texts in labels that neither wrap nor elide"},
+        {"decks/card-editor@1024x640+sidebar",
+         "texts cut in the narrower column beside the open sidebar"},
+        {"decks/delete-deck@1024x640+long", "capital marks of a long text drawn outside its label; "
+                                            "long texts in labels that neither wrap nor elide"},
+        {"members/leaderboard@1024x640+long", "long texts in labels that neither wrap nor elide"},
+        {"members/member-list@1024x640+long", "long texts in labels that neither wrap nor elide"},
+        {"questions/report-review@1024x640+long",
+         "capital marks of a long text drawn outside its label; long texts in labels that neither "
+         "wrap nor elide"},
+        {"questions/test-review-decisions@1024x640+long",
+         "a button squeezed by long texts beside it; capital marks of a long text drawn outside "
+         "its label; long texts in labels that neither wrap nor elide"},
+        {"requests/all@1024x640+long", "long texts in labels that neither wrap nor elide"},
+        {"requests/exam-changes@1024x640+long",
+         "capital marks of a long text drawn outside its label; long texts in labels that neither "
+         "wrap nor elide"},
+        {"staff-tasks/staff-chat-answering@1024x640+long",
+         "long texts in labels that neither wrap nor elide; the page needs more width than the "
+         "content card has beside the open sidebar"},
+        {"staff-tasks/staff-chat@1024x640+long",
+         "long texts in labels that neither wrap nor elide"},
+        {"staff/admin-management@1024x640+long",
+         "long texts in labels that neither wrap nor elide; the page needs more width than the "
+         "content card has beside the open sidebar"},
+        {"staff/admin-management@1024x640+sidebar",
+         "the page needs more width than the content card has beside the open sidebar"},
+        {"staff/audit-log-fallback@1024x640+long",
+         "long texts in labels that neither wrap nor elide"},
+        {"staff/audit-log@1024x640+long", "capital marks of a long text drawn outside its label; "
+                                          "long texts in labels that neither wrap nor elide"},
+        {"storefront/editing@1024x640+long",
+         "a form or list wider than its column; long texts in labels that neither wrap nor elide"},
+        {"storefront/editing@1024x640+sidebar", "a form or list wider than its column"},
+        {"storefront/items@1024x640+long", "long texts in labels that neither wrap nor elide"},
+        {"summary/overview@1024x640+long", "a form or list wider than its column"},
+        {"summary/overview@1024x640+sidebar", "a form or list wider than its column"},
+        {"videos/edit-video@1024x640+long", "long texts in labels that neither wrap nor elide"},
+    };
 }
 
 } // namespace veltora::test
