@@ -5,6 +5,7 @@
 
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/admin_text_field.h"
+#include "app/ui/filter_chip.h"
 #include "app/ui/filter_chip_row.h"
 #include "app/ui/modal_sheet.h"
 #include "app/ui/search_field.h"
