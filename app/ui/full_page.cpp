@@ -2,25 +2,18 @@
 
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
+#include "app/ui/window_cover.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace veltora::ui {
 
-FullPage::FullPage(QWidget *window, QWidget *content)
-    : QWidget(window)
-    , m_content(content)
+FullPage::FullPage(QWidget *content)
+    : m_content(content)
 {
     setObjectName(QStringLiteral("fullPage"));
-    // Opaque: nothing of the dashboard beneath shows through.
-    setAutoFillBackground(true);
-    QPalette page = palette();
-    page.setColor(QPalette::Window, Theme::background());
-    setPalette(page);
-
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -44,19 +37,15 @@ FullPage::FullPage(QWidget *window, QWidget *content)
     content->setParent(this);
     column->addWidget(content, 1);
     connect(m_back, &QPushButton::clicked, this, &FullPage::goBack);
-
-    window->installEventFilter(this);
-    fitWindow();
 }
 
 FullPage *FullPage::push(QWidget *from, QWidget *content)
 {
-    auto page = new FullPage(from->window(), content);
+    auto page = new FullPage(content);
     page->m_from = from;
+    WindowCover::cover(page, from);
     // The screen that opened the page goes with it: a page never outlives its opener.
     connect(from, &QObject::destroyed, page, &QObject::deleteLater);
-    page->show();
-    page->raise();
     page->m_back->setFocus();
     return page;
 }
@@ -69,19 +58,6 @@ void FullPage::goBack()
     hide();
     emit wentBack();
     deleteLater();
-}
-
-bool FullPage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        fitWindow();
-    return QWidget::eventFilter(watched, event);
-}
-
-void FullPage::fitWindow()
-{
-    if (QWidget *window = parentWidget())
-        setGeometry(window->rect());
 }
 
 } // namespace veltora::ui

@@ -7,10 +7,10 @@ class QPushButton;
 
 namespace veltora::ui {
 
-/// A screen pushed over the whole window, the dashboard's sidebar and header included, as
-/// one screen opens another on top of it: the page fills the window and follows its size,
-/// carries a back button above its content and, when it goes back, is deleted with its
-/// content, leaving the screen beneath as it was.
+/// A screen pushed over the whole window (a WindowCover), the dashboard's sidebar and header
+/// included, as one screen opens another on top of it: the page carries a back button above
+/// its content and, when it goes back, is deleted with its content, leaving the screen
+/// beneath as it was.
 class FullPage : public QWidget
 {
     Q_OBJECT
@@ -30,12 +30,8 @@ signals:
     /// The page went back; emitted once, before it is deleted.
     void wentBack();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    FullPage(QWidget *window, QWidget *content);
-    void fitWindow();
+    explicit FullPage(QWidget *content);
 
     QWidget *m_content = nullptr;
     QPushButton *m_back = nullptr;
