@@ -117,17 +117,26 @@ QCoro::Task<void> Firestore::runTransaction(std::function<QCoro::Task<void>(Tran
     clock.start();
     for (int attempt = 1;; ++attempt) {
         std::optional<FirestoreException> failure;
+        bool checksMissing = false;
         try {
             Transaction tx(db.data());
             co_await body(tx);
             const QList<Write> writes = tx.writes();
+            for (const Write &w : writes) {
+                if (w.kind == Write::Kind::Verify && w.updateTime == Timestamp())
+                    checksMissing = true;
+            }
             if (!writes.isEmpty())
                 co_await liveBackend(db)->commit(writes);
             co_return;
         } catch (const FirestoreException &e) {
             failure = e;
         }
-        if (!isRetryable(failure->code()))
+        // The cloud database checks "still missing" with a delete that must find nothing:
+        // a document created meanwhile answers already-exists, a change like any other.
+        const bool createdMeanwhile = checksMissing
+                                      && failure->code() == QLatin1String("already-exists");
+        if (!isRetryable(failure->code()) && !createdMeanwhile)
             throw *failure;
         // Two writers that keep colliding drift apart: exponential, jittered waits.
         const int base = std::min(retryInitialDelayMs << std::min(attempt - 1, 16),

@@ -265,6 +265,48 @@ TEST_F(FacadeTest, RunTransactionRetriesOnStaleReads)
     EXPECT_EQ(mem->docs["c/counter"].data.value("n"), Value(11));
 }
 
+// The cloud database answers already-exists when a document that the transaction read as
+// missing was created before the commit: that is a change under the transaction, tried
+// again; the same answer to a transaction that read nothing as missing is its own error.
+TEST_F(FacadeTest, RunTransactionRetriesWhenADocumentReadAsMissingWasCreated)
+{
+    const struct
+    {
+        const char *name;
+        bool readsMissing;
+        int attempts;
+        const char *code;
+    } cases[] = {
+        {"read as missing, created meanwhile", true, 2, "<none>"},
+        {"nothing read as missing", false, 1, "already-exists"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mem->docs.clear();
+        mem->writeDirectly("c/known", {{"n", Value(0)}});
+        int attempts = 0;
+        mem->beforeCommit = [&] {
+            if (attempts != 1)
+                return;
+            mem->writeDirectly("c/new", {{"by", Value("other")}});
+            throw FirestoreException(QStringLiteral("already-exists"),
+                                     QStringLiteral("entity already exists"));
+        };
+        const QString code = errorCode([&] {
+            wait(db->runTransaction([&](Transaction &tx) -> QCoro::Task<void> {
+                ++attempts;
+                const DocumentSnapshot read = co_await tx.get(
+                    db->doc(c.readsMissing ? "c/new" : "c/known"));
+                if (!c.readsMissing || !read.exists())
+                    tx.set(db->doc("c/log"), {{"n", Value(1)}});
+            }));
+        });
+        EXPECT_EQ(code.toStdString(), c.code);
+        EXPECT_EQ(attempts, c.attempts);
+        EXPECT_FALSE(mem->docs.contains("c/log"));
+    }
+}
+
 TEST_F(FacadeTest, RunTransactionGivesUpAfterMaxAttempts)
 {
     mem->writeDirectly("c/counter", {{"n", Value(0)}});
