@@ -76,9 +76,6 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
     auto tooLarge = std::make_shared<bool>(false);
     if (maxBodyBytes >= 0) {
         QNetworkReply *raw = reply.get();
-        // The network thread stops reading once the reply holds one byte over the cap, so a
-        // huge answer is never taken in whole before the check below sees it.
-        raw->setReadBufferSize(maxBodyBytes + 1);
         QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
                          [raw, maxBodyBytes, tooLarge](qint64 received, qint64 total) {
                              if (!*tooLarge && (received > maxBodyBytes || total > maxBodyBytes)) {
