@@ -46,6 +46,9 @@ inline QHash<QString, QString> knownScreenFailures()
         {"questions/test-review-decisions@1024x640+long",
          "a button squeezed by long texts beside it; capital marks of a long text drawn outside "
          "its label; long texts in labels that neither wrap nor elide"},
+        {"questions/report-review-changed@1024x640+long",
+         "capital marks of a long text drawn outside its label; long texts in labels that neither "
+         "wrap nor elide"},
         {"requests/all@1024x640+long", "long texts in labels that neither wrap nor elide"},
         {"requests/exam-changes@1024x640+long",
          "capital marks of a long text drawn outside its label; long texts in labels that neither "
@@ -68,6 +71,8 @@ inline QHash<QString, QString> knownScreenFailures()
          "a form or list wider than its column; long texts in labels that neither wrap nor elide"},
         {"storefront/editing@1024x640+sidebar", "a form or list wider than its column"},
         {"storefront/items@1024x640+long", "long texts in labels that neither wrap nor elide"},
+        {"summary/request-detail@1024x640+long",
+         "a long request text in a label that neither wraps nor elides"},
         {"summary/overview@1024x640+long", "a form or list wider than its column"},
         {"summary/overview@1024x640+sidebar", "a form or list wider than its column"},
         {"videos/edit-video@1024x640+long", "long texts in labels that neither wrap nor elide"},

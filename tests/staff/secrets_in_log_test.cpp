@@ -24,6 +24,9 @@ class StaffSecretsInLogTest : public test::StaffFixture
 
 TEST_F(StaffSecretsInLogTest, TemporaryPasswordsAndDownloadCodesStayOutOfTheDebugLog)
 {
+    // Invitations and resets are a head manager's.
+    addStaff("bas@veltora.test", "yonetici");
+    signIn("bas@veltora.test");
     startMailSink();
     QWidget window;
     window.resize(1280, 720);

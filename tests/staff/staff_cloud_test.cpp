@@ -2,6 +2,7 @@
 // emulator of tests/peers; the documents stay in the embedded store.
 #ifdef VELTORA_STAFF_CLOUD_TESTS
 
+#include "app/services/account_guard.h"
 #include "app/services/admin_auth_service.h"
 #include "app/staff/staff_invitation.h"
 #include "platform/auth/cloud/cloud_account_admin.h"
@@ -103,7 +104,8 @@ TEST_F(StaffCloudEmulator, AnExistingAccountIsTakenOverAndABadAddressRefused)
                                                     QStringLiteral("admin")));
         ADD_FAILURE() << "no error";
     } catch (const std::exception &e) {
-        EXPECT_TRUE(StaffInvitation::errorText(e).startsWith("Exception: "));
+        // No account has that address: refused before the account service is asked.
+        EXPECT_EQ(StaffInvitation::errorText(e), services::AccountGuard::kNotStaff);
     }
     EXPECT_FALSE(get("admin_download_tokens/E-posta yok").exists());
 }

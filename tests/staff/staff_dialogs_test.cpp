@@ -128,7 +128,7 @@ TEST_F(StaffDialogsTest, InvitingOnesOwnAccountIsRefusedAndWritesNothing)
 {
     const test::StoreImage before = test::StoreImage::of(store->storePath());
     auto dialog = new InvitationDialog(window.get());
-    type(dialog->nameField(), "Baş Yönetici");
+    type(dialog->nameField(), "Bas Yonetici");
     type(dialog->emailField(), "BAS@Veltora.Test");
     click(dialog->submitButton());
     ASSERT_TRUE(waitFor([&] { return !dialog->isCreating(); }));
