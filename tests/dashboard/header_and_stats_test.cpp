@@ -7,6 +7,8 @@
 #include "app/dashboard/panel_module.h"
 #include "app/dashboard/quick_stats_bar.h"
 #include "app/dashboard/stat_chip.h"
+#include "app/session/session_state.h"
+#include "app/session/sign_out.h"
 #include "app/ui/transient_message_bar.h"
 
 #include "app/ui/theme.h"
@@ -231,6 +233,27 @@ TEST_F(DashboardFixture, AccountMenuOffersProfileAndSignOut)
     menu->actions().at(1)->trigger();
     EXPECT_FALSE(session::SessionState::isSession2faVerified().value());
     EXPECT_TRUE(waitFor([this] { return !auth()->currentUser(); }));
+    EXPECT_EQ(get(QStringLiteral("users/") + uid).get(QStringLiteral("needs2faVerification")),
+              firestore::Value(true));
+}
+
+// The cleared flag shows the sign-in screen at once, and its start signs a half-signed-in
+// account out: the profile is still marked, with the account taken before the flag clears.
+TEST_F(DashboardFixture, SignOutMarksTheProfileThoughTheAccountGoesWithTheFlag)
+{
+    const QString uid = signIn(adminWith({dashboard::PanelModule::kSummary}));
+    session::SessionState::isSession2faVerified().setValue(true);
+    QObject signInScreen;
+    QObject::connect(&session::SessionState::isSession2faVerified(), &session::BoolNotifier::changed,
+                     &signInScreen, [this](bool verified) {
+                         if (!verified) {
+                             auto signOut = auth()->signOut();
+                             Q_UNUSED(signOut);
+                         }
+                     });
+    ASSERT_TRUE(auth()->currentUser());
+    QCoro::waitFor(session::SignOut::run());
+    EXPECT_FALSE(auth()->currentUser());
     EXPECT_EQ(get(QStringLiteral("users/") + uid).get(QStringLiteral("needs2faVerification")),
               firestore::Value(true));
 }
