@@ -2,7 +2,6 @@
 
 #include "app/services/admin_auth_service.h"
 #include "platform/auth/auth.h"
-#include "platform/auth/embedded_account_admin.h"
 #include "platform/core/default_app.h"
 #include "tests/peers/blocking_wait.h"
 
@@ -29,16 +28,7 @@ void EmbeddedAccountsFixture::TearDown()
 QString EmbeddedAccountsFixture::addAccount(const QString &email, const QString &role,
                                             const firestore::Map &extra)
 {
-    auth::EmbeddedAccountAdmin accounts(store->storePath());
-    const QString name = email.section(QLatin1Char('@'), 0, 0);
-    const QString uid = blockingWait(accounts.createUser(email, kPassword, name)).uid;
-    firestore::Map profile{{QStringLiteral("role"), role},
-                           {QStringLiteral("email"), email},
-                           {QStringLiteral("displayName"), name}};
-    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
-        profile.insert(it.key(), it.value());
-    set(QStringLiteral("users/") + uid, profile);
-    return uid;
+    return SignedInStaff::makeAccount(store->storePath(), email, role, extra);
 }
 
 QString EmbeddedAccountsFixture::signIn(const QString &email, const QString &password)

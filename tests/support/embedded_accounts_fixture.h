@@ -2,6 +2,7 @@
 
 #include "platform/firestore/firestore.h"
 #include "tests/stubs/embedded_test_app.h"
+#include "tests/support/signed_in_staff.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ protected:
     void set(const QString &path, const firestore::Map &data, bool merge = false) const;
     QList<firestore::DocumentSnapshot> documents(const QString &collection) const;
 
-    static inline const QString kPassword = QStringLiteral("Kalici-Sifre-2024!");
+    static inline const QString kPassword = SignedInStaff::kPassword;
 
     firestore::Firestore *db() const { return firestore::Firestore::instance(); }
 

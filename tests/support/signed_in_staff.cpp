@@ -28,7 +28,13 @@ SignedInStaff::~SignedInStaff()
 QString SignedInStaff::addAccount(const QString &email, const QString &role,
                                   const firestore::Map &extra) const
 {
-    auth::EmbeddedAccountAdmin accounts(m_storePath);
+    return makeAccount(m_storePath, email, role, extra);
+}
+
+QString SignedInStaff::makeAccount(const QString &storePath, const QString &email,
+                                   const QString &role, const firestore::Map &extra)
+{
+    auth::EmbeddedAccountAdmin accounts(storePath);
     const QString name = email.section(QLatin1Char('@'), 0, 0);
     const QString uid = blockingWait(accounts.createUser(email, kPassword, name)).uid;
     firestore::Map profile{{QStringLiteral("role"), role},

@@ -25,6 +25,10 @@ public:
     /// Another account of the same store with a profile of `role`; answers its id.
     QString addAccount(const QString &email, const QString &role,
                        const firestore::Map &extra = {}) const;
+    /// An account of the store file with the password kPassword and a profile in the
+    /// program's database: `role`, its address, its name from the address, then `extra`.
+    static QString makeAccount(const QString &storePath, const QString &email, const QString &role,
+                               const firestore::Map &extra = {});
     /// Signs the account of `email` in instead (made by addAccount or the constructor).
     void signInAs(const QString &email);
 
