@@ -4,6 +4,7 @@
 #include "app/members/ranking_card.h"
 #include "app/members/ranking_rules.h"
 #include "app/members/ranking_store.h"
+#include "app/services/error_text.h"
 #include "app/ui/admin_dropdown.h"
 #include "app/ui/admin_header.h"
 #include "app/ui/admin_text_field.h"
@@ -14,6 +15,7 @@
 #include "app/ui/turkish_text.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -77,9 +79,6 @@ RankingView::RankingView(QWidget *parent)
 
     m_model = new ui::LiveListModel(this);
     m_model->setPageSize(kPageSize);
-    m_model->setFilter([this](const DocumentSnapshot &doc) {
-        return RankingRules::matchesSearch(doc.data(), m_search);
-    });
     m_list = new ui::CardListView(
         m_model,
         {.create = [this](QWidget *parent) -> QWidget * {
@@ -114,7 +113,7 @@ RankingView::RankingView(QWidget *parent)
 
     connect(m_searchField, &ui::AdminTextField::textChanged, this, [this](const QString &text) {
         m_search = ui::TurkishText::toLower(text);
-        m_model->refilter();
+        rebuildQuery();
     });
     connect(m_model, &ui::LiveListModel::stateChanged, this, &RankingView::onStateChanged);
     connect(m_model, &ui::LiveListModel::delivered, this, &RankingView::updatePlaces);
@@ -145,8 +144,38 @@ bool RankingView::showsMissingIndex() const
 
 void RankingView::rebuildQuery()
 {
-    m_model->setQuery(RankingStore::rankingQuery(m_exam, m_package));
+    ++m_searchRun;
+    if (m_search.isEmpty()) {
+        m_rankedAny = true;
+        m_model->setQuery(RankingStore::rankingQuery(m_exam, m_package));
+        onStateChanged();
+        return;
+    }
+    m_model->awaitDocuments();
     onStateChanged();
+    search();
+}
+
+QCoro::Task<void> RankingView::search()
+{
+    const QPointer<RankingView> self(this);
+    const int run = m_searchRun;
+    const auto wanted = [self, run] {
+        return self && self->m_searchRun == run;
+    };
+    try {
+        const RankingStore::Search found = co_await RankingStore::search(m_exam, m_package,
+                                                                         m_search, wanted);
+        if (!wanted())
+            co_return;
+        m_rankedAny = found.rankedAny;
+        m_model->setDocuments(found.matches);
+    } catch (const firestore::FirestoreException &error) {
+        if (!wanted())
+            co_return;
+        m_missingIndex->setError(services::ErrorText::of(error));
+        m_body->setCurrentWidget(m_missingIndex);
+    }
 }
 
 void RankingView::onStateChanged()
@@ -161,7 +190,7 @@ void RankingView::onStateChanged()
 
 void RankingView::updatePlaces()
 {
-    m_list->setEmptyText(m_model->documents().isEmpty()
+    m_list->setEmptyText(m_model->documents().isEmpty() && (m_search.isEmpty() || !m_rankedAny)
                              ? QStringLiteral("Sıralama verisi bulunamadı.")
                              : QStringLiteral("Filtrelere uygun kullanıcı bulunamadı."));
     for (QWidget *card : m_list->cards())

@@ -82,6 +82,24 @@ void LiveListModel::stop()
     m_listener.remove();
 }
 
+void LiveListModel::awaitDocuments()
+{
+    stop();
+    m_query.reset();
+    m_limit = 0;
+    m_errorText.clear();
+    setState(State::Loading);
+}
+
+void LiveListModel::setDocuments(const QList<DocumentSnapshot> &documents)
+{
+    awaitDocuments();
+    m_documents = documents;
+    applyRows(filtered());
+    setState(State::Ready);
+    emit delivered();
+}
+
 bool LiveListModel::canLoadMore() const
 {
     return m_limit > 0 && m_documents.size() >= m_limit;

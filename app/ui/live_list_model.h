@@ -47,6 +47,12 @@ public:
     void setQuery(const firestore::Query &query);
     /// Stops listening; the rows stay.
     void stop();
+    /// Stops listening and waits, in the Loading state with the rows kept, for a result
+    /// worked out elsewhere (`setDocuments`), e.g. a search over more than one page.
+    void awaitDocuments();
+    /// Shows `documents` as one delivery (rows updated one by one, then Ready and
+    /// `delivered`); no listening and no further page until the next `setQuery`.
+    void setDocuments(const QList<firestore::DocumentSnapshot> &documents);
 
     /// Documents per page; 0 listens to the whole collection. Takes effect on the next
     /// `setQuery` or `loadMore`.

@@ -4,6 +4,7 @@
 #include "app/members/ranking_actions_dialog.h"
 #include "app/members/ranking_card.h"
 #include "app/members/ranking_rules.h"
+#include "app/members/ranking_store.h"
 #include "app/members/ranking_view.h"
 #include "app/ui/admin_dropdown.h"
 #include "app/ui/admin_text_field.h"
@@ -151,9 +152,108 @@ protected:
         return out;
     }
 
+    /// `count` more members, all below the others and tied seven by seven, each with a
+    /// field no row shows; their addresses are "uye<n>@uye.test".
+    void addLowMembers(int count)
+    {
+        QList<QPair<QString, Map>> docs;
+        for (int i = 0; i < count; ++i) {
+            Profile p{QStringLiteral("q%1").arg(i, 2, 10, QLatin1Char('0')),
+                      QStringLiteral("Alt Üye %1").arg(i),
+                      QStringLiteral("uye%1@uye.test").arg(i),
+                      "user",
+                      i % 3 == 0 ? "yks_tyt" : "kpss_lisans",
+                      i % 2,
+                      -(i / 7) - 1};
+            profiles.append(p);
+            docs.append({"public_profiles/" + p.id,
+                         Map{{"displayName", p.name},
+                             {"email", p.email},
+                             {"role", p.role},
+                             {"examType", p.exam},
+                             {"premiumTier", p.tier},
+                             {"bio", QString(2000, QLatin1Char('x'))},
+                             {"gamificationData", Map{{"xp", *p.xp}, {"level", 2}}}}});
+        }
+        setMany(docs);
+    }
+
     QList<Profile> profiles;
     std::unique_ptr<RankingView> view;
 };
+
+TEST_F(RankingScreenTest, ASearchCoversEveryRankedMemberNotOnlyTheLoadedPage)
+{
+    addLowMembers(59);
+    open();
+    ASSERT_EQ(view->model()->rowCount(), RankingView::kPageSize);
+    ASSERT_EQ(view->model()->rowOf("q55"), -1); // below the first page
+
+    change([&] { view->searchField()->setText("UYE55"); });
+    ASSERT_EQ(view->model()->rowCount(), 1);
+    EXPECT_EQ(view->model()->idAt(0), "q55");
+    QList<RankingCard *> shown = cards();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0]->nameText().toStdString(), "Alt Üye 55");
+    EXPECT_EQ(shown[0]->placeText().toStdString(), "🥇");
+    EXPECT_EQ(shown[0]->figureTexts().join('|').toStdString(), "KPSS Lisans|Level 2|-8 XP");
+    EXPECT_FALSE(view->model()->canLoadMore());
+
+    // Every match of the whole ranking under a filter, in order; then nothing passes.
+    change([&] { view->setExam("yks_tyt"); });
+    EXPECT_EQ(view->model()->rowCount(), 0);
+    change([&] { view->searchField()->setText("@uye.test"); });
+    EXPECT_EQ(shownIds().join(',').toStdString(),
+              reference("yks_tyt", "all", "@uye.test").join(',').toStdString());
+    change([&] { view->searchField()->setText("kimse"); });
+    view->list()->layoutCards();
+    EXPECT_EQ(view->list()->shownEmptyText().toStdString(),
+              "Filtrelere uygun kullanıcı bulunamadı.");
+
+    // A failing read shows the index view; without a search the board pages again.
+    backend->failing = {"public_profiles"};
+    backend->error = firestore::FirestoreException("failed-precondition", "index needed");
+    view->searchField()->setText("uye5");
+    ASSERT_TRUE(waitFor([&] { return view->showsMissingIndex(); }));
+    backend->failing.clear();
+    change([&] { view->setExam("all"); });
+    change([&] { view->searchField()->setText(""); });
+    EXPECT_FALSE(view->showsMissingIndex());
+    EXPECT_EQ(view->model()->rowCount(), RankingView::kPageSize);
+    EXPECT_TRUE(view->model()->canLoadMore());
+}
+
+TEST_F(RankingScreenTest, TheSearchScanCrossesPagesAndTiesAndKeepsTheRowFieldsAlone)
+{
+    addLowMembers(30);
+    const struct
+    {
+        const char *exam;
+        const char *package;
+        const char *search;
+        int pageSize;
+    } cases[] = {
+        {"all", "all", "uye", 3},       // ties longer than a page
+        {"all", "all", "alt üye 1", 7}, // pages as long as a tie
+        {"kpss_lisans", "1", "", 2},    // every member under two filters
+        {"yks_tyt", "all", "@uye.test", 1}, {"all", "all", "yok-böyle-biri", 5},
+    };
+    for (const auto &c : cases) {
+        const QString search = QString::fromUtf8(c.search);
+        const RankingStore::Search found = QCoro::waitFor(RankingStore::search(
+            c.exam, c.package, search, [] { return true; }, c.pageSize));
+        QStringList ids;
+        for (const firestore::DocumentSnapshot &doc : found.matches) {
+            ids << doc.id();
+            for (const QString &field : doc.data().keys())
+                EXPECT_TRUE(RankingStore::rowFields().contains(field)) << field.toStdString();
+        }
+        EXPECT_EQ(ids.join(',').toStdString(),
+                  reference(c.exam, c.package, search).join(',').toStdString())
+            << c.exam << "/" << c.package << "/" << c.search << "/" << c.pageSize;
+        EXPECT_TRUE(found.rankedAny);
+    }
+}
 
 TEST_F(RankingScreenTest, OrderAndFiltersMatchTheReference)
 {
@@ -200,7 +300,7 @@ TEST_F(RankingScreenTest, SearchNarrowsAndPlacesRenumber)
         {"yok-böyle-biri", "yok-böyle-biri"},
     };
     for (const auto &c : cases) {
-        view->searchField()->setText(QString::fromUtf8(c.typed));
+        change([&] { view->searchField()->setText(QString::fromUtf8(c.typed)); });
         EXPECT_EQ(view->searchText(), c.needle) << c.typed;
         const QStringList expected = reference("all", "all", c.needle);
         EXPECT_EQ(shownIds().join(',').toStdString(), expected.join(',').toStdString()) << c.typed;
