@@ -19,17 +19,16 @@
 #include <QDebug>
 #include <QEvent>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace veltora::members {
 
@@ -299,7 +298,15 @@ QWidget *SummaryView::buildQuickLook()
     box->setContentsMargins(14, 12, 14, 12);
     m_insight = MemberStyle::label(QString(), ui::Theme::text(), 13, QFont::Medium, m_insightBox);
     m_insight->setWordWrap(true);
-    m_insight->setGraphicsEffect(new QGraphicsOpacityEffect(m_insight));
+    m_insightFade = new QVariantAnimation(m_insight);
+    m_insightFade->setDuration(kCrossFadeMs);
+    m_insightFade->setStartValue(0.0);
+    m_insightFade->setEndValue(1.0);
+    connect(m_insightFade, &QVariantAnimation::valueChanged, m_insight,
+            [this](const QVariant &opacity) {
+                MemberStyle::setTextColour(m_insight, ui::Theme::withOpacity(ui::Theme::text(),
+                                                                             opacity.toReal()));
+            });
     box->addWidget(m_insight);
     column->addWidget(m_insightBox);
 
@@ -391,12 +398,8 @@ void SummaryView::showInsight()
                              : m_systemInsight;
     if (text != m_insight->text()) {
         m_insight->setText(text);
-        auto effect = static_cast<QGraphicsOpacityEffect *>(m_insight->graphicsEffect());
-        auto fade = new QPropertyAnimation(effect, "opacity", m_insight);
-        fade->setDuration(kCrossFadeMs);
-        fade->setStartValue(0.0);
-        fade->setEndValue(1.0);
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
+        m_insightFade->stop();
+        m_insightFade->start();
     }
     m_analyse->setIcon(
         ui::MaterialIcon::icon(QStringLiteral("auto_awesome"),

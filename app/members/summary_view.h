@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+class QVariantAnimation;
 
 namespace veltora::ui {
 class AdminStatCard;
@@ -134,6 +135,9 @@ private:
     QLabel *m_storage = nullptr;
     QWidget *m_insightBox = nullptr;
     QLabel *m_insight = nullptr;
+    /// Fades a new analysis text in through the text's colour. (An opacity effect on the
+    /// label was left undrawn once the page scrolled.)
+    QVariantAnimation *m_insightFade = nullptr;
     QPushButton *m_analyse = nullptr;
 };
 

@@ -19,6 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -407,4 +410,76 @@ TEST(SummaryRulesTest, RequestsReadByTheirType)
               QStringLiteral("m"));
     EXPECT_EQ(SummaryRules::description(doc({{"reason", ""}, {"content", "c"}})),
               QStringLiteral("c"));
+}
+
+namespace {
+
+/// The analysis box as the window draws it: the frame's top middle pixel and how many
+/// pixels inside the box are bright (the text).
+struct DrawnBox
+{
+    QColor frame;
+    int textPixels = 0;
+    QRect rect;
+};
+
+DrawnBox drawnBox(QWidget *window, QWidget *box)
+{
+    const QImage image = window->screen()->grabWindow(window->winId()).toImage();
+    DrawnBox drawn;
+    drawn.rect = QRect(box->mapTo(window, QPoint(0, 0)), box->size());
+    if (!image.rect().contains(drawn.rect))
+        return drawn;
+    drawn.frame = image.pixelColor(drawn.rect.center().x(), drawn.rect.top());
+    for (int y = drawn.rect.top() + 4; y < drawn.rect.bottom() - 4; ++y) {
+        for (int x = drawn.rect.left() + 4; x < drawn.rect.right() - 4; ++x) {
+            if (image.pixelColor(x, y).lightness() > 180)
+                ++drawn.textPixels;
+        }
+    }
+    return drawn;
+}
+
+} // namespace
+
+TEST_F(SummaryScreenTest, TheAnalysisBoxStaysDrawnAfterAnAnswerAndAScroll)
+{
+    open();
+    window->resize(1024, 640);
+    QWidget *box = view->insightLabel()->parentWidget();
+    // What the window shows, not a fresh rendering of the box: its text is drawn.
+    const auto shown = [&] {
+        return drawnBox(window.get(), box);
+    };
+    ASSERT_TRUE(waitFor([&] { return shown().textPixels > 20; })) << shown().textPixels;
+
+    // A long answer makes the page scroll; scrolled away and back, the box is drawn again.
+    reply = {.body = answerWith(QStringLiteral("Uzun bir yanıt. ").repeated(80))};
+    ask(QStringLiteral("Nasıl?"));
+    QScrollArea *page = nullptr;
+    for (QWidget *w = box->parentWidget(); w && !page; w = w->parentWidget())
+        page = qobject_cast<QScrollArea *>(w);
+    ASSERT_NE(page, nullptr);
+    // The answer scrolled to its end and back, then the page, at a user's pace: each
+    // step reaches the window before the next.
+    auto answerArea = qobject_cast<QScrollArea *>(
+        view->answerLabel()->parentWidget()->parentWidget());
+    ASSERT_NE(answerArea, nullptr);
+    QScrollBar *answerBar = answerArea->verticalScrollBar();
+    QScrollBar *bar = page->verticalScrollBar();
+    ASSERT_TRUE(waitFor([&] { return answerBar->maximum() > 0 && bar->maximum() > 0; }));
+    const int top = shown().rect.top();
+    answerBar->setValue(answerBar->maximum());
+    QTest::qWait(100);
+    answerBar->setValue(0);
+    ASSERT_GT(shown().textPixels, 20);
+    bar->setValue(bar->maximum());
+    QTest::qWait(100);
+    ASSERT_TRUE(waitFor([&] { return shown().rect.top() < top && shown().textPixels > 20; }))
+        << shown().textPixels;
+    bar->setValue(0);
+    ASSERT_TRUE(waitFor([&] { return shown().rect.top() == top && shown().textPixels > 20; }))
+        << shown().textPixels;
+    EXPECT_TRUE(closeTo(shown().frame, QColor(0x3B, 0x82, 0xF6)))
+        << shown().frame.name().toStdString();
 }
