@@ -34,6 +34,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -327,7 +328,9 @@ void DailyContentManagementView::placeCreateTab()
           static_cast<QWidget *>(m_sharePanel)})
         m_createGrid->removeWidget(panel);
     if (wide) {
-        m_createGrid->addWidget(m_formPanel, 0, 0, 3, 1);
+        // The form keeps its own height beside a taller preview column: stretched, it
+        // would open a gap inside its fields above the publish button.
+        m_createGrid->addWidget(m_formPanel, 0, 0, 3, 1, Qt::AlignTop);
         m_createGrid->addWidget(m_mobilePanel, 0, 1);
         m_createGrid->addWidget(m_sharePanel, 1, 1);
         m_createGrid->setRowStretch(2, 1);
@@ -478,6 +481,8 @@ QWidget *DailyContentManagementView::buildPublishedTab()
         {QString(), QStringLiteral("Başlık veya kategori ara..."), 1, QStringLiteral("search")});
     m_search->setObjectName(QStringLiteral("publishedSearch"));
     m_search->setFixedWidth(220);
+    // At 220 wide, beside its icon, the hint is whole only in the smaller type.
+    m_search->lineEdit()->setFont(ui::Theme::bodyFont(12));
     connect(m_search, &ui::AdminTextField::textChanged, this, [this](const QString &text) {
         m_searchText = ui::TurkishText::toLower(text);
         m_publishedModel->refilter();

@@ -513,3 +513,31 @@ TEST_F(DailyScreenTest, TheShareCentreShowsTheFormAndTheTwentyNewestCards)
     view->selectTab(DailyContentManagementView::ShareTab);
     EXPECT_EQ(view->liveCopyButton(), nullptr);
 }
+
+TEST_F(DailyScreenTest, TheWideFormHasNoGapAndTheSearchHintIsWhole)
+{
+    open(1500, 900);
+    ASSERT_TRUE(view->isWide());
+    QApplication::processEvents();
+
+    // The publish button follows the colours at the form's spacing, with no gap between
+    // (the preview column beside the form is taller than it).
+    const QWidget *picker = view->colorPicker();
+    const QWidget *button = view->publishButton();
+    ASSERT_TRUE(waitFor([&] { return button->isVisible() && button->height() > 0; }));
+    // The colours take the height of their rows of swatches.
+    const int pickerBottom = picker->mapTo(view, QPoint(0, picker->heightForWidth(picker->width())))
+                                 .y();
+    const int buttonTop = button->mapTo(view, QPoint(0, 0)).y();
+    EXPECT_EQ(buttonTop - pickerBottom, 16);
+    // The published cards' search: 220 wide, its hint whole.
+    view->selectTab(DailyContentManagementView::PublishedTab);
+    ui::AdminTextField *search = view->searchField();
+    ASSERT_TRUE(waitFor([&] { return search->isVisible(); }));
+    EXPECT_EQ(search->width(), 220);
+    const QLineEdit *edit = search->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    // QLineEdit keeps two pixels free at each side of its text.
+    EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 4, edit->width())
+        << edit->width();
+}
