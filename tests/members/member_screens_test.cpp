@@ -271,11 +271,13 @@ TEST_F(MemberScreensTest, NoBanOrRoleChangeReachesAStaffAccount)
     open("admin", staff);
     const test::StoreImage before = test::StoreImage::of(dir.filePath("store.db"));
     view->showUserManageDialog(boss);
-    MemberDialog *dialog = nullptr;
+    QPointer<MemberDialog> dialog;
     ASSERT_TRUE(
         waitFor([&] { return (dialog = ui::ModalSheet::topmost<MemberDialog>(view.get())); }));
     dialog->banButton()->click();
-    ASSERT_TRUE(waitFor([&] { return !dialog->errorText().isEmpty(); }));
+    // A ban that went through would close the dialog.
+    ASSERT_TRUE(waitFor([&] { return !dialog || !dialog->errorText().isEmpty(); }));
+    ASSERT_TRUE(dialog) << "the head manager was banned";
     EXPECT_EQ(dialog->errorText(), services::AccountGuard::kStaffBan);
     dialog->actionButton("Rol Değiştir")->click();
     auto *role = ui::ModalSheet::topmost<RoleDialog>(view.get());
