@@ -362,6 +362,8 @@ TEST_F(TestReviewEditTest, TheReviewMarksTheCorrectOptionRowAndItsLetterBadge)
                           {"options", Array{"x", "y"}}}}}});
     QPointer<TestReviewDialog> review = new TestReviewDialog(&anchor, test);
     QCoreApplication::processEvents();
+    // The dialog's listener may have drawn the test again already: the rows it replaced go.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QList<QWidget *> rows = review->findChildren<QWidget *>("reviewOptionRow");
     ASSERT_EQ(rows.size(), 6);
     // The first question's rows, then the second's, whose missing correct option is A.

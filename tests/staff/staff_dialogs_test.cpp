@@ -127,11 +127,13 @@ TEST_F(StaffDialogsTest, InvitationFormTicksRolesAndRefusals)
 TEST_F(StaffDialogsTest, InvitingOnesOwnAccountIsRefusedAndWritesNothing)
 {
     const test::StoreImage before = test::StoreImage::of(store->storePath());
-    auto dialog = new InvitationDialog(window.get());
+    QPointer<InvitationDialog> dialog = new InvitationDialog(window.get());
     type(dialog->nameField(), "Bas Yonetici");
     type(dialog->emailField(), "BAS@Veltora.Test");
     click(dialog->submitButton());
-    ASSERT_TRUE(waitFor([&] { return !dialog->isCreating(); }));
+    // An invitation that went through would close the dialog.
+    ASSERT_TRUE(waitFor([&] { return !dialog || !dialog->isCreating(); }));
+    ASSERT_TRUE(dialog) << "the own account was invited";
     EXPECT_EQ(dialog->error(), services::AccountGuard::kSelfInvitation);
     EXPECT_TRUE(dialog->isOpen());
     EXPECT_FALSE(ui::ModalSheet::topmost<CredentialsDialog>(window.get()));
