@@ -1,6 +1,7 @@
 #include "tests/screens/screen_checks.h"
 
 #include "app/ui/capped_text_edit.h"
+#include "app/ui/full_page.h"
 #include "app/ui/modal_sheet.h"
 #include "app/ui/transient_message_bar.h"
 
@@ -90,10 +91,18 @@ QString ScreenChecks::describe(const QWidget *widget)
 
 QList<QWidget *> ScreenChecks::shownWidgets() const
 {
+    // A full page pushed over the window is the screen; what it covers is not shown.
+    const ui::FullPage *page = nullptr;
+    for (const ui::FullPage *pushed : m_window->findChildren<ui::FullPage *>()) {
+        if (pushed->isVisible())
+            page = pushed;
+    }
     QList<QWidget *> shown;
     const QList<QWidget *> all = m_area->findChildren<QWidget *>();
     for (QWidget *widget : all) {
         if (!widget->isVisible() || widget->size().isEmpty())
+            continue;
+        if (page && !isAncestor(page, widget))
             continue;
         if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QAbstractButton *>(widget))
             continue;
@@ -418,8 +427,7 @@ QStringList ScreenChecks::widerThanColumns() const
 QStringList ScreenChecks::all() const
 {
     return outsideOrCut() + hiddenByParents() + overlappingLabels() + cutTexts()
-           + missingCapitalMarks() + uncappedTextInputs() + defaultLooks()
-           + widerThanColumns();
+           + missingCapitalMarks() + uncappedTextInputs() + defaultLooks() + widerThanColumns();
 }
 
 } // namespace veltora::test

@@ -8,6 +8,7 @@
 #include "app/staff/credentials_dialog.h"
 #include "app/staff/invitation_dialog.h"
 #include "app/staff/permission_editor_dialog.h"
+#include "app/ui/full_page.h"
 #include "app/ui/live_list_model.h"
 
 namespace veltora::test {
@@ -98,6 +99,16 @@ QList<ScreenEntry> staffScreens()
          .seed = seedStaff,
          .page = dashboardPage,
          .prepare = staffShown},
+        {.name = "staff/deck-studio-over-the-dashboard",
+         .seed = seedStaff,
+         .page = dashboardPage,
+         .prepare =
+             [](ScreenContext &context, QWidget *page) {
+                 if (!staffShown(context, page))
+                     return false;
+                 emit staffOf(page)->deckStudioRequested();
+                 return page->window()->findChild<ui::FullPage *>() != nullptr;
+             }},
         {.name = "staff/admin-management-admin-viewer",
          .page = [](ScreenContext &context) -> QWidget * {
              return new AdminManagementView("admin", {context.staffUid(), {}, {}, "admin"});

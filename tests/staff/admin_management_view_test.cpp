@@ -4,6 +4,7 @@
 #include "tests/stubs/spoilt_document.h"
 
 #include "app/content/hap_bilgi_yonetim_screen.h"
+#include "app/content/hap_deck_grid.h"
 #include "app/dashboard/admin_dashboard.h"
 #include "app/dashboard/panel_module.h"
 #include "app/services/account_guard.h"
@@ -268,6 +269,11 @@ TEST_F(AdminManagementViewTest, AFailedResetIsToldInRed)
 TEST_F(AdminManagementViewTest, TheDashboardOpensTheStaffScreenAndTheGuide)
 {
     StaffModules::registerScreens();
+    set("hap_bilgiler_decks/d1", {{"title", "Osmanlı"},
+                                  {"lesson", "Tarih"},
+                                  {"order", 1},
+                                  {"examGroup", "kpss"},
+                                  {"cards", firestore::Array{}}});
     signIn("mehmet@veltora.test", kPassword);
     session::SessionState::isSession2faVerified().setValue(true);
     QWidget frame;
@@ -292,6 +298,14 @@ TEST_F(AdminManagementViewTest, TheDashboardOpensTheStaffScreenAndTheGuide)
     EXPECT_EQ(page->geometry(), frame.rect());
     EXPECT_TRUE(qobject_cast<content::HapBilgiYonetimScreen *>(page->content()));
     EXPECT_TRUE(page->isAncestorOf(frame.childAt(QPoint(40, 40))));
+    // At 1280x720 the studio's deck grid shows its first tile whole.
+    auto studio = static_cast<content::HapBilgiYonetimScreen *>(page->content());
+    QTest::mouseClick(studio->examGroupTile("kpss"), Qt::LeftButton);
+    QTest::mouseClick(studio->lessonRow("Tarih"), Qt::LeftButton);
+    content::HapDeckGrid *grid = studio->deckGrid();
+    ASSERT_TRUE(waitFor([&] { return grid->isVisible() && grid->model()->rowCount() == 1; }));
+    EXPECT_TRUE(grid->viewport()->rect().contains(grid->tileRect(0)))
+        << grid->viewport()->height() << " px for a tile of " << grid->tileRect(0).height();
     frame.resize(1024, 640);
     EXPECT_EQ(page->geometry(), frame.rect());
     QTest::mouseClick(page->backButton(), Qt::LeftButton);
