@@ -2,6 +2,7 @@
 
 #include "app/content/blog_article.h"
 #include "app/content/blog_style.h"
+#include "app/ui/elided_label.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
 #include "platform/firestore/projection.h"
@@ -21,16 +22,16 @@ BlogArticleRow::BlogArticleRow(QWidget *parent)
     row->setSpacing(12);
     auto column = new QVBoxLayout;
     column->setSpacing(8);
-    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 15, QFont::Bold, this);
+    m_title = ui::QuestionFormStyle::outsideLabel(ui::Theme::text(), 15, QFont::Bold, this);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(m_title);
     auto badges = new QHBoxLayout;
     badges->setSpacing(8);
     m_category = ui::QuestionFormStyle::chip(QString(), BlogStyle::cyan(), this);
-    m_author = ui::QuestionFormStyle::chip(QString(), BlogStyle::amber(), this);
+    m_author = ui::QuestionFormStyle::outsideChip(BlogStyle::amber(), this);
     m_views = ui::QuestionFormStyle::chip(QString(), BlogStyle::blue(), this);
     m_reactions = ui::QuestionFormStyle::chip(QString(), BlogStyle::pink(), this);
-    for (QLabel *badge : {m_category, m_author, m_views, m_reactions})
+    for (QLabel *badge : std::initializer_list<QLabel *>{m_category, m_author, m_views, m_reactions})
         badges->addWidget(badge);
     badges->addStretch(1);
     column->addLayout(badges);
@@ -55,10 +56,10 @@ void BlogArticleRow::show(const firestore::DocumentSnapshot &doc)
         doc, {QStringLiteral("title"), QStringLiteral("category"), QStringLiteral("authorName"),
               QStringLiteral("views"), QStringLiteral("reactions")});
     m_titleText = data.value(QStringLiteral("title")).toString(QStringLiteral("Başlıksız Makale"));
-    m_title->setText(m_titleText);
+    m_title->setFullText(m_titleText);
     m_category->setText(BlogArticle::categoryLabel(
         data.value(QStringLiteral("category")).toString(QStringLiteral("Genel"))));
-    m_author->setText(data.value(QStringLiteral("authorName")).toString(QStringLiteral("Veltora")));
+    m_author->setFullText(data.value(QStringLiteral("authorName")).toString(QStringLiteral("Veltora")));
     m_views->setText(QString::number(BlogArticle::views(data)) + QStringLiteral(" Okunma"));
     m_reactions->setText(QString::number(BlogArticle::reactions(data, true))
                          + QStringLiteral(" Reaksiyon"));

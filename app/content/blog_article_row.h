@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/card_frame.h"
+#include "app/ui/elided_label.h"
 #include "platform/firestore/document_snapshot.h"
 
 class QLabel;
@@ -36,9 +37,9 @@ signals:
 private:
     QString m_id;
     QString m_titleText;
-    QLabel *m_title = nullptr;
+    ui::ElidedLabel *m_title = nullptr;
     QLabel *m_category = nullptr;
-    QLabel *m_author = nullptr;
+    ui::ElidedLabel *m_author = nullptr;
     QLabel *m_views = nullptr;
     QLabel *m_reactions = nullptr;
     QPushButton *m_edit = nullptr;

@@ -1,6 +1,7 @@
 #include "app/content/blog_author_card.h"
 
 #include "app/content/blog_style.h"
+#include "app/ui/elided_label.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
 #include "app/ui/tinted_menu.h"
@@ -33,18 +34,18 @@ BlogAuthorCard::BlogAuthorCard(QWidget *parent)
     column->setSpacing(6);
     auto nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
-    m_name = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 16, QFont::Bold, this);
+    m_name = ui::QuestionFormStyle::outsideLabel(ui::Theme::text(), 16, QFont::Bold, this);
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_status = ui::QuestionFormStyle::chip(QString(), BlogStyle::green(), this);
     nameRow->addWidget(m_name, 1);
     nameRow->addWidget(m_status, 0);
     column->addLayout(nameRow);
 
-    m_email = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13, QFont::Normal,
-                                           this);
+    m_email = ui::QuestionFormStyle::outsideLabel(ui::Theme::textSecondary(), 13, QFont::Normal,
+                                                  this);
     m_email->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12, QFont::Normal,
-                                           this);
+    m_title = ui::QuestionFormStyle::outsideLabel(ui::Theme::textTertiary(), 12, QFont::Normal,
+                                                  this);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(m_email);
     column->addWidget(m_title);
@@ -75,12 +76,12 @@ void BlogAuthorCard::show(const firestore::DocumentSnapshot &doc)
 {
     m_author = BlogAuthor::fromSnapshot(doc);
     m_initials->setText(m_author.initials());
-    m_name->setText(m_author.displayName);
+    m_name->setFullText(m_author.displayName);
     m_status->setText(m_author.isActive() ? QStringLiteral("AKTİF") : QStringLiteral("ASKIDA"));
     ui::QuestionFormStyle::setChipColor(m_status, m_author.isActive() ? BlogStyle::green()
                                                                       : BlogStyle::red());
-    m_email->setText(m_author.email);
-    m_title->setText(m_author.title);
+    m_email->setFullText(m_author.email);
+    m_title->setFullText(m_author.title);
     if (m_author.mustChangePassword) {
         m_password->setText(m_author.tempPassword
                                 ? QStringLiteral("İlk Giriş Bekleniyor")

@@ -2,6 +2,7 @@
 
 #include "app/content/blog_author.h"
 #include "app/ui/card_frame.h"
+#include "app/ui/elided_label.h"
 
 class QLabel;
 class QToolButton;
@@ -50,10 +51,10 @@ private:
 
     BlogAuthor m_author;
     QLabel *m_initials = nullptr;
-    QLabel *m_name = nullptr;
+    ui::ElidedLabel *m_name = nullptr;
     QLabel *m_status = nullptr;
-    QLabel *m_email = nullptr;
-    QLabel *m_title = nullptr;
+    ui::ElidedLabel *m_email = nullptr;
+    ui::ElidedLabel *m_title = nullptr;
     QLabel *m_password = nullptr;
     QLabel *m_articles = nullptr;
     QLabel *m_created = nullptr;

@@ -1,6 +1,7 @@
 #include "app/content/blog_comment_card.h"
 
 #include "app/content/blog_style.h"
+#include "app/ui/elided_label.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
 #include "app/ui/turkish_date.h"
@@ -31,7 +32,7 @@ BlogCommentCard::BlogCommentCard(QWidget *parent)
     column->setSpacing(4);
     auto head = new QHBoxLayout;
     head->setSpacing(10);
-    m_author = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 14, QFont::Bold, this);
+    m_author = ui::QuestionFormStyle::outsideLabel(ui::Theme::text(), 14, QFont::Bold, this);
     m_time = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12, QFont::Normal,
                                           this);
     head->addWidget(m_author);
@@ -54,7 +55,7 @@ void BlogCommentCard::show(const firestore::DocumentSnapshot &doc)
     m_path = doc.path();
     const QString author = doc.get(QStringLiteral("author")).toString(QStringLiteral("Okur"));
     m_badge->setText(author.isEmpty() ? QString() : ui::TurkishText::toUpper(author.left(1)));
-    m_author->setText(author);
+    m_author->setFullText(author);
     const firestore::Value created = doc.get(QStringLiteral("createdAt"));
     m_time->setText(ui::TurkishDate::dateTime(created.type() == firestore::Value::Type::Timestamp
                                                   ? created.toTimestamp().toDateTime()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/card_frame.h"
+#include "app/ui/elided_label.h"
 #include "platform/firestore/document_snapshot.h"
 
 class QLabel;
@@ -32,7 +33,7 @@ signals:
 private:
     QString m_path;
     QLabel *m_badge = nullptr;
-    QLabel *m_author = nullptr;
+    ui::ElidedLabel *m_author = nullptr;
     QLabel *m_time = nullptr;
     QLabel *m_text = nullptr;
     QToolButton *m_delete = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/content/blog_style.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/elided_label.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
 
@@ -20,7 +21,7 @@ BlogSubscriberRow::BlogSubscriberRow(QWidget *parent)
     auto icon = new QLabel(this);
     icon->setPixmap(
         ui::MaterialIcon::icon(QStringLiteral("mail"), BlogStyle::cyan(), 16).pixmap(16, 16));
-    m_label = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 13, QFont::Normal, this);
+    m_label = ui::QuestionFormStyle::outsideLabel(ui::Theme::text(), 13, QFont::Normal, this);
     m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_copy = BlogStyle::iconButton(QStringLiteral("content_copy"), ui::Theme::textSecondary(),
                                    QStringLiteral("E-postayı Kopyala"), this);
@@ -33,7 +34,7 @@ BlogSubscriberRow::BlogSubscriberRow(QWidget *parent)
 void BlogSubscriberRow::show(const firestore::DocumentSnapshot &doc)
 {
     m_email = doc.get(QStringLiteral("email")).toString();
-    m_label->setText(m_email);
+    m_label->setFullText(m_email);
 }
 
 } // namespace veltora::content

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/elided_label.h"
 #include "platform/firestore/document_snapshot.h"
 
 #include <QWidget>
@@ -27,7 +28,7 @@ signals:
 
 private:
     QString m_email;
-    QLabel *m_label = nullptr;
+    ui::ElidedLabel *m_label = nullptr;
     QToolButton *m_copy = nullptr;
 };
 

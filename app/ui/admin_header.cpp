@@ -17,6 +17,18 @@ namespace {
 
 constexpr int kTileSize = AdminHeader::kIconSize + 2 * AdminHeader::kTilePadding;
 
+/// The width a layout gives `widget` when it has room, and the least it gives it.
+int preferredWidth(const QWidget *widget)
+{
+    return qBound(widget->minimumWidth(), widget->sizeHint().width(), widget->maximumWidth());
+}
+
+int leastWidth(const QWidget *widget)
+{
+    return widget->minimumWidth() > 0 ? widget->minimumWidth()
+                                      : qMax(0, widget->minimumSizeHint().width());
+}
+
 void setTextColor(QLabel *label, const QColor &color)
 {
     QPalette palette = label->palette();
@@ -31,9 +43,13 @@ AdminHeader::AdminHeader(const Params &params, QWidget *parent)
     , m_accent(params.accentColor.isValid() ? params.accentColor : Theme::cyan())
     , m_icon(params.icon.isEmpty() ? QStringLiteral("dashboard_customize") : params.icon)
 {
-    auto row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(20);
+    auto column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    auto row = new QHBoxLayout;
+    row->setSpacing(kSpacing);
+    column->addLayout(row);
+    m_row = row;
 
     // The icon tile paints itself: gradient from the accent at 20 % to 5 %, a border of
     // the accent at 25 %, the glyph in the accent.
@@ -69,8 +85,57 @@ AdminHeader::AdminHeader(const Params &params, QWidget *parent)
     row->addLayout(texts, 1);
 
     if (params.trailing) {
-        params.trailing->setParent(this);
-        row->addWidget(params.trailing, 0, Qt::AlignTop);
+        m_trailing = params.trailing;
+        m_trailing->setParent(this);
+        row->addWidget(m_trailing, 0, Qt::AlignTop);
+        // Under the texts, from their left edge.
+        m_below = new QHBoxLayout;
+        m_below->setContentsMargins(kTileSize + kSpacing, 0, 0, 0);
+        m_below->setSpacing(0);
+        m_below->addStretch(1);
+        column->addLayout(m_below);
+    }
+}
+
+bool AdminHeader::trailingBeside() const
+{
+    return m_trailing && m_row->indexOf(m_trailing) >= 0;
+}
+
+QSize AdminHeader::minimumSizeHint() const
+{
+    // What the header needs with the trailing view under the texts: it moves there
+    // rather than widening the header.
+    QSize size = QWidget::minimumSizeHint();
+    if (!m_trailing)
+        return size;
+    const int texts = qMax(m_title->minimumSizeHint().width(),
+                           m_subtitle->minimumSizeHint().width());
+    const int below = kTileSize + kSpacing + leastWidth(m_trailing);
+    size.setWidth(qMax(kTileSize + kSpacing + texts, below));
+    return size;
+}
+
+void AdminHeader::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeTrailing(width());
+}
+
+void AdminHeader::placeTrailing(int width)
+{
+    if (!m_trailing)
+        return;
+    const int textRoom = width - kTileSize - 2 * kSpacing - preferredWidth(m_trailing);
+    const bool beside = textRoom >= kMinimumTextWidth;
+    if (beside == trailingBeside())
+        return;
+    if (beside) {
+        m_below->removeWidget(m_trailing);
+        m_row->addWidget(m_trailing, 0, Qt::AlignTop);
+    } else {
+        m_row->removeWidget(m_trailing);
+        m_below->insertWidget(0, m_trailing);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/ui/question_form_style.h"
 
+#include "app/ui/elided_label.h"
 #include "app/ui/theme.h"
 #include "app/ui/turkish_text.h"
 
@@ -29,6 +30,37 @@ QLabel *QuestionFormStyle::label(const QString &text, const QColor &color, int p
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
     return label;
+}
+
+namespace {
+
+/// The least room of text an eliding label keeps: a few letters and the ellipsis.
+constexpr int kLeastOutsideText = 48;
+
+void paint(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+ElidedLabel *QuestionFormStyle::outsideLabel(const QColor &color, int pixelSize, int weight,
+                                             QWidget *parent)
+{
+    auto label = new ElidedLabel(QString(), kLeastOutsideText, parent);
+    label->setFont(Theme::bodyFont(pixelSize, weight));
+    paint(label, color);
+    return label;
+}
+
+ElidedLabel *QuestionFormStyle::outsideChip(const QColor &color, QWidget *parent)
+{
+    auto chip = new ElidedLabel(QString(), kLeastOutsideText, parent);
+    chip->setFont(Theme::bodyFont(11, QFont::Bold));
+    setChipColor(chip, color);
+    return chip;
 }
 
 void QuestionFormStyle::decorateInput(QWidget *editor)

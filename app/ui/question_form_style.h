@@ -8,6 +8,8 @@ class QWidget;
 
 namespace veltora::ui {
 
+class ElidedLabel;
+
 /// The question bank's common looks: section headings, the filled dark input fields
 /// and small texts.
 class QuestionFormStyle
@@ -22,6 +24,13 @@ public:
     static void decorateInput(QWidget *editor);
     /// A small rounded chip: text in `color` on `color` at 15 %.
     static QLabel *chip(const QString &text, const QColor &color, QWidget *parent = nullptr);
+    /// A label of one line for stored or fetched text (a name, a title, an address): it
+    /// ends in "…" where its room is short and shows the whole text as its tooltip. Its
+    /// text is set with ElidedLabel::setFullText.
+    static ElidedLabel *outsideLabel(const QColor &color, int pixelSize, int weight = 400,
+                                     QWidget *parent = nullptr);
+    /// A chip as chip() for stored or fetched text, eliding as outsideLabel().
+    static ElidedLabel *outsideChip(const QColor &color, QWidget *parent = nullptr);
     /// Colours a chip made by chip() (again, on a reused card).
     static void setChipColor(QLabel *chip, const QColor &color);
 };

@@ -11,20 +11,8 @@ namespace veltora::test {
 inline QHash<QString, QString> knownScreenFailures()
 {
     return {
-        {"blog/analytics@1024x640+long", "long texts in labels that neither wrap nor elide"},
-        {"blog/analytics@1024x640+sidebar",
-         "texts cut in the narrower column beside the open sidebar"},
-        {"blog/articles@1024x640+long", "long texts in labels that neither wrap nor elide"},
-        {"blog/articles@1024x640+sidebar",
-         "texts cut in the narrower column beside the open sidebar"},
         {"blog/authors@1024x640+long", "long texts in labels that neither wrap nor elide"},
         {"blog/authors@1024x640+sidebar",
-         "texts cut in the narrower column beside the open sidebar"},
-        {"blog/bulletin@1024x640+long", "long texts in labels that neither wrap nor elide"},
-        {"blog/bulletin@1024x640+sidebar",
-         "texts cut in the narrower column beside the open sidebar"},
-        {"blog/comments@1024x640+long", "long texts in labels that neither wrap nor elide"},
-        {"blog/comments@1024x640+sidebar",
          "texts cut in the narrower column beside the open sidebar"},
         {"chat/moderation@1024x640+long", "long texts in labels that neither wrap nor elide"},
         {"daily/share-dialog@1024x640", "a form or list wider than its column"},
@@ -43,9 +31,6 @@ inline QHash<QString, QString> knownScreenFailures()
         {"questions/report-review@1024x640+long",
          "capital marks of a long text drawn outside its label; long texts in labels that neither "
          "wrap nor elide"},
-        {"questions/test-review-decisions@1024x640+long",
-         "a button squeezed by long texts beside it; capital marks of a long text drawn outside "
-         "its label; long texts in labels that neither wrap nor elide"},
         {"questions/report-review-changed@1024x640+long",
          "capital marks of a long text drawn outside its label; long texts in labels that neither "
          "wrap nor elide"},
@@ -61,8 +46,6 @@ inline QHash<QString, QString> knownScreenFailures()
         {"staff/admin-management@1024x640+long",
          "long texts in labels that neither wrap nor elide; the page needs more width than the "
          "content card has beside the open sidebar"},
-        {"staff/admin-management@1024x640+sidebar",
-         "the page needs more width than the content card has beside the open sidebar"},
         {"staff/audit-log-fallback@1024x640+long",
          "long texts in labels that neither wrap nor elide"},
         {"staff/audit-log@1024x640+long", "capital marks of a long text drawn outside its label; "

@@ -11,6 +11,7 @@
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
+#include "tests/stubs/wait_for.h"
 #include "tests/ui/widget_fixture.h"
 
 #include <QApplication>
@@ -505,6 +506,45 @@ TEST_F(BuildingBlocks, HeaderPutsTheTrailingViewAtTheRightAndShowsPlainText)
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
     }
     EXPECT_EQ(header->title(), QStringLiteral("<b>Başlık</b>"));
+}
+
+TEST_F(BuildingBlocks, HeaderPutsToolButtonsUnderTheTextsWhereTheColumnIsNarrow)
+{
+    // Tool buttons as wide as a screen's two actions.
+    auto trailing = new QWidget;
+    trailing->setFixedSize(440, 52);
+    auto header = new ui::AdminHeader(
+        {.title = "Blog & Yazar Yönetim Merkezi",
+         .subtitle = "Blog yazarlarını tanımlayın, içerikleri ve okur etkileşimlerini yönetin.",
+         .trailing = trailing});
+    addToPage(header);
+    auto title = header->findChild<QLabel *>(QStringLiteral("headerTitle"));
+    ASSERT_NE(title, nullptr);
+
+    const struct
+    {
+        int pageWidth;
+        bool beside;
+    } cases[] = {{1280, true}, {700, false}, {1280, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pageWidth);
+        page->resize(c.pageWidth, 480);
+        ASSERT_TRUE(test::waitFor([&] { return header->trailingBeside() == c.beside; }));
+        grabPage();
+        const QRect titleRect(title->mapTo(header, QPoint(0, 0)), title->size());
+        // The title keeps its room and shows whole, never a column of broken words.
+        EXPECT_GE(title->width(), ui::AdminHeader::kMinimumTextWidth);
+        EXPECT_GE(title->height(), title->heightForWidth(title->width()));
+        EXPECT_LE(header->width(), c.pageWidth);
+        if (c.beside) {
+            EXPECT_EQ(trailing->geometry().right(), header->width() - 1);
+            EXPECT_LT(trailing->geometry().top(), titleRect.bottom());
+        } else {
+            EXPECT_GT(trailing->geometry().top(), titleRect.bottom());
+            EXPECT_EQ(trailing->geometry().left(), titleRect.left());
+        }
+        EXPECT_LE(trailing->geometry().bottom(), header->height() - 1);
+    }
 }
 
 TEST_F(BuildingBlocks, PanelShowsTheActionOnlyWithATitle)
