@@ -1,6 +1,7 @@
 #include "app/ui/confirm_sheet.h"
 
 #include "app/ui/theme.h"
+#include "app/ui/wrapping_label.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -37,9 +38,10 @@ ConfirmSheet::ConfirmSheet(QWidget *anchor, const QString &title, const QString 
     heading->setFont(Theme::headingFont(17, QFont::ExtraBold));
     heading->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::text())));
     body()->addWidget(heading);
-    auto *message = new QLabel(text);
-    message->setTextFormat(Qt::PlainText);
-    message->setWordWrap(true);
+    // The question often names what it is about: a long name breaks anywhere.
+    auto *message = new WrappingLabel(QString());
+    message->setObjectName(QStringLiteral("confirmMessage"));
+    message->setOutsideText(text);
     message->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textSecondary())));
     body()->addWidget(message);
     auto *row = new QHBoxLayout;

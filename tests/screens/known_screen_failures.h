@@ -24,8 +24,6 @@ inline QHash<QString, QString> knownScreenFailures()
         {"decks/card-editor@1024x640+long", "long texts in labels that neither wrap nor elide"},
         {"decks/card-editor@1024x640+sidebar",
          "texts cut in the narrower column beside the open sidebar"},
-        {"decks/delete-deck@1024x640+long", "capital marks of a long text drawn outside its label; "
-                                            "long texts in labels that neither wrap nor elide"},
         {"members/leaderboard@1024x640+long", "long texts in labels that neither wrap nor elide"},
         {"members/member-list@1024x640+long", "long texts in labels that neither wrap nor elide"},
         {"questions/report-review@1024x640+long",

@@ -2,7 +2,9 @@
 #include "app/ui/theme.h"
 #include "tests/ui/widget_fixture.h"
 
+#include <QLabel>
 #include <QTest>
+#include <QTextLayout>
 
 #include <optional>
 
@@ -60,6 +62,44 @@ TEST_F(ConfirmSheetTest, AnswersYesOnlyThroughTheYesButton)
         EXPECT_TRUE(answers(c.yes));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A question that names something stored (a deck, an author) of hundreds of letters without
+// a space: the message breaks inside the name and shows whole within the sheet.
+TEST_F(ConfirmSheetTest, ALongNameInTheQuestionBreaksInsideTheSheet)
+{
+    QString name;
+    while (name.size() < 300)
+        name += QStringLiteral("İslamiyetÖncesiTürkTarihi");
+    auto sheet = new ui::ConfirmSheet(page.get(), QStringLiteral("Desteyi Sil"),
+                                      QLatin1Char('"') + name
+                                          + QStringLiteral("\" destesi silinsin mi?"),
+                                      QStringLiteral("VAZGEÇ"), QStringLiteral("SİL"),
+                                      ui::Theme::red());
+    sheet->open();
+    auto message = sheet->findChild<QLabel *>(QStringLiteral("confirmMessage"));
+    ASSERT_NE(message, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return message->isVisible() && message->width() > 0; }));
+    grabPage();
+
+    const QRect inSheet(message->mapTo(sheet->surface(), QPoint(0, 0)), message->size());
+    EXPECT_TRUE(sheet->surface()->rect().contains(inSheet));
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+    // Every line of the broken text fits the label's width.
+    QTextLayout layout(message->text(), message->font());
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(message->contentsRect().width());
+        EXPECT_LE(line.naturalTextWidth(), message->contentsRect().width());
+        ++lines;
+    }
+    layout.endLayout();
+    EXPECT_GT(lines, 3);
+    QString shown = message->text();
+    EXPECT_EQ(shown.remove(QChar(0x200B)), QLatin1Char('"') + name
+                                               + QStringLiteral("\" destesi silinsin mi?"));
+    sheet->answer(false);
 }
 
 } // namespace
