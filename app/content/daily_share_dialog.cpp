@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace veltora::content {
@@ -40,9 +41,10 @@ DailyShareDialog::DailyShareDialog(QWidget *anchor, const QString &shareText)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     m_box = new DailySharePreviewBox(shareText, scroll);
-    m_box->setFixedWidth(480);
+    // The box takes the column's width, less the bar's where the text scrolls.
     scroll->setWidget(m_box);
-    scroll->setMinimumHeight(qMin(m_box->sizeHint().height(), 220));
+    const int column = 480 - scroll->verticalScrollBar()->sizeHint().width();
+    scroll->setMinimumHeight(qMin(m_box->heightForWidth(column), 220));
     body()->addWidget(scroll, 1);
 
     auto actions = new QHBoxLayout;

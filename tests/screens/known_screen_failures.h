@@ -15,9 +15,6 @@ inline QHash<QString, QString> knownScreenFailures()
         {"blog/authors@1024x640+sidebar",
          "texts cut in the narrower column beside the open sidebar"},
         {"chat/moderation@1024x640+long", "long texts in labels that neither wrap nor elide"},
-        {"daily/share-dialog@1024x640", "a form or list wider than its column"},
-        {"daily/share-dialog@1024x640+long", "a form or list wider than its column"},
-        {"daily/share-dialog@1280x720", "a form or list wider than its column"},
         {"dashboard/notification-centre@1024x640+long",
          "capital marks of a long text drawn outside its label; long texts in labels that neither "
          "wrap nor elide"},
