@@ -14,6 +14,7 @@
 #include "app/ui/scrolling_page.h"
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
+#include "app/ui/wrapping_label.h"
 #include "platform/firestore/document_snapshot.h"
 
 #include <QDebug>
@@ -27,6 +28,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -100,6 +102,7 @@ SummaryView::SummaryView(std::function<void(const QString &)> onModuleSelected,
     , m_assistantAnswer(kInitialAnswer)
 {
     ui::ScrollingPage *page = ui::ScrollingPage::fill(this, buildHeader());
+    m_page = page;
     QWidget *content = page->content();
 
     m_tileGrid = new QGridLayout;
@@ -132,15 +135,18 @@ SummaryView::SummaryView(std::function<void(const QString &)> onModuleSelected,
     }
     page->addBlock(m_tileGrid);
 
-    auto lower = new QHBoxLayout;
+    auto lower = new QBoxLayout(QBoxLayout::LeftToRight);
     lower->setSpacing(20);
+    m_lower = lower;
     auto left = new QVBoxLayout;
+    m_lowerLeft = left;
     left->setSpacing(20);
     left->addWidget(buildAssistant());
     left->addWidget(buildRequests());
     left->addStretch(1);
     lower->addLayout(left, 2);
     auto right = new QVBoxLayout;
+    m_lowerRight = right;
     right->addWidget(buildQuickLook());
     right->addStretch(1);
     lower->addLayout(right, 1);
@@ -352,6 +358,13 @@ void SummaryView::resizeEvent(QResizeEvent *event)
 void SummaryView::layoutTiles()
 {
     const int width = this->width();
+    // Side by side only where both panels get their least width beside the page's margins
+    // and its scroll bar.
+    const int sideBySide = m_lowerLeft->minimumSize().width() + m_lower->spacing()
+                           + m_lowerRight->minimumSize().width() + 2 * ui::ScrollingPage::kMargin
+                           + m_page->verticalScrollBar()->sizeHint().width();
+    m_lower->setDirection(width >= sideBySide ? QBoxLayout::LeftToRight
+                                              : QBoxLayout::TopToBottom);
     const int columns = width > 1200 ? 4 : width > 800 ? 2 : 1;
     if (columns == m_columns)
         return;
@@ -580,7 +593,9 @@ void SummaryView::showRequestDetailDialog(const firestore::DocumentSnapshot &req
         auto row = new QHBoxLayout;
         row->setSpacing(8);
         row->addWidget(MemberStyle::label(name, ui::Theme::textTertiary(), 13, QFont::Bold, dialog));
-        QLabel *text = MemberStyle::label(value, ui::Theme::text(), 13, QFont::Medium, dialog);
+        // Names and addresses without a space break anywhere inside the dialog.
+        QLabel *text = MemberStyle::label(ui::WrappingLabel::breakable(value), ui::Theme::text(),
+                                          13, QFont::Medium, dialog);
         text->setWordWrap(true);
         row->addWidget(text, 1);
         dialog->content()->addLayout(row);
@@ -592,8 +607,9 @@ void SummaryView::showRequestDetailDialog(const firestore::DocumentSnapshot &req
     dialog->content()->addWidget(MemberStyle::label(QStringLiteral("Açıklama / Mesaj İçeriği:"),
                                                     ui::Theme::textTertiary(), 13, QFont::Bold,
                                                     dialog));
-    QLabel *description = MemberStyle::label(SummaryRules::description(request), ui::Theme::text(),
-                                             13, QFont::Normal, dialog);
+    QLabel *description = MemberStyle::label(
+        ui::WrappingLabel::breakable(SummaryRules::description(request)), ui::Theme::text(), 13,
+        QFont::Normal, dialog);
     description->setWordWrap(true);
     description->setObjectName(QStringLiteral("requestDescription"));
     description->setStyleSheet(description->styleSheet()

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -21,6 +22,7 @@ namespace veltora::ui {
 class AdminStatCard;
 class LiveListModel;
 class ProgressRing;
+class ScrollingPage;
 } // namespace veltora::ui
 
 namespace veltora::firestore {
@@ -99,6 +101,8 @@ private:
     QWidget *buildAssistant();
     QWidget *buildRequests();
     QWidget *buildQuickLook();
+    /// Tiles in four, two or one columns, and the lower panels side by side or stacked,
+    /// as the width allows.
     void layoutTiles();
     void showStats();
     void showInsight();
@@ -119,6 +123,10 @@ private:
 
     QList<ui::AdminStatCard *> m_tiles;
     QGridLayout *m_tileGrid = nullptr;
+    ui::ScrollingPage *m_page = nullptr;
+    QBoxLayout *m_lower = nullptr;
+    QVBoxLayout *m_lowerLeft = nullptr;
+    QVBoxLayout *m_lowerRight = nullptr;
     int m_columns = 0;
     QPushButton *m_refresh = nullptr;
     QLabel *m_answer = nullptr;

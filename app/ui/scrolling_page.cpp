@@ -15,7 +15,7 @@ ScrollingPage::ScrollingPage(QWidget *header, QWidget *parent)
     auto page = new QWidget(this);
     page->setAutoFillBackground(false);
     m_column = new QVBoxLayout(page);
-    m_column->setContentsMargins(24, 24, 24, 24);
+    m_column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     m_column->setSpacing(20);
     if (header)
         m_column->addWidget(header);

@@ -16,6 +16,9 @@ class ScrollingPage : public QScrollArea
     Q_OBJECT
 
 public:
+    /// The column's distance from the page's edges.
+    static constexpr int kMargin = 24;
+
     explicit ScrollingPage(QWidget *header, QWidget *parent = nullptr);
 
     /// A page with `header` as the whole content of `screen`.

@@ -49,10 +49,6 @@ inline QHash<QString, QString> knownScreenFailures()
          "a form or list wider than its column; long texts in labels that neither wrap nor elide"},
         {"storefront/editing@1024x640+sidebar", "a form or list wider than its column"},
         {"storefront/items@1024x640+long", "long texts in labels that neither wrap nor elide"},
-        {"summary/request-detail@1024x640+long",
-         "a long request text in a label that neither wraps nor elides"},
-        {"summary/overview@1024x640+long", "a form or list wider than its column"},
-        {"summary/overview@1024x640+sidebar", "a form or list wider than its column"},
         {"videos/edit-video@1024x640+long", "long texts in labels that neither wrap nor elide"},
     };
 }
