@@ -15,8 +15,9 @@ ChatMessageRow::ChatMessageRow(QWidget *parent)
     auto row = new QHBoxLayout(this);
     row->setContentsMargins(12, 4, 8, 4);
     row->setSpacing(6);
-    m_name = new QLabel(this);
-    m_name->setTextFormat(Qt::PlainText);
+    // A long name ends in an ellipsis and leaves the message its room.
+    m_name = new ui::ElidedLabel(QString(), kNameWidth, this);
+    m_name->setMaximumWidth(kNameWidth);
     QFont bold = m_name->font();
     bold.setBold(true);
     m_name->setFont(bold);
@@ -44,7 +45,7 @@ void ChatMessageRow::show(const firestore::DocumentSnapshot &message)
                              .toString(QStringLiteral("Anonim"));
     const QString role = message.get(QStringLiteral("role")).toString();
     const bool staff = role == QLatin1String("admin") || role == QLatin1String("yonetici");
-    m_name->setText(QStringLiteral("[") + name + QStringLiteral("]: "));
+    m_name->setFullText(QStringLiteral("[") + name + QStringLiteral("]: "));
     // A style sheet colour: the panel's theme sheet overrides a palette colour.
     m_name->setStyleSheet(
         QStringLiteral("color: %1;").arg((staff ? staffColor() : memberColor()).name()));

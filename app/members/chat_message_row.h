@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/elided_label.h"
 #include "app/ui/theme.h"
 #include "platform/firestore/document_snapshot.h"
 
@@ -17,6 +18,9 @@ class ChatMessageRow : public QWidget
     Q_OBJECT
 
 public:
+    /// The widest the sender's name gets beside the message.
+    static constexpr int kNameWidth = 240;
+
     static QColor staffColor() { return ui::Theme::red(); }
     static QColor memberColor() { return ui::Theme::blue(); }
 
@@ -33,7 +37,7 @@ signals:
 
 private:
     QString m_id;
-    QLabel *m_name = nullptr;
+    ui::ElidedLabel *m_name = nullptr;
     QLabel *m_text = nullptr;
     QToolButton *m_delete = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "app/members/member_avatar.h"
 #include "app/members/member_style.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
 #include "app/ui/turkish_text.h"
 
@@ -40,9 +41,10 @@ MemberCard::MemberCard(QWidget *parent)
     row->addWidget(m_avatar);
     auto column = new QVBoxLayout;
     column->setSpacing(4);
-    m_name = MemberStyle::label({}, ui::Theme::text(), 15, QFont::Bold, this);
-    m_detail = MemberStyle::label({}, ui::Theme::textTertiary(), 12, QFont::Normal, this);
-    for (QLabel *label : {m_name, m_detail}) {
+    m_name = ui::QuestionFormStyle::outsideLabel(ui::Theme::text(), 15, QFont::Bold, this);
+    m_detail = ui::QuestionFormStyle::outsideLabel(ui::Theme::textTertiary(), 12, QFont::Normal,
+                                                   this);
+    for (ui::ElidedLabel *label : {m_name, m_detail}) {
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         column->addWidget(label);
     }
@@ -60,20 +62,20 @@ void MemberCard::bind(const firestore::DocumentSnapshot &doc)
     const bool banned = doc.get(QStringLiteral("isBanned")) == Value(true);
     const QColor tint = banned ? ui::Theme::red() : ui::Theme::blue();
     m_avatar->setPhoto(textField(doc, "photoURL"), tint);
-    m_name->setText(textField(doc, "displayName", QStringLiteral("İsimsiz")));
+    m_name->setFullText(textField(doc, "displayName", QStringLiteral("İsimsiz")));
     MemberStyle::setTextColour(m_name, banned ? ui::Theme::red() : ui::Theme::text());
-    m_detail->setText(textField(doc, "email") + QStringLiteral(" • ")
+    m_detail->setFullText(textField(doc, "email") + QStringLiteral(" • ")
                       + ui::TurkishText::toUpper(textField(doc, "role", QStringLiteral("user"))));
 }
 
 QString MemberCard::nameText() const
 {
-    return m_name->text();
+    return m_name->fullText();
 }
 
 QString MemberCard::detailText() const
 {
-    return m_detail->text();
+    return m_detail->fullText();
 }
 
 void MemberCard::mouseReleaseEvent(QMouseEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/elided_label.h"
 #include "platform/firestore/document_snapshot.h"
 
 #include <QWidget>
@@ -38,8 +39,8 @@ protected:
 private:
     QString m_uid;
     MemberAvatar *m_avatar = nullptr;
-    QLabel *m_name = nullptr;
-    QLabel *m_detail = nullptr;
+    ui::ElidedLabel *m_name = nullptr;
+    ui::ElidedLabel *m_detail = nullptr;
 };
 
 } // namespace veltora::members

@@ -28,9 +28,10 @@ MemberStateLines::MemberStateLines(QWidget *parent)
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    m_email = new QLabel(this);
+    m_email = new ui::ElidedLabel(QString(), 0, this);
+    m_email->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_state = new QLabel(this);
-    for (QLabel *label : {m_email, m_state}) {
+    for (QLabel *label : std::initializer_list<QLabel *>{m_email, m_state}) {
         label->setTextFormat(Qt::PlainText);
         label->setFixedHeight(label->fontMetrics().height() + 2);
         column->addWidget(label);
@@ -60,14 +61,14 @@ void MemberStateLines::clear()
 {
     m_listener = firestore::ListenerRegistration();
     m_uid.clear();
-    m_email->clear();
+    m_email->setFullText(QString());
     m_state->clear();
 }
 
 void MemberStateLines::showProfile(const DocumentSnapshot &profile)
 {
     if (!profile.exists()) {
-        m_email->clear();
+        m_email->setFullText(QString());
         m_state->clear();
         return;
     }
@@ -77,7 +78,7 @@ void MemberStateLines::showProfile(const DocumentSnapshot &profile)
         address = m_fallbackEmail;
     if (address.isEmpty())
         address = QStringLiteral("E-posta yok");
-    m_email->setText(QStringLiteral("E-POSTA: ") + address);
+    m_email->setFullText(QStringLiteral("E-POSTA: ") + address);
 
     const Value mutedUntil = profile.get(QStringLiteral("mutedUntil"));
     const qint64 left = mutedUntil.type() == Value::Type::Timestamp

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/elided_label.h"
 #include "platform/firestore/document_snapshot.h"
 #include "platform/firestore/listener_registration.h"
 
@@ -32,7 +33,7 @@ private:
 
     QString m_uid;
     QString m_fallbackEmail;
-    QLabel *m_email = nullptr;
+    ui::ElidedLabel *m_email = nullptr;
     QLabel *m_state = nullptr;
     firestore::ListenerRegistration m_listener;
 };

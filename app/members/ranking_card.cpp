@@ -2,6 +2,7 @@
 
 #include "app/members/member_style.h"
 #include "app/members/ranking_rules.h"
+#include "app/ui/elided_label.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/network_image.h"
 #include "app/ui/theme.h"
@@ -54,8 +55,7 @@ RankingCard::RankingCard(QWidget *parent)
     column->setSpacing(6);
     auto nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
-    m_name = new QLabel(this);
-    m_name->setTextFormat(Qt::PlainText);
+    m_name = new ui::ElidedLabel(QString(), 0, this);
     m_name->setFont(ui::Theme::headingFont(15, QFont::Bold));
     m_name->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::text())));
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -93,8 +93,8 @@ void RankingCard::bind(const firestore::DocumentSnapshot &doc)
     m_uid = doc.id();
     const firestore::Map &data = doc.data();
     const Value name = data.value(QStringLiteral("displayName"));
-    m_name->setText(name.type() == Value::Type::String ? name.toString()
-                                                       : QStringLiteral("Bilinmeyen"));
+    m_name->setFullText(name.type() == Value::Type::String ? name.toString()
+                                                           : QStringLiteral("Bilinmeyen"));
     const Value tier = data.value(QStringLiteral("premiumTier"));
     const qint64 tierNumber = tier.isNumber() ? tier.toInt() : 0;
     m_badge->setVisible(tierNumber > 0);
@@ -144,7 +144,7 @@ void RankingCard::setPlace(int place)
 
 QString RankingCard::nameText() const
 {
-    return m_name->text();
+    return m_name->fullText();
 }
 
 QString RankingCard::placeText() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/elided_label.h"
 #include "platform/firestore/document_snapshot.h"
 
 #include <QWidget>
@@ -52,7 +53,7 @@ private:
     QStackedLayout *m_picture = nullptr;
     ui::NetworkImage *m_image = nullptr;
     QLabel *m_mark = nullptr;
-    QLabel *m_name = nullptr;
+    ui::ElidedLabel *m_name = nullptr;
     QLabel *m_badge = nullptr;
     QList<QLabel *> m_figures;
     QToolButton *m_menu = nullptr;

@@ -41,16 +41,16 @@ AuditLogRow::AuditLogRow(QWidget *parent)
     texts->setSpacing(4);
     auto top = new QHBoxLayout;
     top->setSpacing(8);
-    m_name = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 14, QFont::Bold, this);
+    m_name = ui::QuestionFormStyle::outsideLabel(ui::Theme::text(), 14, QFont::Bold, this);
     top->addWidget(m_name);
-    m_device = ui::QuestionFormStyle::chip(QString(), ui::Theme::textSecondary(), this);
+    m_device = ui::QuestionFormStyle::outsideChip(ui::Theme::textSecondary(), this);
     top->addWidget(m_device);
     top->addStretch(1);
     texts->addLayout(top);
-    m_description = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12,
-                                                 QFont::Normal, this);
-    // Long descriptions wrap; the row grows with them.
-    m_description->setWordWrap(true);
+    m_description = ui::QuestionFormStyle::outsideLabel(ui::Theme::textTertiary(), 12,
+                                                        QFont::Normal, this);
+    // Long descriptions go on in a second line and end there in an ellipsis.
+    m_description->setMaximumLines(2);
     texts->addWidget(m_description);
     row->addLayout(texts, 1);
     m_time = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 12, QFont::Bold,
@@ -68,9 +68,9 @@ void AuditLogRow::bind(const firestore::DocumentSnapshot &entry)
         QStringLiteral("QLabel { color: %1; background: %2;"
                        " border-radius: 19px; }")
             .arg(ui::Theme::css(color), ui::Theme::css(ui::Theme::withOpacity(color, 0.15))));
-    m_name->setText(textOr(entry, QStringLiteral("adminName"), QStringLiteral("Yetkili Yönetici")));
-    m_device->setText(textOr(entry, QStringLiteral("device"), QStringLiteral("Windows Desktop")));
-    m_description->setText(
+    m_name->setFullText(textOr(entry, QStringLiteral("adminName"), QStringLiteral("Yetkili Yönetici")));
+    m_device->setFullText(textOr(entry, QStringLiteral("device"), QStringLiteral("Windows Desktop")));
+    m_description->setFullText(
         textOr(entry, QStringLiteral("description"), QStringLiteral("Giriş yapıldı."))
         + QStringLiteral(" (") + textOr(entry, QStringLiteral("email"), {}) + QLatin1Char(')'));
     m_time->setText(
@@ -80,17 +80,17 @@ void AuditLogRow::bind(const firestore::DocumentSnapshot &entry)
 
 QString AuditLogRow::nameText() const
 {
-    return m_name->text();
+    return m_name->fullText();
 }
 
 QString AuditLogRow::deviceText() const
 {
-    return m_device->text();
+    return m_device->fullText();
 }
 
 QString AuditLogRow::descriptionText() const
 {
-    return m_description->text();
+    return m_description->fullText();
 }
 
 QString AuditLogRow::timeText() const

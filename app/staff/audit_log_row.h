@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/staff/audit_log_kind.h"
+#include "app/ui/elided_label.h"
 #include "platform/firestore/document_snapshot.h"
 
 #include <QWidget>
@@ -32,9 +33,9 @@ protected:
 private:
     AuditLogKind m_kind;
     QLabel *m_icon = nullptr;
-    QLabel *m_name = nullptr;
-    QLabel *m_device = nullptr;
-    QLabel *m_description = nullptr;
+    ui::ElidedLabel *m_name = nullptr;
+    ui::ElidedLabel *m_device = nullptr;
+    ui::ElidedLabel *m_description = nullptr;
     QLabel *m_time = nullptr;
 };
 

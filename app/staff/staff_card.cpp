@@ -1,6 +1,7 @@
 #include "app/staff/staff_card.h"
 
 #include "app/staff/staff_time_format.h"
+#include "app/ui/elided_label.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
@@ -63,9 +64,9 @@ StaffCard::StaffCard(QWidget *parent)
     head->addWidget(m_avatar);
     auto names = new QVBoxLayout;
     names->setSpacing(3);
-    m_name = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 15, QFont::Bold, this);
-    m_subtitle = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12,
-                                              QFont::Normal, this);
+    m_name = ui::QuestionFormStyle::outsideLabel(ui::Theme::text(), 15, QFont::Bold, this);
+    m_subtitle = ui::QuestionFormStyle::outsideLabel(ui::Theme::textTertiary(), 12, QFont::Normal,
+                                                     this);
     m_name->setMinimumWidth(0);
     m_subtitle->setMinimumWidth(0);
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -129,8 +130,8 @@ void StaffCard::bind(const StaffMember &member, bool expanded)
     m_avatar->setStyleSheet(QStringLiteral("QLabel { color: %2; background: %1;"
                                            " border-radius: 23px; }")
                                 .arg(ui::Theme::css(avatar), ui::Theme::css(ui::Theme::text())));
-    m_name->setText(member.displayName);
-    m_subtitle->setText(member.subtitle());
+    m_name->setFullText(member.displayName);
+    m_subtitle->setFullText(member.subtitle());
     m_chevron->setText(ui::MaterialIcon::glyph(expanded ? QStringLiteral("expand_less")
                                                         : QStringLiteral("expand_more")));
     QPalette palette = m_chevron->palette();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/staff/staff_member.h"
+#include "app/ui/elided_label.h"
 
 #include <QWidget>
 
@@ -51,8 +52,8 @@ private:
     StaffMember m_member;
     bool m_expanded = false;
     QLabel *m_avatar = nullptr;
-    QLabel *m_name = nullptr;
-    QLabel *m_subtitle = nullptr;
+    ui::ElidedLabel *m_name = nullptr;
+    ui::ElidedLabel *m_subtitle = nullptr;
     QLabel *m_chevron = nullptr;
     QWidget *m_details = nullptr;
     QLabel *m_lastActive = nullptr;

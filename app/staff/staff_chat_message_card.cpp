@@ -75,7 +75,8 @@ StaffChatMessageCard::StaffChatMessageCard(const QString &viewerUid, const QStri
 
     auto nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
-    m_name = plainLabel(m_bubble, 13, QFont::Bold);
+    m_name = new ui::ElidedLabel(QString(), 40, m_bubble);
+    m_name->setFont(ui::Theme::bodyFont(13, QFont::Bold));
     m_badgeIcon = new QLabel(m_bubble);
     m_badgeIcon->setFont(ui::MaterialIcon::font(12));
     m_badge = plainLabel(m_bubble, 9, QFont::ExtraBold);
@@ -168,7 +169,7 @@ void StaffChatMessageCard::show(const firestore::DocumentSnapshot &message)
     const bool manager = isHeadManager(m_data);
     const QColor roleColour = manager ? ui::Theme::amber() : ui::Theme::sky();
 
-    m_name->setText(nameOf(m_data));
+    m_name->setFullText(nameOf(m_data));
     setColour(m_name, roleColour);
     m_badge->setText(manager ? QStringLiteral("YÖNETİCİ") : QStringLiteral("ADMİN"));
     setColour(m_badge, roleColour);

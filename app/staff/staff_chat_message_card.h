@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/elided_label.h"
 #include "platform/firestore/document_snapshot.h"
 
 #include <QWidget>
@@ -8,10 +9,6 @@ class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QToolButton;
-
-namespace veltora::ui {
-class ElidedLabel;
-} // namespace veltora::ui
 
 namespace veltora::staff {
 
@@ -70,7 +67,7 @@ private:
     StaffChatAvatar *m_leftAvatar = nullptr;
     StaffChatAvatar *m_rightAvatar = nullptr;
     QFrame *m_bubble = nullptr;
-    QLabel *m_name = nullptr;
+    ui::ElidedLabel *m_name = nullptr;
     QLabel *m_badge = nullptr;
     QLabel *m_badgeIcon = nullptr;
     QFrame *m_quote = nullptr;

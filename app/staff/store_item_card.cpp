@@ -37,8 +37,8 @@ StoreItemCard::StoreItemCard(QWidget *parent)
     row->addWidget(m_visual, 0, Qt::AlignVCenter);
     auto texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_name = new QLabel(this);
-    m_name->setTextFormat(Qt::PlainText);
+    m_name = new ui::ElidedLabel(QString(), 0, this);
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont bold = m_name->font();
     bold.setBold(true);
     m_name->setFont(bold);
@@ -62,13 +62,13 @@ void StoreItemCard::show(const firestore::DocumentSnapshot &doc)
     m_id = doc.id();
     m_item = itemOf(doc);
     m_visual->setItem(m_item);
-    m_name->setText(StoredValueText::plain(m_item.value(QStringLiteral("name"))));
+    m_name->setFullText(StoredValueText::plain(m_item.value(QStringLiteral("name"))));
     m_detail->setText(detailOf(m_item));
 }
 
 QString StoreItemCard::nameText() const
 {
-    return m_name->text();
+    return m_name->fullText();
 }
 
 QString StoreItemCard::detailText() const

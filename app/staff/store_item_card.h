@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/card_frame.h"
+#include "app/ui/elided_label.h"
 #include "platform/firestore/document_snapshot.h"
 
 class QLabel;
@@ -40,7 +41,7 @@ private:
     QString m_id;
     firestore::Map m_item;
     StoreItemVisual *m_visual = nullptr;
-    QLabel *m_name = nullptr;
+    ui::ElidedLabel *m_name = nullptr;
     QLabel *m_detail = nullptr;
     QToolButton *m_edit = nullptr;
     QToolButton *m_delete = nullptr;

@@ -14,41 +14,29 @@ inline QHash<QString, QString> knownScreenFailures()
         {"blog/authors@1024x640+long", "long texts in labels that neither wrap nor elide"},
         {"blog/authors@1024x640+sidebar",
          "texts cut in the narrower column beside the open sidebar"},
-        {"chat/moderation@1024x640+long", "long texts in labels that neither wrap nor elide"},
         {"dashboard/notification-centre@1024x640+long",
          "capital marks of a long text drawn outside its label; long texts in labels that neither "
          "wrap nor elide"},
         {"decks/card-editor@1024x640+long", "long texts in labels that neither wrap nor elide"},
         {"decks/card-editor@1024x640+sidebar",
          "texts cut in the narrower column beside the open sidebar"},
-        {"members/leaderboard@1024x640+long", "long texts in labels that neither wrap nor elide"},
-        {"members/member-list@1024x640+long", "long texts in labels that neither wrap nor elide"},
         {"questions/report-review@1024x640+long",
          "capital marks of a long text drawn outside its label; long texts in labels that neither "
          "wrap nor elide"},
         {"questions/report-review-changed@1024x640+long",
          "capital marks of a long text drawn outside its label; long texts in labels that neither "
          "wrap nor elide"},
-        {"requests/all@1024x640+long", "long texts in labels that neither wrap nor elide"},
         {"requests/exam-changes@1024x640+long",
          "capital marks of a long text drawn outside its label; long texts in labels that neither "
          "wrap nor elide"},
         {"staff-tasks/staff-chat-answering@1024x640+long",
          "long texts in labels that neither wrap nor elide; the page needs more width than the "
          "content card has beside the open sidebar"},
-        {"staff-tasks/staff-chat@1024x640+long",
-         "long texts in labels that neither wrap nor elide"},
-        {"staff/admin-management@1024x640+long",
-         "long texts in labels that neither wrap nor elide; the page needs more width than the "
-         "content card has beside the open sidebar"},
         {"staff/audit-log-fallback@1024x640+long",
          "long texts in labels that neither wrap nor elide"},
-        {"staff/audit-log@1024x640+long", "capital marks of a long text drawn outside its label; "
-                                          "long texts in labels that neither wrap nor elide"},
         {"storefront/editing@1024x640+long",
          "a form or list wider than its column; long texts in labels that neither wrap nor elide"},
         {"storefront/editing@1024x640+sidebar", "a form or list wider than its column"},
-        {"storefront/items@1024x640+long", "long texts in labels that neither wrap nor elide"},
         {"videos/edit-video@1024x640+long", "long texts in labels that neither wrap nor elide"},
     };
 }
