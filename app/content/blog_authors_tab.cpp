@@ -74,6 +74,8 @@ BlogAuthorsTab::BlogAuthorsTab(QWidget *parent)
                                   this);
     m_list->setSpacing(10);
     m_list->setFrameShape(QFrame::NoFrame);
+    // In a low window the list scrolls in what the figures above it leave.
+    m_list->setMinimumHeight(40);
     // A failing query shows the list as empty.
     m_list->setEmptyOnError(true);
     m_list->setEmptyWidget(new ui::AdminEmptyState(

@@ -189,11 +189,15 @@ KartYonetimScreen::KartYonetimScreen(const HapDeck &deck, std::optional<int> ini
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setFixedSize(40, 40);
     m_back->setToolTip(QStringLiteral("Geri"));
-    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 18, QFont::ExtraBold, this);
-    m_title->setAlignment(Qt::AlignCenter);
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The deck's name ends in an ellipsis where it is long; the count after it stays.
+    m_title = ui::QuestionFormStyle::outsideLabel(ui::Theme::text(), 18, QFont::ExtraBold, this);
+    m_count = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 18, QFont::ExtraBold,
+                                           this);
     bar->addWidget(m_back);
-    bar->addWidget(m_title, 1);
+    bar->addStretch(1);
+    bar->addWidget(m_title);
+    bar->addWidget(m_count);
+    bar->addStretch(1);
     bar->addSpacing(40);
     column->addLayout(bar);
 
@@ -263,8 +267,8 @@ void KartYonetimScreen::showCards(const QList<FlashInfo> &cards)
 {
     m_cards = cards;
     static_cast<CardModel *>(m_list->model())->reset();
-    m_title->setText(m_deck.title + QStringLiteral(" (") + QString::number(m_cards.size())
-                     + QStringLiteral(")"));
+    m_title->setFullText(m_deck.title);
+    m_count->setText(QStringLiteral(" (") + QString::number(m_cards.size()) + QStringLiteral(")"));
     m_body->setCurrentIndex(m_cards.isEmpty() ? 0 : 1);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/content/hap_deck.h"
+#include "app/ui/elided_label.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -42,7 +43,8 @@ public:
     const HapDeck &deck() const { return m_deck; }
     /// The cards shown, in deck order.
     const QList<FlashInfo> &cards() const { return m_cards; }
-    QLabel *titleLabel() const { return m_title; }
+    /// The deck's name and its number of cards, as the top bar shows them in full.
+    QString titleText() const { return m_title->fullText() + m_count->text(); }
     QListView *cardList() const { return m_list; }
     QPushButton *backButton() const { return m_back; }
     QPushButton *newCardButton() const { return m_newCard; }
@@ -76,7 +78,8 @@ private:
     std::optional<int> m_initialIndex;
     QList<FlashInfo> m_cards;
     bool m_saving = false;
-    QLabel *m_title = nullptr;
+    ui::ElidedLabel *m_title = nullptr;
+    QLabel *m_count = nullptr;
     QPushButton *m_back = nullptr;
     QStackedWidget *m_body = nullptr;
     QListView *m_list = nullptr;

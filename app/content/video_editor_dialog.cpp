@@ -15,7 +15,6 @@
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
-#include "app/ui/wrapping_label.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -193,11 +192,13 @@ void VideoEditorDialog::buildForm()
                                                      QFont::DemiBold, m_preview);
     m_previewViews = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13,
                                                   QFont::DemiBold, m_preview);
-    m_previewTitle = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 15, QFont::Bold,
-                                                  m_preview);
-    m_previewTitle->setWordWrap(true);
-    m_previewTitle->setMaximumHeight(m_previewTitle->fontMetrics().lineSpacing() * 2 + 2);
-    for (QLabel *label : {m_previewId, m_previewDuration, m_previewViews, m_previewTitle})
+    // A fetched title takes two lines at most and ends there in an ellipsis.
+    m_previewTitle = ui::QuestionFormStyle::outsideLabel(ui::Theme::text(), 15, QFont::Bold,
+                                                         m_preview);
+    m_previewTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_previewTitle->setMaximumLines(2);
+    for (QLabel *label : std::initializer_list<QLabel *>{m_previewId, m_previewDuration,
+                                                         m_previewViews, m_previewTitle})
         previewText->addWidget(label);
     previewText->addStretch(1);
     previewRow->addLayout(previewText, 1);
@@ -379,9 +380,9 @@ void VideoEditorDialog::updatePreview()
     m_previewViews->setText(QStringLiteral("👁️ ") + m_views->text()
                             + QStringLiteral(" izlenme"));
     const QString title = m_title->text();
-    // A fetched title without spaces breaks anywhere instead of pushing the controls away.
-    m_previewTitle->setText(title.isEmpty() ? QStringLiteral("Başlık çekildiğinde burada görünecek")
-                                            : ui::WrappingLabel::breakable(title));
+    m_previewTitle->setFullText(title.isEmpty()
+                                    ? QStringLiteral("Başlık çekildiğinde burada görünecek")
+                                    : title);
 }
 
 QStringList VideoEditorDialog::previewTexts() const
@@ -389,7 +390,7 @@ QStringList VideoEditorDialog::previewTexts() const
     if (m_preview->isHidden())
         return {};
     return {m_previewId->text(), m_previewDuration->text(), m_previewViews->text(),
-            m_previewTitle->text()};
+            m_previewTitle->fullText()};
 }
 
 void VideoEditorDialog::updateFreeSwitch()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/edit_dialog.h"
+#include "app/ui/elided_label.h"
 
 #include "platform/firestore/document_snapshot.h"
 
@@ -89,7 +90,7 @@ private:
     QLabel *m_previewId = nullptr;
     QLabel *m_previewDuration = nullptr;
     QLabel *m_previewViews = nullptr;
-    QLabel *m_previewTitle = nullptr;
+    ui::ElidedLabel *m_previewTitle = nullptr;
     ui::AdminTextField *m_title = nullptr;
     ui::AdminTextField *m_instructor = nullptr;
     ui::AdminDropdown *m_subject = nullptr;

@@ -85,9 +85,12 @@ ExamChangeCard::ExamChangeCard(QWidget *parent)
     heading->setFont(ui::Theme::headingFont(14, QFont::Bold, 0.5));
     heading->setText(QStringLiteral("HEDEF SINAV DEĞİŞİKLİĞİ TALEBİ"));
     titles->addWidget(heading);
-    m_student = plainLabel(this, QStringLiteral("color: %1;")
-                                     .arg(ui::Theme::css(
-                                         ui::Theme::withOpacity(ui::Theme::text(), 0.75))));
+    // A long name or address ends in an ellipsis; the card keeps its height.
+    m_student = new ui::ElidedLabel(QString(), 0, this);
+    m_student->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_student->setStyleSheet(
+        QStringLiteral("color: %1;")
+            .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.75))));
     titles->addWidget(m_student);
     top->addLayout(titles, 1);
     m_chip = new QLabel(this);
@@ -170,7 +173,7 @@ void ExamChangeCard::bind(const AdminRequest &request, bool busy)
         name = QStringLiteral("Öğrenci");
     const QString email = request.email.isEmpty() ? QStringLiteral("E-posta belirtilmemiş")
                                                   : request.email;
-    m_student->setText(QStringLiteral("Öğrenci: ") + name + QStringLiteral(" • ") + email);
+    m_student->setFullText(QStringLiteral("Öğrenci: ") + name + QStringLiteral(" • ") + email);
 
     QString chip = QStringLiteral("BEKLİYOR");
     QColor tone = ui::Theme::orange();

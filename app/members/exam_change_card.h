@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/members/admin_request.h"
+#include "app/ui/elided_label.h"
 
 #include <QWidget>
 
@@ -46,7 +47,7 @@ private:
 
     AdminRequest m_request;
     bool m_busy = false;
-    QLabel *m_student = nullptr;
+    ui::ElidedLabel *m_student = nullptr;
     QLabel *m_chip = nullptr;
     QLabel *m_current = nullptr;
     QLabel *m_requested = nullptr;

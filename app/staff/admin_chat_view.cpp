@@ -155,7 +155,8 @@ QWidget *AdminChatView::buildInputRow()
     replyIcon->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::blue())));
     auto replyTexts = new QVBoxLayout;
     replyTexts->setSpacing(2);
-    m_replyName = colouredLabel(QString(), ui::Theme::blue().lighter(130), m_replyBar);
+    m_replyName = new ui::ElidedLabel(QString(), 0, m_replyBar);
+    StaffStyle::setTextColour(m_replyName, ui::Theme::blue().lighter(130));
     m_replyName->setFont(ui::Theme::bodyFont(12, QFont::Bold));
     m_replyText = new ui::ElidedLabel(QString(), 0, m_replyBar);
     m_replyText->setFont(ui::Theme::bodyFont(12));
@@ -228,10 +229,10 @@ bool AdminChatView::showsRoom() const
 void AdminChatView::setReplyTarget(const firestore::Map &message)
 {
     m_replyTarget = message;
-    m_replyName->setText((message.contains(QStringLiteral("displayName"))
-                              ? message.value(QStringLiteral("displayName")).toString()
-                              : QStringLiteral("Anonim"))
-                         + QStringLiteral(" kişisine yanıt veriliyor"));
+    m_replyName->setFullText((message.contains(QStringLiteral("displayName"))
+                                  ? message.value(QStringLiteral("displayName")).toString()
+                                  : QStringLiteral("Anonim"))
+                             + QStringLiteral(" kişisine yanıt veriliyor"));
     m_replyText->setFullText(message.value(QStringLiteral("text")).toString());
     m_replyBar->show();
     m_field->setFocus();

@@ -2,6 +2,7 @@
 
 #include "app/dashboard/staff_context.h"
 #include "app/dashboard/viewer_aware_screen.h"
+#include "app/ui/elided_label.h"
 #include "platform/firestore/value.h"
 
 #include <QCoroTask>
@@ -96,7 +97,7 @@ private:
     QPushButton *m_send = nullptr;
     ui::ProgressRing *m_sendingRing = nullptr;
     QWidget *m_replyBar = nullptr;
-    QLabel *m_replyName = nullptr;
+    ui::ElidedLabel *m_replyName = nullptr;
     ui::ElidedLabel *m_replyText = nullptr;
     QToolButton *m_replyClose = nullptr;
 };

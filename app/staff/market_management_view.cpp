@@ -14,7 +14,6 @@
 #include "app/ui/confirm_sheet.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/theme.h"
-#include "app/ui/wrapping_label.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -232,13 +231,14 @@ QWidget *MarketManagementView::buildPreview()
     row->addWidget(m_previewVisual, 0, Qt::AlignVCenter);
     auto texts = new QVBoxLayout;
     texts->setSpacing(4);
-    m_previewName = plainLabel(QString(), card);
+    m_previewName = new ui::ElidedLabel(QString(), 0, card);
+    m_previewName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont nameFont = m_previewName->font();
     nameFont.setWeight(QFont::Black);
     nameFont.setPixelSize(16);
     m_previewName->setFont(nameFont);
-    // A long name goes on in further lines instead of widening the preview and the form.
-    m_previewName->setWordWrap(true);
+    // A long name goes on in a second line and ends there, never widening the form.
+    m_previewName->setMaximumLines(2);
     m_previewDesc = plainLabel(QString(), card);
     // Not wrapped by the label: showPreviewDesc() breaks the text into two lines itself.
     m_previewDesc->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -290,8 +290,7 @@ void MarketManagementView::updatePreview()
 {
     const firestore::Map item = previewItem();
     m_previewVisual->setItem(item, m_pickedImage);
-    m_previewName->setText(
-        ui::WrappingLabel::breakable(item.value(QStringLiteral("name")).toString()));
+    m_previewName->setFullText(item.value(QStringLiteral("name")).toString());
     m_previewDescText = item.value(QStringLiteral("desc")).toString();
     showPreviewDesc();
     m_previewPrice->setText(QStringLiteral("Fiyat: ")

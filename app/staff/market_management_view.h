@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/elided_label.h"
 #include "app/ui/transient_message_bar.h"
 #include "platform/firestore/value.h"
 
@@ -126,7 +127,7 @@ private:
     ui::AdminPrimaryButton *m_save = nullptr;
     QPushButton *m_cancel = nullptr;
     StoreItemVisual *m_previewVisual = nullptr;
-    QLabel *m_previewName = nullptr;
+    ui::ElidedLabel *m_previewName = nullptr;
     QLabel *m_previewDesc = nullptr;
     QLabel *m_previewPrice = nullptr;
     ui::LiveListModel *m_model = nullptr;

@@ -23,9 +23,9 @@ StaffLoginRow::StaffLoginRow(QWidget *parent)
     row->addWidget(m_icon);
     auto names = new QVBoxLayout;
     names->setSpacing(2);
-    m_name = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 13, QFont::Bold, this);
-    m_email = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 11, QFont::Normal,
-                                           this);
+    m_name = ui::QuestionFormStyle::outsideLabel(ui::Theme::text(), 13, QFont::Bold, this);
+    m_email = ui::QuestionFormStyle::outsideLabel(ui::Theme::textTertiary(), 11, QFont::Normal,
+                                                  this);
     names->addWidget(m_name);
     names->addWidget(m_email);
     row->addLayout(names, 1);
@@ -49,8 +49,8 @@ void StaffLoginRow::bind(const StaffMember &member, const QString &storedEmail)
     QPalette palette = m_icon->palette();
     palette.setColor(QPalette::WindowText, color);
     m_icon->setPalette(palette);
-    m_name->setText(member.displayName);
-    m_email->setText(storedEmail);
+    m_name->setFullText(member.displayName);
+    m_email->setFullText(storedEmail);
     m_lastLogin->setText(
         StaffTimeFormat::format(member.lastSuccessfulLogin, QStringLiteral("Kayıt yok")));
     palette = m_lastLogin->palette();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/staff/staff_member.h"
+#include "app/ui/elided_label.h"
 
 #include <QWidget>
 
@@ -24,8 +25,8 @@ public:
 
 private:
     QLabel *m_icon = nullptr;
-    QLabel *m_name = nullptr;
-    QLabel *m_email = nullptr;
+    ui::ElidedLabel *m_name = nullptr;
+    ui::ElidedLabel *m_email = nullptr;
     QLabel *m_lastLogin = nullptr;
 };
 

@@ -335,7 +335,7 @@ TEST_F(HapStudioTest, DeckIsFilledAndTwoEditorsCannotOverwriteEachOther)
     KartYonetimScreen *editor = screen->cardEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->showsEmptyDeck());
-    EXPECT_EQ(editor->titleLabel()->text(), QStringLiteral("Anayasa (0)"));
+    EXPECT_EQ(editor->titleText(), QStringLiteral("Anayasa (0)"));
 
     // Empty sides are refused and the sheet stays open.
     QTest::mouseClick(editor->firstCardButton(), Qt::LeftButton);
@@ -378,7 +378,7 @@ TEST_F(HapStudioTest, DeckIsFilledAndTwoEditorsCannotOverwriteEachOther)
     ASSERT_EQ(storedCards(id).size(), 1);
     EXPECT_EQ(storedCards(id)[0].question, QStringLiteral("Anayasa kaç yılında kabul edildi?"));
     EXPECT_EQ(storedCards(id)[0].answer, QStringLiteral("1982"));
-    EXPECT_EQ(editor->titleLabel()->text(), QStringLiteral("Anayasa (1)"));
+    EXPECT_EQ(editor->titleText(), QStringLiteral("Anayasa (1)"));
 
     // Another desktop opened the same deck before the next change.
     HapDeck loaded = screen->decks().first();
@@ -497,7 +497,7 @@ TEST_F(HapStudioTest, AThousandCardsStayWorkableAndAnOversizedDeckIsRefused)
     open();
     KartYonetimScreen *editor = screen->openCardEditor(screen->decks().first());
     QCoreApplication::processEvents();
-    EXPECT_EQ(editor->titleLabel()->text(), QStringLiteral("Büyük (1000)"));
+    EXPECT_EQ(editor->titleText(), QStringLiteral("Büyük (1000)"));
     HapCardSheet *sheet = editor->openCardBottomSheet();
     QPointer<HapCardSheet> guard(sheet);
     submitCard(sheet, QStringLiteral("1001. kart"), QStringLiteral("tamam"));

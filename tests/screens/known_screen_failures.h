@@ -11,33 +11,18 @@ namespace veltora::test {
 inline QHash<QString, QString> knownScreenFailures()
 {
     return {
-        {"blog/authors@1024x640+long", "long texts in labels that neither wrap nor elide"},
-        {"blog/authors@1024x640+sidebar",
-         "texts cut in the narrower column beside the open sidebar"},
         {"dashboard/notification-centre@1024x640+long",
          "capital marks of a long text drawn outside its label; long texts in labels that neither "
          "wrap nor elide"},
-        {"decks/card-editor@1024x640+long", "long texts in labels that neither wrap nor elide"},
-        {"decks/card-editor@1024x640+sidebar",
-         "texts cut in the narrower column beside the open sidebar"},
         {"questions/report-review@1024x640+long",
          "capital marks of a long text drawn outside its label; long texts in labels that neither "
          "wrap nor elide"},
         {"questions/report-review-changed@1024x640+long",
          "capital marks of a long text drawn outside its label; long texts in labels that neither "
          "wrap nor elide"},
-        {"requests/exam-changes@1024x640+long",
-         "capital marks of a long text drawn outside its label; long texts in labels that neither "
-         "wrap nor elide"},
-        {"staff-tasks/staff-chat-answering@1024x640+long",
-         "long texts in labels that neither wrap nor elide; the page needs more width than the "
-         "content card has beside the open sidebar"},
-        {"staff/audit-log-fallback@1024x640+long",
-         "long texts in labels that neither wrap nor elide"},
         {"storefront/editing@1024x640+long",
          "a form or list wider than its column; long texts in labels that neither wrap nor elide"},
         {"storefront/editing@1024x640+sidebar", "a form or list wider than its column"},
-        {"videos/edit-video@1024x640+long", "long texts in labels that neither wrap nor elide"},
     };
 }
 
