@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <optional>
 
 namespace veltora::seed {
 
@@ -32,6 +33,19 @@ void sayExisting(const firestore::DocumentSnapshot &manager, QTextStream *out)
     *out << "Bir baş yönetici zaten var: " << manager.get(QStringLiteral("email")).toString()
          << " (" << manager.id() << "). Hiçbir şey değiştirilmedi." << Qt::endl;
     *out << SeedTarget::mailNote() << Qt::endl;
+}
+
+/// A head manager's profile already in the database, if there is one.
+QCoro::Task<std::optional<firestore::DocumentSnapshot>> existingHeadManager(firestore::Firestore &db)
+{
+    auto query = db.collection(QStringLiteral("users"))
+                     .where(QStringLiteral("role"), QStringLiteral("=="), kHeadManagerRole)
+                     .limit(1)
+                     .get();
+    const firestore::QuerySnapshot found = co_await query;
+    if (found.empty())
+        co_return std::nullopt;
+    co_return found.docs().first();
 }
 
 } // namespace
@@ -101,14 +115,10 @@ QCoro::Task<int> HeadManagerSeeder::run(Options options, QTextStream *out, QText
     auth::AccountAdmin &admin = *target->accountAdmin();
 
     try {
-        auto existingTask = db.collection(QStringLiteral("users"))
-                                .where(QStringLiteral("role"), QStringLiteral("=="),
-                                       kHeadManagerRole)
-                                .limit(1)
-                                .get();
-        const QuerySnapshot existing = co_await existingTask;
-        if (!existing.empty()) {
-            sayExisting(existing.docs().first(), out);
+        auto existingTask = existingHeadManager(db);
+        const std::optional<firestore::DocumentSnapshot> existing = co_await existingTask;
+        if (existing) {
+            sayExisting(*existing, out);
             co_return 0;
         }
 
@@ -169,14 +179,10 @@ QCoro::Task<int> HeadManagerSeeder::runWithSignUp(SeedTarget &target, Options op
         auto nameTask = accounts.updateDisplayName(options.displayName);
         co_await nameTask;
         Firestore &db = target.db();
-        auto existingTask = db.collection(QStringLiteral("users"))
-                                .where(QStringLiteral("role"), QStringLiteral("=="),
-                                       kHeadManagerRole)
-                                .limit(1)
-                                .get();
-        const QuerySnapshot existing = co_await existingTask;
-        if (!existing.empty()) {
-            sayExisting(existing.docs().first(), out);
+        auto existingTask = existingHeadManager(db);
+        const std::optional<firestore::DocumentSnapshot> existing = co_await existingTask;
+        if (existing) {
+            sayExisting(*existing, out);
             *out << "Yeni hesap " << account.email
                  << " profilsiz kaldı; panele giremez. Baş yönetici onu Adminler "
                     "ekranından personel yapabilir."
