@@ -58,10 +58,11 @@ QWidget *AppMain::run(QWidget *view, const RootViews &views)
     signin::LoginScreen::prepareIcons();
     settings::Settings::ensureIdentity();
 
-    // An existing embedded store is checked for damage (and brought up to the current
-    // layout) on a worker, started first so that it runs while the toolkit is set up. A
-    // check that ends within a moment leads straight to the root view; a longer one turns
-    // the progress view until the root view follows.
+    // An existing embedded store is opened ahead on a worker, started first so that it
+    // runs while the toolkit is set up: a small file is checked whole there, a file of an
+    // older layout checked and brought up to date (a large one's check goes on beside the
+    // running panel). A start that ends within a moment leads straight to the root view; a
+    // longer one turns the progress view until the root view follows.
     std::shared_ptr<QSemaphore> checked;
     QFuture<void> check;
     const QString store = firestore::EmbeddedBackend::defaultPath();

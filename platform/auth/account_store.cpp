@@ -240,7 +240,7 @@ std::optional<AccountStore::Result> AccountStore::openFailure()
     if (m_db)
         return std::nullopt;
     // Opening may write the account tables: not into a file found damaged.
-    if (storefile::StoreDamage::isReported(m_path))
+    if (storefile::StoreDamage::isReportedAfterCheck(m_path))
         return storeError();
     // The document database's rules for the file: an empty file is damaged, a folder
     // that cannot be written is refused, and a new file is made whole before use.
@@ -304,7 +304,7 @@ AccountStore::Result AccountStore::rolledBackStoreError()
 
 bool AccountStore::beginWrite()
 {
-    return !storefile::StoreDamage::isReported(m_path) && exec("BEGIN IMMEDIATE");
+    return !storefile::StoreDamage::isReportedAfterCheck(m_path) && exec("BEGIN IMMEDIATE");
 }
 
 bool AccountStore::exec(const char *sql)
@@ -350,7 +350,7 @@ AccountStore::Result AccountStore::accountBy(const char *whereColumn, const QStr
 AccountStore::Result AccountStore::updateAccount(const char *sql, const QString &uid,
                                                  const QString &value)
 {
-    if (storefile::StoreDamage::isReported(m_path))
+    if (storefile::StoreDamage::isReportedAfterCheck(m_path))
         return storeError();
     Statement update(m_db, sql);
     if (!update.bind(1, uid).bind(2, value).run())
@@ -479,7 +479,7 @@ AccountStore::Result AccountStore::signIn(const QString &email, const QString &p
                                    QStringLiteral("Bu kullanıcı hesabı bir yönetici tarafından "
                                                   "devre dışı bırakıldı."));
         }
-        if (storefile::StoreDamage::isReported(m_path))
+        if (storefile::StoreDamage::isReportedAfterCheck(m_path))
             return storeError();
         Statement clear(m_db, "DELETE FROM auth_sign_in_failures WHERE uid = ?1");
         if (!clear.bind(1, row->user.uid).run())

@@ -29,9 +29,10 @@ public:
     explicit EmbeddedBackend(const QString &path = defaultPath(), QObject *parent = nullptr);
     ~EmbeddedBackend() override;
 
-    /// Checks an existing store file for damage and brings an older layout up to date,
-    /// blocking; run it off the UI thread before the backend is made, which then opens
-    /// the file without checking it again. Raises FirestoreException as the constructor.
+    /// Checks an existing store file that is small or of an older layout for damage and
+    /// brings an older layout up to date, blocking; run it off the UI thread before the
+    /// backend is made, which then opens the file without checking it again (a large file
+    /// is checked beside the open store). Raises FirestoreException as the constructor.
     static void prepare(const QString &path) { EmbeddedStore::prepare(path); }
 
     /// The setting "store/path", else `veltora_store.db` in the per-user data folder.

@@ -22,9 +22,11 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <thread>
 #include <variant>
 
 #ifdef __GLIBC__
@@ -555,10 +557,46 @@ QString checkKey(const QString &path)
     return QFileInfo(path).absoluteFilePath();
 }
 
+/// The tables that opening and a first screen read before the whole file is checked:
+/// the schema, the store's notes, the field numbers, the counts and the change log.
+const char *const tablesCheckedAtOnce[] = {"sqlite_schema", "store_meta", "index_fields",
+                                           "collection_counts", "changes"};
+
+/// The verdict of PRAGMA `check` ("ok" or what is wrong), or the error code of its step.
+std::variant<QString, int> checkVerdict(sqlite3 *db, const QByteArray &check)
+{
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, check.constData(), -1, &stmt, nullptr);
+    QString verdict;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW)
+            verdict = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW)
+        return rc;
+    return verdict;
+}
+
+/// The hook that tests run before each check of a whole file.
+void runBeforeCheck()
+{
+    std::function<void()> beforeCheck;
+    {
+        QMutexLocker lock(&s_checkMutex);
+        beforeCheck = s_beforeCheck;
+    }
+    if (beforeCheck)
+        beforeCheck();
+}
+
 /// Checks an existing file without writing to it: a database of this program, not of a
-/// newer version, writable and undamaged. `remember`: the integrity verdict is kept for
-/// the next open of the file.
-void checkExistingFile(const QString &path, bool remember)
+/// newer version, writable and undamaged. The whole file is checked when it is small or
+/// when opening will write to it (an older layout); else only the tables that opening
+/// reads, and the answer is false: the rest is to be checked beside the store.
+/// `remember`: the verdict on the whole file is kept for the next open of the file.
+bool checkExistingFile(const QString &path, bool remember)
 {
     const QFileInfo info(path);
     if (!info.isFile())
@@ -643,34 +681,41 @@ void checkExistingFile(const QString &path, bool remember)
 
     // Damage anywhere in the file: it is refused before anything is written to it.
     QString verdict;
-    std::function<void()> beforeCheck;
     {
         QMutexLocker lock(&s_checkMutex);
         verdict = s_checkedFiles.take(checkKey(path));
-        beforeCheck = s_beforeCheck;
     }
-    if (verdict.isEmpty()) {
-        if (beforeCheck)
-            beforeCheck();
-        sqlite3_stmt *check = nullptr;
-        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(check);
-            if (rc == SQLITE_ROW)
-                verdict = QString::fromUtf8(
-                    reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
-        }
-        sqlite3_finalize(check);
-        if (rc != SQLITE_ROW)
-            unreadable(rc);
+    const bool upToDate = found == EmbeddedStore::schemaVersion
+                          && id == EmbeddedStore::applicationId;
+    const QFileInfo log(path + QLatin1String("-wal"));
+    const bool small = info.size() + (log.exists() ? log.size() : 0)
+                       <= EmbeddedStore::checkAtOnceBytes;
+    const bool whole = !verdict.isEmpty() || small || !upToDate;
+    if (verdict.isEmpty() && whole) {
+        runBeforeCheck();
+        const auto checked = checkVerdict(db, "PRAGMA quick_check(1)");
+        if (const int *error = std::get_if<int>(&checked))
+            unreadable(*error);
+        verdict = std::get<QString>(checked);
         if (remember) {
             QMutexLocker lock(&s_checkMutex);
             s_checkedFiles.insert(checkKey(path), verdict);
+        }
+    } else if (!whole) {
+        for (const char *table : tablesCheckedAtOnce) {
+            const auto checked = checkVerdict(db, QByteArray("PRAGMA quick_check(") + table
+                                                      + ')');
+            if (const int *error = std::get_if<int>(&checked))
+                unreadable(*error);
+            verdict = std::get<QString>(checked);
+            if (verdict != QLatin1String("ok"))
+                break;
         }
     }
     if (verdict != QLatin1String("ok"))
         EmbeddedStore::raiseDamaged(path, verdict);
     accepted = true;
+    return whole;
 }
 
 qint64 versionOf(const DocumentSnapshot &doc)
@@ -679,6 +724,87 @@ qint64 versionOf(const DocumentSnapshot &doc)
 }
 
 } // namespace
+
+/// The check of the whole file that runs on a thread of its own while the store is in
+/// use, through a read-only connection of its own. Writers of the program wait for its
+/// verdict (StoreDamage); damage it finds is reported there.
+class EmbeddedStore::WholeFileCheck
+{
+public:
+    explicit WholeFileCheck(const QString &path)
+        : m_path(path)
+    {
+        storefile::StoreDamage::checkStarted(m_path);
+        m_thread = std::thread([this] { run(); });
+    }
+
+    /// Stops a check that still runs (its verdict is then unknown) and waits for it.
+    ~WholeFileCheck()
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_stop = true;
+            if (m_db)
+                sqlite3_interrupt(m_db);
+        }
+        m_thread.join();
+    }
+
+    bool running() const { return !m_ended.load(); }
+    bool foundDamage() const { return m_damaged.load(); }
+
+private:
+    void run()
+    {
+        auto ended = qScopeGuard([this] {
+            storefile::StoreDamage::checkEnded(m_path);
+            m_ended = true;
+        });
+        runBeforeCheck();
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+            != SQLITE_OK) {
+            sqlite3_close(db);
+            return; // the store's own connection meets what keeps this one out
+        }
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_stop) {
+                sqlite3_close(db);
+                return;
+            }
+            m_db = db;
+        }
+        sqlite3_busy_timeout(db, busyTimeoutMs);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        const auto checked = checkVerdict(db, "PRAGMA quick_check(1)");
+        QString verdict;
+        if (const QString *found = std::get_if<QString>(&checked))
+            verdict = *found;
+        else if ((std::get<int>(checked) & 0xff) == SQLITE_CORRUPT
+                 || (std::get<int>(checked) & 0xff) == SQLITE_NOTADB)
+            verdict = QString::fromUtf8(sqlite3_errmsg(db));
+        {
+            QMutexLocker lock(&m_mutex);
+            m_db = nullptr;
+        }
+        sqlite3_close(db);
+        if (!verdict.isEmpty() && verdict != QLatin1String("ok")) {
+            damagedError(m_path, verdict); // reported before the writers hear the end
+            m_damaged = true;
+        }
+    }
+
+    const QString m_path;
+    std::thread m_thread;
+    QMutex m_mutex;
+    sqlite3 *m_db = nullptr; ///< while checking
+    bool m_stop = false;
+    std::atomic<bool> m_ended{false};
+    std::atomic<bool> m_damaged{false};
+};
+
+EmbeddedStore::EmbeddedStore() = default;
 
 EmbeddedStore::~EmbeddedStore()
 {
@@ -696,6 +822,7 @@ void EmbeddedStore::open(const QString &path)
 #endif
     close();
     m_damaged = false;
+    bool checkedWhole = false;
     QElapsedTimer waited;
     waited.start();
     for (;;) {
@@ -706,7 +833,7 @@ void EmbeddedStore::open(const QString &path)
                 if (!error.isEmpty())
                     throw FirestoreException(QStringLiteral("permission-denied"), error);
             }
-            checkExistingFile(path, m_prepare);
+            checkedWhole = checkExistingFile(path, m_prepare);
             break;
         } catch (const FirestoreException &e) {
             // Another program holds the file for a moment, e.g. while bringing it up to
@@ -797,10 +924,23 @@ void EmbeddedStore::open(const QString &path)
                                  << "keeps its free pages:" << sqlite3_errmsg(m_db);
         m_seenSequence = lastSequence();
         changedElsewhere();
+        // The rest of a large file is checked while the store is in use.
+        if (!checkedWhole && !m_prepare)
+            m_check = std::make_unique<WholeFileCheck>(m_path);
     } catch (...) {
         close();
         throw;
     }
+}
+
+bool EmbeddedStore::checkingInBackground() const
+{
+    return m_check && m_check->running();
+}
+
+bool EmbeddedStore::checkFoundDamage() const
+{
+    return m_check && m_check->foundDamage();
 }
 
 void EmbeddedStore::prepare(const QString &path)
@@ -847,8 +987,12 @@ bool EmbeddedStore::damaged() const
 
 void EmbeddedStore::close()
 {
-    // A damaged file keeps what it has: not even the log is copied into it.
-    if (m_db && damaged())
+    m_check.reset();
+    // A damaged file keeps what it has: not even the log is copied into it. An empty log
+    // copies nothing: closing as usual takes the log files away (when no other
+    // connection has the file open).
+    const QFileInfo log(m_path + QLatin1String("-wal"));
+    if (m_db && damaged() && log.exists() && log.size() > 0)
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (m_db) {
         SqliteStatement::forgetStatements(m_db);
@@ -866,7 +1010,12 @@ void EmbeddedStore::requireOpen(bool forWrite) const
     if (!m_db)
         throw FirestoreException(QStringLiteral("unavailable"),
                                  QStringLiteral("Veritabanı kapalı."));
-    if (forWrite && damaged())
+    // Damage that the check of the whole file found stops reads as well: the store was
+    // opened before the check could refuse it.
+    if (checkFoundDamage())
+        raiseDamaged(m_path, QString());
+    // A write waits for that check's verdict.
+    if (forWrite && (damaged() || storefile::StoreDamage::isReportedAfterCheck(m_path)))
         raiseDamaged(m_path, QString());
 }
 
@@ -1599,6 +1748,9 @@ bool EmbeddedStore::changedElsewhere()
 {
     if (!m_db)
         return false;
+    // The listeners hear of damage that the check of the whole file found.
+    if (checkFoundDamage() && !m_listeners.isEmpty())
+        return true;
     SqliteStatement s(m_db, QStringLiteral("PRAGMA data_version"));
     s.step();
     const int version = int(s.columnInt(0));
@@ -1616,6 +1768,8 @@ QList<EmbeddedStore::Delivery> EmbeddedStore::refresh()
     }
     QList<Delivery> out;
     try {
+        if (checkFoundDamage())
+            raiseDamaged(m_path, QString());
         inTransaction(m_db, "BEGIN", [&] {
             const qint64 last = lastSequence();
             if (last <= m_seenSequence)

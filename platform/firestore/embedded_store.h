@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct sqlite3;
@@ -43,24 +44,34 @@ public:
         std::optional<FirestoreException> error;
     };
 
-    EmbeddedStore() = default;
+    EmbeddedStore();
     ~EmbeddedStore();
     EmbeddedStore(const EmbeddedStore &) = delete;
     EmbeddedStore &operator=(const EmbeddedStore &) = delete;
+
+    /// Files up to this size (with their log) are checked whole when they are opened; of
+    /// a larger one opening checks the header, the schema and the small tables it reads,
+    /// and the rest is checked on a thread of its own while the store is in use.
+    static constexpr qint64 checkAtOnceBytes = 1 << 20;
 
     /// Opens the file, creating it and its tables when needed. A file that is not a
     /// database, or that a newer version of the program laid out, raises
     /// failed-precondition naming the file, which is then left untouched.
     /// Refused as well: a database of another program, a read-only file
-    /// (permission-denied) and a damaged one (data-loss).
+    /// (permission-denied) and a damaged one (data-loss). Reads go ahead while the rest
+    /// of a large file is checked; the first write waits for that check, and once it
+    /// finds damage every call raises data-loss.
     void open(const QString &path);
     /// Does the slow part of opening an existing file ahead, e.g. on a worker while a
-    /// progress view turns: the integrity check and bringing an older layout up to date.
-    /// The next open of the file in this program takes the check's verdict instead of
-    /// checking again. Raises as open() does.
+    /// progress view turns: bringing an older layout up to date, after checking the whole
+    /// file (which a small file gets in any case). The next open of the file in this
+    /// program takes the check's verdict instead of checking again. Raises as open() does.
     static void prepare(const QString &path);
-    /// For tests: runs before each integrity check of a file, on the thread that checks.
+    /// For tests: runs before each check of a whole file, on the thread that checks.
     static void setBeforeIntegrityCheck(std::function<void()> hook);
+    /// Whether the check of the whole file still runs (false once it has ended, or when
+    /// the file was checked whole at open).
+    bool checkingInBackground() const;
     /// Raises data-loss for a damaged store file, saying how to recover; logs `detail`.
     /// From then on neither the store nor the accounts write to the file.
     [[noreturn]] static void raiseDamaged(const QString &path, const QString &detail);
@@ -170,7 +181,11 @@ private:
         }
     }
     qint64 lastSequence();
+    /// Whether the check of the whole file that runs beside the store found damage.
+    bool checkFoundDamage() const;
 
+    class WholeFileCheck;
+    std::unique_ptr<WholeFileCheck> m_check;
     sqlite3 *m_db = nullptr;
     bool m_prepare = false; ///< an open ahead of the real one: keeps the check's verdict
     /// Field numbers by collection, field and kind; those made by the running commit

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QHash>
 #include <QMutexLocker>
 #include <QSet>
+#include <QWaitCondition>
 
 namespace veltora::storefile {
 
@@ -12,6 +14,10 @@ namespace {
 
 QMutex s_mutex;
 QSet<QString> s_damaged;
+/// Checks running in the background, by file.
+QHash<QString, int> s_checking;
+QWaitCondition s_checkEnded;
+QHash<QString, int> s_waiting;
 
 /// One name per file, however it was given.
 QString fileKey(const QString &path)
@@ -50,6 +56,48 @@ bool StoreDamage::isReported(const QString &path)
     const QString key = fileKey(path);
     QMutexLocker lock(&s_mutex);
     return s_damaged.contains(key);
+}
+
+void StoreDamage::checkStarted(const QString &path)
+{
+    const QString key = fileKey(path);
+    QMutexLocker lock(&s_mutex);
+    ++s_checking[key];
+}
+
+void StoreDamage::checkEnded(const QString &path)
+{
+    const QString key = fileKey(path);
+    QMutexLocker lock(&s_mutex);
+    if (--s_checking[key] <= 0)
+        s_checking.remove(key);
+    s_checkEnded.wakeAll();
+}
+
+bool StoreDamage::isReportedAfterCheck(const QString &path)
+{
+    {
+        QMutexLocker lock(&s_mutex);
+        if (s_damaged.isEmpty() && s_checking.isEmpty())
+            return false;
+    }
+    const QString key = fileKey(path);
+    QMutexLocker lock(&s_mutex);
+    if (s_checking.contains(key)) {
+        ++s_waiting[key];
+        while (s_checking.contains(key))
+            s_checkEnded.wait(&s_mutex);
+        if (--s_waiting[key] == 0)
+            s_waiting.remove(key);
+    }
+    return s_damaged.contains(key);
+}
+
+int StoreDamage::writersWaiting(const QString &path)
+{
+    const QString key = fileKey(path);
+    QMutexLocker lock(&s_mutex);
+    return s_waiting.value(key);
 }
 
 } // namespace veltora::storefile

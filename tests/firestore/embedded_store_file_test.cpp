@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -499,9 +500,10 @@ TEST_F(StoreFileTest, NewStoreIsMarkedAsOurs)
     EXPECT_EQ(sqlNumber(older, "PRAGMA application_id"), EmbeddedStore::applicationId);
 }
 
-TEST_F(StoreFileTest, StoreDamagedInTheMiddleIsRefusedAndNeverWritten)
+/// A store of 2,000 documents of about 1 KB each, larger than a file checked whole at
+/// open, closed again.
+void fillBeyondTheCheckAtOnce(const QString &file)
 {
-    const QString file = path("middle.db");
     {
         Firestore db(std::make_unique<EmbeddedBackend>(file));
         for (int b = 0; b < 8; ++b) {
@@ -513,23 +515,164 @@ TEST_F(StoreFileTest, StoreDamagedInTheMiddleIsRefusedAndNeverWritten)
             awaitTask(batch.commit());
         }
     }
+    ASSERT_GT(QFileInfo(file).size(), EmbeddedStore::checkAtOnceBytes);
+}
+
+/// Overwrites with random bytes a page in the middle of those of `table`.
+void damagePageOf(const QString &file, const char *table, quint32 seed)
+{
+    // Read and written: a read-only connection would leave the log files behind.
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt *pages = nullptr;
+    sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' "
+                           "ORDER BY pageno", -1, &pages, nullptr);
+    sqlite3_bind_text(pages, 1, table, -1, SQLITE_STATIC);
+    QList<qint64> numbers;
+    while (sqlite3_step(pages) == SQLITE_ROW)
+        numbers << sqlite3_column_int64(pages, 0);
+    sqlite3_finalize(pages);
+    const qint64 pageSize = [db] {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &s, nullptr);
+        sqlite3_step(s);
+        const qint64 size = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        return size;
+    }();
+    sqlite3_close(db);
+    ASSERT_FALSE(numbers.isEmpty()) << table;
     QFile damaged(file);
     ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
-    ASSERT_GT(damaged.size(), 1 << 20);
-    QByteArray noise(16 * 1024, Qt::Uninitialized);
-    QRandomGenerator random(25);
+    QByteArray noise(int(pageSize), Qt::Uninitialized);
+    QRandomGenerator random(seed);
     random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
-    damaged.seek(damaged.size() / 2 / 4096 * 4096);
+    damaged.seek((numbers.at(numbers.size() / 2) - 1) * pageSize);
     damaged.write(noise);
-    damaged.close();
+}
 
-    const QByteArray before = fileHash(file);
-    const FirestoreException e = openError(file);
-    EXPECT_EQ(e.code(), "data-loss");
-    EXPECT_EQ(e.message(), storefile::StoreDamage::message(file));
-    EXPECT_EQ(fileHash(file), before);
-    EXPECT_FALSE(QFile::exists(file + "-wal"));
-    EXPECT_FALSE(QFile::exists(file + "-shm"));
+/// Holds each check of a whole file until released (or a minute has passed), counting
+/// the checks and noting the thread that ran the last one.
+struct HeldChecks
+{
+    HeldChecks()
+    {
+        EmbeddedStore::setBeforeIntegrityCheck([this] {
+            checker = QThread::currentThread();
+            ++checks;
+            release.tryAcquire(1, 60000);
+        });
+    }
+    ~HeldChecks()
+    {
+        EmbeddedStore::setBeforeIntegrityCheck({});
+        release.release(100);
+    }
+    QSemaphore release;
+    std::atomic<int> checks{0};
+    std::atomic<QThread *> checker{nullptr};
+};
+
+TEST_F(StoreFileTest, LargeStoreOpensBeforeItsWholeCheckAndItsFirstWriteWaitsForIt)
+{
+    const QString file = path("large.db");
+    fillBeyondTheCheckAtOnce(file);
+    HeldChecks held;
+    EmbeddedStore store;
+    store.open(file); // the check of the whole file is held: opening does not wait for it
+    ASSERT_TRUE(QTest::qWaitFor([&held] { return held.checks.load() == 1; }, 60000));
+    EXPECT_NE(held.checker.load(), QThread::currentThread());
+    EXPECT_TRUE(store.checkingInBackground());
+
+    // Reads go ahead meanwhile.
+    EXPECT_TRUE(store.getDocument("c/d0_0").exists());
+    QueryDefinition firstTen;
+    firstTen.collectionId = "c";
+    firstTen.limit = 10;
+    EXPECT_EQ(store.runQuery(firstTen).size(), 10);
+    EXPECT_EQ(store.runCount(QueryDefinition{{}, "c"}), 2000);
+    EXPECT_TRUE(store.checkingInBackground());
+
+    // A write waits for the check's verdict.
+    std::atomic<bool> written{false};
+    bool checkingWhenWritten = true;
+    QString writeError;
+    std::unique_ptr<QThread> writer(QThread::create([&] {
+        try {
+            store.commit({Write{Write::Kind::Set, QStringLiteral("c/new"), Map{{"n", 1}}}});
+            checkingWhenWritten = store.checkingInBackground();
+        } catch (const FirestoreException &e) {
+            writeError = e.message();
+        }
+        written = true;
+    }));
+    writer->start();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return written.load() || storefile::StoreDamage::writersWaiting(file) > 0; },
+        60000));
+    held.release.release();
+    writer->wait();
+    EXPECT_EQ(writeError, QString());
+    EXPECT_FALSE(checkingWhenWritten) << "the write went ahead of the check";
+    EXPECT_TRUE(store.getDocument("c/new").exists());
+    EXPECT_EQ(held.checks.load(), 1) << "the file is checked once";
+}
+
+TEST_F(StoreFileTest, StoreDamagedDeepInsideIsNeverWritten)
+{
+    // Damage in a table that opening reads refuses the file at once; damage deep in the
+    // documents is found by the check beside the open store: its first write is refused,
+    // and every operation after it.
+    for (const char *table : {"changes", "documents"}) {
+        SCOPED_TRACE(table);
+        const QString file = path(QStringLiteral("deep_%1.db").arg(table));
+        fillBeyondTheCheckAtOnce(file);
+        damagePageOf(file, table, 25);
+        const QByteArray before = fileHash(file);
+        if (QLatin1String(table) == QLatin1String("changes")) {
+            const FirestoreException e = openError(file);
+            EXPECT_EQ(e.code(), "data-loss");
+            EXPECT_EQ(e.message(), storefile::StoreDamage::message(file));
+        } else {
+            Firestore db(std::make_unique<EmbeddedBackend>(file));
+            QObject context;
+            std::optional<FirestoreException> listenerError;
+            ListenerRegistration listener = db.doc("c/d0_0").addSnapshotListener(
+                &context, [](const DocumentSnapshot &) {},
+                [&listenerError](const FirestoreException &e) { listenerError = e; });
+            const auto errorOf = [](auto task) -> std::optional<FirestoreException> {
+                try {
+                    awaitTask(std::move(task));
+                } catch (const FirestoreException &e) {
+                    return e;
+                }
+                return std::nullopt;
+            };
+            const QList<QPair<const char *, std::function<std::optional<FirestoreException>()>>>
+                cases = {
+                    {"first write", [&] { return errorOf(db.doc("other/new").set({{"n", 1}})); }},
+                    {"read", [&] { return errorOf(db.doc("c/d0_0").get()); }},
+                    {"query", [&] { return errorOf(db.collection("c").limit(5).get()); }},
+                    {"count", [&] { return errorOf(db.collection("c").count()); }},
+                    {"delete", [&] { return errorOf(db.doc("c/d0_1").remove()); }},
+                    {"listener",
+                     [&]() -> std::optional<FirestoreException> {
+                         if (!QTest::qWaitFor([&] { return listenerError.has_value(); }, 60000))
+                             return std::nullopt;
+                         return listenerError;
+                     }},
+                };
+            for (const auto &[name, run] : cases) {
+                const std::optional<FirestoreException> e = run();
+                ASSERT_TRUE(e.has_value()) << name;
+                EXPECT_EQ(e->code(), "data-loss") << name;
+                EXPECT_EQ(e->message(), storefile::StoreDamage::message(file)) << name;
+            }
+        }
+        EXPECT_EQ(fileHash(file), before);
+        EXPECT_FALSE(QFile::exists(file + "-wal"));
+        EXPECT_FALSE(QFile::exists(file + "-shm"));
+    }
 }
 
 /// A store of 1,000 documents of about 1 KB each, closed again.
