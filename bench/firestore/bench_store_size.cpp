@@ -10,7 +10,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -29,38 +28,6 @@ constexpr quint32 seed = 20261214;
 QString usersId(int i)
 {
     return QStringLiteral("u%1").arg(i, 6, 10, QLatin1Char('0'));
-}
-
-/// The value as plain JSON: times as ISO 8601 texts, references as paths.
-QJsonValue plainJson(const Value &value)
-{
-    switch (value.type()) {
-    case Value::Type::Null:
-        return QJsonValue::Null;
-    case Value::Type::Boolean:
-        return value.toBool();
-    case Value::Type::Integer:
-        return value.toInt();
-    case Value::Type::Double:
-        return value.toDouble();
-    case Value::Type::Timestamp:
-        return value.toTimestamp().toDateTime().toUTC().toString(Qt::ISODateWithMs);
-    case Value::Type::Array: {
-        QJsonArray array;
-        for (const Value &element : value.toArray())
-            array.append(plainJson(element));
-        return array;
-    }
-    case Value::Type::Map: {
-        QJsonObject object;
-        const Map map = value.toMap();
-        for (auto it = map.cbegin(); it != map.cend(); ++it)
-            object.insert(it.key(), plainJson(it.value()));
-        return object;
-    }
-    default:
-        return value.toString();
-    }
 }
 
 /// Runs SQL on `db`, quitting the program when it fails.
@@ -156,7 +123,7 @@ int main(int argc, char **argv)
         for (int i = 0; i < docs; ++i) {
             const QByteArray path = (QStringLiteral("users/") + usersId(i)).toUtf8();
             const QByteArray json
-                = QJsonDocument(plainJson(veltora::bench::memberProfile(random, i)).toObject())
+                = QJsonDocument(veltora::bench::plainJson(veltora::bench::memberProfile(random, i)).toObject())
                       .toJson(QJsonDocument::Compact);
             sqlite3_bind_text(insert, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(insert, 2, json.constData(), int(json.size()), SQLITE_TRANSIENT);

@@ -1,5 +1,8 @@
 #include "bench/firestore/member_profile.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <iterator>
 
 namespace veltora::bench {
@@ -29,6 +32,37 @@ firestore::Map memberProfile(QRandomGenerator &random, int i)
             {"createdAt", Timestamp::fromMillisecondsSinceEpoch(1700000000000LL + i * 1000LL)},
             {"gamificationData",
              Map{{"xp", qint64(random.bounded(50000))}, {"level", qint64(random.bounded(40))}}}};
+}
+
+QJsonValue plainJson(const firestore::Value &value)
+{
+    switch (value.type()) {
+    case firestore::Value::Type::Null:
+        return QJsonValue::Null;
+    case firestore::Value::Type::Boolean:
+        return value.toBool();
+    case firestore::Value::Type::Integer:
+        return value.toInt();
+    case firestore::Value::Type::Double:
+        return value.toDouble();
+    case firestore::Value::Type::Timestamp:
+        return value.toTimestamp().toDateTime().toUTC().toString(Qt::ISODateWithMs);
+    case firestore::Value::Type::Array: {
+        QJsonArray array;
+        for (const firestore::Value &element : value.toArray())
+            array.append(plainJson(element));
+        return array;
+    }
+    case firestore::Value::Type::Map: {
+        QJsonObject object;
+        const firestore::Map map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            object.insert(it.key(), plainJson(it.value()));
+        return object;
+    }
+    default:
+        return value.toString();
+    }
 }
 
 } // namespace veltora::bench

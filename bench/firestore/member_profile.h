@@ -2,6 +2,7 @@
 
 #include "platform/firestore/value.h"
 
+#include <QJsonValue>
 #include <QRandomGenerator>
 
 namespace veltora::bench {
@@ -11,5 +12,7 @@ namespace veltora::bench {
 QString randomMemberName(QRandomGenerator &random);
 /// A small member profile of `users`, the i-th of a seeded run.
 firestore::Map memberProfile(QRandomGenerator &random, int i);
+/// The value as plain JSON: times as ISO 8601 texts, references as paths.
+QJsonValue plainJson(const firestore::Value &value);
 
 } // namespace veltora::bench
