@@ -295,7 +295,10 @@ int main(int argc, char **argv)
     std::printf("|---|---|---|---|---|\n");
     std::fflush(stdout);
 
-    QList<Measure> last;
+    // The ratios' budget holds at 100,000 documents (else at the largest size run); the
+    // opening's and the delivery's at the largest.
+    const int ratioSize = sizes.contains(100000) ? 100000 : sizes.last();
+    QList<Measure> atRatioSize;
     double lastOpeningMs = -1;
     QList<double> delays;
     QRandomGenerator random(seed);
@@ -305,8 +308,8 @@ int main(int argc, char **argv)
         const QString plainFile = dir.filePath(QStringLiteral("plain.db"));
         auto db = std::make_unique<Firestore>(std::make_unique<EmbeddedBackend>(storeFile));
         auto plain = std::make_unique<PlainStore>(plainFile);
-        const CollectionReference users = db->collection(QStringLiteral("users"));
         {
+            const CollectionReference users = db->collection(QStringLiteral("users"));
             QRandomGenerator profiles(seed);
             for (int i = 0; i < docs;) {
                 WriteBatch batch = db->batch();
@@ -338,6 +341,8 @@ int main(int argc, char **argv)
         QElapsedTimer clock;
         int newDocs = 0;
         for (int round = 0; round < rounds; ++round) {
+            // Of the store as each round finds it: the last one reopened it.
+            const CollectionReference users = db->collection(QStringLiteral("users"));
             QList<double> store;
             QList<double> other;
             // Update commit.
@@ -481,14 +486,15 @@ int main(int argc, char **argv)
                         median(m.plain), m.ratio());
         }
         std::fflush(stdout);
-        last = measures;
+        if (docs == ratioSize)
+            atRatioSize = measures;
         lastOpeningMs = median(measures[5].store);
         if (docs == sizes.last())
             delays = crossProcessDeliveries(*db, storeFile, parser.value("deliveries").toInt());
     }
 
     QStringList over;
-    for (const Measure &m : std::as_const(last)) {
+    for (const Measure &m : std::as_const(atRatioSize)) {
         if (m.ratio() > 3.0)
             over << QStringLiteral("%1 (%2x)").arg(QLatin1String(m.name)).arg(m.ratio(), 0, 'f', 1);
     }
@@ -498,11 +504,11 @@ int main(int argc, char **argv)
                 "%lld writes at %d documents): median %.1f ms, p99 %.1f ms, longest %.1f ms\n",
                 static_cast<long long>(delays.size()), sizes.last(), p50, p99,
                 percentile(delays, 1.0));
-    std::printf("budgets at %d documents: every ratio at most 3x: %s; opening to the first "
-                "screen under 200 ms (%.1f ms): %s; delivery p99 under 100 ms: %s\n",
-                sizes.last(),
+    std::printf("budgets: every ratio at most 3x at %d documents: %s; opening to the first "
+                "screen under 200 ms at %d (%.1f ms): %s; delivery p99 under 100 ms: %s\n",
+                ratioSize,
                 over.isEmpty() ? "met" : qPrintable(QStringLiteral("NOT met: ") + over.join(", ")),
-                lastOpeningMs, lastOpeningMs < 200 ? "met" : "NOT met",
+                sizes.last(), lastOpeningMs, lastOpeningMs < 200 ? "met" : "NOT met",
                 p99 >= 0 && p99 < 100 ? "met" : "NOT met");
     return 0;
 }
