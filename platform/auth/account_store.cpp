@@ -47,6 +47,23 @@ CREATE TABLE IF NOT EXISTS auth_password_resets (
 COMMIT;
 )sql";
 
+/// Whether the file has every table and index of kSchema.
+bool hasAccountTables(sqlite3 *db)
+{
+    sqlite3_stmt *stmt = nullptr;
+    bool all = false;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('auth_accounts', "
+                           "'auth_sign_in_failures', 'auth_sign_in_failures_by_uid', "
+                           "'auth_password_resets')",
+                           -1, &stmt, nullptr)
+            == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        all = sqlite3_column_int(stmt, 0) == 4;
+    sqlite3_finalize(stmt);
+    return all;
+}
+
 /// PRAGMA application_id of the store's file (the document database sets it too).
 constexpr qint64 kStoreApplicationId = 0x56656c74;
 
@@ -240,7 +257,7 @@ std::optional<AccountStore::Result> AccountStore::openFailure()
     if (m_db)
         return std::nullopt;
     // Opening may write the account tables: not into a file found damaged.
-    if (storefile::StoreDamage::isReportedAfterCheck(m_path))
+    if (storefile::StoreDamage::isReported(m_path))
         return storeError();
     // The document database's rules for the file: an empty file is damaged, a folder
     // that cannot be written is refused, and a new file is made whole before use.
@@ -267,6 +284,12 @@ std::optional<AccountStore::Result> AccountStore::openFailure()
     }
     if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
         qWarning("auth: the store could not switch to WAL: %s", sqlite3_errmsg(db));
+    // Making the tables is a write: it waits for a check of the whole file that runs.
+    // A file that has them is read at once.
+    if (!hasAccountTables(db) && storefile::StoreDamage::isReportedAfterCheck(m_path)) {
+        sqlite3_close_v2(db);
+        return storeError();
+    }
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
         const QString error = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

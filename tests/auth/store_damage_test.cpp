@@ -8,6 +8,12 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
 
 namespace veltora::auth::test {
 namespace {
@@ -138,6 +144,56 @@ TEST_F(StoreDamageTest, AccountsStopWritingOnceTheDocumentsFoundDamage)
     db.reset();
     accounts.reset();
     EXPECT_EQ(filesHash(), before) << "closing wrote to the damaged file";
+}
+
+TEST_F(StoreDamageTest, AccountsReadBesideTheWholeFileCheckAndWriteAfterItsVerdict)
+{
+    // Large enough to be checked beside the open store; damaged deep in the documents,
+    // where opening does not look.
+    fillStore();
+    ASSERT_GT(QFile(storePath()).size(), firestore::EmbeddedStore::checkAtOnceBytes);
+    const qint64 pageSize = sqlValue("PRAGMA page_size").toLongLong();
+    const qint64 page = sqlValue("SELECT pageno FROM dbstat WHERE name = 'documents' AND "
+                                 "pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET (SELECT "
+                                 "COUNT(*) / 2 FROM dbstat WHERE name = 'documents' AND "
+                                 "pagetype = 'leaf')")
+                            .toLongLong();
+    ASSERT_GT(page, 0);
+    damage((page - 1) * pageSize, pageSize);
+    const QByteArray before = filesHash();
+
+    QSemaphore release;
+    firestore::EmbeddedStore::setBeforeIntegrityCheck([&release] { release.tryAcquire(1, 60000); });
+    auto unhook = qScopeGuard([&release] {
+        firestore::EmbeddedStore::setBeforeIntegrityCheck({});
+        release.release(10);
+    });
+    auto db = std::make_unique<firestore::Firestore>(
+        std::make_unique<firestore::EmbeddedBackend>(storePath()));
+    auto accounts = std::make_unique<AccountStore>(storePath());
+    EXPECT_TRUE(accounts->findByUid(m_uid).ok()) << "a read waited for the check";
+
+    std::atomic<bool> done{false};
+    AccountStore::Result renamed;
+    std::unique_ptr<QThread> writer(QThread::create([&] {
+        renamed = accounts->setDisplayName(m_uid, QStringLiteral("Ayşe K."));
+        done = true;
+    }));
+    writer->start();
+    QElapsedTimer waited;
+    waited.start();
+    while (!done && veltora::storefile::StoreDamage::writersWaiting(storePath()) == 0
+           && waited.elapsed() < 60000)
+        QThread::msleep(1);
+    ASSERT_LT(waited.elapsed(), 60000);
+    release.release();
+    writer->wait();
+    EXPECT_FALSE(renamed.ok()) << "the write went ahead of the check";
+    EXPECT_EQ(renamed.message, veltora::storefile::StoreDamage::message(storePath()));
+    expectEveryWriteRefused(*accounts);
+    accounts.reset();
+    db.reset();
+    EXPECT_EQ(filesHash(), before);
 }
 
 TEST_F(StoreDamageTest, DamageTheAccountsFindStopsTheDocumentsToo)
