@@ -72,26 +72,86 @@ TestApprovalCard::TestApprovalCard(QWidget *parent)
     : ui::CardFrame(parent)
     , m_plainBorder(borderColor())
 {
-    auto outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    // Made once and filled by setTest: a list hands its cards from row to row, and a tree
+    // of styled widgets made for every row scrolled past costs far more than its fields.
+    auto column = new QVBoxLayout(this);
+    column->setContentsMargins(18, 16, 18, 14);
+    column->setSpacing(8);
+
+    m_chips = new QHBoxLayout;
+    m_chips->setSpacing(6);
+    m_status = ui::QuestionFormStyle::chip(QString(), ui::Theme::orange(), this);
+    m_subject = ui::QuestionFormStyle::chip(QString(), ui::Theme::blue(), this);
+    m_difficulty = ui::QuestionFormStyle::chip(QString(), ui::Theme::textSecondary(), this);
+    m_chips->addWidget(m_status);
+    m_chips->addWidget(m_subject);
+    m_chips->addWidget(m_difficulty);
+    m_chips->addStretch(1);
+    column->addLayout(m_chips);
+
+    m_title = ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 16, QFont::ExtraBold,
+                                           this);
+    m_title->setObjectName(QStringLiteral("testTitle"));
+    m_title->setWordWrap(true);
+    column->addWidget(m_title);
+
+    auto info = new QHBoxLayout;
+    m_uploader = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12,
+                                              QFont::Normal, this);
+    m_size = ui::QuestionFormStyle::label(QString(), ui::Theme::textTertiary(), 12, QFont::Bold,
+                                          this);
+    info->addWidget(m_uploader);
+    info->addSpacing(16);
+    info->addWidget(m_size);
+    info->addStretch(1);
+    column->addLayout(info);
+
+    m_note = ui::QuestionFormStyle::label(QString(), ui::Theme::rose(), 13, QFont::DemiBold, this);
+    m_note->setObjectName(QStringLiteral("rejectionNote"));
+    m_note->setWordWrap(true);
+    m_note->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 10px;"
+                                         " padding: 8px 10px; }")
+                              .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.12))));
+    column->addWidget(m_note);
+
+    // The buttons call what the card shows now.
+    const auto call = [this](std::function<void()> Actions::*action) {
+        return [this, action] {
+            // A copy: what it runs may show another test on this card.
+            if (const std::function<void()> run = m_actions.*action)
+                run();
+        };
+    };
+    auto buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    m_review = actionButton(QStringLiteral("TESTİ VE SORULARI İNCELE"), ui::Theme::cyan(), false,
+                            call(&Actions::onReview), this);
+    m_edit = actionButton(QStringLiteral("DÜZENLE"), ui::Theme::blue(), false,
+                          call(&Actions::onEdit), this);
+    m_approveButton = actionButton(QStringLiteral("ONAYLA"), ui::Theme::green(), true,
+                                   call(&Actions::onApprove), this);
+    m_rejectButton = actionButton(QStringLiteral("REVİZE İSTE"), ui::Theme::orange(), true,
+                                  call(&Actions::onReject), this);
+    buttons->addWidget(m_review);
+    buttons->addWidget(m_edit);
+    buttons->addWidget(m_approveButton);
+    buttons->addWidget(m_rejectButton);
+    buttons->addStretch(1);
+    m_delete = new QToolButton(this);
+    m_delete->setIcon(
+        ui::MaterialIcon::icon(QStringLiteral("delete_outline"), ui::Theme::red(), 22));
+    m_delete->setToolTip(QStringLiteral("Testi Sil"));
+    m_delete->setAutoRaise(true);
+    m_delete->setCursor(Qt::PointingHandCursor);
+    connect(m_delete, &QToolButton::clicked, this, call(&Actions::onDelete));
+    buttons->addWidget(m_delete);
+    column->addLayout(buttons);
 }
 
 void TestApprovalCard::setTest(const PracticeTest &test, bool headManager, const Actions &actions)
 {
     m_test = test;
-    m_approve = nullptr;
-    m_reject = nullptr;
-    if (m_content) {
-        // Out of the tree at once; it goes when the event loop comes round, since one of
-        // its buttons may be the sender of what led here.
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-    }
-    m_content = new QWidget(this);
-    m_content->hide();
-
-    QWidget *const card = m_content;
+    m_actions = actions;
 
     const bool pending = test.derivedStatus() == TestStatus::pendingApproval;
     if (pending)
@@ -99,109 +159,71 @@ void TestApprovalCard::setTest(const PracticeTest &test, bool headManager, const
     else
         setBorderColor(m_plainBorder);
 
-    auto column = new QVBoxLayout(card);
-    column->setContentsMargins(18, 16, 18, 14);
-    column->setSpacing(8);
-
-    auto chips = new QHBoxLayout;
-    chips->setSpacing(6);
-    chips->addWidget(ui::QuestionFormStyle::chip(badgeText(test), statusColor(test), card));
-    if (test.subject && !test.subject->isEmpty()) {
-        chips->addWidget(ui::QuestionFormStyle::chip(QuestionCatalog::subjectLabel(*test.subject),
-                                                     ui::Theme::blue(), card));
+    m_status->setText(badgeText(test));
+    const QColor status = statusColor(test);
+    if (status != m_statusColor) {
+        m_statusColor = status;
+        ui::QuestionFormStyle::setChipColor(m_status, status);
     }
-    chips->addWidget(ui::QuestionFormStyle::chip(QuestionCatalog::difficultyLabel(test.difficulty),
-                                                 ui::Theme::textSecondary(), card));
-    chips->addStretch(1);
-    for (const QString &key : test.cardExamKeys()) {
+    const bool subject = test.subject && !test.subject->isEmpty();
+    m_subject->setText(subject ? QuestionCatalog::subjectLabel(*test.subject) : QString());
+    m_subject->setVisible(subject);
+    m_difficulty->setText(QuestionCatalog::difficultyLabel(test.difficulty));
+
+    // The exam chips: as many as the test names, the ones made before reused.
+    const QStringList exams = test.cardExamKeys();
+    while (m_examChips.size() < exams.size()) {
+        QLabel *chip = ui::QuestionFormStyle::chip(QString(), ui::Theme::cyan(), this);
+        m_examChips.append({chip, ui::Theme::cyan()});
+        m_chips->addWidget(chip);
+    }
+    for (int i = 0; i < m_examChips.size(); ++i) {
+        ExamChip &chip = m_examChips[i];
+        chip.label->setVisible(i < exams.size());
+        if (i >= exams.size())
+            continue;
+        const QString &key = exams.at(i);
         const QString label = QuestionCatalog::examTypeLabel(key);
         const QColor color = QuestionCatalog::isKpss(key) ? ui::Theme::amber() : ui::Theme::cyan();
-        chips->addWidget(
-            ui::QuestionFormStyle::chip(label == key ? ui::TurkishText::toUpper(key) : label, color,
-                                        card));
-    }
-    column->addLayout(chips);
-
-    auto title = ui::QuestionFormStyle::label(test.displayTitle(), ui::Theme::text(), 16,
-                                              QFont::ExtraBold, card);
-    title->setObjectName(QStringLiteral("testTitle"));
-    title->setWordWrap(true);
-    column->addWidget(title);
-
-    auto info = new QHBoxLayout;
-    info->addWidget(ui::QuestionFormStyle::label(QStringLiteral("Yükleyen: ") + test.createdBy,
-                                                 ui::Theme::textTertiary(), 12, QFont::Normal,
-                                                 card));
-    info->addSpacing(16);
-    info->addWidget(ui::QuestionFormStyle::label(QString::number(test.questions.size())
-                                                     + QStringLiteral(" Soru"),
-                                                 ui::Theme::textTertiary(), 12, QFont::Bold, card));
-    info->addStretch(1);
-    column->addLayout(info);
-
-    if (test.derivedStatus() == TestStatus::rejected && test.rejectionReason) {
-        auto note = ui::QuestionFormStyle::label(QStringLiteral("Yönetici Revize Notu: ")
-                                                     + *test.rejectionReason,
-                                                 ui::Theme::rose(), 13, QFont::DemiBold, card);
-        note->setObjectName(QStringLiteral("rejectionNote"));
-        note->setWordWrap(true);
-        note->setStyleSheet(
-            QStringLiteral("QLabel { background: %1; border-radius: 10px;"
-                           " padding: 8px 10px; }")
-                .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::red(), 0.12))));
-        column->addWidget(note);
+        chip.label->setText(label == key ? ui::TurkishText::toUpper(key) : label);
+        if (color != chip.color) {
+            chip.color = color;
+            ui::QuestionFormStyle::setChipColor(chip.label, color);
+        }
     }
 
-    auto buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    m_review = actionButton(QStringLiteral("TESTİ VE SORULARI İNCELE"), ui::Theme::cyan(), false,
-                            actions.onReview, card);
-    m_edit = actionButton(QStringLiteral("DÜZENLE"), ui::Theme::blue(), false, actions.onEdit, card);
-    buttons->addWidget(m_review);
-    buttons->addWidget(m_edit);
-    if (headManager && pending) {
-        m_approve = actionButton(QStringLiteral("ONAYLA"), ui::Theme::green(), true,
-                                 actions.onApprove, card);
-        m_reject = actionButton(QStringLiteral("REVİZE İSTE"), ui::Theme::orange(), true,
-                                actions.onReject, card);
-        buttons->addWidget(m_approve);
-        buttons->addWidget(m_reject);
-    }
-    buttons->addStretch(1);
-    m_delete = new QToolButton(card);
-    m_delete->setIcon(
-        ui::MaterialIcon::icon(QStringLiteral("delete_outline"), ui::Theme::red(), 22));
-    m_delete->setToolTip(QStringLiteral("Testi Sil"));
-    m_delete->setAutoRaise(true);
-    m_delete->setCursor(Qt::PointingHandCursor);
-    const std::function<void()> onDelete = actions.onDelete;
-    connect(m_delete, &QToolButton::clicked, card, [onDelete] {
-        if (onDelete)
-            onDelete();
-    });
-    buttons->addWidget(m_delete);
-    column->addLayout(buttons);
-    // Built apart and shown at once: widgets added to a shown one would appear only
-    // when the event loop comes round, and the card must be measured now.
-    layout()->addWidget(card);
-    card->show();
+    m_title->setText(test.displayTitle());
+    m_uploader->setText(QStringLiteral("Yükleyen: ") + test.createdBy);
+    m_size->setText(QString::number(test.questions.size()) + QStringLiteral(" Soru"));
+
+    const bool note = test.derivedStatus() == TestStatus::rejected && test.rejectionReason;
+    m_note->setText(note ? QStringLiteral("Yönetici Revize Notu: ") + *test.rejectionReason
+                         : QString());
+    m_note->setVisible(note);
+
+    m_offersDecision = headManager && pending;
+    m_approveButton->setVisible(m_offersDecision);
+    m_rejectButton->setVisible(m_offersDecision);
+    setDeciding(false);
 }
 
 void TestApprovalCard::setDeciding(bool deciding)
 {
-    if (m_approve)
-        m_approve->setEnabled(!deciding);
-    if (m_reject)
-        m_reject->setEnabled(!deciding);
+    m_approveButton->setEnabled(!deciding);
+    m_rejectButton->setEnabled(!deciding);
 }
 
 QStringList TestApprovalCard::texts() const
 {
     QStringList texts;
-    for (const QLabel *label : findChildren<QLabel *>())
-        texts.append(label->text());
-    for (const QPushButton *button : findChildren<QPushButton *>())
-        texts.append(button->text());
+    for (const QLabel *label : findChildren<QLabel *>()) {
+        if (label->isVisibleTo(this))
+            texts.append(label->text());
+    }
+    for (const QPushButton *button : findChildren<QPushButton *>()) {
+        if (button->isVisibleTo(this))
+            texts.append(button->text());
+    }
     return texts;
 }
 

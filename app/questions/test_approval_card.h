@@ -3,8 +3,12 @@
 #include "app/questions/practice_test.h"
 #include "app/ui/card_frame.h"
 
+#include <QList>
+
 #include <functional>
 
+class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class QToolButton;
 
@@ -43,20 +47,38 @@ public:
 
     QPushButton *reviewButton() const { return m_review; }
     QPushButton *editButton() const { return m_edit; }
-    QPushButton *approveButton() const { return m_approve; }
-    QPushButton *rejectButton() const { return m_reject; }
+    /// The decisions, or none where the card does not offer them.
+    QPushButton *approveButton() const { return m_offersDecision ? m_approveButton : nullptr; }
+    QPushButton *rejectButton() const { return m_offersDecision ? m_rejectButton : nullptr; }
     QToolButton *deleteButton() const { return m_delete; }
     /// Every text the card shows, for tests.
     QStringList texts() const;
 
 private:
+    struct ExamChip
+    {
+        QLabel *label;
+        QColor color;
+    };
+
     PracticeTest m_test;
+    Actions m_actions;
     QColor m_plainBorder;
-    QWidget *m_content = nullptr;
+    QHBoxLayout *m_chips = nullptr;
+    QLabel *m_status = nullptr;
+    QColor m_statusColor;
+    QLabel *m_subject = nullptr;
+    QLabel *m_difficulty = nullptr;
+    QList<ExamChip> m_examChips;
+    QLabel *m_title = nullptr;
+    QLabel *m_uploader = nullptr;
+    QLabel *m_size = nullptr;
+    QLabel *m_note = nullptr;
     QPushButton *m_review = nullptr;
     QPushButton *m_edit = nullptr;
-    QPushButton *m_approve = nullptr;
-    QPushButton *m_reject = nullptr;
+    QPushButton *m_approveButton = nullptr;
+    QPushButton *m_rejectButton = nullptr;
+    bool m_offersDecision = false;
     QToolButton *m_delete = nullptr;
 };
 
