@@ -19,6 +19,7 @@
 #include "app/ui/search_field.h"
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
+#include "platform/firestore/projection.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -28,6 +29,8 @@
 namespace veltora::questions {
 
 namespace {
+
+constexpr int kPage = 40;
 
 struct ChipLook
 {
@@ -107,9 +110,27 @@ QuestionReportsView::QuestionReportsView(const dashboard::StaffContext &staff, Q
 
     m_model = new ui::LiveListModel(this);
     m_model->setFilter([this](const firestore::DocumentSnapshot &doc) {
-        const QuestionReport report = QuestionReport::fromData(doc.id(), doc.data());
+        if (m_filter == QuestionReport::all && m_search.isEmpty())
+            return true;
+        // Only the fields the filter and the search compare, decoded for this call alone.
+        static const QStringList filtered{QStringLiteral("status"),
+                                          QStringLiteral("isShakeReport"), QStringLiteral("type"),
+                                          QStringLiteral("source")};
+        static const QStringList searched = filtered
+                                            + QStringList{QStringLiteral("testTitle"),
+                                                          QStringLiteral("questionText"),
+                                                          QStringLiteral("reporterName"),
+                                                          QStringLiteral("reporterEmail"),
+                                                          QStringLiteral("note"),
+                                                          QStringLiteral("userComment"),
+                                                          QStringLiteral("reason")};
+        const QuestionReport report = QuestionReport::fromData(
+            doc.id(), firestore::projected(doc, m_search.isEmpty() ? filtered : searched));
         return report.matchesFilter(m_filter) && report.matchesSearch(m_search);
     });
+    // Every report, newest first, read a page ahead of the scrolling: the first cards come
+    // from the first page, not from the whole collection.
+    m_model->setPageSize(kPage);
     m_cardList
         = new ui::CardListView(m_model,
                                {.create =
@@ -123,6 +144,7 @@ QuestionReportsView::QuestionReportsView(const dashboard::StaffContext &staff, Q
     m_cardList->setContentMargins(QMargins(0, 0, 12, 24));
     m_cardList->setSpacing(12);
     m_cardList->setErrorPrefix(QStringLiteral("Raporlar yüklenirken hata oluştu: "));
+    m_cardList->setLoadsOnScroll(true);
     column->addWidget(m_cardList, 1);
     addPage(page);
     showEmptyText();

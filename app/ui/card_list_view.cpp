@@ -387,11 +387,15 @@ void CardListView::updateStates()
     m_errorLine->setGeometry(frame.left(), frame.top(), frame.width(), errorHeight);
     setViewportMargins(0, errorHeight, 0, 0);
 
+    // A list read by scrolling whose filter showed none of the rows read so far reads on:
+    // busy, not empty yet.
+    const bool readingOn = m_loadsOnScroll && state == LiveListModel::State::Ready
+                           && m_model->rowCount() == 0 && m_model->canLoadMore();
     m_busy->setVisible((state == LiveListModel::State::Loading && !m_emptyWhileLoading)
-                       || (error && m_errorView == ErrorView::Busy));
+                       || (error && m_errorView == ErrorView::Busy) || readingOn);
     m_busy->setGeometry(0, 0, viewport()->width(), m_busy->height());
 
-    const bool settled = state == LiveListModel::State::Ready
+    const bool settled = (state == LiveListModel::State::Ready && !readingOn)
                          || (error && m_errorView == ErrorView::EmptyState)
                          || (state == LiveListModel::State::Loading && m_emptyWhileLoading);
     const bool empty = settled && m_model->rowCount() == 0;

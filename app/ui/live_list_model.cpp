@@ -109,7 +109,10 @@ void LiveListModel::loadMore()
 {
     if (!canLoadMore())
         return;
-    m_limit += m_pageSize > 0 ? m_pageSize : m_limit;
+    // A page more; as many more as the filter left out, when that is more: a filter that
+    // shows few of the documents reads on in ever larger steps, not a page at a time.
+    const int step = m_pageSize > 0 ? m_pageSize : m_limit;
+    m_limit += qMax(step, int(m_documents.size() - m_rows.size()));
     listen();
 }
 

@@ -484,6 +484,34 @@ TEST_F(CardListViewTest, ListReadByScrollingDrawsTheFirstPageAndReachesTheEnd)
     EXPECT_EQ(seen, expected);
 }
 
+TEST_F(CardListViewTest, ListReadByScrollingWhoseFilterShowsFewReadsOnBusyNotEmpty)
+{
+    putMany(1000);
+    model->setPageSize(20);
+    view->setLoadsOnScroll(true);
+    model->setFilter([](const DocumentSnapshot &doc) { return doc.get("rank").toInt() == 990; });
+    // After every page read that showed nothing: busy, never "empty", while more may follow.
+    int deliveries = 0;
+    bool emptyWhileReading = false;
+    QObject::connect(model, &ui::LiveListModel::delivered, view, [&] {
+        ++deliveries;
+        view->layoutCards();
+        if (model->canLoadMore() && model->rowCount() == 0) {
+            emptyWhileReading = emptyWhileReading || view->isEmptyShown()
+                                || !view->busyBar()->isVisibleTo(view);
+        }
+    });
+    listen(byRank());
+    waitForRows(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->canLoadMore(); }, kWaitMs));
+    EXPECT_FALSE(emptyWhileReading);
+    EXPECT_FALSE(view->isEmptyShown());
+    EXPECT_FALSE(view->busyBar()->isVisibleTo(view));
+    EXPECT_EQ(static_cast<LineCard *>(view->cards().value(0))->id, "d00990");
+    // Pages grow with what the filter leaves out: a few reads, not one per 20 documents.
+    EXPECT_LE(deliveries, 10);
+}
+
 TEST_F(CardListViewTest, OneIdUnderTwoParentsIsTwoRowsWithACardEach)
 {
     const QString group = QStringLiteral("notes");

@@ -306,6 +306,36 @@ TEST_F(QuestionReportsTest, FiltersCountEveryReportAndSearchIgnoresTurkishCasing
     EXPECT_EQ(shownIcon(), ui::MaterialIcon::glyph("inbox"));
 }
 
+TEST_F(QuestionReportsTest, ManyReportsAreReadAPageAheadAndAFilterReadsOnToTheEnd)
+{
+    // Waiting reports, newest last written; only the two oldest were ignored.
+    const int count = 130;
+    firestore::WriteBatch batch = db->batch();
+    for (int i = 0; i < count; ++i) {
+        batch.set(db->collection("admin_requests").doc(),
+                  {{"type", "question_report"},
+                   {"status", i < 2 ? "ignored" : "pending"},
+                   {"testTitle", QStringLiteral("Test %1").arg(i)},
+                   {"createdAt", firestore::Timestamp{1700000000 + i, 0}}});
+    }
+    QCoro::waitFor(batch.commit());
+    auto view = open();
+    ASSERT_TRUE(waitFor([&] { return !view->cards().isEmpty(); }));
+    // The first cards come from the first page, newest first, not from every report.
+    EXPECT_EQ(view->cards().first()->report().testTitle(), QStringLiteral("Test %1").arg(count - 1));
+    EXPECT_LT(view->model()->documents().size(), count);
+    EXPECT_TRUE(view->model()->canLoadMore());
+
+    // A filter that shows none of the first page reads on until the end of the collection.
+    view->chipRow()->chip("ignored")->click();
+    ASSERT_TRUE(waitFor([&] { return view->model()->rowCount() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return !view->model()->canLoadMore(); }));
+    EXPECT_EQ(view->model()->documents().size(), count);
+    EXPECT_EQ(view->cards().size(), 2);
+    EXPECT_EQ(view->cards().first()->report().testTitle(), "Test 1");
+    EXPECT_TRUE(view->emptyText().isEmpty());
+}
+
 TEST_F(QuestionReportsTest, CardActionsResolveIgnoreAndDelete)
 {
     const QString id = report({{"testTitle", "Tek Rapor"}});
