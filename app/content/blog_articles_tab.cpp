@@ -20,6 +20,12 @@
 
 namespace veltora::content {
 
+namespace {
+
+constexpr int kPage = 30;
+
+} // namespace
+
 BlogArticlesTab::BlogArticlesTab(QWidget *parent)
     : QWidget(parent)
 {
@@ -60,6 +66,10 @@ BlogArticlesTab::BlogArticlesTab(QWidget *parent)
                                            static_cast<BlogArticleRow *>(card)->show(doc);
                                        }},
                                   this);
+    // Every article, newest first, read a page ahead of the scrolling: the first rows are
+    // drawn from the first page, not after the whole collection (a search reads on).
+    m_model->setPageSize(kPage);
+    m_list->setLoadsOnScroll(true);
     m_list->setSpacing(10);
     m_list->setFrameShape(QFrame::NoFrame);
     // A failing query shows the list as empty.

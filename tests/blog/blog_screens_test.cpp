@@ -239,6 +239,28 @@ TEST_F(BlogScreens, AHeadManagersAccountIsNeitherMadeAnAuthorNorGivenAPassword)
     EXPECT_TRUE(signsIn(QStringLiteral("yonetici@veltora.local"), kPassword));
 }
 
+TEST_F(BlogScreens, ManyArticlesAreDrawnFromTheFirstPageAndASearchReadsOn)
+{
+    // The oldest article alone is about the exam week.
+    const int count = 70;
+    for (int i = 0; i < count; ++i) {
+        set(QStringLiteral("articles/a%1").arg(i, 3, 10, QLatin1Char('0')),
+            {{"title", i == 0 ? QStringLiteral("Sınav Haftası") : QStringLiteral("Yazı %1").arg(i)},
+             {"content", QStringLiteral("<p>Metin</p>")},
+             {"createdAt", firestore::Timestamp{1700000000 + i, 0}}});
+    }
+    view->selectTab(BlogManagementView::Articles);
+    BlogArticlesTab *tab = view->articlesTab();
+    ASSERT_TRUE(waitFor([&] { return tab->model()->rowCount() > 0; }));
+    EXPECT_EQ(tab->model()->snapshotAt(0).id(),
+              QStringLiteral("a%1").arg(count - 1, 3, 10, QLatin1Char('0')));
+    EXPECT_LT(tab->model()->documents().size(), count) << "the first page, not every article";
+
+    tab->setSearchText(QStringLiteral("sınav"));
+    ASSERT_TRUE(waitFor([&] { return tab->model()->rowCount() == 1; }));
+    EXPECT_EQ(tab->model()->snapshotAt(0).id(), QStringLiteral("a000"));
+}
+
 TEST_F(BlogScreens, AnArticleIsWrittenListedSearchedAndEdited)
 {
     view->selectTab(BlogManagementView::Articles);
