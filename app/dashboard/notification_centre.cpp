@@ -9,6 +9,7 @@
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
 #include "app/ui/turkish_date.h"
+#include "app/ui/wrapping_label.h"
 
 #include "platform/firestore/firestore.h"
 
@@ -218,6 +219,8 @@ NotificationCentre::NotificationCentre(AdminDashboard *dashboard,
 
     auto *scroll = new QScrollArea;
     scroll->setWidget(content);
+    // Laid out at its width: the wrapped texts get the height they need there.
+    scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedWidth(kContentWidth + 14);
@@ -272,20 +275,19 @@ QWidget *NotificationCentre::buildItem(const QString &title, const QString &body
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(14, 10, 14, 10);
     column->setSpacing(4);
-    auto *titleLabel = new QLabel(title);
+    // Titles and bodies come from the documents: broken anywhere inside a long run.
+    auto *titleLabel = new ui::WrappingLabel(QString());
+    titleLabel->setOutsideText(title);
     titleLabel->setObjectName(QStringLiteral("notificationTitle"));
-    titleLabel->setTextFormat(Qt::PlainText);
-    titleLabel->setWordWrap(true);
     titleLabel->setFont(ui::Theme::bodyFont(13, QFont::Bold));
     const ui::AdminPalette palette = m_dashboard ? m_dashboard->adminPalette()
                                                  : ui::AdminPalette::of(true);
     titleLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                                   .arg(ui::Theme::css(palette.textPrimary)));
     auto *bodyRow = new QHBoxLayout;
-    auto *bodyLabel = new QLabel(body);
+    auto *bodyLabel = new ui::WrappingLabel(QString());
+    bodyLabel->setOutsideText(body);
     bodyLabel->setObjectName(QStringLiteral("notificationBody"));
-    bodyLabel->setTextFormat(Qt::PlainText);
-    bodyLabel->setWordWrap(true);
     bodyLabel->setFont(ui::Theme::bodyFont(11));
     bodyLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                                  .arg(ui::Theme::css(bodyColor(palette))));

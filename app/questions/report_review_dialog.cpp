@@ -6,6 +6,7 @@
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
+#include "app/ui/wrapping_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,13 +47,28 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
     m_headLine = QStringLiteral("Test: ") + title + QLatin1Char(' ');
     if (const std::optional<int> position = location.shownPosition(report))
         m_headLine += QStringLiteral("• Soru #") + QString::number(*position + 1);
-    auto head = ui::QuestionFormStyle::label(m_headLine.trimmed(), ui::Theme::textSecondary(), 13,
-                                             QFont::DemiBold, surface());
+    // What the student and the documents wrote is broken anywhere inside a long run, and it
+    // scrolls with the form: a long complaint never pushes the buttons off a low window.
+    const auto outside = [](QLabel *label, const QString &text) {
+        label->setText(ui::WrappingLabel::breakable(text));
+        label->setWordWrap(true);
+        return label;
+    };
+    auto head = outside(ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13,
+                                                     QFont::DemiBold, surface()),
+                        m_headLine.trimmed());
     head->setObjectName(QStringLiteral("reportHeadLine"));
-    head->setWordWrap(true);
     content()->addWidget(head);
 
-    auto complaint = new QWidget(surface());
+    auto scroll = new QScrollArea(surface());
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto inner = new QWidget;
+    auto column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 10, 0);
+    column->setSpacing(12);
+
+    auto complaint = new QWidget(inner);
     complaint->setObjectName(QStringLiteral("complaintBox"));
     complaint->setAttribute(Qt::WA_StyledBackground);
     complaint->setStyleSheet(
@@ -62,46 +78,33 @@ ReportReviewDialog::ReportReviewDialog(QWidget *anchor, const QuestionReport &re
                  ui::Theme::css(ui::Theme::withOpacity(ui::Theme::orange(), 0.35))));
     auto complaintColumn = new QVBoxLayout(complaint);
     complaintColumn->setContentsMargins(14, 10, 14, 10);
-    auto reason = ui::QuestionFormStyle::label(QStringLiteral("Öğrencinin Şikayeti: ")
-                                                   + report.reason(),
-                                               ui::Theme::orange(), 13, QFont::Bold, complaint);
-    reason->setWordWrap(true);
-    complaintColumn->addWidget(reason);
+    complaintColumn->addWidget(outside(ui::QuestionFormStyle::label(QString(), ui::Theme::orange(),
+                                                                    13, QFont::Bold, complaint),
+                                       QStringLiteral("Öğrencinin Şikayeti: ") + report.reason()));
     const QString note = report.text(QStringLiteral("note"));
     if (!note.trimmed().isEmpty()) {
-        auto detail = ui::QuestionFormStyle::label(QStringLiteral("Detay: \"") + note
-                                                       + QLatin1Char('"'),
-                                                   ui::Theme::text(), 13, QFont::Normal, complaint);
-        detail->setWordWrap(true);
-        complaintColumn->addWidget(detail);
+        complaintColumn->addWidget(
+            outside(ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 13, QFont::Normal,
+                                                 complaint),
+                    QStringLiteral("Detay: \"") + note + QLatin1Char('"')));
     }
-    content()->addWidget(complaint);
+    column->addWidget(complaint);
     if (!location.note().isEmpty()) {
-        auto marker = ui::QuestionFormStyle::label(location.note(), ui::Theme::orange(), 12,
-                                                   QFont::DemiBold, surface());
+        auto marker = outside(ui::QuestionFormStyle::label(QString(), ui::Theme::orange(), 12,
+                                                           QFont::DemiBold, inner),
+                              location.note());
         marker->setObjectName(QStringLiteral("locationNote"));
-        marker->setWordWrap(true);
-        content()->addWidget(marker);
+        column->addWidget(marker);
     }
     if (location.changedSinceReport) {
-        auto reported = ui::QuestionFormStyle::label(QStringLiteral("Rapordaki soru: ")
-                                                         + report.text(
-                                                             QStringLiteral("questionText")),
-                                                     ui::Theme::text(), 13, QFont::Normal,
-                                                     surface());
+        auto reported = outside(ui::QuestionFormStyle::label(QString(), ui::Theme::text(), 13,
+                                                             QFont::Normal, inner),
+                                QStringLiteral("Rapordaki soru: ")
+                                    + report.text(QStringLiteral("questionText")));
         reported->setObjectName(QStringLiteral("reportedQuestion"));
-        reported->setWordWrap(true);
         reported->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        content()->addWidget(reported);
+        column->addWidget(reported);
     }
-
-    auto scroll = new QScrollArea(surface());
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto inner = new QWidget;
-    auto column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 10, 0);
-    column->setSpacing(12);
     const QuestionEdit edit = location.startingEdit(report);
     m_inputs.numeric = edit.numeric;
     column->addWidget(ui::QuestionFormStyle::sectionTitle(QStringLiteral("SORU METNİ"), inner));

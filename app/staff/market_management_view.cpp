@@ -12,6 +12,7 @@
 #include "app/ui/card_frame.h"
 #include "app/ui/card_list_view.h"
 #include "app/ui/confirm_sheet.h"
+#include "app/ui/fitting_scroll_area.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/theme.h"
 
@@ -90,10 +91,8 @@ MarketManagementView::MarketManagementView(QWidget *parent)
 
     auto columns = new QHBoxLayout;
     columns->setSpacing(20);
-    auto scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Never narrower than the form: the list beside it gives way instead.
+    auto scroll = new ui::FittingScrollArea(this);
     auto left = new QWidget;
     auto leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(0, 0, 8, 0);

@@ -11,21 +11,9 @@ namespace veltora::test {
 inline QHash<QString, QString> knownScreenFailures()
 {
     return {
-        {"dashboard/notification-centre@1024x640+long",
-         "capital marks of a long text drawn outside its label; long texts in labels that neither "
-         "wrap nor elide"},
-        {"questions/report-review@1024x640+long",
-         "capital marks of a long text drawn outside its label; long texts in labels that neither "
-         "wrap nor elide"},
-        {"questions/report-review-changed@1024x640+long",
-         "capital marks of a long text drawn outside its label; long texts in labels that neither "
-         "wrap nor elide"},
         {"staff-tasks/staff-chat@1024x640+long",
          "on a loaded machine a long message is sometimes drawn before its card has the height "
          "of its wrapped text"},
-        {"storefront/editing@1024x640+long",
-         "a form or list wider than its column; long texts in labels that neither wrap nor elide"},
-        {"storefront/editing@1024x640+sidebar", "a form or list wider than its column"},
     };
 }
 
