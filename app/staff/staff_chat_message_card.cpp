@@ -4,6 +4,7 @@
 #include "app/ui/elided_label.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
+#include "app/ui/wrapping_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -187,7 +188,7 @@ void StaffChatMessageCard::show(const firestore::DocumentSnapshot &message)
                                  : QStringLiteral("Anonim"));
         m_quoteText->setFullText(quoted.value(QStringLiteral("text")).toString());
     }
-    m_text->setText(m_data.value(QStringLiteral("text")).toString());
+    m_text->setText(ui::WrappingLabel::breakable(m_data.value(QStringLiteral("text")).toString()));
     m_time->setText(timeOf(m_data.value(QStringLiteral("createdAt"))));
     m_delete->setVisible(m_own || m_viewerIsHeadManager);
 
@@ -217,9 +218,20 @@ void StaffChatMessageCard::resizeEvent(QResizeEvent *event)
     fitBubble();
 }
 
-void StaffChatMessageCard::fitBubble()
+int StaffChatMessageCard::heightForWidth(int width) const
 {
-    const int available = width() > 0 ? width() : (parentWidget() ? parentWidget()->width() : 640);
+    // The bubble's room follows the card's width: a list asks for the height at the width
+    // it is about to give, before the card has it, and the text wraps in that room.
+    const_cast<StaffChatMessageCard *>(this)->fitBubble(width);
+    return QWidget::heightForWidth(width);
+}
+
+void StaffChatMessageCard::fitBubble(int width)
+{
+    const int available = width > 0 ? width
+                                    : (this->width() > 0
+                                           ? this->width()
+                                           : (parentWidget() ? parentWidget()->width() : 640));
     const int bubbleWidth = qMax(220, available * 72 / 100);
     m_bubble->setMaximumWidth(bubbleWidth);
     // A wrapped label asks for little width: the text takes what its longest line needs,

@@ -48,6 +48,8 @@ public:
     /// The sending time as "HH:mm" in local time; empty while the server's time is unknown.
     static QString timeOf(const firestore::Value &createdAt);
 
+    int heightForWidth(int width) const override;
+
 signals:
     void replyRequested(const firestore::Map &message);
     void deleteRequested(const QString &messageId);
@@ -56,7 +58,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void fitBubble();
+    /// Fits the bubble and its text to a card `width` wide (0: the card's own width).
+    void fitBubble(int width = 0);
 
     QString m_viewerUid;
     bool m_viewerIsHeadManager = false;

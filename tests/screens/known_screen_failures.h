@@ -10,11 +10,7 @@ namespace veltora::test {
 /// prints their problems instead of failing. Take a screen off the list once it is fixed.
 inline QHash<QString, QString> knownScreenFailures()
 {
-    return {
-        {"staff-tasks/staff-chat@1024x640+long",
-         "on a loaded machine a long message is sometimes drawn before its card has the height "
-         "of its wrapped text"},
-    };
+    return {};
 }
 
 } // namespace veltora::test

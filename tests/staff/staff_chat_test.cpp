@@ -16,6 +16,8 @@
 #include "app/ui/theme.h"
 
 #include <QJsonObject>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -361,6 +363,31 @@ TEST_F(StaffChatTest, MessagesShowNameBadgeQuoteAndTheRightActions)
     test::click(cardOf(ownMessage)->deleteButton());
     ASSERT_TRUE(waitFor([&] { return chat->messages()->rowCount() == 1; }));
     EXPECT_FALSE(get(StaffChatStore::kCollection + "/" + ownMessage).exists());
+}
+
+TEST_F(StaffChatTest, ALongMessageGetsTheHeightItsBubbleNeedsAtTheWidthTheListGives)
+{
+    const QString run(300, QLatin1Char('x'));
+    const QString words = QStringLiteral("uzun bir mesaj ").repeated(40);
+    const QString runMessage = addMessage(messageOf(run, "Ayşe", adminUid, "admin"));
+    const QString wordsMessage = addMessage(messageOf(words, "Ayşe", managerUid, "yonetici"));
+
+    openChat(admin);
+    ASSERT_TRUE(waitFor([&] { return chat->messages()->rowCount() == 2; }));
+    for (const QString &id : {runMessage, wordsMessage}) {
+        StaffChatMessageCard *card = cardOf(id);
+        ASSERT_NE(card, nullptr);
+        // A run without spaces breaks inside the bubble instead of running past it.
+        QLabel *text = card->textLabel();
+        EXPECT_GT(text->heightForWidth(text->width()), 3 * text->fontMetrics().lineSpacing());
+        // The list asks for the height at a width the card does not have yet: the answer
+        // is what the card needs once it has that width.
+        for (const int width : {card->width() / 2, card->width() - 120, card->width() + 200}) {
+            const int asked = card->heightForWidth(width);
+            card->resize(width, asked);
+            EXPECT_EQ(asked, card->layout()->totalHeightForWidth(width)) << width;
+        }
+    }
 }
 
 TEST_F(StaffChatTest, InitialsAndTimesFollowTheStoredFields)
