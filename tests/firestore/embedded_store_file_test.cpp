@@ -32,6 +32,18 @@ namespace {
 
 using conformance::awaitTask;
 
+/// The error a store operation ends in, if any.
+template<typename Task>
+std::optional<FirestoreException> errorOf(Task task)
+{
+    try {
+        awaitTask(std::move(task));
+    } catch (const FirestoreException &e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
 QByteArray fileHash(const QString &path)
 {
     QFile file(path);
@@ -640,14 +652,6 @@ TEST_F(StoreFileTest, StoreDamagedDeepInsideIsNeverWritten)
             ListenerRegistration listener = db.doc("c/d0_0").addSnapshotListener(
                 &context, [](const DocumentSnapshot &) {},
                 [&listenerError](const FirestoreException &e) { listenerError = e; });
-            const auto errorOf = [](auto task) -> std::optional<FirestoreException> {
-                try {
-                    awaitTask(std::move(task));
-                } catch (const FirestoreException &e) {
-                    return e;
-                }
-                return std::nullopt;
-            };
             const QList<QPair<const char *, std::function<std::optional<FirestoreException>()>>>
                 cases = {
                     {"first write", [&] { return errorOf(db.doc("other/new").set({{"n", 1}})); }},
@@ -741,14 +745,6 @@ TEST_F(StoreFileTest, DamageFoundWhileRunningIsToldInTheWordsOfTheOpenCheck)
     damageMiddle(file, 3);
 
     QObject context;
-    const auto errorOf = [](auto task) -> std::optional<FirestoreException> {
-        try {
-            awaitTask(std::move(task));
-        } catch (const FirestoreException &e) {
-            return e;
-        }
-        return std::nullopt;
-    };
     const QList<QPair<const char *, std::function<std::optional<FirestoreException>()>>> cases = {
         {"query",
          [&] {
