@@ -13,9 +13,15 @@
 #include "app/content/blog_analytics_tab.h"
 #include "app/content/blog_article_store.h"
 #include "app/content/blog_management_view.h"
+#include "app/content/poll_management_view.h"
+#include "app/content/poll_store.h"
+#include "app/content/video_management_view.h"
+#include "app/content/video_store.h"
 #include "app/dashboard/staff_context.h"
 #include "app/members/admin_request.h"
+#include "app/members/ranking_view.h"
 #include "app/members/reports_management_view.h"
+#include "app/members/user_management_view.h"
 #include "app/questions/practice_test.h"
 #include "app/questions/question_reports_view.h"
 #include "app/questions/test_approval_card.h"
@@ -146,6 +152,80 @@ void seedSubscribers(firestore::Firestore &db, int count)
     });
 }
 
+const QStringList &names()
+{
+    static const QStringList all{QStringLiteral("Ayşe Yılmaz"), QStringLiteral("Mehmet Kaya"),
+                                 QStringLiteral("Zeynep Demir"), QStringLiteral("Ali Çelik"),
+                                 QStringLiteral("Elif Şahin"), QStringLiteral("Can Doğan")};
+    return all;
+}
+
+Map gamification(int i)
+{
+    return Map{{QStringLiteral("xp"), qint64((i * 7919) % 100000)},
+               {QStringLiteral("level"), qint64(1 + i % 60)}};
+}
+
+void seedMembers(firestore::Firestore &db, int count)
+{
+    fill(db, count, [](int i) {
+        return std::pair{
+            QStringLiteral("users/u%1").arg(i, 6, 10, QLatin1Char('0')),
+            Map{{QStringLiteral("role"), i % 50 == 0 ? QStringLiteral("admin") : QStringLiteral("user")},
+                {QStringLiteral("displayName"), names().at(i % names().size())},
+                {QStringLiteral("email"), QStringLiteral("uye%1@veltora.test").arg(i)},
+                {QStringLiteral("lastUpdated"), at(i)},
+                {QStringLiteral("veltoraPoints"), qint64(i % 5000)},
+                {QStringLiteral("premiumTier"), qint64(i % 5)},
+                {QStringLiteral("gamificationData"), gamification(i)}}};
+    });
+}
+
+void seedProfiles(firestore::Firestore &db, int count)
+{
+    fill(db, count, [](int i) {
+        return std::pair{
+            QStringLiteral("public_profiles/u%1").arg(i, 6, 10, QLatin1Char('0')),
+            Map{{QStringLiteral("role"), QStringLiteral("user")},
+                {QStringLiteral("displayName"), names().at(i % names().size())},
+                {QStringLiteral("examType"), i % 2 == 0 ? QStringLiteral("kpss_lisans")
+                                                        : QStringLiteral("yks_tyt")},
+                {QStringLiteral("premiumTier"), qint64(i % 4)},
+                {QStringLiteral("gamificationData"), gamification(i)}}};
+    });
+}
+
+void seedPolls(firestore::Firestore &db, int count)
+{
+    fill(db, count, [](int i) {
+        return std::pair{
+            content::PollStore::kCollection + QStringLiteral("/p%1").arg(i, 6, 10, QLatin1Char('0')),
+            Map{{QStringLiteral("question"), QStringLiteral("Anket %1: hangi konu zor?").arg(i)},
+                {QStringLiteral("options"), Array{QStringLiteral("Tarih"), QStringLiteral("Coğrafya"),
+                                                  QStringLiteral("Matematik")}},
+                {QStringLiteral("votes"), Map{{QStringLiteral("0"), i % 9}, {QStringLiteral("1"), i % 5}}},
+                {QStringLiteral("target"), QStringLiteral("all")},
+                {QStringLiteral("createdAt"), at(i)}}};
+    });
+}
+
+void seedVideos(firestore::Firestore &db, int count)
+{
+    fill(db, count, [](int i) {
+        return std::pair{
+            content::VideoStore::kCollection + QStringLiteral("/v%1").arg(i, 6, 10, QLatin1Char('0')),
+            Map{{QStringLiteral("title"), QStringLiteral("Ders %1: Osmanlı Kuruluş Dönemi").arg(i)},
+                {QStringLiteral("instructor"), names().at(i % names().size())},
+                {QStringLiteral("subject"), QStringLiteral("tarih")},
+                {QStringLiteral("examType"), QStringLiteral("kpss")},
+                {QStringLiteral("sourceType"), QStringLiteral("youtube")},
+                {QStringLiteral("youtubeVideoId"), QStringLiteral("abc%1").arg(i)},
+                {QStringLiteral("viewsCount"), qint64(i % 1000)},
+                {QStringLiteral("isFree"), i % 3 == 0},
+                {QStringLiteral("createdAt"), at(i)}}};
+    });
+}
+
 /// A screen: how its store is filled, how it is made, and when its content is there
 /// (besides its lists and counts, which every screen waits for).
 struct Screen
@@ -188,6 +268,15 @@ const QList<Screen> &screens()
          {100, 10000}},
         {"blog bulletin", seedSubscribers,
          [] { return blogAt(content::BlogManagementView::Bulletin); }},
+        {"members", seedMembers,
+         [] {
+             dashboard::StaffContext staff = headManager();
+             staff.uid = QStringLiteral("staff-uid");
+             return new members::UserManagementView(staff.role, staff);
+         }},
+        {"leaderboard", seedProfiles, [] { return new members::RankingView; }},
+        {"polls", seedPolls, [] { return new content::PollManagementView; }},
+        {"videos", seedVideos, [] { return new content::VideoManagementView; }},
         {"test list", bench::fillPracticeTests,
          [] { return new questions::TestListView(headManager(), nullptr); },
          [](QWidget *w) { return !static_cast<questions::TestListView *>(w)->isLoading(); },
