@@ -1,7 +1,7 @@
 // Writes dashboard_{dark,light}_{collapsed,expanded}.png of a head manager's dashboard
 // and notification_centre_light.png (the notification centre over the light dashboard)
 // into the folder given as the first argument (default: the current folder). The
-// store, the account and its sample tasks live in a temporary folder.
+// store, the account and its sample tasks live in a temporary home (tools/screenshot_kit).
 
 #include "app/dashboard/admin_dashboard.h"
 #include "app/dashboard/admin_sidebar.h"
@@ -11,21 +11,14 @@
 #include "app/ui/theme.h"
 
 #include "app/members/member_modules.h"
-#include "app/session/session_state.h"
-#include "platform/auth/auth.h"
-#include "platform/auth/embedded_account_admin.h"
-#include "platform/core/default_app.h"
-#include "platform/core/project_options.h"
 #include "platform/firestore/firestore.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
 
 #include <QApplication>
 #include <QCoroTask>
 #include <QDateTime>
 #include <QDir>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 #include <cstdio>
 
@@ -90,27 +83,8 @@ int main(int argc, char **argv)
     ui::Theme::apply(app);
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
 
-    QTemporaryDir dir;
-    qputenv("VELTORA_DATA_DIR", dir.path().toUtf8());
-    qputenv("VELTORA_SETTINGS_FILE", dir.filePath(QStringLiteral("settings.ini")).toUtf8());
-    qputenv("VELTORA_STORE_PATH", dir.filePath(QStringLiteral("store.db")).toUtf8());
-    QObject owner;
-    core::DefaultApp::initialize(core::ProjectOptions(), &owner);
-    const QString email = QStringLiteral("ilker@veltora.test");
-    const QString password = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    auth::EmbeddedAccountAdmin admin(dir.filePath(QStringLiteral("store.db")));
-    const QString uid
-        = QCoro::waitFor(admin.createUser(email, password, QStringLiteral("İlker Demir"))).uid;
-    firestore::Firestore *db = firestore::Firestore::instance();
-    QCoro::waitFor(db->doc(QStringLiteral("users/") + uid)
-                       .set({{QStringLiteral("role"), QStringLiteral("yonetici")},
-                             {QStringLiteral("displayName"), QStringLiteral("İlker Demir")}}));
-    addSamples(db, uid);
-    // The release notes count as seen: no dialog over the pictures.
-    QSettings(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat)
-        .setValue(QStringLiteral("last_seen_changelog_version"), QStringLiteral("1.0.5"));
-    QCoro::waitFor(auth::Auth::instance()->signInWithEmailAndPassword(email, password));
-    session::SessionState::isSession2faVerified().setValue(true);
+    tools::ScreenshotHome home;
+    addSamples(&home.db(), home.signInHeadManager());
 
     // The first module's screen, which the dashboard opens on.
     members::MemberModules::registerScreens();

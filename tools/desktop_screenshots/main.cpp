@@ -12,29 +12,19 @@
 #include "app/dashboard/panel_module.h"
 #include "app/members/member_modules.h"
 #include "app/questions/question_modules.h"
-#include "app/session/session_state.h"
 #include "app/staff/staff_modules.h"
 #include "app/ui/admin_dropdown.h"
 #include "app/ui/modal_sheet.h"
 #include "app/ui/theme.h"
-#include "platform/auth/auth.h"
-#include "platform/auth/embedded_account_admin.h"
-#include "platform/core/default_app.h"
-#include "platform/core/project_options.h"
-#include "platform/firestore/firestore.h"
 #include "tools/screenshot_kit/screenshot_kit.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QCoroTask>
 #include <QDir>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <QUuid>
 
 #include <cstdio>
 
@@ -82,26 +72,8 @@ int main(int argc, char **argv)
                              "no pop-up windows\n");
     ui::Theme::apply(app);
 
-    QTemporaryDir dir;
-    qputenv("VELTORA_DATA_DIR", dir.path().toUtf8());
-    qputenv("VELTORA_SETTINGS_FILE", dir.filePath(QStringLiteral("settings.ini")).toUtf8());
-    qputenv("VELTORA_STORE_PATH", dir.filePath(QStringLiteral("store.db")).toUtf8());
-    QObject owner;
-    core::DefaultApp::initialize(core::ProjectOptions(), &owner);
-    const QString email = QStringLiteral("ilker@veltora.test");
-    const QString password = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    auth::EmbeddedAccountAdmin admin(dir.filePath(QStringLiteral("store.db")));
-    const QString uid
-        = QCoro::waitFor(admin.createUser(email, password, QStringLiteral("İlker Demir"))).uid;
-    QCoro::waitFor(firestore::Firestore::instance()
-                       ->doc(QStringLiteral("users/") + uid)
-                       .set({{QStringLiteral("role"), QStringLiteral("yonetici")},
-                             {QStringLiteral("displayName"), QStringLiteral("İlker Demir")}}));
-    // The release notes count as seen: no dialog over the pictures.
-    QSettings(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat)
-        .setValue(QStringLiteral("last_seen_changelog_version"), QStringLiteral("1.0.5"));
-    QCoro::waitFor(auth::Auth::instance()->signInWithEmailAndPassword(email, password));
-    session::SessionState::isSession2faVerified().setValue(true);
+    tools::ScreenshotHome home;
+    home.signInHeadManager();
     questions::QuestionModules::registerScreens();
     content::ContentModules::registerScreens();
     members::MemberModules::registerScreens();

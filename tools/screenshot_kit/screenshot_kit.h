@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/firestore/value.h"
 #include "tools/demo_data/demo_writer.h"
 
 #include <QString>
@@ -10,6 +11,9 @@
 
 class QWidget;
 
+namespace veltora::auth {
+class Auth;
+}
 namespace veltora::firestore {
 class Firestore;
 }
@@ -33,10 +37,18 @@ public:
     /// Writes the sample documents (tools/demo_data) into the home's store.
     DemoWriter &samples() { return *m_samples; }
 
+    /// The first head manager, İlker Demir (ilker@veltora.test), with a password of this
+    /// run only, signed in as the dashboard wants him: the accounts of the home's store
+    /// become the program's, the profile `users/{uid}` holds the role, the name and
+    /// `moreProfile`, the second step of the sign-in counts as passed and this version's
+    /// release notes as seen. Answers the account's id.
+    QString signInHeadManager(const firestore::Map &moreProfile = {});
+
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<firestore::Firestore> m_db;
     std::unique_ptr<DemoWriter> m_samples;
+    std::unique_ptr<auth::Auth> m_auth;
 };
 
 /// Helpers of the programs that draw the panel's screens into pictures.

@@ -5,7 +5,6 @@
 
 #include "app/dashboard/admin_dashboard.h"
 #include "app/dashboard/panel_module.h"
-#include "app/session/session_state.h"
 #include "app/staff/admin_management_view.h"
 #include "app/staff/audit_log_dialog.h"
 #include "app/staff/credentials_dialog.h"
@@ -17,18 +16,14 @@
 #include "app/ui/live_list_model.h"
 #include "app/ui/theme.h"
 
-#include "platform/auth/auth.h"
-#include "platform/auth/embedded_account_admin.h"
-#include "platform/core/default_app.h"
-#include "platform/core/project_options.h"
 #include "platform/firestore/firestore.h"
+#include "tools/screenshot_kit/screenshot_kit.h"
 
 #include <QApplication>
+#include <QCoroTask>
 #include <QDir>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 #include <cstdio>
 
@@ -76,26 +71,12 @@ int main(int argc, char **argv)
                                     : QString();
     QDir().mkpath(folder);
 
-    QTemporaryDir dir;
-    qputenv("VELTORA_DATA_DIR", dir.path().toUtf8());
-    qputenv("VELTORA_SETTINGS_FILE", dir.filePath(QStringLiteral("settings.ini")).toUtf8());
-    qputenv("VELTORA_STORE_PATH", dir.filePath(QStringLiteral("store.db")).toUtf8());
-    QObject owner;
-    core::DefaultApp::initialize(core::ProjectOptions(), &owner);
+    tools::ScreenshotHome home;
     staff::StaffModules::registerScreens();
-    firestore::Firestore *db = firestore::Firestore::instance();
-    auth::EmbeddedAccountAdmin accounts(dir.filePath(QStringLiteral("store.db")));
-    // A password for this run only; the store is thrown away at the end.
-    const QString password = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QString uid = QCoro::waitFor(accounts.createUser(QStringLiteral("ilker@veltora.test"),
-                                                           password, QStringLiteral("İlker Demir")))
-                            .uid;
+    firestore::Firestore *db = &home.db();
+    home.signInHeadManager(
+        {{"email", "ilker@veltora.test"}, {"lastSuccessfulLogin", Timestamp::now()}});
     const Timestamp lastWeek = Timestamp::fromDateTime(QDateTime::currentDateTime().addDays(-6));
-    QCoro::waitFor(db->doc(QStringLiteral("users/") + uid)
-                       .set({{"role", "yonetici"},
-                             {"displayName", "İlker Demir"},
-                             {"email", "ilker@veltora.test"},
-                             {"lastSuccessfulLogin", Timestamp::now()}}));
     const QList<Map> staffSamples{
         {{"role", "admin"},
          {"displayName", "Ayşe Yılmaz"},
@@ -140,10 +121,6 @@ int main(int argc, char **argv)
                       {"timestamp", Timestamp::fromDateTime(QDateTime::currentDateTime().addSecs(
                                         -600 * (records.size() - i)))}}));
     }
-    QCoro::waitFor(
-        auth::Auth::instance()->signInWithEmailAndPassword(QStringLiteral("ilker@veltora.test"),
-                                                           password));
-    session::SessionState::isSession2faVerified().setValue(true);
 
     QWidget window;
     window.resize(size);
@@ -153,7 +130,7 @@ int main(int argc, char **argv)
     if (!QTest::qWaitFor(
             [dashboard] { return dashboard->view() == dashboard::AdminDashboard::View::Frame; }))
         return 1;
-    // The start checks (release notes) open on the first frame; they are not pictured.
+    // Whatever the start checks open on the first frame is not pictured.
     QTest::qWait(300);
     closeSheets(&window);
     int failures = 0;
