@@ -3,10 +3,11 @@
 #include "platform/auth/embedded_auth_backend.h"
 #include "platform/firestore/embedded_backend.h"
 #include "platform/firestore/firestore.h"
+#include "tests/seed/seed_program_run.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -26,13 +27,6 @@ using auth::AuthException;
 using auth::AuthUser;
 using firestore::FirestoreException;
 using firestore::Map;
-
-struct ProgramRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 /// The account id after a sign-in, or the error code.
 QCoro::Task<QString> signIn(QString storePath, QString email, QString password)
@@ -88,6 +82,7 @@ protected:
     QString dataDir() const { return m_dir.filePath(m_caseName + QStringLiteral("data")); }
     QString storePath() const { return dataDir() + QStringLiteral("/veltora_store.db"); }
 
+    /// The seed program on this case's own settings file and data folder.
     ProgramRun runSeed(const QStringList &arguments = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -98,20 +93,7 @@ protected:
         env.insert(QStringLiteral("VELTORA_SETTINGS_FILE"),
                    m_dir.filePath(m_caseName + QStringLiteral("settings.ini")));
         env.insert(QStringLiteral("VELTORA_DATA_DIR"), dataDir());
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(VELTORA_SEED_PROGRAM), arguments);
-        ProgramRun run;
-        if (!process.waitForFinished(60000)) {
-            ADD_FAILURE() << "the seed program did not finish";
-            process.kill();
-            process.waitForFinished();
-            return run;
-        }
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+        return test::runSeed(arguments, env);
     }
 
     static QString printedPassword(const QString &out)

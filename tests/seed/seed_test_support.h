@@ -2,6 +2,8 @@
 
 // The seed program run from a test, and what each module screen of the dashboard shows, for
 // the tests that open every module.
+#include "tests/seed/seed_program_run.h"
+
 #include "app/content/schedule_management_view.h"
 #include "app/dashboard/admin_dashboard.h"
 #include "app/dashboard/panel_module.h"
@@ -13,7 +15,6 @@
 
 #include <QLabel>
 #include <QMap>
-#include <QProcess>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -21,34 +22,6 @@
 #include <functional>
 
 namespace veltora::seed::test {
-
-struct ProgramRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-/// The seed program with the test store's settings, waited for on the event loop.
-inline ProgramRun runSeed(const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-    process.start(QStringLiteral(VELTORA_SEED_PROGRAM), arguments);
-    ProgramRun run;
-    // A cloud run makes many calls to the peers, which serve other tests meanwhile.
-    if (!veltora::test::waitFor([&] { return process.state() == QProcess::NotRunning; },
-                                180000)) {
-        ADD_FAILURE() << "the seed program did not finish";
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 template<typename Screen>
 inline Screen *screenOf(QWidget *content)
