@@ -3,6 +3,7 @@
 #include "platform/auth/auth.h"
 #include "platform/firestore/firestore.h"
 #include "tests/stubs/qt_printers.h"
+#include "tests/stubs/wait_for.h"
 #include "tests/support/embedded_accounts_fixture.h"
 
 #include <QCoroTask>
@@ -25,7 +26,7 @@ protected:
 
     QString add(const QString &collection, const firestore::Map &data) const;
 
-    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = kWaitMs);
 
     static inline const QString kBlogUrl = QStringLiteral("https://blog.veltora.test");
 

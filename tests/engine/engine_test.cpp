@@ -1,5 +1,6 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/view_controller.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -67,13 +68,14 @@ TEST(EngineTest, HiddenViewsFrameDrawsNoneOfTheApplicationsWidgets)
         PaintCounter paints(controller->view());
         int calls = 0;
         controller->engine()->setNextFrameCallback([&calls] { ++calls; });
-        ASSERT_TRUE(QTest::qWaitFor([&calls] { return calls == 1; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&calls] { return calls == 1; }, veltora::test::kWaitMs));
         EXPECT_EQ(paints.viewPaints, 1);
         EXPECT_EQ(paints.applicationPaints, 0) << "drawn before the window is shown";
 
         // On screen the application's widgets are drawn.
         controller->view()->show();
-        EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints.applicationPaints > 0; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints.applicationPaints > 0; },
+                                    veltora::test::kWaitMs));
     }
 }
 
@@ -183,7 +185,7 @@ TEST(EngineTest, NextFrameCallbackRunsOnceAfterTheNextFrame)
         EXPECT_EQ(calls, 0) << "no frame was pending";
 
         controller->forceRedraw();
-        EXPECT_TRUE(QTest::qWaitFor([&calls] { return calls == 1; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&calls] { return calls == 1; }, veltora::test::kWaitMs));
         controller->forceRedraw();
         QTest::qWait(50);
         EXPECT_EQ(calls, 1) << "the callback is not kept for later frames";

@@ -6,6 +6,7 @@
 #include "tests/stubs/http_stub.h"
 #include "tests/stubs/test_key_pair.h"
 #include "tests/stubs/test_settings.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -43,8 +44,9 @@ protected:
 
     /// The topics and device tokens the push stub was asked to send to.
     QStringList pushTargets() const;
-    /// Waits for `condition` while events run; false after `timeoutMs`.
-    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
+    /// Waits for `condition` while events run; false after `timeoutMs` (the tests' common
+    /// wait: a loaded machine takes its time, the condition decides).
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = kWaitMs);
 
     static inline const QString kPassword = QStringLiteral("Sinav-Hazirlik-2024!");
 

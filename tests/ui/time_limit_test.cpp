@@ -1,4 +1,5 @@
 #include "app/ui/time_limit.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QCoroSignal>
 #include <QElapsedTimer>
@@ -64,7 +65,7 @@ TEST(TimeLimit, AStepThatNeverAnswersRaisesAtTheLimit)
     QElapsedTimer clock;
     clock.start();
     run(stepUntilFired(&silent, false), 200, &outcome);
-    ASSERT_TRUE(QTest::qWaitFor([&outcome] { return outcome.done; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&outcome] { return outcome.done; }, veltora::test::kWaitMs));
     EXPECT_EQ(outcome.error, QStringLiteral("time limit"));
     EXPECT_GE(clock.elapsed(), 190);
 }
@@ -77,7 +78,7 @@ TEST(TimeLimit, AStepWithinTheLimitGivesItsOwnOutcome)
         run(stepUntilFired(&trigger, raise), 5000, &outcome);
         EXPECT_FALSE(outcome.done);
         QTimer::singleShot(10, &trigger, [&trigger] { trigger.fire(); });
-        ASSERT_TRUE(QTest::qWaitFor([&outcome] { return outcome.done; }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&outcome] { return outcome.done; }, veltora::test::kWaitMs));
         EXPECT_EQ(outcome.error, raise ? QStringLiteral("step failed") : QString());
     }
 }
