@@ -17,6 +17,12 @@
 
 namespace veltora::content {
 
+namespace {
+
+constexpr int kPage = 30;
+
+} // namespace
+
 PollManagementView::PollManagementView(QWidget *parent)
     : QWidget(parent)
     , m_options(std::make_shared<QStringList>(QStringList{QString(), QString()}))
@@ -47,6 +53,10 @@ PollManagementView::PollManagementView(QWidget *parent)
     m_list->setObjectName(QStringLiteral("pollList"));
     m_list->setSpacing(12);
     m_list->setEmptyText(QStringLiteral("Henüz anket yok."));
+    // Every poll, newest first, read a page ahead of the scrolling: the first tiles come
+    // from the first page, not from the whole collection.
+    m_model->setPageSize(kPage);
+    m_list->setLoadsOnScroll(true);
     column->addWidget(m_list, 1);
 
     m_create = new QPushButton(QStringLiteral("YENİ ANKET OLUŞTUR"), this);

@@ -181,6 +181,36 @@ TEST_F(PollScreenTest, APollIsStartedVotedOnLiveAndDeleted)
     EXPECT_TRUE(polls().isEmpty());
 }
 
+TEST_F(PollScreenTest, ManyPollsAreReadAPageAheadOfTheScrollingNewestFirst)
+{
+    const int count = 75;
+    firestore::WriteBatch batch = db->batch();
+    for (int i = 0; i < count; ++i) {
+        batch.set(db->collection("polls").doc(),
+                  {{"question", QStringLiteral("Anket %1").arg(i)},
+                   {"options", firestore::Array{"A", "B"}},
+                   {"target", "all"},
+                   {"votes", firestore::Map{}},
+                   {"status", "active"},
+                   {"createdAt", firestore::Timestamp{1700000000 + i, 0}}});
+    }
+    QCoro::waitFor(batch.commit());
+    open();
+    // The first tiles come from the first page, not from every poll.
+    ASSERT_GT(view->model()->rowCount(), 0);
+    EXPECT_LT(view->model()->documents().size(), count);
+    EXPECT_TRUE(view->model()->canLoadMore());
+    // Scrolling reads on until every poll is listed, newest first.
+    ASSERT_TRUE(waitFor([this] {
+        view->list()->scrollToRow(view->model()->rowCount() - 1);
+        return view->model()->rowCount() == count && !view->model()->canLoadMore();
+    }));
+    for (int row = 0; row < count; ++row) {
+        EXPECT_EQ(view->model()->documents().at(row).data().value("question").toString(),
+                  QStringLiteral("Anket %1").arg(count - 1 - row));
+    }
+}
+
 TEST_F(PollScreenTest, IncompletePollsAreRefusedSilently)
 {
     open();
