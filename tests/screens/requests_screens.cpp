@@ -9,77 +9,39 @@
 #include "app/members/user_history_dialog.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/modal_sheet.h"
+#include "platform/firestore/firestore.h"
+#include "tools/demo_data/demo_data.h"
+#include "tools/demo_data/demo_writer.h"
 
-#include <QDateTime>
+#include <QCoroTask>
 
 namespace veltora::test {
 
 namespace {
 
-using firestore::Timestamp;
 using members::ReportsManagementView;
 
 const QString kModule = QStringLiteral("Raporlar ve Şikayetler");
 const QString kReport = QStringLiteral("r1");
 
-/// Requests of every kind about a muted member, an exam change and teacher applications.
+/// The requests centre's sample documents (tools/demo_data): requests of every kind about
+/// a muted member, exam changes and teacher applications; in the long-content variant
+/// written once more as the context lengthens them.
 void seedRequests(ScreenContext &context)
 {
-    const qint64 start = 1'765'000'000;
-    context.set(QStringLiteral("users/m1"),
-                {{"email", "ayse.yildirim@ornek.com"},
-                 {"role", "user"},
-                 {"mutedUntil",
-                  Timestamp::fromDateTime(QDateTime::currentDateTime().addSecs(21'000))}});
-    context.set(QStringLiteral("admin_requests/") + kReport,
-                {{"type", "profanity"},
-                 {"uid", "m1"},
-                 {"displayName", "Ayşe Yıldırım"},
-                 {"reporterName", "Mehmet Çağlar"},
-                 {"messageId", "msg1"},
-                 {"blockedMessage", "Sohbette başkalarına hakaret içeren uzun bir mesaj; "
-                                    "ekran görüntüsü de eklenmiş."},
-                 {"status", "pending"},
-                 {"createdAt", Timestamp{start, 0}}});
-    context.set(QStringLiteral("admin_requests/r2"), {{"type", "report_msg"},
-                                                      {"targetUid", "m1"},
-                                                      {"status", "resolved"},
-                                                      {"message", "Spam"},
-                                                      {"createdAt", Timestamp{start - 600, 0}}});
-    context.set(QStringLiteral("admin_requests/r3"),
-                {{"type", "bug"},
-                 {"email", "kemal@ornek.com"},
-                 {"message", "Deneme sonuçları sayfası açılmıyor."},
-                 {"createdAt", Timestamp{start - 1200, 0}}});
-    context.set(QStringLiteral("admin_requests/r4"),
-                {{"type", "exam_change"},
-                 {"uid", "m1"},
-                 {"displayName", "Ayşe Yıldırım"},
-                 {"email", "ayse.yildirim@ornek.com"},
-                 {"currentExam", "kpss_lisans"},
-                 {"requestedExam", "yks_sayisal"},
-                 {"reason", "Bu yıl üniversite sınavına hazırlanmaya karar verdim."},
-                 {"status", "pending"},
-                 {"createdAt", Timestamp{start - 1800, 0}}});
-    context.set(QStringLiteral("admin_requests/r5"), {{"type", "exam_change"},
-                                                      {"uid", "m2"},
-                                                      {"displayName", "Can Demir"},
-                                                      {"currentExam", "yks"},
-                                                      {"status", "pending"},
-                                                      {"createdAt", Timestamp{start - 2400, 0}}});
-    context.set(QStringLiteral("teacher_collaborations/t1"), {{"displayName", "Zeynep Ak"},
-                                                              {"title", "Matematik Öğretmeni"},
-                                                              {"branch", "Matematik"},
-                                                              {"email", "zeynep@ornek.com"},
-                                                              {"status", "pending"},
-                                                              {"submittedAt", Timestamp{start, 0}}});
-    context.set(QStringLiteral("teacher_collaborations/t2"),
-                {{"displayName", "Emre Kaya"},
-                 {"title", "Tarih Öğretmeni"},
-                 {"branch", "Tarih"},
-                 {"email", "emre@ornek.com"},
-                 {"status", "approved"},
-                 {"submittedAt", Timestamp{start - 3600, 0}}});
+    tools::DemoWriter samples(*context.db(), tools::DemoWriter::Mode::Replace);
+    tools::DemoData::requests(samples);
+    if (!context.longContent())
+        return;
+    for (const char *collection :
+         {"admin_requests", "teacher_collaborations", "users", "public_profiles"}) {
+        const firestore::QuerySnapshot written = QCoro::waitFor(
+            context.db()->collection(QString::fromLatin1(collection)).get());
+        for (const firestore::DocumentSnapshot &doc : written.docs()) {
+            if (doc.id() != context.staffUid())
+                context.set(doc.path(), doc.data());
+        }
+    }
 }
 
 QWidget *dashboardPage(ScreenContext &)
@@ -120,7 +82,7 @@ ScreenEntry cardDialog(const QString &name,
     return {.name = name,
             .seed = seedRequests,
             .page = dashboardPage,
-            .prepare = tabShown(0, 5),
+            .prepare = tabShown(0, 7),
             .dialog = [button](ScreenContext &context, QWidget *page) -> ui::ModalSheet * {
                 members::RequestCard *card = centreOf(page)->cardOf(0, kReport);
                 if (!card)
@@ -139,7 +101,7 @@ QList<ScreenEntry> requestScreens()
         {.name = "requests/all",
          .seed = seedRequests,
          .page = dashboardPage,
-         .prepare = tabShown(0, 5)},
+         .prepare = tabShown(0, 7)},
         {.name = "requests/exam-changes",
          .seed = seedRequests,
          .page = dashboardPage,
