@@ -5,11 +5,11 @@
 #include "app/ui/admin_dropdown.h"
 #include "app/ui/theme.h"
 #include "app/ui/tinted_menu.h"
+#include "tests/stubs/wait_for.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QScreen>
 #include <QTest>
@@ -23,17 +23,7 @@
 namespace veltora::ui {
 namespace {
 
-bool waitFor(const std::function<bool()> &condition)
-{
-    // Xvfb on a loaded machine: the condition itself decides, the deadline only ends a hang.
-    QDeadlineTimer deadline(120000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
+using test::waitFor;
 
 /// The share of the screen's pixels inside `window` (without its outer two pixels, where a
 /// rounded corner may leave what is beneath) that are black.
