@@ -4,7 +4,6 @@
 #include "app/ui/elided_label.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
-#include "app/ui/wrapping_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -188,7 +187,9 @@ void StaffChatMessageCard::show(const firestore::DocumentSnapshot &message)
                                  : QStringLiteral("Anonim"));
         m_quoteText->setFullText(quoted.value(QStringLiteral("text")).toString());
     }
-    m_text->setText(ui::WrappingLabel::breakable(m_data.value(QStringLiteral("text")).toString()));
+    // As sent, without inserted breaks: staff select and copy messages (addresses among
+    // them), and a copy must be the message itself.
+    m_text->setText(m_data.value(QStringLiteral("text")).toString());
     m_time->setText(timeOf(m_data.value(QStringLiteral("createdAt"))));
     m_delete->setVisible(m_own || m_viewerIsHeadManager);
 

@@ -377,9 +377,8 @@ TEST_F(StaffChatTest, ALongMessageGetsTheHeightItsBubbleNeedsAtTheWidthTheListGi
     for (const QString &id : {runMessage, wordsMessage}) {
         StaffChatMessageCard *card = cardOf(id);
         ASSERT_NE(card, nullptr);
-        // A run without spaces breaks inside the bubble instead of running past it.
-        QLabel *text = card->textLabel();
-        EXPECT_GT(text->heightForWidth(text->width()), 3 * text->fontMetrics().lineSpacing());
+        // The text stays as sent: what a staff member selects and copies is the message.
+        EXPECT_EQ(card->textLabel()->text(), id == runMessage ? run : words);
         // The list asks for the height at a width the card does not have yet: the answer
         // is what the card needs once it has that width.
         for (const int width : {card->width() / 2, card->width() - 120, card->width() + 200}) {
