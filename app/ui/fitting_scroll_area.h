@@ -4,9 +4,10 @@
 
 namespace veltora::ui {
 
-/// A scroll area for the content of a modal sheet: it asks for its content's whole size
-/// (and the width of its bar), so that the sheet takes the content's height and scrolls
-/// only where the window is too low. Changes of the content's size reach the sheet.
+/// A scroll area that asks for its content's whole size (and the width of its bar) and is
+/// never narrower than its content: a modal sheet takes the content's height and scrolls
+/// only where the window is too low, and a page's form column keeps its form whole while
+/// the columns beside it give way. Changes of the content's size reach the layout around.
 class FittingScrollArea : public QScrollArea
 {
     Q_OBJECT
