@@ -70,12 +70,12 @@ AdminStatCard::AdminStatCard(const Params &params, QWidget *parent)
 
 QString AdminStatCard::value() const
 {
-    return m_value->text().remove(QChar(0x200B));
+    return WrappingLabel::withoutBreaks(m_value->text());
 }
 
 QString AdminStatCard::label() const
 {
-    return m_label->text().remove(QChar(0x200B));
+    return WrappingLabel::withoutBreaks(m_label->text());
 }
 
 void AdminStatCard::setValue(const QString &value)

@@ -1,5 +1,6 @@
 #include "app/ui/theme.h"
 
+#include "app/ui/break_free_copy.h"
 #include "app/ui/capital_mark_room.h"
 #include "app/ui/kit_style.h"
 #include "app/ui/material_icon.h"
@@ -119,6 +120,8 @@ void Theme::apply(QApplication &app)
         app.installEventFilter(new CapitalMarkRoom(&app));
     // The wheel scrolls pages; it never changes a drop-down or a number field.
     WheelGuard::install(app);
+    // What staff copy from a label is its text, without the marks that let it wrap.
+    BreakFreeCopy::install(app);
     // The icon font joins the font database before any text is measured: a font added
     // later makes the toolkit drop every font it has loaded and load them again.
     MaterialIcon::family();

@@ -4,6 +4,12 @@
 
 namespace veltora::ui {
 
+namespace {
+
+constexpr QChar kBreak(0x200B);
+
+} // namespace
+
 WrappingLabel::WrappingLabel(const QString &text, QWidget *parent)
     : QLabel(text, parent)
 {
@@ -37,7 +43,6 @@ QString WrappingLabel::breakable(const QString &text)
     // Runs up to this length are words and break only at their ends.
     constexpr int kLongestWord = 24;
     constexpr int kPiece = 8;
-    constexpr QChar kBreak(0x200B);
     QString out;
     out.reserve(text.size() + text.size() / kPiece);
     int run = 0;
@@ -52,6 +57,16 @@ QString WrappingLabel::breakable(const QString &text)
         out += ch;
     }
     return out;
+}
+
+bool WrappingLabel::hasBreaks(const QString &text)
+{
+    return text.contains(kBreak);
+}
+
+QString WrappingLabel::withoutBreaks(QString text)
+{
+    return text.remove(kBreak);
 }
 
 bool WrappingLabel::event(QEvent *event)

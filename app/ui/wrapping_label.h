@@ -27,6 +27,10 @@ public:
     /// `text` with a zero-width break after every few letters of a run without a space
     /// longer than a usual word.
     static QString breakable(const QString &text);
+    /// Whether `text` holds break marks of `breakable`.
+    static bool hasBreaks(const QString &text);
+    /// `text` as it was before `breakable`.
+    static QString withoutBreaks(QString text);
 
 protected:
     bool event(QEvent *event) override;

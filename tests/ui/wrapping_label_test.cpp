@@ -1,7 +1,12 @@
 #include "app/ui/wrapping_label.h"
+#include "tests/stubs/wait_for.h"
 #include "tests/ui/widget_fixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -92,4 +97,39 @@ TEST_F(WrappingLabelTest, OutsideTextBreaksAnywhereInsideLongRuns)
 
     const QString words = QStringLiteral("Gülşen İnce Işıklıoğlu <b>yazar</b>");
     EXPECT_EQ(ui::WrappingLabel::breakable(words), words);
+}
+
+// What staff copy from a label that shows outside text is the text itself, with none of the
+// marks that let it wrap; a copy from a field keeps every character it holds.
+TEST_F(WrappingLabelTest, CopiesFromALabelLeaveOutItsBreakMarks)
+{
+    const QString address = QStringLiteral("https://ornek.com.tr/") + QString(120, QLatin1Char('x'))
+                            + QStringLiteral("/?kaynak=panel");
+    auto *label = new ui::WrappingLabel(QString());
+    label->setOutsideText(address);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ASSERT_TRUE(ui::WrappingLabel::hasBreaks(label->text()));
+    // A field whose text holds the same invisible character, typed or pasted by staff.
+    const QString typed = QStringLiteral("a") + QChar(0x200B) + QStringLiteral("b");
+    auto *field = new QLineEdit(typed);
+    addToPage(label);
+    addToPage(field);
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+
+    label->setFocus();
+    label->setSelection(0, int(label->text().size()));
+    QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clipboard->text() == address; }, test::kWaitMs))
+        << clipboard->text().size() << " characters copied for " << address.size();
+
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    // Anything the copy set going has run once a call queued after it has.
+    bool settled = false;
+    QMetaObject::invokeMethod(qApp, [&settled] { settled = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&settled] { return settled; }, test::kWaitMs));
+    EXPECT_EQ(clipboard->text(), typed);
 }
