@@ -16,7 +16,7 @@ namespace veltora::firestore {
 /// thread owns the connection and does all SQLite work; results and listener
 /// deliveries come back to the thread that owns this object. Other programs that open
 /// the same file see each other's commits within a poll interval.
-class EmbeddedBackend : public FirestoreBackend, public LiveCountSource
+class EmbeddedBackend : public FirestoreBackend, public LiveCountSource, public LiveSummarySource
 {
     Q_OBJECT
 public:
@@ -50,10 +50,14 @@ public:
     /// Counted on the worker, again after each commit that writes into the collection.
     int listenCount(const QueryDefinition &query, CountCallback onNext,
                     ErrorCallback onError) override;
+    /// Read and summarised on the worker, again after each commit into the collection.
+    int listenSummary(const QueryDefinition &query, const QStringList &fields,
+                      Summarise summarise, SummaryCallback onNext,
+                      ErrorCallback onError) override;
     void removeListener(int id) override;
 
     /// The live listeners now registered on the collection at `collectionPath` (or a
-    /// collection group of that id): query listeners, and live counts.
+    /// collection group of that id): query listeners, and live counts and summaries.
     int queryListenersOn(const QString &collectionPath) const;
     int countListenersOn(const QString &collectionPath) const;
 
@@ -65,22 +69,29 @@ private:
         ErrorCallback onError;
         QString collection; ///< of a query listener: its collection path
     };
+    /// A live count's or a live summary's.
     struct CountCallbacks
     {
         CountCallback onCount;
+        SummaryCallback onSummary;
         ErrorCallback onError;
         QString collection;
     };
-    /// A live count as the worker keeps it: its query and the count last delivered.
+    /// A live count as the worker keeps it: its query and the count last delivered; for a
+    /// summary, the fields read, how it is made and the summary last delivered.
     struct CountWatch
     {
         QueryDefinition query;
         qint64 last = -1;
+        QStringList fields;
+        Summarise summarise;
+        QVariant lastSummary;
     };
     struct CountDelivery
     {
         int id = 0;
         qint64 count = 0;
+        QVariant summary;
         std::optional<FirestoreException> error;
     };
 
@@ -94,6 +105,9 @@ private:
     /// On the worker: counts again the live counts of the collections `writes` touched
     /// (all of them when null) and hands the changed counts to this object's thread.
     void recount(const QList<Write> *writes);
+    /// On the worker: counts or summarises the watch again; answers whether that changed.
+    bool update(CountWatch &watch, CountDelivery &delivery);
+    int startCount(CountCallbacks callbacks, CountWatch watch);
     void deliverCounts(const QList<CountDelivery> &deliveries);
 
     QString m_path;

@@ -1,5 +1,6 @@
-// The embedded backend's live counts: counted by the store on its worker, without reading
-// documents, again after each commit that writes into the counted collection.
+// The embedded backend's live counts and summaries: counted by the store on its worker
+// (without reading documents), or summarised there from the fields they read, again after
+// each commit that writes into the collection.
 #include "platform/firestore/embedded_backend.h"
 
 #include <QPointer>
@@ -30,32 +31,66 @@ bool touches(const QueryDefinition &query, const QString &path)
 int EmbeddedBackend::listenCount(const QueryDefinition &query, CountCallback onNext,
                                  ErrorCallback onError)
 {
-    const int id = ++m_nextListenerId;
-    m_countListeners.insert(id, {std::move(onNext), std::move(onError), query.collectionPath()});
     QueryDefinition counted = query;
     counted.limit = -1;
-    m_worker.start([this, id, counted] {
-        m_countWatches.insert(id, CountWatch{counted});
-        CountWatch &watch = m_countWatches[id];
+    return startCount({std::move(onNext), {}, std::move(onError), query.collectionPath()},
+                      CountWatch{counted});
+}
+
+int EmbeddedBackend::listenSummary(const QueryDefinition &query, const QStringList &fields,
+                                   Summarise summarise, SummaryCallback onNext,
+                                   ErrorCallback onError)
+{
+    CountWatch watch{query};
+    watch.fields = fields;
+    watch.summarise = std::move(summarise);
+    return startCount({{}, std::move(onNext), std::move(onError), query.collectionPath()},
+                      std::move(watch));
+}
+
+int EmbeddedBackend::startCount(CountCallbacks callbacks, CountWatch watch)
+{
+    const int id = ++m_nextListenerId;
+    m_countListeners.insert(id, std::move(callbacks));
+    m_worker.start([this, id, watch = std::move(watch)] {
+        m_countWatches.insert(id, watch);
         CountDelivery first;
         first.id = id;
-        try {
-            watch.last = m_store->runCount(watch.query);
-            first.count = watch.last;
-        } catch (const FirestoreException &e) {
-            first.error = e;
+        update(m_countWatches[id], first); // the first is always news
+        if (first.error)
             m_countWatches.remove(id);
-        } catch (const std::exception &e) {
-            first.error = FirestoreException(QStringLiteral("internal"),
-                                             QString::fromUtf8(e.what()));
-            m_countWatches.remove(id);
-        }
         QMetaObject::invokeMethod(
             this, [this, first] { deliverCounts({first}); }, Qt::QueuedConnection);
     });
     if (!m_pollTimer.isActive())
         m_pollTimer.start();
     return id;
+}
+
+bool EmbeddedBackend::update(CountWatch &watch, CountDelivery &delivery)
+{
+    try {
+        if (watch.summarise) {
+            const QVariant summary = watch.summarise(m_store->runProjected(watch.query,
+                                                                           watch.fields));
+            if (watch.lastSummary.isValid() && summary == watch.lastSummary)
+                return false;
+            watch.lastSummary = summary;
+            delivery.summary = summary;
+        } else {
+            const qint64 count = m_store->runCount(watch.query);
+            if (count == watch.last)
+                return false;
+            watch.last = count;
+            delivery.count = count;
+        }
+    } catch (const FirestoreException &e) {
+        delivery.error = e;
+    } catch (const std::exception &e) {
+        delivery.error = FirestoreException(QStringLiteral("internal"),
+                                            QString::fromUtf8(e.what()));
+    }
+    return true;
 }
 
 void EmbeddedBackend::recount(const QList<Write> *writes)
@@ -66,29 +101,13 @@ void EmbeddedBackend::recount(const QList<Write> *writes)
         bool touched = writes == nullptr;
         for (qsizetype i = 0; !touched && i < writes->size(); ++i)
             touched = touches(watch.query, writes->at(i).path);
-        if (!touched) {
+        CountDelivery delivery;
+        delivery.id = it.key();
+        if (!touched || !update(watch, delivery)) {
             ++it;
             continue;
         }
-        CountDelivery delivery;
-        delivery.id = it.key();
-        try {
-            const qint64 count = m_store->runCount(watch.query);
-            if (count == watch.last) {
-                ++it;
-                continue;
-            }
-            watch.last = count;
-            delivery.count = count;
-            ++it;
-        } catch (const FirestoreException &e) {
-            delivery.error = e;
-            it = m_countWatches.erase(it);
-        } catch (const std::exception &e) {
-            delivery.error = FirestoreException(QStringLiteral("internal"),
-                                                QString::fromUtf8(e.what()));
-            it = m_countWatches.erase(it);
-        }
+        it = delivery.error ? m_countWatches.erase(it) : std::next(it);
         deliveries.append(delivery);
     }
     if (deliveries.isEmpty())
@@ -112,6 +131,8 @@ void EmbeddedBackend::deliverCounts(const QList<CountDelivery> &deliveries)
             removeListener(d.id);
             if (callbacks.onError)
                 callbacks.onError(*d.error);
+        } else if (callbacks.onSummary) {
+            callbacks.onSummary(d.summary);
         } else if (callbacks.onCount) {
             callbacks.onCount(d.count);
         }

@@ -2,6 +2,7 @@
 
 #include "platform/firestore/document_codec.h"
 #include "platform/firestore/firestore.h"
+#include "platform/firestore/projection.h"
 #include "platform/firestore/query_evaluator.h"
 #include "platform/firestore/sqlite_statement.h"
 #include "platform/firestore/write_applier.h"
@@ -425,6 +426,142 @@ void appendCheck(const Condition &condition, const QString &doc, const QueryDefi
     binds << condition.binds;
 }
 
+/// The index rows that decide a field filter on their own.
+struct LeafRows
+{
+    QString field;
+    int kind = ValueAtPath;
+    QString predicate; ///< names the rows' table as %1
+    QList<Bind> binds;
+    /// For equalities: the (rank, key) of each value, looked up directly.
+    QList<QPair<qint64, QByteArray>> points;
+};
+
+/// The rows that decide `filter`, a field filter; none when they cannot (a cut key,
+/// equality with NaN, the document's name). `nested`: under an OR, where a query's walk
+/// is narrowed by no index and the evaluator decides alone.
+std::optional<LeafRows> leafRows(const Filter &filter, bool nested)
+{
+    if (!indexableField(filter.field))
+        return std::nullopt;
+    LeafRows rows{filter.field, ValueAtPath, {}, {}, {}};
+    if (filter.op == Filter::Op::NotEqual || filter.op == Filter::Op::NotIn) {
+        // The field is there, not null and none of the values; NaN equals NaN. A field
+        // has one row of its value per document.
+        rows.predicate = QStringLiteral("%1.rank <> 0");
+        const Array excluded = filter.op == Filter::Op::NotIn ? filter.value.toArray()
+                                                              : Array{filter.value};
+        for (const Value &v : excluded) {
+            if (v.isNull())
+                continue;
+            if (isNaN(v)) {
+                rows.predicate += QStringLiteral(" AND %1.rank <> 2");
+                continue;
+            }
+            bool cut = false;
+            const QByteArray key = indexKey(v, &cut);
+            if (cut)
+                return std::nullopt;
+            rows.predicate += QStringLiteral(" AND NOT (%1.rank = ? AND %1.key = ?)");
+            rows.binds << qint64(rankOf(v)) << key;
+        }
+        return rows;
+    }
+    const std::optional<Condition> c = conditionOf(filter);
+    if (!c || !c->exact)
+        return std::nullopt;
+    rows.kind = c->kind;
+    rows.predicate = c->predicate;
+    rows.binds = c->binds;
+    rows.points = c->points;
+    // NaN stands below every number: where the evaluator alone decides, an upper bound
+    // on numbers lets it through.
+    const bool upper = filter.op == Filter::Op::Less || filter.op == Filter::Op::LessOrEqual;
+    if (nested && upper && rankOf(filter.value) == rankOf(Value(qint64(0))))
+        rows.predicate = QStringLiteral("(%1.rank = 2 OR (") + rows.predicate
+                         + QStringLiteral("))");
+    return rows;
+}
+
+/// The statement that selects the documents (as "doc") of `rows`.
+QString rowsSql(const LeafRows &rows, const QueryDefinition &query, QList<Bind> &binds,
+                int &alias)
+{
+    const QString a = QStringLiteral("j%1").arg(++alias);
+    QString sql = QStringLiteral("SELECT %1.doc FROM field_index %1 WHERE ").arg(a)
+                  + fieldRows(a, query, rows.field, rows.kind, binds) + QStringLiteral(" AND ")
+                  + rows.predicate.arg(a);
+    binds << rows.binds;
+    return sql;
+}
+
+/// The SQL test that the document whose row id is `doc` meets `filter`, decided by index
+/// rows alone; none when they cannot decide it. Equalities look the document's rows up by
+/// their keys, other tests gather the documents that pass. `alias` counts the subqueries.
+std::optional<QString> indexTest(const Filter &filter, const QString &doc,
+                                 const QueryDefinition &query, bool nested, QList<Bind> &binds,
+                                 int &alias)
+{
+    if (filter.op == Filter::Op::And || filter.op == Filter::Op::Or) {
+        if (filter.filters.isEmpty())
+            return QStringLiteral("1");
+        QStringList parts;
+        for (const Filter &operand : filter.filters) {
+            const std::optional<QString> part = indexTest(
+                operand, doc, query, nested || filter.op == Filter::Op::Or, binds, alias);
+            if (!part)
+                return std::nullopt;
+            parts << *part;
+        }
+        const QString join = filter.op == Filter::Op::And ? QStringLiteral(" AND ")
+                                                          : QStringLiteral(" OR ");
+        return QLatin1Char('(') + parts.join(join) + QLatin1Char(')');
+    }
+    const std::optional<LeafRows> rows = leafRows(filter, nested);
+    if (!rows)
+        return std::nullopt;
+    if (rows->points.isEmpty())
+        return doc + QStringLiteral(" IN (") + rowsSql(*rows, query, binds, alias)
+               + QLatin1Char(')');
+    QStringList any;
+    for (const auto &[rank, key] : rows->points) {
+        const QString a = QStringLiteral("j%1").arg(++alias);
+        any << QStringLiteral("EXISTS (SELECT 1 FROM field_index %1 WHERE ").arg(a)
+                   + fieldRows(a, query, rows->field, rows->kind, binds)
+                   + QStringLiteral(" AND %1.rank = ? AND %1.key = ? AND %1.doc = %2)")
+                         .arg(a, doc);
+        binds << rank << key;
+    }
+    return QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+/// How well a top-level filter leads a count: the documents of its rows are read and the
+/// other filters checked for each. Lower first (an equality is mostly the narrowest, an
+/// inequality the widest); -1 when it cannot lead.
+int leadOrder(const Filter &filter)
+{
+    if (filter.op == Filter::Op::Or) {
+        if (filter.filters.isEmpty())
+            return -1;
+        for (const Filter &operand : filter.filters) {
+            if (operand.op == Filter::Op::And || operand.op == Filter::Op::Or
+                || !leafRows(operand, true))
+                return -1;
+        }
+        return 2;
+    }
+    if (filter.op == Filter::Op::And)
+        return -1;
+    const std::optional<LeafRows> rows = leafRows(filter, false);
+    if (!rows)
+        return -1;
+    if (rows->points.size() == 1)
+        return 0;
+    if (rows->points.isEmpty())
+        return filter.op == Filter::Op::NotEqual || filter.op == Filter::Op::NotIn ? 4 : 1;
+    return 3;
+}
+
 /// Whether a condition holds for at most fewRowsLimit index rows.
 bool fewRows(sqlite3 *db, const QueryDefinition &query, const Condition &condition)
 {
@@ -803,6 +940,13 @@ private:
     std::atomic<bool> m_ended{false};
     std::atomic<bool> m_damaged{false};
 };
+
+std::atomic<qint64> EmbeddedStore::s_documentsRead{0};
+
+qint64 EmbeddedStore::documentsRead()
+{
+    return s_documentsRead.load(std::memory_order_relaxed);
+}
 
 EmbeddedStore::EmbeddedStore() = default;
 
@@ -1185,7 +1329,18 @@ QList<DocumentSnapshot> EmbeddedStore::runQuery(const QueryDefinition &query)
         [&] { return inTransaction(m_db, "BEGIN", [&] { return queryInTransaction(query); }); });
 }
 
-QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition &query)
+QList<DocumentSnapshot> EmbeddedStore::runProjected(const QueryDefinition &query,
+                                                    const QStringList &fields)
+{
+    requireOpen();
+    QueryEvaluator::validate(query);
+    return guarded([&] {
+        return inTransaction(m_db, "BEGIN", [&] { return queryInTransaction(query, &fields); });
+    });
+}
+
+QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition &query,
+                                                          const QStringList *only)
 {
     const QList<OrderBy> order = QueryEvaluator::effectiveOrder(query);
     const OrderBy first = order.isEmpty() ? OrderBy{nameField, false} : order.first();
@@ -1264,6 +1419,8 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
     // the name orders is read in name order instead, as far as needed.
     const bool stopEarly = query.limit >= 0 && !query.allDescendants
                            && (byIndex || first.field == nameField);
+    // Projected: the compared and the asked fields are decoded, the rest skipped.
+    const QStringList kept = only ? compared + *only : QStringList();
     QList<DocumentSnapshot> matched;
     bool tieSet = false;
     bool tieChecked = false;
@@ -1295,8 +1452,13 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
         // others when a caller reads them: a long result is mostly shown a few documents
         // at a time, and decoded it would take several times the room of its text.
         const QByteArray stored = statement.columnBlob(1);
+        s_documentsRead.fetch_add(1, std::memory_order_relaxed);
         const DocumentSnapshot doc
-            = stored.size() >= deferFromBytes
+            = only ? DocumentSnapshot(statement.columnText(0), true,
+                                      DocumentCodec::decodeDeferring(stored, kept).fields,
+                                      fromNanoseconds(statement.columnInt(2)),
+                                      fromNanoseconds(statement.columnInt(3)))
+            : stored.size() >= deferFromBytes
                   ? DocumentSnapshot(statement.columnText(0),
                                      DocumentCodec::decodeDeferring(stored, compared),
                                      fromNanoseconds(statement.columnInt(2)),
@@ -1308,7 +1470,14 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
             continue;
         matched.append(doc);
     }
-    return QueryEvaluator::apply(query, matched);
+    QList<DocumentSnapshot> result = QueryEvaluator::apply(query, matched);
+    if (only) {
+        // Each document keeps the asked fields alone, not its stored text.
+        for (DocumentSnapshot &doc : result)
+            doc = DocumentSnapshot(doc.path(), true, projected(doc, *only), doc.createTime(),
+                                   doc.updateTime());
+    }
+    return result;
 }
 
 bool EmbeddedStore::readTieByName(const QueryDefinition &query, const QList<OrderBy> &order,
@@ -1368,6 +1537,7 @@ bool EmbeddedStore::readTieByName(const QueryDefinition &query, const QList<Orde
     while (found < need && ids.step()) {
         read.bind(1, ids.columnInt(0));
         if (read.step()) {
+            s_documentsRead.fetch_add(1, std::memory_order_relaxed);
             DocumentSnapshot doc(read.columnText(0), true,
                                  DocumentCodec::decode(read.columnBlob(1)),
                                  fromNanoseconds(read.columnInt(2)),
@@ -1400,59 +1570,127 @@ qint64 EmbeddedStore::countInTransaction(const QueryDefinition &query)
         return query.limit >= 0 ? std::min<qint64>(count, query.limit) : count;
     }
     return inTransaction(m_db, "BEGIN", [&]() -> qint64 {
-        QList<Filter> conjuncts;
-        if (query.filter)
-            flatten(*query.filter, conjuncts);
-        QList<Condition> conditions;
-        bool exact = true;
-        for (const Filter &f : conjuncts) {
-            std::optional<Condition> c = conditionOf(f);
-            exact = exact && c && c->exact;
-            if (c)
-                conditions.append(*c);
-        }
-        QStringList present;
-        for (const OrderBy &o : query.orderBy) {
-            if (o.field == nameField)
-                continue;
-            exact = exact && indexableField(o.field);
-            present << o.field;
-        }
-        if (!exact)
-            return qint64(queryInTransaction(query).size());
+        const qint64 count = countFromIndex(query).value_or(-1);
+        const qint64 counted = count >= 0 ? count : countByReading(query);
+        return query.limit >= 0 ? std::min<qint64>(counted, query.limit) : counted;
+    });
+}
 
-        QString sql;
-        QList<Bind> binds;
-        const bool onlyOne = !query.allDescendants && conditions.size() == 1
-                             && (present.isEmpty()
-                                 || (present.size() == 1
-                                     && present.first() == conditions.first().field
-                                     && conditions.first().kind == ValueAtPath));
-        if (onlyOne) {
-            const Condition &c = conditions.first();
-            sql = QStringLiteral("SELECT COUNT(%1) FROM field_index i WHERE ")
-                      .arg(c.multiValued ? QStringLiteral("DISTINCT i.doc") : QStringLiteral("*"))
-                  + fieldRows(QStringLiteral("i"), query, c.field, c.kind, binds)
-                  + QStringLiteral(" AND ") + c.predicate.arg(QStringLiteral("i"));
-            binds << c.binds;
-        } else {
-            sql = QStringLiteral("SELECT COUNT(*) FROM documents d WHERE ");
-            appendScope(query, sql, binds);
-            int alias = 0;
-            for (const Condition &c : std::as_const(conditions))
-                appendCheck(c, QStringLiteral("d.id"), query, false, sql, binds, alias);
-            for (const QString &field : std::as_const(present)) {
-                const QString a = QStringLiteral("j%1").arg(++alias);
-                sql += QStringLiteral(" AND d.id IN (SELECT %1.doc FROM field_index %1 WHERE ").arg(a)
-                       + fieldRows(a, query, field, ValueAtPath, binds) + QLatin1Char(')');
+std::optional<qint64> EmbeddedStore::countFromIndex(const QueryDefinition &query)
+{
+    QList<Filter> conjuncts;
+    if (query.filter)
+        flatten(*query.filter, conjuncts);
+    // Documents missing an ordering field (or the inequality's field) are left out.
+    QStringList present;
+    for (const OrderBy &o : QueryEvaluator::effectiveOrder(query)) {
+        if (o.field == nameField)
+            continue;
+        if (!indexableField(o.field))
+            return std::nullopt;
+        present << o.field;
+    }
+
+    // In a collection, the rows of one filter lead: their documents are counted, each
+    // checked for the other filters. A field has one row of its value per document.
+    int lead = -1;
+    if (!query.allDescendants) {
+        int best = -1;
+        for (qsizetype i = 0; i < conjuncts.size(); ++i) {
+            const int order = leadOrder(conjuncts.at(i));
+            if (order >= 0 && (best < 0 || order < best)) {
+                best = order;
+                lead = int(i);
             }
         }
-        SqliteStatement statement(m_db, sql);
-        bindAll(statement, binds);
-        statement.step();
-        const qint64 count = statement.columnInt(0);
-        return query.limit >= 0 ? std::min<qint64>(count, query.limit) : count;
-    });
+    }
+    QList<Bind> binds;
+    QString sql;
+    QString doc;
+    int alias = 0;
+    if (lead >= 0) {
+        const Filter &f = conjuncts.at(lead);
+        if (f.op == Filter::Op::Or) {
+            QStringList sets;
+            for (const Filter &operand : f.filters)
+                sets << rowsSql(*leafRows(operand, true), query, binds, alias);
+            sql = QStringLiteral("SELECT COUNT(*) FROM (") + sets.join(QStringLiteral(" UNION "))
+                  + QStringLiteral(") u WHERE 1");
+            doc = QStringLiteral("u.doc");
+        } else {
+            const LeafRows rows = *leafRows(f, false);
+            // An array's elements are rows of their own.
+            const bool several = rows.kind == ArrayElement && rows.points.size() > 1;
+            sql = QStringLiteral("SELECT COUNT(%1) FROM field_index i WHERE ")
+                      .arg(several ? QStringLiteral("DISTINCT i.doc") : QStringLiteral("*"))
+                  + fieldRows(QStringLiteral("i"), query, rows.field, rows.kind, binds)
+                  + QStringLiteral(" AND ") + rows.predicate.arg(QStringLiteral("i"));
+            binds << rows.binds;
+            doc = QStringLiteral("i.doc");
+        }
+    } else {
+        sql = QStringLiteral("SELECT COUNT(*) FROM documents d WHERE ");
+        appendScope(query, sql, binds);
+        doc = QStringLiteral("d.id");
+    }
+    QSet<QString> filtered; // fields that a top-level field filter shows to be there
+    for (qsizetype i = 0; i < conjuncts.size(); ++i) {
+        const Filter &f = conjuncts.at(i);
+        if (f.op != Filter::Op::And && f.op != Filter::Op::Or)
+            filtered.insert(f.field);
+        if (i == lead)
+            continue;
+        const std::optional<QString> test = indexTest(f, doc, query, false, binds, alias);
+        if (!test)
+            return std::nullopt;
+        sql += QStringLiteral(" AND ") + *test;
+    }
+    for (const QString &field : std::as_const(present)) {
+        if (filtered.contains(field))
+            continue;
+        const QString a = QStringLiteral("j%1").arg(++alias);
+        sql += QStringLiteral(" AND %1 IN (SELECT %2.doc FROM field_index %2 WHERE ").arg(doc, a)
+               + fieldRows(a, query, field, ValueAtPath, binds) + QLatin1Char(')');
+    }
+    SqliteStatement statement(m_db, sql);
+    bindAll(statement, binds);
+    statement.step();
+    return statement.columnInt(0);
+}
+
+qint64 EmbeddedStore::countByReading(const QueryDefinition &query)
+{
+    // The documents that the conditions the index decides let through are read, each
+    // with only the fields the query compares decoded, and counted as they are read.
+    QList<Filter> conjuncts;
+    if (query.filter)
+        flatten(*query.filter, conjuncts);
+    QList<Bind> binds;
+    QString sql = QStringLiteral("SELECT d.path, d.data FROM documents d WHERE ");
+    appendScope(query, sql, binds);
+    int alias = 0;
+    QStringList compared;
+    for (const OrderBy &o : QueryEvaluator::effectiveOrder(query))
+        compared.append(topLevelField(o.field));
+    for (const Filter &f : std::as_const(conjuncts)) {
+        appendTopLevelFields(f, compared);
+        if (const std::optional<Condition> c = conditionOf(f))
+            appendCheck(*c, QStringLiteral("d.id"), query, false, sql, binds, alias);
+    }
+    compared.removeDuplicates();
+    SqliteStatement statement(m_db, sql);
+    bindAll(statement, binds);
+    qint64 count = 0;
+    while (statement.step()) {
+        s_documentsRead.fetch_add(1, std::memory_order_relaxed);
+        const DocumentSnapshot doc(statement.columnText(0),
+                                   DocumentCodec::decodeDeferring(statement.columnBlob(1),
+                                                                  compared),
+                                   Timestamp{}, Timestamp{});
+        if (QueryEvaluator::matches(query, doc))
+            ++count;
+    }
+    return count;
 }
 
 void EmbeddedStore::commit(const QList<Write> &writes)

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -80,7 +81,16 @@ public:
 
     DocumentSnapshot getDocument(const QString &path);
     QList<DocumentSnapshot> runQuery(const QueryDefinition &query);
+    /// The query's documents, each with only those of the top-level `fields` it has: the
+    /// others are never decoded nor kept.
+    QList<DocumentSnapshot> runProjected(const QueryDefinition &query, const QStringList &fields);
+    /// The number of documents `query` matches, as its result's size: worked out from the
+    /// index rows where they decide every filter, else by reading each candidate with only
+    /// the fields the query compares decoded.
     qint64 runCount(const QueryDefinition &query);
+    /// How many stored documents the stores of this process have read to answer queries
+    /// and counts: for tests of what a count reads.
+    static qint64 documentsRead();
     /// All writes in one SQLite transaction, or none of them.
     void commit(const QList<Write> &writes);
 
@@ -147,8 +157,14 @@ private:
                        const QByteArray &key, qsizetype need, QList<DocumentSnapshot> &matched,
                        qsizetype tieStart);
     qint64 nextCommitTime();
-    QList<DocumentSnapshot> queryInTransaction(const QueryDefinition &query);
+    /// `only`: the fields each document keeps (see runProjected); all when null.
+    QList<DocumentSnapshot> queryInTransaction(const QueryDefinition &query,
+                                               const QStringList *only = nullptr);
     qint64 countInTransaction(const QueryDefinition &query);
+    /// The count (limit left aside) from index rows alone; none when they cannot decide it.
+    std::optional<qint64> countFromIndex(const QueryDefinition &query);
+    /// The count (limit left aside) by reading the candidates' compared fields.
+    qint64 countByReading(const QueryDefinition &query);
     void commitInTransaction(const QList<Write> &writes);
     DocumentSnapshot documentInTransaction(const QString &path);
     /// Checks and registers a listener; answers its first delivery, or the error.
@@ -184,6 +200,7 @@ private:
     /// Whether the check of the whole file that runs beside the store found damage.
     bool checkFoundDamage() const;
 
+    static std::atomic<qint64> s_documentsRead;
     class WholeFileCheck;
     std::unique_ptr<WholeFileCheck> m_check;
     sqlite3 *m_db = nullptr;

@@ -43,4 +43,33 @@ ListenerRegistration addCountListener(const Query &query, QObject *context, Coun
     return ListenerRegistration::tiedTo(backend, id, context);
 }
 
+ListenerRegistration addSummaryListener(const Query &query, const QStringList &fields,
+                                        Summarise summarise, QObject *context,
+                                        SummaryCallback onNext,
+                                        std::function<void(const FirestoreException &)> onError)
+{
+    const QueryDefinition definition = query.definition();
+    QueryEvaluator::validate(definition);
+    FirestoreBackend *backend = Firestore::liveBackend(QPointer<Firestore>(query.firestore()));
+    const bool hasContext = context != nullptr;
+    QPointer<QObject> guard(context);
+    SummaryCallback next = [hasContext, guard, onNext = std::move(onNext)](const QVariant &v) {
+        if ((!hasContext || guard) && onNext)
+            onNext(v);
+    };
+    auto failed = ListenerRegistration::guarded(context, std::move(onError));
+    int id = 0;
+    if (auto source = dynamic_cast<LiveSummarySource *>(backend)) {
+        id = source->listenSummary(definition, fields, std::move(summarise), std::move(next),
+                                   std::move(failed));
+    } else {
+        id = backend->listenQuery(
+            definition,
+            [summarise = std::move(summarise), next = std::move(next)](
+                const QuerySnapshot &snapshot) { next(summarise(snapshot.docs())); },
+            std::move(failed));
+    }
+    return ListenerRegistration::tiedTo(backend, id, context);
+}
+
 } // namespace veltora::firestore

@@ -5,6 +5,9 @@
 #include "platform/firestore/query.h"
 #include "platform/firestore/query_definition.h"
 
+#include <QStringList>
+#include <QVariant>
+
 #include <functional>
 
 class QObject;
@@ -12,6 +15,10 @@ class QObject;
 namespace veltora::firestore {
 
 using CountCallback = std::function<void(qint64)>;
+/// Makes a summary (figures, a ranking) of a query's documents. It may run on another
+/// thread than the listener's: it reads its argument and nothing else.
+using Summarise = std::function<QVariant(const QList<DocumentSnapshot> &)>;
+using SummaryCallback = std::function<void(const QVariant &)>;
 
 /// A backend that keeps counts live without handing documents to the listener's thread.
 class LiveCountSource
@@ -26,6 +33,22 @@ public:
         = 0;
 };
 
+/// A backend that keeps summaries of query results live without handing the documents
+/// to the listener's thread.
+class LiveSummarySource
+{
+public:
+    virtual ~LiveSummarySource() = default;
+    /// First the summary of the query's documents now, each holding only the top-level
+    /// `fields`, then the summary again after each committed change to the collection
+    /// (not when it equals the last one, for a summary whose type compares). The id is
+    /// removed with the backend's removeListener.
+    virtual int listenSummary(const QueryDefinition &query, const QStringList &fields,
+                              Summarise summarise, SummaryCallback onNext,
+                              std::function<void(const FirestoreException &)> onError)
+        = 0;
+};
+
 /// A live count of the documents `query` matches (its limit ignored): the count now, then
 /// each new count after a commit changes it; no document reaches the caller. A backend
 /// that is a LiveCountSource counts by itself; on any other the query's deliveries are
@@ -34,5 +57,16 @@ public:
 ListenerRegistration addCountListener(const Query &query, QObject *context, CountCallback onNext,
                                       std::function<void(const FirestoreException &)> onError
                                       = {});
+
+/// A live summary of the documents `query` matches: `summarise` over them, each with only
+/// the top-level `fields` read, now and after each commit that changes the collection.
+/// A backend that is a LiveSummarySource reads and summarises them where it reads the
+/// store (no document reaches the caller's thread); on any other the query's deliveries
+/// are summarised as they arrive. Stops as addCountListener does.
+ListenerRegistration addSummaryListener(const Query &query, const QStringList &fields,
+                                        Summarise summarise, QObject *context,
+                                        SummaryCallback onNext,
+                                        std::function<void(const FirestoreException &)> onError
+                                        = {});
 
 } // namespace veltora::firestore

@@ -1,10 +1,13 @@
 #include "platform/firestore/embedded_backend.h"
+#include "platform/firestore/embedded_store.h"
 #include "platform/firestore/firestore.h"
 #include "platform/firestore/query_evaluator.h"
 #include "tests/firestore/await_task.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +153,103 @@ TEST(EmbeddedQueryTies, TiesAtTheLimitComeInNameOrder)
     for (const Case &c : cases) {
         const QList<DocumentSnapshot> expected = QueryEvaluator::apply(c.query.definition(), all);
         EXPECT_EQ(idsOf(awaitTask(c.query.get()).docs()), idsOf(expected)) << c.name;
+    }
+}
+
+TEST(EmbeddedCount, EveryFilterCountsAsTheQueryResultsSize)
+{
+    // Documents that miss fields, hold null, NaN, other types, long texts (cut index
+    // keys), arrays and nested maps; some in sub-collections for a collection group.
+    QTemporaryDir dir;
+    Firestore db(std::make_unique<EmbeddedBackend>(dir.filePath("count.db")));
+    const QString longText(300, QLatin1Char('x'));
+    const QList<Value> scores{Value(qint64(3)), Value(3.0), Value(7.5), Value(nullptr),
+                              Value(std::nan("")), Value("3"), Value(qint64(12))};
+    WriteBatch batch = db.batch();
+    for (int i = 0; i < 420; ++i) {
+        Map doc;
+        if (i % 9 != 0)
+            doc["status"] = i % 3 == 0 ? Value("resolved")
+                            : i % 3 == 1 ? Value("pending")
+                                         : Value(i % 2 ? longText + "a" : longText + "b");
+        if (i % 11 != 0)
+            doc["score"] = scores.at(i % scores.size());
+        doc["type"] = i % 5 == 0 ? "shake_report" : i % 5 < 3 ? "question_report" : "other";
+        if (i % 4 == 0)
+            doc["isShakeReport"] = i % 8 == 0;
+        Array tags;
+        for (int t = i % 4; t > 0; --t)
+            tags << qint64((i + t) % 6);
+        doc["tags"] = tags;
+        if (i % 6 != 0)
+            doc["m"] = Map{{"x", qint64(i % 4)}};
+        const QString path = i % 7 == 0 ? QStringLiteral("owners/o%1/items/s%2").arg(i % 3).arg(i)
+                                         : QStringLiteral("items/d%1").arg(i, 4, 10, QLatin1Char('0'));
+        batch.set(db.doc(path), doc);
+    }
+    awaitTask(batch.commit());
+
+    const CollectionReference items = db.collection("items");
+    const Array reportTypes{"question_report", "shake_report"};
+    const Filter shaken = Filter::orOf({Filter::where("isShakeReport", "==", true),
+                                        Filter::where("type", "==", "shake_report")});
+    struct Case
+    {
+        const char *name;
+        Query query;
+        bool fromIndex; ///< counted without reading a document
+    };
+    const QList<Case> cases = {
+        {"!= text", items.where("status", "!=", "pending"), true},
+        {"!= null", items.where("score", "!=", nullptr), true},
+        {"!= NaN", items.where("score", "!=", std::nan("")), true},
+        {"!= number, int and double alike", items.where("score", "!=", 3), true},
+        {"!= nested field", items.where("m.x", "!=", 1), true},
+        {"!= ordered by its field, limit", items.where("score", "!=", 12).orderBy("score").limit(9),
+         true},
+        {"not-in", items.where("status", "not-in", Array{"pending", "resolved"}), true},
+        {"not-in with null and NaN", items.where("score", "not-in", Array{nullptr, std::nan("")}),
+         true},
+        {"in", items.where("type", "in", reportTypes), true},
+        {"array-contains", items.where("tags", "array-contains", 2), true},
+        {"array-contains-any", items.where("tags", "array-contains-any", Array{1, 4}), true},
+        {"or across fields", items.where(shaken), true},
+        {"in and != (a status other than one)",
+         items.where("type", "in", reportTypes).where("status", "!=", "pending"), true},
+        {"in and or", items.where("type", "in", reportTypes).where(shaken), true},
+        {"or with != (its field must be there)",
+         items.where(Filter::orOf({Filter::where("score", "!=", 3),
+                                   Filter::where("type", "==", "other")})),
+         true},
+        {"or with an upper bound (NaN below every number)",
+         items.where(Filter::orOf({Filter::where("score", "<", 5),
+                                   Filter::where("type", "==", "other")})),
+         true},
+        {"and inside or",
+         items.where(Filter::orOf(
+             {Filter::andOf({Filter::where("type", "==", "other"),
+                             Filter::where("tags", "array-contains", 3)}),
+              Filter::where("m.x", ">=", 3)})),
+         true},
+        {"equality and order on another field", items.where("type", "==", "other").orderBy("m.x"),
+         true},
+        {"range", items.where("score", ">", 3).where("score", "<=", 12), true},
+        {"collection group, !=", db.collectionGroup("items").where("status", "!=", "resolved"),
+         true},
+        {"collection group, or", db.collectionGroup("items").where(shaken), true},
+        {"!= a long text", items.where("status", "!=", longText + "a"), false},
+        {"== NaN", items.where("score", "==", std::nan("")), false},
+        {"or with a long text",
+         items.where(Filter::orOf({Filter::where("status", "==", longText + "b"),
+                                   Filter::where("score", "==", 3)})),
+         false},
+    };
+    for (const Case &c : cases) {
+        const qint64 expected = awaitTask(c.query.get()).size();
+        const qint64 before = EmbeddedStore::documentsRead();
+        EXPECT_EQ(awaitTask(c.query.count()), expected) << c.name;
+        if (c.fromIndex)
+            EXPECT_EQ(EmbeddedStore::documentsRead(), before) << c.name;
     }
 }
 
