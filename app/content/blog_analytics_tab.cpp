@@ -6,10 +6,10 @@
 #include "app/ui/admin_panel.h"
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/layout_cleaner.h"
-#include "app/ui/live_list_model.h"
 #include "app/ui/progress_ring.h"
 #include "app/ui/question_form_style.h"
 #include "app/ui/theme.h"
+#include "platform/firestore/live_count.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,9 +70,6 @@ BlogAnalyticsTab::BlogAnalyticsTab(QWidget *parent)
     column->addStretch(1);
     scroll->setWidget(page);
     m_stack->addWidget(scroll);
-
-    m_model = new ui::LiveListModel(this);
-    connect(m_model, &ui::LiveListModel::delivered, this, &BlogAnalyticsTab::update);
 }
 
 bool BlogAnalyticsTab::isLoading() const
@@ -88,23 +85,36 @@ QStringList BlogAnalyticsTab::rankingRows() const
 void BlogAnalyticsTab::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_model->setQuery(BlogArticleStore::allArticles());
+    if (m_listener.isActive())
+        return;
+    m_errorText.clear();
+    // Of each article only what the figures and the ranking read; the sums and the
+    // ranking are made beside the store too.
+    static const QStringList fields{QStringLiteral("views"), QStringLiteral("reactions"),
+                                    QStringLiteral("title"), QStringLiteral("category")};
+    m_listener = firestore::addSummaryListener(
+        BlogArticleStore::allArticles(), fields,
+        [](const QList<firestore::DocumentSnapshot> &articles) {
+            return QVariant::fromValue(BlogArticle::figures(articles));
+        },
+        this, [this](const QVariant &summary) { showFigures(summary); },
+        [this](const firestore::FirestoreException &e) {
+            m_listener.remove();
+            m_errorText = e.text();
+            // A failing query shows the figures of no article.
+            showFigures(QVariant::fromValue(BlogArticle::Figures()));
+        });
 }
 
 void BlogAnalyticsTab::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    m_model->stop();
+    m_listener.remove();
 }
 
-void BlogAnalyticsTab::update()
+void BlogAnalyticsTab::showFigures(const QVariant &summary)
 {
-    // A failing query shows the figures of no article.
-    const QList<firestore::DocumentSnapshot> articles = m_model->state()
-                                                                == ui::LiveListModel::State::Error
-                                                            ? QList<firestore::DocumentSnapshot>()
-                                                            : m_model->documents();
-    const BlogArticle::Figures figures = BlogArticle::figures(articles);
+    const BlogArticle::Figures figures = summary.value<BlogArticle::Figures>();
     m_views->setValue(QString::number(figures.views));
     m_articles->setValue(QString::number(figures.articles));
     m_reactions->setValue(QString::number(figures.reactions));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/firestore/listener_registration.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -8,13 +10,13 @@ class QVBoxLayout;
 
 namespace veltora::ui {
 class AdminStatCard;
-class LiveListModel;
 } // namespace veltora::ui
 
 namespace veltora::content {
 
 /// The blog centre's figures: reads, articles and reactions over every article, and the
-/// five most read articles. The query runs only while the tab is shown.
+/// five most read articles. They are worked out where the store reads the articles, from
+/// the few fields they need, while the tab is shown.
 class BlogAnalyticsTab : public QWidget
 {
     Q_OBJECT
@@ -22,7 +24,8 @@ class BlogAnalyticsTab : public QWidget
 public:
     explicit BlogAnalyticsTab(QWidget *parent = nullptr);
 
-    ui::LiveListModel *model() const { return m_model; }
+    /// Why the figures could not be read; empty while they are.
+    QString errorText() const { return m_errorText; }
     ui::AdminStatCard *viewsCard() const { return m_views; }
     ui::AdminStatCard *articlesCard() const { return m_articles; }
     ui::AdminStatCard *reactionsCard() const { return m_reactions; }
@@ -35,9 +38,10 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void update();
+    void showFigures(const QVariant &summary);
 
-    ui::LiveListModel *m_model = nullptr;
+    firestore::ListenerRegistration m_listener;
+    QString m_errorText;
     QStackedWidget *m_stack = nullptr;
     ui::AdminStatCard *m_views = nullptr;
     ui::AdminStatCard *m_articles = nullptr;

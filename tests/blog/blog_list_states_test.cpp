@@ -186,7 +186,7 @@ TEST_F(BlogListStates, FailingQueriesShowTheTabsAsEmpty)
     ASSERT_TRUE(
         waitFor([&] { return bulletin->subscriberCount()->text() == QStringLiteral("0 Abone"); }));
     view->selectTab(BlogManagementView::Analytics);
-    ASSERT_TRUE(failed(view->analyticsTab()->model()));
+    ASSERT_TRUE(waitFor([&] { return !view->analyticsTab()->errorText().isEmpty(); }));
     ASSERT_TRUE(waitFor([&] { return !view->analyticsTab()->isLoading(); }));
     EXPECT_EQ(view->analyticsTab()->viewsCard()->value(), QStringLiteral("0"));
     EXPECT_EQ(view->analyticsTab()->articlesCard()->value(), QStringLiteral("0"));

@@ -23,6 +23,7 @@
 #include "app/ui/live_list_model.h"
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
+#include "platform/firestore/embedded_backend.h"
 #include "tests/blog/blog_fixture.h"
 #include "tests/peers/blocking_wait.h"
 #include "tests/support/store_image.h"
@@ -521,4 +522,15 @@ TEST_F(BlogScreens, FiguresOverEveryArticle)
     EXPECT_EQ(tab->rankingRows(), QStringList({QStringLiteral("01|Çok|TAKTIK|30 Okunma"),
                                                QStringLiteral("02||GENEL|7 Okunma"),
                                                QStringLiteral("03|Az|GENEL|3 Okunma")}));
+    // Summed where the store reads the articles: no article reaches this thread.
+    auto store = static_cast<firestore::EmbeddedBackend *>(db()->backend());
+    EXPECT_EQ(store->queryListenersOn(QStringLiteral("articles")), 0);
+    EXPECT_EQ(store->countListenersOn(QStringLiteral("articles")), 1);
+
+    // A change of one article's reads reorders the ranking.
+    set(QStringLiteral("articles/a"), {{"title", "Az"}, {"views", 31}}, true);
+    ASSERT_TRUE(waitFor([&] { return tab->viewsCard()->value() == QStringLiteral("68"); }));
+    EXPECT_EQ(tab->rankingRows().value(0), QStringLiteral("01|Az|GENEL|31 Okunma"));
+    view->selectTab(BlogManagementView::Articles);
+    EXPECT_EQ(store->countListenersOn(QStringLiteral("articles")), 0);
 }
