@@ -203,16 +203,21 @@ void QuestionReportsView::setSearchText(const QString &needle)
 
 void QuestionReportsView::updateCounts()
 {
-    // Until a count arrives (or without a database) its chip shows 0; while one fails,
-    // the chips count nothing.
+    // The list does not wait for the counts: each chip shows its count once it arrives,
+    // 0 until then (or without a database); while one fails, the chips count nothing.
     bool failed = false;
     for (const ui::LiveCount *count : std::as_const(m_counts))
         failed = failed || !count->errorText().isEmpty();
-    const auto counted = [this, failed](int i) {
-        return m_counts.size() > i && !failed ? qMax<qint64>(0, m_counts.at(i)->count()) : 0;
+    const auto arrived = [this, failed](int i) {
+        return m_counts.size() > i && !failed && m_counts.at(i)->count() >= 0;
+    };
+    const auto counted = [this, arrived](int i) {
+        return arrived(i) ? m_counts.at(i)->count() : 0;
     };
     const qint64 all = counted(0);
-    m_chips->setCount(QuestionReport::pending, int(qMax<qint64>(0, all - counted(1))));
+    // The pending ones are all but the decided ones: counted once both counts are there.
+    const qint64 pending = arrived(0) && arrived(1) ? qMax<qint64>(0, all - counted(1)) : 0;
+    m_chips->setCount(QuestionReport::pending, int(pending));
     m_chips->setCount(QuestionReport::shakeOnly, int(counted(3)));
     m_chips->setCount(QuestionReport::resolved, int(counted(2)));
     m_chips->setCount(QuestionReport::all, int(all));

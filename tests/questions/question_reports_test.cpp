@@ -10,6 +10,7 @@
 #include "app/ui/filter_chip.h"
 #include "app/ui/filter_chip_row.h"
 #include "app/ui/labeled_field.h"
+#include "app/ui/live_count.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/search_field.h"
@@ -243,7 +244,19 @@ TEST_F(QuestionReportsTest, FiltersCountEveryReportAndSearchIgnoresTurkishCasing
     // Counted by the chips, never listed: no creation time.
     Map undated{{"type", "soru_raporu"}, {"testTitle", "Tarihsiz"}};
     QCoro::waitFor(db->collection("admin_requests").add(undated));
-    auto view = open();
+    signIn(manager);
+    auto view = std::make_unique<QuestionReportsView>(signedInStaff("yonetici"));
+    // The pending chip counts all reports but the decided ones: when the count of all
+    // arrives first, it still shows 0 until the decided ones are counted too.
+    QStringList pendingWhenAllArrived;
+    const QList<ui::LiveCount *> counts = view->findChildren<ui::LiveCount *>();
+    ASSERT_EQ(counts.size(), 4);
+    QObject::connect(counts.first(), &ui::LiveCount::changed, view.get(), [&] {
+        pendingWhenAllArrived << view->chipRow()->chip("pending")->text();
+    });
+    view->resize(1280, 900);
+    view->show();
+    ASSERT_TRUE(waitFor([&] { return !view->isLoading(); }));
     const QList<QPair<QString, QString>> chips{{"pending", "⏳ Bekleyenler (2)"},
                                                {"shake_only", "📳 Salla-Bildir (3)"},
                                                {"resolved", "✅ Çözülenler (2)"},
@@ -258,6 +271,7 @@ TEST_F(QuestionReportsTest, FiltersCountEveryReportAndSearchIgnoresTurkishCasing
     }));
     for (const auto &[key, text] : chips)
         EXPECT_EQ(view->chipRow()->chip(key)->text(), text) << key.toStdString();
+    EXPECT_EQ(pendingWhenAllArrived, QStringList{"⏳ Bekleyenler (0)"});
 
     const auto titles = [&] {
         view->cardList()->layoutCards();
@@ -417,7 +431,7 @@ TEST_F(QuestionReportsTest, AShakeReportsCardGlowsViolet)
 }
 
 // A list query that fails says so in red with the screen's own words, in place of the
-// cards; the chips count nothing then.
+// cards; the chips count from the store's index, which the damaged text does not touch.
 TEST_F(QuestionReportsTest, AFailedListQueryShowsItsErrorInRed)
 {
     damage("admin_requests/" + report({{"testTitle", "Bozuk Kayıt"}}));
@@ -431,7 +445,7 @@ TEST_F(QuestionReportsTest, AFailedListQueryShowsItsErrorInRed)
     EXPECT_EQ(line->palette().color(QPalette::WindowText), ui::Theme::red());
     EXPECT_TRUE(view->cards().isEmpty());
     EXPECT_EQ(view->emptyText(), "");
-    EXPECT_EQ(view->chipRow()->chip("all")->text(), "Tümü (0)");
+    ASSERT_TRUE(waitFor([&] { return view->chipRow()->chip("all")->text() == "Tümü (1)"; }));
 }
 
 TEST(ReportLocationRules, LocatesByIndexThenByText)
