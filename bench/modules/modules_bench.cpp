@@ -235,6 +235,8 @@ struct Screen
     std::function<QWidget *()> make;
     std::function<bool(QWidget *)> ready = [](QWidget *) { return true; };
     QList<int> sizes{100, 10000, 100000};
+    /// Its first paint does not wait for its counts: they fill its chips as they arrive.
+    bool countsAfterPaint = false;
 };
 
 dashboard::StaffContext headManager()
@@ -256,7 +258,8 @@ const QList<Screen> &screens()
     static const QList<Screen> all{
         {"requests centre", seedRequests, [] { return new members::ReportsManagementView; }},
         {"question reports", seedQuestionReports,
-         [] { return new questions::QuestionReportsView(headManager()); }},
+         [] { return new questions::QuestionReportsView(headManager()); },
+         [](QWidget *) { return true; }, {100, 10000, 100000}, true},
         {"blog articles", seedArticles,
          [] { return blogAt(content::BlogManagementView::Articles); },
          [](QWidget *) { return true; }, {100, 10000}},
@@ -285,9 +288,9 @@ const QList<Screen> &screens()
     return all;
 }
 
-/// Whether every shown list of `screen` has its first rows laid out (or is empty) and
-/// every count of it has its first number.
-bool contentShown(QWidget *screen)
+/// Whether every shown list of `screen` has its first rows laid out (or is empty) and,
+/// with `counts`, every count of it has its first number.
+bool contentShown(QWidget *screen, bool counts)
 {
     for (ui::CardListView *list : screen->findChildren<ui::CardListView *>()) {
         if (!list->isVisible())
@@ -297,6 +300,8 @@ bool contentShown(QWidget *screen)
         if (list->model()->rowCount() > 0 && list->cards().isEmpty())
             return false;
     }
+    if (!counts)
+        return true;
     // Counts of pages not shown (a tab not selected) do not count yet.
     for (ui::LiveCount *count : screen->findChildren<ui::LiveCount *>()) {
         auto owner = qobject_cast<QWidget *>(count->parent());
@@ -371,7 +376,9 @@ int measure(const QString &dir, int count)
     watch.clock.start();
     std::unique_ptr<QWidget> widget(screen.make());
     watch.screen = widget.get();
-    watch.ready = [&] { return contentShown(widget.get()) && screen.ready(widget.get()); };
+    watch.ready = [&] {
+        return contentShown(widget.get(), !screen.countsAfterPaint) && screen.ready(widget.get());
+    };
     widget->resize(1280, 720);
     widget->show();
     const bool painted = bench::runEventsUntil([&] { return watch.firstPaintNs >= 0; }, 120000);
