@@ -1451,7 +1451,10 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
         // Of a large document only the fields the query compares are decoded now, the
         // others when a caller reads them: a long result is mostly shown a few documents
         // at a time, and decoded it would take several times the room of its text.
-        const QByteArray stored = statement.columnBlob(1);
+        // Projected, the stored text is read in place: only the decoded fields outlive
+        // the row (a copy of each text, freed at once, would make the worker's heap grow
+        // and shrink row by row).
+        const QByteArray stored = only ? statement.columnBlobView(1) : statement.columnBlob(1);
         s_documentsRead.fetch_add(1, std::memory_order_relaxed);
         const DocumentSnapshot doc
             = only ? DocumentSnapshot(statement.columnText(0), true,
@@ -1683,9 +1686,11 @@ qint64 EmbeddedStore::countByReading(const QueryDefinition &query)
     qint64 count = 0;
     while (statement.step()) {
         s_documentsRead.fetch_add(1, std::memory_order_relaxed);
-        const DocumentSnapshot doc(statement.columnText(0),
-                                   DocumentCodec::decodeDeferring(statement.columnBlob(1),
-                                                                  compared),
+        // Read in place: nothing of the row outlives this step.
+        const DocumentSnapshot doc(statement.columnText(0), true,
+                                   DocumentCodec::decodeDeferring(statement.columnBlobView(1),
+                                                                  compared)
+                                       .fields,
                                    Timestamp{}, Timestamp{});
         if (QueryEvaluator::matches(query, doc))
             ++count;

@@ -151,6 +151,12 @@ QByteArray SqliteStatement::columnBlob(int column) const
     return QByteArray(data, sqlite3_column_bytes(m_stmt, column));
 }
 
+QByteArray SqliteStatement::columnBlobView(int column) const
+{
+    const auto *data = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
+    return QByteArray::fromRawData(data, sqlite3_column_bytes(m_stmt, column));
+}
+
 bool SqliteStatement::columnIsNull(int column) const
 {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;

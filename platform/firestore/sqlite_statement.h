@@ -39,6 +39,8 @@ public:
     qint64 columnInt(int column) const;
     QString columnText(int column) const;
     QByteArray columnBlob(int column) const;
+    /// The column's bytes without a copy: valid until the next step or reset.
+    QByteArray columnBlobView(int column) const;
     bool columnIsNull(int column) const;
 
     /// Runs one or more statements without parameters.
