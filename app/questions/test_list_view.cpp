@@ -34,6 +34,9 @@ using firestore::Map;
 
 namespace {
 
+/// Tests read before the first cards are drawn: more than a screenful.
+constexpr int kTestsBeforeFirstCards = 40;
+
 void showMessage(QWidget *widget, const QString &text, ui::TransientMessageBar::Kind kind)
 {
     ui::TransientMessageBar::show(widget, text, kind);
@@ -88,6 +91,8 @@ TestListView::TestListView(const dashboard::StaffContext &staff, session::BoolNo
     column->addWidget(m_chipRow);
 
     m_model = new ui::LiveListModel(this);
+    // The first cards come from the newest tests; the whole list follows in the background.
+    m_model->setFirstPage(kTestsBeforeFirstCards);
     m_model->setFilter([this](const firestore::DocumentSnapshot &doc) { return shows(doc); });
     m_cardList
         = new ui::CardListView(m_model,
@@ -282,11 +287,14 @@ void TestListView::onDelivered()
 
 void TestListView::updateChips()
 {
-    const Counts &counts = m_counts;
-    m_chipRow->setCount(allFilter, counts.all);
-    m_chipRow->setCount(TestStatus::pendingApproval, counts.pending);
-    m_chipRow->setCount(TestStatus::approved, counts.published);
-    m_chipRow->setCount(TestStatus::rejected, counts.rejected);
+    // The chips count every test: not before the whole list is read.
+    if (!m_model->isPartial()) {
+        const Counts &counts = m_counts;
+        m_chipRow->setCount(allFilter, counts.all);
+        m_chipRow->setCount(TestStatus::pendingApproval, counts.pending);
+        m_chipRow->setCount(TestStatus::approved, counts.published);
+        m_chipRow->setCount(TestStatus::rejected, counts.rejected);
+    }
     const QString text = m_statusFilter == TestStatus::pendingApproval
                              ? QStringLiteral("Onay bekleyen test bulunmuyor. ✅")
                              : QStringLiteral("Bu filtreye uygun test bulunamadı.");

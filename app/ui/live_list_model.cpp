@@ -72,6 +72,9 @@ void LiveListModel::setQuery(const firestore::Query &query)
 {
     m_query = query;
     m_limit = m_pageSize;
+    m_partial = m_pageSize == 0 && m_firstPage > 0;
+    if (m_partial)
+        m_limit = m_firstPage;
     setState(State::Loading);
     listen();
 }
@@ -87,6 +90,7 @@ void LiveListModel::awaitDocuments()
     stop();
     m_query.reset();
     m_limit = 0;
+    m_partial = false;
     m_errorText.clear();
     setState(State::Loading);
 }
@@ -102,7 +106,7 @@ void LiveListModel::setDocuments(const QList<DocumentSnapshot> &documents)
 
 bool LiveListModel::canLoadMore() const
 {
-    return m_limit > 0 && m_documents.size() >= m_limit;
+    return !m_partial && m_limit > 0 && m_documents.size() >= m_limit;
 }
 
 void LiveListModel::loadMore()
@@ -187,12 +191,21 @@ void LiveListModel::listen()
 void LiveListModel::onSnapshot(const firestore::QuerySnapshot &snapshot)
 {
     m_errorText.clear();
+    // The first page of a whole query: the whole is listened to once it is shown. A page
+    // that did not fill its limit was the whole already.
+    const bool firstPage = m_partial && m_limit > 0;
+    if (!firstPage || snapshot.docs().size() < m_limit)
+        m_partial = false;
     if (!changeInPlace(snapshot.docs())) {
         m_documents = snapshot.docs();
         applyRows(filtered());
     }
     setState(State::Ready);
     emit delivered();
+    if (firstPage) {
+        m_limit = 0;
+        listen();
+    }
 }
 
 void LiveListModel::onError(const firestore::FirestoreException &error)

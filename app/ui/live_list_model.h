@@ -58,6 +58,14 @@ public:
     /// `setQuery` or `loadMore`.
     void setPageSize(int documents) { m_pageSize = qMax(0, documents); }
     int pageSize() const { return m_pageSize; }
+    /// Reads a whole query (no page size) first with a limit of `documents` and then whole
+    /// in the background: a long list shows its first rows before the whole collection is
+    /// read, and counts over all of it come with the second delivery. 0 (the default)
+    /// reads it whole at once. Takes effect on the next `setQuery`.
+    void setFirstPage(int documents) { m_firstPage = qMax(0, documents); }
+    /// Whether the rows are only the first page of a whole query read on in the
+    /// background (setFirstPage); a first page that held fewer documents is the whole.
+    bool isPartial() const { return m_partial; }
     /// Whether the last delivery filled the whole limit, so more documents may follow.
     bool canLoadMore() const;
     /// Listens to one more page; the rows already shown stay.
@@ -129,6 +137,8 @@ private:
     QString m_errorText;
     int m_pageSize = 0;
     int m_limit = 0;
+    int m_firstPage = 0;
+    bool m_partial = false;
     QTimer m_retry;
 };
 

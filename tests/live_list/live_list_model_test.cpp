@@ -316,6 +316,48 @@ TEST_F(LiveListModelTest, LoadMoreKeepsTheRowsShown)
     EXPECT_FALSE(model.canLoadMore());
 }
 
+TEST_F(LiveListModelTest, FirstPageIsShownBeforeTheWholeQueryIsRead)
+{
+    const struct
+    {
+        const char *name;
+        int documents;
+        int firstPage;
+        int firstRows; ///< rows of the first delivery
+        bool firstPartial;
+    } cases[] = {
+        {"more documents than the first page", 7, 3, 3, true},
+        {"the first page is the whole", 2, 3, 2, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList stored;
+        for (const DocumentSnapshot &doc : fresh(items()))
+            stored.append(doc.id());
+        remove(stored);
+        putMany(c.documents);
+        ui::LiveListModel model;
+        RowMirror mirror(&model);
+        QList<QPair<int, bool>> deliveries; // rows and partial, at each delivery
+        QObject::connect(&model, &ui::LiveListModel::delivered, &model, [&] {
+            deliveries.append({model.rowCount(), model.isPartial()});
+            EXPECT_FALSE(model.canLoadMore());
+        });
+        model.setFirstPage(c.firstPage);
+        model.setQuery(byRank());
+        expectMatches(model, mirror, byRank(), "the whole query");
+        ASSERT_FALSE(deliveries.isEmpty());
+        EXPECT_EQ(deliveries.first(), qMakePair(c.firstRows, c.firstPartial));
+        EXPECT_FALSE(model.isPartial());
+        EXPECT_EQ(mirror.removed, 0);
+
+        // The whole query stays listened to: a document beyond the first page shows.
+        put({{"late", ranked(1000)}});
+        expectMatches(model, mirror, byRank(), "a document added later");
+        EXPECT_FALSE(model.isPartial());
+    }
+}
+
 TEST_F(LiveListModelTest, EmptyCollectionIsReadyWithoutRows)
 {
     ui::LiveListModel model;

@@ -75,6 +75,37 @@ TEST_F(TestListTest, WholeCollectionIsListedWithCardsOnlyInView)
     EXPECT_EQ(list->cards().first()->test().displayTitle(), "Test 1194");
 }
 
+TEST_F(TestListTest, FirstCardsAreDrawnFromTheNewestTestsBeforeTheWholeListIsRead)
+{
+    addTests(300);
+    signIn(manager);
+    TestListView list(signedInStaff("yonetici"), nullptr);
+    list.resize(1280, 720);
+    list.show();
+    // What the first delivery brought: tests read, the first chip's count.
+    qsizetype firstRead = -1;
+    std::optional<int> firstCount;
+    QObject::connect(list.model(), &ui::LiveListModel::delivered, &list, [&] {
+        if (firstRead < 0) {
+            firstRead = list.model()->documents().size();
+            firstCount = list.filterChips()[0]->count();
+        }
+    });
+    ASSERT_TRUE(waitFor([&] { return !list.isLoading() && !list.cards().isEmpty(); }));
+    EXPECT_GT(firstRead, 0);
+    EXPECT_LT(firstRead, 300);
+    // No chip counts the first tests only.
+    EXPECT_EQ(firstCount, std::nullopt);
+    EXPECT_EQ(list.cards().first()->test().displayTitle(), "Test 299");
+
+    // The rest follows by itself, newest first, and the chips count every test.
+    ASSERT_TRUE(waitFor([&] { return list.model()->rowCount() == 300; }));
+    EXPECT_EQ(list.filterChips()[0]->text(), "Tümü (300)");
+    EXPECT_EQ(list.filterChips()[1]->text(), "⏳ Onay Bekleyenler (100)");
+    EXPECT_EQ(list.cards().first()->test().displayTitle(), "Test 299");
+    EXPECT_EQ(list.model()->snapshotAt(299).get("title").toString(), "Test 0");
+}
+
 TEST_F(TestListTest, ChipsCountTestsThatAreDeletedOrAddedMeanwhile)
 {
     addTests(6); // "Test 0" and "Test 3" wait
