@@ -32,6 +32,9 @@ namespace veltora::staff {
 
 namespace {
 
+/// Staff accounts read at a time, as the list scrolls.
+constexpr int kStaffPage = 30;
+
 bool isHeadManager(const QString &role)
 {
     return role == QLatin1String("yonetici");
@@ -146,6 +149,7 @@ void AdminManagementView::buildContent()
     m_page->addBlock(buildListHeading());
 
     m_model = new ui::LiveListModel(this);
+    m_model->setPageSize(kStaffPage);
     m_model->setQuery(StaffStore::staffQuery());
     ui::CardListView::CardBinder binder;
     binder.create = [this](QWidget *parent) -> QWidget * {
@@ -175,6 +179,7 @@ void AdminManagementView::buildContent()
     m_list->setErrorPrefix(QStringLiteral("Hata: "));
     m_list->setErrorView(ui::CardListView::ErrorView::InPlace);
     m_list->setScrollsWithPage(m_page);
+    m_list->setLoadsOnScroll(true);
     m_page->addBlock(m_list);
 }
 

@@ -21,6 +21,9 @@ namespace veltora::staff {
 
 namespace {
 
+/// Tasks read at a time, as the list scrolls.
+constexpr int kTasksPage = 30;
+
 bool isHeadManager(const QString &role)
 {
     return role == QLatin1String("yonetici");
@@ -52,6 +55,7 @@ AdminTasksView::AdminTasksView(const QString &viewerRole, const dashboard::Staff
     }
 
     m_model = new ui::LiveListModel(this);
+    m_model->setPageSize(kTasksPage);
     m_list = new ui::CardListView(m_model,
                                   {.create = [this](QWidget *parent) -> QWidget * {
                                        auto card = new StaffTaskCard(parent);
@@ -68,6 +72,7 @@ AdminTasksView::AdminTasksView(const QString &viewerRole, const dashboard::Staff
                                   this);
     m_list->setSpacing(10);
     m_list->setEmptyText(kEmpty);
+    m_list->setLoadsOnScroll(true);
     m_missingIndex = new ui::MissingIndexView(this);
     auto body = new QWidget(this);
     m_stack = new QStackedLayout(body);

@@ -39,6 +39,8 @@ namespace veltora::staff {
 namespace {
 
 const QString kFrame = QStringLiteral("frame");
+/// Products read at a time, as the list scrolls.
+constexpr int kItemsPage = 30;
 const QString kDefaultIcon = QStringLiteral("📦");
 constexpr int kPreviewPictureSide = 240;
 
@@ -104,6 +106,7 @@ MarketManagementView::MarketManagementView(QWidget *parent)
     columns->addWidget(scroll, 2);
 
     m_model = new ui::LiveListModel(this);
+    m_model->setPageSize(kItemsPage);
     m_model->setQuery(StoreItemStore::newestFirst());
     m_list = new ui::CardListView(m_model,
                                   {.create = [this](QWidget *parent) -> QWidget * {
@@ -122,6 +125,7 @@ MarketManagementView::MarketManagementView(QWidget *parent)
     m_list->setEmptyText(QStringLiteral("Henüz ürün bulunmuyor."));
     m_list->setErrorPrefix(QStringLiteral("Hata: "));
     m_list->setErrorView(ui::CardListView::ErrorView::InPlace);
+    m_list->setLoadsOnScroll(true);
     columns->addWidget(m_list, 3);
     column->addLayout(columns, 1);
 

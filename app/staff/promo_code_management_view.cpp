@@ -17,6 +17,9 @@ namespace veltora::staff {
 
 namespace {
 
+/// Codes read at a time, as the list scrolls.
+constexpr int kCodesPage = 30;
+
 QCoro::Task<void> removeQuietly(QString id)
 {
     // A failed delete is not reported: the code simply stays in the list.
@@ -42,6 +45,7 @@ PromoCodeManagementView::PromoCodeManagementView(QWidget *parent)
                             this));
 
     m_model = new ui::LiveListModel(this);
+    m_model->setPageSize(kCodesPage);
     m_model->setQuery(PromoCodeStore::newestFirst());
     m_list = new ui::CardListView(m_model,
                                   {.create = [this](QWidget *parent) -> QWidget * {
@@ -57,6 +61,7 @@ PromoCodeManagementView::PromoCodeManagementView(QWidget *parent)
                                   this);
     // No text for an empty list, and a failed query keeps the progress indicator.
     m_list->setErrorView(ui::CardListView::ErrorView::Busy);
+    m_list->setLoadsOnScroll(true);
     column->addWidget(m_list, 1);
 
     auto buttons = new QHBoxLayout;

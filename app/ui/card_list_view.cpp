@@ -437,9 +437,17 @@ void CardListView::loadMoreNearEnd()
     if (!m_loadsOnScroll || m_model->state() != LiveListModel::State::Ready
         || !m_model->canLoadMore())
         return;
-    const QScrollBar *bar = verticalScrollBar();
-    if (bar->maximum() - bar->value() > viewport()->height())
-        return;
+    if (m_page) {
+        // On a page the list is as tall as its rows: what is left of it below the page's view.
+        const int listBottom = viewport()->mapTo(m_page->widget(), QPoint(0, viewport()->height())).y();
+        const int viewBottom = m_page->verticalScrollBar()->value() + m_page->viewport()->height();
+        if (listBottom - viewBottom > m_page->viewport()->height())
+            return;
+    } else {
+        const QScrollBar *bar = verticalScrollBar();
+        if (bar->maximum() - bar->value() > viewport()->height())
+            return;
+    }
     // After the layout under way: the next page's listener replaces the current one.
     QMetaObject::invokeMethod(
         m_model,

@@ -118,8 +118,9 @@ public:
     void setEmptyWhileLoading(bool emptyWhileLoading);
 
     /// Reads a model with a page size further by itself, without the "load more" row:
-    /// when its last rows come into view it asks the model for the next page. A whole
-    /// collection listed this way draws its first cards from the first page.
+    /// when its last rows come into view (in the list's own view, or in the page's with
+    /// setScrollsWithPage) it asks the model for the next page. A whole collection listed
+    /// this way draws its first cards from the first page.
     void setLoadsOnScroll(bool loadsOnScroll);
     /// Puts the list on `page`, a page that scrolls as a whole: the list is as tall as its
     /// rows, has no scroll range of its own (the wheel goes on to the page), and only the rows

@@ -189,6 +189,34 @@ TEST_F(AdminManagementViewTest, ThePageScrollsAsAWholeToTheLastCardsButtons)
     EXPECT_TRUE(shown->demoteButton()->isVisible());
 }
 
+TEST_F(AdminManagementViewTest, ManyStaffAccountsAreReadAPageAheadOfThePagesScrolling)
+{
+    // With the head manager signed in: 76 staff accounts among ordinary members.
+    const int count = 75;
+    firestore::WriteBatch batch = db()->batch();
+    for (int i = 0; i < count; ++i) {
+        batch.set(db()->doc(QStringLiteral("users/admin%1").arg(i, 3, 10, QLatin1Char('0'))),
+                  {{"role", "admin"}, {"displayName", QStringLiteral("Admin %1").arg(i)}});
+        batch.set(db()->doc(QStringLiteral("users/uye%1").arg(i)), {{"role", "user"}});
+    }
+    veltora::testing::blockingWait(batch.commit());
+    show();
+    ui::LiveListModel *model = view->staffModel();
+    ASSERT_TRUE(waitFor([&] { return model->state() == ui::LiveListModel::State::Ready; }));
+    // The first cards come from the first page, not from every account.
+    ASSERT_GT(model->rowCount(), 0);
+    EXPECT_LT(model->documents().size(), count + 1);
+    EXPECT_TRUE(model->canLoadMore());
+    // Scrolling the page reads on until every staff account is listed, members left out.
+    ASSERT_TRUE(waitFor([&] {
+        view->staffList()->scrollToRow(model->rowCount() - 1);
+        return model->rowCount() == count + 1 && !model->canLoadMore();
+    }));
+    EXPECT_GE(model->rowOf(managerUid), 0);
+    EXPECT_GE(model->rowOf(QStringLiteral("admin074")), 0);
+    EXPECT_EQ(model->rowOf(QStringLiteral("uye0")), -1);
+}
+
 TEST_F(AdminManagementViewTest, AFailedStaffQueryShowsTheErrorInPlaceOfTheList)
 {
     const QString other = addStaff("ayse@veltora.test", "admin");

@@ -270,6 +270,30 @@ TEST_F(StaffTasksTest, HeadManagersSeeEveryOpenTaskAndStaffTheirOwn)
     EXPECT_EQ(tasksView->taskList(), nullptr);
 }
 
+TEST_F(StaffTasksTest, ManyOpenTasksAreReadAPageAheadOfTheScrollingNewestFirst)
+{
+    const int count = 75;
+    firestore::WriteBatch batch = db()->batch();
+    for (int i = 0; i < count; ++i)
+        batch.set(db()->collection(StaffTaskStore::kCollection).doc(),
+                  pendingFor(adminUid, QStringLiteral("Görev %1").arg(i), 1'700'000'000 + i));
+    veltora::testing::blockingWait(batch.commit());
+    openTasks(manager);
+    // The first cards come from the first page, not from every task.
+    ASSERT_GT(tasksView->tasks()->rowCount(), 0);
+    EXPECT_LT(tasksView->tasks()->documents().size(), count);
+    EXPECT_TRUE(tasksView->tasks()->canLoadMore());
+    // Scrolling reads on until every task is listed, newest first.
+    ASSERT_TRUE(waitFor([this] {
+        tasksView->taskList()->scrollToRow(tasksView->tasks()->rowCount() - 1);
+        return tasksView->tasks()->rowCount() == count && !tasksView->tasks()->canLoadMore();
+    }));
+    for (int row = 0; row < count; ++row) {
+        EXPECT_EQ(tasksView->tasks()->snapshotAt(row).get(QStringLiteral("title")).toString(),
+                  QStringLiteral("Görev %1").arg(count - 1 - row));
+    }
+}
+
 TEST_F(StaffTasksTest, AnEmptyListSaysSo)
 {
     openTasks(admin);
