@@ -20,6 +20,7 @@
 #include "app/ui/card_list_view.h"
 #include "app/ui/confirm_sheet.h"
 #include "app/ui/filter_chip_row.h"
+#include "app/ui/live_count.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/progress_ring.h"
@@ -85,7 +86,6 @@ DailyContentManagementView::DailyContentManagementView(QWidget *parent)
     m_colorValue = defaults.color;
     m_categoryFilter = DailyContentCard::kAllCategories;
 
-    m_figuresModel = new ui::LiveListModel(this);
     m_shareModel = new ui::LiveListModel(this);
     m_publishedModel = new ui::LiveListModel(this);
 
@@ -110,8 +110,6 @@ DailyContentManagementView::DailyContentManagementView(QWidget *parent)
     m_tabs->addWidget(buildPublishedTab());
     m_page->addBlock(m_tabs);
 
-    connect(m_figuresModel, &ui::LiveListModel::delivered, this,
-            &DailyContentManagementView::updateFigures);
     connect(m_shareModel, &ui::LiveListModel::delivered, this,
             &DailyContentManagementView::rebuildShareList);
     connect(m_publishedModel, &ui::LiveListModel::delivered, this,
@@ -122,7 +120,13 @@ DailyContentManagementView::DailyContentManagementView(QWidget *parent)
         return DailyContentCard::matches(doc.data(), m_searchText, m_categoryFilter);
     });
 
-    m_figuresModel->setQuery(DailyContentStore::all());
+    // The figures are counted by the store; no card is read for them.
+    m_totalCount = new ui::LiveCount(DailyContentStore::all(), m_stats[0]);
+    m_todayCount = new ui::LiveCount(m_stats[1]);
+    for (ui::LiveCount *count : {m_totalCount, m_todayCount}) {
+        connect(count, &ui::LiveCount::changed, this, &DailyContentManagementView::updateFigures);
+        connect(count, &ui::LiveCount::failed, this, &DailyContentManagementView::updateFigures);
+    }
     refreshPreviews();
     updateFigures();
     selectTab(CreateTab);
@@ -710,14 +714,16 @@ void DailyContentManagementView::rebuildShareList()
 
 void DailyContentManagementView::updateFigures()
 {
-    const QList<firestore::DocumentSnapshot> &cards = m_figuresModel->documents();
-    const bool ready = m_figuresModel->state() == ui::LiveListModel::State::Ready;
+    if (!m_totalCount)
+        return;
+    // A new day counts its own cards (the last day's figure stays until then).
     const QString today = DailyContentCard::dateText(QDate::currentDate());
-    int published = 0;
-    for (const firestore::DocumentSnapshot &card : cards)
-        published += DailyContentCard::text(card.data(), QStringLiteral("date")) == today ? 1 : 0;
-    m_stats[0]->setValue(QString::number(ready ? cards.size() : 0));
-    m_stats[1]->setValue(QString::number(ready ? published : 0));
+    if (today != m_today) {
+        m_today = today;
+        m_todayCount->setQuery(DailyContentStore::publishedOn(today));
+    }
+    m_stats[0]->setValue(QString::number(qMax<qint64>(0, m_totalCount->count())));
+    m_stats[1]->setValue(QString::number(qMax<qint64>(0, m_todayCount->count())));
 }
 
 void DailyContentManagementView::updatePublished()

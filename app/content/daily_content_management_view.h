@@ -24,6 +24,7 @@ class AdminTabBar;
 class AdminTextField;
 class CardListView;
 class FilterChipRow;
+class LiveCount;
 class LiveListModel;
 class ScrollingPage;
 } // namespace veltora::ui
@@ -174,7 +175,10 @@ private:
     QLabel *m_publishedError = nullptr;
     ui::CardListView *m_publishedList = nullptr;
 
-    ui::LiveListModel *m_figuresModel = nullptr;
+    /// The figures: every card, and the cards of `m_today`.
+    ui::LiveCount *m_totalCount = nullptr;
+    ui::LiveCount *m_todayCount = nullptr;
+    QString m_today;
     ui::LiveListModel *m_shareModel = nullptr;
     ui::LiveListModel *m_publishedModel = nullptr;
 };

@@ -24,6 +24,11 @@ firestore::Query DailyContentStore::newestFirst()
     return cards().orderBy(QStringLiteral("createdAt"), true);
 }
 
+firestore::Query DailyContentStore::publishedOn(const QString &day)
+{
+    return cards().where(QStringLiteral("date"), QStringLiteral("=="), day);
+}
+
 firestore::Query DailyContentStore::latest()
 {
     return newestFirst().limit(kShareListSize);

@@ -19,6 +19,8 @@ public:
     static firestore::Query all();
     /// Every card, newest first (by `createdAt`).
     static firestore::Query newestFirst();
+    /// The cards published on `day` ("yyyy-MM-dd", as the card's `date` holds it).
+    static firestore::Query publishedOn(const QString &day);
     /// The newest cards of the share list.
     static firestore::Query latest();
     static QCoro::Task<void> add(firestore::Map card);

@@ -345,6 +345,29 @@ TEST_F(DailyScreenTest, AFailedWriteShowsTheErrorAndKeepsTheForm)
     EXPECT_TRUE(cards().isEmpty());
 }
 
+TEST_F(DailyScreenTest, TheFiguresAreCountedWithoutReadingTheCards)
+{
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    Map ofToday = card(QStringLiteral("Bugün"), "KPSS", 3000);
+    ofToday.insert("date", today);
+    set("daily_contents/a", ofToday);
+    set("daily_contents/b", card(QStringLiteral("Dün"), "KPSS", 2000));
+    Map dateAsNumber = card(QStringLiteral("Tarihi sayı"), "KPSS", 1000);
+    dateAsNumber.insert("date", 20260102);
+    set("daily_contents/c", dateAsNumber);
+    open();
+    const auto figures = [this] { return view->statValues().mid(0, 2); };
+    ASSERT_TRUE(waitFor([&] { return figures() == QStringList({"3", "1"}); }));
+    // They follow the cards as they are written and deleted.
+    set("daily_contents/d", ofToday);
+    ASSERT_TRUE(waitFor([&] { return figures() == QStringList({"4", "2"}); }));
+    QCoro::waitFor(db->doc("daily_contents/a").remove());
+    ASSERT_TRUE(waitFor([&] { return figures() == QStringList({"3", "1"}); }));
+    // No list of the screen holds a card for them.
+    for (const ui::LiveListModel *model : view->findChildren<ui::LiveListModel *>())
+        EXPECT_TRUE(model->documents().isEmpty());
+}
+
 TEST_F(DailyScreenTest, PublishedCardsAreSearchedFilteredAndShownAsPlainText)
 {
     set("daily_contents/a", card(QStringLiteral("<b>KPSS</b> takvimi"), "GÜNCEL", 3000));
