@@ -439,7 +439,8 @@ void CardListView::loadMoreNearEnd()
         return;
     if (m_page) {
         // On a page the list is as tall as its rows: what is left of it below the page's view.
-        const int listBottom = viewport()->mapTo(m_page->widget(), QPoint(0, viewport()->height())).y();
+        const int listBottom
+            = viewport()->mapTo(m_page->widget(), QPoint(0, viewport()->height())).y();
         const int viewBottom = m_page->verticalScrollBar()->value() + m_page->viewport()->height();
         if (listBottom - viewBottom > m_page->viewport()->height())
             return;

@@ -205,8 +205,19 @@ TEST_F(AdminManagementViewTest, ManyStaffAccountsAreReadAPageAheadOfThePagesScro
     ASSERT_TRUE(waitFor([&] { return model->state() == ui::LiveListModel::State::Ready; }));
     // The first cards come from the first page, not from every account.
     ASSERT_GT(model->rowCount(), 0);
-    EXPECT_LT(model->documents().size(), count + 1);
+    const qsizetype firstPage = model->documents().size();
+    EXPECT_LT(firstPage, count + 1);
     EXPECT_TRUE(model->canLoadMore());
+    // Its end is below the page's view: no further page is read before the page scrolls.
+    // A change of a shown account is delivered by whichever listener reads the list.
+    view->staffList()->layoutCards();
+    QCoreApplication::sendPostedEvents();
+    blockingWait(db()->doc("users/admin000").update({{"displayName", "Son okunan"}}));
+    ASSERT_TRUE(waitFor([&] {
+        const int row = model->rowOf("admin000");
+        return row >= 0 && model->snapshotAt(row).get("displayName").toString() == "Son okunan";
+    }));
+    EXPECT_EQ(model->documents().size(), firstPage);
     // Scrolling the page reads on until every staff account is listed, members left out.
     ASSERT_TRUE(waitFor([&] {
         view->staffList()->scrollToRow(model->rowCount() - 1);
