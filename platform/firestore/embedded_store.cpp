@@ -1353,6 +1353,14 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
             conditions.append(*c);
     }
 
+    if (query.allDescendants && query.limit >= 0 && !query.filter
+        && indexableField(first.field)) {
+        QStringList compared;
+        for (const OrderBy &o : order)
+            compared.append(topLevelField(o.field));
+        return limitedGroupInIndexOrder(query, first, compared, only);
+    }
+
     // Plan: walk the index of the first ordering field in order, or the documents in
     // name order; other conditions narrow the walk, the evaluator decides.
     bool byIndex = !query.allDescendants && indexableField(first.field);
@@ -1448,31 +1456,40 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
         } else if (full) {
             break;
         }
-        // Of a large document only the fields the query compares are decoded now, the
-        // others when a caller reads them: a long result is mostly shown a few documents
-        // at a time, and decoded it would take several times the room of its text.
-        // Projected, the stored text is read in place: only the decoded fields outlive
-        // the row (a copy of each text, freed at once, would make the worker's heap grow
-        // and shrink row by row).
-        const QByteArray stored = only ? statement.columnBlobView(1) : statement.columnBlob(1);
-        s_documentsRead.fetch_add(1, std::memory_order_relaxed);
-        const DocumentSnapshot doc
-            = only ? DocumentSnapshot(statement.columnText(0), true,
-                                      DocumentCodec::decodeDeferring(stored, kept).fields,
-                                      fromNanoseconds(statement.columnInt(2)),
-                                      fromNanoseconds(statement.columnInt(3)))
-            : stored.size() >= deferFromBytes
-                  ? DocumentSnapshot(statement.columnText(0),
-                                     DocumentCodec::decodeDeferring(stored, compared),
-                                     fromNanoseconds(statement.columnInt(2)),
-                                     fromNanoseconds(statement.columnInt(3)))
-                  : DocumentSnapshot(statement.columnText(0), true, DocumentCodec::decode(stored),
-                                     fromNanoseconds(statement.columnInt(2)),
-                                     fromNanoseconds(statement.columnInt(3)));
+        const DocumentSnapshot doc = readRow(statement, compared, only ? &kept : nullptr);
         if (!QueryEvaluator::matches(query, doc))
             continue;
         matched.append(doc);
     }
+    return resultOf(query, matched, only);
+}
+
+DocumentSnapshot EmbeddedStore::readRow(SqliteStatement &row, const QStringList &compared,
+                                        const QStringList *kept)
+{
+    // Of a large document only the fields the query compares are decoded now, the
+    // others when a caller reads them: a long result is mostly shown a few documents
+    // at a time, and decoded it would take several times the room of its text.
+    // Projected, the stored text is read in place: only the decoded fields outlive
+    // the row (a copy of each text, freed at once, would make the worker's heap grow
+    // and shrink row by row).
+    const QByteArray stored = kept ? row.columnBlobView(1) : row.columnBlob(1);
+    s_documentsRead.fetch_add(1, std::memory_order_relaxed);
+    return kept ? DocumentSnapshot(row.columnText(0), true,
+                                   DocumentCodec::decodeDeferring(stored, *kept).fields,
+                                   fromNanoseconds(row.columnInt(2)),
+                                   fromNanoseconds(row.columnInt(3)))
+           : stored.size() >= deferFromBytes
+               ? DocumentSnapshot(row.columnText(0), DocumentCodec::decodeDeferring(stored, compared),
+                                  fromNanoseconds(row.columnInt(2)), fromNanoseconds(row.columnInt(3)))
+               : DocumentSnapshot(row.columnText(0), true, DocumentCodec::decode(stored),
+                                  fromNanoseconds(row.columnInt(2)), fromNanoseconds(row.columnInt(3)));
+}
+
+QList<DocumentSnapshot> EmbeddedStore::resultOf(const QueryDefinition &query,
+                                                const QList<DocumentSnapshot> &matched,
+                                                const QStringList *only)
+{
     QList<DocumentSnapshot> result = QueryEvaluator::apply(query, matched);
     if (only) {
         // Each document keeps the asked fields alone, not its stored text.
@@ -1481,6 +1498,53 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
                                    doc.updateTime());
     }
     return result;
+}
+
+QList<DocumentSnapshot> EmbeddedStore::limitedGroupInIndexOrder(const QueryDefinition &query,
+                                                                const OrderBy &first,
+                                                                const QStringList &compared,
+                                                                const QStringList *only)
+{
+    // The index rows of the field in every collection of the group's id, in order (only
+    // their keys are sorted); a row's document is read when the walk comes to it, so the
+    // walk reads about as many documents as the limit, not the whole group.
+    const QString direction = first.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    SqliteStatement rows(
+        m_db, QStringLiteral("SELECT i.doc, i.rank, i.key FROM field_index i WHERE i.field IN "
+                             "(SELECT f.id FROM index_fields f WHERE f.field = ? AND f.kind = ? "
+                             "AND (f.collection = ? OR substr(f.collection, ?) = ?)) "
+                             "ORDER BY i.rank%1, i.key%1, i.doc%1")
+                  .arg(direction));
+    bindAll(rows, {first.field, qint64(ValueAtPath), query.collectionId,
+                   -qint64(query.collectionId.size() + 1), QLatin1Char('/') + query.collectionId});
+    SqliteStatement read(m_db, QStringLiteral("SELECT path, data, create_time, update_time, "
+                                              "collection_id FROM documents WHERE id = ?"));
+    const QString below = query.parentPath.isEmpty() ? QString() : query.parentPath + QLatin1Char('/');
+    const QStringList kept = only ? compared + *only : QStringList();
+    QList<DocumentSnapshot> matched;
+    bool tieSet = false;
+    qint64 tieRank = 0;
+    QByteArray tieKey;
+    while (rows.step()) {
+        const qint64 rank = rows.columnInt(1);
+        const QByteArray key = rows.columnBlob(2);
+        // Past the limit only the rows tied with the last match: the evaluator orders a tie.
+        if (matched.size() >= query.limit && (!tieSet || rank != tieRank || key != tieKey))
+            break;
+        read.bind(1, rows.columnInt(0));
+        if (read.step() && read.columnText(4) == query.collectionId
+            && read.columnText(0).startsWith(below)) {
+            const DocumentSnapshot doc = readRow(read, compared, only ? &kept : nullptr);
+            if (QueryEvaluator::matches(query, doc)) {
+                matched.append(doc);
+                tieSet = true;
+                tieRank = rank;
+                tieKey = key;
+            }
+        }
+        read.reset();
+    }
+    return resultOf(query, matched, only);
 }
 
 bool EmbeddedStore::readTieByName(const QueryDefinition &query, const QList<OrderBy> &order,

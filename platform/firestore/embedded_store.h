@@ -17,6 +17,8 @@ struct sqlite3;
 
 namespace veltora::firestore {
 
+class SqliteStatement;
+
 /// The SQLite side of the embedded backend: documents, a field index for queries, a
 /// change log that lets every connection to the file see each other's commits, and
 /// the state of live listeners. Not thread-safe: one worker thread owns an instance
@@ -160,6 +162,23 @@ private:
     /// `only`: the fields each document keeps (see runProjected); all when null.
     QList<DocumentSnapshot> queryInTransaction(const QueryDefinition &query,
                                                const QStringList *only = nullptr);
+    /// A collection-group query with a limit and no filter: its documents read one by one
+    /// in the order of the first ordering field's index, up to the limit and the rows
+    /// tied with the last match. `compared`: the fields decoded at once; `only` as for
+    /// queryInTransaction.
+    QList<DocumentSnapshot> limitedGroupInIndexOrder(const QueryDefinition &query,
+                                                     const OrderBy &first,
+                                                     const QStringList &compared,
+                                                     const QStringList *only);
+    /// The document of a row "path, data, create_time, update_time" of `documents`, decoded
+    /// as a query reads it: with `kept` those fields alone, else a large one's `compared`
+    /// fields at once and the rest when read.
+    static DocumentSnapshot readRow(SqliteStatement &row, const QStringList &compared,
+                                    const QStringList *kept);
+    /// The query's answer from its matches: ordered and cut, with `only` the fields kept.
+    static QList<DocumentSnapshot> resultOf(const QueryDefinition &query,
+                                            const QList<DocumentSnapshot> &matched,
+                                            const QStringList *only);
     qint64 countInTransaction(const QueryDefinition &query);
     /// The count (limit left aside) from index rows alone; none when they cannot decide it.
     std::optional<qint64> countFromIndex(const QueryDefinition &query);

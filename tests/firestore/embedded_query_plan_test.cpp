@@ -253,5 +253,63 @@ TEST(EmbeddedCount, EveryFilterCountsAsTheQueryResultsSize)
     }
 }
 
+TEST(EmbeddedQueryGroups, LimitedGroupQueriesWalkTheIndexAndAgreeWithTheEvaluator)
+{
+    // Comments under many articles, written against their name order, with ties on `at`
+    // and some without it; a collection of another id and one whose id only ends the same
+    // hold `at` too, and a deeper collection of the same id counts.
+    QTemporaryDir dir;
+    Firestore db(std::make_unique<EmbeddedBackend>(dir.filePath("groups.db")));
+    WriteBatch batch = db.batch();
+    for (int i = 599; i >= 0; --i) {
+        if (i == 299) {
+            awaitTask(batch.commit());
+            batch = db.batch();
+        }
+        Map comment{{"text", QStringLiteral("Yorum %1").arg(i)}};
+        if (i % 50 != 7)
+            comment["at"] = qint64(i / 4);
+        batch.set(db.doc(QStringLiteral("articles/a%1/comments/c%2").arg(i % 30).arg(i, 3, 10,
+                                                                                     QLatin1Char('0'))),
+                  comment);
+        if (i % 100 == 0) {
+            batch.set(db.doc(QStringLiteral("articles/a%1").arg(i)), {{"at", qint64(1000 + i)}});
+            batch.set(db.doc(QStringLiteral("old_comments/o%1").arg(i)), {{"at", qint64(2000 + i)}});
+            batch.set(db.doc(QStringLiteral("users/u/articles/b/comments/d%1").arg(i)),
+                      {{"at", qint64(i / 4)}});
+        }
+    }
+    awaitTask(batch.commit());
+    const Query group = db.collectionGroup("comments");
+    const QList<DocumentSnapshot> all = awaitTask(group.get()).docs();
+    ASSERT_EQ(all.size(), 600 + 6);
+    struct Case
+    {
+        const char *name;
+        Query query;
+    };
+    const QList<Case> cases = {
+        {"newest first", group.orderBy("at", true).limit(40)},
+        {"limit inside a tie", group.orderBy("at").limit(9)},
+        {"ties put in order by a second field", group.orderBy("at", true).orderBy("text").limit(6)},
+        {"more than the group", group.orderBy("at").limit(1000)},
+    };
+    // The newest forty read about forty documents, not the whole group.
+    const qint64 before = EmbeddedStore::documentsRead();
+    EXPECT_EQ(awaitTask(group.orderBy("at", true).limit(40).get()).size(), 40);
+    EXPECT_LT(EmbeddedStore::documentsRead() - before, 60);
+    for (const Case &c : cases) {
+        const QList<DocumentSnapshot> expected = QueryEvaluator::apply(c.query.definition(), all);
+        QStringList expectedPaths, paths;
+        for (const DocumentSnapshot &d : expected)
+            expectedPaths << d.path();
+        for (const DocumentSnapshot &d : awaitTask(c.query.get()).docs())
+            paths << d.path();
+        EXPECT_EQ(paths.join(QLatin1Char(',')).toStdString(),
+                  expectedPaths.join(QLatin1Char(',')).toStdString())
+            << c.name;
+    }
+}
+
 } // namespace
 } // namespace veltora::firestore
