@@ -1,22 +1,31 @@
 // Module screens benchmark: screens that show a live list or counts, each over an embedded
 // store holding 100, 10,000 and 100,000 documents of its collections as the mobile
-// application and the blog site store them (the blog's articles of 3 KB and the test list
-// at 10,000 at most). For each screen and size one child process fills a store and another
+// application, the blog site and the panel store them (the blog's articles of 3 KB at
+// 10,000 at most, the test list empty, at 100 and at 10,000). For each screen and size one child process fills a store and another
 // opens the screen at 1280x720 and measures: the time from building the screen to its
 // first paint with its content, the longest block of the screen's thread meanwhile and
 // for a second after, and the resident memory then; for the test list also the resident
 // memory after scrolling to its end and back.
 // Prints a table and each screen's budgets: at the largest size, first paint at most 3x
-// the same screen's at 100 documents, longest block under 50 ms, memory within 100 MB of
-// the 100-document screen; the test list's scroll to the end and back within 20 MB.
+// the same screen's at the smallest size, longest block under 50 ms, memory within 100 MB
+// of the smallest size's; the test list's first paint at 10,000 under 300 ms and its
+// scroll to the end and back within 20 MB. VELTORA_BENCH_ONLY="name,name" opens only
+// the screens named.
 
+#include "app/content/announcement_view.h"
 #include "app/content/blog_analytics_tab.h"
 #include "app/content/blog_article_store.h"
 #include "app/content/blog_management_view.h"
+#include "app/content/broadcast_store.h"
+#include "app/content/daily_content_management_view.h"
+#include "app/content/daily_content_store.h"
+#include "app/content/hap_bilgi_yonetim_screen.h"
+#include "app/content/hap_deck_store.h"
 #include "app/content/poll_management_view.h"
 #include "app/content/poll_store.h"
 #include "app/content/video_management_view.h"
 #include "app/content/video_store.h"
+#include "app/dashboard/admin_dashboard.h"
 #include "app/dashboard/staff_context.h"
 #include "app/members/admin_request.h"
 #include "app/members/ranking_view.h"
@@ -26,20 +35,36 @@
 #include "app/questions/question_reports_view.h"
 #include "app/questions/test_approval_card.h"
 #include "app/questions/test_list_view.h"
+#include "app/session/session_state.h"
+#include "app/staff/admin_chat_view.h"
+#include "app/staff/admin_management_view.h"
+#include "app/staff/admin_tasks_view.h"
+#include "app/staff/market_management_view.h"
+#include "app/staff/promo_code_management_view.h"
+#include "app/staff/promo_code_store.h"
+#include "app/staff/staff_chat_store.h"
+#include "app/staff/staff_task_store.h"
+#include "app/staff/store_item_store.h"
 #include "app/ui/card_list_view.h"
 #include "app/ui/live_count.h"
 #include "app/ui/live_list_model.h"
+#include "app/ui/theme.h"
 #include "bench/common/bench_child.h"
 #include "bench/firestore/ui_block_meter.h"
 #include "bench/test_list/practice_test_seed.h"
-#include "platform/firestore/embedded_backend.h"
+#include "platform/auth/auth.h"
+#include "platform/auth/embedded_account_admin.h"
+#include "platform/core/default_app.h"
+#include "platform/core/project_options.h"
 #include "platform/firestore/firestore.h"
 
 #include <QApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -51,6 +76,7 @@ using firestore::Array;
 using firestore::Map;
 using firestore::Timestamp;
 using veltora::bench::residentKb;
+using veltora::bench::useStore;
 using veltora::bench::runChildStep;
 using veltora::bench::seedThenMeasure;
 
@@ -61,95 +87,41 @@ QString storeIn(const QString &dir)
     return dir + QStringLiteral("/veltora_store.db");
 }
 
-/// Writes `count` documents made by `make` (number -> path and fields) in batches.
-void fill(firestore::Firestore &db, int count,
-          const std::function<std::pair<QString, Map>(int)> &make)
-{
-    for (int done = 0; done < count;) {
-        firestore::WriteBatch batch = db.batch();
-        for (int i = 0; i < kBatch && done < count; ++i, ++done) {
-            const auto [path, fields] = make(done);
-            batch.set(db.doc(path), fields);
-        }
-        QCoro::waitFor(batch.commit());
-    }
-}
-
 Timestamp at(int i)
 {
     return Timestamp{1700000000 + i, 0};
 }
 
-void seedRequests(firestore::Firestore &db, int count)
+QString padded(int i)
 {
-    using R = members::AdminRequest;
-    const QStringList types{R::profanity, R::reportMessage, R::bug, R::suggestion,
-                            R::examChange, R::guidanceQuestion, R::report};
-    fill(db, count, [&](int i) {
-        return std::pair{
-            R::kCollection + QStringLiteral("/r%1").arg(i, 6, 10, QLatin1Char('0')),
-            Map{{QStringLiteral("type"), types.at(i % types.size())},
-                {QStringLiteral("status"), i % 3 == 0 ? R::pending : R::resolved},
-                {QStringLiteral("createdAt"), at(i)},
-                {QStringLiteral("userId"), QStringLiteral("u%1").arg(i % 500)},
-                {QStringLiteral("userName"), QStringLiteral("Üye %1").arg(i % 500)},
-                {QStringLiteral("reportedUserId"), QStringLiteral("u%1").arg((i + 7) % 500)},
-                {QStringLiteral("reportedUserName"), QStringLiteral("Üye %1").arg((i + 7) % 500)},
-                {QStringLiteral("message"),
-                 QStringLiteral("Bildirim %1: uygulamada bir sorun var, bakar mısınız?").arg(i)},
-                {QStringLiteral("reason"), QStringLiteral("Uygunsuz ifade")}}};
-    });
+    return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
 }
 
-void seedQuestionReports(firestore::Firestore &db, int count)
+/// Documents of one collection as the mobile application, the blog site or the panel
+/// store them: the path and the fields of the i-th.
+struct Documents
 {
-    const QStringList types{QStringLiteral("question_report"), QStringLiteral("shake_report"),
-                            QStringLiteral("question_error")};
-    fill(db, count, [&](int i) {
-        return std::pair{
-            QStringLiteral("admin_requests/q%1").arg(i, 6, 10, QLatin1Char('0')),
-            Map{{QStringLiteral("type"), types.at(i % types.size())},
-                {QStringLiteral("status"), i % 4 == 0 ? QStringLiteral("resolved")
-                                                      : QStringLiteral("pending")},
-                {QStringLiteral("createdAt"), at(i)},
-                {QStringLiteral("testTitle"), QStringLiteral("Deneme Testi %1").arg(i % 300)},
-                {QStringLiteral("questionText"),
-                 QStringLiteral("Soru %1: aşağıdakilerden hangisi doğrudur?").arg(i)},
-                {QStringLiteral("reason"), QStringLiteral("Cevap anahtarı yanlış")},
-                {QStringLiteral("reporterName"), QStringLiteral("Üye %1").arg(i % 500)}}};
-    });
+    std::function<QString(int)> path;
+    std::function<Map(int)> fields;
+};
+
+/// Paths `collection`/`prefix`000123.
+std::function<QString(int)> numbered(const QString &collection, const QString &prefix)
+{
+    return [collection, prefix](int i) { return collection + QLatin1Char('/') + prefix + padded(i); };
 }
 
-void seedArticles(firestore::Firestore &db, int count)
+/// Writes `count` documents of each of `collections` in batches.
+void fill(firestore::Firestore &db, int count, const QList<Documents> &collections)
 {
-    const QString paragraph = QStringLiteral(
-        "Sınav haftasında düzenli çalışmak, kısa molalar vermek ve uykuyu ihmal etmemek "
-        "başarının anahtarıdır. ");
-    QString content;
-    while (content.size() < 3000)
-        content += paragraph;
-    fill(db, count, [&](int i) {
-        return std::pair{
-            content::BlogArticleStore::kArticles + QStringLiteral("/a%1").arg(i, 6, 10,
-                                                                               QLatin1Char('0')),
-            Map{{QStringLiteral("title"), QStringLiteral("Makale %1").arg(i)},
-                {QStringLiteral("content"), content},
-                {QStringLiteral("category"), QStringLiteral("motivasyon")},
-                {QStringLiteral("authorName"), QStringLiteral("Yazar %1").arg(i % 20)},
-                {QStringLiteral("views"), (i * 37) % 5000},
-                {QStringLiteral("reactions"),
-                 Map{{QStringLiteral("clap"), i % 7}, {QStringLiteral("heart"), i % 5}}},
-                {QStringLiteral("createdAt"), at(i)}}};
-    });
-}
-
-void seedSubscribers(firestore::Firestore &db, int count)
-{
-    fill(db, count, [](int i) {
-        return std::pair{content::BlogArticleStore::kSubscribers + QStringLiteral("/s%1").arg(i),
-                         Map{{QStringLiteral("email"), QStringLiteral("okur%1@posta.test").arg(i)},
-                             {QStringLiteral("createdAt"), at(i)}}};
-    });
+    for (const Documents &documents : collections) {
+        for (int done = 0; done < count;) {
+            firestore::WriteBatch batch = db.batch();
+            for (int i = 0; i < kBatch && done < count; ++i, ++done)
+                batch.set(db.doc(documents.path(done)), documents.fields(done));
+            QCoro::waitFor(batch.commit());
+        }
+    }
 }
 
 const QStringList &names()
@@ -160,74 +132,288 @@ const QStringList &names()
     return all;
 }
 
+QString nameOf(int i)
+{
+    return names().at(i % names().size());
+}
+
 Map gamification(int i)
 {
     return Map{{QStringLiteral("xp"), qint64((i * 7919) % 100000)},
                {QStringLiteral("level"), qint64(1 + i % 60)}};
 }
 
-void seedMembers(firestore::Firestore &db, int count)
+QString articleText()
 {
-    fill(db, count, [](int i) {
-        return std::pair{
-            QStringLiteral("users/u%1").arg(i, 6, 10, QLatin1Char('0')),
-            Map{{QStringLiteral("role"), i % 50 == 0 ? QStringLiteral("admin") : QStringLiteral("user")},
-                {QStringLiteral("displayName"), names().at(i % names().size())},
-                {QStringLiteral("email"), QStringLiteral("uye%1@veltora.test").arg(i)},
-                {QStringLiteral("lastUpdated"), at(i)},
-                {QStringLiteral("veltoraPoints"), qint64(i % 5000)},
-                {QStringLiteral("premiumTier"), qint64(i % 5)},
-                {QStringLiteral("gamificationData"), gamification(i)}}};
-    });
+    const QString paragraph = QStringLiteral(
+        "Sınav haftasında düzenli çalışmak, kısa molalar vermek ve uykuyu ihmal etmemek "
+        "başarının anahtarıdır. ");
+    QString content;
+    while (content.size() < 3000)
+        content += paragraph;
+    return content;
 }
 
-void seedProfiles(firestore::Firestore &db, int count)
+const Documents requests{
+    numbered(members::AdminRequest::kCollection, QStringLiteral("r")), [](int i) {
+        using R = members::AdminRequest;
+        static const QStringList types{R::profanity, R::reportMessage, R::bug, R::suggestion,
+                                       R::examChange, R::guidanceQuestion, R::report};
+        return Map{{QStringLiteral("type"), types.at(i % types.size())},
+                   {QStringLiteral("status"), i % 3 == 0 ? R::pending : R::resolved},
+                   {QStringLiteral("createdAt"), at(i)},
+                   {QStringLiteral("userId"), QStringLiteral("u%1").arg(i % 500)},
+                   {QStringLiteral("userName"), QStringLiteral("Üye %1").arg(i % 500)},
+                   {QStringLiteral("reportedUserId"), QStringLiteral("u%1").arg((i + 7) % 500)},
+                   {QStringLiteral("reportedUserName"), QStringLiteral("Üye %1").arg((i + 7) % 500)},
+                   {QStringLiteral("message"),
+                    QStringLiteral("Bildirim %1: uygulamada bir sorun var, bakar mısınız?").arg(i)},
+                   {QStringLiteral("reason"), QStringLiteral("Uygunsuz ifade")}};
+    }};
+
+const Documents questionReports{
+    numbered(QStringLiteral("admin_requests"), QStringLiteral("q")), [](int i) {
+        static const QStringList types{QStringLiteral("question_report"),
+                                       QStringLiteral("shake_report"),
+                                       QStringLiteral("question_error")};
+        return Map{{QStringLiteral("type"), types.at(i % types.size())},
+                   {QStringLiteral("status"),
+                    i % 4 == 0 ? QStringLiteral("resolved") : QStringLiteral("pending")},
+                   {QStringLiteral("createdAt"), at(i)},
+                   {QStringLiteral("testTitle"), QStringLiteral("Deneme Testi %1").arg(i % 300)},
+                   {QStringLiteral("questionText"),
+                    QStringLiteral("Soru %1: aşağıdakilerden hangisi doğrudur?").arg(i)},
+                   {QStringLiteral("reason"), QStringLiteral("Cevap anahtarı yanlış")},
+                   {QStringLiteral("reporterName"), QStringLiteral("Üye %1").arg(i % 500)}};
+    }};
+
+const Documents articles{
+    numbered(content::BlogArticleStore::kArticles, QStringLiteral("a")), [](int i) {
+        static const QString content = articleText();
+        return Map{{QStringLiteral("title"), QStringLiteral("Makale %1").arg(i)},
+                   {QStringLiteral("content"), content},
+                   {QStringLiteral("category"), QStringLiteral("motivasyon")},
+                   {QStringLiteral("authorName"), QStringLiteral("Yazar %1").arg(i % 20)},
+                   {QStringLiteral("views"), (i * 37) % 5000},
+                   {QStringLiteral("reactions"),
+                    Map{{QStringLiteral("clap"), i % 7}, {QStringLiteral("heart"), i % 5}}},
+                   {QStringLiteral("createdAt"), at(i)}};
+    }};
+
+/// Readers' comments, a hundred under each article.
+const Documents comments{
+    [](int i) {
+        return content::BlogArticleStore::kArticles + QStringLiteral("/a") + padded(i / 100)
+               + QLatin1Char('/') + content::BlogArticleStore::kComments + QStringLiteral("/c")
+               + padded(i);
+    },
+    [](int i) {
+        return Map{{QStringLiteral("author"), nameOf(i)},
+                   {QStringLiteral("text"),
+                    QStringLiteral("Yorum %1: çok faydalı bir yazı olmuş, teşekkürler!").arg(i)},
+                   {QStringLiteral("createdAt"), at(i)}};
+    }};
+
+const Documents subscribers{
+    numbered(content::BlogArticleStore::kSubscribers, QStringLiteral("s")), [](int i) {
+        return Map{{QStringLiteral("email"), QStringLiteral("okur%1@posta.test").arg(i)},
+                   {QStringLiteral("createdAt"), at(i)}};
+    }};
+
+/// Member profiles, one in fifty a staff account.
+const Documents users{numbered(QStringLiteral("users"), QStringLiteral("u")), [](int i) {
+                          return Map{{QStringLiteral("role"), i % 50 == 0 ? QStringLiteral("admin")
+                                                                          : QStringLiteral("user")},
+                                     {QStringLiteral("displayName"), nameOf(i)},
+                                     {QStringLiteral("email"),
+                                      QStringLiteral("uye%1@veltora.test").arg(i)},
+                                     {QStringLiteral("lastUpdated"), at(i)},
+                                     {QStringLiteral("veltoraPoints"), qint64(i % 5000)},
+                                     {QStringLiteral("premiumTier"), qint64(i % 5)},
+                                     {QStringLiteral("gamificationData"), gamification(i)}};
+                      }};
+
+const Documents profiles{
+    numbered(QStringLiteral("public_profiles"), QStringLiteral("u")), [](int i) {
+        return Map{{QStringLiteral("role"), QStringLiteral("user")},
+                   {QStringLiteral("displayName"), nameOf(i)},
+                   {QStringLiteral("examType"),
+                    i % 2 == 0 ? QStringLiteral("kpss_lisans") : QStringLiteral("yks_tyt")},
+                   {QStringLiteral("premiumTier"), qint64(i % 4)},
+                   {QStringLiteral("gamificationData"), gamification(i)}};
+    }};
+
+const Documents polls{numbered(content::PollStore::kCollection, QStringLiteral("p")), [](int i) {
+                          return Map{
+                              {QStringLiteral("question"),
+                               QStringLiteral("Anket %1: hangi konu zor?").arg(i)},
+                              {QStringLiteral("options"),
+                               Array{QStringLiteral("Tarih"), QStringLiteral("Coğrafya"),
+                                     QStringLiteral("Matematik")}},
+                              {QStringLiteral("votes"),
+                               Map{{QStringLiteral("0"), i % 9}, {QStringLiteral("1"), i % 5}}},
+                              {QStringLiteral("target"), QStringLiteral("all")},
+                              {QStringLiteral("createdAt"), at(i)}};
+                      }};
+
+const Documents videos{
+    numbered(content::VideoStore::kCollection, QStringLiteral("v")), [](int i) {
+        return Map{{QStringLiteral("title"), QStringLiteral("Ders %1: Osmanlı Kuruluş Dönemi").arg(i)},
+                   {QStringLiteral("instructor"), nameOf(i)},
+                   {QStringLiteral("subject"), QStringLiteral("tarih")},
+                   {QStringLiteral("examType"), QStringLiteral("kpss")},
+                   {QStringLiteral("sourceType"), QStringLiteral("youtube")},
+                   {QStringLiteral("youtubeVideoId"), QStringLiteral("abc%1").arg(i)},
+                   {QStringLiteral("viewsCount"), qint64(i % 1000)},
+                   {QStringLiteral("isFree"), i % 3 == 0},
+                   {QStringLiteral("createdAt"), at(i)}};
+    }};
+
+/// Staff chat messages, every fourth an answer quoting the one before.
+const Documents staffChat{
+    numbered(staff::StaffChatStore::kCollection, QStringLiteral("m")), [](int i) {
+        const bool head = i % 2 == 0;
+        Map message{{QStringLiteral("text"),
+                     QStringLiteral("Mesaj %1: yarınki yayın planını kontrol edelim.").arg(i)},
+                    {QStringLiteral("createdAt"), at(i)},
+                    {QStringLiteral("displayName"), nameOf(i)},
+                    {QStringLiteral("uid"), QStringLiteral("staff%1").arg(i % 6)},
+                    {QStringLiteral("role"), head ? QStringLiteral("yonetici") : QStringLiteral("admin")},
+                    {QStringLiteral("nameColor"), head ? staff::StaffChatStore::kHeadManagerColor
+                                                       : staff::StaffChatStore::kAdminColor}};
+        if (i % 4 == 3)
+            message.insert(QStringLiteral("replyTo"),
+                           Map{{QStringLiteral("text"), QStringLiteral("Mesaj %1").arg(i - 1)},
+                               {QStringLiteral("displayName"), nameOf(i - 1)},
+                               {QStringLiteral("uid"), QStringLiteral("staff%1").arg((i - 1) % 6)}});
+        return message;
+    }};
+
+const Documents storeItems{
+    numbered(staff::StoreItemStore::kCollection, QStringLiteral("item")), [](int i) {
+        static const QStringList types{QStringLiteral("frame"), QStringLiteral("avatar"),
+                                       QStringLiteral("color"), QStringLiteral("title")};
+        return Map{{QStringLiteral("name"), QStringLiteral("Ürün %1").arg(i)},
+                   {QStringLiteral("type"), types.at(i % types.size())},
+                   {QStringLiteral("price"), qint64(50 + i % 500)},
+                   {QStringLiteral("icon"), QStringLiteral("🦉")},
+                   {QStringLiteral("desc"), QStringLiteral("Profilinde öne çıkman için özel ürün.")},
+                   {QStringLiteral("isPremium"), i % 3 == 0},
+                   {QStringLiteral("imageUrl"), firestore::Value()},
+                   {QStringLiteral("createdAt"), at(i)}};
+    }};
+
+const Documents promoCodes{
+    numbered(staff::PromoCodeStore::kCollection, QStringLiteral("KOD")), [](int i) {
+        const bool points = i % 2 == 0;
+        return Map{{QStringLiteral("type"), points ? QStringLiteral("points") : QStringLiteral("title")},
+                   {QStringLiteral("value"), points ? firestore::Value(qint64(50 + i % 300))
+                                                    : firestore::Value(QStringLiteral("Çalışkan Öğrenci"))},
+                   {QStringLiteral("maxUses"), qint64(100)},
+                   {QStringLiteral("currentUses"), qint64(i % 101)},
+                   {QStringLiteral("status"), QStringLiteral("active")},
+                   {QStringLiteral("createdAt"), at(i)}};
+    }};
+
+/// Decks of a few cards each, spread over the exam groups' lessons.
+const Documents decks{
+    numbered(content::HapDeckStore::kDecks, QStringLiteral("deste")), [](int i) {
+        static const QStringList lessons{QStringLiteral("Tarih"), QStringLiteral("Türkçe"),
+                                         QStringLiteral("Vatandaşlık"), QStringLiteral("Coğrafya")};
+        Array cards;
+        for (int c = 0; c < 5; ++c)
+            cards.append(Map{{QStringLiteral("id"), QString::number(1760000000000 + c)},
+                             {QStringLiteral("question"),
+                              QStringLiteral("TBMM hangi tarihte açılmıştır? (%1)").arg(c + 1)},
+                             {QStringLiteral("answer"),
+                              QStringLiteral("23 Nisan 1920'de Ankara'da açılmıştır.")}});
+        return Map{{QStringLiteral("title"), QStringLiteral("Deste %1").arg(i)},
+                   {QStringLiteral("examGroup"), i % 3 == 0 ? QStringLiteral("yks") : QStringLiteral("kpss")},
+                   {QStringLiteral("lesson"), lessons.at(i % lessons.size())},
+                   {QStringLiteral("color"), QStringLiteral("ef4444")},
+                   {QStringLiteral("icon"), QStringLiteral("59966")},
+                   {QStringLiteral("order"), qint64(i)},
+                   {QStringLiteral("cards"), cards}};
+    }};
+
+const Documents cardReports{
+    numbered(content::HapDeckStore::kReports, QStringLiteral("rapor")), [](int i) {
+        return Map{{QStringLiteral("deckId"), QStringLiteral("deste") + padded(i % 100)},
+                   {QStringLiteral("cardId"), QString::number(1760000000000 + i % 5)},
+                   {QStringLiteral("question"), QStringLiteral("TBMM hangi tarihte açılmıştır?")},
+                   {QStringLiteral("answer"), QStringLiteral("23 Nisan 1920'de Ankara'da açılmıştır.")},
+                   {QStringLiteral("reportType"), QStringLiteral("yanlis_bilgi")},
+                   {QStringLiteral("explanation"), QStringLiteral("Kartta yıl eksik görünüyor.")},
+                   {QStringLiteral("status"),
+                    i % 4 == 0 ? QStringLiteral("pending") : QStringLiteral("resolved")},
+                   {QStringLiteral("timestamp"), at(i)}};
+    }};
+
+const Documents dailyCards{
+    numbered(content::DailyContentStore::kCollection, QStringLiteral("kart")), [](int i) {
+        return Map{{QStringLiteral("title"), QStringLiteral("Güncel Bilgi %1").arg(i)},
+                   {QStringLiteral("text"), QStringLiteral("Adayların bilmesi gereken güncel "
+                                                           "gelişmenin kısa özeti.")},
+                   {QStringLiteral("description"), QStringLiteral("Özet")},
+                   {QStringLiteral("examQuestionTip"),
+                    QStringLiteral("Örnek Soru: Aşağıdakilerden hangisi doğrudur?")},
+                   {QStringLiteral("category"), QStringLiteral("KPSS")},
+                   {QStringLiteral("tag"), QStringLiteral("💡 Hap Bilgi")},
+                   {QStringLiteral("hedefSinav"), QStringLiteral("herkes")},
+                   {QStringLiteral("color"), QStringLiteral("teal")},
+                   {QStringLiteral("date"),
+                    QDate(2024, 1, 1).addDays(i / 4).toString(QStringLiteral("yyyy-MM-dd"))},
+                   {QStringLiteral("likes"), qint64(i % 40)},
+                   {QStringLiteral("createdAt"), at(i)}};
+    }};
+
+/// Broadcasts of the past: the announcements expired, one urgent alert in a thousand
+/// still active.
+const QList<Documents> &broadcasts()
 {
-    fill(db, count, [](int i) {
-        return std::pair{
-            QStringLiteral("public_profiles/u%1").arg(i, 6, 10, QLatin1Char('0')),
-            Map{{QStringLiteral("role"), QStringLiteral("user")},
-                {QStringLiteral("displayName"), names().at(i % names().size())},
-                {QStringLiteral("examType"), i % 2 == 0 ? QStringLiteral("kpss_lisans")
-                                                        : QStringLiteral("yks_tyt")},
-                {QStringLiteral("premiumTier"), qint64(i % 4)},
-                {QStringLiteral("gamificationData"), gamification(i)}}};
-    });
+    static const QList<Documents> all{
+        {numbered(content::BroadcastStore::kAnnouncements, QStringLiteral("d")),
+         [](int i) {
+             return Map{{QStringLiteral("title"), QStringLiteral("Duyuru %1").arg(i)},
+                        {QStringLiteral("text"), QStringLiteral("Haftalık deneme sınavı yayında.")},
+                        {QStringLiteral("expiresAt"), at(i)}};
+         }},
+        {numbered(content::BroadcastStore::kUrgentAlerts, QStringLiteral("u")),
+         [](int i) {
+             return Map{{QStringLiteral("title"), QStringLiteral("Acil Uyarı %1").arg(i)},
+                        {QStringLiteral("text"), QStringLiteral("Başvurunuzu son güne bırakmayın.")},
+                        {QStringLiteral("color"), QStringLiteral("amber")},
+                        {QStringLiteral("active"), i % 1000 == 0}};
+         }},
+        {numbered(content::BroadcastStore::kStaffAnnouncements, QStringLiteral("a")),
+         [](int i) {
+             return Map{{QStringLiteral("title"), QStringLiteral("EKİP TOPLANTISI %1").arg(i)},
+                        {QStringLiteral("text"), QStringLiteral("Cuma 14:00'te içerik takvimi.")},
+                        {QStringLiteral("color"), QStringLiteral("red")},
+                        {QStringLiteral("active"), true},
+                        {QStringLiteral("createdAt"), at(i)}};
+         }},
+    };
+    return all;
 }
 
-void seedPolls(firestore::Firestore &db, int count)
-{
-    fill(db, count, [](int i) {
-        return std::pair{
-            content::PollStore::kCollection + QStringLiteral("/p%1").arg(i, 6, 10, QLatin1Char('0')),
-            Map{{QStringLiteral("question"), QStringLiteral("Anket %1: hangi konu zor?").arg(i)},
-                {QStringLiteral("options"), Array{QStringLiteral("Tarih"), QStringLiteral("Coğrafya"),
-                                                  QStringLiteral("Matematik")}},
-                {QStringLiteral("votes"), Map{{QStringLiteral("0"), i % 9}, {QStringLiteral("1"), i % 5}}},
-                {QStringLiteral("target"), QStringLiteral("all")},
-                {QStringLiteral("createdAt"), at(i)}}};
-    });
-}
-
-void seedVideos(firestore::Firestore &db, int count)
-{
-    fill(db, count, [](int i) {
-        return std::pair{
-            content::VideoStore::kCollection + QStringLiteral("/v%1").arg(i, 6, 10, QLatin1Char('0')),
-            Map{{QStringLiteral("title"), QStringLiteral("Ders %1: Osmanlı Kuruluş Dönemi").arg(i)},
-                {QStringLiteral("instructor"), names().at(i % names().size())},
-                {QStringLiteral("subject"), QStringLiteral("tarih")},
-                {QStringLiteral("examType"), QStringLiteral("kpss")},
-                {QStringLiteral("sourceType"), QStringLiteral("youtube")},
-                {QStringLiteral("youtubeVideoId"), QStringLiteral("abc%1").arg(i)},
-                {QStringLiteral("viewsCount"), qint64(i % 1000)},
-                {QStringLiteral("isFree"), i % 3 == 0},
-                {QStringLiteral("createdAt"), at(i)}}};
-    });
-}
+/// Staff tasks from the head manager to six staff accounts, half of them still pending.
+const Documents staffTasks{
+    numbered(staff::StaffTaskStore::kCollection, QStringLiteral("gorev")), [](int i) {
+        return Map{{QStringLiteral("targetUid"), QStringLiteral("staff%1").arg(i % 6)},
+                   {QStringLiteral("senderUid"), QStringLiteral("staff-uid")},
+                   {QStringLiteral("senderName"), QStringLiteral("İlker Şahin")},
+                   {QStringLiteral("title"), QStringLiteral("Görev %1: soru bankası raporu").arg(i)},
+                   {QStringLiteral("description"),
+                    QStringLiteral("Bildirilen hataları kontrol edip listeyi paylaşın.")},
+                   {QStringLiteral("status"), i % 2 == 0 ? staff::StaffTaskStore::kPending
+                                                         : staff::StaffTaskStore::kCompleted},
+                   {QStringLiteral("createdAt"), at(i)}};
+    }};
 
 /// A screen: how its store is filled, how it is made, and when its content is there
-/// (besides its lists and counts, which every screen waits for).
+/// (besides its lists and counts, which every screen waits for). The first size is the
+/// one the others are compared with.
 struct Screen
 {
     const char *name;
@@ -235,14 +421,24 @@ struct Screen
     std::function<QWidget *()> make;
     std::function<bool(QWidget *)> ready = [](QWidget *) { return true; };
     QList<int> sizes{100, 10000, 100000};
+    /// The first paint's own budget at the largest size, 0 for none.
+    double paintBudgetMs = 0;
     /// Its first paint does not wait for its counts: they fill its chips as they arrive.
     bool countsAfterPaint = false;
 };
+
+/// Fills `count` documents of each of `collections`.
+std::function<void(firestore::Firestore &, int)> filling(const QList<Documents> &collections)
+{
+    return [collections](firestore::Firestore &db, int count) { fill(db, count, collections); };
+}
 
 dashboard::StaffContext headManager()
 {
     dashboard::StaffContext staff;
     staff.role = QStringLiteral("yonetici");
+    staff.uid = QStringLiteral("staff-uid");
+    staff.displayName = QStringLiteral("İlker Şahin");
     return staff;
 }
 
@@ -253,62 +449,90 @@ content::BlogManagementView *blogAt(content::BlogManagementView::Tab tab)
     return view;
 }
 
+template<typename View>
+bool loaded(QWidget *w)
+{
+    return !static_cast<View *>(w)->isLoading();
+}
+
 const QList<Screen> &screens()
 {
+    const auto always = [](QWidget *) { return true; };
     static const QList<Screen> all{
-        {"requests centre", seedRequests, [] { return new members::ReportsManagementView; }},
-        {"question reports", seedQuestionReports,
-         [] { return new questions::QuestionReportsView(headManager()); },
-         [](QWidget *) { return true; }, {100, 10000, 100000}, true},
-        {"blog articles", seedArticles,
-         [] { return blogAt(content::BlogManagementView::Articles); },
-         [](QWidget *) { return true; }, {100, 10000}},
-        {"blog analytics", seedArticles,
+        {"requests centre", filling({requests}), [] { return new members::ReportsManagementView; }},
+        {"question reports", filling({questionReports}),
+         [] { return new questions::QuestionReportsView(headManager()); }, always,
+         {100, 10000, 100000}, 0, true},
+        {"blog articles", filling({articles}),
+         [] { return blogAt(content::BlogManagementView::Articles); }, always, {100, 10000}},
+        {"blog analytics", filling({articles}),
          [] { return blogAt(content::BlogManagementView::Analytics); },
          [](QWidget *w) {
              return !static_cast<content::BlogManagementView *>(w)->analyticsTab()->isLoading();
          },
          {100, 10000}},
-        {"blog bulletin", seedSubscribers,
+        {"blog comments", filling({comments}),
+         [] { return blogAt(content::BlogManagementView::Comments); }},
+        {"blog bulletin", filling({subscribers}),
          [] { return blogAt(content::BlogManagementView::Bulletin); }},
-        {"members", seedMembers,
-         [] {
-             dashboard::StaffContext staff = headManager();
-             staff.uid = QStringLiteral("staff-uid");
-             return new members::UserManagementView(staff.role, staff);
+        {"members", filling({users}),
+         [] { return new members::UserManagementView(headManager().role, headManager()); }},
+        {"leaderboard", filling({profiles}), [] { return new members::RankingView; }},
+        {"staff list", filling({users}),
+         [] { return new staff::AdminManagementView(headManager().role, headManager()); }},
+        {"staff chat", filling({staffChat}),
+         [] { return new staff::AdminChatView(headManager().role, headManager()); }},
+        {"tasks", filling({staffTasks}),
+         [] { return new staff::AdminTasksView(headManager().role, headManager()); }},
+        {"storefront", filling({storeItems}), [] { return new staff::MarketManagementView; }},
+        {"promotion codes", filling({promoCodes}),
+         [] { return new staff::PromoCodeManagementView; }},
+        {"polls", filling({polls}), [] { return new content::PollManagementView; }},
+        {"videos", filling({videos}), [] { return new content::VideoManagementView; }},
+        {"decks", filling({decks, cardReports}), [] { return new content::HapBilgiYonetimScreen; },
+         loaded<content::HapBilgiYonetimScreen>},
+        {"daily cards", filling({dailyCards}),
+         [] { return new content::DailyContentManagementView; },
+         [](QWidget *w) {
+             return static_cast<content::DailyContentManagementView *>(w)->statValues().value(0)
+                    != QStringLiteral("0");
          }},
-        {"leaderboard", seedProfiles, [] { return new members::RankingView; }},
-        {"polls", seedPolls, [] { return new content::PollManagementView; }},
-        {"videos", seedVideos, [] { return new content::VideoManagementView; }},
+        {"broadcasts", filling(broadcasts()), [] { return new content::AnnouncementView; }},
         {"test list", bench::fillPracticeTests,
          [] { return new questions::TestListView(headManager(), nullptr); },
-         [](QWidget *w) { return !static_cast<questions::TestListView *>(w)->isLoading(); },
-         {100, 10000}},
+         loaded<questions::TestListView>, {0, 100, 10000}, 300},
     };
     return all;
 }
 
-/// Whether every shown list of `screen` has its first rows laid out (or is empty) and,
-/// with `counts`, every count of it has its first number.
-bool contentShown(QWidget *screen, bool counts)
+/// What `screen` still waits for before its content is shown: a shown list without its
+/// first rows laid out (an empty list is shown) and, with `counts`, a count without its
+/// first number; empty when nothing.
+QString awaited(QWidget *screen, bool counts)
 {
     for (ui::CardListView *list : screen->findChildren<ui::CardListView *>()) {
         if (!list->isVisible())
             continue;
         if (list->model()->state() == ui::LiveListModel::State::Loading)
-            return false;
+            return QStringLiteral("the rows of list ") + list->objectName();
         if (list->model()->rowCount() > 0 && list->cards().isEmpty())
-            return false;
+            return QStringLiteral("the cards of list ") + list->objectName();
     }
     if (!counts)
-        return true;
+        return {};
     // Counts of pages not shown (a tab not selected) do not count yet.
     for (ui::LiveCount *count : screen->findChildren<ui::LiveCount *>()) {
         auto owner = qobject_cast<QWidget *>(count->parent());
         if ((!owner || owner->isVisible()) && count->count() < 0 && count->errorText().isEmpty())
-            return false;
+            return QStringLiteral("a count of ") + (owner ? owner->metaObject()->className()
+                                                          : "the screen");
     }
-    return true;
+    return {};
+}
+
+bool contentShown(QWidget *screen, bool counts)
+{
+    return awaited(screen, counts).isEmpty();
 }
 
 /// Notes the first paint of the screen (or of a widget in it) once its content is there.
@@ -337,11 +561,62 @@ int screenIndex()
     return qEnvironmentVariableIntValue("VELTORA_BENCH_SCREEN");
 }
 
+const QString kEmail = QStringLiteral("olcum@veltora.test");
+
+/// The head manager's password: drawn by the parent for each run and handed to its
+/// children in the environment.
+QString password()
+{
+    return qEnvironmentVariable("VELTORA_BENCH_PASSWORD");
+}
+
+/// Opens the child's store in `dir` as the panel does.
+void openStore(const QString &dir, QObject *owner)
+{
+    useStore(dir);
+    core::DefaultApp::initialize(core::ProjectOptions(), owner);
+}
+
 int seed(const QString &dir, int count)
 {
-    firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(storeIn(dir)));
+    QObject owner;
+    openStore(dir, &owner);
+    firestore::Firestore &db = *firestore::Firestore::instance();
+    {
+        // The head manager the panel is signed in as.
+        auth::EmbeddedAccountAdmin accounts(storeIn(dir));
+        const QString uid
+            = QCoro::waitFor(accounts.createUser(kEmail, password(), headManager().displayName))
+                  .uid;
+        QCoro::waitFor(db.doc(QStringLiteral("users/") + uid)
+                           .set({{QStringLiteral("role"), headManager().role},
+                                 {QStringLiteral("displayName"), headManager().displayName},
+                                 {QStringLiteral("email"), kEmail}}));
+    }
     screens().at(screenIndex()).seed(db, count);
     return 0;
+}
+
+/// Draws what the panel has drawn before any module screen opens: the dashboard of the
+/// signed-in head manager in the panel's theme. Answers it, hidden, still listening as in
+/// the panel.
+std::unique_ptr<QWidget> drawShell()
+{
+    ui::Theme::apply(*qApp);
+    QCoro::waitFor(auth::Auth::instance()->signInWithEmailAndPassword(kEmail, password()));
+    session::SessionState::isSession2faVerified().setValue(true);
+    auto shell = std::make_unique<QWidget>();
+    shell->resize(1280, 720);
+    auto dashboard = new dashboard::AdminDashboard(shell.get());
+    dashboard->resize(shell->size());
+    shell->show();
+    if (!bench::runEventsUntil(
+            [dashboard] { return dashboard->view() == dashboard::AdminDashboard::View::Frame; },
+            120000))
+        std::fprintf(stderr, "the dashboard did not open\n");
+    bench::runEvents(500);
+    shell->hide();
+    return shell;
 }
 
 /// For the test list: scrolls it to its end and back, a screen at a time.
@@ -366,12 +641,16 @@ void scrollToEndAndBack(questions::TestListView *list)
 int measure(const QString &dir, int count)
 {
     const Screen &screen = screens().at(screenIndex());
-    firestore::Firestore db(std::make_unique<firestore::EmbeddedBackend>(storeIn(dir)));
-    firestore::Firestore::setInstance(&db);
+    QObject owner;
+    openStore(dir, &owner);
+    const std::unique_ptr<QWidget> shell = drawShell();
     bench::runEvents(100);
     PaintWatch watch;
     qApp->installEventFilter(&watch);
     bench::UiBlockMeter meter;
+    // The longest block is told with its stretch: building the screen's widgets,
+    // opening it (until its first paint with content) or afterwards.
+    meter.setPhase(QStringLiteral("building"));
     meter.start();
     watch.clock.start();
     std::unique_ptr<QWidget> widget(screen.make());
@@ -381,20 +660,49 @@ int measure(const QString &dir, int count)
     };
     widget->resize(1280, 720);
     widget->show();
-    const bool painted = bench::runEventsUntil([&] { return watch.firstPaintNs >= 0; }, 120000);
+    meter.pause();
+    meter.resume();
+    meter.setPhase(QStringLiteral("opening"));
+    // A screen whose content needs no new paint once it is ready (what it drew while
+    // loading stays) is drawn once more then, so that its first paint with content is seen.
+    bool repainted = false;
+    const bool painted = bench::runEventsUntil(
+        [&] {
+            if (watch.firstPaintNs < 0 && !repainted && watch.ready()) {
+                repainted = true;
+                widget->update();
+            }
+            return watch.firstPaintNs >= 0;
+        },
+        120000);
+    if (!painted) {
+        const QString waiting = awaited(widget.get(), !screen.countsAfterPaint);
+        std::fprintf(stderr, "%s, %d documents: waited for %s\n", screen.name, count,
+                     waiting.isEmpty() ? "the screen's own content" : qPrintable(waiting));
+    }
+    meter.setPhase(QStringLiteral("afterwards"));
     bench::runEvents(1000);
     meter.stop();
+    // The memory once lists that show their first page first are read whole.
+    bench::runEventsUntil(
+        [&] {
+            const QList<ui::LiveListModel *> models = widget->findChildren<ui::LiveListModel *>();
+            return std::none_of(models.cbegin(), models.cend(),
+                                [](const ui::LiveListModel *m) { return m->isPartial(); });
+        },
+        120000);
     const qint64 rssKb = residentKb();
     qint64 scrolledKb = 0;
     if (auto list = qobject_cast<questions::TestListView *>(widget.get())) {
         scrollToEndAndBack(list);
         scrolledKb = residentKb();
     }
-    std::printf("%d %.1f %.1f %lld %lld %d\n", count, watch.firstPaintNs / 1e6,
-                meter.longestBlockMs(), rssKb, scrolledKb, painted ? 1 : 0);
+    std::printf("%d %.1f %.1f %lld %lld %d %s\n", count, watch.firstPaintNs / 1e6,
+                meter.longestBlockMs(), rssKb, scrolledKb, painted ? 1 : 0,
+                qPrintable(meter.longestBlockPhase()));
     widget.reset();
-    firestore::Firestore::setInstance(nullptr);
-    return 0;
+    // No paint with content fails the step: the parent shows what it waited for.
+    return painted ? 0 : 1;
 }
 
 } // namespace
@@ -405,7 +713,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
     const auto seedStep = [&argc, argv](const QString &dir, int count) {
-        QCoreApplication app(argc, argv);
+        QApplication app(argc, argv);
         return seed(dir, count);
     };
     const auto measureStep = [&argc, argv](const QString &dir, int count) {
@@ -416,14 +724,21 @@ int main(int argc, char **argv)
         return *child;
 
     QCoreApplication app(argc, argv);
-    std::printf("module screens at 1280x720 (head manager; first paint with content, longest "
-                "block of the screen's thread, resident memory):\n");
+    qputenv("VELTORA_BENCH_PASSWORD", QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8());
+    std::printf("module screens at 1280x720 (head manager, after the dashboard; first paint with "
+                "content, longest block of the screen's thread and its stretch: building the "
+                "screen, opening it until that paint, or a second afterwards; resident memory):\n");
     std::printf("| screen | documents | first paint | longest block | resident memory |\n");
     std::printf("|---|---|---|---|---|\n");
+    // VELTORA_BENCH_ONLY: the names of the screens to open, separated by commas (all without it).
+    const QStringList only = qEnvironmentVariable("VELTORA_BENCH_ONLY")
+                                 .split(QLatin1Char(','), Qt::SkipEmptyParts);
     QStringList verdicts;
     bool allMet = true;
     for (int s = 0; s < screens().size(); ++s) {
         const Screen &screen = screens().at(s);
+        if (!only.isEmpty() && !only.contains(QString::fromUtf8(screen.name)))
+            continue;
         qputenv("VELTORA_BENCH_SCREEN", QByteArray::number(s));
         double smallPaint = -1;
         qint64 smallKb = 0;
@@ -432,35 +747,36 @@ int main(int argc, char **argv)
         for (int count : screen.sizes) {
             const QList<QByteArray> f
                 = seedThenMeasure(QCoreApplication::applicationFilePath(), count, screen.name);
-            if (f.size() != 6 || f[5] != "1") {
-                if (f.size() == 6)
-                    std::fprintf(stderr, "%s, %d documents: no first paint with content\n",
-                                 screen.name, count);
+            if (f.size() != 7 || f[5] != "1") {
                 std::printf("| %s | %d | failed | | |\n", screen.name, count);
                 met = false;
                 continue;
             }
             const double paint = f[1].toDouble();
             const double block = f[2].toDouble();
+            const QByteArray blockPhase = f[6];
             const qint64 kb = f[3].toLongLong();
             const qint64 scrolledKb = f[4].toLongLong();
             if (count == screen.sizes.first()) {
                 smallPaint = paint;
                 smallKb = kb;
-                std::printf("| %s | %d | %.1f ms | %.1f ms | %.1f MB |\n", screen.name, count,
-                            paint, block, kb / 1024.0);
+                std::printf("| %s | %d | %.1f ms | %.1f ms (%s) | %.1f MB |\n", screen.name,
+                            count, paint, block, blockPhase.constData(), kb / 1024.0);
             } else {
-                std::printf("| %s | %d | %.1f ms (%.1fx) | %.1f ms | %.1f MB (+%.1f MB) |\n",
-                            screen.name, count, paint, paint / smallPaint, block, kb / 1024.0,
-                            (kb - smallKb) / 1024.0);
+                std::printf("| %s | %d | %.1f ms (%.1fx) | %.1f ms (%s) | %.1f MB (%+.1f MB) |\n",
+                            screen.name, count, paint, paint / smallPaint, block,
+                            blockPhase.constData(), kb / 1024.0, (kb - smallKb) / 1024.0);
             }
             if (scrolledKb > 0) {
                 std::printf("| %s, scrolled to the end and back | %d | | | %.1f MB (%+.1f MB) |\n",
                             screen.name, count, scrolledKb / 1024.0, (scrolledKb - kb) / 1024.0);
                 met = met && scrolledKb - kb < 20 * 1024;
             }
-            if (count == screen.sizes.last() && count != screen.sizes.first())
+            if (count == screen.sizes.last() && count != screen.sizes.first()) {
                 met = met && paint <= 3 * smallPaint && (kb - smallKb) < 100 * 1024;
+                if (screen.paintBudgetMs > 0)
+                    met = met && paint < screen.paintBudgetMs;
+            }
             met = met && block < 50;
         }
         allMet = allMet && met;
@@ -469,9 +785,9 @@ int main(int argc, char **argv)
                                                        : QStringLiteral("NOT met")));
         std::fflush(stdout);
     }
-    std::printf("budgets (largest size: first paint at most 3x the 100-document screen's, "
-                "memory within 100 MB of it; longest block under 50 ms; test list scrolled "
-                "to the end and back within 20 MB):\n%s\n",
+    std::printf("budgets (largest size: first paint at most 3x the smallest size's, memory "
+                "within 100 MB of it; longest block under 50 ms; test list: first paint at "
+                "10000 under 300 ms, scrolled to the end and back within 20 MB):\n%s\n",
                 qPrintable(verdicts.join(QStringLiteral("; "))));
     std::printf("all budgets: %s\n", allMet ? "met" : "NOT met");
     std::fflush(stdout);

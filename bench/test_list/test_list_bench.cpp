@@ -9,6 +9,7 @@
 #include "app/questions/practice_test.h"
 #include "app/questions/test_approval_card.h"
 #include "app/questions/test_list_view.h"
+#include "app/ui/live_list_model.h"
 #include "bench/common/bench_child.h"
 #include "bench/firestore/ui_block_meter.h"
 #include "bench/test_list/practice_test_seed.h"
@@ -86,6 +87,8 @@ int measure(const QString &dir, int tests)
         [&] { return tests == 0 ? !list.isLoading() : watch.firstCardNs >= 0; }, 120000);
     const double firstPaintMs = tests == 0 ? watch.clock.nsecsElapsed() / 1e6
                                            : watch.firstCardNs / 1e6;
+    // The memory once the whole list is read (its first cards come before).
+    bench::runEventsUntil([&] { return !list.model()->isPartial(); }, 120000);
     bench::runEvents(500);
     const qint64 rssKb = residentKb();
 
