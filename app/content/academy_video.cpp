@@ -36,16 +36,26 @@ AcademyVideo AcademyVideo::fromData(const QString &documentId, const firestore::
                                                                    : QStringLiteral("Eğitmen");
     video.subject = data.contains(QStringLiteral("subject")) ? video.storedSubject
                                                              : QStringLiteral("Genel");
-    video.examType = text(data, QStringLiteral("examType"), ExamGroup::kAll);
+    video.examType = examTypeOf(data);
     video.durationText = text(data, QStringLiteral("durationText"));
-    const firestore::Value views = data.value(QStringLiteral("viewsCount"));
-    video.viewsCount = views.isNumber() ? views.toInt() : 0;
+    video.viewsCount = viewsOf(data);
     const firestore::Value isFree = data.value(QStringLiteral("isFree"));
     video.isFree = isFree.type() == firestore::Value::Type::Boolean ? isFree.toBool() : true;
     const firestore::Value price = data.value(QStringLiteral("price"));
     video.price = price.isNumber() ? price.toInt() : 25;
     video.coverUrl = text(data, QStringLiteral("coverUrl"));
     return video;
+}
+
+QString AcademyVideo::examTypeOf(const firestore::Map &data)
+{
+    return text(data, QStringLiteral("examType"), ExamGroup::kAll);
+}
+
+qint64 AcademyVideo::viewsOf(const firestore::Map &data)
+{
+    const firestore::Value views = data.value(QStringLiteral("viewsCount"));
+    return views.isNumber() ? views.toInt() : 0;
 }
 
 bool AcademyVideo::matches(const QString &needle, const QString &examFilter,

@@ -27,6 +27,10 @@ struct AcademyVideo
     QString storedSubject;
 
     static AcademyVideo fromData(const QString &documentId, const firestore::Map &data);
+    /// Of a stored video only its exam group and view count, read as fromData reads them
+    /// (for figures over the whole library).
+    static QString examTypeOf(const firestore::Map &data);
+    static qint64 viewsOf(const firestore::Map &data);
 
     /// Whether the video passes the library's filters: `needle` lower-cased and trimmed
     /// (empty passes), the exam filter ("Tümü", "kpss" or "yks") and the subject filter

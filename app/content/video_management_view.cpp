@@ -24,6 +24,7 @@
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "app/ui/turkish_text.h"
+#include "platform/firestore/projection.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -43,6 +44,8 @@ namespace veltora::content {
 namespace {
 
 const QColor kRed = ui::Theme::red();
+/// The fields the figures read of every video.
+const QStringList kFigureFields{QStringLiteral("examType"), QStringLiteral("viewsCount")};
 
 QPushButton *headerButton(const QString &text, const QString &icon, const QColor &color,
                           bool filled, QWidget *parent)
@@ -132,10 +135,6 @@ VideoManagementView::VideoManagementView(QWidget *parent)
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &VideoManagementView::updateFromModel);
     connect(m_model, &QAbstractItemModel::modelReset, this, &VideoManagementView::updateFromModel);
 
-    m_model->setFilter([this](const firestore::DocumentSnapshot &doc) {
-        return AcademyVideo::fromData(doc.id(), doc.data())
-            .matches(m_searchText, m_examFilter, m_subjectFilter);
-    });
     m_model->setQuery(VideoStore::library());
     updateFromModel();
 }
@@ -383,7 +382,17 @@ void VideoManagementView::setSubjectFilter(const QString &subject)
 
 void VideoManagementView::applyFilter()
 {
-    m_model->refilter();
+    // An empty search and no chip filter nothing: no video is read for them.
+    const bool filtering = !m_searchText.isEmpty() || m_examFilter != AcademyVideo::kAllFilter
+                           || m_subjectFilter != AcademyVideo::kAllFilter;
+    if (filtering) {
+        m_model->setFilter([this](const firestore::DocumentSnapshot &doc) {
+            return AcademyVideo::fromData(doc.id(), doc.data())
+                .matches(m_searchText, m_examFilter, m_subjectFilter);
+        });
+    } else {
+        m_model->setFilter({});
+    }
     updateFromModel();
 }
 
@@ -419,11 +428,12 @@ void VideoManagementView::updateFromModel()
     int yks = 0;
     qint64 views = 0;
     for (const firestore::DocumentSnapshot &doc : all) {
-        const AcademyVideo video = AcademyVideo::fromData(doc.id(), doc.data());
-        const QString exam = ui::TurkishText::toLower(video.examType);
+        // The two fields alone: a video's whole text stays encoded until its card shows it.
+        const firestore::Map data = firestore::projected(doc, kFigureFields);
+        const QString exam = ui::TurkishText::toLower(AcademyVideo::examTypeOf(data));
         kpss += exam == ExamGroup::kKpss ? 1 : 0;
         yks += exam == ExamGroup::kYks ? 1 : 0;
-        views += video.viewsCount;
+        views += AcademyVideo::viewsOf(data);
     }
     m_stats[0]->setValue(QString::number(all.size()));
     m_stats[1]->setValue(QString::number(kpss));

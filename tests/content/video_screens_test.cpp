@@ -17,6 +17,7 @@
 #include "app/ui/network_image.h"
 #include "app/ui/search_field.h"
 #include "app/ui/transient_message_bar.h"
+#include "platform/firestore/decoded_documents.h"
 #include "platform/firestore/firestore.h"
 #include "tests/stubs/qt_printers.h"
 #include "tests/stubs/test_settings.h"
@@ -684,6 +685,39 @@ TEST_F(VideoScreensTest, TheLibraryCountsEveryVideoAndFiltersByExamSubjectAndSea
     view->clearSearchButton()->click();
     EXPECT_EQ(shownIds().size(), 3);
     EXPECT_TRUE(view->searchField()->text().isEmpty());
+}
+
+TEST_F(VideoScreensTest, ALongLibraryIsCountedAndShownWithoutDecodingEveryVideo)
+{
+    // Videos with long descriptions: the store keeps each one's text encoded until it is
+    // read whole, as a card reads the video it shows.
+    const int count = 80;
+    const QString description(3000, QLatin1Char('a'));
+    firestore::WriteBatch batch = db->batch();
+    for (int i = 0; i < count; ++i) {
+        Map fields = video(QStringLiteral("Ders %1").arg(i), i % 2 ? "kpss" : "yks",
+                           QStringLiteral("Tarih"), 10, 1000 + i);
+        fields.insert(QStringLiteral("description"), description);
+        batch.set(db->doc(QStringLiteral("academy_videos/v%1").arg(i)), fields);
+    }
+    QCoro::waitFor(batch.commit());
+    const qint64 before = firestore::keptDecodedDocuments();
+    openLibrary();
+    ASSERT_TRUE(waitFor([this] { return view->statValues().value(0) == QStringLiteral("80"); }));
+    EXPECT_EQ(view->statValues(), (QStringList{QStringLiteral("80"), QStringLiteral("40"),
+                                               QStringLiteral("40"), QStringLiteral("800")}));
+    // The figures and an empty search read no video whole; the cards in view do.
+    EXPECT_LT(firestore::keptDecodedDocuments() - before, count / 2);
+    // A search reads them all.
+    view->searchField()->setText(QStringLiteral("ders 7"));
+    ASSERT_TRUE(waitFor([this] {
+        return shownIds() == QStringList({QStringLiteral("v79"), QStringLiteral("v78"),
+                                          QStringLiteral("v77"), QStringLiteral("v76"),
+                                          QStringLiteral("v75"), QStringLiteral("v74"),
+                                          QStringLiteral("v73"), QStringLiteral("v72"),
+                                          QStringLiteral("v71"), QStringLiteral("v70"),
+                                          QStringLiteral("v7")});
+    }));
 }
 
 TEST_F(VideoScreensTest, AnEmptyLibraryInvitesTheFirstVideo)
