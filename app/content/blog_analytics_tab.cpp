@@ -88,21 +88,16 @@ void BlogAnalyticsTab::showEvent(QShowEvent *event)
     if (m_listener.isActive())
         return;
     m_errorText.clear();
-    // Of each article only what the figures and the ranking read; the sums and the
-    // ranking are made beside the store too.
-    static const QStringList fields{QStringLiteral("views"), QStringLiteral("reactions"),
-                                    QStringLiteral("title"), QStringLiteral("category")};
-    m_listener = firestore::addSummaryListener(
-        BlogArticleStore::allArticles(), fields,
-        [](const QList<firestore::DocumentSnapshot> &articles) {
-            return QVariant::fromValue(BlogArticle::figures(articles));
-        },
-        this, [this](const QVariant &summary) { showFigures(summary); },
+    // The sums and the ranking are worked out by the store from its index: only the five
+    // ranked articles are read.
+    m_listener = firestore::addTotalsListener(
+        BlogArticleStore::allArticles(), BlogArticle::figuresRequest(), this,
+        [this](const firestore::Totals &totals) { showFigures(BlogArticle::fromTotals(totals)); },
         [this](const firestore::FirestoreException &e) {
             m_listener.remove();
             m_errorText = e.text();
             // A failing query shows the figures of no article.
-            showFigures(QVariant::fromValue(BlogArticle::Figures()));
+            showFigures(BlogArticle::Figures());
         });
 }
 
@@ -112,9 +107,8 @@ void BlogAnalyticsTab::hideEvent(QHideEvent *event)
     m_listener.remove();
 }
 
-void BlogAnalyticsTab::showFigures(const QVariant &summary)
+void BlogAnalyticsTab::showFigures(const BlogArticle::Figures &figures)
 {
-    const BlogArticle::Figures figures = summary.value<BlogArticle::Figures>();
     m_views->setValue(QString::number(figures.views));
     m_articles->setValue(QString::number(figures.articles));
     m_reactions->setValue(QString::number(figures.reactions));

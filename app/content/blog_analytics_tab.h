@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/content/blog_article.h"
 #include "platform/firestore/listener_registration.h"
 
 #include <QWidget>
@@ -15,8 +16,8 @@ class AdminStatCard;
 namespace veltora::content {
 
 /// The blog centre's figures: reads, articles and reactions over every article, and the
-/// five most read articles. They are worked out where the store reads the articles, from
-/// the few fields they need, while the tab is shown.
+/// five most read articles. The store works them out from its index while the tab is
+/// shown, reading only the five articles it ranks.
 class BlogAnalyticsTab : public QWidget
 {
     Q_OBJECT
@@ -38,7 +39,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void showFigures(const QVariant &summary);
+    void showFigures(const BlogArticle::Figures &figures);
 
     firestore::ListenerRegistration m_listener;
     QString m_errorText;

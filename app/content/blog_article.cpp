@@ -6,7 +6,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <numeric>
 
 namespace veltora::content {
 
@@ -123,23 +122,28 @@ qint64 BlogArticle::reactions(const Map &data, bool withBulb)
 BlogArticle::Figures BlogArticle::figures(const QList<firestore::DocumentSnapshot> &articles)
 {
     // Only the counted fields are read: an article's text stays encoded.
+    return fromTotals(firestore::totalsOf(articles, figuresRequest()));
+}
+
+firestore::TotalsRequest BlogArticle::figuresRequest()
+{
+    // `bulb` is left out of these figures, unlike the article rows.
+    return {.summed = {QStringLiteral("views"), QStringLiteral("reactions.clap"),
+                       QStringLiteral("reactions.heart"), QStringLiteral("reactions.fire")},
+            .rankedBy = QStringLiteral("views"),
+            .ranked = 5,
+            .rankedFields = {QStringLiteral("title"), QStringLiteral("category"),
+                             QStringLiteral("views")}};
+}
+
+BlogArticle::Figures BlogArticle::fromTotals(const firestore::Totals &totals)
+{
     Figures figures;
-    figures.articles = articles.size();
-    QList<qint64> read(articles.size());
-    for (qsizetype i = 0; i < articles.size(); ++i) {
-        const firestore::DocumentSnapshot &article = articles.at(i);
-        const Map counts = firestore::projected(
-            article, {QStringLiteral("views"), QStringLiteral("reactions")});
-        read[i] = views(counts);
-        figures.views += read.at(i);
-        figures.reactions += reactions(counts, false);
-    }
-    QList<qsizetype> ranked(articles.size());
-    std::iota(ranked.begin(), ranked.end(), 0);
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [&read](qsizetype a, qsizetype b) { return read.at(a) > read.at(b); });
-    for (qsizetype i = 0; i < qMin<qsizetype>(5, ranked.size()); ++i)
-        figures.mostRead.append(articles.at(ranked.at(i)));
+    figures.articles = totals.documents;
+    figures.views = totals.sums.value(0);
+    for (qsizetype i = 1; i < totals.sums.size(); ++i)
+        figures.reactions += totals.sums.at(i);
+    figures.mostRead = totals.ranked;
     return figures;
 }
 

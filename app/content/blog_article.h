@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/field_totals.h"
 #include "platform/firestore/value.h"
 
 #include <QList>
@@ -61,6 +62,11 @@ public:
     static qint64 reactions(const firestore::Map &data, bool withBulb);
     /// The figures of the articles, from their counts alone (no article's text is read).
     static Figures figures(const QList<firestore::DocumentSnapshot> &articles);
+    /// What the figures ask of a store: the sums of `views` and of the counted reactions,
+    /// and the five most read articles with their titles, categories and reads.
+    static firestore::TotalsRequest figuresRequest();
+    /// The figures from the store's totals for figuresRequest().
+    static Figures fromTotals(const firestore::Totals &totals);
     /// Whether the article's title or content holds the lower-cased search text.
     static bool matches(const firestore::Map &data, const QString &needle);
     /// The same for a stored article, reading its title and content alone.

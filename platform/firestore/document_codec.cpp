@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -824,6 +825,48 @@ QByteArray DocumentCodec::sortKey(const Value &value)
     QByteArray out;
     appendKey(out, value);
     return out;
+}
+
+std::optional<qint64> DocumentCodec::integerOfSortKey(const QByteArray &key)
+{
+    if (key.size() < 2 || key.at(0) != char(TagNumber))
+        return std::nullopt;
+    switch (key.at(1)) {
+    case NumNaN:
+    case NumZero:
+        return key.size() == 2 ? std::optional<qint64>(0) : std::nullopt;
+    case NumNegInf:
+        return std::numeric_limits<qint64>::min();
+    case NumPosInf:
+        return std::numeric_limits<qint64>::max();
+    case NumNegative:
+    case NumPositive:
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (key.size() != 12)
+        return std::nullopt;
+    const bool negative = key.at(1) == NumNegative;
+    quint64 e = 0;
+    quint64 fraction = 0;
+    for (int i = 2; i < 4; ++i)
+        e = (e << 8) | quint8(key.at(i));
+    for (int i = 4; i < 12; ++i)
+        fraction = (fraction << 8) | quint8(key.at(i));
+    if (negative) {
+        e = quint16(~e);
+        fraction = ~fraction;
+    }
+    const int exponent = int(e) - 1100;
+    if (exponent < 0)
+        return 0;
+    if (exponent >= 63)
+        return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    // 1.fraction * 2^exponent cut to its whole part.
+    const quint64 magnitude = (quint64(1) << exponent)
+                              | (exponent == 0 ? 0 : fraction >> (64 - exponent));
+    return negative ? -qint64(magnitude) : qint64(magnitude);
 }
 
 qint64 DocumentCodec::documentSize(const QString &documentPath, const Map &fields)

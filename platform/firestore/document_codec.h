@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 namespace veltora::firestore {
 
 /// Storage forms of values and documents.
@@ -40,6 +42,9 @@ public:
     /// Bytes whose memcmp order is the database's value order (Value::compare):
     /// usable as an index key. Equal values give equal keys; 1 and 1.0 give equal keys.
     static QByteArray sortKey(const Value &value);
+    /// The number whose sort key is `key`, as Value::toInt reads it (NaN 0, doubles cut
+    /// toward zero, beyond the range its nearest end); none for a key of another type.
+    static std::optional<qint64> integerOfSortKey(const QByteArray &key);
 
     /// The stored size of a document by the database's size rules (document name,
     /// field names and values); the limit is 1 MiB = 1,048,576 bytes.

@@ -54,6 +54,10 @@ public:
     int listenSummary(const QueryDefinition &query, const QStringList &fields,
                       Summarise summarise, SummaryCallback onNext,
                       ErrorCallback onError) override;
+    /// Worked out on the worker from the index rows, again after each commit into the
+    /// collection that changes them.
+    int listenTotals(const QueryDefinition &query, const TotalsRequest &request,
+                     TotalsCallback onNext, ErrorCallback onError) override;
     void removeListener(int id) override;
 
     /// The live listeners now registered on the collection at `collectionPath` (or a
@@ -86,6 +90,8 @@ private:
         QStringList fields;
         Summarise summarise;
         QVariant lastSummary;
+        std::optional<TotalsRequest> totals;
+        std::optional<Totals> lastTotals;
     };
     struct CountDelivery
     {

@@ -48,6 +48,19 @@ int EmbeddedBackend::listenSummary(const QueryDefinition &query, const QStringLi
                       std::move(watch));
 }
 
+int EmbeddedBackend::listenTotals(const QueryDefinition &query, const TotalsRequest &request,
+                                  TotalsCallback onNext, ErrorCallback onError)
+{
+    CountWatch watch{query};
+    watch.totals = request;
+    SummaryCallback unwrap = [onNext = std::move(onNext)](const QVariant &totals) {
+        if (onNext)
+            onNext(totals.value<Totals>());
+    };
+    return startCount({{}, std::move(unwrap), std::move(onError), query.collectionPath()},
+                      std::move(watch));
+}
+
 int EmbeddedBackend::startCount(CountCallbacks callbacks, CountWatch watch)
 {
     const int id = ++m_nextListenerId;
@@ -70,7 +83,13 @@ int EmbeddedBackend::startCount(CountCallbacks callbacks, CountWatch watch)
 bool EmbeddedBackend::update(CountWatch &watch, CountDelivery &delivery)
 {
     try {
-        if (watch.summarise) {
+        if (watch.totals) {
+            Totals totals = m_store->runTotals(watch.query, *watch.totals);
+            if (watch.lastTotals && *watch.lastTotals == totals)
+                return false;
+            delivery.summary = QVariant::fromValue(totals);
+            watch.lastTotals = std::move(totals);
+        } else if (watch.summarise) {
             const QVariant summary = watch.summarise(m_store->runProjected(watch.query,
                                                                            watch.fields));
             if (watch.lastSummary.isValid() && summary == watch.lastSummary)

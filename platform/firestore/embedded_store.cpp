@@ -226,6 +226,16 @@ QByteArray indexKey(const Value &value, bool *cut = nullptr)
     return key;
 }
 
+/// Row ids as the list of an SQL "IN (...)": numbers alone, nothing read from outside.
+QString totalsIdList(const QList<qint64> &ids)
+{
+    QStringList numbers;
+    numbers.reserve(ids.size());
+    for (qint64 id : ids)
+        numbers.append(QString::number(id));
+    return numbers.join(QLatin1Char(','));
+}
+
 bool indexableField(const QString &field)
 {
     return !field.isEmpty() && field != nameField && !field.contains(QLatin1Char('`'));
@@ -1760,6 +1770,175 @@ qint64 EmbeddedStore::countByReading(const QueryDefinition &query)
             ++count;
     }
     return count;
+}
+
+Totals EmbeddedStore::runTotals(const QueryDefinition &query, const TotalsRequest &request)
+{
+    requireOpen();
+    QueryEvaluator::validate(query);
+    bool fromIndex = !query.allDescendants && !query.filter && query.orderBy.isEmpty()
+                     && query.limit < 0;
+    for (const QString &field : request.summed)
+        fromIndex = fromIndex && indexableField(field);
+    if (request.ranked > 0)
+        fromIndex = fromIndex && indexableField(request.rankedBy);
+    if (!fromIndex)
+        return totalsOf(runProjected(query, totalsFields(request)), request);
+    return guarded([&] {
+        return inTransaction(m_db, "BEGIN", [&] { return totalsFromIndex(query, request); });
+    });
+}
+
+Totals EmbeddedStore::totalsFromIndex(const QueryDefinition &query, const TotalsRequest &request)
+{
+    const QString collection = query.collectionPath();
+    Totals totals;
+    totals.documents = countInTransaction(query);
+    // A document has one index row of a field's value: the numbers are the rows of their
+    // rank, and equal numbers share a key, so each key is read once with its count. A
+    // value that is not a number (or is NaN) counts 0, as it has no such row.
+    SqliteStatement keys(m_db, QStringLiteral("SELECT key, COUNT(*) FROM field_index WHERE "
+                                              "field = ? AND rank = ? GROUP BY key"));
+    for (const QString &field : request.summed) {
+        quint64 sum = 0; // wraps as adding document by document would
+        const qint64 fieldNumber = fieldId(collection, field, ValueAtPath, false);
+        if (fieldNumber != 0) {
+            keys.reset();
+            keys.bind(1, fieldNumber);
+            keys.bind(2, qint64(rankOf(Value(qint64(1)))));
+            while (keys.step()) {
+                const qint64 value
+                    = DocumentCodec::integerOfSortKey(keys.columnBlob(0)).value_or(0);
+                sum += quint64(value) * quint64(keys.columnInt(1));
+            }
+        }
+        totals.sums.append(qint64(sum));
+    }
+    if (request.ranked <= 0)
+        return totals;
+
+    // Only the ranked documents are read, with the asked fields alone decoded.
+    const QList<qint64> ids = highestByIndex(collection, request.rankedBy, request.ranked);
+    if (ids.isEmpty())
+        return totals;
+    QHash<qint64, DocumentSnapshot> read;
+    SqliteStatement docs(m_db, QStringLiteral("SELECT id, path, data, create_time, update_time "
+                                              "FROM documents WHERE id IN (%1)")
+                                   .arg(totalsIdList(ids)));
+    while (docs.step()) {
+        s_documentsRead.fetch_add(1, std::memory_order_relaxed);
+        read.insert(docs.columnInt(0),
+                    DocumentSnapshot(docs.columnText(1), true,
+                                     DocumentCodec::decodeDeferring(docs.columnBlobView(2),
+                                                                    request.rankedFields)
+                                         .fields,
+                                     fromNanoseconds(docs.columnInt(3)),
+                                     fromNanoseconds(docs.columnInt(4))));
+    }
+    for (qint64 id : ids) {
+        if (read.contains(id))
+            totals.ranked.append(read.value(id));
+    }
+    return totals;
+}
+
+QList<qint64> EmbeddedStore::highestByIndex(const QString &collection, const QString &field,
+                                            qsizetype need)
+{
+    const qint64 fieldNumber = fieldId(collection, field, ValueAtPath, false);
+    const qint64 numbers = rankOf(Value(qint64(1)));
+    QList<qint64> chosen;
+    // Groups of equal value, highest first, each taken in name order as far as needed.
+    const auto takeGroups = [&](const QList<QPair<qint64, qint64>> &ranked) {
+        for (qsizetype i = 0; i < ranked.size() && chosen.size() < need;) {
+            QList<qint64> group;
+            qsizetype j = i;
+            for (; j < ranked.size() && ranked.at(j).first == ranked.at(i).first; ++j)
+                group.append(ranked.at(j).second);
+            const QSet<qint64> members(group.cbegin(), group.cend());
+            chosen += firstByName(
+                collection, need - chosen.size(),
+                [&members](qint64 id) { return members.contains(id); }, &group);
+            i = j;
+        }
+    };
+
+    // The positive numbers, walking the field's rows from the highest key: the walk ends
+    // once the rows tied with the last one needed are read.
+    QList<QPair<qint64, qint64>> positive; // (value, row id), highest first
+    if (fieldNumber != 0) {
+        SqliteStatement walk(m_db, QStringLiteral("SELECT doc, key FROM field_index WHERE "
+                                                  "field = ? AND rank = ? ORDER BY key DESC, doc DESC"));
+        walk.bind(1, fieldNumber);
+        walk.bind(2, numbers);
+        while (walk.step()) {
+            const qint64 value = DocumentCodec::integerOfSortKey(walk.columnBlob(1)).value_or(0);
+            if (value <= 0 || (positive.size() >= need && value != positive.last().first))
+                break;
+            positive.append({value, walk.columnInt(0)});
+        }
+    }
+    takeGroups(positive);
+    if (chosen.size() >= need)
+        return chosen;
+
+    // Fewer positive ones than needed: then those worth 0 (without the field, not a
+    // number, or a number below 1 in size), and then the negative ones.
+    QHash<qint64, qint64> nonZero;
+    if (fieldNumber != 0) {
+        SqliteStatement all(m_db, QStringLiteral("SELECT doc, key FROM field_index WHERE "
+                                                 "field = ? AND rank = ?"));
+        all.bind(1, fieldNumber);
+        all.bind(2, numbers);
+        while (all.step()) {
+            const qint64 value = DocumentCodec::integerOfSortKey(all.columnBlob(1)).value_or(0);
+            if (value != 0)
+                nonZero.insert(all.columnInt(0), value);
+        }
+    }
+    chosen += firstByName(collection, need - chosen.size(),
+                          [&nonZero](qint64 id) { return !nonZero.contains(id); });
+    QList<QPair<qint64, qint64>> negative;
+    for (auto it = nonZero.cbegin(); it != nonZero.cend(); ++it) {
+        if (it.value() < 0)
+            negative.append({it.value(), it.key()});
+    }
+    std::sort(negative.begin(), negative.end(),
+              [](const auto &a, const auto &b) { return a.first > b.first; });
+    takeGroups(negative);
+    return chosen;
+}
+
+QList<qint64> EmbeddedStore::firstByName(const QString &collection, qsizetype need,
+                                         const std::function<bool(qint64)> &member,
+                                         const QList<qint64> *ids)
+{
+    QList<qint64> first;
+    if (need <= 0)
+        return first;
+    if (ids && ids->size() <= 256) {
+        // Names compared as the walk below orders them: by their UTF-8 bytes.
+        QList<QPair<QByteArray, qint64>> named;
+        SqliteStatement names(m_db, QStringLiteral("SELECT path, id FROM documents WHERE id IN "
+                                                   "(%1)")
+                                        .arg(totalsIdList(*ids)));
+        while (names.step())
+            named.append({names.columnText(0).toUtf8(), names.columnInt(1)});
+        std::sort(named.begin(), named.end());
+        for (qsizetype i = 0; i < std::min(need, named.size()); ++i)
+            first.append(named.at(i).second);
+        return first;
+    }
+    // The collection's row ids in name order come from its index of names alone.
+    SqliteStatement walk(m_db, QStringLiteral("SELECT id FROM documents WHERE collection = ? "
+                                              "ORDER BY path"));
+    walk.bind(1, collection);
+    while (first.size() < need && walk.step()) {
+        const qint64 id = walk.columnInt(0);
+        if (member(id))
+            first.append(id);
+    }
+    return first;
 }
 
 void EmbeddedStore::commit(const QList<Write> &writes)

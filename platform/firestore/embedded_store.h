@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/firestore/document_snapshot.h"
+#include "platform/firestore/field_totals.h"
 #include "platform/firestore/firestore_exception.h"
 #include "platform/firestore/query_definition.h"
 
@@ -90,6 +91,11 @@ public:
     /// index rows where they decide every filter, else by reading each candidate with only
     /// the fields the query compares decoded.
     qint64 runCount(const QueryDefinition &query);
+    /// The totals of the query's documents (see TotalsRequest). Of a whole collection they
+    /// are worked out from the index rows of the summed and ranking fields, and only the
+    /// ranked documents are read; of any other query every document is read, with only the
+    /// fields the totals need decoded.
+    Totals runTotals(const QueryDefinition &query, const TotalsRequest &request);
     /// How many stored documents the stores of this process have read to answer queries
     /// and counts: for tests of what a count reads.
     static qint64 documentsRead();
@@ -184,6 +190,16 @@ private:
     std::optional<qint64> countFromIndex(const QueryDefinition &query);
     /// The count (limit left aside) by reading the candidates' compared fields.
     qint64 countByReading(const QueryDefinition &query);
+    /// runTotals of a whole collection, from its index rows.
+    Totals totalsFromIndex(const QueryDefinition &query, const TotalsRequest &request);
+    /// The row ids of the `need` documents ranked highest by `field` (as Value::toInt
+    /// reads it; equal values in name order).
+    QList<qint64> highestByIndex(const QString &collection, const QString &field, qsizetype need);
+    /// The first `need` of the collection's documents in name order that `member` takes,
+    /// and when `ids` (all the members) are few, read by their ids instead of walking.
+    QList<qint64> firstByName(const QString &collection, qsizetype need,
+                              const std::function<bool(qint64)> &member,
+                              const QList<qint64> *ids = nullptr);
     void commitInTransaction(const QList<Write> &writes);
     DocumentSnapshot documentInTransaction(const QString &path);
     /// Checks and registers a listener; answers its first delivery, or the error.

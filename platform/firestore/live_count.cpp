@@ -72,4 +72,32 @@ ListenerRegistration addSummaryListener(const Query &query, const QStringList &f
     return ListenerRegistration::tiedTo(backend, id, context);
 }
 
+ListenerRegistration addTotalsListener(const Query &query, const TotalsRequest &request,
+                                       QObject *context, TotalsCallback onNext,
+                                       std::function<void(const FirestoreException &)> onError)
+{
+    const QueryDefinition definition = query.definition();
+    QueryEvaluator::validate(definition);
+    FirestoreBackend *backend = Firestore::liveBackend(QPointer<Firestore>(query.firestore()));
+    const bool hasContext = context != nullptr;
+    QPointer<QObject> guard(context);
+    TotalsCallback next = [hasContext, guard, onNext = std::move(onNext)](const Totals &t) {
+        if ((!hasContext || guard) && onNext)
+            onNext(t);
+    };
+    auto failed = ListenerRegistration::guarded(context, std::move(onError));
+    int id = 0;
+    if (auto source = dynamic_cast<LiveSummarySource *>(backend)) {
+        id = source->listenTotals(definition, request, std::move(next), std::move(failed));
+    } else {
+        id = backend->listenQuery(
+            definition,
+            [request, next = std::move(next)](const QuerySnapshot &snapshot) {
+                next(totalsOf(snapshot.docs(), request));
+            },
+            std::move(failed));
+    }
+    return ListenerRegistration::tiedTo(backend, id, context);
+}
+
 } // namespace veltora::firestore

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/firestore/field_totals.h"
 #include "platform/firestore/firestore_exception.h"
 #include "platform/firestore/listener_registration.h"
 #include "platform/firestore/query.h"
@@ -19,6 +20,7 @@ using CountCallback = std::function<void(qint64)>;
 /// thread than the listener's: it reads its argument and nothing else.
 using Summarise = std::function<QVariant(const QList<DocumentSnapshot> &)>;
 using SummaryCallback = std::function<void(const QVariant &)>;
+using TotalsCallback = std::function<void(const Totals &)>;
 
 /// A backend that keeps counts live without handing documents to the listener's thread.
 class LiveCountSource
@@ -47,6 +49,12 @@ public:
                               Summarise summarise, SummaryCallback onNext,
                               std::function<void(const FirestoreException &)> onError)
         = 0;
+    /// First the totals of the query's documents now, then again after each committed
+    /// change to the collection that alters them. Removed as listenSummary's.
+    virtual int listenTotals(const QueryDefinition &query, const TotalsRequest &request,
+                             TotalsCallback onNext,
+                             std::function<void(const FirestoreException &)> onError)
+        = 0;
 };
 
 /// A live count of the documents `query` matches (its limit ignored): the count now, then
@@ -68,5 +76,15 @@ ListenerRegistration addSummaryListener(const Query &query, const QStringList &f
                                         SummaryCallback onNext,
                                         std::function<void(const FirestoreException &)> onError
                                         = {});
+
+/// Live totals of the documents `query` matches (see TotalsRequest): now and after each
+/// commit that changes them. A backend that is a LiveSummarySource works them out where it
+/// reads the store, from its index where it can (only the ranked documents are read); on
+/// any other the query's deliveries are totalled as they arrive. Stops as addCountListener
+/// does.
+ListenerRegistration addTotalsListener(const Query &query, const TotalsRequest &request,
+                                       QObject *context, TotalsCallback onNext,
+                                       std::function<void(const FirestoreException &)> onError
+                                       = {});
 
 } // namespace veltora::firestore

@@ -502,6 +502,40 @@ TEST_F(BlogScreens, BulletinSubscribersAndGuidanceQuestions)
     EXPECT_FALSE(get(QStringLiteral("admin_requests/q2")).exists());
 }
 
+TEST_F(BlogScreens, FiguresAgreeWithEveryArticleRead)
+{
+    // Counts of every shape: each as the article rows read it, summed over every article.
+    const QList<Map> articles = {
+        {{"views", 2.7},
+         {"reactions", Map{{"clap", 1.9}, {"heart", 2}, {"fire", 3}, {"bulb", 50}}}},
+        {{"views", "12"}, {"reactions", "çok"}},
+        {{"views", -4}, {"reactions", Map{{"fire", "2"}, {"heart", -1}}}},
+        {{"title", "Yalnız"}},
+        {{"views", 9}, {"reactions.clap", 7}},
+    };
+    for (qsizetype i = articles.size() - 1; i >= 0; --i)
+        set(QStringLiteral("articles/x%1").arg(i), articles.at(i));
+    qint64 views = 0;
+    qint64 reactions = 0;
+    for (qsizetype i = 0; i < articles.size(); ++i) {
+        const Map data = get(QStringLiteral("articles/x%1").arg(i)).data();
+        views += BlogArticle::views(data);
+        reactions += BlogArticle::reactions(data, false);
+    }
+
+    view->selectTab(BlogManagementView::Analytics);
+    BlogAnalyticsTab *tab = view->analyticsTab();
+    ASSERT_TRUE(waitFor([&] { return tab->articlesCard()->value() == QStringLiteral("5"); }));
+    EXPECT_EQ(tab->viewsCard()->value(), QString::number(views));
+    EXPECT_EQ(tab->reactionsCard()->value(), QString::number(reactions));
+    // Equal reads in name order, those without a number as 0.
+    EXPECT_EQ(tab->rankingRows(), QStringList({QStringLiteral("01||GENEL|9 Okunma"),
+                                               QStringLiteral("02||GENEL|2 Okunma"),
+                                               QStringLiteral("03||GENEL|0 Okunma"),
+                                               QStringLiteral("04|Yalnız|GENEL|0 Okunma"),
+                                               QStringLiteral("05||GENEL|-4 Okunma")}));
+}
+
 TEST_F(BlogScreens, FiguresOverEveryArticle)
 {
     view->selectTab(BlogManagementView::Analytics);
@@ -522,7 +556,7 @@ TEST_F(BlogScreens, FiguresOverEveryArticle)
     EXPECT_EQ(tab->rankingRows(), QStringList({QStringLiteral("01|Çok|TAKTIK|30 Okunma"),
                                                QStringLiteral("02||GENEL|7 Okunma"),
                                                QStringLiteral("03|Az|GENEL|3 Okunma")}));
-    // Summed where the store reads the articles: no article reaches this thread.
+    // Worked out by the store: no article reaches this thread.
     auto store = static_cast<firestore::EmbeddedBackend *>(db()->backend());
     EXPECT_EQ(store->queryListenersOn(QStringLiteral("articles")), 0);
     EXPECT_EQ(store->countListenersOn(QStringLiteral("articles")), 1);

@@ -9,6 +9,9 @@
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace veltora::firestore {
@@ -162,6 +165,168 @@ TEST(EmbeddedLiveSummary, SummarisesOnTheWorkerFromTheAskedFieldsOnly)
     EXPECT_EQ(sums, QList<qint64>({780, 790, 795}));
     EXPECT_FALSE(onListenerThread);
     EXPECT_FALSE(readOtherFields);
+    auto backend = static_cast<EmbeddedBackend *>(db.backend());
+    EXPECT_EQ(backend->queryListenersOn(QStringLiteral("articles")), 0);
+}
+
+/// Article-like documents whose counts are every kind of value a field can hold.
+struct TotalsCase
+{
+    const char *name;
+    QList<Map> documents; ///< stored as d<index>, written from the last to the first
+    TotalsRequest request;
+};
+
+TotalsRequest viewsAndReactions(int ranked = 5)
+{
+    return {.summed = {QStringLiteral("views"), QStringLiteral("reactions.clap"),
+                       QStringLiteral("reactions.heart")},
+            .rankedBy = QStringLiteral("views"),
+            .ranked = ranked,
+            .rankedFields = {QStringLiteral("title"), QStringLiteral("views")}};
+}
+
+QList<Map> withViews(const QList<Value> &views)
+{
+    QList<Map> docs;
+    for (const Value &v : views)
+        docs.append({{QStringLiteral("views"), v},
+                     {QStringLiteral("title"), QStringLiteral("t%1").arg(docs.size())},
+                     {QStringLiteral("content"), QString(300, QLatin1Char('c'))}});
+    return docs;
+}
+
+std::string totalsText(const Totals &t)
+{
+    QStringList out{QString::number(t.documents)};
+    for (qint64 sum : t.sums)
+        out << QString::number(sum);
+    for (const DocumentSnapshot &doc : t.ranked)
+        out << doc.id() + QLatin1Char('=') + Value(doc.data()).debugString();
+    return out.join(QLatin1Char(' ')).toStdString();
+}
+
+// The store works totals out from its index rows and reads only the ranked documents;
+// reading and totalling every document is the measure, for every kind of value.
+TEST(EmbeddedTotals, AgreeWithTotallingEveryDocumentWhileReadingOnlyTheRanked)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QList<Value> manyTied(300, Value(qint64(7)));
+    manyTied << Value(qint64(9)) << Value(8.5);
+    const QList<TotalsCase> cases = {
+        {"numbers of every kind", withViews({qint64(12), 3.7, -2.5, 0.4, -0.9, qint64(0),
+                                             qint64(-4), qint64(9007199254740993LL), 1e300 * 0,
+                                             qint64(5)}),
+         viewsAndReactions()},
+        {"values that are not numbers count 0",
+         withViews({QStringLiteral("12"), true, Value(), Map{{QStringLiteral("n"), 4}},
+                    Array{qint64(5)}, Timestamp{100, 0}, nan, qint64(2)}),
+         viewsAndReactions()},
+        {"fewer positive than ranked: zeros in name order, then the negative",
+         withViews({qint64(-3), QStringLiteral("x"), qint64(4), 0.2, qint64(-1), nan}),
+         viewsAndReactions()},
+        {"ties at the cut in name order", withViews(QList<Value>(8, Value(qint64(5)))),
+         viewsAndReactions()},
+        {"fractions that cut to the same whole tie",
+         withViews({3.2, qint64(3), 3.9, qint64(4), 2.99, qint64(3)}), viewsAndReactions(3)},
+        {"a large tie at the cut", withViews(manyTied), viewsAndReactions()},
+        {"many without a count", withViews(QList<Value>(280, Value(QStringLiteral("-")))),
+         viewsAndReactions()},
+        {"infinities at the ends", withViews({-inf, qint64(1), inf}),
+         {.rankedBy = QStringLiteral("views"), .ranked = 3,
+          .rankedFields = {QStringLiteral("views")}}},
+        {"reactions of every shape",
+         {{{QStringLiteral("reactions"),
+            Map{{QStringLiteral("clap"), 2}, {QStringLiteral("heart"), 2.9},
+                {QStringLiteral("fire"), 100}}}},
+          {{QStringLiteral("reactions"), QStringLiteral("clap")}},
+          {{QStringLiteral("reactions"),
+            Map{{QStringLiteral("clap"), QStringLiteral("3")}, {QStringLiteral("heart"), -1}}}},
+          {{QStringLiteral("reactions.clap"), 40}},
+          {{QStringLiteral("reactions"), Map{{QStringLiteral("clap"), Map{{"n", 1}}}}}},
+          {}},
+         viewsAndReactions()},
+        {"no documents", {}, viewsAndReactions()},
+        {"sums alone", withViews({qint64(1), qint64(2)}),
+         {.summed = {QStringLiteral("views"), QStringLiteral("missing")}}},
+    };
+
+    QTemporaryDir dir;
+    Firestore db(std::make_unique<EmbeddedBackend>(dir.filePath(QStringLiteral("totals.db"))));
+    for (qsizetype c = 0; c < cases.size(); ++c) {
+        const TotalsCase &tc = cases.at(c);
+        const CollectionReference collection = db.collection(QStringLiteral("c%1").arg(c));
+        // Written against their name order: row ids do not order them.
+        for (qsizetype i = tc.documents.size() - 1; i >= 0;) {
+            WriteBatch batch = db.batch();
+            for (int n = 0; n < 400 && i >= 0; ++n, --i)
+                batch.set(collection.doc(QStringLiteral("d%1").arg(i, 4, 10, QLatin1Char('0'))),
+                          tc.documents.at(i));
+            awaitTask(batch.commit());
+        }
+        const QList<DocumentSnapshot> all = awaitTask(collection.get()).docs();
+        const Totals expected = totalsOf(all, tc.request);
+
+        QObject context;
+        std::optional<Totals> got;
+        const qint64 readBefore = EmbeddedStore::documentsRead();
+        ListenerRegistration r = addTotalsListener(collection, tc.request, &context,
+                                                   [&](const Totals &t) { got = t; });
+        ASSERT_TRUE(waitUntil([&] { return got.has_value(); })) << tc.name;
+        EXPECT_EQ(totalsText(*got), totalsText(expected)) << tc.name;
+        EXPECT_TRUE(*got == expected) << tc.name;
+        EXPECT_LE(EmbeddedStore::documentsRead() - readBefore, tc.request.ranked) << tc.name;
+
+        // A query the index cannot total reads its documents, with the same result.
+        const Query filtered = collection.where(QStringLiteral("views"), "!=", QStringLiteral("zz"));
+        got.reset();
+        ListenerRegistration f = addTotalsListener(filtered, tc.request, &context,
+                                                   [&](const Totals &t) { got = t; });
+        ASSERT_TRUE(waitUntil([&] { return got.has_value(); })) << tc.name;
+        const Totals filteredExpected
+            = totalsOf(awaitTask(filtered.get()).docs(), tc.request);
+        EXPECT_EQ(totalsText(*got), totalsText(filteredExpected)) << tc.name;
+    }
+}
+
+TEST(EmbeddedTotals, FollowCommitsAndSkipThoseThatLeaveThemAlone)
+{
+    QTemporaryDir dir;
+    Firestore db(std::make_unique<EmbeddedBackend>(dir.filePath(QStringLiteral("live.db"))));
+    WriteBatch batch = db.batch();
+    for (int i = 0; i < 40; ++i)
+        batch.set(db.doc(QStringLiteral("articles/a%1").arg(i, 2, 10, QLatin1Char('0'))),
+                  {{QStringLiteral("views"), qint64(i)},
+                   {QStringLiteral("title"), QStringLiteral("t%1").arg(i)},
+                   {QStringLiteral("content"), QString(3000, QLatin1Char('t'))}});
+    awaitTask(batch.commit());
+
+    QObject context;
+    QList<Totals> seen;
+    ListenerRegistration r = addTotalsListener(db.collection(QStringLiteral("articles")),
+                                               viewsAndReactions(2), &context,
+                                               [&](const Totals &t) { seen << t; });
+    ASSERT_TRUE(waitUntil([&] { return !seen.isEmpty(); }));
+    EXPECT_EQ(seen.last().sums.first(), 780);
+    ASSERT_EQ(seen.last().ranked.size(), 2);
+    EXPECT_EQ(seen.last().ranked.first().id(), QStringLiteral("a39"));
+
+    awaitTask(db.doc(QStringLiteral("articles/a01"))
+                  .update({{QStringLiteral("views"), qint64(100)}}));
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen.last().sums.first(), 879);
+    EXPECT_EQ(seen.last().ranked.first().id(), QStringLiteral("a01"));
+    // A change the totals do not see is not delivered; the next one is.
+    awaitTask(db.doc(QStringLiteral("articles/a02")).update({{QStringLiteral("content"), "k"}}));
+    awaitTask(db.doc(QStringLiteral("articles/a01"))
+                  .update({{QStringLiteral("title"), QStringLiteral("yeni")}}));
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 3; }));
+    EXPECT_EQ(seen.last().ranked.first().data().value(QStringLiteral("title")).toString(),
+              QStringLiteral("yeni"));
+    awaitTask(db.doc(QStringLiteral("articles/a00")).remove());
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 4; }));
+    EXPECT_EQ(seen.last().documents, 39);
     auto backend = static_cast<EmbeddedBackend *>(db.backend());
     EXPECT_EQ(backend->queryListenersOn(QStringLiteral("articles")), 0);
 }
