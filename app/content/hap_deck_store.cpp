@@ -17,7 +17,7 @@ namespace {
 
 constexpr qint64 kDocumentLimit = 1'048'576;
 
-Firestore *database()
+Firestore *deckDatabase()
 {
     return &services::Backends::database();
 }
@@ -46,7 +46,7 @@ HapDeckStore::TooLarge::TooLarge()
 
 QCoro::Task<HapDeckStore::Load> HapDeckStore::fetchDecks()
 {
-    const firestore::Query query = database()->collection(kDecks).orderBy(QStringLiteral("order"));
+    const firestore::Query query = deckDatabase()->collection(kDecks).orderBy(QStringLiteral("order"));
     const firestore::QuerySnapshot snapshot = co_await query.get();
     Load load;
     for (const firestore::DocumentSnapshot &doc : snapshot.docs()) {
@@ -64,26 +64,26 @@ QCoro::Task<HapDeckStore::Load> HapDeckStore::fetchDecks()
 QCoro::Task<void> HapDeckStore::addDeck(Map fields)
 {
     fields.insert(QStringLiteral("cards"), firestore::Array());
-    const firestore::CollectionReference ref = database()->collection(kDecks);
+    const firestore::CollectionReference ref = deckDatabase()->collection(kDecks);
     co_await ref.add(fields);
 }
 
 QCoro::Task<void> HapDeckStore::updateDeck(QString deckId, Map fields)
 {
-    const firestore::DocumentReference ref = database()->collection(kDecks).doc(deckId);
+    const firestore::DocumentReference ref = deckDatabase()->collection(kDecks).doc(deckId);
     co_await ref.update(fields);
 }
 
 QCoro::Task<void> HapDeckStore::removeDeck(QString deckId)
 {
-    const firestore::DocumentReference ref = database()->collection(kDecks).doc(deckId);
+    const firestore::DocumentReference ref = deckDatabase()->collection(kDecks).doc(deckId);
     co_await ref.remove();
 }
 
 QCoro::Task<void> HapDeckStore::saveCards(QString deckId, QList<FlashInfo> base,
                                           QList<FlashInfo> cards)
 {
-    Firestore *db = database();
+    Firestore *db = deckDatabase();
     const firestore::DocumentReference ref = db->collection(kDecks).doc(deckId);
     const std::function<QCoro::Task<void>(firestore::Transaction &)> body =
         [&](firestore::Transaction &tx) -> QCoro::Task<void> {
@@ -108,7 +108,7 @@ QCoro::Task<void> HapDeckStore::saveCards(QString deckId, QList<FlashInfo> base,
 
 firestore::Query HapDeckStore::pendingReports()
 {
-    return database()
+    return deckDatabase()
         ->collection(kReports)
         .where(QStringLiteral("status"), QStringLiteral("=="), QStringLiteral("pending"))
         .orderBy(QStringLiteral("timestamp"), true);
@@ -116,7 +116,7 @@ firestore::Query HapDeckStore::pendingReports()
 
 QCoro::Task<void> HapDeckStore::setReportStatus(QString reportId, QString status)
 {
-    const firestore::DocumentReference ref = database()->collection(kReports).doc(reportId);
+    const firestore::DocumentReference ref = deckDatabase()->collection(kReports).doc(reportId);
     Map fields;
     fields.insert(QStringLiteral("status"), status);
     co_await ref.update(fields);

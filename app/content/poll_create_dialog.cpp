@@ -17,7 +17,7 @@ namespace veltora::content {
 
 namespace {
 
-ui::EditDialog::Params dialogParams()
+ui::EditDialog::Params pollDialogParams()
 {
     ui::EditDialog::Params params;
     params.title = QStringLiteral("Yeni Anket Başlat");
@@ -31,7 +31,7 @@ ui::EditDialog::Params dialogParams()
 } // namespace
 
 PollCreateDialog::PollCreateDialog(QWidget *anchor, std::shared_ptr<QStringList> options)
-    : ui::EditDialog(anchor, dialogParams(), [this] { return start(); })
+    : ui::EditDialog(anchor, pollDialogParams(), [this] { return start(); })
     , m_options(std::move(options))
     , m_audienceKey(PollRecord::audiences().constFirst().key)
 {

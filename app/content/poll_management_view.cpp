@@ -19,7 +19,7 @@ namespace veltora::content {
 
 namespace {
 
-constexpr int kPage = 30;
+constexpr int kPollPage = 30;
 
 } // namespace
 
@@ -55,7 +55,7 @@ PollManagementView::PollManagementView(QWidget *parent)
     m_list->setEmptyText(QStringLiteral("Henüz anket yok."));
     // Every poll, newest first, read a page ahead of the scrolling: the first tiles come
     // from the first page, not from the whole collection.
-    m_model->setPageSize(kPage);
+    m_model->setPageSize(kPollPage);
     m_list->setLoadsOnScroll(true);
     column->addWidget(m_list, 1);
 

@@ -28,7 +28,7 @@ namespace {
 /// A plan of a day a line: a year of days with their topics.
 constexpr int kMaxPlanLength = 40000;
 
-const QColor kAmber = ui::Theme::amber();
+const QColor kScheduleAmber = ui::Theme::amber();
 
 void paintButton(QPushButton *button, const QColor &color)
 {
@@ -41,7 +41,7 @@ void paintButton(QPushButton *button, const QColor &color)
                                    ui::Theme::css(ui::Theme::text())));
 }
 
-QPushButton *actionButton(const QString &text, const QColor &color, QWidget *parent)
+QPushButton *scheduleActionButton(const QString &text, const QColor &color, QWidget *parent)
 {
     auto button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
@@ -82,7 +82,7 @@ ScheduleManagementView::ScheduleManagementView(QWidget *parent)
     m_chooser->setObjectName(QStringLiteral("programmeChooser"));
     m_chooser->setMinimumWidth(240);
     toolbar->addWidget(m_chooser, 0, Qt::AlignBottom);
-    m_modeButton = actionButton(QStringLiteral("EXCEL / METİN MODU"), ui::Theme::blue(), this);
+    m_modeButton = scheduleActionButton(QStringLiteral("EXCEL / METİN MODU"), ui::Theme::blue(), this);
     m_modeButton->setObjectName(QStringLiteral("modeButton"));
     connect(m_modeButton, &QPushButton::clicked, this, [this] {
         if (m_textMode)
@@ -92,7 +92,7 @@ ScheduleManagementView::ScheduleManagementView(QWidget *parent)
     });
     toolbar->addWidget(m_modeButton, 0, Qt::AlignBottom);
     toolbar->addStretch(1);
-    m_saveButton = actionButton(QStringLiteral("TÜMÜNÜ KAYDET"), ui::Theme::green(), this);
+    m_saveButton = scheduleActionButton(QStringLiteral("TÜMÜNÜ KAYDET"), ui::Theme::green(), this);
     m_saveButton->setObjectName(QStringLiteral("saveAllButton"));
     connect(m_saveButton, &QPushButton::clicked, this, &ScheduleManagementView::saveSchedule);
     toolbar->addWidget(m_saveButton, 0, Qt::AlignBottom);
@@ -127,7 +127,7 @@ ScheduleManagementView::ScheduleManagementView(QWidget *parent)
     m_body->addWidget(m_listArea);
     column->addWidget(m_body, 1);
 
-    m_addDayButton = actionButton(QStringLiteral("YENİ GÜN EKLE"), ui::Theme::blue(), this);
+    m_addDayButton = scheduleActionButton(QStringLiteral("YENİ GÜN EKLE"), ui::Theme::blue(), this);
     m_addDayButton->setObjectName(QStringLiteral("addDayButton"));
     connect(m_addDayButton, &QPushButton::clicked, this, &ScheduleManagementView::addDay);
     column->addWidget(m_addDayButton);
@@ -323,7 +323,7 @@ void ScheduleManagementView::updateState()
         m_body->setCurrentWidget(m_textMode ? static_cast<QWidget *>(m_textArea) : m_listArea);
     m_modeButton->setText(m_textMode ? QStringLiteral("LİSTEYE AKTAR")
                                      : QStringLiteral("EXCEL / METİN MODU"));
-    paintButton(m_modeButton, m_textMode ? kAmber : ui::Theme::blue());
+    paintButton(m_modeButton, m_textMode ? kScheduleAmber : ui::Theme::blue());
     m_addDayButton->setVisible(!m_textMode);
     // A plan is saved only under the programme it was loaded for.
     m_saveButton->setEnabled(!m_loading && !m_saving);

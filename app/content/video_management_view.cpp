@@ -43,7 +43,7 @@ namespace veltora::content {
 
 namespace {
 
-const QColor kRed = ui::Theme::red();
+const QColor kVideoRed = ui::Theme::red();
 /// The fields the figures read of every video.
 const QStringList kFigureFields{QStringLiteral("examType"), QStringLiteral("viewsCount")};
 
@@ -79,8 +79,8 @@ QPushButton *subjectChipButton(const QString &label, QWidget *parent)
             .arg(ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 180)),
                  ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 12)),
                  ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 30)),
-                 ui::Theme::css(ui::Theme::text()), ui::Theme::css(ui::Theme::withAlpha(kRed, 200)),
-                 ui::Theme::css(kRed)));
+                 ui::Theme::css(ui::Theme::text()),
+                 ui::Theme::css(ui::Theme::withAlpha(kVideoRed, 200)), ui::Theme::css(kVideoRed)));
     return chip;
 }
 
@@ -101,7 +101,7 @@ VideoManagementView::VideoManagementView(QWidget *parent)
     m_page->addBlock(buildFilters());
 
     m_content = new QStackedWidget(page);
-    m_loading = new ui::ProgressRing(Qt::transparent, kRed, m_content);
+    m_loading = new ui::ProgressRing(Qt::transparent, kVideoRed, m_content);
     m_loading->setMinimumHeight(160);
     // The cards, or the table under its header; only the table scrolls sideways, with a
     // bar of its own under it, while the page keeps its place.
@@ -159,7 +159,7 @@ QWidget *VideoManagementView::buildHeader()
                            " padding: 9px; }"
                            " QPushButton:checked { background: %2; }")
                 .arg(ui::Theme::css(ui::Theme::withAlpha(ui::Theme::text(), 10)),
-                     ui::Theme::css(ui::Theme::withAlpha(kRed, 210))));
+                     ui::Theme::css(ui::Theme::withAlpha(kVideoRed, 210))));
         return button;
     };
     m_cardMode = modeButton(QStringLiteral("grid_view"), QStringLiteral("Kart (Grid) Görünümü"));
@@ -173,11 +173,11 @@ QWidget *VideoManagementView::buildHeader()
     row->addWidget(m_tableMode);
     row->addSpacing(6);
     m_bulkButton = headerButton(QStringLiteral("Çoklu Link Ekle"), QStringLiteral("playlist_add"),
-                                kRed, false, actions);
+                                kVideoRed, false, actions);
     m_bulkButton->setObjectName(QStringLiteral("bulkAddButton"));
     connect(m_bulkButton, &QPushButton::clicked, this, &VideoManagementView::openBulkAddDialog);
     m_addButton = headerButton(QStringLiteral("+ Yeni Video Ekle"), QStringLiteral("add_circle"),
-                               kRed, true, actions);
+                               kVideoRed, true, actions);
     m_addButton->setObjectName(QStringLiteral("addVideoButton"));
     connect(m_addButton, &QPushButton::clicked, this, [this] { openAddVideoDialog(); });
     row->addWidget(m_bulkButton);
@@ -189,7 +189,7 @@ QWidget *VideoManagementView::buildHeader()
                                      "ve kapak görselini sistem otomatik çeksin.");
     params.trailing = actions;
     params.icon = QStringLiteral("smart_display");
-    params.accentColor = kRed;
+    params.accentColor = kVideoRed;
     return new ui::AdminHeader(params);
 }
 
@@ -205,7 +205,7 @@ QWidget *VideoManagementView::buildStats()
         const char *icon;
         QColor color;
     } cards[] = {
-        {"TOPLAM VİDEO", "video_library", kRed},
+        {"TOPLAM VİDEO", "video_library", kVideoRed},
         {"KPSS DERSLERİ", "school", ui::Theme::ocean()},
         {"YKS DERSLERİ", "auto_stories", ui::Theme::deepViolet()},
         {"TOPLAM İZLENME", "visibility", ui::Theme::green()},
@@ -345,7 +345,7 @@ QWidget *VideoManagementView::buildEmptyState(bool noVideos)
     column->addWidget(line);
     if (noVideos) {
         m_firstVideoButton = headerButton(QStringLiteral("İlk Videoyu Ekle"),
-                                          QStringLiteral("add_circle"), kRed, true, box);
+                                          QStringLiteral("add_circle"), kVideoRed, true, box);
         m_firstVideoButton->setObjectName(QStringLiteral("firstVideoButton"));
         connect(m_firstVideoButton, &QPushButton::clicked, this, [this] { openAddVideoDialog(); });
         column->addSpacing(8);

@@ -15,21 +15,21 @@ using firestore::Value;
 namespace {
 
 /// The program's database; raises unavailable when there is none.
-Firestore *database()
+Firestore *videoDatabase()
 {
     return &services::Backends::database();
 }
 
 firestore::DocumentReference videoRef(const QString &id)
 {
-    return database()->collection(VideoStore::kCollection).doc(id);
+    return videoDatabase()->collection(VideoStore::kCollection).doc(id);
 }
 
 /// Sets `fields` merged into the video, adding `whenNew` only when no document is stored
 /// yet; read and write in one transaction so a video stored meanwhile is not overwritten.
 QCoro::Task<void> mergeKeeping(QString id, Map fields, Map whenNew)
 {
-    Firestore *db = database();
+    Firestore *db = videoDatabase();
     const firestore::DocumentReference ref = db->collection(VideoStore::kCollection).doc(id);
     const std::function<QCoro::Task<void>(firestore::Transaction &)> body =
         [&](firestore::Transaction &tx) -> QCoro::Task<void> {
@@ -49,7 +49,7 @@ QCoro::Task<void> mergeKeeping(QString id, Map fields, Map whenNew)
 
 firestore::Query VideoStore::library()
 {
-    return database()->collection(kCollection).orderBy(QStringLiteral("createdAt"), true);
+    return videoDatabase()->collection(kCollection).orderBy(QStringLiteral("createdAt"), true);
 }
 
 QCoro::Task<std::optional<Map>> VideoStore::find(QString id)

@@ -24,13 +24,13 @@ namespace {
 /// the header and of every row line up.
 constexpr int kWidths[] = {96, 0, 150, 130, 70, 80, 80, 170, 230};
 constexpr int kTitleWidth = 300;
-constexpr int kMargin = 14;
+constexpr int kRowMargin = 14;
 constexpr int kSpacing = 12;
 
 QHBoxLayout *columns(QWidget *row)
 {
     auto layout = new QHBoxLayout(row);
-    layout->setContentsMargins(kMargin, 0, kMargin, 0);
+    layout->setContentsMargins(kRowMargin, 0, kRowMargin, 0);
     layout->setSpacing(kSpacing);
     return layout;
 }
@@ -83,7 +83,7 @@ QPushButton *smallButton(const QString &text, const QColor &color, QWidget *pare
 
 int VideoTableRow::minimumTableWidth()
 {
-    int width = 2 * kMargin + (int(std::size(kWidths)) - 1) * kSpacing;
+    int width = 2 * kRowMargin + (int(std::size(kWidths)) - 1) * kSpacing;
     for (const int column : kWidths)
         width += column > 0 ? column : kTitleWidth;
     return width;

@@ -17,7 +17,7 @@ using firestore::Value;
 
 namespace {
 
-Firestore *database()
+Firestore *collaborationDatabase()
 {
     return &services::Backends::database();
 }
@@ -48,12 +48,12 @@ Map applicationFields(bool approve)
 
 firestore::Query CollaborationStore::all()
 {
-    return database()->collection(kCollection).orderBy(QStringLiteral("submittedAt"), true);
+    return collaborationDatabase()->collection(kCollection).orderBy(QStringLiteral("submittedAt"), true);
 }
 
 firestore::Query CollaborationStore::pending()
 {
-    return database()
+    return collaborationDatabase()
         ->collection(kCollection)
         .where(QStringLiteral("status"), QStringLiteral("=="), QStringLiteral("pending"));
 }
@@ -61,7 +61,7 @@ firestore::Query CollaborationStore::pending()
 QCoro::Task<CollaborationStore::Result> CollaborationStore::decide(QString uid, bool approve,
                                                                    QString shownStatus)
 {
-    Firestore *db = database();
+    Firestore *db = collaborationDatabase();
     const DocumentReference application = db->collection(kCollection).doc(uid);
     const DocumentReference profile = db->collection(QStringLiteral("users")).doc(uid);
     Result result{Decision::Gone, {}};

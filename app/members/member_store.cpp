@@ -21,14 +21,14 @@ namespace {
 const QString users = QStringLiteral("users");
 
 /// The program's database; raises unavailable when there is none.
-Firestore *database()
+Firestore *memberDatabase()
 {
     return &services::Backends::database();
 }
 
 firestore::DocumentReference profile(const QString &uid)
 {
-    return database()->collection(users).doc(uid);
+    return memberDatabase()->collection(users).doc(uid);
 }
 
 // The maps of a write are made by plain functions: GCC 12 fails on braced string
@@ -48,7 +48,7 @@ QCoro::Task<void> update(QString uid, Map fields)
 
 firestore::Query MemberStore::searchQuery(const QString &searchText)
 {
-    const firestore::CollectionReference all = database()->collection(users);
+    const firestore::CollectionReference all = memberDatabase()->collection(users);
     if (searchText.isEmpty())
         return all.orderBy(QStringLiteral("lastUpdated"), true).limit(kPageSize);
     if (searchText.contains(QLatin1Char('@')))

@@ -17,7 +17,7 @@ namespace veltora::members {
 
 namespace {
 
-QLabel *plainLabel(QWidget *parent, const QString &style = QString())
+QLabel *reportLabel(QWidget *parent, const QString &style = QString())
 {
     auto label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -27,7 +27,7 @@ QLabel *plainLabel(QWidget *parent, const QString &style = QString())
     return label;
 }
 
-QToolButton *roundButton(const QString &icon, const QColor &color, const QString &tip,
+QToolButton *reportRoundButton(const QString &icon, const QColor &color, const QString &tip,
                          QWidget *parent)
 {
     auto button = new QToolButton(parent);
@@ -53,15 +53,15 @@ ReportCard::ReportCard(QWidget *parent)
 
     auto column = new QVBoxLayout;
     column->setSpacing(4);
-    m_title = plainLabel(this);
+    m_title = reportLabel(this);
     m_title->setFont(ui::Theme::headingFont(14, QFont::Bold, 0.5));
     column->addWidget(m_title);
-    m_suspect = plainLabel(this, QStringLiteral("color: %1; font-weight: bold;")
+    m_suspect = reportLabel(this, QStringLiteral("color: %1; font-weight: bold;")
                                      .arg(ui::Theme::css(ui::Theme::text())));
     column->addWidget(m_suspect);
     m_state = new MemberStateLines(this);
     column->addWidget(m_state);
-    m_reporter = plainLabel(this, QStringLiteral("color: %1;")
+    m_reporter = reportLabel(this, QStringLiteral("color: %1;")
                                       .arg(ui::Theme::css(
                                           ui::Theme::withOpacity(ui::Theme::text(), 0.6))));
     column->addWidget(m_reporter);
@@ -76,7 +76,7 @@ ReportCard::ReportCard(QWidget *parent)
     auto area = new QVBoxLayout(m_operations);
     area->setContentsMargins(10, 8, 10, 8);
     area->setSpacing(6);
-    auto heading = plainLabel(m_operations,
+    auto heading = reportLabel(m_operations,
                               QStringLiteral("color: %1; font-size: 10px;"
                                              " font-weight: bold; letter-spacing: 1px;")
                                   .arg(ui::Theme::css(
@@ -115,7 +115,7 @@ ReportCard::ReportCard(QWidget *parent)
     second->addWidget(m_manualMute);
     second->addStretch(1);
     area->addLayout(second);
-    auto rules = plainLabel(m_operations, QStringLiteral("color: %1; font-size: 10px;")
+    auto rules = reportLabel(m_operations, QStringLiteral("color: %1; font-size: 10px;")
                                               .arg(ui::Theme::css(
                                                   ui::Theme::withOpacity(ui::Theme::text(), 0.4))));
     rules->setText(SanctionStore::rulesText());
@@ -126,9 +126,9 @@ ReportCard::ReportCard(QWidget *parent)
     line->setFrameShape(QFrame::HLine);
     line->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::hairline())));
     column->addWidget(line);
-    m_status = plainLabel(this);
+    m_status = reportLabel(this);
     column->addWidget(m_status);
-    m_detail = plainLabel(this,
+    m_detail = reportLabel(this,
                           QStringLiteral("QLabel { color: %1;"
                                          " background: %2; border: 1px solid"
                                          " %3; border-radius: 8px; padding: 8px; }")
@@ -141,9 +141,9 @@ ReportCard::ReportCard(QWidget *parent)
 
     auto actions = new QVBoxLayout;
     actions->setSpacing(4);
-    m_resolve = roundButton(QStringLiteral("check_circle"), ui::Theme::green(),
+    m_resolve = reportRoundButton(QStringLiteral("check_circle"), ui::Theme::green(),
                             QStringLiteral("Çözüldü İşaretle"), this);
-    m_delete = roundButton(QStringLiteral("delete"), ui::Theme::red(), QStringLiteral("Raporu Sil"),
+    m_delete = reportRoundButton(QStringLiteral("delete"), ui::Theme::red(), QStringLiteral("Raporu Sil"),
                            this);
     actions->addWidget(m_resolve);
     actions->addWidget(m_delete);

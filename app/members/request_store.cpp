@@ -17,14 +17,14 @@ using firestore::Value;
 
 namespace {
 
-Firestore *database()
+Firestore *requestDatabase()
 {
     return &services::Backends::database();
 }
 
 DocumentReference request(const QString &id)
 {
-    return database()->collection(AdminRequest::kCollection).doc(id);
+    return requestDatabase()->collection(AdminRequest::kCollection).doc(id);
 }
 
 Value typeList(const QStringList &types)
@@ -80,7 +80,7 @@ Map examChangePublicProfile(const Value &exam)
 
 firestore::Query RequestStore::list(const QStringList &types)
 {
-    firestore::Query query = database()->collection(AdminRequest::kCollection);
+    firestore::Query query = requestDatabase()->collection(AdminRequest::kCollection);
     if (!types.isEmpty())
         query = query.where(QStringLiteral("type"), QStringLiteral("in"), typeList(types));
     return query.orderBy(QStringLiteral("createdAt"), true);
@@ -88,7 +88,7 @@ firestore::Query RequestStore::list(const QStringList &types)
 
 firestore::Query RequestStore::pending(const QStringList &types)
 {
-    firestore::Query query = database()->collection(AdminRequest::kCollection);
+    firestore::Query query = requestDatabase()->collection(AdminRequest::kCollection);
     if (types.size() == 1)
         query = query.where(QStringLiteral("type"), QStringLiteral("=="), types.first());
     else if (!types.isEmpty())
@@ -98,7 +98,7 @@ firestore::Query RequestStore::pending(const QStringList &types)
 
 firestore::Query RequestStore::violations(const QString &uid)
 {
-    return database()
+    return requestDatabase()
         ->collection(AdminRequest::kCollection)
         .where(Filter::andOf(
             {aboutMember(uid), Filter::where(QStringLiteral("type"), QStringLiteral("in"),
@@ -107,7 +107,7 @@ firestore::Query RequestStore::violations(const QString &uid)
 
 firestore::Query RequestStore::history(const QString &uid)
 {
-    return database()->collection(AdminRequest::kCollection).where(aboutMember(uid));
+    return requestDatabase()->collection(AdminRequest::kCollection).where(aboutMember(uid));
 }
 
 QCoro::Task<void> RequestStore::resolve(QString requestId)
@@ -126,7 +126,7 @@ QCoro::Task<void> RequestStore::remove(QString requestId)
 QCoro::Task<void> RequestStore::removeChatMessage(QString messageId)
 {
     const DocumentReference ref
-        = database()->collection(QStringLiteral("public_chat")).doc(messageId);
+        = requestDatabase()->collection(QStringLiteral("public_chat")).doc(messageId);
     co_await ref.remove();
 }
 
@@ -135,7 +135,7 @@ QCoro::Task<RequestStore::Decision> RequestStore::decideExamChange(QString reque
                                                                    bool approve,
                                                                    QString shownStatus)
 {
-    Firestore *db = database();
+    Firestore *db = requestDatabase();
     const DocumentReference requestRef = request(requestId);
     const DocumentReference profile = db->collection(QStringLiteral("users")).doc(uid);
     const DocumentReference publicProfile = db->collection(QStringLiteral("public_profiles"))

@@ -32,7 +32,7 @@ QCoro::Task<std::optional<QString>> sanction(QString uid, Map fields)
     co_return refusal;
 }
 
-Map oneField(const QString &name, const Value &value)
+Map sanctionField(const QString &name, const Value &value)
 {
     return Map{{name, value}};
 }
@@ -70,7 +70,7 @@ QDateTime SanctionStore::latestEnd()
 
 QCoro::Task<std::optional<QString>> SanctionStore::mute(QString uid, QDateTime until)
 {
-    const Map fields = oneField(QStringLiteral("mutedUntil"),
+    const Map fields = sanctionField(QStringLiteral("mutedUntil"),
                                 firestore::Timestamp::fromDateTime(until));
     QCoro::Task<std::optional<QString>> writing = sanction(uid, fields);
     const std::optional<QString> refusal = co_await writing;
@@ -79,7 +79,7 @@ QCoro::Task<std::optional<QString>> SanctionStore::mute(QString uid, QDateTime u
 
 QCoro::Task<std::optional<QString>> SanctionStore::ban(QString uid)
 {
-    const Map fields = oneField(QStringLiteral("isBanned"), true);
+    const Map fields = sanctionField(QStringLiteral("isBanned"), true);
     QCoro::Task<std::optional<QString>> writing = sanction(uid, fields);
     const std::optional<QString> refusal = co_await writing;
     co_return refusal;
@@ -87,7 +87,7 @@ QCoro::Task<std::optional<QString>> SanctionStore::ban(QString uid)
 
 QCoro::Task<std::optional<QString>> SanctionStore::clearMute(QString uid)
 {
-    const Map fields = oneField(QStringLiteral("mutedUntil"), Value());
+    const Map fields = sanctionField(QStringLiteral("mutedUntil"), Value());
     QCoro::Task<std::optional<QString>> writing = sanction(uid, fields);
     const std::optional<QString> refusal = co_await writing;
     co_return refusal;

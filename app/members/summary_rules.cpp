@@ -7,7 +7,7 @@ namespace veltora::members {
 namespace {
 
 /// A field's text when it holds a non-empty one.
-QString textOf(const firestore::DocumentSnapshot &request, const QString &field)
+QString summaryTextOf(const firestore::DocumentSnapshot &request, const QString &field)
 {
     const firestore::Value value = request.get(field);
     return value.type() == firestore::Value::Type::String ? value.toString() : QString();
@@ -16,7 +16,7 @@ QString textOf(const firestore::DocumentSnapshot &request, const QString &field)
 QString firstOf(const firestore::DocumentSnapshot &request, const QStringList &fields)
 {
     for (const QString &field : fields) {
-        const QString text = textOf(request, field);
+        const QString text = summaryTextOf(request, field);
         if (!text.isEmpty())
             return text;
     }
@@ -55,27 +55,27 @@ QString SummaryRules::analysisPrompt(qint64 pendingRequests, qint64 members)
 
 SummaryRules::RequestRow SummaryRules::requestRow(const firestore::DocumentSnapshot &request)
 {
-    const QString type = textOf(request, QStringLiteral("type"));
+    const QString type = summaryTextOf(request, QStringLiteral("type"));
     if (type == QLatin1String("ban_user")) {
         return {QStringLiteral("Yasaklama Talebi"),
-                textOf(request, QStringLiteral("targetEmail")) + QStringLiteral(" için ")
-                    + textOf(request, QStringLiteral("reason")),
+                summaryTextOf(request, QStringLiteral("targetEmail")) + QStringLiteral(" için ")
+                    + summaryTextOf(request, QStringLiteral("reason")),
                 ui::Theme::red()};
     }
     if (type == QLatin1String("report_msg")) {
         return {QStringLiteral("Mesaj Şikayeti"),
-                textOf(request, QStringLiteral("reporterName"))
+                summaryTextOf(request, QStringLiteral("reporterName"))
                     + QStringLiteral(" bir mesajı raporladı."),
                 ui::Theme::orange()};
     }
     if (type == QLatin1String("exam_change")) {
         return {QStringLiteral("Sınav Değişimi"),
-                textOf(request, QStringLiteral("displayName"))
+                summaryTextOf(request, QStringLiteral("displayName"))
                     + QStringLiteral(" hedef sınavını değiştirmek istiyor."),
                 ui::Theme::purple()};
     }
     if (type == QLatin1String("suggestion_complaint")) {
-        const QString message = textOf(request, QStringLiteral("message"));
+        const QString message = summaryTextOf(request, QStringLiteral("message"));
         return {QStringLiteral("Geri Bildirim"),
                 message.isEmpty() ? QStringLiteral("Yeni bir öneri/şikayet var.") : message,
                 ui::Theme::teal()};
@@ -86,7 +86,7 @@ SummaryRules::RequestRow SummaryRules::requestRow(const firestore::DocumentSnaps
 
 SummaryRules::RequestRow SummaryRules::detailTitle(const firestore::DocumentSnapshot &request)
 {
-    const QString type = textOf(request, QStringLiteral("type"));
+    const QString type = summaryTextOf(request, QStringLiteral("type"));
     if (type == QLatin1String("ban_user"))
         return {QStringLiteral("Kullanıcı Yasaklama Talebi"), {}, ui::Theme::red()};
     if (type == QLatin1String("report_msg"))

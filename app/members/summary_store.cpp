@@ -11,14 +11,14 @@ namespace {
 
 const QString kPending = QStringLiteral("pending");
 
-firestore::Firestore *database()
+firestore::Firestore *summaryDatabase()
 {
     return &services::Backends::database();
 }
 
 firestore::Query pendingOf(const QString &collection)
 {
-    return database()
+    return summaryDatabase()
         ->collection(collection)
         .where(QStringLiteral("status"), QStringLiteral("=="), kPending);
 }
@@ -28,7 +28,7 @@ firestore::Query pendingOf(const QString &collection)
 QCoro::Task<SummaryCounts> SummaryStore::fetchCounts()
 {
     SummaryCounts counts;
-    const firestore::Query users = database()->collection(QStringLiteral("users"));
+    const firestore::Query users = summaryDatabase()->collection(QStringLiteral("users"));
     counts.totalUsers = co_await users.count();
     const firestore::Query announcements = pendingOf(QStringLiteral("announcements"));
     counts.pendingAnnouncements = co_await announcements.count();
@@ -51,7 +51,7 @@ QCoro::Task<void> SummaryStore::resolveRequest(QString requestId, QString resolv
                                  firestore::FieldValue::serverTimestamp()},
                                 {QStringLiteral("resolvedBy"), resolvedBy}};
     const firestore::DocumentReference request
-        = database()->collection(QStringLiteral("admin_requests")).doc(requestId);
+        = summaryDatabase()->collection(QStringLiteral("admin_requests")).doc(requestId);
     co_await request.update(fields);
 }
 

@@ -18,7 +18,7 @@ using firestore::Value;
 
 namespace {
 
-Firestore &database()
+Firestore &reportDatabase()
 {
     return services::Backends::database();
 }
@@ -50,7 +50,7 @@ std::optional<firestore::Query> QuestionReportStore::newestFirst()
 
 firestore::Query QuestionReportStore::all()
 {
-    return database()
+    return reportDatabase()
         .collection(QuestionReport::collection)
         .where(QStringLiteral("type"), QStringLiteral("in"), reportTypes());
 }
@@ -85,14 +85,14 @@ QCoro::Task<void> QuestionReportStore::resolve(QString id, QString status, QStri
     if (resolutionNote)
         fields.insert(QStringLiteral("resolutionNote"), *resolutionNote);
     const firestore::DocumentReference ref
-        = database().collection(QuestionReport::collection).doc(id);
+        = reportDatabase().collection(QuestionReport::collection).doc(id);
     co_await ref.update(fields);
 }
 
 QCoro::Task<void> QuestionReportStore::remove(QString id)
 {
     const firestore::DocumentReference ref
-        = database().collection(QuestionReport::collection).doc(id);
+        = reportDatabase().collection(QuestionReport::collection).doc(id);
     co_await ref.remove();
 }
 

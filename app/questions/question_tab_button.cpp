@@ -17,7 +17,7 @@ QFont labelFont()
     return ui::Theme::bodyFont(12, QFont::ExtraBold, 0.5);
 }
 
-QFont badgeFont()
+QFont tabBadgeFont()
 {
     return ui::Theme::bodyFont(11, QFont::Black);
 }
@@ -65,7 +65,7 @@ void QuestionTabButton::paintEvent(QPaintEvent *)
     const QColor color = m_selected ? accent : ui::Theme::textTertiary();
     const QString badge = m_badgeCount > 0 ? QString::number(m_badgeCount) : QString();
     const QFontMetrics labelMetrics(labelFont());
-    const QFontMetrics badgeMetrics(badgeFont());
+    const QFontMetrics badgeMetrics(tabBadgeFont());
     const int badgeWidth = badge.isEmpty() ? 0 : badgeMetrics.horizontalAdvance(badge) + 14;
     const int contentWidth = kIconSize + 8 + labelMetrics.horizontalAdvance(text())
                              + (badgeWidth ? badgeWidth + 8 : 0);
@@ -83,7 +83,7 @@ void QuestionTabButton::paintEvent(QPaintEvent *)
         painter.setBrush(ui::Theme::red());
         painter.drawRoundedRect(pill, 10, 10);
         painter.setPen(ui::Theme::text());
-        painter.setFont(badgeFont());
+        painter.setFont(tabBadgeFont());
         painter.drawText(pill, Qt::AlignCenter, badge);
     }
 }

@@ -35,7 +35,7 @@ namespace {
 /// Staff accounts read at a time, as the list scrolls.
 constexpr int kStaffPage = 30;
 
-bool isHeadManager(const QString &role)
+bool isHeadManagerRole(const QString &role)
 {
     return role == QLatin1String("yonetici");
 }
@@ -117,7 +117,7 @@ AdminManagementView::AdminManagementView(const QString &viewerRole,
     , m_viewer(viewer)
 {
     setObjectName(QStringLiteral("AdminManagementView"));
-    if (!isHeadManager(m_role)) {
+    if (!isHeadManagerRole(m_role)) {
         auto outer = new QVBoxLayout(this);
         outer->setContentsMargins(0, 0, 0, 0);
         auto notice = ui::QuestionFormStyle::label(kOnlyHeadManagers, ui::Theme::red(), 15,

@@ -24,7 +24,7 @@ namespace {
 /// Tasks read at a time, as the list scrolls.
 constexpr int kTasksPage = 30;
 
-bool isHeadManager(const QString &role)
+bool holdsHeadManagerRole(const QString &role)
 {
     return role == QLatin1String("yonetici");
 }
@@ -97,7 +97,7 @@ void AdminTasksView::viewerChanged(const QString &role, const QMap<QString, bool
 
 void AdminTasksView::showRole()
 {
-    const bool manager = isHeadManager(m_role);
+    const bool manager = holdsHeadManagerRole(m_role);
     m_header->setTitle(manager ? QStringLiteral("Görev Takibi") : QStringLiteral("Görevlerim"));
     m_header->setSubtitle(manager ? QStringLiteral("Tüm adminlere atanan görevlerin durumunu "
                                                    "buradan izleyebilirsiniz.")

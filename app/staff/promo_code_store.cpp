@@ -15,7 +15,7 @@ using firestore::Map;
 namespace {
 
 /// The program's database; raises unavailable when there is none.
-Firestore *database()
+Firestore *promoDatabase()
 {
     return &services::Backends::database();
 }
@@ -28,7 +28,7 @@ PromoCodeStore::CodeExists::CodeExists()
 
 firestore::Query PromoCodeStore::newestFirst()
 {
-    return database()->collection(kCollection).orderBy(QStringLiteral("createdAt"), true);
+    return promoDatabase()->collection(kCollection).orderBy(QStringLiteral("createdAt"), true);
 }
 
 QString PromoCodeStore::idOf(const QString &code)
@@ -45,7 +45,7 @@ bool PromoCodeStore::isValidId(const QString &id)
 QCoro::Task<void> PromoCodeStore::create(QString code, QString type, firestore::Value value,
                                          firestore::Timestamp now)
 {
-    Firestore *db = database();
+    Firestore *db = promoDatabase();
     const firestore::DocumentReference ref = db->collection(kCollection).doc(idOf(code));
     const Map fields{
         {QStringLiteral("type"), type},
@@ -73,7 +73,7 @@ QCoro::Task<void> PromoCodeStore::create(QString code, QString type, firestore::
 
 QCoro::Task<void> PromoCodeStore::remove(QString id)
 {
-    const firestore::DocumentReference ref = database()->collection(kCollection).doc(id);
+    const firestore::DocumentReference ref = promoDatabase()->collection(kCollection).doc(id);
     co_await ref.remove();
 }
 

@@ -37,7 +37,7 @@ QPushButton *actionButton(const QString &text, const QString &icon, const QColor
     return button;
 }
 
-QLabel *caption(const QString &text, QWidget *parent)
+QLabel *staffCaption(const QString &text, QWidget *parent)
 {
     return ui::QuestionFormStyle::label(text, ui::Theme::textTertiary(), 10, QFont::ExtraBold,
                                         parent);
@@ -86,8 +86,8 @@ StaffCard::StaffCard(QWidget *parent)
     auto facts = new QGridLayout;
     facts->setHorizontalSpacing(24);
     facts->setVerticalSpacing(4);
-    facts->addWidget(caption(QStringLiteral("SON AKTİF"), m_details), 0, 0);
-    facts->addWidget(caption(QStringLiteral("DURUM"), m_details), 0, 1);
+    facts->addWidget(staffCaption(QStringLiteral("SON AKTİF"), m_details), 0, 0);
+    facts->addWidget(staffCaption(QStringLiteral("DURUM"), m_details), 0, 1);
     m_lastActive = ui::QuestionFormStyle::label(QString(), ui::Theme::textSecondary(), 13,
                                                 QFont::Bold, m_details);
     m_status = ui::QuestionFormStyle::label(QString(), ui::Theme::green(), 13, QFont::ExtraBold,

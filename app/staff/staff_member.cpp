@@ -7,7 +7,7 @@ namespace veltora::staff {
 
 namespace {
 
-QString textOr(const firestore::DocumentSnapshot &snapshot, const QString &field,
+QString snapshotTextOr(const firestore::DocumentSnapshot &snapshot, const QString &field,
                const QString &fallback)
 {
     const firestore::Value value = snapshot.get(field);
@@ -20,9 +20,9 @@ StaffMember StaffMember::fromSnapshot(const firestore::DocumentSnapshot &snapsho
 {
     StaffMember member;
     member.uid = snapshot.id();
-    member.displayName = textOr(snapshot, QStringLiteral("displayName"), QStringLiteral("İsimsiz"));
-    member.email = textOr(snapshot, QStringLiteral("email"), QStringLiteral("E-posta yok"));
-    member.role = textOr(snapshot, QStringLiteral("role"), QStringLiteral("admin"));
+    member.displayName = snapshotTextOr(snapshot, QStringLiteral("displayName"), QStringLiteral("İsimsiz"));
+    member.email = snapshotTextOr(snapshot, QStringLiteral("email"), QStringLiteral("E-posta yok"));
+    member.role = snapshotTextOr(snapshot, QStringLiteral("role"), QStringLiteral("admin"));
     member.permissions = snapshot.contains(QStringLiteral("permissions"))
                              ? snapshot.get(QStringLiteral("permissions"))
                              : firestore::Value(firestore::Map());

@@ -23,7 +23,7 @@ const QString kUsers = QStringLiteral("users");
 const QString kPublicProfiles = QStringLiteral("public_profiles");
 
 /// The program's database; raises unavailable when there is none.
-Firestore *database()
+Firestore *staffDatabase()
 {
     return &services::Backends::database();
 }
@@ -32,14 +32,14 @@ Firestore *database()
 
 firestore::Query StaffStore::staffQuery()
 {
-    return database()->collection(kUsers).where(QStringLiteral("role"), QStringLiteral("in"),
+    return staffDatabase()->collection(kUsers).where(QStringLiteral("role"), QStringLiteral("in"),
                                                 firestore::Array{session::UserRole::admin,
                                                                  session::UserRole::headManager});
 }
 
 firestore::Query StaffStore::auditLogQuery()
 {
-    return database()
+    return staffDatabase()
         ->collection(QStringLiteral("admin_audit_logs"))
         .orderBy(QStringLiteral("timestamp"), true)
         .limit(kAuditLogLimit);
@@ -47,7 +47,7 @@ firestore::Query StaffStore::auditLogQuery()
 
 QCoro::Task<void> StaffStore::updatePermissions(QString uid, QMap<QString, bool> permissions)
 {
-    const firestore::DocumentReference profile = database()->collection(kUsers).doc(uid);
+    const firestore::DocumentReference profile = staffDatabase()->collection(kUsers).doc(uid);
     const Map fields{{QStringLiteral("permissions"), PermissionCatalogue::toMap(permissions)}};
     // Named tasks throughout: GCC 12 destroys temporaries of a co_await twice.
     QCoro::Task<void> writing = Guard::enforce({Guard::Change::StaffPermissions, uid, {}},
@@ -69,7 +69,7 @@ QCoro::Task<std::optional<QString>> StaffStore::demotionRefusal(QString uid)
 
 QCoro::Task<std::optional<QString>> StaffStore::demote(QString uid)
 {
-    Firestore *db = database();
+    Firestore *db = staffDatabase();
     const firestore::DocumentReference profile = db->collection(kUsers).doc(uid);
     const firestore::DocumentReference publicProfile = db->collection(kPublicProfiles).doc(uid);
     const Map demoted{{QStringLiteral("role"), session::UserRole::user},
@@ -110,7 +110,7 @@ QCoro::Task<void> StaffStore::writeInvitedProfile(QString uid, QString displayNa
     };
     const Map publicFields{{QStringLiteral("role"), role},
                            {QStringLiteral("displayName"), publicName}};
-    Firestore *db = database();
+    Firestore *db = staffDatabase();
     const firestore::DocumentReference profile = db->collection(kUsers).doc(uid);
     const firestore::DocumentReference publicProfile = db->collection(kPublicProfiles).doc(uid);
     QCoro::Task<void> writing = Guard::enforce({Guard::Change::StaffInvitation, uid, role},
@@ -137,7 +137,7 @@ QCoro::Task<void> StaffStore::markPasswordReset(QString uid)
     const Map fields{{QStringLiteral("mustChangePassword"), true},
                      {QStringLiteral("isFirstLogin"), true},
                      {QStringLiteral("updatedAt"), FieldValue::serverTimestamp()}};
-    const firestore::DocumentReference profile = database()->collection(kUsers).doc(uid);
+    const firestore::DocumentReference profile = staffDatabase()->collection(kUsers).doc(uid);
     QCoro::Task<void> writing = Guard::enforce({Guard::Change::StaffPassword, uid, {}},
                                                [&](firestore::Transaction &tx,
                                                    const firestore::DocumentSnapshot &)

@@ -16,7 +16,7 @@ namespace veltora::staff {
 
 namespace {
 
-QLabel *plainLabel(QWidget *parent, int pixelSize, int weight)
+QLabel *taskLabel(QWidget *parent, int pixelSize, int weight)
 {
     auto label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -40,9 +40,9 @@ StaffTaskCard::StaffTaskCard(QWidget *parent)
     texts->setSpacing(6);
     auto titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    m_title = plainLabel(this, 15, QFont::Bold);
+    m_title = taskLabel(this, 15, QFont::Bold);
     m_title->setWordWrap(true);
-    m_badge = plainLabel(this, 10, QFont::ExtraBold);
+    m_badge = taskLabel(this, 10, QFont::ExtraBold);
     m_badge->setText(QStringLiteral("BEKLİYOR"));
     const QColor amber = ui::Theme::amber();
     m_badge->setStyleSheet(
@@ -54,10 +54,10 @@ StaffTaskCard::StaffTaskCard(QWidget *parent)
     titleRow->addWidget(m_badge, 0, Qt::AlignTop);
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    m_detail = plainLabel(this, 13, QFont::Normal);
+    m_detail = taskLabel(this, 13, QFont::Normal);
     m_detail->setWordWrap(true);
     texts->addWidget(m_detail);
-    m_meta = plainLabel(this, 11, QFont::Medium);
+    m_meta = taskLabel(this, 11, QFont::Medium);
     m_meta->setWordWrap(true);
     StaffStyle::setTextColour(m_meta, ui::Theme::textTertiary());
     texts->addWidget(m_meta);

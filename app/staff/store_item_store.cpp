@@ -10,7 +10,7 @@ using firestore::Firestore;
 namespace {
 
 /// The program's database; raises unavailable when there is none.
-Firestore *database()
+Firestore *itemDatabase()
 {
     return &services::Backends::database();
 }
@@ -19,25 +19,25 @@ Firestore *database()
 
 firestore::Query StoreItemStore::newestFirst()
 {
-    return database()->collection(kCollection).orderBy(QStringLiteral("createdAt"), true);
+    return itemDatabase()->collection(kCollection).orderBy(QStringLiteral("createdAt"), true);
 }
 
 QCoro::Task<QString> StoreItemStore::add(firestore::Map fields)
 {
-    const firestore::CollectionReference items = database()->collection(kCollection);
+    const firestore::CollectionReference items = itemDatabase()->collection(kCollection);
     const firestore::DocumentReference added = co_await items.add(fields);
     co_return added.id();
 }
 
 QCoro::Task<void> StoreItemStore::update(QString id, firestore::Map fields)
 {
-    const firestore::DocumentReference ref = database()->collection(kCollection).doc(id);
+    const firestore::DocumentReference ref = itemDatabase()->collection(kCollection).doc(id);
     co_await ref.update(fields);
 }
 
 QCoro::Task<void> StoreItemStore::remove(QString id)
 {
-    const firestore::DocumentReference ref = database()->collection(kCollection).doc(id);
+    const firestore::DocumentReference ref = itemDatabase()->collection(kCollection).doc(id);
     co_await ref.remove();
 }
 

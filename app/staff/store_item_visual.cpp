@@ -12,7 +12,7 @@ namespace veltora::staff {
 
 namespace {
 
-const QString kDefaultIcon = QStringLiteral("📦");
+const QString kItemDefaultIcon = QStringLiteral("📦");
 
 QColor withAlpha(QColor color, qreal alpha)
 {
@@ -20,7 +20,7 @@ QColor withAlpha(QColor color, qreal alpha)
     return color;
 }
 
-QString textOf(const firestore::Map &item, const QString &field)
+QString itemTextOf(const firestore::Map &item, const QString &field)
 {
     const firestore::Value value = item.value(field);
     return value.type() == firestore::Value::Type::String ? value.toString() : QString();
@@ -45,7 +45,7 @@ void StoreItemVisual::setItem(const firestore::Map &item, const QImage &localPic
     m_item = item;
     const bool preview = item.value(QStringLiteral("isLocalPreview")).toBool();
     m_local = preview ? localPicture : QImage();
-    const QString address = m_local.isNull() ? textOf(item, QStringLiteral("imageUrl")) : QString();
+    const QString address = m_local.isNull() ? itemTextOf(item, QStringLiteral("imageUrl")) : QString();
     const QUrl url(address);
     if (url != m_network->url())
         m_network->setUrl(url);
@@ -54,13 +54,13 @@ void StoreItemVisual::setItem(const firestore::Map &item, const QImage &localPic
 
 QString StoreItemVisual::key() const
 {
-    const QString id = textOf(m_item, QStringLiteral("id"));
+    const QString id = itemTextOf(m_item, QStringLiteral("id"));
     return id.isEmpty() ? QStringLiteral("default") : id;
 }
 
 QString StoreItemVisual::type() const
 {
-    return textOf(m_item, QStringLiteral("type"));
+    return itemTextOf(m_item, QStringLiteral("type"));
 }
 
 bool StoreItemVisual::showsPicture() const
@@ -80,9 +80,9 @@ QString StoreItemVisual::drawnText() const
     if (type() == QLatin1String("color"))
         return QStringLiteral("İSİM");
     if (type() == QLatin1String("title"))
-        return badgeText(textOf(m_item, QStringLiteral("name")));
-    const QString icon = textOf(m_item, QStringLiteral("icon"));
-    return icon.isEmpty() ? kDefaultIcon : icon;
+        return badgeText(itemTextOf(m_item, QStringLiteral("name")));
+    const QString icon = itemTextOf(m_item, QStringLiteral("icon"));
+    return icon.isEmpty() ? kItemDefaultIcon : icon;
 }
 
 QColor StoreItemVisual::nameColor(const QString &key)

@@ -12,10 +12,10 @@ namespace veltora::ui {
 
 namespace {
 
-constexpr int kIconGap = 8;
-constexpr int kSidePadding = 24;
+constexpr int kPrimaryIconGap = 8;
+constexpr int kPrimarySidePadding = 24;
 
-QFont labelFont()
+QFont primaryLabelFont()
 {
     return Theme::headingFont(13, QFont::ExtraBold);
 }
@@ -87,8 +87,8 @@ QColor AdminPrimaryButton::fillColor() const
 
 QSize AdminPrimaryButton::sizeHint() const
 {
-    const int labelWidth = QFontMetrics(labelFont()).horizontalAdvance(text());
-    return QSize(2 * kSidePadding + kIconSize + kIconGap + labelWidth, kHeight);
+    const int labelWidth = QFontMetrics(primaryLabelFont()).horizontalAdvance(text());
+    return QSize(2 * kPrimarySidePadding + kIconSize + kPrimaryIconGap + labelWidth, kHeight);
 }
 
 QSize AdminPrimaryButton::minimumSizeHint() const
@@ -114,11 +114,11 @@ void AdminPrimaryButton::paintEvent(QPaintEvent *)
     if (isDown())
         painter.fillPath(path, Theme::withOpacity(Theme::text(), 0.12));
 
-    const QFont font = labelFont();
+    const QFont font = primaryLabelFont();
     const QFontMetrics metrics(font);
-    const int available = width() - 2 * kSidePadding - kIconSize - kIconGap;
+    const int available = width() - 2 * kPrimarySidePadding - kIconSize - kPrimaryIconGap;
     const QString label = metrics.elidedText(text(), Qt::ElideRight, qMax(0, available));
-    const int contentWidth = kIconSize + kIconGap + metrics.horizontalAdvance(label);
+    const int contentWidth = kIconSize + kPrimaryIconGap + metrics.horizontalAdvance(label);
     const qreal left = (width() - contentWidth) / 2.0;
     const QRectF iconBox(left, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
 
@@ -134,7 +134,7 @@ void AdminPrimaryButton::paintEvent(QPaintEvent *)
 
     painter.setFont(font);
     painter.setPen(Theme::text());
-    painter.drawText(QRectF(iconBox.right() + kIconGap, 0, width(), height()),
+    painter.drawText(QRectF(iconBox.right() + kPrimaryIconGap, 0, width(), height()),
                      Qt::AlignLeft | Qt::AlignVCenter, label);
 }
 

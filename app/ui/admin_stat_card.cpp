@@ -17,11 +17,11 @@ namespace veltora::ui {
 
 namespace {
 
-constexpr int kTileSize = AdminStatCard::kIconSize + 2 * AdminStatCard::kTilePadding;
+constexpr int kStatTileSize = AdminStatCard::kIconSize + 2 * AdminStatCard::kTilePadding;
 
 /// Figures and labels go on in a second line where the card is narrow (a seven-digit XP
 /// beside another card), instead of widening the card beyond its column.
-WrappingLabel *makeLabel(const QString &text, const QFont &font, const QColor &color,
+WrappingLabel *makeStatLabel(const QString &text, const QFont &font, const QColor &color,
                          QWidget *parent)
 {
     auto label = new WrappingLabel(QString(), parent);
@@ -46,16 +46,16 @@ AdminStatCard::AdminStatCard(const Params &params, QWidget *parent)
 
     auto tile = new QWidget(this);
     tile->setObjectName(QStringLiteral("statIconTile"));
-    tile->setFixedSize(kTileSize, kTileSize);
+    tile->setFixedSize(kStatTileSize, kStatTileSize);
     tile->installEventFilter(this);
     row->addWidget(tile, 0, Qt::AlignVCenter);
 
     auto texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    m_value = makeLabel(params.value, Theme::headingFont(22, QFont::Black), Theme::text(), this);
+    m_value = makeStatLabel(params.value, Theme::headingFont(22, QFont::Black), Theme::text(), this);
     m_value->setObjectName(QStringLiteral("statValue"));
-    m_label = makeLabel(params.label, Theme::bodyFont(11, QFont::Bold), Theme::textTertiary(), this);
+    m_label = makeStatLabel(params.label, Theme::bodyFont(11, QFont::Bold), Theme::textTertiary(), this);
     m_label->setObjectName(QStringLiteral("statLabel"));
     texts->addWidget(m_value);
     texts->addWidget(m_label);

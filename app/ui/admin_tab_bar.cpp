@@ -20,7 +20,7 @@ QColor mix(const QColor &from, const QColor &to, qreal t)
                             from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
-QFont labelFont()
+QFont tabLabelFont()
 {
     return Theme::headingFont(12, QFont::ExtraBold);
 }
@@ -74,7 +74,7 @@ int AdminTabBar::indexAt(const QPoint &point) const
 
 QSize AdminTabBar::sizeHint() const
 {
-    const QFontMetrics metrics(labelFont());
+    const QFontMetrics metrics(tabLabelFont());
     int widest = 0;
     for (const QString &tab : m_tabs)
         widest = qMax(widest, metrics.horizontalAdvance(tab));
@@ -95,7 +95,7 @@ void AdminTabBar::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
 
     const QColor blue = Theme::blue();
-    painter.setFont(labelFont());
+    painter.setFont(tabLabelFont());
     for (int i = 0; i < m_tabs.size(); ++i) {
         // How selected the cell looks: 1 for the selected tab, fading over the animation.
         qreal weight = 0;

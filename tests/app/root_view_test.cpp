@@ -34,7 +34,7 @@ const char *viewName(Shown shown)
 }
 
 /// Waits until the root view applies `rule`; a test fails if it never does.
-bool reaches(const MyApp &root, Rule rule)
+bool rootReaches(const MyApp &root, Rule rule)
 {
     return QTest::qWaitFor([&root, rule] { return root.currentRule() == rule; }, 3000);
 }
@@ -155,7 +155,7 @@ TEST_F(RootViewTest, ShowsTheViewOfEachRowOnTheStore)
         session::SessionState::isSession2faVerified().setValue(c.verified);
 
         MyApp root;
-        ASSERT_TRUE(reaches(root, c.rule));
+        ASSERT_TRUE(rootReaches(root, c.rule));
         // It stays there: nothing later changes the outcome.
         ASSERT_TRUE(veltora::test::markerDelivered(db()));
         EXPECT_EQ(root.currentRule(), c.rule);
@@ -178,7 +178,7 @@ TEST_F(RootViewTest, ShowsProgressUntilTheAuthenticationStateIsKnown)
     MyApp root;
     EXPECT_EQ(root.currentRule(), Rule::AuthPending);
     EXPECT_EQ(shownName(root), QStringLiteral("ProgressView"));
-    ASSERT_TRUE(reaches(root, Rule::NoAccount));
+    ASSERT_TRUE(rootReaches(root, Rule::NoAccount));
     EXPECT_EQ(shownName(root), QStringLiteral("LoginScreen"));
     auth::Auth::setInstance(m_app->auth());
 }
@@ -188,7 +188,7 @@ TEST_F(RootViewTest, ProfileChangesWhileShownFlipTheViewLive)
     const QString uid = signedInStaff(Map{{"role", "admin"}, {"needs2faVerification", false}});
     session::SessionState::isSession2faVerified().setValue(true);
     MyApp root;
-    ASSERT_TRUE(reaches(root, Rule::Dashboard));
+    ASSERT_TRUE(rootReaches(root, Rule::Dashboard));
     QPointer<QWidget> firstWrapper = root.currentView();
 
     // Later snapshots that keep the dashboard keep the same idle watcher.
@@ -197,27 +197,27 @@ TEST_F(RootViewTest, ProfileChangesWhileShownFlipTheViewLive)
     EXPECT_EQ(root.currentView(), firstWrapper.data());
 
     updateProfile(uid, Map{{"role", "user"}});
-    ASSERT_TRUE(reaches(root, Rule::RoleRefused));
+    ASSERT_TRUE(rootReaches(root, Rule::RoleRefused));
     EXPECT_EQ(shownName(root), QStringLiteral("LoginScreen"));
     EXPECT_TRUE(session::SessionState::isSession2faVerified().value())
         << "the root view signs nobody out";
     EXPECT_TRUE(auth()->currentUser().has_value());
 
     updateProfile(uid, Map{{"role", "admin"}});
-    ASSERT_TRUE(reaches(root, Rule::Dashboard));
+    ASSERT_TRUE(rootReaches(root, Rule::Dashboard));
     EXPECT_NE(root.currentView(), firstWrapper.data()) << "coming back starts a new watcher";
 
     deleteProfile(uid);
-    ASSERT_TRUE(reaches(root, Rule::ProfileUnusable));
+    ASSERT_TRUE(rootReaches(root, Rule::ProfileUnusable));
     EXPECT_EQ(shownName(root), QStringLiteral("ProgressView"));
     EXPECT_TRUE(auth()->currentUser().has_value()) << "a missing profile signs nobody out";
 
     setProfile(uid, Map{{"role", "yonetici"}});
-    ASSERT_TRUE(reaches(root, Rule::Dashboard));
+    ASSERT_TRUE(rootReaches(root, Rule::Dashboard));
 
     // Another desktop signing out with this account marks the profile.
     updateProfile(uid, Map{{"needs2faVerification", true}});
-    ASSERT_TRUE(reaches(root, Rule::NeedsSecondStep));
+    ASSERT_TRUE(rootReaches(root, Rule::NeedsSecondStep));
     EXPECT_EQ(shownName(root), QStringLiteral("LoginScreen"));
 }
 
@@ -225,15 +225,15 @@ TEST_F(RootViewTest, FollowsTheSignInFlagAndTheAuthenticationState)
 {
     signedInStaff(Map{{"role", "yonetici"}});
     MyApp root;
-    ASSERT_TRUE(reaches(root, Rule::NotVerified));
+    ASSERT_TRUE(rootReaches(root, Rule::NotVerified));
 
     session::SessionState::isSession2faVerified().setValue(true);
-    ASSERT_TRUE(reaches(root, Rule::Dashboard));
+    ASSERT_TRUE(rootReaches(root, Rule::Dashboard));
 
     QCoro::waitFor(auth()->signOut());
-    ASSERT_TRUE(reaches(root, Rule::NoAccount));
+    ASSERT_TRUE(rootReaches(root, Rule::NoAccount));
 
     session::SessionState::isSession2faVerified().setValue(false);
-    ASSERT_TRUE(reaches(root, Rule::NotVerified));
+    ASSERT_TRUE(rootReaches(root, Rule::NotVerified));
     EXPECT_EQ(shownName(root), QStringLiteral("LoginScreen"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/auth/auth_types.h"
+#include "tests/stubs/qt_printers.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -11,12 +12,6 @@
 
 #include <ostream>
 #include <type_traits>
-
-/// Readable texts in failure messages.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace veltora::auth::test {
 

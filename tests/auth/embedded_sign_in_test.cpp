@@ -20,12 +20,12 @@
 namespace veltora::auth::test {
 namespace {
 
-const QString kPassword = QStringLiteral("Dogru-Parola-7");
+const QString kSignInPassword = QStringLiteral("Dogru-Parola-7");
 
 class EmbeddedSignInTest : public AuthTestFixture
 {
 protected:
-    AuthUser createAccount(const QString &email, const QString &password = kPassword)
+    AuthUser createAccount(const QString &email, const QString &password = kSignInPassword)
     {
         EmbeddedAccountAdmin admin(storePath());
         const auto created = settle(admin.createUser(email, password, QStringLiteral("Ayşe")));
@@ -76,19 +76,19 @@ TEST_F(EmbeddedSignInTest, RefusalsAreWrittenInTurkish)
         {"unknown account",
          [&] {
              return settle(backend.signInWithEmailAndPassword(QStringLiteral("yok@veltora.test"),
-                                                              kPassword))
+                                                              kSignInPassword))
                  .message;
          },
          QStringLiteral("Bu bilgilere ait bir kullanıcı kaydı yok.")},
         {"malformed address",
          [&] {
-             return settle(backend.signInWithEmailAndPassword(QStringLiteral("adres"), kPassword))
+             return settle(backend.signInWithEmailAndPassword(QStringLiteral("adres"), kSignInPassword))
                  .message;
          },
          QStringLiteral("E-posta adresi geçerli bir biçimde değil.")},
         {"address in use",
          [&] {
-             return settle(admin.createUser(QStringLiteral("aktif@veltora.test"), kPassword,
+             return settle(admin.createUser(QStringLiteral("aktif@veltora.test"), kSignInPassword,
                                             QStringLiteral("İkinci")))
                  .message;
          },
@@ -116,18 +116,18 @@ TEST_F(EmbeddedSignInTest, OutcomesOfSignIn)
     }
 
     const SignInCase cases[] = {
-        {"right password", "aktif@veltora.test", kPassword, ""},
-        {"address in other case", "AKTIF@Veltora.Test", kPassword, ""},
+        {"right password", "aktif@veltora.test", kSignInPassword, ""},
+        {"address in other case", "AKTIF@Veltora.Test", kSignInPassword, ""},
         {"wrong password", "aktif@veltora.test", QStringLiteral("Dogru-Parola-8"), "wrong-password"},
-        {"password with blank", "aktif@veltora.test", kPassword + QLatin1Char(' '),
+        {"password with blank", "aktif@veltora.test", kSignInPassword + QLatin1Char(' '),
          "wrong-password"},
-        {"unknown account", "yok@veltora.test", kPassword, "user-not-found"},
-        {"malformed address", "aktif.veltora.test", kPassword, "invalid-email"},
-        {"address with blank", " aktif@veltora.test", kPassword, "invalid-email"},
-        {"empty address", "", kPassword, "invalid-email"},
+        {"unknown account", "yok@veltora.test", kSignInPassword, "user-not-found"},
+        {"malformed address", "aktif.veltora.test", kSignInPassword, "invalid-email"},
+        {"address with blank", " aktif@veltora.test", kSignInPassword, "invalid-email"},
+        {"empty address", "", kSignInPassword, "invalid-email"},
         {"empty password", "aktif@veltora.test", QString(), "invalid-credential"},
-        {"disabled account", "kapali@veltora.test", kPassword, "user-disabled"},
-        {"too many attempts, right password", "kilitli@veltora.test", kPassword,
+        {"disabled account", "kapali@veltora.test", kSignInPassword, "user-disabled"},
+        {"too many attempts, right password", "kilitli@veltora.test", kSignInPassword,
          "too-many-requests"},
     };
     for (const SignInCase &c : cases) {
@@ -156,24 +156,24 @@ TEST_F(EmbeddedSignInTest, LockoutCountsFailuresWithinTheWindowOnly)
     // A successful sign-in forgets earlier failures.
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(signInError(backend, email, QStringLiteral("yanlis")), "wrong-password");
-    EXPECT_EQ(signInError(backend, email, kPassword), QString());
+    EXPECT_EQ(signInError(backend, email, kSignInPassword), QString());
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(signInError(backend, email, QStringLiteral("yanlis")), "wrong-password");
 
     // Failures older than the window do not count.
     letTimePass(16);
     EXPECT_EQ(signInError(backend, email, QStringLiteral("yanlis")), "wrong-password");
-    EXPECT_EQ(signInError(backend, email, kPassword), QString());
+    EXPECT_EQ(signInError(backend, email, kSignInPassword), QString());
 
     // The fifth failure in a row locks the account, even for the right password ...
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(signInError(backend, email, QStringLiteral("yanlis")), "wrong-password");
-    EXPECT_EQ(signInError(backend, email, kPassword), "too-many-requests");
+    EXPECT_EQ(signInError(backend, email, kSignInPassword), "too-many-requests");
     letTimePass(10);
-    EXPECT_EQ(signInError(backend, email, kPassword), "too-many-requests");
+    EXPECT_EQ(signInError(backend, email, kSignInPassword), "too-many-requests");
     // ... until the lock has run out.
     letTimePass(6);
-    EXPECT_EQ(signInError(backend, email, kPassword), QString());
+    EXPECT_EQ(signInError(backend, email, kSignInPassword), QString());
 }
 
 TEST_F(EmbeddedSignInTest, GuessesAtOnceFromSeveralProgramsCountAgainstTheLimit)
@@ -238,7 +238,7 @@ TEST_F(EmbeddedSignInTest, UnknownAddressTakesAsLongAsAWrongPassword)
     const qint64 unknown = timeOf(QStringLiteral("yok@veltora.test"));
     // The same hash; a wrong password also records its failure.
     EXPECT_GT(unknown, wrong / 4) << unknown << " ns against " << wrong << " ns";
-    EXPECT_EQ(store.signIn(QStringLiteral("yok@veltora.test"), kPassword).error, "user-not-found");
+    EXPECT_EQ(store.signIn(QStringLiteral("yok@veltora.test"), kSignInPassword).error, "user-not-found");
 }
 
 TEST_F(EmbeddedSignInTest, AccountsStayOutOfAnotherProgramsDatabase)
@@ -249,7 +249,7 @@ TEST_F(EmbeddedSignInTest, AccountsStayOutOfAnotherProgramsDatabase)
     const QByteArray before = file.readAll();
     file.close();
     AccountStore store(storePath());
-    const AccountStore::Result result = store.signIn(QStringLiteral("a@veltora.test"), kPassword);
+    const AccountStore::Result result = store.signIn(QStringLiteral("a@veltora.test"), kSignInPassword);
     EXPECT_EQ(result.error, "internal-error");
     EXPECT_TRUE(result.message.contains(QDir::toNativeSeparators(storePath())));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -287,7 +287,7 @@ TEST_F(EmbeddedSignInTest, LeavesTheDocumentDatabasePartOfTheFileAlone)
         "INSERT INTO documents VALUES ('users/a', x'00');");
     createAccount(QStringLiteral("birlikte@veltora.test"));
     EmbeddedAuthBackend backend(storePath());
-    EXPECT_EQ(signInError(backend, QStringLiteral("birlikte@veltora.test"), kPassword), QString());
+    EXPECT_EQ(signInError(backend, QStringLiteral("birlikte@veltora.test"), kSignInPassword), QString());
 
     EXPECT_EQ(sqlValue("PRAGMA user_version"), QStringLiteral("42"));
     EXPECT_EQ(sqlValue("SELECT path FROM documents"), QStringLiteral("users/a"));

@@ -9,6 +9,7 @@
 #include "platform/core/project_options.h"
 #include "platform/firestore/firestore.h"
 #include "tests/stubs/embedded_test_app.h"
+#include "tests/stubs/qt_printers.h"
 #include "tests/stubs/wait_for.h"
 
 #include <QCoroTask>
@@ -20,11 +21,6 @@
 
 #include <functional>
 #include <memory>
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace veltora::test {
 

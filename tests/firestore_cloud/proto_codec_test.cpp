@@ -14,7 +14,7 @@ using namespace veltora::firestore;
 namespace {
 
 const FirestoreProtoCodec codec(QStringLiteral("demo-veltora"), QStringLiteral("(default)"));
-const std::string root = "projects/demo-veltora/databases/(default)/documents";
+const std::string kDocumentsRoot = "projects/demo-veltora/databases/(default)/documents";
 
 std::set<std::string> maskOf(const v1::Write &write)
 {
@@ -72,7 +72,7 @@ TEST(ProtoCodec, ValuesRoundTripWithTheirTypes)
     EXPECT_EQ(codec.encodeValue(Value(1)).value_type_case(), v1::Value::kIntegerValue);
     EXPECT_EQ(codec.encodeValue(Value(1.0)).value_type_case(), v1::Value::kDoubleValue);
     EXPECT_EQ(codec.encodeValue(Value::reference(QStringLiteral("users/u1"))).reference_value(),
-              root + "/users/u1");
+              kDocumentsRoot + "/users/u1");
     EXPECT_EQ(errorCodeOf([] { codec.encodeValue(FieldValue::serverTimestamp()); }),
               QStringLiteral("invalid-argument"));
 }
@@ -85,7 +85,7 @@ TEST(ProtoCodec, WholeSetHasNoMaskAndTransformsBeside)
                               {QStringLiteral("by"), Value(QStringLiteral("x"))}})}};
     const v1::Write w = codec.encodeWrite(makeWrite(Write::Kind::Set, data));
 
-    EXPECT_EQ(w.update().name(), root + "/users/u1");
+    EXPECT_EQ(w.update().name(), kDocumentsRoot + "/users/u1");
     EXPECT_FALSE(w.has_update_mask());
     EXPECT_FALSE(w.has_current_document());
     EXPECT_EQ(w.update().fields().at("name").string_value(), "Ali");
@@ -208,7 +208,7 @@ TEST(ProtoCodec, DeletesAndPreconditions)
 {
     Write remove = makeWrite(Write::Kind::Delete, {});
     v1::Write w = codec.encodeWrite(remove);
-    EXPECT_EQ(w.delete_(), root + "/users/u1");
+    EXPECT_EQ(w.delete_(), kDocumentsRoot + "/users/u1");
     EXPECT_FALSE(w.has_current_document()) << "deleting a missing document succeeds";
 
     Write set = makeWrite(Write::Kind::Set, {{QStringLiteral("a"), Value(1)}});
@@ -237,7 +237,7 @@ TEST(ProtoCodec, VerifyingChangesNothing)
     verify.updateTime = Timestamp{1700000000, 7};
     v1::Write w = codec.encodeWrite(verify);
     ASSERT_TRUE(w.has_update());
-    EXPECT_EQ(w.update().name(), root + "/users/u1");
+    EXPECT_EQ(w.update().name(), kDocumentsRoot + "/users/u1");
     EXPECT_EQ(w.update().fields_size(), 0);
     ASSERT_TRUE(w.has_update_mask());
     EXPECT_EQ(w.update_mask().field_paths_size(), 0);
@@ -247,7 +247,7 @@ TEST(ProtoCodec, VerifyingChangesNothing)
 
     verify.updateTime = Timestamp();
     w = codec.encodeWrite(verify);
-    EXPECT_EQ(w.delete_(), root + "/users/u1");
+    EXPECT_EQ(w.delete_(), kDocumentsRoot + "/users/u1");
     EXPECT_EQ(w.current_document().condition_type_case(), v1::Precondition::kExists);
     EXPECT_FALSE(w.current_document().exists());
 }
@@ -302,7 +302,7 @@ TEST(ProtoCodec, QueriesWithEveryFilterForm)
     query.orderBy = {{QStringLiteral("gamificationData.xp"), true}, {QStringLiteral("name"), false}};
     query.limit = 20;
 
-    EXPECT_EQ(codec.queryParent(query).toStdString(), root + "/users/u1");
+    EXPECT_EQ(codec.queryParent(query).toStdString(), kDocumentsRoot + "/users/u1");
     const v1::StructuredQuery q = codec.encodeQuery(query);
     ASSERT_EQ(q.from_size(), 1);
     EXPECT_EQ(q.from(0).collection_id(), "pomodoroSessions");
@@ -323,7 +323,7 @@ TEST(ProtoCodec, QueriesWithEveryFilterForm)
     EXPECT_EQ(top.filters(2).unary_filter().op(), v1::StructuredQuery::UnaryFilter::IS_NOT_NAN);
     EXPECT_EQ(top.filters(3).field_filter().field().field_path(), "__name__");
     EXPECT_EQ(top.filters(3).field_filter().value().reference_value(),
-              root + "/users/u1/pomodoroSessions/s1");
+              kDocumentsRoot + "/users/u1/pomodoroSessions/s1");
 
     ASSERT_EQ(q.order_by_size(), 2);
     EXPECT_EQ(q.order_by(0).field().field_path(), "gamificationData.xp");
@@ -366,7 +366,7 @@ TEST(ProtoCodec, CollectionGroupsAndCounts)
     QueryDefinition query;
     query.collectionId = QStringLiteral("pomodoroSessions");
     query.allDescendants = true;
-    EXPECT_EQ(codec.queryParent(query).toStdString(), root);
+    EXPECT_EQ(codec.queryParent(query).toStdString(), kDocumentsRoot);
     const v1::StructuredAggregationQuery count = codec.encodeCount(query);
     EXPECT_TRUE(count.structured_query().from(0).all_descendants());
     EXPECT_FALSE(count.structured_query().has_limit());

@@ -13,7 +13,7 @@ using firestore::DocumentSnapshot;
 using firestore::Map;
 using firestore::Value;
 
-constexpr int kWaitMs = 5000;
+constexpr int kModelWaitMs = 5000;
 
 /// A copy of the model's rows kept only from its row signals: when it equals a fresh
 /// query, the signals told a view everything that changed.
@@ -114,7 +114,7 @@ protected:
                        const firestore::Query &query, const char *step)
     {
         const auto expected = contentOf(fresh(query));
-        (void) QTest::qWaitFor([&] { return contentOf(model) == expected; }, kWaitMs);
+        (void) QTest::qWaitFor([&] { return contentOf(model) == expected; }, kModelWaitMs);
         EXPECT_EQ(contentOf(model), expected) << step;
         EXPECT_EQ(mirror.rows, expected) << step;
         EXPECT_EQ(mirror.resets, 0) << step;
@@ -363,7 +363,7 @@ TEST_F(LiveListModelTest, EmptyCollectionIsReadyWithoutRows)
     ui::LiveListModel model;
     model.setQuery(byRank());
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return model.state() == ui::LiveListModel::State::Ready; }, kWaitMs));
+        QTest::qWaitFor([&] { return model.state() == ui::LiveListModel::State::Ready; }, kModelWaitMs));
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_FALSE(model.canLoadMore());
 }
@@ -387,12 +387,12 @@ TEST_F(LiveListModelTest, FailedQueryKeepsRowsAndRecovers)
                      });
     damage("b");
     update("c", {{"state", "touched"}}); // the listener reads again
-    ASSERT_TRUE(QTest::qWaitFor([&] { return failures == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failures == 1; }, kModelWaitMs));
     EXPECT_EQ(model.state(), ui::LiveListModel::State::Error);
     EXPECT_FALSE(model.errorText().isEmpty());
     EXPECT_EQ(idsOf(model), shown);
     // Listening again fails while the document stays spoilt; the rows stay.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return failures == 3; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failures == 3; }, kModelWaitMs));
     EXPECT_EQ(idsOf(model), shown);
 
     put({{"b", ranked(2, "mended")}, {"d", ranked(4)}});

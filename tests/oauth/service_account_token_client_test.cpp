@@ -20,15 +20,15 @@ namespace {
 
 const QString kAudience = QStringLiteral("https://oauth2.example.test/token");
 
-struct Outcome
+struct FetchOutcome
 {
     oauth::AccessToken token;
     QString error;
 };
 
-QCoro::Task<Outcome> fetch(QStringList scopes, oauth::ServiceAccountTokenClient::Clock clock)
+QCoro::Task<FetchOutcome> fetch(QStringList scopes, oauth::ServiceAccountTokenClient::Clock clock)
 {
-    Outcome outcome;
+    FetchOutcome outcome;
     try {
         QCoro::Task<oauth::AccessToken> request
             = oauth::ServiceAccountTokenClient::fromSettings(scopes, clock);
@@ -74,7 +74,7 @@ TEST_F(TokenClientTest, SendsASignedJwtBearerGrantAndAnswersTokenAndExpiry)
                                     R"("token_type":"Bearer"})"};
     });
 
-    const Outcome outcome = QCoro::waitFor(
+    const FetchOutcome outcome = QCoro::waitFor(
         fetch({QStringLiteral("https://www.googleapis.com/auth/identitytoolkit"),
                QStringLiteral("https://www.googleapis.com/auth/cloud-platform")},
               [now] { return now; }));
@@ -164,7 +164,7 @@ TEST_F(TokenClientTest, FailuresRaiseWithoutRevealingKeyOrAssertion)
         replyStub.route("/token", [reply](const HttpStub::Request &) { return reply; });
         settings.set(QStringLiteral("oauth/tokenUri"), replyStub.baseUrl().toString() + "/token");
 
-        const Outcome outcome = QCoro::waitFor(fetch({QStringLiteral("s")}, {}));
+        const FetchOutcome outcome = QCoro::waitFor(fetch({QStringLiteral("s")}, {}));
         EXPECT_TRUE(outcome.token.token.isEmpty());
         EXPECT_TRUE(outcome.error.contains(QLatin1String(c.expected)))
             << outcome.error.toStdString();

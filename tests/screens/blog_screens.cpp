@@ -101,11 +101,6 @@ void seedBlog(ScreenContext &context)
                  {"createdAt", FieldValue::serverTimestamp()}});
 }
 
-QWidget *dashboardPage(ScreenContext &)
-{
-    return new dashboard::AdminDashboard;
-}
-
 BlogManagementView *centreOf(QWidget *page)
 {
     return qobject_cast<BlogManagementView *>(

@@ -88,17 +88,6 @@ void seedDecks(ScreenContext &context)
                  {"timestamp", firestore::FieldValue::serverTimestamp()}});
 }
 
-QWidget *dashboardPage(ScreenContext &)
-{
-    return new dashboard::AdminDashboard;
-}
-
-template<typename T>
-T *screenOf(QWidget *page)
-{
-    return qobject_cast<T *>(static_cast<dashboard::AdminDashboard *>(page)->contentScreen());
-}
-
 bool broadcastsShown(ScreenContext &context, QWidget *page)
 {
     auto dashboard = static_cast<dashboard::AdminDashboard *>(page);

@@ -87,17 +87,6 @@ void seedSchedule(ScreenContext &context)
                                                        "İklim"}}}}}});
 }
 
-QWidget *dashboardPage(ScreenContext &)
-{
-    return new dashboard::AdminDashboard;
-}
-
-template<typename T>
-T *screenOf(QWidget *page)
-{
-    return qobject_cast<T *>(static_cast<dashboard::AdminDashboard *>(page)->contentScreen());
-}
-
 template<typename T>
 std::function<bool(ScreenContext &, QWidget *)> moduleShown(
     const QString &module, std::function<bool(ScreenContext &, T *)> ready)

@@ -10,7 +10,7 @@ namespace {
 
 using members::ChatManagementView;
 
-const QString kModule = QStringLiteral("Canlı Sohbet Denetimi");
+const QString kChatModule = QStringLiteral("Canlı Sohbet Denetimi");
 
 /// Member messages, a long one, one without a name, and a staff message.
 void seedChat(ScreenContext &context)
@@ -41,11 +41,6 @@ void seedChat(ScreenContext &context)
     context.set(QStringLiteral("system_settings/chat_config"), {{"slowModeEnabled", true}});
 }
 
-QWidget *dashboardPage(ScreenContext &)
-{
-    return new dashboard::AdminDashboard;
-}
-
 ChatManagementView *chatOf(QWidget *page)
 {
     return qobject_cast<ChatManagementView *>(
@@ -65,7 +60,7 @@ QList<ScreenEntry> chatScreens()
                  auto dashboard = static_cast<dashboard::AdminDashboard *>(page);
                  if (!context.dashboardShown(dashboard))
                      return false;
-                 dashboard->selectModule(kModule);
+                 dashboard->selectModule(kChatModule);
                  return context.waitFor([&] {
                      return chatOf(page) && chatOf(page)->messages()->rowCount() == 4
                             && chatOf(page)->slowModeShown();

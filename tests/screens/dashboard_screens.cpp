@@ -20,11 +20,6 @@ namespace {
 using firestore::DocumentSnapshot;
 using firestore::Map;
 
-QWidget *dashboardPage(ScreenContext &)
-{
-    return new dashboard::AdminDashboard;
-}
-
 bool dashboardShown(ScreenContext &context, QWidget *page)
 {
     return context.dashboardShown(static_cast<dashboard::AdminDashboard *>(page));

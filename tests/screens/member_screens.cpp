@@ -66,17 +66,6 @@ void seedMembers(ScreenContext &context)
                     {{"minutes", 25 + s}, {"timestamp", Timestamp{1765000000 - s * 3600, 0}}});
 }
 
-QWidget *dashboardPage(ScreenContext &)
-{
-    return new dashboard::AdminDashboard;
-}
-
-template<typename T>
-T *screenOf(QWidget *page)
-{
-    return qobject_cast<T *>(static_cast<dashboard::AdminDashboard *>(page)->contentScreen());
-}
-
 /// The module in the dashboard's content card with its list loaded.
 template<typename T>
 std::function<bool(ScreenContext &, QWidget *)> moduleShown(const QString &title)

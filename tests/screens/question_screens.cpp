@@ -71,11 +71,6 @@ void seedTests(ScreenContext &context)
     }
 }
 
-QWidget *dashboardPage(ScreenContext &)
-{
-    return new dashboard::AdminDashboard;
-}
-
 QuestionUploadView *bankOf(QWidget *page)
 {
     return qobject_cast<QuestionUploadView *>(

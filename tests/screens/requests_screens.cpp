@@ -21,7 +21,7 @@ namespace {
 
 using members::ReportsManagementView;
 
-const QString kModule = QStringLiteral("Raporlar ve Şikayetler");
+const QString kRequestsModule = QStringLiteral("Raporlar ve Şikayetler");
 const QString kReport = QStringLiteral("r1");
 
 /// The requests centre's sample documents (tools/demo_data): requests of every kind about
@@ -44,12 +44,7 @@ void seedRequests(ScreenContext &context)
     }
 }
 
-QWidget *dashboardPage(ScreenContext &)
-{
-    return new dashboard::AdminDashboard;
-}
-
-ReportsManagementView *centreOf(QWidget *page)
+ReportsManagementView *requestsCentreOf(QWidget *page)
 {
     return qobject_cast<ReportsManagementView *>(
         static_cast<dashboard::AdminDashboard *>(page)->contentScreen());
@@ -62,12 +57,12 @@ std::function<bool(ScreenContext &, QWidget *)> tabShown(int tab, int rows)
         auto dashboard = static_cast<dashboard::AdminDashboard *>(page);
         if (!context.dashboardShown(dashboard))
             return false;
-        dashboard->selectModule(kModule);
-        if (!centreOf(page))
+        dashboard->selectModule(kRequestsModule);
+        if (!requestsCentreOf(page))
             return false;
-        centreOf(page)->selectTab(tab);
+        requestsCentreOf(page)->selectTab(tab);
         return context.waitFor([&] {
-            ReportsManagementView *centre = centreOf(page);
+            ReportsManagementView *centre = requestsCentreOf(page);
             ui::LiveListModel *model = tab == ReportsManagementView::kCollaborationTab
                                            ? centre->collaborations()
                                            : centre->requests(tab);
@@ -84,7 +79,7 @@ ScreenEntry cardDialog(const QString &name,
             .page = dashboardPage,
             .prepare = tabShown(0, 7),
             .dialog = [button](ScreenContext &context, QWidget *page) -> ui::ModalSheet * {
-                members::RequestCard *card = centreOf(page)->cardOf(0, kReport);
+                members::RequestCard *card = requestsCentreOf(page)->cardOf(0, kReport);
                 if (!card)
                     return nullptr;
                 button(card->reportCard())->click();

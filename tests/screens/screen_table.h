@@ -2,6 +2,8 @@
 
 #include "tests/screens/screen_catalog.h"
 
+#include "app/dashboard/admin_dashboard.h"
+
 // The table of every module's pages and dialogs for the rendered-screens check. A module
 // adds its file <module>_screens.cpp here, with one ScreenEntry per page and dialog, and
 // one line below.
@@ -41,6 +43,19 @@ inline QList<ScreenModule> screenModules()
         {QStringLiteral("requests"), requestScreens},
         {QStringLiteral("storefront"), storefrontScreens},
     };
+}
+
+/// A new dashboard: the page that a module's screens are opened in.
+inline QWidget *dashboardPage(ScreenContext &)
+{
+    return new dashboard::AdminDashboard;
+}
+
+/// The module screen that the dashboard `page` shows, if it is a T.
+template<typename T>
+T *screenOf(QWidget *page)
+{
+    return qobject_cast<T *>(static_cast<dashboard::AdminDashboard *>(page)->contentScreen());
 }
 
 } // namespace veltora::test

@@ -49,11 +49,6 @@ void seedAuditLog(ScreenContext &context)
     }
 }
 
-QWidget *dashboardPage(ScreenContext &)
-{
-    return new dashboard::AdminDashboard;
-}
-
 AdminManagementView *staffOf(QWidget *page)
 {
     return qobject_cast<AdminManagementView *>(

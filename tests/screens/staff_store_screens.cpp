@@ -71,11 +71,6 @@ void seedCodes(ScreenContext &context)
                  {"createdAt", firestore::FieldValue::serverTimestamp()}});
 }
 
-QWidget *dashboardPage(ScreenContext &)
-{
-    return new dashboard::AdminDashboard;
-}
-
 PromoCodeManagementView *codesOf(QWidget *page)
 {
     return qobject_cast<PromoCodeManagementView *>(

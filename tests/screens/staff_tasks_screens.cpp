@@ -20,11 +20,6 @@ using staff::AdminManagementView;
 using staff::AdminTasksView;
 using staff::AssignTaskDialog;
 
-QWidget *dashboardPage(ScreenContext &)
-{
-    return new dashboard::AdminDashboard;
-}
-
 /// Open tasks with long titles and details, one of them the viewer's own.
 void seedTasks(ScreenContext &context)
 {
@@ -51,7 +46,7 @@ void seedTasks(ScreenContext &context)
 }
 
 /// A conversation of both roles with an answer and a long message.
-void seedChat(ScreenContext &context)
+void seedStaffChat(ScreenContext &context)
 {
     const firestore::Map first{{"text", QStringLiteral(
                                             "Yarınki yayın planını herkes kontrol etsin lütfen.")},
@@ -80,12 +75,6 @@ void seedChat(ScreenContext &context)
                  {"uid", context.staffUid()},
                  {"role", "yonetici"},
                  {"nameColor", "#F59E0B"}});
-}
-
-template<typename T>
-T *screenOf(QWidget *page)
-{
-    return qobject_cast<T *>(static_cast<dashboard::AdminDashboard *>(page)->contentScreen());
 }
 
 bool moduleShown(ScreenContext &context, QWidget *page, const QString &title)
@@ -139,11 +128,11 @@ QList<ScreenEntry> staffTaskScreens()
                                               QStringLiteral("Ayşe Nur Yılmazoğlu"));
          }},
         {.name = "staff-tasks/staff-chat",
-         .seed = seedChat,
+         .seed = seedStaffChat,
          .page = dashboardPage,
          .prepare = chatShown},
         {.name = "staff-tasks/staff-chat-answering",
-         .seed = seedChat,
+         .seed = seedStaffChat,
          .page = dashboardPage,
          .prepare =
              [](ScreenContext &context, QWidget *page) {

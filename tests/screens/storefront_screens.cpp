@@ -44,11 +44,6 @@ void seedItems(ScreenContext &context)
     }
 }
 
-QWidget *dashboardPage(ScreenContext &)
-{
-    return new dashboard::AdminDashboard;
-}
-
 MarketManagementView *storefrontOf(QWidget *page)
 {
     return qobject_cast<MarketManagementView *>(

@@ -46,11 +46,6 @@ void seedSummary(ScreenContext &context)
     context.set(QStringLiteral("teacher_collaborations/t1"), {{"status", "pending"}});
 }
 
-QWidget *dashboardPage(ScreenContext &)
-{
-    return new dashboard::AdminDashboard;
-}
-
 SummaryView *summaryOf(QWidget *page)
 {
     return qobject_cast<SummaryView *>(

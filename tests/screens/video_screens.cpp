@@ -17,7 +17,7 @@ using content::VideoManagementView;
 using firestore::Array;
 using firestore::Map;
 
-const QString kModule = QStringLiteral("Video Yönetimi");
+const QString kVideoModule = QStringLiteral("Video Yönetimi");
 
 /// Four videos with long Turkish titles, free and paid, every exam key.
 void seedVideos(ScreenContext &context)
@@ -58,11 +58,6 @@ void seedVideos(ScreenContext &context)
     }
 }
 
-QWidget *dashboardPage(ScreenContext &)
-{
-    return new dashboard::AdminDashboard;
-}
-
 VideoManagementView *libraryOf(QWidget *page)
 {
     return qobject_cast<VideoManagementView *>(
@@ -76,7 +71,7 @@ std::function<bool(ScreenContext &, QWidget *)> libraryShown(bool table)
         auto dashboard = static_cast<dashboard::AdminDashboard *>(page);
         if (!context.dashboardShown(dashboard))
             return false;
-        dashboard->selectModule(kModule);
+        dashboard->selectModule(kVideoModule);
         if (!context.waitFor([&] { return libraryOf(page) != nullptr; }))
             return false;
         if (!context.waitFor([&] { return libraryOf(page)->model()->rowCount() == 4; }))

@@ -4,6 +4,7 @@
 #include "platform/firestore/embedded_backend.h"
 #include "platform/firestore/firestore.h"
 #include "tests/seed/seed_program_run.h"
+#include "tests/stubs/qt_printers.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,11 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace veltora::seed::test {
 namespace {

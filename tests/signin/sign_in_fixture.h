@@ -2,6 +2,7 @@
 
 #include "tests/app/app_test_fixture.h"
 #include "tests/app/manual_timer.h"
+#include "tests/stubs/qt_printers.h"
 
 #include "app/my_app.h"
 #include "app/signin/login_screen.h"
@@ -13,12 +14,6 @@
 
 #include <memory>
 #include <ostream>
-
-/// Readable texts in test failures.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace veltora::signin::test {
 
