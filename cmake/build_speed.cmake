@@ -23,3 +23,11 @@ endif()
 # Batches of 16 keep one compiler at about 1.2 GB at most, so two jobs fit a small CI
 # machine; VELTORA_UNITY_BATCH_SIZE=0 turns it off for a build of one's own.
 include(${CMAKE_CURRENT_LIST_DIR}/unity_build.cmake)
+
+# LLVM's linker where it is installed (scripts/install-deps installs it): it links the large
+# test programs in about a quarter of the time of the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld VELTORA_HAVE_LLD)
+if(VELTORA_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
