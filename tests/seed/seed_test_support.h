@@ -4,6 +4,7 @@
 // the tests that open every module.
 #include "tests/seed/seed_program_run.h"
 
+#include "app/content/daily_content_management_view.h"
 #include "app/content/schedule_management_view.h"
 #include "app/dashboard/admin_dashboard.h"
 #include "app/dashboard/panel_module.h"
@@ -63,6 +64,12 @@ inline Shown shownBy(QWidget *content)
         shown.settled = true;
         shown.fixed = true;
         return shown;
+    }
+    // The daily cards open on the form that writes a card; their cards are listed on the
+    // published tab.
+    if (auto *daily = screenOf<content::DailyContentManagementView>(content);
+        daily && daily->currentTab() != content::DailyContentManagementView::PublishedTab) {
+        daily->selectTab(content::DailyContentManagementView::PublishedTab);
     }
     // Lists of tabs not shown yet wait for their tab: one answer is enough.
     const QList<ui::LiveListModel *> models = content->findChildren<ui::LiveListModel *>();
