@@ -136,7 +136,10 @@ QCoro::Task<void> EmbeddedBackend::commit(QList<Write> writes)
 int EmbeddedBackend::listenDocument(const QString &path, DocumentCallback onNext,
                                     ErrorCallback onError)
 {
-    return startListener({std::move(onNext), {}, std::move(onError)},
+    Callbacks callbacks;
+    callbacks.onDocument = std::move(onNext);
+    callbacks.onError = std::move(onError);
+    return startListener(std::move(callbacks),
                          [path](EmbeddedStore &store, int id) {
                              return store.addDocumentListener(id, path);
                          });

@@ -33,15 +33,18 @@ int EmbeddedBackend::listenCount(const QueryDefinition &query, CountCallback onN
 {
     QueryDefinition counted = query;
     counted.limit = -1;
+    CountWatch watch;
+    watch.query = counted;
     return startCount({std::move(onNext), {}, std::move(onError), query.collectionPath()},
-                      CountWatch{counted});
+                      std::move(watch));
 }
 
 int EmbeddedBackend::listenSummary(const QueryDefinition &query, const QStringList &fields,
                                    Summarise summarise, SummaryCallback onNext,
                                    ErrorCallback onError)
 {
-    CountWatch watch{query};
+    CountWatch watch;
+    watch.query = query;
     watch.fields = fields;
     watch.summarise = std::move(summarise);
     return startCount({{}, std::move(onNext), std::move(onError), query.collectionPath()},
@@ -51,7 +54,8 @@ int EmbeddedBackend::listenSummary(const QueryDefinition &query, const QStringLi
 int EmbeddedBackend::listenTotals(const QueryDefinition &query, const TotalsRequest &request,
                                   TotalsCallback onNext, ErrorCallback onError)
 {
-    CountWatch watch{query};
+    CountWatch watch;
+    watch.query = query;
     watch.totals = request;
     SummaryCallback unwrap = [onNext = std::move(onNext)](const QVariant &totals) {
         if (onNext)
