@@ -16,12 +16,7 @@ ListenerRegistration addCountListener(const Query &query, QObject *context, Coun
     counted.limit = -1;
     QueryEvaluator::validate(counted);
     FirestoreBackend *backend = Firestore::liveBackend(QPointer<Firestore>(query.firestore()));
-    const bool hasContext = context != nullptr;
-    QPointer<QObject> guard(context);
-    CountCallback next = [hasContext, guard, onNext = std::move(onNext)](qint64 count) {
-        if ((!hasContext || guard) && onNext)
-            onNext(count);
-    };
+    CountCallback next = ListenerRegistration::guarded<qint64>(context, std::move(onNext));
     auto failed = ListenerRegistration::guarded(context, std::move(onError));
     int id = 0;
     if (auto source = dynamic_cast<LiveCountSource *>(backend)) {
@@ -51,12 +46,7 @@ ListenerRegistration addSummaryListener(const Query &query, const QStringList &f
     const QueryDefinition definition = query.definition();
     QueryEvaluator::validate(definition);
     FirestoreBackend *backend = Firestore::liveBackend(QPointer<Firestore>(query.firestore()));
-    const bool hasContext = context != nullptr;
-    QPointer<QObject> guard(context);
-    SummaryCallback next = [hasContext, guard, onNext = std::move(onNext)](const QVariant &v) {
-        if ((!hasContext || guard) && onNext)
-            onNext(v);
-    };
+    SummaryCallback next = ListenerRegistration::guarded<QVariant>(context, std::move(onNext));
     auto failed = ListenerRegistration::guarded(context, std::move(onError));
     int id = 0;
     if (auto source = dynamic_cast<LiveSummarySource *>(backend)) {
@@ -79,12 +69,7 @@ ListenerRegistration addTotalsListener(const Query &query, const TotalsRequest &
     const QueryDefinition definition = query.definition();
     QueryEvaluator::validate(definition);
     FirestoreBackend *backend = Firestore::liveBackend(QPointer<Firestore>(query.firestore()));
-    const bool hasContext = context != nullptr;
-    QPointer<QObject> guard(context);
-    TotalsCallback next = [hasContext, guard, onNext = std::move(onNext)](const Totals &t) {
-        if ((!hasContext || guard) && onNext)
-            onNext(t);
-    };
+    TotalsCallback next = ListenerRegistration::guarded<Totals>(context, std::move(onNext));
     auto failed = ListenerRegistration::guarded(context, std::move(onError));
     int id = 0;
     if (auto source = dynamic_cast<LiveSummarySource *>(backend)) {
