@@ -23,12 +23,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <mutex>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -952,6 +954,12 @@ private:
 };
 
 std::atomic<qint64> EmbeddedStore::s_documentsRead{0};
+std::atomic<qint64> EmbeddedStore::s_sortedWalks{0};
+
+qint64 EmbeddedStore::sortedWalks()
+{
+    return s_sortedWalks.load(std::memory_order_relaxed);
+}
 
 qint64 EmbeddedStore::documentsRead()
 {
@@ -1471,6 +1479,10 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
             continue;
         matched.append(doc);
     }
+    // A walk in index or name order is there to spare the sort (with conditions, name
+    // order reads the few documents that meet them and sorts them).
+    if (statement.sortedSinceAsked() && stopEarly && (byIndex || conditions.isEmpty()))
+        s_sortedWalks.fetch_add(1, std::memory_order_relaxed);
     return resultOf(query, matched, only);
 }
 
@@ -1515,44 +1527,97 @@ QList<DocumentSnapshot> EmbeddedStore::limitedGroupInIndexOrder(const QueryDefin
                                                                 const QStringList &compared,
                                                                 const QStringList *only)
 {
-    // The index rows of the field in every collection of the group's id, in order (only
-    // their keys are sorted); a row's document is read when the walk comes to it, so the
-    // walk reads about as many documents as the limit, not the whole group.
-    const QString direction = first.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
-    SqliteStatement rows(
-        m_db, QStringLiteral("SELECT i.doc, i.rank, i.key FROM field_index i WHERE i.field IN "
-                             "(SELECT f.id FROM index_fields f WHERE f.field = ? AND f.kind = ? "
-                             "AND (f.collection = ? OR substr(f.collection, ?) = ?)) "
-                             "ORDER BY i.rank%1, i.key%1, i.doc%1")
-                  .arg(direction));
-    bindAll(rows, {first.field, qint64(ValueAtPath), query.collectionId,
-                   -qint64(query.collectionId.size() + 1), QLatin1Char('/') + query.collectionId});
+    // Each collection of the group keeps the field's index rows in order: the walk merges
+    // them, taking from each collection one row at a time, and reads a row's document when
+    // the walk comes to it. So it reads about as many rows and documents as the limit (and
+    // one row of each collection), and SQLite sorts nothing, however large the group.
+    const QString below = query.parentPath.isEmpty() ? QString() : query.parentPath + QLatin1Char('/');
+    QList<qint64> fields;
+    {
+        SqliteStatement find(m_db, QStringLiteral("SELECT id, collection FROM index_fields WHERE "
+                                                  "field = ? AND kind = ? AND (collection = ? OR "
+                                                  "substr(collection, ?) = ?)"));
+        bindAll(find, {first.field, qint64(ValueAtPath), query.collectionId,
+                       -qint64(query.collectionId.size() + 1),
+                       QLatin1Char('/') + query.collectionId});
+        while (find.step()) {
+            if (find.columnText(1).startsWith(below))
+                fields << find.columnInt(0);
+        }
+    }
+    const bool descending = first.descending;
+    const QString direction = descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    SqliteStatement head(m_db, QStringLiteral("SELECT doc, rank, key FROM field_index WHERE "
+                                              "field = ? ORDER BY rank%1, key%1, doc%1 LIMIT 1")
+                                   .arg(direction));
+    SqliteStatement next(m_db, QStringLiteral("SELECT doc, rank, key FROM field_index WHERE "
+                                              "field = ? AND (rank, key, doc) %1 (?, ?, ?) "
+                                              "ORDER BY rank%2, key%2, doc%2 LIMIT 1")
+                                   .arg(descending ? QLatin1Char('<') : QLatin1Char('>'))
+                                   .arg(direction));
+    struct Row
+    {
+        qint64 field;
+        qint64 rank;
+        QByteArray key;
+        qint64 doc;
+    };
+    // Whether `a` comes before `b` in the walk.
+    const auto before = [descending](const Row &a, const Row &b) {
+        const auto ascending = [](const Row &x, const Row &y) {
+            if (x.rank != y.rank)
+                return x.rank < y.rank;
+            if (x.key != y.key)
+                return x.key < y.key;
+            return x.doc < y.doc;
+        };
+        return descending ? ascending(b, a) : ascending(a, b);
+    };
+    const auto later = [&before](const Row &a, const Row &b) { return before(b, a); };
+    std::vector<Row> heads; // a heap: the next row of the walk on top
+    const auto take = [&](SqliteStatement &statement, qint64 field) {
+        if (statement.step()) {
+            heads.push_back({field, statement.columnInt(1), statement.columnBlob(2),
+                             statement.columnInt(0)});
+            std::push_heap(heads.begin(), heads.end(), later);
+        }
+        if (statement.sortedSinceAsked())
+            s_sortedWalks.fetch_add(1, std::memory_order_relaxed);
+        statement.reset();
+    };
+    for (const qint64 field : std::as_const(fields)) {
+        head.bind(1, field);
+        take(head, field);
+    }
+
     SqliteStatement read(m_db, QStringLiteral("SELECT path, data, create_time, update_time, "
                                               "collection_id FROM documents WHERE id = ?"));
-    const QString below = query.parentPath.isEmpty() ? QString() : query.parentPath + QLatin1Char('/');
     const QStringList kept = only ? compared + *only : QStringList();
     QList<DocumentSnapshot> matched;
     bool tieSet = false;
     qint64 tieRank = 0;
     QByteArray tieKey;
-    while (rows.step()) {
-        const qint64 rank = rows.columnInt(1);
-        const QByteArray key = rows.columnBlob(2);
+    while (!heads.empty()) {
+        std::pop_heap(heads.begin(), heads.end(), later);
+        const Row row = std::move(heads.back());
+        heads.pop_back();
         // Past the limit only the rows tied with the last match: the evaluator orders a tie.
-        if (matched.size() >= query.limit && (!tieSet || rank != tieRank || key != tieKey))
+        if (matched.size() >= query.limit && (!tieSet || row.rank != tieRank || row.key != tieKey))
             break;
-        read.bind(1, rows.columnInt(0));
+        read.bind(1, row.doc);
         if (read.step() && read.columnText(4) == query.collectionId
             && read.columnText(0).startsWith(below)) {
             const DocumentSnapshot doc = readRow(read, compared, only ? &kept : nullptr);
             if (QueryEvaluator::matches(query, doc)) {
                 matched.append(doc);
                 tieSet = true;
-                tieRank = rank;
-                tieKey = key;
+                tieRank = row.rank;
+                tieKey = row.key;
             }
         }
         read.reset();
+        next.bind(1, row.field).bind(2, row.rank).bind(3, row.key).bind(4, row.doc);
+        take(next, row.field);
     }
     return resultOf(query, matched, only);
 }

@@ -99,6 +99,9 @@ public:
     /// How many stored documents the stores of this process have read to answer queries
     /// and counts: for tests of what a count reads.
     static qint64 documentsRead();
+    /// How many times SQLite sorted rows first for a query that walks an index in its
+    /// order and stops at its limit (which the index order spares): for tests of the plans.
+    static qint64 sortedWalks();
     /// All writes in one SQLite transaction, or none of them.
     void commit(const QList<Write> &writes);
 
@@ -236,6 +239,7 @@ private:
     bool checkFoundDamage() const;
 
     static std::atomic<qint64> s_documentsRead;
+    static std::atomic<qint64> s_sortedWalks;
     class WholeFileCheck;
     std::unique_ptr<WholeFileCheck> m_check;
     sqlite3 *m_db = nullptr;

@@ -162,6 +162,11 @@ bool SqliteStatement::columnIsNull(int column) const
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
+bool SqliteStatement::sortedSinceAsked()
+{
+    return sqlite3_stmt_status(m_stmt, SQLITE_STMTSTATUS_SORT, 1) > 0;
+}
+
 void SqliteStatement::exec(sqlite3 *db, const char *sql)
 {
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);

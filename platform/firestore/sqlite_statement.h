@@ -42,6 +42,9 @@ public:
     /// The column's bytes without a copy: valid until the next step or reset.
     QByteArray columnBlobView(int column) const;
     bool columnIsNull(int column) const;
+    /// Whether SQLite sorted rows for this statement since the last call (an ORDER BY that
+    /// no index serves); clears the count.
+    bool sortedSinceAsked();
 
     /// Runs one or more statements without parameters.
     static void exec(sqlite3 *db, const char *sql);

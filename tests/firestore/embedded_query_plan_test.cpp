@@ -111,10 +111,15 @@ TEST_F(EmbeddedQueryPlanTest, AgreesWithTheEvaluator)
         {"equality and range", items.where("team", "==", "b").where("score", ">=", 30)},
         {"no order, limit", items.limit(17)},
         {"everything", items},
+        {"prefix range, ordered, limit",
+         items.where("name", ">=", "n1").where("name", "<", "n2").orderBy("name").limit(50)},
     };
     for (const Case &c : cases) {
         const QList<DocumentSnapshot> expected = QueryEvaluator::apply(c.query.definition(), s_all);
+        const qint64 sortedBefore = EmbeddedStore::sortedWalks();
         EXPECT_EQ(idsOf(awaitTask(c.query.get()).docs()), idsOf(expected)) << c.name;
+        // A walk in the order of an index stops at the limit: SQLite never sorts it first.
+        EXPECT_EQ(EmbeddedStore::sortedWalks(), sortedBefore) << c.name;
         EXPECT_EQ(awaitTask(c.query.count()), expected.size()) << c.name;
     }
 }
@@ -293,6 +298,7 @@ TEST(EmbeddedQueryGroups, LimitedGroupQueriesWalkTheIndexAndAgreeWithTheEvaluato
         {"limit inside a tie", group.orderBy("at").limit(9)},
         {"ties put in order by a second field", group.orderBy("at", true).orderBy("text").limit(6)},
         {"more than the group", group.orderBy("at").limit(1000)},
+        {"the newest alone", group.orderBy("at", true).limit(1)},
     };
     // The newest forty read about forty documents, not the whole group.
     const qint64 before = EmbeddedStore::documentsRead();
@@ -300,6 +306,7 @@ TEST(EmbeddedQueryGroups, LimitedGroupQueriesWalkTheIndexAndAgreeWithTheEvaluato
     EXPECT_LT(EmbeddedStore::documentsRead() - before, 60);
     for (const Case &c : cases) {
         const QList<DocumentSnapshot> expected = QueryEvaluator::apply(c.query.definition(), all);
+        const qint64 sortedBefore = EmbeddedStore::sortedWalks();
         QStringList expectedPaths, paths;
         for (const DocumentSnapshot &d : expected)
             expectedPaths << d.path();
@@ -308,6 +315,8 @@ TEST(EmbeddedQueryGroups, LimitedGroupQueriesWalkTheIndexAndAgreeWithTheEvaluato
         EXPECT_EQ(paths.join(QLatin1Char(',')).toStdString(),
                   expectedPaths.join(QLatin1Char(',')).toStdString())
             << c.name;
+        // The collections' index rows are merged in order, not sorted all together first.
+        EXPECT_EQ(EmbeddedStore::sortedWalks(), sortedBefore) << c.name;
     }
 }
 
