@@ -1,9 +1,12 @@
 #include "platform/firestore/embedded_backend.h"
 
 #include "platform/settings/settings.h"
+#include "platform/store_file/store_damage.h"
 
 #include <QCoroFuture>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace veltora::firestore {
@@ -65,6 +68,8 @@ EmbeddedBackend::EmbeddedBackend(const QString &path, QObject *parent)
 
 EmbeddedBackend::~EmbeddedBackend()
 {
+    // Closed before the worker's connection, which as the last one takes the log away.
+    m_reader.reset();
     m_pollTimer.stop();
     m_listeners.clear();
     m_countListeners.clear();
@@ -81,8 +86,47 @@ QString EmbeddedBackend::defaultPath()
                                          QStringLiteral("veltora_store.db")));
 }
 
+EmbeddedStore *EmbeddedBackend::readerHere()
+{
+    if (m_readerFailed || QThread::currentThread() != thread()
+        || m_writesOnTheWay.load(std::memory_order_acquire) != 0
+        || storefile::StoreDamage::isReported(m_path))
+        return nullptr;
+    if (!m_reader) {
+        auto reader = std::make_unique<EmbeddedStore>();
+        try {
+            reader->openReader(m_path);
+        } catch (const FirestoreException &) {
+            m_readerFailed = true;
+            return nullptr;
+        }
+        m_reader = std::move(reader);
+    }
+    return m_reader.get();
+}
+
+template<typename T, typename Read>
+std::optional<T> EmbeddedBackend::answerHere(Read read)
+{
+    EmbeddedStore *reader = readerHere();
+    if (!reader)
+        return std::nullopt;
+    try {
+        std::optional<T> answer = read(*reader);
+        if (answer)
+            ++m_answeredHere;
+        return answer;
+    } catch (const std::exception &) {
+        // A lock, damage or a bad request: the worker answers, as it does every read.
+        return std::nullopt;
+    }
+}
+
 QCoro::Task<DocumentSnapshot> EmbeddedBackend::getDocument(QString path)
 {
+    if (std::optional<DocumentSnapshot> here = answerHere<DocumentSnapshot>(
+            [&path](EmbeddedStore &reader) { return reader.lookupDocument(path); }))
+        co_return *here;
     EmbeddedStore *store = m_store.get();
     // Futures are named: GCC 12 destroys temporaries of a co_await expression twice.
     QFuture<Outcome<DocumentSnapshot>> future = onWorker<DocumentSnapshot>(&m_worker, [store, path] {
@@ -94,6 +138,9 @@ QCoro::Task<DocumentSnapshot> EmbeddedBackend::getDocument(QString path)
 
 QCoro::Task<QuerySnapshot> EmbeddedBackend::runQuery(QueryDefinition query)
 {
+    if (std::optional<QList<DocumentSnapshot>> here = answerHere<QList<DocumentSnapshot>>(
+            [&query](EmbeddedStore &reader) { return reader.lookup(query); }))
+        co_return QuerySnapshot(*here);
     EmbeddedStore *store = m_store.get();
     QFuture<Outcome<QuerySnapshot>> future = onWorker<QuerySnapshot>(&m_worker, [store, query] {
         return QuerySnapshot(store->runQuery(query));
@@ -115,8 +162,13 @@ QCoro::Task<qint64> EmbeddedBackend::runCount(QueryDefinition query)
 QCoro::Task<void> EmbeddedBackend::commit(QList<Write> writes)
 {
     EmbeddedStore *store = m_store.get();
+    m_writesOnTheWay.fetch_add(1, std::memory_order_acq_rel);
     QFuture<Outcome<bool>> future = onWorker<bool>(&m_worker, [this, store, writes] {
-        store->commit(writes);
+        {
+            auto done = qScopeGuard(
+                [this] { m_writesOnTheWay.fetch_sub(1, std::memory_order_acq_rel); });
+            store->commit(writes);
+        }
         // The caller's answer does not wait for the listeners: their news is the next job
         // of the worker, queued before the caller can make another call.
         m_worker.start([this, store, writes] {

@@ -8,7 +8,9 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
+#include <optional>
 
 namespace veltora::firestore {
 
@@ -64,6 +66,8 @@ public:
     /// collection group of that id): query listeners, and live counts and summaries.
     int queryListenersOn(const QString &collectionPath) const;
     int countListenersOn(const QString &collectionPath) const;
+    /// How many reads this object answered on its own thread (see readerHere): for tests.
+    qint64 answeredHere() const { return m_answeredHere; }
 
 private:
     struct Callbacks
@@ -116,7 +120,23 @@ private:
     int startCount(CountCallbacks callbacks, CountWatch watch);
     void deliverCounts(const QList<CountDelivery> &deliveries);
 
+    /// The store's read-only connection on this object's thread, when a read may be
+    /// answered here: a document, or documents looked up by an equality (see
+    /// EmbeddedStore::lookup), without the round trip to the worker. Only while none of
+    /// this object's writes is on its way (so a read sees every write made before it) and
+    /// no damage of the file is known; else, and whatever the connection cannot answer at
+    /// once, the worker answers.
+    EmbeddedStore *readerHere();
+    /// Answers `read(reader)` here when it can (see readerHere), else none.
+    template<typename T, typename Read>
+    std::optional<T> answerHere(Read read);
+
     QString m_path;
+    std::unique_ptr<EmbeddedStore> m_reader;
+    bool m_readerFailed = false;
+    qint64 m_answeredHere = 0;
+    /// Commits handed to the worker and not done yet.
+    std::atomic<int> m_writesOnTheWay{0};
     QThreadPool m_worker;
     std::unique_ptr<EmbeddedStore> m_store;
     QHash<int, Callbacks> m_listeners;

@@ -1332,6 +1332,87 @@ DocumentSnapshot EmbeddedStore::documentInTransaction(const QString &path)
                             fromNanoseconds(doc->updateTime));
 }
 
+void EmbeddedStore::openReader(const QString &path)
+{
+    close();
+    const QByteArray name = path.toUtf8();
+    const int rc = sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        close();
+        throw FirestoreException(QStringLiteral("unavailable"),
+                                 QStringLiteral("Veritabanı dosyası %1 açılamıyor: %2")
+                                     .arg(QDir::toNativeSeparators(path),
+                                          QString::fromUtf8(sqlite3_errstr(rc))));
+    }
+    m_path = path;
+    SqliteStatement::keepStatements(m_db);
+    // As large as the worker's: lookups between two commits find their pages here.
+    SqliteStatement::exec(m_db, "PRAGMA cache_size = -16384");
+}
+
+std::optional<DocumentSnapshot> EmbeddedStore::lookupDocument(const QString &path)
+{
+    requireOpen();
+    Firestore::checkDocumentPath(path);
+    SqliteStatement s(m_db, QStringLiteral("SELECT data, create_time, update_time FROM documents "
+                                           "WHERE path = ?"));
+    s.bind(1, path);
+    if (!s.step())
+        return DocumentSnapshot(path, false);
+    const QByteArray stored = s.columnBlobView(0);
+    if (stored.size() >= deferFromBytes)
+        return std::nullopt;
+    return DocumentSnapshot(path, true, DocumentCodec::decode(stored),
+                            fromNanoseconds(s.columnInt(1)), fromNanoseconds(s.columnInt(2)));
+}
+
+std::optional<QList<DocumentSnapshot>> EmbeddedStore::lookup(const QueryDefinition &query)
+{
+    requireOpen();
+    QueryEvaluator::validate(query);
+    if (!query.filter)
+        return std::nullopt;
+    QList<Filter> conjuncts;
+    flatten(*query.filter, conjuncts);
+    std::optional<Condition> equality;
+    for (const Filter &f : std::as_const(conjuncts)) {
+        if (f.op != Filter::Op::Equal)
+            continue;
+        if (std::optional<Condition> c = conditionOf(f); c && c->exact) {
+            equality = c;
+            break;
+        }
+    }
+    if (!equality)
+        return std::nullopt;
+    // One read transaction for the check and the query; its statements kept like the others.
+    SqliteStatement(m_db, QStringLiteral("BEGIN")).exec();
+    auto end = qScopeGuard([this] { sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr); });
+    const auto answer = [&]() -> std::optional<QList<DocumentSnapshot>> {
+        {
+            // The equality's documents: few, and none of them large.
+            QList<Bind> binds;
+            const QString sql
+                = QStringLiteral("SELECT COUNT(*), COALESCE(MAX(length(d.data)), 0) FROM "
+                                 "(SELECT i.doc FROM field_index i WHERE ")
+                  + fieldRows(QStringLiteral("i"), query, equality->field, equality->kind, binds)
+                  + QStringLiteral(" AND ") + equality->predicate.arg(QStringLiteral("i"))
+                  + QStringLiteral(" LIMIT %1) c JOIN documents d ON d.id = c.doc")
+                        .arg(lookupLimit + 1);
+            binds << equality->binds;
+            SqliteStatement few(m_db, sql);
+            bindAll(few, binds);
+            few.step();
+            if (few.columnInt(0) > lookupLimit || few.columnInt(1) >= deferFromBytes)
+                return std::nullopt;
+        }
+        return queryInTransaction(query);
+    }();
+    SqliteStatement(m_db, QStringLiteral("COMMIT")).exec();
+    end.dismiss();
+    return answer;
+}
+
 DocumentSnapshot EmbeddedStore::getDocument(const QString &path)
 {
     requireOpen();

@@ -82,6 +82,19 @@ public:
     void close();
     QString path() const { return m_path; }
 
+    /// Opens `path`, a file that an open store of this program has accepted, read-only
+    /// and without waiting for any lock: for lookupDocument() and lookup() on a thread
+    /// other than the worker's.
+    void openReader(const QString &path);
+    /// At most this many documents are looked up by lookup().
+    static constexpr int lookupLimit = 16;
+    /// The document at `path`, when it is missing or stored small; none when it is large
+    /// (its decoding belongs to the worker). Raises as getDocument.
+    std::optional<DocumentSnapshot> lookupDocument(const QString &path);
+    /// The query's answer when an equality of it picks at most lookupLimit documents, each
+    /// stored small; none otherwise (the query belongs to the worker). Raises as runQuery.
+    std::optional<QList<DocumentSnapshot>> lookup(const QueryDefinition &query);
+
     DocumentSnapshot getDocument(const QString &path);
     QList<DocumentSnapshot> runQuery(const QueryDefinition &query);
     /// The query's documents, each with only those of the top-level `fields` it has: the
