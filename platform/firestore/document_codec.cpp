@@ -590,11 +590,6 @@ QByteArray DocumentCodec::encode(const Map &fields)
     return QByteArray::fromStdString(mapToJson(fields).dump());
 }
 
-Map DocumentCodec::decode(const QByteArray &text)
-{
-    return guarded(
-        [&] { return mapFromJson(json::parse(text.constData(), text.constData() + text.size())); });
-}
 
 namespace {
 
@@ -730,11 +725,13 @@ std::optional<Value> plainScalar(std::string_view text)
 
 } // namespace
 
-DocumentCodec::Deferring DocumentCodec::decodeDeferring(const QByteArray &stored,
-                                                        const QStringList &decodeNow)
+namespace {
+
+/// The name of a field from its quoted text. Field names repeat from document to document,
+/// mostly in the same order: one copy of each serves them all, looked for from where the
+/// last one was found.
+const QString &fieldName(const char *quoted, qsizetype size)
 {
-    // Field names repeat from document to document, mostly in the same order: one copy
-    // of each serves them all, looked for from where the last one was found.
     struct Name
     {
         QByteArray quoted;
@@ -742,29 +739,30 @@ DocumentCodec::Deferring DocumentCodec::decodeDeferring(const QByteArray &stored
     };
     thread_local QList<Name> names;
     thread_local qsizetype lastName = 0;
-    const auto nameOf = [](const char *quoted, qsizetype size) -> const QString & {
-        const QByteArrayView raw(quoted, size);
-        for (qsizetype k = 0; k < names.size(); ++k) {
-            const qsizetype at = (lastName + k) % names.size();
-            if (names.at(at).quoted == raw) {
-                lastName = at + 1;
-                return names.at(at).name;
-            }
+    const QByteArrayView raw(quoted, size);
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        const qsizetype at = (lastName + k) % names.size();
+        if (names.at(at).quoted == raw) {
+            lastName = at + 1;
+            return names.at(at).name;
         }
-        const QString name = raw.contains('\\') ? guarded([&] {
-            return fromUtf8(json::parse(quoted, quoted + size).get<std::string>());
-        })
-                                                : QString::fromUtf8(quoted + 1, size - 2);
-        if (names.size() >= 256)
-            names.clear(); // documents of many shapes: start again
-        names.append({QByteArray(quoted, size), name});
-        lastName = names.size();
-        return names.last().name;
-    };
+    }
+    const QString name = raw.contains('\\') ? guarded([&] {
+        return fromUtf8(json::parse(quoted, quoted + size).get<std::string>());
+    })
+                                            : QString::fromUtf8(quoted + 1, size - 2);
+    if (names.size() >= 256)
+        names.clear(); // documents of many shapes: start again
+    names.append({QByteArray(quoted, size), name});
+    lastName = names.size();
+    return names.last().name;
+}
 
-    Deferring out;
-    const char *text = stored.constData();
-    const qsizetype size = stored.size();
+/// Reads the JSON object that fills `text` (spaces around it allowed), checking its
+/// shape: calls `member(name, start, end)` for each member with where its value stands.
+template<typename Member>
+void readObject(const char *text, qsizetype size, Member member)
+{
     qsizetype i = skipSpace(text, size, 0);
     if (i >= size || text[i] != '{')
         malformed();
@@ -787,18 +785,80 @@ DocumentCodec::Deferring DocumentCodec::decodeDeferring(const QByteArray &stored
         if (i >= size || text[i] != '"')
             malformed();
         const qsizetype keyEnd = skipString(text, size, i);
-        const QString key = nameOf(text + i, keyEnd - i);
+        // A copy: decoding a nested map may add names to the cache and move them.
+        const QString name = fieldName(text + i, keyEnd - i);
         i = skipSpace(text, size, keyEnd);
         if (i >= size || text[i] != ':')
             malformed();
         const qsizetype start = skipSpace(text, size, i + 1);
         const qsizetype end = skipValue(text, size, start);
-        if (decodeNow.contains(key))
-            out.fields.insert(key, decodeValue(QByteArray::fromRawData(text + start, end - start)));
-        else
-            out.spans.append({key, qint32(start), qint32(end - start)});
+        member(name, start, end);
         i = skipSpace(text, size, end);
     }
+}
+
+/// A stored value: the common scalars, maps and arrays read directly, anything else by
+/// the JSON parser.
+Value decodeStored(const char *text, qsizetype size)
+{
+    const std::string_view view(text, size_t(size));
+    if (const std::optional<Value> plain = plainScalar(view))
+        return *plain;
+    constexpr std::string_view mapTag = R"({"map":)";
+    if (view.starts_with(mapTag) && view.ends_with('}')) {
+        const char *inner = text + mapTag.size();
+        Map fields;
+        readObject(inner, size - qsizetype(mapTag.size()) - 1,
+                   [&](const QString &name, qsizetype start, qsizetype end) {
+                       fields.insert(name, decodeStored(inner + start, end - start));
+                   });
+        return Value(fields);
+    }
+    constexpr std::string_view arrayTag = R"({"arr":[)";
+    if (view.starts_with(arrayTag) && view.ends_with("]}")) {
+        const qsizetype end = size - 2;
+        Array elements;
+        qsizetype i = skipSpace(text, end, qsizetype(arrayTag.size()));
+        while (i < end) {
+            const qsizetype after = skipValue(text, end, i);
+            elements.append(decodeStored(text + i, after - i));
+            i = skipSpace(text, end, after);
+            if (i < end) {
+                if (text[i] != ',')
+                    malformed();
+                i = skipSpace(text, end, i + 1);
+                if (i >= end)
+                    malformed();
+            }
+        }
+        return Value(elements);
+    }
+    return guarded([&] { return fromJson(json::parse(text, text + size)); });
+}
+
+} // namespace
+
+Map DocumentCodec::decode(const QByteArray &text)
+{
+    Map fields;
+    readObject(text.constData(), text.size(),
+               [&](const QString &name, qsizetype start, qsizetype end) {
+                   fields.insert(name, decodeStored(text.constData() + start, end - start));
+               });
+    return fields;
+}
+
+DocumentCodec::Deferring DocumentCodec::decodeDeferring(const QByteArray &stored,
+                                                        const QStringList &decodeNow)
+{
+    Deferring out;
+    const char *text = stored.constData();
+    readObject(text, stored.size(), [&](const QString &name, qsizetype start, qsizetype end) {
+        if (decodeNow.contains(name))
+            out.fields.insert(name, decodeStored(text + start, end - start));
+        else
+            out.spans.append({name, qint32(start), qint32(end - start)});
+    });
     if (!out.spans.isEmpty()) {
         out.text = stored;
         out.spans.squeeze(); // kept with the document for as long as it is shown
@@ -813,11 +873,7 @@ QByteArray DocumentCodec::encodeValue(const Value &value)
 
 Value DocumentCodec::decodeValue(const QByteArray &text)
 {
-    if (const std::optional<Value> plain = plainScalar(
-            std::string_view(text.constData(), size_t(text.size()))))
-        return *plain;
-    return guarded(
-        [&] { return fromJson(json::parse(text.constData(), text.constData() + text.size())); });
+    return decodeStored(text.constData(), text.size());
 }
 
 QByteArray DocumentCodec::sortKey(const Value &value)

@@ -75,8 +75,14 @@ TEST(DocumentCodec, RoundTripsSingleValues)
 
 TEST(DocumentCodec, BadTextRaisesInternal)
 {
+    // Maps and arrays are read without the JSON parser: broken ones inside them as well.
     const QByteArray cases[]
-        = {"", "{", "[]", "{\"a\": 1}", "{\"a\": {\"what\": 1}}", "{\"a\": {\"int\": \"x\"}}"};
+        = {"", "{", "[]", "{\"a\": 1}", "{\"a\": {\"what\": 1}}", "{\"a\": {\"int\": \"x\"}}",
+           "{\"m\":{\"map\":{\"b\":1}}}", "{\"m\":{\"map\":{\"b\":{\"int\":\"1\"}},\"x\":1}}",
+           "{\"m\":{\"map\":{\"b\":{\"int\":\"1\"}}}", "{\"m\":{\"map\":[]}}",
+           "{\"a\":{\"arr\":[{\"int\":\"1\"},]}}", "{\"a\":{\"arr\":[,]}}",
+           "{\"a\":{\"arr\":[{\"int\":\"1\"} {\"int\":\"2\"}]}}", "{\"a\":{\"arr\":[1]}}",
+           "{\"a\":{\"arr\":[{\"map\":{\"s\":{\"str\":1}}}]}}"};
     for (const QByteArray &text : cases) {
         try {
             DocumentCodec::decode(text);
@@ -85,6 +91,23 @@ TEST(DocumentCodec, BadTextRaisesInternal)
             EXPECT_EQ(e.code(), QStringLiteral("internal")) << text.constData();
         }
     }
+}
+
+TEST(DocumentCodec, ReadsTextsOfOtherWritersAsTheJsonParserDoes)
+{
+    // Spaces, escapes in names and texts, letters beyond ASCII, empty and nested maps
+    // and arrays: the forms another writer of the same JSON may leave.
+    const QByteArray text = R"( { "m" :{"map":{ "a\"b" : {"str":"\u00e7ay \"x\""} ,
+"e":{"map":{ }}, "l":{"arr":[ {"int":"-7"} , {"map":{"k":{"arr":[]}}} ,{"double":2.5}]}}} , "t":{"str":"şu"},"n":{"null":null} } )";
+    const Map expected{
+        {"m", Map{{"a\"b", Value(QStringLiteral("çay \"x\""))},
+                  {"e", Map{}},
+                  {"l", Array{Value(-7), Value(Map{{"k", Array{}}}), Value(2.5)}}}},
+        {"t", Value(QStringLiteral("şu"))},
+        {"n", Value()}};
+    const Map decoded = DocumentCodec::decode(text);
+    EXPECT_TRUE(Value(decoded) == Value(expected)) << qPrintable(Value(decoded).debugString());
+    EXPECT_EQ(decoded.value("m").toMap().value("l").toArray().at(0).type(), Value::Type::Integer);
 }
 
 TEST(DocumentCodec, DocumentSizeFollowsTheStorageRules)
