@@ -699,6 +699,9 @@ bool tablesAreOurs(sqlite3 *db, qint64 userVersion)
 /// the next open of the file takes its verdict instead of checking again.
 QMutex s_checkMutex;
 QHash<QString, QString> s_checkedFiles;
+/// Large files of this version whose tables read at once a prepare() found sound: the next
+/// open takes that verdict and checks the rest beside the store as always.
+QSet<QString> s_checkedAtOnce;
 std::function<void()> s_beforeCheck;
 
 QString checkKey(const QString &path)
@@ -830,9 +833,11 @@ bool checkExistingFile(const QString &path, bool remember)
 
     // Damage anywhere in the file: it is refused before anything is written to it.
     QString verdict;
+    bool checkedAtOnce = false;
     {
         QMutexLocker lock(&s_checkMutex);
         verdict = s_checkedFiles.take(checkKey(path));
+        checkedAtOnce = s_checkedAtOnce.remove(checkKey(path));
     }
     const bool upToDate = found == EmbeddedStore::schemaVersion
                           && id == EmbeddedStore::applicationId;
@@ -850,6 +855,8 @@ bool checkExistingFile(const QString &path, bool remember)
             QMutexLocker lock(&s_checkMutex);
             s_checkedFiles.insert(checkKey(path), verdict);
         }
+    } else if (!whole && checkedAtOnce) {
+        verdict = QStringLiteral("ok");
     } else if (!whole) {
         for (const char *table : tablesCheckedAtOnce) {
             const auto checked = checkVerdict(db, QByteArray("PRAGMA quick_check(") + table
@@ -859,6 +866,10 @@ bool checkExistingFile(const QString &path, bool remember)
             verdict = std::get<QString>(checked);
             if (verdict != QLatin1String("ok"))
                 break;
+        }
+        if (remember && verdict == QLatin1String("ok")) {
+            QMutexLocker lock(&s_checkMutex);
+            s_checkedAtOnce.insert(checkKey(path));
         }
     }
     if (verdict != QLatin1String("ok"))
@@ -1005,6 +1016,10 @@ void EmbeddedStore::open(const QString &path)
             QThread::msleep(5 + QRandomGenerator::system()->bounded(10));
         }
     }
+    // Ahead of the open, a large file of this version has nothing to be brought up to
+    // date: only the tables read at once were checked, the rest is checked beside the store.
+    if (m_prepare && !checkedWhole)
+        return;
 
     const QByteArray name = path.toUtf8();
     const int rc = sqlite3_open_v2(name.constData(), &m_db,

@@ -630,6 +630,29 @@ TEST_F(StoreFileTest, LargeStoreOpensBeforeItsWholeCheckAndItsFirstWriteWaitsFor
     EXPECT_EQ(held.checks.load(), 1) << "the file is checked once";
 }
 
+TEST_F(StoreFileTest, LargeStorePreparedAheadIsStillCheckedWholeBesideTheOpenStore)
+{
+    // Prepared ahead, a large store of this version needs nothing brought up to date: the
+    // open after it takes the verdict on the tables read at once, and the rest is checked
+    // once, beside the open store.
+    const QString file = path("prepared.db");
+    fillBeyondTheCheckAtOnce(file);
+    HeldChecks held;
+    EmbeddedStore::prepare(file);
+    EXPECT_EQ(held.checks.load(), 0);
+    EmbeddedStore store;
+    store.open(file);
+    ASSERT_TRUE(QTest::qWaitFor([&held] { return held.checks.load() == 1; }, 60000));
+    EXPECT_TRUE(store.checkingInBackground());
+    EXPECT_TRUE(store.getDocument("c/d0_0").exists());
+    held.release.release();
+    ASSERT_TRUE(QTest::qWaitFor([&store] { return !store.checkingInBackground(); }, 60000));
+    store.commit({Write{Write::Kind::Set, QStringLiteral("c/new"), Map{{"n", 1}}, false,
+                        Write::Precondition::None, {}}});
+    EXPECT_TRUE(store.getDocument("c/new").exists());
+    EXPECT_EQ(held.checks.load(), 1);
+}
+
 TEST_F(StoreFileTest, StoreDamagedDeepInsideIsNeverWritten)
 {
     // Damage in a table that opening reads refuses the file at once; damage deep in the
@@ -642,6 +665,14 @@ TEST_F(StoreFileTest, StoreDamagedDeepInsideIsNeverWritten)
         damagePageOf(file, table, 25);
         const QByteArray before = fileHash(file);
         if (QLatin1String(table) == QLatin1String("changes")) {
+            std::optional<FirestoreException> prepared;
+            try {
+                EmbeddedStore::prepare(file);
+            } catch (const FirestoreException &e) {
+                prepared = e;
+            }
+            ASSERT_TRUE(prepared.has_value());
+            EXPECT_EQ(prepared->code(), "data-loss");
             const FirestoreException e = openError(file);
             EXPECT_EQ(e.code(), "data-loss");
             EXPECT_EQ(e.message(), storefile::StoreDamage::message(file));
