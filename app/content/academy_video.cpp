@@ -47,6 +47,18 @@ AcademyVideo AcademyVideo::fromData(const QString &documentId, const firestore::
     return video;
 }
 
+const QStringList &AcademyVideo::shownFields()
+{
+    static const QStringList fields{
+        QStringLiteral("youtubeVideoId"), QStringLiteral("title"),
+        QStringLiteral("instructor"),     QStringLiteral("subject"),
+        QStringLiteral("examType"),       QStringLiteral("durationText"),
+        QStringLiteral("viewsCount"),     QStringLiteral("isFree"),
+        QStringLiteral("price"),          QStringLiteral("coverUrl"),
+    };
+    return fields;
+}
+
 QString AcademyVideo::examTypeOf(const firestore::Map &data)
 {
     return text(data, QStringLiteral("examType"), ExamGroup::kAll);

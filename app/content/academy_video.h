@@ -3,6 +3,7 @@
 #include "platform/firestore/value.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace veltora::content {
 
@@ -27,6 +28,9 @@ struct AcademyVideo
     QString storedSubject;
 
     static AcademyVideo fromData(const QString &documentId, const firestore::Map &data);
+    /// The stored fields that fromData reads: what a card or a table row draws and what
+    /// the filters look at (not the description nor the key points).
+    static const QStringList &shownFields();
     /// Of a stored video only its exam group and view count, read as fromData reads them
     /// (for figures over the whole library).
     static QString examTypeOf(const firestore::Map &data);

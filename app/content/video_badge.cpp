@@ -19,9 +19,13 @@ void VideoBadge::set(QLabel *badge, const QString &text, const QColor &backgroun
                      const QColor &foreground)
 {
     badge->setText(text);
-    badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px;"
-                                        " padding: 3px 8px; }")
-                             .arg(ui::Theme::css(foreground), ui::Theme::css(background)));
+    // A card bound again to the same video keeps its badges' style: no style sheet to
+    // parse and apply again.
+    const QString style = QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px;"
+                                         " padding: 3px 8px; }")
+                              .arg(ui::Theme::css(foreground), ui::Theme::css(background));
+    if (badge->styleSheet() != style)
+        badge->setStyleSheet(style);
     // The badges sit over pictures, outside any layout: they take the size of their text.
     badge->ensurePolished();
     badge->setFixedSize(badge->sizeHint());

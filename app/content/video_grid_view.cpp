@@ -4,6 +4,7 @@
 #include "app/content/video_card.h"
 #include "app/content/video_table_row.h"
 #include "app/ui/live_list_model.h"
+#include "platform/firestore/projection.h"
 
 #include <QHash>
 #include <QScrollArea>
@@ -165,13 +166,31 @@ void VideoGridView::layoutCards()
         VideoItemWidget *card = previous.take(doc.id());
         if (!card)
             card = takeCard();
-        card->bind(AcademyVideo::fromData(doc.id(), doc.data()));
+        // Only the fields it draws: the video's long texts stay encoded.
+        card->bind(
+            AcademyVideo::fromData(doc.id(), firestore::projected(doc, AcademyVideo::shownFields())));
         card->setGeometry((row % columns) * (cardWidth + spacing()), (row / columns) * pitch,
                           cardWidth, itemHeight());
         card->show();
         shown.append(card);
     }
     m_shown = shown;
+    readAheadOf(view);
+}
+
+void VideoGridView::readAheadOf(const QRect &view)
+{
+    // A page ahead of the scrolling: once less than a view's height of rows is left below
+    // the view, the model reads its next page.
+    if (view.isEmpty() || m_model->state() != ui::LiveListModel::State::Ready
+        || !m_model->canLoadMore())
+        return;
+    const int viewHeight = m_page && m_page->viewport() ? m_page->viewport()->height()
+                                                        : view.height();
+    if (height() - view.bottom() > viewHeight)
+        return;
+    // After the layout under way: the next page's listener replaces the current one.
+    QMetaObject::invokeMethod(m_model, &ui::LiveListModel::loadMore, Qt::QueuedConnection);
 }
 
 } // namespace veltora::content

@@ -18,7 +18,8 @@ class VideoItemWidget;
 /// cards (three columns when the width exceeds 1200 pixels, two when it exceeds 750,
 /// else one) or as table rows. The view is as tall as all its rows, but widgets exist
 /// only for the videos in the scroll area's view and are bound again as the page
-/// scrolls or the rows change.
+/// scrolls or the rows change; a card reads only the fields it draws. A model read a
+/// page at a time reads its next page as the page's view nears the last rows.
 class VideoGridView : public QWidget
 {
     Q_OBJECT
@@ -55,6 +56,8 @@ protected:
 
 private:
     void scheduleLayout();
+    /// Asks the model for its next page when `view` (the part in sight) nears the end.
+    void readAheadOf(const QRect &view);
     VideoItemWidget *takeCard();
     int itemHeight() const;
     int spacing() const;

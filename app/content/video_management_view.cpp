@@ -15,6 +15,7 @@
 #include "app/ui/admin_stat_card.h"
 #include "app/ui/admin_tab_bar.h"
 #include "app/ui/confirm_sheet.h"
+#include "app/ui/live_count.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/progress_ring.h"
@@ -23,7 +24,7 @@
 #include "app/ui/search_field.h"
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
-#include "app/ui/turkish_text.h"
+#include "platform/firestore/live_count.h"
 #include "platform/firestore/projection.h"
 
 #include <QDebug>
@@ -36,6 +37,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -44,8 +46,8 @@ namespace veltora::content {
 namespace {
 
 const QColor kVideoRed = ui::Theme::red();
-/// The fields the figures read of every video.
-const QStringList kFigureFields{QStringLiteral("examType"), QStringLiteral("viewsCount")};
+/// Videos read at a time, as the page scrolls.
+constexpr int kVideosPage = 30;
 
 QPushButton *headerButton(const QString &text, const QString &icon, const QColor &color,
                           bool filled, QWidget *parent)
@@ -93,6 +95,7 @@ VideoManagementView::VideoManagementView(QWidget *parent)
 {
     setObjectName(QStringLiteral("VideoManagementView"));
     m_model = new ui::LiveListModel(this);
+    m_model->setPageSize(kVideosPage);
 
     m_page = ui::ScrollingPage::fill(this, buildHeader());
     m_page->setObjectName(QStringLiteral("videoPage"));
@@ -130,12 +133,23 @@ VideoManagementView::VideoManagementView(QWidget *parent)
         if (state == ui::LiveListModel::State::Error)
             qDebug().noquote() << "❌ Videolar yüklenemedi: " + m_model->errorText();
     });
-    connect(m_model, &ui::LiveListModel::delivered, this, &VideoManagementView::updateFromModel);
+    connect(m_model, &ui::LiveListModel::delivered, this, [this] {
+        m_listed = true;
+        updateFromModel();
+    });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &VideoManagementView::updateFromModel);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &VideoManagementView::updateFromModel);
     connect(m_model, &QAbstractItemModel::modelReset, this, &VideoManagementView::updateFromModel);
 
+    m_videoCount = new ui::LiveCount(this);
+    m_kpssCount = new ui::LiveCount(this);
+    m_yksCount = new ui::LiveCount(this);
+    for (ui::LiveCount *count : {m_videoCount, m_kpssCount, m_yksCount}) {
+        connect(count, &ui::LiveCount::changed, this, &VideoManagementView::updateFromModel);
+        connect(count, &ui::LiveCount::failed, this, &VideoManagementView::figuresFailed);
+    }
     m_model->setQuery(VideoStore::library());
+    startFigures();
     updateFromModel();
 }
 
@@ -382,18 +396,103 @@ void VideoManagementView::setSubjectFilter(const QString &subject)
 
 void VideoManagementView::applyFilter()
 {
-    // An empty search and no chip filter nothing: no video is read for them.
+    // An empty search and no chip filter nothing: the library is read page by page.
     const bool filtering = !m_searchText.isEmpty() || m_examFilter != AcademyVideo::kAllFilter
                            || m_subjectFilter != AcademyVideo::kAllFilter;
+    m_filterListener.remove();
+    m_filterFailed = false;
     if (filtering) {
-        m_model->setFilter([this](const firestore::DocumentSnapshot &doc) {
-            return AcademyVideo::fromData(doc.id(), doc.data())
-                .matches(m_searchText, m_examFilter, m_subjectFilter);
-        });
-    } else {
-        m_model->setFilter({});
+        // The rows shown stay until the store's pick replaces them.
+        m_filtering = true;
+        m_model->awaitDocuments();
+        startFilter();
+    } else if (m_filtering) {
+        m_filtering = false;
+        m_model->setQuery(VideoStore::library());
     }
     updateFromModel();
+}
+
+void VideoManagementView::startFilter()
+{
+    if (!m_filtering)
+        return;
+    m_filterFailed = false;
+    // Runs where the store reads the videos, on the fields a card shows: it reads only
+    // its arguments.
+    firestore::Summarise pick = [needle = m_searchText, exam = m_examFilter,
+                                 subject = m_subjectFilter](
+                                    const QList<firestore::DocumentSnapshot> &videos) {
+        QList<firestore::DocumentSnapshot> passing;
+        for (const firestore::DocumentSnapshot &doc : videos) {
+            const AcademyVideo video = AcademyVideo::fromData(
+                doc.id(), firestore::projected(doc, AcademyVideo::shownFields()));
+            if (video.matches(needle, exam, subject))
+                passing.append(doc);
+        }
+        return QVariant::fromValue(passing);
+    };
+    try {
+        m_filterListener = firestore::addSummaryListener(
+            VideoStore::library(), AcademyVideo::shownFields(), std::move(pick), this,
+            [this](const QVariant &passing) {
+                m_filterFailed = false;
+                m_model->setDocuments(passing.value<QList<firestore::DocumentSnapshot>>());
+            },
+            [this](const firestore::FirestoreException &e) { filterFailed(e.text()); });
+    } catch (const firestore::FirestoreException &e) {
+        filterFailed(e.text());
+    }
+}
+
+void VideoManagementView::filterFailed(const QString &text)
+{
+    qDebug().noquote() << "❌ Videolar yüklenemedi: " + text;
+    m_filterFailed = true;
+    m_model->setDocuments({});
+    QTimer::singleShot(m_model->retryDelay(), this, [this] {
+        if (m_filterFailed)
+            startFilter();
+    });
+}
+
+void VideoManagementView::startFigures()
+{
+    m_figuresFailed = false;
+    // The counts first: the store sums the views of every video for longer.
+    m_videoCount->setQuery(VideoStore::library());
+    m_kpssCount->setQuery(VideoStore::ofExamGroup(ExamGroup::kKpss));
+    m_yksCount->setQuery(VideoStore::ofExamGroup(ExamGroup::kYks));
+    firestore::TotalsRequest request;
+    request.summed = {QStringLiteral("viewsCount")};
+    try {
+        m_views = firestore::addTotalsListener(
+            VideoStore::library(), request, this,
+            [this](const firestore::Totals &totals) {
+                m_viewsSum = totals.sums.value(0);
+                updateFromModel();
+            },
+            [this](const firestore::FirestoreException &e) {
+                qDebug().noquote() << "Sayım yapılamadı: " + e.text();
+                figuresFailed();
+            });
+    } catch (const firestore::FirestoreException &e) {
+        qDebug().noquote() << "Sayım yapılamadı: " + e.text();
+        figuresFailed();
+    }
+}
+
+void VideoManagementView::figuresFailed()
+{
+    // Read as a failed library: zero figures until they are counted again.
+    if (m_figuresFailed)
+        return;
+    m_figuresFailed = true;
+    m_views.remove();
+    for (ui::LiveCount *count : {m_videoCount, m_kpssCount, m_yksCount})
+        count->stop();
+    updateFromModel();
+    QTimer::singleShot(m_model->retryDelay(), this, &VideoManagementView::startFigures);
 }
 
 VideoManagementView::Content VideoManagementView::content() const
@@ -416,42 +515,42 @@ QStringList VideoManagementView::statValues() const
     return values;
 }
 
+bool VideoManagementView::figuresCounted() const
+{
+    return m_videoCount->count() >= 0 && m_kpssCount->count() >= 0 && m_yksCount->count() >= 0
+           && m_viewsSum >= 0;
+}
+
 void VideoManagementView::updateFromModel()
 {
     // A failed query reads as an empty library: zero figures and the invitation to add
     // the first video, also after earlier results; the reason goes to the log.
-    const bool failed = m_model->state() == ui::LiveListModel::State::Error;
-    static const QList<firestore::DocumentSnapshot> none;
-    // The figures count every video, whatever the filters show.
-    const QList<firestore::DocumentSnapshot> &all = failed ? none : m_model->documents();
-    int kpss = 0;
-    int yks = 0;
-    qint64 views = 0;
-    for (const firestore::DocumentSnapshot &doc : all) {
-        // The two fields alone: a video's whole text stays encoded until its card shows it.
-        const firestore::Map data = firestore::projected(doc, kFigureFields);
-        const QString exam = ui::TurkishText::toLower(AcademyVideo::examTypeOf(data));
-        kpss += exam == ExamGroup::kKpss ? 1 : 0;
-        yks += exam == ExamGroup::kYks ? 1 : 0;
-        views += AcademyVideo::viewsOf(data);
-    }
-    m_stats[0]->setValue(QString::number(all.size()));
-    m_stats[1]->setValue(QString::number(kpss));
-    m_stats[2]->setValue(QString::number(yks));
-    m_stats[3]->setValue(AcademyVideo::formatViews(views));
+    const bool failed = m_model->state() == ui::LiveListModel::State::Error || m_figuresFailed
+                        || m_filterFailed;
+    // The figures count every video, whatever the filters show; each one fills in once
+    // the store has worked it out.
+    const auto figure = [failed](qint64 value) { return failed ? 0 : qMax<qint64>(0, value); };
+    m_stats[0]->setValue(QString::number(figure(m_videoCount->count())));
+    m_stats[1]->setValue(QString::number(figure(m_kpssCount->count())));
+    m_stats[2]->setValue(QString::number(figure(m_yksCount->count())));
+    m_stats[3]->setValue(AcademyVideo::formatViews(figure(m_viewsSum)));
 
-    if (m_model->state() == ui::LiveListModel::State::Loading && all.isEmpty())
+    // Without a filter the rows are the library itself; with one, the count tells.
+    const bool noVideos = failed
+                          || (m_filtering ? m_videoCount->count() == 0
+                                          : m_model->documents().isEmpty());
+    if (!failed && !m_listed)
         m_content->setCurrentWidget(m_loading);
     else if (!failed && m_model->rowCount() > 0)
         m_content->setCurrentWidget(m_videos);
-    else if (all.isEmpty())
+    else if (noVideos)
         m_content->setCurrentWidget(m_noVideos);
     else
         m_content->setCurrentWidget(m_noMatches);
-    QWidget *shown = m_content->currentWidget();
-    m_content->setFixedHeight(shown == m_videos
+    QWidget *current = m_content->currentWidget();
+    m_content->setFixedHeight(current == m_videos
                                   ? layoutVideos()
-                                  : qMax(shown->sizeHint().height(), shown->minimumHeight()));
+                                  : qMax(current->sizeHint().height(), current->minimumHeight()));
     m_grid->layoutCards();
 }
 
@@ -507,10 +606,34 @@ void VideoManagementView::openAddVideoDialog(const QString &documentId)
         const int row = m_model->rowOf(documentId);
         if (row < 0)
             return;
+        // A filtered row holds only what its card shows: the editor reads the whole video.
+        if (m_filtering) {
+            openStored(documentId);
+            return;
+        }
         existing = m_model->snapshotAt(row);
     }
     auto dialog = new VideoEditorDialog(this, existing);
     dialog->open();
+}
+
+QCoro::Task<void> VideoManagementView::openStored(QString documentId)
+{
+    QPointer<VideoManagementView> self(this);
+    try {
+        QCoro::Task<firestore::DocumentSnapshot> read = VideoStore::snapshot(documentId);
+        const firestore::DocumentSnapshot stored = co_await read;
+        if (!self || !stored.exists())
+            co_return;
+        auto dialog = new VideoEditorDialog(this, stored);
+        dialog->open();
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "Video okunamadı: " + services::ErrorText::of(e);
+        if (!self)
+            co_return;
+        ui::TransientMessageBar::show(this, services::ErrorText::of(e),
+                                      ui::TransientMessageBar::Kind::Error);
+    }
 }
 
 void VideoManagementView::openBulkAddDialog()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/firestore/listener_registration.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QPointer>
@@ -15,6 +17,7 @@ class QStackedWidget;
 namespace veltora::ui {
 class AdminStatCard;
 class AdminTabBar;
+class LiveCount;
 class LiveListModel;
 class ScrollingPage;
 class SearchField;
@@ -28,6 +31,11 @@ class VideoGridView;
 /// first, as a grid of cards, with figures over all videos, a search, exam tabs and
 /// subject chips; it opens the single-video editor and the bulk import, opens a video
 /// on the platform and deletes videos after a question.
+///
+/// The whole library is read a page ahead of the scrolling; the figures are counted and
+/// summed by the store and fill in as they come. While a search, tab or chip filters, the
+/// store's worker picks the videos that pass from the fields a card shows, and the list
+/// holds those.
 class VideoManagementView : public QWidget
 {
     Q_OBJECT
@@ -52,6 +60,8 @@ public:
     Content content() const;
     /// The values of the four figures, in their order.
     QStringList statValues() const;
+    /// Whether the store has worked out every figure.
+    bool figuresCounted() const;
 
     QString examFilter() const { return m_examFilter; }
     QString subjectFilter() const { return m_subjectFilter; }
@@ -82,6 +92,13 @@ private:
     void setSubjectFilter(const QString &subject);
     void applyFilter();
     void updateFromModel();
+    /// Counts and sums the figures live, from now on.
+    void startFigures();
+    void figuresFailed();
+    /// Has the store pick the videos that pass the filters, live.
+    void startFilter();
+    void filterFailed(const QString &text);
+    QCoro::Task<void> openStored(QString documentId);
     /// Places the table header, the videos and the sideways bar; answers their height.
     int layoutVideos();
     QCoro::Task<void> runDelete(QString documentId, QString title);
@@ -108,6 +125,20 @@ private:
     QPushButton *m_bulkButton = nullptr;
     QPushButton *m_addButton = nullptr;
     QPushButton *m_firstVideoButton = nullptr;
+
+    /// The figures: the videos, the KPSS and the YKS videos, and the sum of the views
+    /// (-1 until it is summed).
+    ui::LiveCount *m_videoCount = nullptr;
+    ui::LiveCount *m_kpssCount = nullptr;
+    ui::LiveCount *m_yksCount = nullptr;
+    firestore::ListenerRegistration m_views;
+    qint64 m_viewsSum = -1;
+    bool m_figuresFailed = false;
+    /// The store's pick of the videos that pass the filters, while they filter.
+    firestore::ListenerRegistration m_filterListener;
+    bool m_filtering = false;
+    bool m_filterFailed = false;
+    bool m_listed = false; ///< the list delivered once
 
     QString m_examFilter;
     QString m_subjectFilter;

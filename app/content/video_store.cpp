@@ -3,6 +3,8 @@
 #include "app/services/backends.h"
 #include "platform/firestore/firestore.h"
 
+#include <QStringList>
+
 #include <functional>
 
 namespace veltora::content {
@@ -45,11 +47,43 @@ QCoro::Task<void> mergeKeeping(QString id, Map fields, Map whenNew)
     co_await db->runTransaction(body);
 }
 
+/// Every way of writing `key` with each letter small or capital: "yks", "Yks", ... "YKS".
+/// The keys hold no "i", whose capitals the lower-casing treats apart.
+firestore::Array spellings(const QString &key)
+{
+    QStringList words{QString()};
+    for (const QChar letter : key) {
+        const QChar capital = letter.toUpper();
+        QStringList longer;
+        for (const QString &word : std::as_const(words)) {
+            longer.append(word + letter);
+            if (capital != letter)
+                longer.append(word + capital);
+        }
+        words = longer;
+    }
+    firestore::Array values;
+    for (const QString &word : std::as_const(words))
+        values.append(word);
+    return values;
+}
+
 } // namespace
 
 firestore::Query VideoStore::library()
 {
     return videoDatabase()->collection(kCollection).orderBy(QStringLiteral("createdAt"), true);
+}
+
+firestore::Query VideoStore::ofExamGroup(const QString &key)
+{
+    return library().where(QStringLiteral("examType"), QStringLiteral("in"), spellings(key));
+}
+
+QCoro::Task<firestore::DocumentSnapshot> VideoStore::snapshot(QString id)
+{
+    const firestore::DocumentReference ref = videoRef(id);
+    co_return co_await ref.get();
 }
 
 QCoro::Task<std::optional<Map>> VideoStore::find(QString id)

@@ -2,6 +2,7 @@
 
 #include "app/content/youtube_video_meta.h"
 
+#include "platform/firestore/document_snapshot.h"
 #include "platform/firestore/query.h"
 #include "platform/firestore/value.h"
 
@@ -22,6 +23,12 @@ public:
     /// Every video, newest first (by `createdAt`).
     static firestore::Query library();
 
+    /// The library's videos whose `examType`, lower-cased, is `key` (an exam group key, as
+    /// "kpss"): it matches every spelling of the key in capitals and small letters.
+    static firestore::Query ofExamGroup(const QString &key);
+
+    /// The stored video `id` (not existing when it is gone).
+    static QCoro::Task<firestore::DocumentSnapshot> snapshot(QString id);
     /// The stored fields of a video, or none.
     static QCoro::Task<std::optional<firestore::Map>> find(QString id);
 

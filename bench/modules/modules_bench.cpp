@@ -23,6 +23,7 @@
 #include "app/content/hap_deck_store.h"
 #include "app/content/poll_management_view.h"
 #include "app/content/poll_store.h"
+#include "app/content/video_grid_view.h"
 #include "app/content/video_management_view.h"
 #include "app/content/video_store.h"
 #include "app/dashboard/admin_dashboard.h"
@@ -488,7 +489,14 @@ const QList<Screen> &screens()
         {"promotion codes", filling({promoCodes}),
          [] { return new staff::PromoCodeManagementView; }},
         {"polls", filling({polls}), [] { return new content::PollManagementView; }},
-        {"videos", filling({videos}), [] { return new content::VideoManagementView; }},
+        // Its first cards, drawn from the first page; its figures fill in as they are counted.
+        {"videos", filling({videos}), [] { return new content::VideoManagementView; },
+         [](QWidget *w) {
+             auto view = static_cast<content::VideoManagementView *>(w);
+             return view->content() == content::VideoManagementView::Content::Videos
+                    && !view->grid()->cards().isEmpty();
+         },
+         {100, 10000, 100000}, 0, true},
         {"decks", filling({decks, cardReports}), [] { return new content::HapBilgiYonetimScreen; },
          loaded<content::HapBilgiYonetimScreen>},
         {"daily cards", filling({dailyCards}),

@@ -654,22 +654,31 @@ TEST_F(VideoScreensTest, TheLibraryCountsEveryVideoAndFiltersByExamSubjectAndSea
     ASSERT_TRUE(waitFor([this] { return shownIds().size() == 3; }));
     EXPECT_EQ(shownIds(), (QStringList{QStringLiteral("allTurkce01"), QStringLiteral("yksMatemat1"),
                                        QStringLiteral("kpssTarih01")}));
-    EXPECT_EQ(view->statValues(), (QStringList{QStringLiteral("3"), QStringLiteral("1"),
-                                               QStringLiteral("1"), QStringLiteral("2.4M")}));
+    // The figures fill in as the store counts them.
+    EXPECT_TRUE(waitFor([this] {
+        return view->statValues()
+               == QStringList{QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("1"),
+                              QStringLiteral("2.4M")};
+    }));
 
+    // The store picks the videos that pass the filters; the list follows its pick.
+    const auto shows = [this](const QStringList &ids) {
+        return waitFor([&] {
+            return view->model()->state() == ui::LiveListModel::State::Ready && shownIds() == ids;
+        });
+    };
     QTest::mouseClick(view->examTabs(), Qt::LeftButton, {}, view->examTabs()->cellRect(1).center());
-    EXPECT_EQ(shownIds(),
-              (QStringList{QStringLiteral("allTurkce01"), QStringLiteral("kpssTarih01")}));
+    EXPECT_TRUE(shows({QStringLiteral("allTurkce01"), QStringLiteral("kpssTarih01")}));
     QTest::mouseClick(view->examTabs(), Qt::LeftButton, {}, view->examTabs()->cellRect(2).center());
-    EXPECT_EQ(shownIds(),
-              (QStringList{QStringLiteral("allTurkce01"), QStringLiteral("yksMatemat1")}));
+    EXPECT_TRUE(shows({QStringLiteral("allTurkce01"), QStringLiteral("yksMatemat1")}));
     view->subjectChip(QStringLiteral("Matematik"))->click();
-    EXPECT_EQ(shownIds(), QStringList{QStringLiteral("yksMatemat1")});
+    EXPECT_TRUE(shows({QStringLiteral("yksMatemat1")}));
     // Unselecting the chosen chip goes back to every subject.
     view->subjectChip(QStringLiteral("Matematik"))->click();
     EXPECT_EQ(view->subjectFilter(), QStringLiteral("Tümü"));
     QTest::mouseClick(view->examTabs(), Qt::LeftButton, {}, view->examTabs()->cellRect(0).center());
-    EXPECT_EQ(shownIds().size(), 3);
+    EXPECT_TRUE(shows({QStringLiteral("allTurkce01"), QStringLiteral("yksMatemat1"),
+                       QStringLiteral("kpssTarih01")}));
 
     view->searchField()->setText(QStringLiteral("  TARİH "));
     ASSERT_TRUE(
@@ -683,8 +692,9 @@ TEST_F(VideoScreensTest, TheLibraryCountsEveryVideoAndFiltersByExamSubjectAndSea
     EXPECT_FALSE(view->firstVideoButton()->isVisible());
     EXPECT_EQ(view->statValues().value(0), QStringLiteral("3"));
     view->clearSearchButton()->click();
-    EXPECT_EQ(shownIds().size(), 3);
     EXPECT_TRUE(view->searchField()->text().isEmpty());
+    EXPECT_TRUE(shows({QStringLiteral("allTurkce01"), QStringLiteral("yksMatemat1"),
+                       QStringLiteral("kpssTarih01")}));
 }
 
 TEST_F(VideoScreensTest, ALongLibraryIsCountedAndShownWithoutDecodingEveryVideo)
@@ -703,9 +713,11 @@ TEST_F(VideoScreensTest, ALongLibraryIsCountedAndShownWithoutDecodingEveryVideo)
     QCoro::waitFor(batch.commit());
     const qint64 before = firestore::keptDecodedDocuments();
     openLibrary();
-    ASSERT_TRUE(waitFor([this] { return view->statValues().value(0) == QStringLiteral("80"); }));
-    EXPECT_EQ(view->statValues(), (QStringList{QStringLiteral("80"), QStringLiteral("40"),
-                                               QStringLiteral("40"), QStringLiteral("800")}));
+    ASSERT_TRUE(waitFor([this] {
+        return view->statValues()
+               == QStringList{QStringLiteral("80"), QStringLiteral("40"), QStringLiteral("40"),
+                              QStringLiteral("800")};
+    }));
     // The figures and an empty search read no video whole; the cards in view do.
     EXPECT_LT(firestore::keptDecodedDocuments() - before, count / 2);
     // A search reads them all.
@@ -718,6 +730,96 @@ TEST_F(VideoScreensTest, ALongLibraryIsCountedAndShownWithoutDecodingEveryVideo)
                                           QStringLiteral("v71"), QStringLiteral("v70"),
                                           QStringLiteral("v7")});
     }));
+}
+
+/// The library on the embedded store itself, which counts and picks on its worker.
+class VideoLibraryOnTheStoreTest : public VideoScreensTest
+{
+protected:
+    std::unique_ptr<firestore::FirestoreBackend> makeBackend(const QString &path) override
+    {
+        auto store = std::make_unique<firestore::EmbeddedBackend>(path);
+        embedded = store.get();
+        return store;
+    }
+
+    firestore::EmbeddedBackend *embedded = nullptr;
+};
+
+TEST_F(VideoLibraryOnTheStoreTest, ALongLibraryIsReadAPageAtATimeAndItsFiguresFollowCommits)
+{
+    // 100 videos, oldest v0: a quarter each "kpss", "yks", "all" and "KPSS", which the
+    // figures count as KPSS but the KPSS tab does not list (compared as stored).
+    const int count = 100;
+    const char *exams[] = {"kpss", "yks", "all", "KPSS"};
+    firestore::WriteBatch batch = db->batch();
+    for (int i = 0; i < count; ++i) {
+        Map fields = video(QStringLiteral("Ders %1").arg(i), exams[i % 4], QStringLiteral("Tarih"),
+                           10, 1000 + i);
+        fields.insert(QStringLiteral("description"), QString(2000, QLatin1Char('a')));
+        batch.set(db->doc(QStringLiteral("academy_videos/v%1").arg(i)), fields);
+    }
+    QCoro::waitFor(batch.commit());
+    const qint64 decodedBefore = firestore::keptDecodedDocuments();
+    openLibrary();
+    const auto figures = [this](const QStringList &values) {
+        return waitFor([&] { return view->statValues() == values; });
+    };
+    EXPECT_TRUE(figures({"100", "50", "25", "1.0B"}));
+    EXPECT_EQ(firestore::keptDecodedDocuments(), decodedBefore);
+    ui::LiveListModel *model = view->model();
+    const auto page = qsizetype(model->documents().size());
+    EXPECT_LT(page, count);
+    EXPECT_TRUE(model->canLoadMore());
+    // The figures read no list: the only listener on the videos is the list's page.
+    EXPECT_EQ(embedded->queryListenersOn(QStringLiteral("academy_videos")), 1);
+
+    // The figures follow commits, counted by the store, and the page stays a page.
+    store(QStringLiteral("newKpssVid"), video(QStringLiteral("Yeni"), QStringLiteral("kpss"),
+                                             QStringLiteral("Tarih"), 5000, 5000));
+    EXPECT_TRUE(figures({"101", "51", "25", "6.0B"}));
+    QCoro::waitFor(db->doc(QStringLiteral("academy_videos/v1")).remove());
+    EXPECT_TRUE(figures({"100", "51", "24", "6.0B"}));
+    QCoro::waitFor(db->doc(QStringLiteral("academy_videos/v3"))
+                       .update({{QStringLiteral("examType"), QStringLiteral("yks")}}));
+    EXPECT_TRUE(figures({"100", "50", "25", "6.0B"}));
+    ASSERT_TRUE(waitFor([&] { return model->idAt(0) == QStringLiteral("newKpssVid"); }));
+    EXPECT_EQ(model->documents().size(), page);
+
+    // A tab is picked by the store from all of them.
+    QTest::mouseClick(view->examTabs(), Qt::LeftButton, {}, view->examTabs()->cellRect(1).center());
+    ASSERT_TRUE(waitFor([&] {
+        return model->state() == ui::LiveListModel::State::Ready && model->rowCount() == 51;
+    }));
+    EXPECT_EQ(model->idAt(0), QStringLiteral("newKpssVid"));
+    EXPECT_EQ(model->rowOf(QStringLiteral("v3")), -1);
+    EXPECT_EQ(model->rowOf(QStringLiteral("v7")), -1);
+    // A picked row holds what its card shows; the editor still gets the whole video.
+    view->openAddVideoDialog(QStringLiteral("v0"));
+    VideoEditorDialog *editor = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (editor = ui::ModalSheet::topmost<VideoEditorDialog>(view)); }));
+    EXPECT_EQ(editor->descriptionField()->text(), QString(2000, QLatin1Char('a')));
+    editor->dismiss();
+    ASSERT_TRUE(waitFor([&] { return !ui::ModalSheet::topmost<VideoEditorDialog>(view); }));
+
+    // Back on every video, the library is read a page at a time again.
+    QTest::mouseClick(view->examTabs(), Qt::LeftButton, {}, view->examTabs()->cellRect(0).center());
+    ASSERT_TRUE(waitFor([&] {
+        return model->state() == ui::LiveListModel::State::Ready
+               && model->documents().size() == page;
+    }));
+
+    // Scrolling the page reads on, newest first, until every video is listed; the cards
+    // read only what they draw.
+    const qint64 decodedBeforeScrolling = firestore::keptDecodedDocuments();
+    auto scroll = view->findChild<QScrollArea *>(QStringLiteral("videoPage"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(waitFor([&] {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        return model->rowCount() == count && !model->canLoadMore();
+    }));
+    EXPECT_EQ(model->idAt(count - 1), QStringLiteral("v0"));
+    EXPECT_EQ(firestore::keptDecodedDocuments(), decodedBeforeScrolling);
 }
 
 TEST_F(VideoScreensTest, AnEmptyLibraryInvitesTheFirstVideo)
@@ -742,7 +844,7 @@ TEST_F(VideoScreensTest, AFailedLibraryQueryShowsAnEmptyLibrary)
                                                QStringLiteral("Matematik"), 999, 2000));
     openLibrary();
     ASSERT_TRUE(waitFor([this] { return shownIds().size() == 2; }));
-    ASSERT_EQ(view->statValues().value(0), QStringLiteral("2"));
+    ASSERT_TRUE(waitFor([this] { return view->statValues().value(0) == QStringLiteral("2"); }));
 
     backend->failLiveQueries(QStringLiteral("academy_videos"));
     ASSERT_TRUE(waitFor([this] { return view->content() == VideoManagementView::Content::NoVideos; }));

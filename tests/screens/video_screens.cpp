@@ -74,7 +74,10 @@ std::function<bool(ScreenContext &, QWidget *)> libraryShown(bool table)
         dashboard->selectModule(kVideoModule);
         if (!context.waitFor([&] { return libraryOf(page) != nullptr; }))
             return false;
-        if (!context.waitFor([&] { return libraryOf(page)->model()->rowCount() == 4; }))
+        if (!context.waitFor([&] {
+                return libraryOf(page)->model()->rowCount() == 4
+                       && libraryOf(page)->figuresCounted();
+            }))
             return false;
         if (table)
             libraryOf(page)->tableModeButton()->click();
