@@ -11,6 +11,7 @@
 #include "app/ui/admin_header.h"
 #include "app/ui/card_list_view.h"
 #include "app/ui/confirm_sheet.h"
+#include "app/ui/live_count.h"
 #include "app/ui/live_list_model.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/page_scaffold.h"
@@ -20,6 +21,7 @@
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "app/ui/turkish_text.h"
+#include "platform/firestore/live_count.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -37,6 +39,12 @@
 namespace veltora::content {
 
 namespace {
+
+/// The lesson of decks stored without one.
+const QString kUnknownLesson = QStringLiteral("Bilinmiyor");
+
+/// Pending reports per page.
+constexpr int kReportPage = 20;
 
 /// A tappable panel of the studio: a leading symbol or glyph, a title, a subtitle and
 /// an optional trailing chip, on the panel colour.
@@ -125,7 +133,6 @@ HapBilgiYonetimScreen::HapBilgiYonetimScreen(QWidget *parent)
     m_pages->addWidget(studio);
 
     refresh();
-    fetchDecks();
 }
 
 HapBilgiYonetimScreen::~HapBilgiYonetimScreen() = default;
@@ -248,6 +255,7 @@ QWidget *HapBilgiYonetimScreen::buildDeckLevel()
                                    level);
     connect(m_search, &ui::SearchField::searchChanged, this, [this](const QString &needle) {
         m_searchText = needle;
+        m_grid->setSearch(needle);
         refresh();
     });
     tools->addWidget(m_search, 1);
@@ -282,6 +290,13 @@ QWidget *HapBilgiYonetimScreen::buildDeckLevel()
     m_gridStack->addWidget(emptyScroll);
     column->addWidget(m_gridStack, 1);
 
+    connect(m_grid, &HapDeckGrid::delivered, this, [this] {
+        if (m_grid->deckModel()->state() == ui::LiveListModel::State::Error)
+            showLoadFailure(m_grid->deckModel()->errorText());
+        refresh();
+        emit decksLoaded();
+    });
+    connect(m_grid->deckModel(), &ui::LiveListModel::rowsApplied, this, [this] { refresh(); });
     connect(m_grid, &HapDeckGrid::openRequested, this,
             [this](const HapDeck &deck) { openCardEditor(deck); });
     connect(m_grid, &HapDeckGrid::editRequested, this,
@@ -297,11 +312,12 @@ QWidget *HapBilgiYonetimScreen::buildReportTab()
     auto column = new QVBoxLayout(tab);
     column->setContentsMargins(0, 12, 0, 0);
     m_reportModel = new ui::LiveListModel(this);
+    m_reportModel->setPageSize(kReportPage);
     m_reportList = new ui::CardListView(
         m_reportModel,
         {.create = [this](QWidget *parent) -> QWidget * {
              auto card = new HapReportCard([this](
-                                               const QString &deckId) { return deckById(deckId); },
+                                               const QString &deckId) { return deckGone(deckId); },
                                            parent);
              connect(card, &HapReportCard::decided, this,
                      [this](const QString &id, bool resolved) { resolveReport(id, resolved); });
@@ -314,6 +330,7 @@ QWidget *HapBilgiYonetimScreen::buildReportTab()
                  static_cast<HapReportCard *>(card)->show(doc);
              }},
         tab);
+    m_reportList->setLoadsOnScroll(true);
     m_reportList->setEmptyWidget(new ui::AdminEmptyState(
         {.icon = QStringLiteral("task_alt"),
          .title = QStringLiteral("Bekleyen Bildirim Yok"),
@@ -325,63 +342,120 @@ QWidget *HapBilgiYonetimScreen::buildReportTab()
 
 void HapBilgiYonetimScreen::fetchDecks()
 {
-    loadDecks();
-}
-
-QCoro::Task<void> HapBilgiYonetimScreen::loadDecks()
-{
-    QPointer<HapBilgiYonetimScreen> self(this);
-    m_loading = true;
-    refresh();
-    std::optional<HapDeckStore::Load> load;
-    QString failure;
-    try {
-        QCoro::Task<HapDeckStore::Load> reading = HapDeckStore::fetchDecks();
-        load = co_await reading;
-    } catch (const std::exception &e) {
-        failure = services::ErrorText::of(e);
-    }
-    if (!self)
-        co_return;
-    m_loading = false;
-    if (load) {
-        m_decks = load->decks;
-        const int unreadable = int(load->unreadableIds.size());
-        m_unreadable->setText(QString::number(unreadable) + QStringLiteral(" deste okunamadı."));
-        m_unreadable->setVisible(unreadable > 0);
-    } else {
-        ui::TransientMessageBar::show(this, QStringLiteral("Hata oluştu: ") + failure,
-                                      ui::TransientMessageBar::Kind::Error);
-    }
-    refresh();
     // The report cards look their decks up again.
+    m_deckStored.clear();
+    m_deckAsked.clear();
     emit m_reportModel->layoutChanged();
-    emit decksLoaded();
+    listen();
+    refresh();
+    if (m_level == ExamGroupLevel)
+        emit decksLoaded();
 }
 
-bool HapBilgiYonetimScreen::passesFilter(const HapDeck &deck) const
+void HapBilgiYonetimScreen::listen()
 {
-    const bool text = ui::SearchField::matches(deck.title, m_searchText)
-                      || ui::SearchField::matches(deck.lesson, m_searchText);
-    return text && (m_examGroup == QLatin1String("all") || deck.examGroup == m_examGroup);
-}
-
-std::optional<HapDeck> HapBilgiYonetimScreen::deckById(const QString &id) const
-{
-    for (const HapDeck &deck : m_decks) {
-        if (deck.id == id)
-            return deck;
+    m_lessonListener.remove();
+    if (m_level != DeckLevel)
+        m_grid->stop();
+    if (m_level == LessonLevel) {
+        m_deckLessons.reset();
+        // The distinct lessons in deck order, worked out where the store reads the decks:
+        // only their `lesson` is read, and no deck reaches this thread.
+        // Decks without a lesson are tallied here too: the store cannot count them.
+        const firestore::Summarise lessons = [](const QList<firestore::DocumentSnapshot> &decks) {
+            QStringList seen;
+            qint64 unnamed = 0;
+            for (const firestore::DocumentSnapshot &deck : decks) {
+                const std::optional<firestore::Value> lesson = deck.field(QStringLiteral("lesson"));
+                QString name = kUnknownLesson;
+                if (lesson && !lesson->isNull()) {
+                    if (lesson->type() != firestore::Value::Type::String)
+                        continue; // a deck that cannot be read
+                    name = lesson->toString();
+                } else {
+                    ++unnamed;
+                }
+                if (!seen.contains(name))
+                    seen.append(name);
+            }
+            return QVariant(QVariantList{seen, unnamed});
+        };
+        try {
+            m_lessonListener = firestore::addSummaryListener(
+                HapDeckStore::decksOfGroup(m_examGroup), {QStringLiteral("lesson")}, lessons, this,
+                [this](const QVariant &summary) {
+                    const QVariantList parts = summary.toList();
+                    m_deckLessons = parts.value(0).toStringList();
+                    m_unnamedDecks = parts.value(1).toLongLong();
+                    refresh();
+                    showLessonCount(kUnknownLesson);
+                    emit decksLoaded();
+                },
+                [this](const firestore::FirestoreException &e) {
+                    m_deckLessons = QStringList();
+                    showLoadFailure(e.text());
+                    refresh();
+                    emit decksLoaded();
+                });
+        } catch (const firestore::FirestoreException &e) {
+            m_deckLessons = QStringList();
+            showLoadFailure(e.text());
+        }
+    } else if (m_level == DeckLevel) {
+        // Decks without a lesson read as "Bilinmiyor": the store cannot pick them out.
+        if (m_lesson == kUnknownLesson)
+            m_grid->setQuery(HapDeckStore::decksOfGroup(m_examGroup), m_lesson);
+        else
+            m_grid->setQuery(HapDeckStore::decksOf(m_examGroup, m_lesson));
     }
-    return std::nullopt;
+}
+
+bool HapBilgiYonetimScreen::isLoading() const
+{
+    if (m_level == LessonLevel) {
+        if (!m_deckLessons)
+            return true;
+        return std::any_of(m_lessonCounts.cbegin(), m_lessonCounts.cend(),
+                           [](const ui::LiveCount *count) {
+                               return count->count() < 0 && count->errorText().isEmpty();
+                           });
+    }
+    return m_level == DeckLevel && m_grid->isLoading();
+}
+
+void HapBilgiYonetimScreen::showLoadFailure(const QString &text)
+{
+    ui::TransientMessageBar::show(this, QStringLiteral("Hata oluştu: ") + text,
+                                  ui::TransientMessageBar::Kind::Error);
+}
+
+bool HapBilgiYonetimScreen::deckGone(const QString &deckId)
+{
+    if (const auto it = m_deckStored.constFind(deckId); it != m_deckStored.cend())
+        return !*it;
+    if (m_deckAsked.contains(deckId))
+        return false;
+    m_deckAsked.insert(deckId);
+    [](QPointer<HapBilgiYonetimScreen> self, QString id) -> QCoro::Task<void> {
+        bool stored = true;
+        try {
+            QCoro::Task<bool> lookup = HapDeckStore::deckExists(id);
+            stored = co_await lookup;
+        } catch (const std::exception &e) {
+            qDebug().noquote() << "Deste aranamadı (" + id + "): " + services::ErrorText::of(e);
+        }
+        if (!self || !self->m_deckAsked.contains(id))
+            co_return;
+        self->m_deckStored.insert(id, stored);
+        if (!stored)
+            emit self->m_reportModel->layoutChanged();
+    }(this, deckId);
+    return false;
 }
 
 QStringList HapBilgiYonetimScreen::shownLessons() const
 {
-    QStringList lessons;
-    for (const HapDeck &deck : m_decks) {
-        if (passesFilter(deck) && !lessons.contains(deck.lesson))
-            lessons.append(deck.lesson);
-    }
+    QStringList lessons = m_deckLessons.value_or(QStringList());
     // Then the group's lessons that have no deck yet, so that a first deck can be started
     // from its empty grid; "TÜMÜ" offers the lessons of both groups.
     const QStringList catalogue = m_examGroup == QLatin1String("all")
@@ -397,17 +471,23 @@ QStringList HapBilgiYonetimScreen::shownLessons() const
 
 QList<HapDeck> HapBilgiYonetimScreen::shownDecks() const
 {
-    QList<HapDeck> decks;
-    for (const HapDeck &deck : m_decks) {
-        if (passesFilter(deck) && deck.lesson == m_lesson)
-            decks.append(deck);
-    }
-    return decks;
+    return m_level == DeckLevel ? m_grid->decks() : QList<HapDeck>();
+}
+
+qint64 HapBilgiYonetimScreen::lessonDeckCount(const QString &lesson) const
+{
+    const ui::LiveCount *count = m_lessonCounts.value(lesson);
+    if (!count || count->count() < 0)
+        return -1;
+    return count->count() + (lesson == kUnknownLesson ? m_unnamedDecks : 0);
 }
 
 void HapBilgiYonetimScreen::refresh()
 {
     m_levels->setCurrentIndex(m_level);
+    const int unreadable = m_level == DeckLevel ? m_grid->unreadableCount() : 0;
+    m_unreadable->setText(QString::number(unreadable) + QStringLiteral(" deste okunamadı."));
+    m_unreadable->setVisible(unreadable > 0);
     if (m_level == LessonLevel) {
         m_lessonHeader->setTitle(ui::TurkishText::toUpper(m_examGroup)
                                  + QStringLiteral(" DERSLERİ"));
@@ -415,38 +495,53 @@ void HapBilgiYonetimScreen::refresh()
     } else if (m_level == DeckLevel) {
         m_deckHeader->setSubtitle(ui::TurkishText::toUpper(m_examGroup) + QStringLiteral(" > ")
                                   + m_lesson);
-        const QList<HapDeck> decks = shownDecks();
-        m_grid->setDecks(decks);
-        m_gridStack->setCurrentIndex(m_loading ? 0 : decks.isEmpty() ? 2 : 1);
+        m_gridStack->setCurrentIndex(m_grid->isLoading()                    ? 0
+                                     : m_grid->deckModel()->rowCount() == 0 ? 2
+                                                                            : 1);
     }
 }
 
 void HapBilgiYonetimScreen::rebuildLessons()
 {
+    const QStringList lessons = shownLessons();
+    QStringList rowsNow;
+    for (const auto &[lesson, row] : std::as_const(m_lessonRows))
+        rowsNow.append(lesson);
+    if (rowsNow == lessons && !m_lessonRows.isEmpty())
+        return;
     for (const auto &[lesson, row] : std::as_const(m_lessonRows))
         delete row;
     m_lessonRows.clear();
+    m_lessonCounts.clear();
+    m_lessonChips.clear();
     QWidget *list = m_lessonColumn->parentWidget();
-    const QStringList lessons = shownLessons();
     for (const QString &lesson : lessons) {
         const HapLessonStyle style = HapLessonStyle::shown(lesson);
-        const int count = int(
-            std::count_if(m_decks.cbegin(), m_decks.cend(), [&](const HapDeck &deck) {
-                return passesFilter(deck) && deck.lesson == lesson;
-            }));
         auto row = new StudioTile([this, lesson] { chooseLesson(lesson); }, list);
         row->row()->addWidget(glyphLabel(style.glyph, style.color, 28, row));
         auto name = ui::QuestionFormStyle::label(lesson, ui::Theme::text(), 16, QFont::Bold, row);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->row()->addWidget(name, 1);
-        row->row()->addWidget(
-            ui::QuestionFormStyle::chip(QString::number(count) + QStringLiteral(" Deste"),
-                                        style.color, row));
+        QLabel *chip = ui::QuestionFormStyle::chip(QStringLiteral("0 Deste"), style.color, row);
+        row->row()->addWidget(chip);
+        // The store counts the lesson's decks, again after each change to them.
+        auto count = new ui::LiveCount(HapDeckStore::decksOf(m_examGroup, lesson), chip);
+        m_lessonCounts.insert(lesson, count);
+        m_lessonChips.insert(lesson, chip);
+        connect(count, &ui::LiveCount::changed, chip, [this, lesson] { showLessonCount(lesson); });
         row->row()->addWidget(
             glyphLabel(QStringLiteral("arrow_forward_ios"), ui::Theme::textTertiary(), 18, row));
         m_lessonColumn->insertWidget(m_lessonColumn->count() - 1, row);
         m_lessonRows.append({lesson, row});
     }
+}
+
+void HapBilgiYonetimScreen::showLessonCount(const QString &lesson)
+{
+    QLabel *chip = m_lessonChips.value(lesson);
+    if (chip)
+        chip->setText(QString::number(qMax<qint64>(0, lessonDeckCount(lesson)))
+                      + QStringLiteral(" Deste"));
 }
 
 QPushButton *HapBilgiYonetimScreen::backButton() const
@@ -481,6 +576,13 @@ void HapBilgiYonetimScreen::chooseExamGroup(const QString &key)
 {
     m_examGroup = key;
     m_level = LessonLevel;
+    // Rows of another group's lessons go.
+    for (const auto &[lesson, row] : std::as_const(m_lessonRows))
+        delete row;
+    m_lessonRows.clear();
+    m_lessonCounts.clear();
+    m_lessonChips.clear();
+    listen();
     refresh();
 }
 
@@ -488,6 +590,7 @@ void HapBilgiYonetimScreen::chooseLesson(const QString &lesson)
 {
     m_lesson = lesson;
     m_level = DeckLevel;
+    listen();
     refresh();
 }
 
@@ -497,26 +600,21 @@ void HapBilgiYonetimScreen::goBack()
         m_lesson.clear();
         m_search->setText(QString());
         m_searchText.clear();
+        m_grid->setSearch(QString());
         m_level = LessonLevel;
     } else if (m_level == LessonLevel) {
         m_level = ExamGroupLevel;
     }
+    listen();
     refresh();
 }
 
 HapDeckSheet *HapBilgiYonetimScreen::openDeckBottomSheet(std::optional<HapDeck> deck)
 {
-    qint64 next = 1;
-    if (!m_decks.isEmpty()) {
-        next = std::max_element(m_decks.cbegin(), m_decks.cend(),
-                                [](const HapDeck &a, const HapDeck &b) { return a.order < b.order; })
-                   ->order
-               + 1;
-    }
     const bool edit = deck.has_value();
-    auto sheet = new HapDeckSheet(this, std::move(deck), next);
+    auto sheet = new HapDeckSheet(this, std::move(deck));
+    // The levels show the change by themselves: they are live.
     connect(sheet, &ui::EditDialog::succeeded, this, [this, edit] {
-        fetchDecks();
         ui::TransientMessageBar::show(this,
                                       edit ? QStringLiteral("Deste güncellendi!")
                                            : QStringLiteral("Yeni deste eklendi!"),
@@ -529,14 +627,11 @@ HapDeckSheet *HapBilgiYonetimScreen::openDeckBottomSheet(std::optional<HapDeck> 
 void HapBilgiYonetimScreen::deleteDeck(const HapDeck &deck)
 {
     [](QPointer<HapBilgiYonetimScreen> self, HapDeck deck) -> QCoro::Task<void> {
-        QCoro::Task<bool> question
-            = ui::ConfirmSheet::ask(self, QStringLiteral("Desteyi Sil"),
-                                    deck.title + QStringLiteral(" destesi ve içindeki ")
-                                        + QString::number(deck.cards.size())
-                                        + QStringLiteral(
-                                            " kart kalıcı olarak silinecek. Onaylıyor musun?"),
-                                    QStringLiteral("İptal"), QStringLiteral("Sil"),
-                                    ui::Theme::red());
+        QCoro::Task<bool> question = ui::ConfirmSheet::ask(
+            self, QStringLiteral("Desteyi Sil"),
+            deck.title + QStringLiteral(" destesi ve içindeki ") + QString::number(deck.cardCount)
+                + QStringLiteral(" kart kalıcı olarak silinecek. Onaylıyor musun?"),
+            QStringLiteral("İptal"), QStringLiteral("Sil"), ui::Theme::red());
         const bool yes = co_await question;
         if (!yes || !self)
             co_return;
@@ -552,7 +647,9 @@ void HapBilgiYonetimScreen::deleteDeck(const HapDeck &deck)
             co_return;
         ui::TransientMessageBar::show(self, QStringLiteral("Deste silindi."),
                                       ui::TransientMessageBar::Kind::Success);
-        self->fetchDecks();
+        // Its reports show it gone.
+        self->m_deckStored.insert(deck.id, false);
+        emit self->m_reportModel->layoutChanged();
     }(this, deck);
 }
 
@@ -563,10 +660,8 @@ KartYonetimScreen *HapBilgiYonetimScreen::openCardEditor(const HapDeck &deck,
     m_editor = new KartYonetimScreen(deck, initialIndex, m_pages);
     m_pages->addWidget(m_editor);
     m_pages->setCurrentWidget(m_editor);
-    connect(m_editor, &KartYonetimScreen::closeRequested, this, [this] {
-        closeCardEditor();
-        fetchDecks();
-    });
+    // The decks' tiles follow the change of cards by themselves: they are live.
+    connect(m_editor, &KartYonetimScreen::closeRequested, this, [this] { closeCardEditor(); });
     return m_editor;
 }
 
@@ -580,20 +675,46 @@ void HapBilgiYonetimScreen::closeCardEditor()
     m_editor = nullptr;
 }
 
+void HapBilgiYonetimScreen::openDeck(const QString &deckId, std::optional<QString> cardId)
+{
+    [](QPointer<HapBilgiYonetimScreen> self, QString deckId,
+       std::optional<QString> cardId) -> QCoro::Task<void> {
+        std::optional<HapDeck> deck;
+        try {
+            QCoro::Task<std::optional<HapDeck>> reading = HapDeckStore::fetchDeck(deckId);
+            deck = co_await reading;
+        } catch (const std::exception &e) {
+            if (self)
+                self->showLoadFailure(services::ErrorText::of(e));
+            co_return;
+        }
+        if (!self)
+            co_return;
+        if (!deck) {
+            self->m_deckStored.insert(deckId, false);
+            emit self->m_reportModel->layoutChanged();
+            co_return;
+        }
+        std::optional<int> index;
+        if (cardId) {
+            const auto it = std::find_if(deck->cards.cbegin(), deck->cards.cend(),
+                                         [&](const FlashInfo &card) { return card.id == *cardId; });
+            if (it == deck->cards.cend()) {
+                ui::TransientMessageBar::show(self,
+                                              QStringLiteral("Kart destede bulunamadı, "
+                                                             "silinmiş olabilir."),
+                                              ui::TransientMessageBar::Kind::Warning);
+                co_return;
+            }
+            index = int(it - deck->cards.cbegin());
+        }
+        self->openCardEditor(*deck, index);
+    }(this, deckId, cardId);
+}
+
 void HapBilgiYonetimScreen::editReportedCard(const HapReport &report)
 {
-    const std::optional<HapDeck> deck = deckById(report.deckId);
-    if (!deck)
-        return;
-    const auto it = std::find_if(deck->cards.cbegin(), deck->cards.cend(),
-                                 [&](const FlashInfo &card) { return card.id == report.cardId; });
-    if (it == deck->cards.cend()) {
-        ui::TransientMessageBar::show(this,
-                                      QStringLiteral("Kart destede bulunamadı, silinmiş olabilir."),
-                                      ui::TransientMessageBar::Kind::Warning);
-        return;
-    }
-    openCardEditor(*deck, int(it - deck->cards.cbegin()));
+    openDeck(report.deckId, report.cardId);
 }
 
 void HapBilgiYonetimScreen::resolveReport(const QString &reportId, bool resolved)

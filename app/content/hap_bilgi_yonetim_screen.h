@@ -3,7 +3,11 @@
 #include "app/content/hap_deck.h"
 #include "app/content/hap_report.h"
 
+#include "platform/firestore/listener_registration.h"
+
 #include <QCoroTask>
+#include <QHash>
+#include <QSet>
 #include <QWidget>
 
 #include <optional>
@@ -16,6 +20,7 @@ class QVBoxLayout;
 namespace veltora::ui {
 class AdminHeader;
 class CardListView;
+class LiveCount;
 class LiveListModel;
 class PageScaffold;
 class SearchField;
@@ -31,7 +36,9 @@ class KartYonetimScreen;
 /// "DESTELER" leads from the exam group to the lessons and to a lesson's deck grid, with
 /// the deck sheet and the removal of decks; a deck opens its card editor as a full page.
 /// The tab "HATA BİLDİRİMLERİ" lists the pending card reports with their decisions.
-/// The decks are read once and again after every change, not watched.
+/// Each level reads only what it shows: the lesson level the lessons of the exam group's
+/// decks (worked out where the store reads them) with a live count for each; the deck
+/// grid one lesson's decks a page at a time; a deck's cards are read as it opens.
 class HapBilgiYonetimScreen : public QWidget
 {
     Q_OBJECT
@@ -42,17 +49,21 @@ public:
     explicit HapBilgiYonetimScreen(QWidget *parent = nullptr);
     ~HapBilgiYonetimScreen() override;
 
-    bool isLoading() const { return m_loading; }
-    const QList<HapDeck> &decks() const { return m_decks; }
+    /// Whether the level shown still waits for what it shows: the lesson level for its
+    /// lessons and their counts, the deck grid for its first page.
+    bool isLoading() const;
     int level() const { return m_level; }
     QString examGroup() const { return m_examGroup; }
     QString lesson() const { return m_lesson; }
     /// The lessons of the lesson level, in order: those of the shown decks in deck order,
     /// then the rest of the exam group's lessons.
     QStringList shownLessons() const;
-    /// The decks of the deck grid, in order.
+    /// The decks of the deck grid read so far, in order, without their cards.
     QList<HapDeck> shownDecks() const;
-    /// The red line under the tabs ("N deste okunamadı."); hidden while all decks read.
+    /// The number of decks of a row of the lesson level; -1 until it is counted.
+    qint64 lessonDeckCount(const QString &lesson) const;
+    /// The red line under the tabs ("N deste okunamadı."), for the decks of the grid read
+    /// so far; hidden while all of them read.
     QLabel *unreadableLine() const { return m_unreadable; }
     ui::PageScaffold *scaffold() const { return m_scaffold; }
     ui::AdminHeader *lessonHeader() const { return m_lessonHeader; }
@@ -73,18 +84,22 @@ public:
     void chooseLesson(const QString &lesson);
     /// The back arrow of the lesson or deck level.
     void goBack();
-    /// Reads every deck again.
+    /// Reads what the level shows again.
     void fetchDecks();
     HapDeckSheet *openDeckBottomSheet(std::optional<HapDeck> deck = std::nullopt);
     void deleteDeck(const HapDeck &deck);
+    /// Opens the editor of `deck`, read with its cards.
     KartYonetimScreen *openCardEditor(const HapDeck &deck,
                                       std::optional<int> initialIndex = std::nullopt);
+    /// Reads the deck `deckId` with its cards and opens its editor (at the card
+    /// `cardId`, when given); says so when the deck or the card is gone.
+    void openDeck(const QString &deckId, std::optional<QString> cardId = std::nullopt);
     /// "Düzenle" of a report: opens the editor at the reported card.
     void editReportedCard(const HapReport &report);
     void resolveReport(const QString &reportId, bool resolved);
 
 signals:
-    /// A load of the decks ended, successfully or not.
+    /// What the level shows was read, successfully or not.
     void decksLoaded();
 
 private:
@@ -93,15 +108,27 @@ private:
     QWidget *buildLessonLevel();
     QWidget *buildDeckLevel();
     QWidget *buildReportTab();
-    QCoro::Task<void> loadDecks();
+    /// Listens to what the level shows, and to nothing else.
+    void listen();
     void refresh();
     void rebuildLessons();
-    bool passesFilter(const HapDeck &deck) const;
-    std::optional<HapDeck> deckById(const QString &id) const;
+    void showLoadFailure(const QString &text);
+    /// Shows the count of a lesson's decks on its row's chip.
+    void showLessonCount(const QString &lesson);
+    /// Whether the deck of a report is known to be gone; looks it up the first time.
+    bool deckGone(const QString &deckId);
     void closeCardEditor();
 
-    QList<HapDeck> m_decks;
-    bool m_loading = true;
+    /// The lessons of the chosen exam group's decks, in deck order, once read.
+    std::optional<QStringList> m_deckLessons;
+    /// Of those decks, the ones without a lesson (they read as "Bilinmiyor").
+    qint64 m_unnamedDecks = 0;
+    firestore::ListenerRegistration m_lessonListener;
+    QHash<QString, ui::LiveCount *> m_lessonCounts;
+    QHash<QString, QLabel *> m_lessonChips;
+    /// Decks of reports looked up: whether each is stored.
+    QHash<QString, bool> m_deckStored;
+    QSet<QString> m_deckAsked;
     QString m_searchText;
     int m_level = ExamGroupLevel;
     QString m_examGroup;

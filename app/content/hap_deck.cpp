@@ -14,9 +14,14 @@ namespace {
     throw std::runtime_error(what.toStdString());
 }
 
-QString textField(const Map &data, const QString &key, const QString &fallback)
+/// The top-level field `key` of a stored deck, decoded for this call alone.
+Value fieldOf(const firestore::DocumentSnapshot &snapshot, const QString &key)
 {
-    const Value value = data.value(key);
+    return snapshot.field(key).value_or(Value());
+}
+
+QString textField(const Value &value, const QString &key, const QString &fallback)
+{
     if (value.isNull())
         return fallback;
     if (value.type() != Value::Type::String)
@@ -68,9 +73,10 @@ char32_t HapDeck::parseGlyph(const QString &text)
     return char32_t(value);
 }
 
-QList<FlashInfo> HapDeck::cardsOf(const Map &data)
+namespace {
+
+QList<FlashInfo> cardsIn(const Value &cards)
 {
-    const Value cards = data.value(QStringLiteral("cards"));
     QList<FlashInfo> read;
     if (cards.isNull())
         return read;
@@ -84,23 +90,50 @@ QList<FlashInfo> HapDeck::cardsOf(const Map &data)
     return read;
 }
 
-HapDeck HapDeck::fromFirestore(const firestore::DocumentSnapshot &snapshot)
+} // namespace
+
+QList<FlashInfo> HapDeck::cardsOf(const Map &data)
 {
-    const Map &data = snapshot.data();
+    return cardsIn(data.value(QStringLiteral("cards")));
+}
+
+namespace {
+
+HapDeck read(const firestore::DocumentSnapshot &snapshot, bool withCards)
+{
     HapDeck deck;
     deck.id = snapshot.id();
-    deck.cards = cardsOf(data);
-    deck.examGroup = textField(data, QStringLiteral("examGroup"), QStringLiteral("all"));
-    deck.lesson = textField(data, QStringLiteral("lesson"), QStringLiteral("Bilinmiyor"));
-    deck.title = textField(data, QStringLiteral("title"), QStringLiteral("Başlıksız"));
-    const Value color = data.value(QStringLiteral("color"));
-    deck.color = parseColor(color.isNull() ? QStringLiteral("38BDF8") : textForm(color));
-    deck.glyph = parseGlyph(textField(data, QStringLiteral("icon"), QStringLiteral("0xe55b")));
-    const Value order = data.value(QStringLiteral("order"));
+    QList<FlashInfo> cards = cardsIn(fieldOf(snapshot, QStringLiteral("cards")));
+    deck.cardCount = cards.size();
+    if (withCards)
+        deck.cards = std::move(cards);
+    deck.examGroup = textField(fieldOf(snapshot, QStringLiteral("examGroup")),
+                               QStringLiteral("examGroup"), QStringLiteral("all"));
+    deck.lesson = textField(fieldOf(snapshot, QStringLiteral("lesson")), QStringLiteral("lesson"),
+                            QStringLiteral("Bilinmiyor"));
+    deck.title = textField(fieldOf(snapshot, QStringLiteral("title")), QStringLiteral("title"),
+                           QStringLiteral("Başlıksız"));
+    const Value color = fieldOf(snapshot, QStringLiteral("color"));
+    deck.color = HapDeck::parseColor(color.isNull() ? QStringLiteral("38BDF8") : textForm(color));
+    deck.glyph = HapDeck::parseGlyph(textField(fieldOf(snapshot, QStringLiteral("icon")),
+                                               QStringLiteral("icon"), QStringLiteral("0xe55b")));
+    const Value order = fieldOf(snapshot, QStringLiteral("order"));
     if (!order.isNull() && order.type() != Value::Type::Integer)
         fail(QStringLiteral("\"order\" alanı tam sayı değil"));
     deck.order = order.isNull() ? 99 : order.toInt();
     return deck;
+}
+
+} // namespace
+
+HapDeck HapDeck::fromFirestore(const firestore::DocumentSnapshot &snapshot)
+{
+    return read(snapshot, true);
+}
+
+HapDeck HapDeck::faceOf(const firestore::DocumentSnapshot &snapshot)
+{
+    return read(snapshot, false);
 }
 
 } // namespace veltora::content

@@ -22,13 +22,18 @@ struct HapDeck
     QString title;
     QRgb color = kDefaultColor;     ///< opaque accent
     char32_t glyph = kDefaultGlyph; ///< code point in the Material Icons font
-    QList<FlashInfo> cards;
+    QList<FlashInfo> cards;         ///< empty on a face (faceOf)
     qint64 order = 99;
+    qsizetype cardCount = 0; ///< the number of stored cards
 
     /// Reads a stored deck with the defaults of missing fields. Raises std::runtime_error
     /// when a present `title`, `lesson`, `examGroup` or `icon` is not a text, `order` is
-    /// not an integer, `cards` is not a list, or a card is not a readable map.
+    /// not an integer, `cards` is not a list, or a card is not a readable map. Reads the
+    /// fields one by one: the snapshot keeps none of them decoded.
     static HapDeck fromFirestore(const firestore::DocumentSnapshot &snapshot);
+    /// What a deck tile draws: the deck read as fromFirestore, and as strictly, but
+    /// without its cards (only their number).
+    static HapDeck faceOf(const firestore::DocumentSnapshot &snapshot);
     /// The stored `cards` of a document, read as above.
     static QList<FlashInfo> cardsOf(const firestore::Map &data);
     /// "0xFF" + text parsed as hexadecimal; opaque 38BDF8 when that fails.

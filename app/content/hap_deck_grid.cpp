@@ -1,13 +1,16 @@
 #include "app/content/hap_deck_grid.h"
 
+#include "app/ui/live_list_model.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/search_field.h"
 #include "app/ui/theme.h"
 #include "app/ui/turkish_text.h"
 
-#include <QAbstractListModel>
+#include <QDebug>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -15,48 +18,21 @@ namespace veltora::content {
 
 namespace {
 
-class DeckModel : public QAbstractListModel
-{
-public:
-    explicit DeckModel(const QList<HapDeck> *decks, QObject *parent)
-        : QAbstractListModel(parent)
-        , m_decks(decks)
-    {}
-    int rowCount(const QModelIndex &parent) const override
-    {
-        return parent.isValid() ? 0 : int(m_decks->size());
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::DisplayRole && index.row() < m_decks->size())
-            return m_decks->at(index.row()).title;
-        return {};
-    }
-    void reset()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-
-private:
-    const QList<HapDeck> *m_decks;
-};
-
 class DeckTileDelegate : public QStyledItemDelegate
 {
 public:
-    DeckTileDelegate(const QList<HapDeck> *decks, QListView *view)
+    explicit DeckTileDelegate(HapDeckGrid *view)
         : QStyledItemDelegate(view)
-        , m_decks(decks)
         , m_view(view)
     {}
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override
     {
-        if (index.row() >= m_decks->size())
+        const std::optional<HapDeck> face = m_view->faceAt(index.row());
+        if (!face)
             return;
-        const HapDeck &deck = m_decks->at(index.row());
+        const HapDeck &deck = *face;
         const QColor color = QColor::fromRgba(deck.color);
         const QRect tile = option.rect.adjusted(0, 0, -HapDeckGrid::kGap, -HapDeckGrid::kGap);
         painter->save();
@@ -95,7 +71,7 @@ public:
         painter->setPen(ui::Theme::textTertiary());
         painter->drawText(QRect(textLeft, tile.bottom() - 36, textWidth, 20),
                           Qt::AlignLeft | Qt::AlignVCenter,
-                          QString::number(deck.cards.size()) + QStringLiteral(" Kart"));
+                          QString::number(deck.cardCount) + QStringLiteral(" Kart"));
         painter->restore();
     }
 
@@ -106,8 +82,7 @@ public:
     }
 
 private:
-    const QList<HapDeck> *m_decks;
-    QListView *m_view;
+    HapDeckGrid *m_view;
 };
 
 } // namespace
@@ -130,15 +105,117 @@ HapDeckGrid::HapDeckGrid(QWidget *parent)
     viewport()->setCursor(Qt::PointingHandCursor);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    setModel(new DeckModel(&m_decks, this));
-    setItemDelegate(new DeckTileDelegate(&m_decks, this));
+    m_model = new ui::LiveListModel(this);
+    m_model->setPageSize(kPage);
+    m_model->setFilter([this](const firestore::DocumentSnapshot &doc) {
+        const std::optional<HapDeck> &deck = faceOf(doc);
+        return deck && (!m_lesson || deck->lesson == *m_lesson)
+               && (ui::SearchField::matches(deck->title, m_needle)
+                   || ui::SearchField::matches(deck->lesson, m_needle));
+    });
+    setModel(m_model);
+    setItemDelegate(new DeckTileDelegate(this));
+    connect(m_model, &ui::LiveListModel::delivered, this, [this] {
+        countUnreadable();
+        readAhead();
+        emit delivered();
+    });
+    connect(m_model, &ui::LiveListModel::rowsApplied, this, &HapDeckGrid::readAhead);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &HapDeckGrid::readAhead);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &HapDeckGrid::readAhead);
 }
 
-void HapDeckGrid::setDecks(const QList<HapDeck> &decks)
+void HapDeckGrid::setQuery(const firestore::Query &query, std::optional<QString> lesson)
 {
-    m_decks = decks;
-    static_cast<DeckModel *>(model())->reset();
-    updateGrid();
+    m_lesson = std::move(lesson);
+    m_faces.clear();
+    m_unreadable = 0;
+    m_model->setQuery(query);
+}
+
+void HapDeckGrid::stop()
+{
+    m_model->stop();
+}
+
+void HapDeckGrid::setSearch(const QString &needle)
+{
+    if (needle == m_needle)
+        return;
+    m_needle = needle;
+    m_model->refilter();
+}
+
+bool HapDeckGrid::isLoading() const
+{
+    return m_model->state() == ui::LiveListModel::State::Loading;
+}
+
+QList<HapDeck> HapDeckGrid::decks() const
+{
+    QList<HapDeck> decks;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (const std::optional<HapDeck> deck = faceAt(row))
+            decks.append(*deck);
+    }
+    return decks;
+}
+
+std::optional<HapDeck> HapDeckGrid::faceAt(int row) const
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return std::nullopt;
+    return faceOf(m_model->snapshotAt(row));
+}
+
+const std::optional<HapDeck> &HapDeckGrid::faceOf(const firestore::DocumentSnapshot &doc) const
+{
+    auto it = m_faces.find(doc.path());
+    if (it != m_faces.end() && it->updated == doc.updateTime())
+        return it->deck;
+    Face face{doc.updateTime(), std::nullopt};
+    try {
+        face.deck = HapDeck::faceOf(doc);
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "Deste okunamadı (" + doc.id()
+                                  + "): " + QString::fromStdString(e.what());
+    }
+    return m_faces.insert(doc.path(), std::move(face))->deck;
+}
+
+void HapDeckGrid::countUnreadable()
+{
+    const QList<firestore::DocumentSnapshot> &documents = m_model->documents();
+    // Faces of decks no longer read go.
+    if (m_faces.size() > documents.size() + kPage) {
+        QHash<QString, Face> kept;
+        for (const firestore::DocumentSnapshot &doc : documents) {
+            if (const auto it = m_faces.constFind(doc.path()); it != m_faces.cend())
+                kept.insert(doc.path(), *it);
+        }
+        m_faces = std::move(kept);
+    }
+    int unreadable = 0;
+    for (const firestore::DocumentSnapshot &doc : documents)
+        unreadable += !faceOf(doc).has_value();
+    m_unreadable = unreadable;
+}
+
+void HapDeckGrid::readAhead()
+{
+    if (m_model->state() != ui::LiveListModel::State::Ready || !m_model->canLoadMore())
+        return;
+    const QScrollBar *bar = verticalScrollBar();
+    if (bar->maximum() - bar->value() > viewport()->height())
+        return;
+    // After the delivery or layout under way: the next page's listener replaces this one.
+    QMetaObject::invokeMethod(
+        m_model,
+        [model = QPointer<ui::LiveListModel>(m_model)] {
+            if (model && model->state() == ui::LiveListModel::State::Ready && model->canLoadMore())
+                model->loadMore();
+        },
+        Qt::QueuedConnection);
 }
 
 int HapDeckGrid::columnCount() const
@@ -179,18 +256,24 @@ void HapDeckGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint point = event->position().toPoint();
     const QModelIndex index = indexAt(point);
-    if (event->button() != Qt::LeftButton || !index.isValid() || index.row() >= m_decks.size()) {
+    const std::optional<HapDeck> face = index.isValid() ? faceAt(index.row()) : std::nullopt;
+    if (event->button() != Qt::LeftButton || !face) {
         QListView::mouseReleaseEvent(event);
         return;
     }
-    const HapDeck deck = m_decks.at(index.row());
     const QRect tile = tileRect(index.row());
-    if (editButtonRect(tile).contains(point))
-        emit editRequested(deck);
-    else if (deleteButtonRect(tile).contains(point))
-        emit deleteRequested(deck);
-    else if (tile.contains(point))
-        emit openRequested(deck);
+    if (editButtonRect(tile).contains(point)) {
+        emit editRequested(*face);
+    } else if (deleteButtonRect(tile).contains(point)) {
+        emit deleteRequested(*face);
+    } else if (tile.contains(point)) {
+        // The cards are read as the deck opens.
+        try {
+            emit openRequested(HapDeck::fromFirestore(m_model->snapshotAt(index.row())));
+        } catch (const std::exception &) {
+            // The deck was changed into one that cannot be read: it has no tile now.
+        }
+    }
     event->accept();
 }
 

@@ -11,7 +11,7 @@
 
 namespace veltora::content {
 
-HapDeckSheet::HapDeckSheet(QWidget *anchor, std::optional<HapDeck> deck, qint64 nextOrder)
+HapDeckSheet::HapDeckSheet(QWidget *anchor, std::optional<HapDeck> deck)
     : ui::EditDialog(anchor,
                      {.title = deck ? QStringLiteral("⚡ Desteyi Düzenle")
                                     : QStringLiteral("✨ Yeni Deste Oluştur"),
@@ -19,7 +19,6 @@ HapDeckSheet::HapDeckSheet(QWidget *anchor, std::optional<HapDeck> deck, qint64 
                       .width = 520},
                      [this] { return saveDeck(); })
     , m_deck(std::move(deck))
-    , m_nextOrder(nextOrder)
     , m_anchor(anchor)
     , m_groupValue(m_deck ? m_deck->examGroup : QStringLiteral("kpss"))
 {
@@ -83,7 +82,7 @@ void HapDeckSheet::chooseGroup(const QString &group)
     relayout();
 }
 
-firestore::Map HapDeckSheet::fields() const
+firestore::Map HapDeckSheet::fields(qint64 nextOrder) const
 {
     const QString lesson = m_lessonValue.value_or(QString());
     const HapLessonStyle style = HapLessonStyle::saved(lesson);
@@ -91,7 +90,7 @@ firestore::Map HapDeckSheet::fields() const
             {QStringLiteral("lesson"), lesson},
             {QStringLiteral("icon"), HapLessonStyle::storedIcon(style.glyph)},
             {QStringLiteral("color"), HapLessonStyle::storedColor(style.color)},
-            {QStringLiteral("order"), m_deck ? m_deck->order : m_nextOrder},
+            {QStringLiteral("order"), m_deck ? m_deck->order : nextOrder},
             {QStringLiteral("examGroup"), m_groupValue}};
 }
 
@@ -101,13 +100,16 @@ QCoro::Task<void> HapDeckSheet::saveDeck()
         ui::TransientMessageBar::show(m_anchor, kNoLesson, ui::TransientMessageBar::Kind::Warning);
         throw InputError(kNoLesson);
     }
-    const firestore::Map deckFields = fields();
     QPointer<QWidget> anchor(m_anchor);
     try {
         if (m_deck) {
-            QCoro::Task<void> write = HapDeckStore::updateDeck(m_deck->id, deckFields);
+            QCoro::Task<void> write = HapDeckStore::updateDeck(m_deck->id, fields());
             co_await write;
         } else {
+            // Taken from the fields as they are now: the order is read first.
+            firestore::Map deckFields = fields();
+            QCoro::Task<qint64> reading = HapDeckStore::nextOrder();
+            deckFields.insert(QStringLiteral("order"), co_await reading);
             QCoro::Task<void> write = HapDeckStore::addDeck(deckFields);
             co_await write;
         }

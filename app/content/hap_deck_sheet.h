@@ -14,8 +14,9 @@ class AdminTextField;
 namespace veltora::content {
 
 /// The sheet that creates a deck or edits one: its title, exam group and lesson. The
-/// deck takes the lesson's glyph and colour; a new deck is ordered after every loaded
-/// deck and starts without cards, an edited one keeps its order and cards.
+/// deck takes the lesson's glyph and colour; a new deck is ordered after every stored
+/// deck (read as it is saved) and starts without cards, an edited one keeps its order
+/// and cards.
 class HapDeckSheet : public ui::EditDialog
 {
     Q_OBJECT
@@ -23,22 +24,20 @@ class HapDeckSheet : public ui::EditDialog
 public:
     static inline const QString kNoLesson = QStringLiteral("Lütfen bir ders seçin!");
 
-    /// `nextOrder` is the order a new deck takes.
-    HapDeckSheet(QWidget *anchor, std::optional<HapDeck> deck, qint64 nextOrder);
+    HapDeckSheet(QWidget *anchor, std::optional<HapDeck> deck);
 
     ui::AdminTextField *titleField() const { return m_title; }
     ui::AdminDropdown *groupMenu() const { return m_group; }
     ui::AdminDropdown *lessonMenu() const { return m_lesson; }
     bool isEdit() const { return m_deck.has_value(); }
-    /// The fields the sheet would write now.
-    firestore::Map fields() const;
+    /// The fields the sheet would write now, a new deck's with the order `nextOrder`.
+    firestore::Map fields(qint64 nextOrder = 1) const;
 
 private:
     void chooseGroup(const QString &group);
     QCoro::Task<void> saveDeck();
 
     std::optional<HapDeck> m_deck;
-    qint64 m_nextOrder = 1;
     QWidget *m_anchor = nullptr;
     QString m_groupValue;
     std::optional<QString> m_lessonValue;

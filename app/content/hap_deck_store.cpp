@@ -4,9 +4,8 @@
 #include "platform/firestore/document_codec.h"
 #include "platform/firestore/firestore.h"
 
-#include <QDebug>
-
 #include <functional>
+#include <limits>
 
 namespace veltora::content {
 
@@ -16,6 +15,8 @@ using firestore::Map;
 namespace {
 
 constexpr qint64 kDocumentLimit = 1'048'576;
+/// Stored orders read to find the largest whole number among them.
+constexpr int kOrderProbe = 20;
 
 Firestore *deckDatabase()
 {
@@ -44,21 +45,56 @@ HapDeckStore::TooLarge::TooLarge()
                          "Desteyi bölün veya kartları kısaltın.")
 {}
 
-QCoro::Task<HapDeckStore::Load> HapDeckStore::fetchDecks()
+firestore::Query HapDeckStore::decksOfGroup(const QString &examGroup)
 {
-    const firestore::Query query = deckDatabase()->collection(kDecks).orderBy(QStringLiteral("order"));
+    firestore::Query query = deckDatabase()->collection(kDecks);
+    if (examGroup != QLatin1String("all"))
+        query = query.where(QStringLiteral("examGroup"), QStringLiteral("=="), examGroup);
+    return query.orderBy(QStringLiteral("order"));
+}
+
+firestore::Query HapDeckStore::decksOf(const QString &examGroup, const QString &lesson)
+{
+    firestore::Query query = deckDatabase()->collection(kDecks);
+    if (examGroup != QLatin1String("all"))
+        query = query.where(QStringLiteral("examGroup"), QStringLiteral("=="), examGroup);
+    return query.where(QStringLiteral("lesson"), QStringLiteral("=="), lesson)
+        .orderBy(QStringLiteral("order"));
+}
+
+QCoro::Task<qint64> HapDeckStore::nextOrder()
+{
+    // The highest numbers first: an order stored as text or as a fraction is no deck's
+    // order and is passed over.
+    const firestore::Query query = deckDatabase()
+                                       ->collection(kDecks)
+                                       .where(QStringLiteral("order"), QStringLiteral(">="),
+                                              std::numeric_limits<qint64>::min())
+                                       .orderBy(QStringLiteral("order"), true)
+                                       .limit(kOrderProbe);
     const firestore::QuerySnapshot snapshot = co_await query.get();
-    Load load;
     for (const firestore::DocumentSnapshot &doc : snapshot.docs()) {
-        try {
-            load.decks.append(HapDeck::fromFirestore(doc));
-        } catch (const std::exception &e) {
-            load.unreadableIds.append(doc.id());
-            qDebug().noquote() << "Deste okunamadı (" + doc.id()
-                                      + "): " + QString::fromStdString(e.what());
-        }
+        const std::optional<firestore::Value> order = doc.field(QStringLiteral("order"));
+        if (order && order->type() == firestore::Value::Type::Integer)
+            co_return order->toInt() + 1;
     }
-    co_return load;
+    co_return 1;
+}
+
+QCoro::Task<std::optional<HapDeck>> HapDeckStore::fetchDeck(QString deckId)
+{
+    const firestore::DocumentReference ref = deckDatabase()->collection(kDecks).doc(deckId);
+    const firestore::DocumentSnapshot snapshot = co_await ref.get();
+    if (!snapshot.exists())
+        co_return std::nullopt;
+    co_return HapDeck::fromFirestore(snapshot);
+}
+
+QCoro::Task<bool> HapDeckStore::deckExists(QString deckId)
+{
+    const firestore::DocumentReference ref = deckDatabase()->collection(kDecks).doc(deckId);
+    const firestore::DocumentSnapshot snapshot = co_await ref.get();
+    co_return snapshot.exists();
 }
 
 QCoro::Task<void> HapDeckStore::addDeck(Map fields)

@@ -7,6 +7,8 @@
 #include <QCoroTask>
 #include <QStringList>
 
+#include <optional>
+
 #include <stdexcept>
 
 namespace veltora::content {
@@ -18,13 +20,6 @@ class HapDeckStore
 public:
     static inline const QString kDecks = QStringLiteral("hap_bilgiler_decks");
     static inline const QString kReports = QStringLiteral("hap_bilgi_reports");
-
-    /// The decks read, in `order`, and the ids of those that could not be read.
-    struct Load
-    {
-        QList<HapDeck> decks;
-        QStringList unreadableIds;
-    };
 
     /// Raised by saveCards() when the stored cards are no longer the ones the editor
     /// started from; nothing was written.
@@ -43,7 +38,18 @@ public:
         TooLarge();
     };
 
-    static QCoro::Task<Load> fetchDecks();
+    /// The decks of an exam group in `order`; every deck for "all". Decks without an
+    /// `order` are not among them.
+    static firestore::Query decksOfGroup(const QString &examGroup);
+    /// The decks of one lesson of an exam group (of every group for "all"), in `order`.
+    static firestore::Query decksOf(const QString &examGroup, const QString &lesson);
+    /// The order a new deck takes: 1 more than the largest stored, 1 without any.
+    static QCoro::Task<qint64> nextOrder();
+    /// One deck with its cards; none when it is gone. Raises std::runtime_error for a deck
+    /// that cannot be read.
+    static QCoro::Task<std::optional<HapDeck>> fetchDeck(QString deckId);
+    /// Whether the deck is stored; reads none of its fields.
+    static QCoro::Task<bool> deckExists(QString deckId);
     /// Adds a deck with `fields` and an empty card list.
     static QCoro::Task<void> addDeck(firestore::Map fields);
     /// Changes `fields` of a stored deck; its cards stay.

@@ -36,9 +36,9 @@ QLabel *wrapped(QLabel *label)
 
 } // namespace
 
-HapReportCard::HapReportCard(DeckLookup lookup, QWidget *parent)
+HapReportCard::HapReportCard(DeckGone gone, QWidget *parent)
     : QWidget(parent)
-    , m_lookup(std::move(lookup))
+    , m_gone(std::move(gone))
 {
     auto outer = new QVBoxLayout(this);
     outer->setContentsMargins(20, 16, 20, 16);
@@ -110,7 +110,7 @@ void HapReportCard::show(const firestore::DocumentSnapshot &report)
 
 void HapReportCard::refresh()
 {
-    const bool deckFound = m_lookup && m_lookup(m_report.deckId).has_value();
+    const bool deckFound = !m_gone || !m_gone(m_report.deckId);
     if (!deckFound) {
         m_missingTitle->setText(QStringLiteral("Deste Bulunamadı (ID: ") + m_report.deckId
                                 + QStringLiteral(")"));

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "app/content/hap_deck.h"
 #include "app/content/hap_report.h"
 
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -14,20 +12,21 @@ class QStackedWidget;
 
 namespace veltora::content {
 
-/// One pending card report in the report queue. When the report's deck is among the
-/// loaded decks it shows the type, the student's explanation, the reported texts and
-/// the buttons "Reddet", "Düzenle" and "Çözüldü"; otherwise only the missing-deck notice.
+/// One pending card report in the report queue. While the report's deck is not known to
+/// be gone it shows the type, the student's explanation, the reported texts and the
+/// buttons "Reddet", "Düzenle" and "Çözüldü"; otherwise only the missing-deck notice.
 class HapReportCard : public QWidget
 {
     Q_OBJECT
 
 public:
-    using DeckLookup = std::function<std::optional<HapDeck>(const QString &deckId)>;
+    /// Whether the deck of this id is known to be gone.
+    using DeckGone = std::function<bool(const QString &deckId)>;
 
-    HapReportCard(DeckLookup lookup, QWidget *parent = nullptr);
+    HapReportCard(DeckGone gone, QWidget *parent = nullptr);
 
     void show(const firestore::DocumentSnapshot &report);
-    /// Shows the report again, e.g. after the decks were loaded anew.
+    /// Shows the report again, e.g. once its deck was looked up.
     void refresh();
 
     const HapReport &report() const { return m_report; }
@@ -48,7 +47,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    DeckLookup m_lookup;
+    DeckGone m_gone;
     HapReport m_report;
     QStackedWidget *m_pages = nullptr;
     QLabel *m_missingTitle = nullptr;

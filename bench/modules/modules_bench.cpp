@@ -450,6 +450,16 @@ content::BlogManagementView *blogAt(content::BlogManagementView::Tab tab)
     return view;
 }
 
+/// The deck studio at the KPSS lessons, or on at the deck grid of `lesson`.
+content::HapBilgiYonetimScreen *decksAt(const QString &lesson)
+{
+    auto studio = new content::HapBilgiYonetimScreen;
+    studio->chooseExamGroup(QStringLiteral("kpss"));
+    if (!lesson.isEmpty())
+        studio->chooseLesson(lesson);
+    return studio;
+}
+
 template<typename View>
 bool loaded(QWidget *w)
 {
@@ -499,6 +509,10 @@ const QList<Screen> &screens()
          {100, 10000, 100000}, 0, true},
         {"decks", filling({decks, cardReports}), [] { return new content::HapBilgiYonetimScreen; },
          loaded<content::HapBilgiYonetimScreen>},
+        {"deck lessons", filling({decks, cardReports}), [] { return decksAt(QString()); },
+         loaded<content::HapBilgiYonetimScreen>},
+        {"deck grid", filling({decks, cardReports}),
+         [] { return decksAt(QStringLiteral("Tarih")); }, loaded<content::HapBilgiYonetimScreen>},
         {"daily cards", filling({dailyCards}),
          [] { return new content::DailyContentManagementView; },
          [](QWidget *w) {

@@ -21,7 +21,10 @@
 #include "app/ui/page_scaffold.h"
 #include "app/ui/search_field.h"
 #include "app/ui/transient_message_bar.h"
+#include "platform/firestore/decoded_documents.h"
+#include "platform/firestore/embedded_backend.h"
 #include "platform/firestore/firestore.h"
+#include "platform/firestore/write_batch.h"
 #include "tests/stubs/wait_for.h"
 
 #include <QApplication>
@@ -95,6 +98,17 @@ protected:
 
     QList<FlashInfo> storedCards(const QString &id) { return HapDeck::cardsOf(deckData(id)); }
 
+    /// A stored deck with its cards, as the studio opens it.
+    HapDeck storedDeck(const QString &id)
+    {
+        return HapDeck::fromFirestore(run(db->doc("hap_bilgiler_decks/" + id).get()));
+    }
+
+    firestore::EmbeddedBackend *store() const
+    {
+        return static_cast<firestore::EmbeddedBackend *>(db->backend());
+    }
+
     HapBilgiYonetimScreen *open()
     {
         auto layout = newWindow();
@@ -105,13 +119,24 @@ protected:
         return screen;
     }
 
-    void reload()
+    /// Goes to the lesson level of `group`, or on to the deck grid of `lesson`, and waits
+    /// for what it shows.
+    void showLevel(const QString &group, const QString &lesson = QString())
     {
-        bool loaded = false;
-        QObject::connect(screen, &HapBilgiYonetimScreen::decksLoaded, screen,
-                         [&] { loaded = true; });
-        screen->fetchDecks();
-        ASSERT_TRUE(waitFor([&] { return loaded; }));
+        screen->chooseExamGroup(group);
+        ASSERT_TRUE(waitFor([&] { return !screen->isLoading(); }));
+        if (lesson.isEmpty())
+            return;
+        screen->chooseLesson(lesson);
+        ASSERT_TRUE(waitFor([&] { return !screen->isLoading(); }));
+    }
+
+    QStringList shownTitles() const
+    {
+        QStringList titles;
+        for (const HapDeck &deck : screen->shownDecks())
+            titles.append(deck.title);
+        return titles;
     }
 
     QString barText() const
@@ -135,27 +160,38 @@ TEST_F(HapStudioTest, UnreadableDecksAreCountedAndTheOthersShown)
 {
     addDeck("İyi", "kpss", "Tarih", 1);
     addDeck("Metin sıra", "kpss", "Tarih", 2);
+    // Without an exam group or a lesson: group "all", lesson "Bilinmiyor".
     const QString textOrder
         = run(db->collection("hap_bilgiler_decks").add({{"title", "Bozuk"}, {"order", "3"}})).id();
     const QString badTitle
         = run(db->collection("hap_bilgiler_decks").add({{"title", 5}, {"order", 4}})).id();
     run(db->collection("hap_bilgiler_decks").add({{"title", "Sırasız"}}));
     open();
-    ASSERT_EQ(screen->decks().size(), 2);
-    EXPECT_EQ(screen->decks()[0].title, QStringLiteral("İyi"));
-    EXPECT_TRUE(screen->unreadableLine()->isVisible());
+    showLevel("all");
+    EXPECT_EQ(screen->shownLessons().mid(0, 2), (QStringList{"Tarih", "Bilinmiyor"}));
+    EXPECT_EQ(screen->lessonDeckCount("Tarih"), 2);
+    QTest::mouseClick(screen->lessonRow("Bilinmiyor"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !screen->isLoading(); }));
+    ASSERT_TRUE(waitFor([&] { return screen->unreadableLine()->isVisible(); }));
+    EXPECT_TRUE(screen->shownDecks().isEmpty());
+    EXPECT_TRUE(screen->showsNoDecks());
     EXPECT_EQ(screen->unreadableLine()->text(), QStringLiteral("2 deste okunamadı."));
 
-    // One mended: one is still counted on the next load.
+    // One mended: its tile comes and one is still counted.
     run(db->doc("hap_bilgiler_decks/" + textOrder).update({{"order", 3}}));
-    reload();
-    EXPECT_EQ(screen->decks().size(), 3);
+    ASSERT_TRUE(waitFor([&] { return shownTitles() == QStringList{"Bozuk"}; }));
     EXPECT_TRUE(screen->unreadableLine()->isVisible());
     EXPECT_EQ(screen->unreadableLine()->text(), QStringLiteral("1 deste okunamadı."));
     // Both mended, the line goes away.
     run(db->doc("hap_bilgiler_decks/" + badTitle).update({{"title", "Düzeldi"}}));
-    reload();
-    EXPECT_EQ(screen->decks().size(), 4);
+    ASSERT_TRUE(waitFor([&] { return shownTitles() == QStringList({"Bozuk", "Düzeldi"}); }));
+    EXPECT_FALSE(screen->unreadableLine()->isVisible());
+    // The good ones stand in their own lesson.
+    screen->goBack();
+    ASSERT_TRUE(waitFor([&] { return !screen->isLoading(); }));
+    EXPECT_EQ(screen->lessonDeckCount("Bilinmiyor"), 2);
+    screen->chooseLesson("Tarih");
+    ASSERT_TRUE(waitFor([&] { return shownTitles() == QStringList({"İyi", "Metin sıra"}); }));
     EXPECT_FALSE(screen->unreadableLine()->isVisible());
 }
 
@@ -172,27 +208,36 @@ TEST_F(HapStudioTest, LevelsLeadFromExamGroupToLessonToDecks)
     QTest::mouseClick(screen->examGroupTile("kpss"), Qt::LeftButton);
     EXPECT_EQ(screen->level(), HapBilgiYonetimScreen::LessonLevel);
     EXPECT_EQ(screen->lessonHeader()->title(), QStringLiteral("KPSS DERSLERİ"));
+    ASSERT_TRUE(waitFor([&] { return !screen->isLoading(); }));
     // The lessons with decks first, in deck order, then the group's others without one.
     EXPECT_EQ(screen->shownLessons(), (QStringList{"Tarih", "Türkçe", "Matematik", "Coğrafya",
                                                    "Vatandaşlık", "Güncel Bilgiler"}));
+    EXPECT_EQ(screen->lessonDeckCount("Tarih"), 2);
+    EXPECT_EQ(screen->lessonDeckCount("Türkçe"), 1);
+    EXPECT_EQ(screen->lessonDeckCount("Matematik"), 0);
     screen->goBack();
     QTest::mouseClick(screen->examGroupTile("all"), Qt::LeftButton);
     EXPECT_EQ(screen->lessonHeader()->title(), QStringLiteral("ALL DERSLERİ"));
+    ASSERT_TRUE(waitFor([&] { return !screen->isLoading(); }));
     EXPECT_EQ(screen->shownLessons(),
               (QStringList{"Tarih", "Türkçe", "Matematik", "Felsefe", "Coğrafya", "Vatandaşlık",
                            "Güncel Bilgiler", "Fizik", "Kimya", "Biyoloji", "Edebiyat",
                            "Din Kültürü"}));
+    EXPECT_EQ(screen->lessonDeckCount("Matematik"), 1);
     screen->goBack();
     QTest::mouseClick(screen->examGroupTile("yks"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !screen->isLoading(); }));
     EXPECT_EQ(screen->shownLessons(),
               (QStringList{"Matematik", "Türkçe", "Tarih", "Coğrafya", "Fizik", "Kimya", "Biyoloji",
                            "Edebiyat", "Felsefe", "Din Kültürü"}));
     screen->goBack();
 
     QTest::mouseClick(screen->examGroupTile("kpss"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !screen->isLoading(); }));
     QTest::mouseClick(screen->lessonRow("Tarih"), Qt::LeftButton);
     EXPECT_EQ(screen->level(), HapBilgiYonetimScreen::DeckLevel);
     EXPECT_EQ(screen->deckHeader()->subtitle(), QStringLiteral("KPSS > Tarih"));
+    ASSERT_TRUE(waitFor([&] { return !screen->isLoading(); }));
     ASSERT_EQ(screen->deckGrid()->decks().size(), 2);
     EXPECT_EQ(screen->deckGrid()->decks()[0].title, QStringLiteral("İnkılap"));
 
@@ -210,6 +255,7 @@ TEST_F(HapStudioTest, LevelsLeadFromExamGroupToLessonToDecks)
     QTest::mouseClick(screen->backButton(), Qt::LeftButton);
     EXPECT_EQ(screen->level(), HapBilgiYonetimScreen::LessonLevel);
     EXPECT_TRUE(screen->searchField()->text().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !screen->isLoading(); }));
     EXPECT_EQ(screen->shownLessons().mid(0, 2), (QStringList{"Tarih", "Türkçe"}));
     EXPECT_TRUE(screen->lesson().isEmpty());
 }
@@ -218,9 +264,11 @@ TEST_F(HapStudioTest, AFirstDeckIsStartedOnAnEmptyStore)
 {
     open();
     QTest::mouseClick(screen->examGroupTile("kpss"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !screen->isLoading(); }));
     ASSERT_TRUE(screen->lessonRow("Coğrafya"));
     QTest::mouseClick(screen->lessonRow("Coğrafya"), Qt::LeftButton);
     EXPECT_EQ(screen->level(), HapBilgiYonetimScreen::DeckLevel);
+    ASSERT_TRUE(waitFor([&] { return !screen->isLoading(); }));
     EXPECT_TRUE(screen->showsNoDecks());
     ASSERT_TRUE(screen->newDeckButton()->isVisibleTo(screen));
     QTest::mouseClick(screen->newDeckButton(), Qt::LeftButton);
@@ -229,10 +277,9 @@ TEST_F(HapStudioTest, AFirstDeckIsStartedOnAnEmptyStore)
     sheet->titleField()->setText(QStringLiteral("Yer Şekilleri"));
     choose(sheet->lessonMenu(), QStringLiteral("Coğrafya"));
     QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return closed(sheet) && screen->decks().size() == 1; }));
-    ASSERT_TRUE(waitFor([&] { return screen->deckGrid()->decks().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return closed(sheet) && screen->shownDecks().size() == 1; }));
     EXPECT_EQ(screen->deckGrid()->decks()[0].title, QStringLiteral("Yer Şekilleri"));
-    EXPECT_EQ(deckData(screen->decks()[0].id).value("order").toInt(), 1);
+    EXPECT_EQ(deckData(screen->shownDecks()[0].id).value("order").toInt(), 1);
 }
 
 TEST_F(HapStudioTest, DeckSheetCreatesAndEditsDecks)
@@ -240,6 +287,9 @@ TEST_F(HapStudioTest, DeckSheetCreatesAndEditsDecks)
     addDeck("A", "kpss", "Tarih", 3);
     addDeck("B", "yks", "Fizik", 12);
     const QString odd = addDeck("Garip", "kpss", "Bilinmiyor", 7, cardArray(2));
+    // Orders that are no deck's order: the next one is still counted from 12.
+    run(db->collection("hap_bilgiler_decks").add({{"title", "Metin"}, {"order", "99"}}));
+    run(db->collection("hap_bilgiler_decks").add({{"title", "Kesir"}, {"order", 50.5}}));
     open();
 
     HapDeckSheet *sheet = screen->openDeckBottomSheet();
@@ -265,11 +315,19 @@ TEST_F(HapStudioTest, DeckSheetCreatesAndEditsDecks)
     EXPECT_FALSE(sheet->errorLabel()->isVisible());
     QPointer<HapDeckSheet> guard(sheet);
     QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return closed(guard) && screen->decks().size() == 4; }))
-        << sheet->errorText().toStdString() << screen->decks().size();
+    const auto createdId = [&] {
+        for (const firestore::DocumentSnapshot &doc :
+             run(db->collection("hap_bilgiler_decks")
+                     .where("title", "==", QStringLiteral("  Kurtuluş Savaşı  "))
+                     .get())
+                 .docs())
+            return doc.id();
+        return QString();
+    };
+    ASSERT_TRUE(waitFor([&] { return closed(guard) && !createdId().isEmpty(); }))
+        << sheet->errorText().toStdString();
     EXPECT_EQ(barText(), QStringLiteral("Yeni deste eklendi!"));
-    const HapDeck created = screen->decks().last();
-    const Map stored = deckData(created.id);
+    const Map stored = deckData(createdId());
     EXPECT_EQ(stored.value("title").toString(), QStringLiteral("  Kurtuluş Savaşı  "));
     EXPECT_EQ(stored.value("lesson").toString(), QStringLiteral("Tarih"));
     EXPECT_EQ(stored.value("examGroup").toString(), QStringLiteral("kpss"));
@@ -280,11 +338,7 @@ TEST_F(HapStudioTest, DeckSheetCreatesAndEditsDecks)
     EXPECT_TRUE(stored.value("cards").toArray().isEmpty());
 
     // A deck whose lesson is not among its group's opens with no lesson chosen.
-    HapDeck oddDeck;
-    for (const HapDeck &deck : screen->decks())
-        if (deck.id == odd)
-            oddDeck = deck;
-    sheet = screen->openDeckBottomSheet(oddDeck);
+    sheet = screen->openDeckBottomSheet(storedDeck(odd));
     EXPECT_EQ(sheet->title(), QStringLiteral("⚡ Desteyi Düzenle"));
     EXPECT_FALSE(sheet->lessonMenu()->value().has_value());
     choose(sheet->lessonMenu(), QStringLiteral("Güncel Bilgiler"));
@@ -302,12 +356,14 @@ TEST_F(HapStudioTest, DeletingADeckAsksFirst)
 {
     const QString id = addDeck("Silinecek", "kpss", "Tarih", 1, cardArray(3));
     open();
-    screen->deleteDeck(screen->decks().first());
+    showLevel("kpss", "Tarih");
+    ASSERT_EQ(screen->shownDecks().size(), 1);
+    screen->deleteDeck(screen->shownDecks().first());
     ui::ConfirmSheet *question = nullptr;
     ASSERT_TRUE(
         waitFor([&] { return (question = ui::ModalSheet::topmost<ui::ConfirmSheet>(screen)); }));
     question->answer(false);
-    screen->deleteDeck(screen->decks().first());
+    screen->deleteDeck(screen->shownDecks().first());
     ASSERT_TRUE(
         waitFor([&] { return (question = ui::ModalSheet::topmost<ui::ConfirmSheet>(screen)); }));
     const QList<QLabel *> texts = question->findChildren<QLabel *>();
@@ -318,7 +374,7 @@ TEST_F(HapStudioTest, DeletingADeckAsksFirst)
     }));
     EXPECT_TRUE(run(db->doc("hap_bilgiler_decks/" + id).get()).exists());
     question->answer(true);
-    ASSERT_TRUE(waitFor([&] { return screen->decks().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return screen->shownDecks().isEmpty(); }));
     EXPECT_EQ(barText(), QStringLiteral("Deste silindi."));
     EXPECT_FALSE(run(db->doc("hap_bilgiler_decks/" + id).get()).exists());
 }
@@ -327,8 +383,7 @@ TEST_F(HapStudioTest, DeckIsFilledAndTwoEditorsCannotOverwriteEachOther)
 {
     const QString id = addDeck("Anayasa", "kpss", "Vatandaşlık", 1);
     open();
-    screen->chooseExamGroup("kpss");
-    screen->chooseLesson("Vatandaşlık");
+    showLevel("kpss", "Vatandaşlık");
     HapDeckGrid *grid = screen->deckGrid();
     ASSERT_TRUE(waitFor([&] { return grid->tileRect(0).height() > 100; }));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(0).center());
@@ -343,7 +398,7 @@ TEST_F(HapStudioTest, DeckIsFilledAndTwoEditorsCannotOverwriteEachOther)
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->title(), QStringLiteral("🎴 Yeni Kart Ekle"));
     // The fields' focus border is drawn in the deck's colour.
-    const QColor deckColor = QColor::fromRgb(screen->decks().first().color);
+    const QColor deckColor = QColor::fromRgb(screen->shownDecks().first().color);
     ui::AdminTextField *field = sheet->questionField();
     const auto pixelsInDeckColor = [&] {
         const QImage picture = field->grab().toImage();
@@ -381,8 +436,7 @@ TEST_F(HapStudioTest, DeckIsFilledAndTwoEditorsCannotOverwriteEachOther)
     EXPECT_EQ(editor->titleText(), QStringLiteral("Anayasa (1)"));
 
     // Another desktop opened the same deck before the next change.
-    HapDeck loaded = screen->decks().first();
-    loaded.cards = storedCards(id);
+    const HapDeck loaded = storedDeck(id);
     QWidget other;
     other.resize(1024, 640);
     auto otherEditor = new KartYonetimScreen(loaded, std::nullopt, &other);
@@ -427,17 +481,17 @@ TEST_F(HapStudioTest, DeckIsFilledAndTwoEditorsCannotOverwriteEachOther)
     EXPECT_EQ(storedCards(id)[0].id, both[0].id);
     EXPECT_EQ(storedCards(id).size(), 3);
 
-    // Closing the editor reads the decks again.
+    // Back on the grid, the deck's tile shows its cards as stored.
     QTest::mouseClick(editor->backButton(), Qt::LeftButton);
     EXPECT_EQ(screen->cardEditor(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return screen->decks().first().cards.size() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return screen->shownDecks().first().cardCount == 3; }));
 }
 
 TEST_F(HapStudioTest, SwipingACardAwayWritesAtOnce)
 {
     const QString id = addDeck("Kısa", "kpss", "Tarih", 1, cardArray(2));
     open();
-    KartYonetimScreen *editor = screen->openCardEditor(screen->decks().first());
+    KartYonetimScreen *editor = screen->openCardEditor(storedDeck(id));
     QListView *list = editor->cardList();
     ASSERT_TRUE(waitFor([&] { return list->visualRect(list->model()->index(0, 0)).height() > 0; }));
     const QRect tile = list->visualRect(list->model()->index(0, 0));
@@ -477,7 +531,7 @@ TEST_F(HapStudioHeldWriteTest, ASwipeWhileAWriteRunsIsRefusedOutLoud)
 {
     const QString id = addDeck("Kısa", "kpss", "Tarih", 1, cardArray(3));
     open();
-    KartYonetimScreen *editor = screen->openCardEditor(screen->decks().first());
+    KartYonetimScreen *editor = screen->openCardEditor(storedDeck(id));
     backend->heldCommits = {QStringLiteral("hap_bilgiler_decks")};
     editor->removeCard(0);
     // The first write waits: the second swipe keeps its card and says so.
@@ -495,7 +549,7 @@ TEST_F(HapStudioTest, AThousandCardsStayWorkableAndAnOversizedDeckIsRefused)
     // About 1 MB already: a thousand cards with long answers.
     const QString id = addDeck("Büyük", "kpss", "Tarih", 1, cardArray(1000, "Soru", 950));
     open();
-    KartYonetimScreen *editor = screen->openCardEditor(screen->decks().first());
+    KartYonetimScreen *editor = screen->openCardEditor(storedDeck(id));
     QCoreApplication::processEvents();
     EXPECT_EQ(editor->titleText(), QStringLiteral("Büyük (1000)"));
     HapCardSheet *sheet = editor->openCardBottomSheet();
@@ -542,6 +596,8 @@ TEST_F(HapStudioTest, ReportsAreDecidedAndOpenTheReportedCard)
         list->layoutCards();
         return static_cast<content::HapReportCard *>(list->cardAt(list->model()->rowOf(id)));
     };
+    // The report's deck is looked up by itself: the one that is gone shows so.
+    ASSERT_TRUE(waitFor([&] { return cardOf(orphan) && cardOf(orphan)->showsMissingDeck(); }));
     ASSERT_TRUE(waitFor([&] { return cardOf(typed) && !cardOf(typed)->showsMissingDeck(); }));
     EXPECT_EQ(cardOf(typed)->typeLabel()->text(), QStringLiteral("YANLIS CEVAP"));
     EXPECT_EQ(cardOf(typed)->explanationLabel()->text(), QStringLiteral("\"Cevap eksik\""));
@@ -555,14 +611,16 @@ TEST_F(HapStudioTest, ReportsAreDecidedAndOpenTheReportedCard)
                              "türü: yazim_hatasi"));
 
     QTest::mouseClick(cardOf(gone)->editButton(), Qt::LeftButton);
-    EXPECT_EQ(barText(), QStringLiteral("Kart destede bulunamadı, silinmiş olabilir."));
+    ASSERT_TRUE(waitFor([&] {
+        return barText() == QStringLiteral("Kart destede bulunamadı, silinmiş olabilir.");
+    }));
     EXPECT_EQ(screen->cardEditor(), nullptr);
 
     // "Düzenle" opens the editor scrolled to the reported card; the fix goes through the
     // same guarded save.
     QTest::mouseClick(cardOf(typed)->editButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return screen->cardEditor() != nullptr; }));
     KartYonetimScreen *editor = screen->cardEditor();
-    ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(waitFor([&] { return editor->cardList()->verticalScrollBar()->value() == 1100; }));
     HapCardSheet *sheet = editor->openCardBottomSheet(5);
     QPointer<HapCardSheet> guard(sheet);
@@ -584,6 +642,109 @@ TEST_F(HapStudioTest, ReportsAreDecidedAndOpenTheReportedCard)
     EXPECT_EQ(decided.value("explanation").toString(), QStringLiteral("Cevap eksik"));
     EXPECT_EQ(run(db->doc("hap_bilgi_reports/" + gone).get()).get("status").toString(),
               QStringLiteral("rejected"));
+}
+
+// Decks of three lessons, their orders interleaved and written out of order: the deck
+// grid reads a page of one lesson's decks, and reads on as it scrolls, in order, with
+// the search holding on every page.
+TEST_F(HapStudioTest, ManyDecksAreReadAPageAheadOfTheScrolling)
+{
+    const int count = 150;
+    QStringList history; // the titles of the history decks, in order
+    firestore::WriteBatch batch = db->batch();
+    for (int i = count - 1; i >= 0; --i) {
+        const QString lesson = i % 3 == 0 ? "Tarih" : i % 3 == 1 ? "Türkçe" : "Coğrafya";
+        const QString title = QStringLiteral("Deste %1").arg(i);
+        batch.set(db->doc(QStringLiteral("hap_bilgiler_decks/d%1").arg(i)),
+                  {{"title", title},
+                   {"examGroup", "kpss"},
+                   {"lesson", lesson},
+                   {"order", i},
+                   {"cards", cardArray(3)}});
+    }
+    run(batch.commit());
+    for (int i = 0; i < count; i += 3)
+        history.append(QStringLiteral("Deste %1").arg(i));
+    open();
+    showLevel("kpss", "Tarih");
+    HapDeckGrid *grid = screen->deckGrid();
+    ui::LiveListModel *model = grid->deckModel();
+    ASSERT_TRUE(waitFor([&] { return model->state() == ui::LiveListModel::State::Ready; }));
+    // The first tiles come from the first page, not from every deck of the lesson.
+    const QStringList first = shownTitles();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_LT(model->documents().size(), history.size());
+    EXPECT_EQ(first, history.mid(0, first.size()));
+    EXPECT_EQ(screen->shownDecks().first().cardCount, 3);
+    // The tiles drawn keep no deck decoded.
+    grid->viewport()->repaint();
+    EXPECT_EQ(firestore::keptDecodedDocuments(), 0);
+
+    // Scrolling reads on until every deck of the lesson is there, in order.
+    ASSERT_TRUE(waitFor([&] {
+        grid->scrollToBottom();
+        return model->rowCount() == history.size() && !model->canLoadMore();
+    }));
+    EXPECT_EQ(shownTitles(), history);
+
+    // A search reads on by itself while the tiles that match do not fill the grid.
+    screen->fetchDecks();
+    ASSERT_TRUE(waitFor([&] { return model->state() == ui::LiveListModel::State::Ready; }));
+    screen->searchField()->setText(QStringLiteral("deste 14"));
+    QStringList matching;
+    for (const QString &title : history)
+        if (title.startsWith(QStringLiteral("Deste 14")))
+            matching.append(title);
+    ASSERT_TRUE(waitFor([&] { return shownTitles() == matching; }))
+        << shownTitles().join(',').toStdString();
+}
+
+// The chips of the lesson level are counted by the store: they follow the decks as they
+// are written and deleted, and no deck reaches the screen for them.
+TEST_F(HapStudioTest, TheLessonCountsFollowCommitsWithoutAListListener)
+{
+    const QString first = addDeck("Osmanlı", "kpss", "Tarih", 1);
+    addDeck("İnkılap", "kpss", "Tarih", 2);
+    addDeck("Paragraf", "kpss", "Türkçe", 3);
+    addDeck("Türev", "yks", "Matematik", 4);
+    open();
+    showLevel("kpss");
+    const auto chipOf = [&](const QString &lesson) {
+        QWidget *row = screen->lessonRow(lesson);
+        if (!row)
+            return QString();
+        for (const QLabel *label : row->findChildren<QLabel *>())
+            if (label->text().endsWith(QStringLiteral(" Deste")))
+                return label->text();
+        return QString();
+    };
+    EXPECT_EQ(chipOf("Tarih"), QStringLiteral("2 Deste"));
+    EXPECT_EQ(chipOf("Türkçe"), QStringLiteral("1 Deste"));
+    EXPECT_EQ(chipOf("Matematik"), QStringLiteral("0 Deste"));
+    EXPECT_EQ(store()->queryListenersOn("hap_bilgiler_decks"), 0);
+
+    addDeck("Lozan", "kpss", "Tarih", 5);
+    ASSERT_TRUE(waitFor([&] { return chipOf("Tarih") == QStringLiteral("3 Deste"); }));
+    run(db->doc("hap_bilgiler_decks/" + first).remove());
+    addDeck("Limit", "kpss", "Matematik", 6);
+    ASSERT_TRUE(waitFor([&] {
+        return chipOf("Tarih") == QStringLiteral("2 Deste")
+               && chipOf("Matematik") == QStringLiteral("1 Deste");
+    }));
+    // A lesson of a first deck joins the lessons; a deck without one reads as "Bilinmiyor".
+    addDeck("Mantık", "kpss", "Felsefe", 0);
+    run(db->collection("hap_bilgiler_decks").add({{"examGroup", "kpss"}, {"order", 7}}));
+    ASSERT_TRUE(waitFor([&] {
+        return screen->shownLessons().mid(0, 5)
+                   == QStringList({"Felsefe", "Tarih", "Türkçe", "Matematik", "Bilinmiyor"})
+               && chipOf("Bilinmiyor") == QStringLiteral("1 Deste");
+    })) << screen->shownLessons().join(',').toStdString();
+    EXPECT_EQ(chipOf("Felsefe"), QStringLiteral("1 Deste"));
+    EXPECT_EQ(store()->queryListenersOn("hap_bilgiler_decks"), 0);
+    for (const ui::LiveListModel *model : screen->findChildren<ui::LiveListModel *>()) {
+        if (model != screen->reports())
+            EXPECT_TRUE(model->documents().isEmpty());
+    }
 }
 
 } // namespace

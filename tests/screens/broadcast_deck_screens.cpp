@@ -113,19 +113,27 @@ std::function<bool(ScreenContext &, QWidget *)> decksShown(int step)
         HapBilgiYonetimScreen *studio = nullptr;
         if (!context.waitFor([&] {
                 studio = screenOf<HapBilgiYonetimScreen>(page);
-                return studio && !studio->isLoading() && studio->decks().size() == 6;
+                return studio && !studio->isLoading();
             }))
             return false;
         if (step == 4) {
             studio->scaffold()->setCurrentPage(1);
             return context.waitFor([&] { return studio->reports()->rowCount() == 1; });
         }
-        if (step >= 1)
+        if (step >= 1) {
             studio->chooseExamGroup(QStringLiteral("kpss"));
-        if (step >= 2)
+            if (!context.waitFor([&] { return !studio->isLoading(); }))
+                return false;
+        }
+        if (step >= 2) {
             studio->chooseLesson(QStringLiteral("Tarih"));
-        if (step >= 3)
-            studio->openCardEditor(studio->decks().first());
+            if (!context.waitFor([&] { return !studio->isLoading(); }))
+                return false;
+        }
+        if (step >= 3) {
+            studio->openDeck(studio->shownDecks().first().id);
+            return context.waitFor([&] { return studio->cardEditor() != nullptr; });
+        }
         return true;
     };
 }
@@ -171,11 +179,11 @@ QList<ScreenEntry> broadcastDeckScreens()
                    }),
         deckDialog("decks/edit-deck", 2,
                    [](HapBilgiYonetimScreen *studio) -> ui::ModalSheet * {
-                       return studio->openDeckBottomSheet(studio->decks().first());
+                       return studio->openDeckBottomSheet(studio->shownDecks().first());
                    }),
         deckDialog("decks/delete-deck", 2,
                    [](HapBilgiYonetimScreen *studio) -> ui::ModalSheet * {
-                       studio->deleteDeck(studio->decks().first());
+                       studio->deleteDeck(studio->shownDecks().first());
                        return ui::ModalSheet::topmost<ui::ConfirmSheet>(studio);
                    }),
         deckDialog("decks/card-sheet", 3,
