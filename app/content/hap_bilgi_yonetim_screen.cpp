@@ -21,7 +21,6 @@
 #include "app/ui/theme.h"
 #include "app/ui/transient_message_bar.h"
 #include "app/ui/turkish_text.h"
-#include "platform/firestore/live_count.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -354,53 +353,27 @@ void HapBilgiYonetimScreen::fetchDecks()
 
 void HapBilgiYonetimScreen::listen()
 {
-    m_lessonListener.remove();
+    ++m_lessonReading; // a reading under way is not shown
+    delete m_groupCount;
+    m_groupCount = nullptr;
+    if (m_level != LessonLevel)
+        clearLessonRows();
     if (m_level != DeckLevel)
         m_grid->stop();
     if (m_level == LessonLevel) {
         m_deckLessons.reset();
-        // The distinct lessons in deck order, worked out where the store reads the decks:
-        // only their `lesson` is read, and no deck reaches this thread.
-        // Decks without a lesson are tallied here too: the store cannot count them.
-        const firestore::Summarise lessons = [](const QList<firestore::DocumentSnapshot> &decks) {
-            QStringList seen;
-            qint64 unnamed = 0;
-            for (const firestore::DocumentSnapshot &deck : decks) {
-                const std::optional<firestore::Value> lesson = deck.field(QStringLiteral("lesson"));
-                QString name = kUnknownLesson;
-                if (lesson && !lesson->isNull()) {
-                    if (lesson->type() != firestore::Value::Type::String)
-                        continue; // a deck that cannot be read
-                    name = lesson->toString();
-                } else {
-                    ++unnamed;
-                }
-                if (!seen.contains(name))
-                    seen.append(name);
-            }
-            return QVariant(QVariantList{seen, unnamed});
-        };
-        try {
-            m_lessonListener = firestore::addSummaryListener(
-                HapDeckStore::decksOfGroup(m_examGroup), {QStringLiteral("lesson")}, lessons, this,
-                [this](const QVariant &summary) {
-                    const QVariantList parts = summary.toList();
-                    m_deckLessons = parts.value(0).toStringList();
-                    m_unnamedDecks = parts.value(1).toLongLong();
-                    refresh();
-                    showLessonCount(kUnknownLesson);
-                    emit decksLoaded();
-                },
-                [this](const firestore::FirestoreException &e) {
-                    m_deckLessons = QStringList();
-                    showLoadFailure(e.text());
-                    refresh();
-                    emit decksLoaded();
-                });
-        } catch (const firestore::FirestoreException &e) {
-            m_deckLessons = QStringList();
-            showLoadFailure(e.text());
-        }
+        // Every deck of the group, counted by the store: the decks of no lesson row are
+        // the rest, and a change of it may bring a lesson or take one.
+        m_groupCount = new ui::LiveCount(HapDeckStore::decksOfGroup(m_examGroup), this);
+        connect(m_groupCount, &ui::LiveCount::changed, this, [this] {
+            countsChanged();
+            readLessons();
+        });
+        connect(m_groupCount, &ui::LiveCount::failed, this, [this](const QString &text) {
+            showLoadFailure(text);
+            refresh();
+        });
+        readLessons();
     } else if (m_level == DeckLevel) {
         // Decks without a lesson read as "Bilinmiyor": the store cannot pick them out.
         if (m_lesson == kUnknownLesson)
@@ -410,10 +383,63 @@ void HapBilgiYonetimScreen::listen()
     }
 }
 
+void HapBilgiYonetimScreen::readLessons()
+{
+    [](QPointer<HapBilgiYonetimScreen> self, int reading, QString group) -> QCoro::Task<void> {
+        std::optional<QStringList> lessons;
+        QString failure;
+        try {
+            QCoro::Task<QStringList> lookup = HapDeckStore::lessonsOf(group);
+            lessons = co_await lookup;
+        } catch (const std::exception &e) {
+            failure = services::ErrorText::of(e);
+        }
+        if (!self || reading != self->m_lessonReading)
+            co_return;
+        if (!lessons) {
+            self->showLoadFailure(failure);
+            lessons = QStringList();
+        }
+        self->m_deckLessons = *lessons;
+        self->refresh();
+        emit self->decksLoaded();
+    }(this, ++m_lessonReading, m_examGroup);
+}
+
+void HapBilgiYonetimScreen::countsChanged()
+{
+    // The decks without a lesson, once every count is there.
+    if (!m_groupCount || m_groupCount->count() < 0)
+        return;
+    qint64 named = 0;
+    for (const ui::LiveCount *count : std::as_const(m_lessonCounts)) {
+        if (count->count() < 0)
+            return;
+        named += count->count();
+    }
+    const qint64 unnamed = qMax<qint64>(0, m_groupCount->count() - named);
+    if (unnamed == m_unnamedDecks)
+        return;
+    m_unnamedDecks = unnamed;
+    refresh();
+    showLessonCount(kUnknownLesson);
+}
+
+void HapBilgiYonetimScreen::clearLessonRows()
+{
+    for (const auto &[lesson, row] : std::as_const(m_lessonRows))
+        delete row;
+    m_lessonRows.clear();
+    m_lessonCounts.clear();
+    m_lessonChips.clear();
+    m_unnamedDecks = 0;
+}
+
 bool HapBilgiYonetimScreen::isLoading() const
 {
     if (m_level == LessonLevel) {
-        if (!m_deckLessons)
+        if (!m_deckLessons || !m_groupCount
+            || (m_groupCount->count() < 0 && m_groupCount->errorText().isEmpty()))
             return true;
         return std::any_of(m_lessonCounts.cbegin(), m_lessonCounts.cend(),
                            [](const ui::LiveCount *count) {
@@ -456,6 +482,9 @@ bool HapBilgiYonetimScreen::deckGone(const QString &deckId)
 QStringList HapBilgiYonetimScreen::shownLessons() const
 {
     QStringList lessons = m_deckLessons.value_or(QStringList());
+    // Decks stored without a lesson read as "Bilinmiyor".
+    if (m_unnamedDecks > 0 && !lessons.contains(kUnknownLesson))
+        lessons.append(kUnknownLesson);
     // Then the group's lessons that have no deck yet, so that a first deck can be started
     // from its empty grid; "TÜMÜ" offers the lessons of both groups.
     const QStringList catalogue = m_examGroup == QLatin1String("all")
@@ -504,18 +533,17 @@ void HapBilgiYonetimScreen::refresh()
 void HapBilgiYonetimScreen::rebuildLessons()
 {
     const QStringList lessons = shownLessons();
-    QStringList rowsNow;
+    // Rows of lessons still shown stay with their counts; new ones join, gone ones go.
+    QHash<QString, QWidget *> kept;
     for (const auto &[lesson, row] : std::as_const(m_lessonRows))
-        rowsNow.append(lesson);
-    if (rowsNow == lessons && !m_lessonRows.isEmpty())
-        return;
-    for (const auto &[lesson, row] : std::as_const(m_lessonRows))
-        delete row;
-    m_lessonRows.clear();
-    m_lessonCounts.clear();
-    m_lessonChips.clear();
+        kept.insert(lesson, row);
+    QList<QPair<QString, QWidget *>> rows;
     QWidget *list = m_lessonColumn->parentWidget();
     for (const QString &lesson : lessons) {
+        if (QWidget *row = kept.take(lesson)) {
+            rows.append({lesson, row});
+            continue;
+        }
         const HapLessonStyle style = HapLessonStyle::shown(lesson);
         auto row = new StudioTile([this, lesson] { chooseLesson(lesson); }, list);
         row->row()->addWidget(glyphLabel(style.glyph, style.color, 28, row));
@@ -528,12 +556,28 @@ void HapBilgiYonetimScreen::rebuildLessons()
         auto count = new ui::LiveCount(HapDeckStore::decksOf(m_examGroup, lesson), chip);
         m_lessonCounts.insert(lesson, count);
         m_lessonChips.insert(lesson, chip);
-        connect(count, &ui::LiveCount::changed, chip, [this, lesson] { showLessonCount(lesson); });
+        connect(count, &ui::LiveCount::changed, chip, [this, lesson, known = false]() mutable {
+            showLessonCount(lesson);
+            countsChanged();
+            // A lesson whose decks changed may now stand elsewhere, or be gone.
+            if (known)
+                readLessons();
+            known = true;
+        });
         row->row()->addWidget(
             glyphLabel(QStringLiteral("arrow_forward_ios"), ui::Theme::textTertiary(), 18, row));
-        m_lessonColumn->insertWidget(m_lessonColumn->count() - 1, row);
-        m_lessonRows.append({lesson, row});
+        rows.append({lesson, row});
     }
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        m_lessonCounts.remove(it.key());
+        m_lessonChips.remove(it.key());
+        delete it.value();
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        m_lessonColumn->removeWidget(rows.at(i).second);
+        m_lessonColumn->insertWidget(int(i), rows.at(i).second);
+    }
+    m_lessonRows = rows;
 }
 
 void HapBilgiYonetimScreen::showLessonCount(const QString &lesson)
@@ -577,11 +621,7 @@ void HapBilgiYonetimScreen::chooseExamGroup(const QString &key)
     m_examGroup = key;
     m_level = LessonLevel;
     // Rows of another group's lessons go.
-    for (const auto &[lesson, row] : std::as_const(m_lessonRows))
-        delete row;
-    m_lessonRows.clear();
-    m_lessonCounts.clear();
-    m_lessonChips.clear();
+    clearLessonRows();
     listen();
     refresh();
 }

@@ -3,8 +3,6 @@
 #include "app/content/hap_deck.h"
 #include "app/content/hap_report.h"
 
-#include "platform/firestore/listener_registration.h"
-
 #include <QCoroTask>
 #include <QHash>
 #include <QSet>
@@ -119,11 +117,19 @@ private:
     bool deckGone(const QString &deckId);
     void closeCardEditor();
 
+    /// Reads the lessons of the exam group's decks again, in the background.
+    void readLessons();
+    /// Works the decks without a lesson out of the counts, once all are there.
+    void countsChanged();
+    void clearLessonRows();
+
     /// The lessons of the chosen exam group's decks, in deck order, once read.
     std::optional<QStringList> m_deckLessons;
-    /// Of those decks, the ones without a lesson (they read as "Bilinmiyor").
+    int m_lessonReading = 0; ///< the reading of the lessons whose answer is awaited
+    /// The group's decks counted by the store, at the lesson level.
+    ui::LiveCount *m_groupCount = nullptr;
+    /// Of those decks, the ones of no lesson row (they read as "Bilinmiyor").
     qint64 m_unnamedDecks = 0;
-    firestore::ListenerRegistration m_lessonListener;
     QHash<QString, ui::LiveCount *> m_lessonCounts;
     QHash<QString, QLabel *> m_lessonChips;
     /// Decks of reports looked up: whether each is stored.

@@ -4,6 +4,7 @@
 #include "platform/firestore/document_codec.h"
 #include "platform/firestore/firestore.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -60,6 +61,59 @@ firestore::Query HapDeckStore::decksOf(const QString &examGroup, const QString &
         query = query.where(QStringLiteral("examGroup"), QStringLiteral("=="), examGroup);
     return query.where(QStringLiteral("lesson"), QStringLiteral("=="), lesson)
         .orderBy(QStringLiteral("order"));
+}
+
+QCoro::Task<QStringList> HapDeckStore::lessonsOf(QString examGroup)
+{
+    firestore::Query group = deckDatabase()->collection(kDecks);
+    if (examGroup != QLatin1String("all"))
+        group = group.where(QStringLiteral("examGroup"), QStringLiteral("=="), examGroup);
+    // The distinct lessons, one read each: the first lesson after the last one found.
+    QStringList lessons;
+    for (;;) {
+        const firestore::Query next = group
+                                          .where(QStringLiteral("lesson"),
+                                                 lessons.isEmpty() ? QStringLiteral(">=")
+                                                                   : QStringLiteral(">"),
+                                                 lessons.isEmpty() ? QStringLiteral("")
+                                                                   : lessons.last())
+                                          .orderBy(QStringLiteral("lesson"))
+                                          .limit(1);
+        const firestore::QuerySnapshot found = co_await next.get();
+        if (found.empty())
+            break;
+        lessons.append(found.docs()
+                           .first()
+                           .field(QStringLiteral("lesson"))
+                           .value_or(firestore::Value())
+                           .toString());
+    }
+    // Each lesson where its first deck stands in `order`; a lesson whose decks have no
+    // order is none of the listed decks' lesson.
+    struct First
+    {
+        QString lesson;
+        firestore::Value order;
+        QString path;
+    };
+    QList<First> firsts;
+    for (const QString &lesson : std::as_const(lessons)) {
+        const firestore::Query first = decksOf(examGroup, lesson).limit(1);
+        const firestore::QuerySnapshot found = co_await first.get();
+        if (found.empty())
+            continue;
+        const firestore::DocumentSnapshot &deck = found.docs().first();
+        firsts.append({lesson, deck.field(QStringLiteral("order")).value_or(firestore::Value()),
+                       deck.path()});
+    }
+    std::sort(firsts.begin(), firsts.end(), [](const First &a, const First &b) {
+        const int order = firestore::Value::compare(a.order, b.order);
+        return order != 0 ? order < 0 : a.path < b.path;
+    });
+    QStringList ordered;
+    for (const First &first : std::as_const(firsts))
+        ordered.append(first.lesson);
+    co_return ordered;
 }
 
 QCoro::Task<qint64> HapDeckStore::nextOrder()

@@ -43,6 +43,10 @@ public:
     static firestore::Query decksOfGroup(const QString &examGroup);
     /// The decks of one lesson of an exam group (of every group for "all"), in `order`.
     static firestore::Query decksOf(const QString &examGroup, const QString &lesson);
+    /// The lessons stored as text on the decks of an exam group (every deck for "all")
+    /// that have an `order`, in the order of each lesson's first deck. Reads from the
+    /// store's index two decks for each lesson, whatever the number of decks.
+    static QCoro::Task<QStringList> lessonsOf(QString examGroup);
     /// The order a new deck takes: 1 more than the largest stored, 1 without any.
     static QCoro::Task<qint64> nextOrder();
     /// One deck with its cards; none when it is gone. Raises std::runtime_error for a deck
