@@ -651,6 +651,8 @@ TEST_F(HapStudioTest, ManyDecksAreReadAPageAheadOfTheScrolling)
 {
     const int count = 150;
     QStringList history; // the titles of the history decks, in order
+    // Cards of long answers: the store keeps such decks encoded until they are read.
+    const Array cards = cardArray(3, QStringLiteral("Soru"), 800);
     firestore::WriteBatch batch = db->batch();
     for (int i = count - 1; i >= 0; --i) {
         const QString lesson = i % 3 == 0 ? "Tarih" : i % 3 == 1 ? "Türkçe" : "Coğrafya";
@@ -660,7 +662,7 @@ TEST_F(HapStudioTest, ManyDecksAreReadAPageAheadOfTheScrolling)
                    {"examGroup", "kpss"},
                    {"lesson", lesson},
                    {"order", i},
-                   {"cards", cardArray(3)}});
+                   {"cards", cards}});
     }
     run(batch.commit());
     for (int i = 0; i < count; i += 3)
@@ -676,7 +678,7 @@ TEST_F(HapStudioTest, ManyDecksAreReadAPageAheadOfTheScrolling)
     EXPECT_LT(model->documents().size(), history.size());
     EXPECT_EQ(first, history.mid(0, first.size()));
     EXPECT_EQ(screen->shownDecks().first().cardCount, 3);
-    // The tiles drawn keep no deck decoded.
+    // The tiles drawn keep no deck decoded: they read single fields.
     grid->viewport()->repaint();
     EXPECT_EQ(firestore::keptDecodedDocuments(), 0);
 
