@@ -362,18 +362,15 @@ void HapBilgiYonetimScreen::listen()
         m_grid->stop();
     if (m_level == LessonLevel) {
         m_deckLessons.reset();
-        // Every deck of the group, counted by the store: the decks of no lesson row are
-        // the rest, and a change of it may bring a lesson or take one.
-        m_groupCount = new ui::LiveCount(HapDeckStore::decksOfGroup(m_examGroup), this);
-        connect(m_groupCount, &ui::LiveCount::changed, this, [this] {
-            countsChanged();
-            readLessons();
-        });
-        connect(m_groupCount, &ui::LiveCount::failed, this, [this](const QString &text) {
-            showLoadFailure(text);
-            refresh();
-        });
-        readLessons();
+        // From the next round of the event loop: a level passed through at once (the deck
+        // grid opened straight away) reads nothing.
+        QMetaObject::invokeMethod(
+            this,
+            [this, reading = m_lessonReading] {
+                if (reading == m_lessonReading)
+                    readLessons();
+            },
+            Qt::QueuedConnection);
     } else if (m_level == DeckLevel) {
         // Decks without a lesson read as "Bilinmiyor": the store cannot pick them out.
         if (m_lesson == kUnknownLesson)
@@ -401,9 +398,28 @@ void HapBilgiYonetimScreen::readLessons()
             lessons = QStringList();
         }
         self->m_deckLessons = *lessons;
+        if (!self->m_groupCount)
+            self->countGroup();
         self->refresh();
         emit self->decksLoaded();
     }(this, ++m_lessonReading, m_examGroup);
+}
+
+void HapBilgiYonetimScreen::countGroup()
+{
+    // Every deck of the group, counted by the store: the decks of no lesson row are the
+    // rest, and a change of it may bring a lesson or take one.
+    m_groupCount = new ui::LiveCount(HapDeckStore::decksOfGroup(m_examGroup), this);
+    connect(m_groupCount, &ui::LiveCount::changed, this, [this, known = false]() mutable {
+        countsChanged();
+        if (known)
+            readLessons();
+        known = true;
+    });
+    connect(m_groupCount, &ui::LiveCount::failed, this, [this](const QString &text) {
+        showLoadFailure(text);
+        refresh();
+    });
 }
 
 void HapBilgiYonetimScreen::countsChanged()
@@ -520,7 +536,8 @@ void HapBilgiYonetimScreen::refresh()
     if (m_level == LessonLevel) {
         m_lessonHeader->setTitle(ui::TurkishText::toUpper(m_examGroup)
                                  + QStringLiteral(" DERSLERİ"));
-        rebuildLessons();
+        if (m_deckLessons)
+            rebuildLessons();
     } else if (m_level == DeckLevel) {
         m_deckHeader->setSubtitle(ui::TurkishText::toUpper(m_examGroup) + QStringLiteral(" > ")
                                   + m_lesson);

@@ -119,6 +119,8 @@ private:
 
     /// Reads the lessons of the exam group's decks again, in the background.
     void readLessons();
+    /// Counts the exam group's decks from now on.
+    void countGroup();
     /// Works the decks without a lesson out of the counts, once all are there.
     void countsChanged();
     void clearLessonRows();
