@@ -56,11 +56,13 @@ firestore::Query HapDeckStore::decksOfGroup(const QString &examGroup)
 
 firestore::Query HapDeckStore::decksOf(const QString &examGroup, const QString &lesson)
 {
-    firestore::Query query = deckDatabase()->collection(kDecks);
+    // The lesson first: the store counts from the rows of the first of equal filters, and
+    // a lesson has fewer decks than an exam group.
+    firestore::Query query = deckDatabase()->collection(kDecks).where(QStringLiteral("lesson"),
+                                                                      QStringLiteral("=="), lesson);
     if (examGroup != QLatin1String("all"))
         query = query.where(QStringLiteral("examGroup"), QStringLiteral("=="), examGroup);
-    return query.where(QStringLiteral("lesson"), QStringLiteral("=="), lesson)
-        .orderBy(QStringLiteral("order"));
+    return query.orderBy(QStringLiteral("order"));
 }
 
 QCoro::Task<QStringList> HapDeckStore::lessonsOf(QString examGroup)
