@@ -35,8 +35,8 @@ class KartYonetimScreen;
 /// the deck sheet and the removal of decks; a deck opens its card editor as a full page.
 /// The tab "HATA BİLDİRİMLERİ" lists the pending card reports with their decisions.
 /// Each level reads only what it shows: the lesson level the lessons of the exam group's
-/// decks (worked out where the store reads them) with a live count for each; the deck
-/// grid one lesson's decks a page at a time; a deck's cards are read as it opens.
+/// decks (found in the store's index, two decks read per lesson) with a live count for
+/// each; the deck grid one lesson's decks a page at a time; a deck's cards as it opens.
 class HapBilgiYonetimScreen : public QWidget
 {
     Q_OBJECT

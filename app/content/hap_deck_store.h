@@ -52,7 +52,7 @@ public:
     /// One deck with its cards; none when it is gone. Raises std::runtime_error for a deck
     /// that cannot be read.
     static QCoro::Task<std::optional<HapDeck>> fetchDeck(QString deckId);
-    /// Whether the deck is stored; reads none of its fields.
+    /// Whether the deck is stored.
     static QCoro::Task<bool> deckExists(QString deckId);
     /// Adds a deck with `fields` and an empty card list.
     static QCoro::Task<void> addDeck(firestore::Map fields);
