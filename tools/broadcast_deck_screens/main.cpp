@@ -52,10 +52,13 @@ int main(int argc, char **argv)
         ScreenshotKit::waitFor([&] { return !studio->isLoading(); });
         ok = window.picture(QStringLiteral("decks_exam_groups.png"), 400) && ok;
         studio->chooseExamGroup(QStringLiteral("kpss"));
+        ScreenshotKit::waitFor([&] { return !studio->isLoading(); });
         ok = window.picture(QStringLiteral("decks_lessons.png"), 400) && ok;
         studio->chooseLesson(QStringLiteral("Tarih"));
+        ScreenshotKit::waitFor([&] { return !studio->isLoading(); });
         ok = window.picture(QStringLiteral("decks_grid.png"), 400) && ok;
-        studio->openCardEditor(studio->decks().first());
+        studio->openDeck(studio->shownDecks().first().id);
+        ScreenshotKit::waitFor([&] { return studio->cardEditor() != nullptr; });
         ok = window.picture(QStringLiteral("decks_card_editor.png"), 400) && ok;
     }
     firestore::Firestore::setInstance(nullptr);
