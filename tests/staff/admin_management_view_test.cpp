@@ -340,6 +340,8 @@ TEST_F(AdminManagementViewTest, TheDashboardOpensTheStaffScreenAndTheGuide)
     // At 1280x720 the studio's deck grid shows its first tile whole.
     auto studio = static_cast<content::HapBilgiYonetimScreen *>(page->content());
     QTest::mouseClick(studio->examGroupTile("kpss"), Qt::LeftButton);
+    // The lessons come once the store is read.
+    ASSERT_TRUE(waitFor([&] { return studio->lessonRow("Tarih") != nullptr; }));
     QTest::mouseClick(studio->lessonRow("Tarih"), Qt::LeftButton);
     content::HapDeckGrid *grid = studio->deckGrid();
     ASSERT_TRUE(waitFor([&] { return grid->isVisible() && grid->model()->rowCount() == 1; }));
