@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -585,9 +587,164 @@ void checkStorable(const Value &v, bool insideArray, const QString &where)
 
 } // namespace
 
+namespace {
+
+/// Appends `text` as a JSON string.
+void appendQuoted(QByteArray &out, QByteArrayView text)
+{
+    out += '"';
+    qsizetype plainFrom = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(text.data() + plainFrom, i - plainFrom);
+        plainFrom = i + 1;
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default: {
+            static const char hex[] = "0123456789abcdef";
+            const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+            out.append(escaped, sizeof escaped);
+        }
+        }
+    }
+    out.append(text.data() + plainFrom, text.size() - plainFrom);
+    out += '"';
+}
+
+void appendQuoted(QByteArray &out, const QString &text)
+{
+    appendQuoted(out, QByteArrayView(text.toUtf8()));
+}
+
+/// A double as the JSON parser reads it back exactly: the shortest round-tripping digits,
+/// with a point or an exponent (so that -0 stays negative); NaN and the infinities as texts.
+void appendJsonDouble(QByteArray &out, double d)
+{
+    if (std::isnan(d)) {
+        out += "\"NaN\"";
+        return;
+    }
+    if (std::isinf(d)) {
+        out += d > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+        return;
+    }
+    char digits[64];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, d);
+    const QByteArrayView written(digits, end - digits);
+    out += written;
+    if (!written.contains('.') && !written.contains('e'))
+        out += ".0";
+}
+
+void appendValue(QByteArray &out, const Value &v);
+
+void appendMap(QByteArray &out, const Map &m)
+{
+    out += '{';
+    for (auto it = m.cbegin(); it != m.cend(); ++it) {
+        if (it != m.cbegin())
+            out += ',';
+        appendQuoted(out, it.key());
+        out += ':';
+        appendValue(out, it.value());
+    }
+    out += '}';
+}
+
+void appendValue(QByteArray &out, const Value &v)
+{
+    switch (v.type()) {
+    case Value::Type::Null:
+        out += R"({"null":null})";
+        return;
+    case Value::Type::Boolean:
+        out += v.toBool() ? R"({"bool":true})" : R"({"bool":false})";
+        return;
+    case Value::Type::Integer:
+        out += R"({"int":")" + QByteArray::number(v.toInt()) + R"("})";
+        return;
+    case Value::Type::Double:
+        out += R"({"double":)";
+        appendJsonDouble(out, v.toDouble());
+        out += '}';
+        return;
+    case Value::Type::Timestamp: {
+        const Timestamp t = v.toTimestamp();
+        out += R"({"ts":[)" + QByteArray::number(t.seconds) + ',' + QByteArray::number(t.nanoseconds)
+               + "]}";
+        return;
+    }
+    case Value::Type::String:
+        out += R"({"str":)";
+        appendQuoted(out, v.toString());
+        out += '}';
+        return;
+    case Value::Type::Bytes:
+        out += R"({"bytes":")" + v.toBytes().toBase64() + R"("})";
+        return;
+    case Value::Type::Reference:
+        out += R"({"ref":)";
+        appendQuoted(out, v.toString());
+        out += '}';
+        return;
+    case Value::Type::GeoPoint: {
+        const GeoPoint g = v.toGeoPoint();
+        out += R"({"geo":[)";
+        appendJsonDouble(out, g.latitude);
+        out += ',';
+        appendJsonDouble(out, g.longitude);
+        out += "]}";
+        return;
+    }
+    case Value::Type::Array: {
+        out += R"({"arr":[)";
+        const Array elements = v.toArray();
+        for (qsizetype i = 0; i < elements.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            appendValue(out, elements.at(i));
+        }
+        out += "]}";
+        return;
+    }
+    case Value::Type::Map:
+        out += R"({"map":)";
+        appendMap(out, v.toMap());
+        out += '}';
+        return;
+    case Value::Type::Sentinel:
+        out += QByteArray::fromStdString(toJson(v).dump());
+        return;
+    }
+    out += R"({"null":null})";
+}
+
+} // namespace
+
 QByteArray DocumentCodec::encode(const Map &fields)
 {
-    return QByteArray::fromStdString(mapToJson(fields).dump());
+    // Written directly: building the parser's tree of the document first took longer than
+    // writing its text.
+    QByteArray out;
+    out.reserve(256);
+    appendMap(out, fields);
+    return out;
 }
 
 
@@ -868,7 +1025,9 @@ DocumentCodec::Deferring DocumentCodec::decodeDeferring(const QByteArray &stored
 
 QByteArray DocumentCodec::encodeValue(const Value &value)
 {
-    return QByteArray::fromStdString(toJson(value).dump());
+    QByteArray out;
+    appendValue(out, value);
+    return out;
 }
 
 Value DocumentCodec::decodeValue(const QByteArray &text)

@@ -2,6 +2,9 @@
 #include "platform/firestore/document_snapshot.h"
 #include "platform/firestore/firestore_exception.h"
 
+#include <QJsonDocument>
+#include <QJsonParseError>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,7 +52,12 @@ Map everyType()
 TEST(DocumentCodec, RoundTripsEveryTypeExactly)
 {
     const Map doc = everyType();
-    const Map back = DocumentCodec::decode(DocumentCodec::encode(doc));
+    const QByteArray text = DocumentCodec::encode(doc);
+    // Plain JSON that any parser reads, e.g. a tool looking into the file.
+    QJsonParseError error;
+    QJsonDocument::fromJson(text, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << qPrintable(error.errorString());
+    const Map back = DocumentCodec::decode(text);
     ASSERT_EQ(back.size(), doc.size());
     for (auto it = doc.cbegin(); it != doc.cend(); ++it) {
         ASSERT_TRUE(back.contains(it.key())) << qPrintable(it.key());
