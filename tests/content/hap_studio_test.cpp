@@ -736,12 +736,14 @@ TEST_F(HapStudioTest, TheLessonCountsFollowCommitsWithoutAListListener)
     // A lesson of a first deck joins the lessons; a deck without one reads as "Bilinmiyor".
     addDeck("Mantık", "kpss", "Felsefe", 0);
     run(db->collection("hap_bilgiler_decks").add({{"examGroup", "kpss"}, {"order", 7}}));
+    // Each lesson's count arrives on its own: the new lesson's too.
     ASSERT_TRUE(waitFor([&] {
         return screen->shownLessons().mid(0, 5)
                    == QStringList({"Felsefe", "Tarih", "Türkçe", "Matematik", "Bilinmiyor"})
-               && chipOf("Bilinmiyor") == QStringLiteral("1 Deste");
-    })) << screen->shownLessons().join(',').toStdString();
-    EXPECT_EQ(chipOf("Felsefe"), QStringLiteral("1 Deste"));
+               && chipOf("Bilinmiyor") == QStringLiteral("1 Deste")
+               && chipOf("Felsefe") == QStringLiteral("1 Deste");
+    })) << screen->shownLessons().join(',').toStdString() << " "
+        << chipOf("Felsefe").toStdString() << " " << chipOf("Bilinmiyor").toStdString();
     EXPECT_EQ(store()->queryListenersOn("hap_bilgiler_decks"), 0);
     for (const ui::LiveListModel *model : screen->findChildren<ui::LiveListModel *>()) {
         if (model != screen->reports())
