@@ -9,6 +9,29 @@
 
 namespace veltora::firestore {
 
+int listenSummaryOfDeliveries(FirestoreBackend *backend, const QueryDefinition &query,
+                              Summarise summarise, SummaryCallback onNext,
+                              std::function<void(const FirestoreException &)> onError)
+{
+    return backend->listenQuery(
+        query,
+        [summarise = std::move(summarise), next = std::move(onNext)](
+            const QuerySnapshot &snapshot) { next(summarise(snapshot.docs())); },
+        std::move(onError));
+}
+
+int listenTotalsOfDeliveries(FirestoreBackend *backend, const QueryDefinition &query,
+                             const TotalsRequest &request, TotalsCallback onNext,
+                             std::function<void(const FirestoreException &)> onError)
+{
+    return backend->listenQuery(
+        query,
+        [request, next = std::move(onNext)](const QuerySnapshot &snapshot) {
+            next(totalsOf(snapshot.docs(), request));
+        },
+        std::move(onError));
+}
+
 ListenerRegistration addCountListener(const Query &query, QObject *context, CountCallback onNext,
                                       std::function<void(const FirestoreException &)> onError)
 {
@@ -53,11 +76,8 @@ ListenerRegistration addSummaryListener(const Query &query, const QStringList &f
         id = source->listenSummary(definition, fields, std::move(summarise), std::move(next),
                                    std::move(failed));
     } else {
-        id = backend->listenQuery(
-            definition,
-            [summarise = std::move(summarise), next = std::move(next)](
-                const QuerySnapshot &snapshot) { next(summarise(snapshot.docs())); },
-            std::move(failed));
+        id = listenSummaryOfDeliveries(backend, definition, std::move(summarise), std::move(next),
+                                       std::move(failed));
     }
     return ListenerRegistration::tiedTo(backend, id, context);
 }
@@ -75,12 +95,8 @@ ListenerRegistration addTotalsListener(const Query &query, const TotalsRequest &
     if (auto source = dynamic_cast<LiveSummarySource *>(backend)) {
         id = source->listenTotals(definition, request, std::move(next), std::move(failed));
     } else {
-        id = backend->listenQuery(
-            definition,
-            [request, next = std::move(next)](const QuerySnapshot &snapshot) {
-                next(totalsOf(snapshot.docs(), request));
-            },
-            std::move(failed));
+        id = listenTotalsOfDeliveries(backend, definition, request, std::move(next),
+                                      std::move(failed));
     }
     return ListenerRegistration::tiedTo(backend, id, context);
 }

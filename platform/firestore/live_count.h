@@ -57,6 +57,19 @@ public:
         = 0;
 };
 
+class FirestoreBackend;
+
+/// A summary of a query's documents made from a plain query listener of `backend`, each
+/// delivery summarised where it arrives: what a backend falls back to for summaries it
+/// cannot make where it reads. Removed with the backend's removeListener.
+int listenSummaryOfDeliveries(FirestoreBackend *backend, const QueryDefinition &query,
+                              Summarise summarise, SummaryCallback onNext,
+                              std::function<void(const FirestoreException &)> onError);
+/// Totals made the same way from the deliveries of a plain query listener.
+int listenTotalsOfDeliveries(FirestoreBackend *backend, const QueryDefinition &query,
+                             const TotalsRequest &request, TotalsCallback onNext,
+                             std::function<void(const FirestoreException &)> onError);
+
 /// A live count of the documents `query` matches (its limit ignored): the count now, then
 /// each new count after a commit changes it; no document reaches the caller. A backend
 /// that is a LiveCountSource counts by itself; on any other the query's deliveries are

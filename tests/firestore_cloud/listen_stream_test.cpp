@@ -256,4 +256,29 @@ TEST_F(ListenProtocol, ExistenceFilterMismatchStartsTheTargetAfresh)
     EXPECT_TRUE(m_stream->openRequest().add_target().resume_token().empty());
 }
 
+// A target watched only for its changes: no field is decoded, every change is told, and
+// a differing count from the server is told as a change instead of starting afresh.
+TEST_F(ListenProtocol, AKeysOnlyTargetDecodesNoFieldAndTellsEveryChange)
+{
+    m_stream->setKeysOnly(true);
+    const qint64 decoded = FirestoreProtoCodec::decodedDocuments();
+    becomeCurrent();
+    ASSERT_EQ(m_snapshots.size(), 1);
+    EXPECT_EQ(m_snapshots.last(), QStringList({QStringLiteral("tasks/a"), QStringLiteral("tasks/b")}));
+
+    feed({document("a", 2, {1}), global("token-3")});
+    EXPECT_EQ(m_snapshots.size(), 2);
+    feed({global("token-4")});
+    EXPECT_EQ(m_snapshots.size(), 2);
+
+    v1::ListenResponse mismatch;
+    mismatch.mutable_filter()->set_target_id(1);
+    mismatch.mutable_filter()->set_count(7);
+    feed({mismatch, global("token-5")});
+    EXPECT_EQ(m_snapshots.size(), 3);
+    EXPECT_TRUE(m_stream->isCurrent());
+    EXPECT_EQ(m_stream->resumeToken(), QByteArray("token-5"));
+    EXPECT_EQ(FirestoreProtoCodec::decodedDocuments(), decoded);
+}
+
 } // namespace

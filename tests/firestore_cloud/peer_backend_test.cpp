@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace veltora::firestore;
 using veltora::testing::blockingWait;
@@ -199,6 +200,89 @@ TEST_F(CloudPeer, ListenerSnapshotsFollowTheQueryOrder)
     for (const DocumentSnapshot &doc : snapshots.last().docs())
         ranks.append(doc.data().value(QStringLiteral("rank")).toInt());
     EXPECT_EQ(ranks, QList<qint64>({9, 7, 2, 0}));
+}
+
+// Live counts and sums are the peer's aggregation, asked again on each change the
+// query's listener reports; that listener decodes no document. Ranked totals still come
+// from a listener's documents.
+TEST_F(CloudPeer, LiveCountsAndSumsFollowCommitsWithoutDecodingDocuments)
+{
+    const auto task = [](const char *status, qint64 n) {
+        return Map{{QStringLiteral("status"), Value(QString::fromLatin1(status))},
+                   {QStringLiteral("n"), Value(n)}};
+    };
+    set(QStringLiteral("t1"), task("pending", 1));
+    set(QStringLiteral("t2"), task("pending", 2));
+    set(QStringLiteral("t3"), task("completed", 4));
+    const qint64 decodedBefore = FirestoreProtoCodec::decodedDocuments();
+
+    QueryDefinition pending = allTasks();
+    pending.filter = Filter::where(QStringLiteral("status"), QStringLiteral("=="),
+                                   Value(QStringLiteral("pending")));
+    QList<qint64> counts;
+    QList<Totals> totals;
+    QStringList errors;
+    const auto failed = [&](const FirestoreException &e) { errors.append(e.code()); };
+    m_backend->listenCount(pending, [&](qint64 n) { counts.append(n); }, failed);
+    TotalsRequest sums;
+    sums.summed = {QStringLiteral("n")};
+    m_backend->listenTotals(allTasks(), sums, [&](const Totals &t) { totals.append(t); }, failed);
+    const auto reach = [&](qint64 count, qint64 documents, qint64 sum) {
+        return QTest::qWaitFor(
+            [&] {
+                return !counts.isEmpty() && counts.last() == count && !totals.isEmpty()
+                       && totals.last().documents == documents
+                       && totals.last().sums == QList<qint64>{sum};
+            },
+            60000);
+    };
+    ASSERT_TRUE(reach(2, 3, 7));
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> write;
+        qint64 count, documents, sum;
+    } steps[] = {
+        {"a document joins", [&] { set(QStringLiteral("t4"), task("pending", 8)); }, 3, 4, 15},
+        {"a summed field changes", [&] { set(QStringLiteral("t3"), task("completed", 5)); }, 3, 4,
+         16},
+        {"one leaves the count by an update",
+         [&] { set(QStringLiteral("t1"), task("completed", 1)); }, 2, 4, 16},
+        {"one is deleted",
+         [&] {
+             Write remove;
+             remove.kind = Write::Kind::Delete;
+             remove.path = docPath(QStringLiteral("t4"));
+             blockingWait(m_backend->commit({remove}));
+         },
+         1, 3, 8},
+    };
+    for (const auto &step : steps) {
+        step.write();
+        EXPECT_TRUE(reach(step.count, step.documents, step.sum)) << step.name;
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(' ')).toStdString();
+    // A number is told only when it changed.
+    for (qsizetype i = 1; i < counts.size(); ++i)
+        EXPECT_NE(counts.at(i), counts.at(i - 1));
+    for (qsizetype i = 1; i < totals.size(); ++i)
+        EXPECT_FALSE(totals.at(i) == totals.at(i - 1));
+    EXPECT_EQ(FirestoreProtoCodec::decodedDocuments(), decodedBefore);
+
+    // Ranked totals read the documents, through a plain listener.
+    TotalsRequest ranked = sums;
+    ranked.rankedBy = QStringLiteral("n");
+    ranked.ranked = 1;
+    ranked.rankedFields = {QStringLiteral("status")};
+    QList<Totals> rankings;
+    m_backend->listenTotals(allTasks(), ranked, [&](const Totals &t) { rankings.append(t); },
+                            failed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rankings.isEmpty(); }, 60000));
+    EXPECT_EQ(rankings.last().sums, QList<qint64>{8});
+    ASSERT_EQ(rankings.last().ranked.size(), 1);
+    EXPECT_EQ(rankings.last().ranked.first().id(), QStringLiteral("t3"));
+    EXPECT_GT(FirestoreProtoCodec::decodedDocuments(), decodedBefore);
 }
 
 } // namespace

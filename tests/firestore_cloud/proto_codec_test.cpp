@@ -375,6 +375,21 @@ TEST(ProtoCodec, CollectionGroupsAndCounts)
     EXPECT_EQ(count.aggregations(0).alias(), "count");
 }
 
+TEST(ProtoCodec, TotalsAreTheCountAndASumPerField)
+{
+    QueryDefinition query;
+    query.collectionId = QStringLiteral("academy_videos");
+    const v1::StructuredAggregationQuery totals = codec.encodeTotals(
+        query, {QStringLiteral("viewsCount"), QStringLiteral("gamificationData.xp")});
+    ASSERT_EQ(totals.aggregations_size(), 3);
+    EXPECT_TRUE(totals.aggregations(0).has_count());
+    EXPECT_EQ(totals.aggregations(0).alias(), "count");
+    EXPECT_EQ(totals.aggregations(1).sum().field().field_path(), "viewsCount");
+    EXPECT_EQ(totals.aggregations(1).alias(), "sum_0");
+    EXPECT_EQ(totals.aggregations(2).sum().field().field_path(), "gamificationData.xp");
+    EXPECT_EQ(totals.aggregations(2).alias(), "sum_1");
+}
+
 TEST(ProtoCodec, ErrorsKeepTheServerText)
 {
     const std::string missingIndex = "The query requires an index. You can create it here: "

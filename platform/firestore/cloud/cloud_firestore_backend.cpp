@@ -11,6 +11,8 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
 
 namespace veltora::firestore {
 
@@ -50,7 +52,31 @@ void throwIfFailed(const RpcResult<Response> &result)
         throw FirestoreProtoCodec::errorFromStatus(result.status);
 }
 
+/// An aggregation's number under `alias`, as Value::toInt reads it: doubles truncated,
+/// none as 0.
+qint64 aggregateNumber(const google::protobuf::Map<std::string, v1::Value> &fields,
+                       const std::string &alias)
+{
+    const auto it = fields.find(alias);
+    if (it == fields.end())
+        return 0;
+    if (it->second.value_type_case() == v1::Value::kDoubleValue)
+        return qint64(it->second.double_value());
+    return qint64(it->second.integer_value());
+}
+
 } // namespace
+
+struct CloudFirestoreBackend::AggregationWatch
+{
+    QueryDefinition query;
+    v1::StructuredAggregationQuery aggregation;
+    std::function<void(const AggregateFields &)> onResult;
+    ErrorCallback onError;
+    bool running = false; ///< an aggregation is under way
+    bool again = false;   ///< a change was reported meanwhile
+    bool stopped = false; ///< removed, failed or the backend is gone
+};
 
 CloudFirestoreBackend::CloudFirestoreBackend(CloudFirestoreConfig config, IdTokenSource tokenSource,
                                              QObject *parent)
@@ -64,6 +90,8 @@ CloudFirestoreBackend::CloudFirestoreBackend(CloudFirestoreConfig config, IdToke
 
 CloudFirestoreBackend::~CloudFirestoreBackend()
 {
+    for (const std::shared_ptr<AggregationWatch> &watch : std::as_const(m_watches))
+        watch->stopped = true;
     for (const QPointer<ListenStream> &stream : std::as_const(m_listeners))
         delete stream.data();
 }
@@ -161,11 +189,12 @@ QCoro::Task<QuerySnapshot> CloudFirestoreBackend::runQuery(QueryDefinition query
     co_return QuerySnapshot(documents);
 }
 
-QCoro::Task<qint64> CloudFirestoreBackend::runCount(QueryDefinition query)
+QCoro::Task<v1::RunAggregationQueryResponse> CloudFirestoreBackend::aggregate(
+    QueryDefinition query, v1::StructuredAggregationQuery aggregation)
 {
     v1::RunAggregationQueryRequest request;
     request.set_parent(m_codec.queryParent(query).toStdString());
-    *request.mutable_structured_aggregation_query() = m_codec.encodeCount(query);
+    *request.mutable_structured_aggregation_query() = std::move(aggregation);
     auto stub = m_stub;
     auto call = callRpc<ReadAllCall, v1::RunAggregationQueryRequest,
                         v1::RunAggregationQueryResponse>(std::move(request), [stub](auto *c, auto *r,
@@ -174,15 +203,18 @@ QCoro::Task<qint64> CloudFirestoreBackend::runCount(QueryDefinition query)
     });
     const auto result = co_await call;
     for (const auto &response : result.responses) {
-        if (!response.has_result())
-            continue;
-        const auto &fields = response.result().aggregate_fields();
-        const auto count = fields.find("count");
-        if (count != fields.end())
-            co_return qint64(count->second.integer_value());
+        if (response.has_result())
+            co_return response;
     }
     throw FirestoreException(QStringLiteral("internal"),
                              QStringLiteral("The database answered the count without a result"));
+}
+
+QCoro::Task<qint64> CloudFirestoreBackend::runCount(QueryDefinition query)
+{
+    auto call = aggregate(query, m_codec.encodeCount(query));
+    const v1::RunAggregationQueryResponse answer = co_await call;
+    co_return aggregateNumber(answer.result().aggregate_fields(), "count");
 }
 
 QCoro::Task<void> CloudFirestoreBackend::commit(QList<Write> writes)
@@ -205,15 +237,32 @@ int CloudFirestoreBackend::addListener(
     ErrorCallback onError)
 {
     const int id = m_nextListenerId++;
+    openStream(id, std::move(target), std::move(onSnapshot), std::move(onError), false);
+    return id;
+}
+
+void CloudFirestoreBackend::openStream(
+    int id, v1::Target target,
+    std::function<void(const QMap<QString, DocumentSnapshot> &)> onSnapshot, ErrorCallback onError,
+    bool keysOnly)
+{
     auto factory = [this](bool forceRefresh) {
         return newContext(forceRefresh, false);
     };
     auto *stream = new ListenStream(m_stub, m_codec, std::move(target), factory,
                                     m_config.reconnectInitialMs, m_config.reconnectMaxMs,
                                     std::move(onSnapshot), std::move(onError), this);
+    stream->setKeysOnly(keysOnly);
     m_listeners.insert(id, stream);
     stream->start();
-    return id;
+}
+
+v1::Target CloudFirestoreBackend::queryTarget(const QueryDefinition &query) const
+{
+    v1::Target target;
+    target.mutable_query()->set_parent(m_codec.queryParent(query).toStdString());
+    *target.mutable_query()->mutable_structured_query() = m_codec.encodeQuery(query);
+    return target;
 }
 
 int CloudFirestoreBackend::listenDocument(const QString &path, DocumentCallback onNext,
@@ -232,11 +281,8 @@ int CloudFirestoreBackend::listenDocument(const QString &path, DocumentCallback 
 int CloudFirestoreBackend::listenQuery(const QueryDefinition &query, QueryCallback onNext,
                                        ErrorCallback onError)
 {
-    v1::Target target;
-    target.mutable_query()->set_parent(m_codec.queryParent(query).toStdString());
-    *target.mutable_query()->mutable_structured_query() = m_codec.encodeQuery(query);
     return addListener(
-        std::move(target),
+        queryTarget(query),
         [query, onNext](const QMap<QString, DocumentSnapshot> &documents) {
             // The stream reports a set; the query's order is ours to apply.
             QList<DocumentSnapshot> ordered = documents.values();
@@ -251,12 +297,127 @@ int CloudFirestoreBackend::listenQuery(const QueryDefinition &query, QueryCallba
 
 void CloudFirestoreBackend::removeListener(int id)
 {
+    if (const std::shared_ptr<AggregationWatch> watch = m_watches.take(id))
+        watch->stopped = true;
     const QPointer<ListenStream> stream = m_listeners.take(id);
     if (!stream)
         return;
     // A callback may remove its own listener: end it now, free it later.
     stream->stop();
     stream->deleteLater();
+}
+
+int CloudFirestoreBackend::watchAggregation(const QueryDefinition &query,
+                                            v1::StructuredAggregationQuery aggregation,
+                                            std::function<void(const AggregateFields &)> onResult,
+                                            ErrorCallback onError)
+{
+    const int id = m_nextListenerId++;
+    auto watch = std::make_shared<AggregationWatch>();
+    watch->query = query;
+    watch->aggregation = std::move(aggregation);
+    watch->onResult = std::move(onResult);
+    watch->onError = std::move(onError);
+    m_watches.insert(id, watch);
+    refresh(id, watch);
+    return id;
+}
+
+QCoro::Task<void> CloudFirestoreBackend::refresh(int id, std::shared_ptr<AggregationWatch> watch)
+{
+    // Changes reported while an aggregation runs are taken in by one more after it.
+    if (watch->running) {
+        watch->again = true;
+        co_return;
+    }
+    watch->running = true;
+    QPointer<CloudFirestoreBackend> self(this);
+    do {
+        watch->again = false;
+        v1::RunAggregationQueryResponse answer;
+        try {
+            auto call = aggregate(watch->query, watch->aggregation);
+            answer = co_await call;
+        } catch (const FirestoreException &error) {
+            if (!self || watch->stopped)
+                co_return;
+            watch->stopped = true;
+            if (const QPointer<ListenStream> stream = m_listeners.value(id))
+                stream->stop();
+            watch->onError(error);
+            co_return;
+        }
+        if (!self || watch->stopped)
+            co_return;
+        if (!m_listeners.contains(id)) {
+            // From the first answer's read time on: the server sends what changed after it,
+            // not every document of the query.
+            v1::Target target = queryTarget(watch->query);
+            if (answer.has_read_time())
+                *target.mutable_read_time() = answer.read_time();
+            openStream(
+                id, std::move(target),
+                [this, id, watch](const QMap<QString, DocumentSnapshot> &) { refresh(id, watch); },
+                [watch](const FirestoreException &error) {
+                    if (watch->stopped)
+                        return;
+                    watch->stopped = true;
+                    watch->onError(error);
+                },
+                true);
+        }
+        watch->onResult(answer.result().aggregate_fields());
+    } while (watch->again && !watch->stopped);
+    watch->running = false;
+}
+
+int CloudFirestoreBackend::listenCount(const QueryDefinition &query, CountCallback onNext,
+                                       ErrorCallback onError)
+{
+    auto last = std::make_shared<qint64>(-1);
+    return watchAggregation(
+        query, m_codec.encodeCount(query),
+        [last, onNext = std::move(onNext)](const AggregateFields &fields) {
+            const qint64 count = aggregateNumber(fields, "count");
+            if (count == *last)
+                return;
+            *last = count;
+            onNext(count);
+        },
+        std::move(onError));
+}
+
+int CloudFirestoreBackend::listenSummary(const QueryDefinition &query, const QStringList &fields,
+                                         Summarise summarise, SummaryCallback onNext,
+                                         ErrorCallback onError)
+{
+    // The database's listeners cannot leave fields out.
+    Q_UNUSED(fields);
+    return listenSummaryOfDeliveries(this, query, std::move(summarise), std::move(onNext),
+                                     std::move(onError));
+}
+
+int CloudFirestoreBackend::listenTotals(const QueryDefinition &query, const TotalsRequest &request,
+                                        TotalsCallback onNext, ErrorCallback onError)
+{
+    // The aggregation counts and sums but cannot rank.
+    if (request.ranked > 0)
+        return listenTotalsOfDeliveries(this, query, request, std::move(onNext), std::move(onError));
+    auto last = std::make_shared<std::optional<Totals>>();
+    const qsizetype sums = request.summed.size();
+    return watchAggregation(
+        query, m_codec.encodeTotals(query, request.summed),
+        [last, sums, onNext = std::move(onNext)](const AggregateFields &fields) {
+            Totals totals;
+            totals.documents = aggregateNumber(fields, "count");
+            for (qsizetype i = 0; i < sums; ++i)
+                totals.sums.append(aggregateNumber(fields, "sum_" + std::to_string(i)));
+            if (*last && **last == totals)
+                return;
+            *last = totals;
+            onNext(totals);
+        },
+        std::move(onError));
 }
 
 } // namespace veltora::firestore

@@ -3,6 +3,7 @@
 #include "platform/firestore/cloud/cloud_firestore_config.h"
 #include "platform/firestore/cloud/firestore_proto_codec.h"
 #include "platform/firestore/firestore_backend.h"
+#include "platform/firestore/live_count.h"
 
 #include <google/firestore/v1/firestore.grpc.pb.h>
 
@@ -22,7 +23,13 @@ struct RpcResult;
 /// RunQuery, RunAggregationQuery, Listen) with the signed-in user's ID token as bearer
 /// credentials. Calls run on gRPC's threads; results and listener callbacks come back
 /// on the thread that owns this object (the UI thread).
-class CloudFirestoreBackend : public FirestoreBackend
+///
+/// Live counts and live totals of sums are the server's aggregation, asked again
+/// whenever the query's listener reports a change; that listener starts at the first
+/// aggregation's read time and keeps only the names of the documents it is sent. The
+/// database's listeners cannot project fields, so summaries and rankings are made from
+/// a plain listener's deliveries.
+class CloudFirestoreBackend : public FirestoreBackend, public LiveCountSource, public LiveSummarySource
 {
     Q_OBJECT
 public:
@@ -44,6 +51,15 @@ public:
                     ErrorCallback onError) override;
     void removeListener(int id) override;
 
+    int listenCount(const QueryDefinition &query, CountCallback onNext,
+                    ErrorCallback onError) override;
+    int listenSummary(const QueryDefinition &query, const QStringList &fields,
+                      Summarise summarise, SummaryCallback onNext,
+                      ErrorCallback onError) override;
+    /// Totals that rank documents come from a plain listener's deliveries.
+    int listenTotals(const QueryDefinition &query, const TotalsRequest &request,
+                     TotalsCallback onNext, ErrorCallback onError) override;
+
     const FirestoreProtoCodec &codec() const { return m_codec; }
     const CloudFirestoreConfig &config() const { return m_config; }
 
@@ -58,6 +74,22 @@ private:
     int addListener(v1::Target target,
                     std::function<void(const QMap<QString, DocumentSnapshot> &)> onSnapshot,
                     ErrorCallback onError);
+    void openStream(int id, v1::Target target,
+                    std::function<void(const QMap<QString, DocumentSnapshot> &)> onSnapshot,
+                    ErrorCallback onError, bool keysOnly);
+    v1::Target queryTarget(const QueryDefinition &query) const;
+    /// The answer of RunAggregationQuery with its result.
+    QCoro::Task<v1::RunAggregationQueryResponse> aggregate(
+        QueryDefinition query, v1::StructuredAggregationQuery aggregation);
+
+    using AggregateFields = google::protobuf::Map<std::string, v1::Value>;
+    struct AggregationWatch;
+    /// The aggregation now and after each change the query's keys-only listener reports;
+    /// results come in order, one aggregation at a time.
+    int watchAggregation(const QueryDefinition &query, v1::StructuredAggregationQuery aggregation,
+                         std::function<void(const AggregateFields &)> onResult,
+                         ErrorCallback onError);
+    QCoro::Task<void> refresh(int id, std::shared_ptr<AggregationWatch> watch);
 
     CloudFirestoreConfig m_config;
     IdTokenSource m_tokenSource;
@@ -65,6 +97,7 @@ private:
     std::shared_ptr<grpc::Channel> m_channel;
     std::shared_ptr<v1::Firestore::Stub> m_stub;
     QHash<int, QPointer<ListenStream>> m_listeners;
+    QHash<int, std::shared_ptr<AggregationWatch>> m_watches;
     int m_nextListenerId = 1;
 };
 

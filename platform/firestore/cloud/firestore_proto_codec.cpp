@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <atomic>
 #include <cmath>
 
 namespace veltora::firestore {
@@ -250,8 +251,29 @@ Value FirestoreProtoCodec::decodeValue(const v1::Value &value) const
     }
 }
 
+namespace {
+
+std::atomic<qint64> decodedCount{0};
+
+} // namespace
+
+qint64 FirestoreProtoCodec::decodedDocuments()
+{
+    return decodedCount.load();
+}
+
+DocumentSnapshot FirestoreProtoCodec::decodeDocumentKey(const v1::Document &document) const
+{
+    return DocumentSnapshot(documentPath(qstr(document.name())), true, {},
+                            Timestamp{document.create_time().seconds(),
+                                      qint32(document.create_time().nanos())},
+                            Timestamp{document.update_time().seconds(),
+                                      qint32(document.update_time().nanos())});
+}
+
 DocumentSnapshot FirestoreProtoCodec::decodeDocument(const v1::Document &document) const
 {
+    ++decodedCount;
     Map fields;
     for (const auto &[key, field] : document.fields())
         fields.insert(qstr(key), decodeValue(field));
@@ -468,6 +490,19 @@ v1::StructuredAggregationQuery FirestoreProtoCodec::encodeCount(const QueryDefin
     v1::StructuredAggregationQuery::Aggregation *count = out.add_aggregations();
     count->mutable_count();
     count->set_alias("count");
+    return out;
+}
+
+v1::StructuredAggregationQuery FirestoreProtoCodec::encodeTotals(const QueryDefinition &query,
+                                                                 const QStringList &summed) const
+{
+    v1::StructuredAggregationQuery out = encodeCount(query);
+    for (qsizetype i = 0; i < summed.size(); ++i) {
+        v1::StructuredAggregationQuery::Aggregation *sum = out.add_aggregations();
+        sum->mutable_sum()->mutable_field()->set_field_path(
+            utf8(encodeFieldPath(summed.at(i).split(QLatin1Char('.')))));
+        sum->set_alias("sum_" + std::to_string(i));
+    }
     return out;
 }
 

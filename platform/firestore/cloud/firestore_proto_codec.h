@@ -35,6 +35,11 @@ public:
     v1::Value encodeValue(const Value &value) const;
     Value decodeValue(const v1::Value &value) const;
     DocumentSnapshot decodeDocument(const v1::Document &document) const;
+    /// The document's path and times; its fields are not decoded (it has none).
+    DocumentSnapshot decodeDocumentKey(const v1::Document &document) const;
+    /// How many documents' fields decodeDocument decoded in this process: for tests of
+    /// the listeners that must not read whole documents.
+    static qint64 decodedDocuments();
 
     /// One write: update masks for merges and updates, transforms for sentinels,
     /// preconditions ("exists" for an update).
@@ -45,6 +50,10 @@ public:
     v1::StructuredQuery encodeQuery(const QueryDefinition &query) const;
     /// A count of the query's results under the alias "count".
     v1::StructuredAggregationQuery encodeCount(const QueryDefinition &query) const;
+    /// The count (alias "count") and the sums of the number fields `summed` (dotted paths;
+    /// aliases "sum_0", "sum_1", ... in their order) of the query's documents.
+    v1::StructuredAggregationQuery encodeTotals(const QueryDefinition &query,
+                                                const QStringList &summed) const;
 
     /// A field path in the RPC's syntax: simple segments bare, others in backticks.
     static QString encodeFieldPath(const QStringList &segments);

@@ -191,6 +191,8 @@ QCoro::Task<void> ListenStream::openStream()
     if (m_resumeToken.isEmpty())
         m_documents.clear();
     m_current = false;
+    // What changed while no stream was open is not known one by one.
+    m_forceDelivery = m_keysOnly;
     auto *reactor = new ListenReactor(std::move(context), openRequest(), m_link, generation);
     reactor->start(m_stub.get());
 }
@@ -266,7 +268,9 @@ void ListenStream::handleResponse(const v1::ListenResponse &response)
     }
     case v1::ListenResponse::kDocumentChange: {
         const v1::DocumentChange &change = response.document_change();
-        const DocumentSnapshot document = m_codec.decodeDocument(change.document());
+        const DocumentSnapshot document = m_keysOnly
+                                              ? m_codec.decodeDocumentKey(change.document())
+                                              : m_codec.decodeDocument(change.document());
         if (concernsUs(change.target_ids()))
             m_documents.insert(document.path(), document);
         else if (concernsUs(change.removed_target_ids()))
@@ -285,9 +289,11 @@ void ListenStream::handleResponse(const v1::ListenResponse &response)
         break;
     case v1::ListenResponse::kFilter:
         // The server counts a different number of documents: our state is out of
-        // step. Start the target afresh.
-        if (response.filter().target_id() == kTargetId
-            && response.filter().count() != m_documents.size()) {
+        // step. Start the target afresh; a target watched for changes only tells.
+        if (response.filter().target_id() == kTargetId && m_keysOnly) {
+            m_forceDelivery = true;
+        } else if (response.filter().target_id() == kTargetId
+                   && response.filter().count() != m_documents.size()) {
             m_resumeToken.clear();
             restartNow();
         }
@@ -340,9 +346,10 @@ void ListenStream::restartNow()
 
 void ListenStream::deliverIfChanged()
 {
-    if (m_delivered && sameDocuments(m_documents, m_lastDelivered))
+    if (m_delivered && !m_forceDelivery && sameDocuments(m_documents, m_lastDelivered))
         return;
     m_delivered = true;
+    m_forceDelivery = false;
     m_lastDelivered = m_documents;
     m_onSnapshot(m_documents);
 }

@@ -46,6 +46,13 @@ public:
                  QObject *parent = nullptr);
     ~ListenStream() override;
 
+    /// Keeps of each document its name and times alone, its fields never decoded: for a
+    /// target watched only for its changes. Such a target may start at a read time (set in
+    /// it) and then does not hold every document, so a server's differing count asks for
+    /// a delivery instead of a fresh start, and so does every stream (re)opened. Before
+    /// start().
+    void setKeysOnly(bool keysOnly) { m_keysOnly = keysOnly; }
+
     void start();
     /// Ends the stream; no callback is called afterwards.
     void stop();
@@ -89,6 +96,8 @@ private:
     bool m_current = false;
     bool m_delivered = false;
     bool m_forceTokenRefresh = false;
+    bool m_keysOnly = false;
+    bool m_forceDelivery = false;
     int m_attempt = 0;
     QByteArray m_resumeToken;
     QMap<QString, DocumentSnapshot> m_documents;
