@@ -567,7 +567,9 @@ void HapBilgiYonetimScreen::rebuildLessons()
         auto name = ui::QuestionFormStyle::label(lesson, ui::Theme::text(), 16, QFont::Bold, row);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->row()->addWidget(name, 1);
-        QLabel *chip = ui::QuestionFormStyle::chip(QStringLiteral("0 Deste"), style.color, row);
+        // Shown once counted: no number stands there before the store's.
+        QLabel *chip = ui::QuestionFormStyle::chip(QString(), style.color, row);
+        chip->hide();
         row->row()->addWidget(chip);
         // The store counts the lesson's decks, again after each change to them.
         auto count = new ui::LiveCount(HapDeckStore::decksOf(m_examGroup, lesson), chip);
@@ -600,9 +602,11 @@ void HapBilgiYonetimScreen::rebuildLessons()
 void HapBilgiYonetimScreen::showLessonCount(const QString &lesson)
 {
     QLabel *chip = m_lessonChips.value(lesson);
-    if (chip)
-        chip->setText(QString::number(qMax<qint64>(0, lessonDeckCount(lesson)))
-                      + QStringLiteral(" Deste"));
+    const qint64 decks = lessonDeckCount(lesson);
+    if (!chip || decks < 0)
+        return;
+    chip->setText(QString::number(decks) + QStringLiteral(" Deste"));
+    chip->show();
 }
 
 QPushButton *HapBilgiYonetimScreen::backButton() const

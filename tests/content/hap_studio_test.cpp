@@ -746,8 +746,9 @@ TEST_F(HapStudioTest, TheLessonCountsFollowCommitsWithoutAListListener)
         << chipOf("Felsefe").toStdString() << " " << chipOf("Bilinmiyor").toStdString();
     EXPECT_EQ(store()->queryListenersOn("hap_bilgiler_decks"), 0);
     for (const ui::LiveListModel *model : screen->findChildren<ui::LiveListModel *>()) {
-        if (model != screen->reports())
+        if (model != screen->reports()) {
             EXPECT_TRUE(model->documents().isEmpty());
+        }
     }
 }
 
