@@ -2,12 +2,12 @@
 
 #include "app/members/member_style.h"
 #include "app/members/ranking_rules.h"
+#include "app/ui/card_shadow.h"
 #include "app/ui/elided_label.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/network_image.h"
 #include "app/ui/theme.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -128,11 +128,9 @@ void RankingCard::setPlace(int place)
     m_mark->setFont(ui::Theme::bodyFont(place <= 3 ? 24 : 15, QFont::Bold));
     const QColor colour = RankingRules::placeColour(place);
     if (colour.isValid()) {
-        auto shadow = qobject_cast<QGraphicsDropShadowEffect *>(graphicsEffect());
+        auto shadow = qobject_cast<ui::CardShadow *>(graphicsEffect());
         if (!shadow) {
-            shadow = new QGraphicsDropShadowEffect(this);
-            shadow->setBlurRadius(18);
-            shadow->setOffset(0, 4);
+            shadow = new ui::CardShadow(QColor(), 18, QPointF(0, 4), this);
             setGraphicsEffect(shadow);
         }
         shadow->setColor(ui::Theme::withOpacity(colour, 0.35));

@@ -1,12 +1,12 @@
 #include "app/ui/admin_stat_card.h"
 
 #include "app/ui/card_painter.h"
+#include "app/ui/card_shadow.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
 #include "app/ui/wrapping_label.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -61,11 +61,7 @@ AdminStatCard::AdminStatCard(const Params &params, QWidget *parent)
     texts->addWidget(m_label);
     row->addLayout(texts, 1);
 
-    auto shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(Theme::withOpacity(m_color, 0.06));
-    shadow->setBlurRadius(20);
-    shadow->setOffset(0, 8);
-    setGraphicsEffect(shadow);
+    setGraphicsEffect(new CardShadow(Theme::withOpacity(m_color, 0.06), 20, QPointF(0, 8), this));
 }
 
 QString AdminStatCard::value() const

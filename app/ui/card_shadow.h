@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QColor>
+#include <QGraphicsEffect>
+#include <QImage>
+#include <QPointF>
+#include <QSize>
+
+namespace veltora::ui {
+
+/// The soft shadow under a card: the card's outline blurred and tinted, drawn below and
+/// offset from it, the same pixels as QGraphicsDropShadowEffect draws. The toolkit's effect
+/// blurs the card's picture again on every paint (a pass over the card and two more
+/// pictures of its size each time, whenever a figure on the card changes); this one keeps
+/// the blurred shadow and blurs again only when the card's outline (the coverage of its
+/// picture) or size changes.
+class CardShadow : public QGraphicsEffect
+{
+    Q_OBJECT
+
+public:
+    CardShadow(const QColor &color, qreal blurRadius, const QPointF &offset,
+               QObject *parent = nullptr);
+
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    qreal blurRadius() const { return m_blurRadius; }
+    QPointF offset() const { return m_offset; }
+    /// How many times the shadow was blurred (each blur is a full pass over the card).
+    int blurCount() const { return m_blurCount; }
+
+    QRectF boundingRectFor(const QRectF &rect) const override;
+
+protected:
+    void draw(QPainter *painter) override;
+    void sourceChanged(ChangeFlags flags) override;
+
+private:
+    /// Blurs the outline of `picture` (the card padded to the shadow's reach) into m_shadow.
+    void blur(const QPixmap &picture);
+
+    QColor m_color;
+    qreal m_blurRadius;
+    QPointF m_offset;
+    QImage m_shadow;
+    /// What m_shadow was blurred from: the size and the coverage checksum of the picture.
+    QSize m_shadowSize;
+    size_t m_shadowOutline = 0;
+    int m_blurCount = 0;
+};
+
+} // namespace veltora::ui
