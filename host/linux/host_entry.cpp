@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QStringDecoder>
 #include <QThread>
+#include <QThreadPool>
 
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
@@ -87,6 +88,8 @@ int HostEntry::run(int argc, char **argv)
     window.reset();
     fonts->wait();
     bus->wait();
+    // The fonts and icons warmed on the pool use the toolkit: they end before it goes.
+    QThreadPool::globalInstance()->waitForDone();
     return opened ? 0 : 1;
 }
 

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,5 +17,8 @@ int main(int argc, char **argv)
     qputenv("VELTORA_DATA_DIR", home.filePath(QStringLiteral("data")).toUtf8());
     QApplication::setApplicationName(QStringLiteral("shell_tests"));
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // The fonts and icons warmed on the pool use the toolkit: they end before it goes.
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
 }
