@@ -1,5 +1,6 @@
 #include "bench/common/bench_child.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -72,7 +73,39 @@ std::optional<int> runChildStep(const QStringList &args, const Step &seed, const
     return std::nullopt;
 }
 
-QList<QByteArray> seedThenMeasure(const QString &program, int count, const char *what)
+namespace {
+
+/// The words one measuring child printed for the store in `dir`; none when it failed.
+QList<QByteArray> measureOnce(const QString &program, const QString &dir, int count,
+                              const char *what)
+{
+    QProcess measurer;
+    measurer.start(program, {QStringLiteral("--measure"), dir, QString::number(count)});
+    measurer.waitForFinished(-1);
+    const QList<QByteArray> words = measurer.readAllStandardOutput().trimmed().split(' ');
+    if (measurer.exitCode() != 0 || words.size() < 2) {
+        std::fprintf(stderr, "measuring %d %s failed:\n%s\n", count, what,
+                     measurer.readAllStandardError().constData());
+        return {};
+    }
+    return words;
+}
+
+/// Copies the files of the folder `from` into the folder `to`.
+bool copyFiles(const QString &from, const QString &to)
+{
+    const QDir source(from);
+    for (const QString &name : source.entryList(QDir::Files)) {
+        if (!QFile::copy(source.filePath(name), to + QLatin1Char('/') + name))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<QByteArray> seedThenMeasure(const QString &program, int count, const char *what,
+                                  int rounds)
 {
     QTemporaryDir dir;
     QProcess seeder;
@@ -83,16 +116,31 @@ QList<QByteArray> seedThenMeasure(const QString &program, int count, const char 
                      seeder.readAllStandardError().constData());
         return {};
     }
-    QProcess measurer;
-    measurer.start(program, {QStringLiteral("--measure"), dir.path(), QString::number(count)});
-    measurer.waitForFinished(-1);
-    const QList<QByteArray> words = measurer.readAllStandardOutput().trimmed().split(' ');
-    if (measurer.exitCode() != 0 || words.size() < 2) {
-        std::fprintf(stderr, "measuring %d %s failed:\n%s\n", count, what,
-                     measurer.readAllStandardError().constData());
-        return {};
+    if (rounds <= 1)
+        return measureOnce(program, dir.path(), count, what);
+
+    // Every round measures a copy of the filled store, as the first found it: a measuring
+    // child may write.
+    QList<QList<QByteArray>> all;
+    for (int round = 0; round < rounds; ++round) {
+        QTemporaryDir copy;
+        if (!copyFiles(dir.path(), copy.path())) {
+            std::fprintf(stderr, "copying the store of %d %s failed\n", count, what);
+            return {};
+        }
+        QList<QByteArray> words = measureOnce(program, copy.path(), count, what);
+        if (words.isEmpty() || (!all.isEmpty() && words.size() != all.first().size()))
+            return {};
+        all << words;
     }
-    return words;
+    QList<QByteArray> middle = all.first();
+    for (qsizetype i = 0; i < middle.size(); ++i) {
+        QList<double> values;
+        for (const QList<QByteArray> &words : std::as_const(all))
+            values << words.at(i).toDouble();
+        middle[i] = QByteArray::number(median(values), 'g', 15);
+    }
+    return middle;
 }
 
 } // namespace veltora::bench

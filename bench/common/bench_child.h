@@ -31,7 +31,10 @@ using Step = std::function<int(const QString &dir, int count)>;
 std::optional<int> runChildStep(const QStringList &args, const Step &seed, const Step &measure);
 /// Fills a temporary store by one child process of `program` and measures it by
 /// another; answers the words the measuring child printed, none when either failed
-/// (the reason goes to standard error, naming `count` and `what`).
-QList<QByteArray> seedThenMeasure(const QString &program, int count, const char *what);
+/// (the reason goes to standard error, naming `count` and `what`). With several `rounds`
+/// each round measures a copy of the filled store, and every word is the median of the
+/// rounds' words.
+QList<QByteArray> seedThenMeasure(const QString &program, int count, const char *what,
+                                  int rounds = 1);
 
 } // namespace veltora::bench

@@ -286,11 +286,13 @@ int main(int argc, char **argv)
     for (const QString &size : parser.value("sizes").split(QLatin1Char(',')))
         sizes << size.toInt();
 
-    std::printf("member profiles in users: the embedded store against one plain SQLite table "
-                "(path TEXT PRIMARY KEY, json TEXT; expression indexes on displayName and email; "
-                "rows read as JSON texts), both in WAL with synchronous NORMAL and a 16 MiB cache; "
-                "medians of %d rounds, the ratio round by round\n",
-                rounds);
+    std::printf(
+        "member profiles in users: the embedded store against one plain SQLite table "
+        "(path TEXT PRIMARY KEY, json TEXT; expression indexes on displayName and email; "
+        "rows read as JSON texts), both in WAL with synchronous NORMAL; plain SQLite with a "
+        "16 MiB page cache, the store with 2 MiB while reading and 16 MiB for a batch; "
+        "medians of %d rounds, the ratio round by round\n",
+        rounds);
     std::printf("| measure | documents | store | plain SQLite | store / plain |\n");
     std::printf("|---|---|---|---|---|\n");
     std::fflush(stdout);

@@ -3,7 +3,8 @@
 // process fills a store and another opens the list and measures: the time from opening
 // to the first painted card, resident memory once it is shown, and for one approval the
 // time until its card shows it and the UI thread's longest block meanwhile.
-// Prints one line per size ("| tests | first paint | memory | approval | block |"),
+// Each size is measured three times, on copies of one filled store, and the medians are
+// printed: one line per size ("| tests | first paint | memory | approval | block |"),
 // ready for the README table, and whether the budgets hold.
 
 #include "app/questions/practice_test.h"
@@ -134,14 +135,19 @@ int main(int argc, char **argv)
         return *child;
 
     QCoreApplication app(argc, argv);
-    std::printf("test list, tests of 10 questions (head manager, 1280x720):\n");
+    // Each figure is the median of three measurements of the same store: one measurement
+    // moves by a third on a shared machine.
+    const int rounds = 3;
+    std::printf("test list, tests of 10 questions (head manager, 1280x720; medians of %d "
+                "rounds):\n",
+                rounds);
     std::printf("| tests | first paint | resident memory | approval shown | longest UI block |\n");
     std::printf("|---|---|---|---|---|\n");
     qint64 emptyKb = 0;
     bool withinBudget = true;
     for (int tests : {0, 100, 1000, 10000}) {
         const QList<QByteArray> f
-            = seedThenMeasure(QCoreApplication::applicationFilePath(), tests, "tests");
+            = seedThenMeasure(QCoreApplication::applicationFilePath(), tests, "tests", rounds);
         if (f.size() != 6) {
             std::printf("| %d | failed | | | |\n", tests);
             withinBudget = false;

@@ -50,6 +50,12 @@ constexpr int maxWritesPerCommit = 500;
 /// a commit this long (many programs writing at once queue for the lock).
 constexpr qint64 openWaitMs = 120000;
 constexpr qint64 commitWaitMs = 30000;
+// The page cache of a connection in KiB: small while reading, so that a list read whole does
+// not keep its pages resident; a commit of many documents and their index rows gets room to
+// stay in memory until it ends, and gives the room back afterwards.
+constexpr int readCacheKiB = 2048;
+constexpr int batchCacheKiB = 16384;
+constexpr int batchWrites = 64;
 /// Change-log rows kept; a connection that falls further behind re-evaluates everything.
 constexpr qint64 changeLogLength = 10000;
 /// Up to this many candidates a query reads them all and sorts them itself.
@@ -590,6 +596,14 @@ bool fewRows(sqlite3 *db, const QueryDefinition &query, const Condition &conditi
     return count.columnInt(0) <= fewRowsLimit;
 }
 
+/// Sets the connection's page cache; never raises (it also runs while a failed commit
+/// unwinds), and a cache left at its other size only costs memory or speed.
+void setCacheSize(sqlite3 *db, int kib)
+{
+    const QByteArray sql = "PRAGMA cache_size = -" + QByteArray::number(kib);
+    sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+}
+
 bool isBusy(int rc)
 {
     const int primary = rc & 0xff;
@@ -967,6 +981,15 @@ private:
 std::atomic<qint64> EmbeddedStore::s_documentsRead{0};
 std::atomic<qint64> EmbeddedStore::s_sortedWalks{0};
 
+qint64 EmbeddedStore::pageCacheBytes() const
+{
+    int used = 0;
+    int highest = 0;
+    if (m_db)
+        sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+    return used;
+}
+
 qint64 EmbeddedStore::sortedWalks()
 {
     return s_sortedWalks.load(std::memory_order_relaxed);
@@ -1049,8 +1072,7 @@ void EmbeddedStore::open(const QString &path)
             QThread::msleep(pauseMs / 2 + QRandomGenerator::system()->bounded(pauseMs / 2 + 1));
         }
         SqliteStatement::exec(m_db, "PRAGMA synchronous = NORMAL");
-        // A batch of 500 documents and their index rows stays in memory until it commits.
-        SqliteStatement::exec(m_db, "PRAGMA cache_size = -16384");
+        setCacheSize(m_db, readCacheKiB);
         bool compacted = false;
         // Most opens find the file as this version lays it out: they need no write, so
         // programs opening one file at once do not queue for its write lock. Those that
@@ -1361,8 +1383,7 @@ void EmbeddedStore::openReader(const QString &path)
     }
     m_path = path;
     SqliteStatement::keepStatements(m_db);
-    // As large as the worker's: lookups between two commits find their pages here.
-    SqliteStatement::exec(m_db, "PRAGMA cache_size = -16384");
+    setCacheSize(m_db, readCacheKiB);
 }
 
 std::optional<DocumentSnapshot> EmbeddedStore::lookupDocument(const QString &path)
@@ -2114,7 +2135,15 @@ void EmbeddedStore::commit(const QList<Write> &writes)
     for (const Write &w : writes)
         Firestore::checkDocumentPath(w.path);
 
-    guarded([&] { commitInTransaction(writes); });
+    guarded([&] {
+        if (writes.size() < batchWrites) {
+            commitInTransaction(writes);
+            return;
+        }
+        setCacheSize(m_db, batchCacheKiB);
+        auto shrink = qScopeGuard([this] { setCacheSize(m_db, readCacheKiB); });
+        commitInTransaction(writes);
+    });
 }
 
 void EmbeddedStore::commitInTransaction(const QList<Write> &writes)

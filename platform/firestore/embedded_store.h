@@ -115,6 +115,9 @@ public:
     /// How many times SQLite sorted rows first for a query that walks an index in its
     /// order and stops at its limit (which the index order spares): for tests of the plans.
     static qint64 sortedWalks();
+    /// Bytes the connection's page cache holds now: for tests of what reading and writing
+    /// keep resident.
+    qint64 pageCacheBytes() const;
     /// All writes in one SQLite transaction, or none of them.
     void commit(const QList<Write> &writes);
 

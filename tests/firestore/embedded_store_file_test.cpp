@@ -894,6 +894,26 @@ TEST_F(StoreFileTest, ACommitReadsOnlyTheDocumentsItWrote)
     EXPECT_TRUE(firstTwo.errors.isEmpty());
 }
 
+TEST_F(StoreFileTest, ReadingALargeCollectionKeepsFewPagesResident)
+{
+    EmbeddedStore store;
+    store.open(path("resident.db"));
+    const QString text(4000, QLatin1Char('x'));
+    for (int b = 0; b < 4; ++b) {
+        QList<Write> batch;
+        for (int i = 0; i < 500; ++i) {
+            batch << Write{Write::Kind::Set, QStringLiteral("c/d%1_%2").arg(b).arg(i),
+                           Map{{"text", text}, {"n", i}}};
+        }
+        store.commit(batch);
+    }
+    // About 8 MB of documents, read whole: the pages stay in the file, not in memory.
+    QueryDefinition all;
+    all.collectionId = "c";
+    EXPECT_EQ(store.runQuery(all).size(), 2000);
+    EXPECT_LT(store.pageCacheBytes(), 3 * 1024 * 1024);
+}
+
 TEST_F(StoreFileTest, CollectionCountsStayExactAcrossProgramsAndUpgrades)
 {
     const QString file = path("counts.db");
