@@ -3,7 +3,7 @@
 // process fills a store and another opens the list and measures: the time from opening
 // to the first painted card, resident memory once it is shown, and for one approval the
 // time until its card shows it and the UI thread's longest block meanwhile.
-// Each size is measured three times, on copies of one filled store, and the medians are
+// Each size is measured seven times, on copies of one filled store, and the medians are
 // printed: one line per size ("| tests | first paint | memory | approval | block |"),
 // ready for the README table, and whether the budgets hold.
 
@@ -135,9 +135,9 @@ int main(int argc, char **argv)
         return *child;
 
     QCoreApplication app(argc, argv);
-    // Each figure is the median of three measurements of the same store: one measurement
-    // moves by a third on a shared machine.
-    const int rounds = 3;
+    // Each figure is the median of seven measurements of the same store: one measurement
+    // moves by half on a shared machine.
+    const int rounds = 7;
     std::printf("test list, tests of 10 questions (head manager, 1280x720; medians of %d "
                 "rounds):\n",
                 rounds);
