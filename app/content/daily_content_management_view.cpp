@@ -104,10 +104,12 @@ DailyContentManagementView::DailyContentManagementView(QWidget *parent)
     m_tabBar->setObjectName(QStringLiteral("dailyTabs"));
     m_page->addBlock(m_tabBar);
 
+    // The share centre and the published cards are built when first shown: most visits
+    // are to the form.
     m_tabs = new QStackedWidget(page);
     m_tabs->addWidget(buildCreateTab());
-    m_tabs->addWidget(buildShareTab());
-    m_tabs->addWidget(buildPublishedTab());
+    m_tabs->addWidget(new QWidget);
+    m_tabs->addWidget(new QWidget);
     m_page->addBlock(m_tabs);
 
     connect(m_shareModel, &ui::LiveListModel::delivered, this,
@@ -460,8 +462,25 @@ QWidget *DailyContentManagementView::buildShareTab()
     return tab;
 }
 
+void DailyContentManagementView::buildTab(int index)
+{
+    QWidget *built = nullptr;
+    if (index == ShareTab && !m_shareGrid)
+        built = buildShareTab();
+    else if (index == PublishedTab && !m_publishedList)
+        built = buildPublishedTab();
+    if (!built)
+        return;
+    QWidget *standIn = m_tabs->widget(index);
+    m_tabs->insertWidget(index, built);
+    m_tabs->removeWidget(standIn);
+    delete standIn;
+}
+
 void DailyContentManagementView::placeShareTab()
 {
+    if (!m_shareGrid)
+        return;
     m_shareGrid->removeWidget(m_channels);
     m_shareGrid->removeWidget(m_liveBox);
     if (isWide()) {
@@ -565,6 +584,8 @@ void DailyContentManagementView::resizeEvent(QResizeEvent *event)
 
 void DailyContentManagementView::placePublishedCards()
 {
+    if (!m_publishedList)
+        return;
     const bool wide = isWide();
     m_publishedList->setSpacing(wide ? kGridSpacing : kListSpacing);
     m_publishedList->setColumns(kGridCardMinimumWidth, wide ? kGridColumns : 1);
@@ -574,6 +595,7 @@ void DailyContentManagementView::selectTab(int index)
 {
     if (index < CreateTab || index > PublishedTab)
         return;
+    buildTab(index);
     m_tab = index;
     m_tabBar->setSelectedIndex(index);
     m_tabs->setCurrentIndex(index);
@@ -641,6 +663,8 @@ void DailyContentManagementView::refreshPreviews()
 
 void DailyContentManagementView::refreshLivePreview()
 {
+    if (!m_livePreview)
+        return;
     const DailyContentCard::Form current = form();
     delete m_liveCopy;
     if (current.title.trimmed().isEmpty()) {
@@ -665,7 +689,7 @@ void DailyContentManagementView::refreshLivePreview()
 
 bool DailyContentManagementView::isShareListLoading() const
 {
-    return m_shareListState->currentWidget() == m_shareProgress;
+    return m_shareListState && m_shareListState->currentWidget() == m_shareProgress;
 }
 
 void DailyContentManagementView::rebuildShareList()
@@ -728,6 +752,8 @@ void DailyContentManagementView::updateFigures()
 
 void DailyContentManagementView::updatePublished()
 {
+    if (!m_publishedError)
+        return;
     const bool failed = m_publishedModel->state() == ui::LiveListModel::State::Error;
     m_publishedError->setVisible(failed);
     m_publishedError->setText(failed ? QStringLiteral("Hata: ") + m_publishedModel->errorText()

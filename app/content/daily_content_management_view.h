@@ -74,6 +74,8 @@ public:
     /// The values of the three figures.
     QStringList statValues() const;
 
+    /// The share centre's and the published cards' widgets are there once their tab was
+    /// first shown.
     /// The share centre's live preview and its copy button (none while the title is blank).
     DailySharePreviewBox *livePreview() const { return m_livePreview; }
     QWidget *liveCopyButton() const { return m_liveCopy; }
@@ -109,6 +111,8 @@ private:
     QWidget *buildCreateTab();
     QWidget *buildShareTab();
     QWidget *buildPublishedTab();
+    /// Builds the share centre or the published cards in place of its stand-in, once.
+    void buildTab(int index);
     void placeStats();
     void placeCreateTab();
     void placeShareTab();

@@ -1,6 +1,7 @@
 #include "app/ui/card_shadow.h"
 
 #include <QPainter>
+#include <QList>
 #include <QPixmap>
 
 // The toolkit's own blur, the one its drop shadow uses (exported by Qt Widgets).
@@ -54,28 +55,75 @@ void CardShadow::sourceChanged(ChangeFlags flags)
         m_shadow = QImage();
 }
 
-void CardShadow::blur(const QPixmap &picture)
+QImage CardShadow::blurredOutline(const QPixmap &picture, size_t outline)
 {
-    // The card's outline moved by the offset, blurred, then tinted where it covers.
-    QImage outline(picture.size(), QImage::Format_ARGB32_Premultiplied);
-    outline.setDevicePixelRatio(picture.devicePixelRatio());
-    outline.fill(0);
-    QPainter painter(&outline);
+    // Cards of one size and shape (a grid's cards, a row of statistics) have one outline:
+    // it is blurred once for all of them and only tinted for each.
+    struct Key
+    {
+        QSize size;
+        qreal ratio;
+        size_t outline;
+        qreal blurRadius;
+        QPointF offset;
+        bool operator==(const Key &other) const
+        {
+            return size == other.size && ratio == other.ratio && outline == other.outline
+                   && blurRadius == other.blurRadius && offset == other.offset;
+        }
+    };
+    struct Blurred
+    {
+        Key key;
+        QImage image;
+    };
+    // The outlines blurred last, the newest first, up to a few megabytes: a screen's cards
+    // have a handful of shapes.
+    static QList<Blurred> blurred;
+    constexpr qsizetype kKeptBytes = 8 * 1024 * 1024;
+    const Key key{picture.size(), picture.devicePixelRatio(), outline, m_blurRadius, m_offset};
+    for (qsizetype i = 0; i < blurred.size(); ++i) {
+        if (blurred.at(i).key == key) {
+            blurred.move(i, 0);
+            return blurred.first().image;
+        }
+    }
+
+    // The card's outline moved by the offset, blurred.
+    QImage moved(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    moved.setDevicePixelRatio(picture.devicePixelRatio());
+    moved.fill(0);
+    QPainter painter(&moved);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawPixmap(m_offset, picture);
     painter.end();
 
-    m_shadow = QImage(outline.size(), QImage::Format_ARGB32_Premultiplied);
-    m_shadow.setDevicePixelRatio(picture.devicePixelRatio());
-    m_shadow.fill(0);
-    painter.begin(&m_shadow);
-    qt_blurImage(&painter, outline, m_blurRadius, false, true, 0);
-    painter.end();
-    painter.begin(&m_shadow);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(m_shadow.rect(), m_color);
+    QImage image(moved.size(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(picture.devicePixelRatio());
+    image.fill(0);
+    painter.begin(&image);
+    qt_blurImage(&painter, moved, m_blurRadius, false, true, 0);
     painter.end();
     ++m_blurCount;
+    blurred.prepend({key, image});
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < blurred.size(); ++i) {
+        kept += blurred.at(i).image.sizeInBytes();
+        if (i > 0 && kept > kKeptBytes) {
+            blurred.resize(i);
+            break;
+        }
+    }
+    return image;
+}
+
+void CardShadow::tint(const QImage &outline)
+{
+    // The blurred outline tinted where it covers.
+    m_shadow = outline.copy();
+    QPainter painter(&m_shadow);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(m_shadow.rect(), m_color);
 }
 
 void CardShadow::draw(QPainter *painter)
@@ -92,7 +140,7 @@ void CardShadow::draw(QPainter *painter)
         return;
     const size_t outline = outlineChecksum(picture.toImage());
     if (m_shadow.isNull() || picture.size() != m_shadowSize || outline != m_shadowOutline) {
-        blur(picture);
+        tint(blurredOutline(picture, outline));
         m_shadowSize = picture.size();
         m_shadowOutline = outline;
     }

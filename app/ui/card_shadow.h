@@ -13,7 +13,7 @@ namespace veltora::ui {
 /// blurs the card's picture again on every paint (a pass over the card and two more
 /// pictures of its size each time, whenever a figure on the card changes); this one keeps
 /// the blurred shadow and blurs again only when the card's outline (the coverage of its
-/// picture) or size changes.
+/// picture) or size changes; cards of the same outline share one blur, tinted for each.
 class CardShadow : public QGraphicsEffect
 {
     Q_OBJECT
@@ -26,7 +26,8 @@ public:
     void setColor(const QColor &color);
     qreal blurRadius() const { return m_blurRadius; }
     QPointF offset() const { return m_offset; }
-    /// How many times the shadow was blurred (each blur is a full pass over the card).
+    /// How many times this shadow blurred an outline (each blur is a full pass over the
+    /// card); an outline another card's shadow blurred already is not blurred again.
     int blurCount() const { return m_blurCount; }
 
     QRectF boundingRectFor(const QRectF &rect) const override;
@@ -36,8 +37,12 @@ protected:
     void sourceChanged(ChangeFlags flags) override;
 
 private:
-    /// Blurs the outline of `picture` (the card padded to the shadow's reach) into m_shadow.
-    void blur(const QPixmap &picture);
+    /// The outline of `picture` (the card padded to the shadow's reach, `outline` the
+    /// checksum of its coverage) moved by the offset and blurred; kept for every card of
+    /// the same outline.
+    QImage blurredOutline(const QPixmap &picture, size_t outline);
+    /// m_shadow: `outline` blurred, in the shadow's colour.
+    void tint(const QImage &outline);
 
     QColor m_color;
     qreal m_blurRadius;

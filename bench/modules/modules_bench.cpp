@@ -64,6 +64,7 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QUuid>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -666,6 +667,15 @@ int measure(const QString &dir, int count)
     QObject owner;
     openStore(dir, &owner);
     const std::unique_ptr<QWidget> shell = drawShell();
+    // The panel opens a module screen in its window, which is on the screen already: its
+    // picture is there and only filled again. The screen opens in such a window too, not
+    // in a new one whose first paint (making and first filling a picture of the whole
+    // window) the panel never does when a screen opens.
+    QWidget window;
+    window.resize(1280, 720);
+    auto frame = new QVBoxLayout(&window);
+    frame->setContentsMargins(0, 0, 0, 0);
+    window.show();
     bench::runEvents(100);
     PaintWatch watch;
     qApp->installEventFilter(&watch);
@@ -681,6 +691,7 @@ int measure(const QString &dir, int count)
         return contentShown(widget.get(), !screen.countsAfterPaint) && screen.ready(widget.get());
     };
     widget->resize(1280, 720);
+    frame->addWidget(widget.get());
     widget->show();
     meter.pause();
     meter.resume();

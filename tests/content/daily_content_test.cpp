@@ -516,7 +516,13 @@ TEST_F(DailyScreenTest, TheShareCentreShowsTheFormAndTheTwentyNewestCards)
     }
     open(1024, 640);
     EXPECT_FALSE(view->isWide());
+    // The share centre and the published cards are built when first shown, once.
+    EXPECT_EQ(view->livePreview(), nullptr);
+    EXPECT_EQ(view->publishedList(), nullptr);
     view->selectTab(DailyContentManagementView::ShareTab);
+    content::DailySharePreviewBox *preview = view->livePreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(view->publishedList(), nullptr);
     EXPECT_EQ(view->liveCopyButton(), nullptr);
     EXPECT_TRUE(view->livePreview()->text().startsWith(QStringLiteral("📌 Formu doldurun")));
     ASSERT_TRUE(waitFor([this] { return view->shareTiles().size() == 20; }));
@@ -530,6 +536,7 @@ TEST_F(DailyScreenTest, TheShareCentreShowsTheFormAndTheTwentyNewestCards)
     EXPECT_EQ(view->currentTab(), int(DailyContentManagementView::CreateTab));
     view->titleField()->setText(QStringLiteral("Taslak"));
     view->selectTab(DailyContentManagementView::ShareTab);
+    EXPECT_EQ(view->livePreview(), preview);
     ASSERT_NE(view->liveCopyButton(), nullptr);
     EXPECT_EQ(view->livePreview()->text(), DailyContentCard::shareText(view->form()));
     view->titleField()->setText(QStringLiteral("  "));

@@ -139,25 +139,53 @@ TEST_F(CardShadowTest, BlursAgainOnlyWhenTheOutlineChanges)
     for (const QString &figure :
          {QStringLiteral("12"), QStringLiteral("3.400"), QStringLiteral("77.777 XP")}) {
         pair.kit->figure->setText(figure);
+        pair.toolkit->figure->setText(figure);
         grabPage();
     }
     EXPECT_EQ(pair.shadow->blurCount(), first);
-    // A wider card, and another colour, are blurred again.
+    // Another colour only tints the same blur, in the toolkit's pixels; a wider card is
+    // blurred again.
+    const QColor green = ui::Theme::withOpacity(ui::Theme::green(), 0.35);
+    pair.shadow->setColor(green);
+    static_cast<QGraphicsDropShadowEffect *>(pair.toolkit->graphicsEffect())->setColor(green);
+    const QImage page = grabPage();
+    EXPECT_EQ(pair.shadow->blurCount(), first);
+    EXPECT_TRUE(around(page, pair.toolkit, this->page.get())
+                == around(page, pair.kit, this->page.get()));
     pair.kit->setFixedSize(300, 72);
     grabPage();
     EXPECT_EQ(pair.shadow->blurCount(), first + 1);
-    pair.shadow->setColor(ui::Theme::withOpacity(ui::Theme::green(), 0.35));
-    grabPage();
-    EXPECT_EQ(pair.shadow->blurCount(), first + 2);
 
     // On a see-through card a new figure changes the outline, and the shadow follows it.
     const Twins seeThrough = twins(column, true, ui::Theme::withOpacity(ui::Theme::amber(), 0.35),
                                    18, {0, 4});
     grabPage();
     const int before = seeThrough.shadow->blurCount();
-    seeThrough.kit->figure->setText(QStringLiteral("98.000 XP"));
+    seeThrough.kit->figure->setText(QStringLiteral("54.321 XP"));
     grabPage();
     EXPECT_EQ(seeThrough.shadow->blurCount(), before + 1);
+}
+
+TEST_F(CardShadowTest, CardsOfOneOutlineShareOneBlur)
+{
+    // A row of statistics: cards of one size and shape under shadows of their own colours.
+    const QColor colours[] = {ui::Theme::withOpacity(ui::Theme::blue(), 0.06),
+                              ui::Theme::withOpacity(ui::Theme::red(), 0.06),
+                              ui::Theme::withOpacity(ui::Theme::green(), 0.06)};
+    QList<Twins> row;
+    for (const QColor &colour : colours) {
+        row.append(twins(column, false, colour, 22, {0, 6}));
+        row.last().kit->setFixedSize(236, 68);
+        row.last().toolkit->setFixedSize(236, 68);
+    }
+    const QImage page = grabPage();
+    int blurs = 0;
+    for (const Twins &pair : row) {
+        blurs += pair.shadow->blurCount();
+        EXPECT_TRUE(around(page, pair.toolkit, this->page.get())
+                    == around(page, pair.kit, this->page.get()));
+    }
+    EXPECT_EQ(blurs, 1);
 }
 
 } // namespace veltora::test
