@@ -111,13 +111,13 @@ ReportsManagementView::ReportsManagementView(QWidget *parent)
             model,
             {.create = [this](QWidget *parent) -> QWidget * {
                  auto card = new RequestCard(parent);
-                 connect(card->reportCard(), &ReportCard::operationRequested, this,
+                 connect(card, &RequestCard::operationRequested, this,
                          &ReportsManagementView::onReportOperation);
-                 connect(card->examChangeCard(), &ExamChangeCard::decisionRequested, this,
+                 connect(card, &RequestCard::decisionRequested, this,
                          [this](const AdminRequest &request, bool approve) {
                              decideExamChange(request, approve);
                          });
-                 connect(card->examChangeCard(), &ExamChangeCard::clearRequested, this,
+                 connect(card, &RequestCard::clearRequested, this,
                          [this](const AdminRequest &request) { deleteReport(request.id); });
                  return card;
              },

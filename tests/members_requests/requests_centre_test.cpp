@@ -176,7 +176,7 @@ TEST_F(RequestsCentreTest, EveryKindIsListedLiveInItsTabsWithPendingBadges)
     members::RequestCard *exam = card(id.value("exam_change"));
     ASSERT_NE(exam, nullptr);
     EXPECT_TRUE(exam->examChangeCard()->isVisibleTo(exam));
-    EXPECT_FALSE(exam->reportCard()->isVisibleTo(exam));
+    EXPECT_TRUE(!exam->reportCard() || !exam->reportCard()->isVisibleTo(exam));
 
     // Resolving leaves the request listed and takes it off the badges; deleting removes it.
     const QString profanity = id.value("profanity");
