@@ -321,18 +321,51 @@ void appendTopLevelFields(const Filter &filter, QStringList &out)
 Condition anyOf(const QString &field, int kind, const Array &values)
 {
     Condition c{field, kind, {}, {}, true, values.size() > 1, {}};
-    QStringList parts;
+    // The keys of each rank go into one "key IN (...)", so that SQLite looks each value up
+    // in the index's order (field, rank, key): alternatives joined by OR would make it read
+    // every row of the field (or of the rank) and test each one.
+    QMap<qint64, QList<QByteArray>> keysByRank;
     for (const Value &v : values) {
         bool cut = false;
         const QByteArray key = indexKey(v, &cut);
-        c.binds << qint64(rankOf(v)) << key;
+        keysByRank[rankOf(v)].append(key);
         c.points.append({qint64(rankOf(v)), key});
         c.exact = c.exact && !cut && !isNaN(v);
-        parts << QStringLiteral("(%1.rank = ? AND %1.key = ?)");
     }
-    c.predicate = parts.size() == 1
-                      ? parts.first()
-                      : QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    const auto keyList = [](qsizetype n) {
+        return n == 1 ? QStringLiteral(" = ?")
+                      : QStringLiteral(" IN (")
+                            + QStringList(n, QStringLiteral("?")).join(QLatin1Char(','))
+                            + QLatin1Char(')');
+    };
+    if (keysByRank.size() == 1) {
+        const QList<QByteArray> &keys = keysByRank.first();
+        c.predicate = QStringLiteral("(%1.rank = ? AND %1.key") + keyList(keys.size())
+                      + QLatin1Char(')');
+        c.binds << keysByRank.firstKey();
+        for (const QByteArray &key : keys)
+            c.binds << key;
+        return c;
+    }
+    // Values of several types: every rank with every key finds the rows, each rank with
+    // its own keys decides.
+    QStringList exactly;
+    QList<Bind> exactBinds;
+    for (auto it = keysByRank.cbegin(); it != keysByRank.cend(); ++it) {
+        exactly << QStringLiteral("(%1.rank = ? AND %1.key") + keyList(it.value().size())
+                       + QLatin1Char(')');
+        c.binds << it.key();
+        exactBinds << it.key();
+        for (const QByteArray &key : it.value())
+            exactBinds << key;
+    }
+    for (const auto &[rank, key] : std::as_const(c.points))
+        c.binds << key;
+    c.predicate = QStringLiteral("(%1.rank") + keyList(keysByRank.size())
+                  + QStringLiteral(" AND %1.key") + keyList(c.points.size())
+                  + QStringLiteral(" AND (") + exactly.join(QStringLiteral(" OR "))
+                  + QStringLiteral("))");
+    c.binds << exactBinds;
     return c;
 }
 
@@ -580,20 +613,30 @@ int leadOrder(const Filter &filter)
     return 3;
 }
 
-/// Whether a condition holds for at most fewRowsLimit index rows.
-bool fewRows(sqlite3 *db, const QueryDefinition &query, const Condition &condition)
+/// The steps SQLite took for the queries and counts of the stores (EmbeddedStore::sqlSteps).
+std::atomic<qint64> s_sqlSteps{0};
+
+void noteSteps(SqliteStatement &statement)
+{
+    s_sqlSteps.fetch_add(statement.stepsSinceAsked(), std::memory_order_relaxed);
+}
+
+/// Whether a condition holds for at most `limit` index rows.
+bool fewRows(sqlite3 *db, const QueryDefinition &query, const Condition &condition,
+             qsizetype limit = fewRowsLimit)
 {
     QList<Bind> binds;
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM field_index i WHERE ")
                         + fieldRows(QStringLiteral("i"), query, condition.field, condition.kind,
                                     binds)
                         + QStringLiteral(" AND ") + condition.predicate.arg(QStringLiteral("i"))
-                        + QStringLiteral(" LIMIT %1)").arg(fewRowsLimit + 1);
+                        + QStringLiteral(" LIMIT %1)").arg(limit + 1);
     binds << condition.binds;
     SqliteStatement count(db, sql);
     bindAll(count, binds);
     count.step();
-    return count.columnInt(0) <= fewRowsLimit;
+    noteSteps(count);
+    return count.columnInt(0) <= limit;
 }
 
 /// Sets the connection's page cache; never raises (it also runs while a failed commit
@@ -980,6 +1023,7 @@ private:
 
 std::atomic<qint64> EmbeddedStore::s_documentsRead{0};
 std::atomic<qint64> EmbeddedStore::s_sortedWalks{0};
+std::atomic<qint64> EmbeddedStore::s_sortedQueries{0};
 
 qint64 EmbeddedStore::pageCacheBytes() const
 {
@@ -993,6 +1037,16 @@ qint64 EmbeddedStore::pageCacheBytes() const
 qint64 EmbeddedStore::sortedWalks()
 {
     return s_sortedWalks.load(std::memory_order_relaxed);
+}
+
+qint64 EmbeddedStore::sortedQueries()
+{
+    return s_sortedQueries.load(std::memory_order_relaxed);
+}
+
+qint64 EmbeddedStore::sqlSteps()
+{
+    return s_sqlSteps.load(std::memory_order_relaxed);
 }
 
 qint64 EmbeddedStore::documentsRead()
@@ -1518,6 +1572,7 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
     QString sql;
     QList<Bind> binds;
     int alias = 0;
+    bool walkNames = false; // conditions checked on a walk of the collection in name order
 
     if (byIndex) {
         sql = QStringLiteral("SELECT d.path, d.data, d.create_time, d.update_time, i.rank, i.key "
@@ -1539,11 +1594,22 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
         appendScope(query, scope, binds);
         // With conditions, the documents meeting them are read by row id and sorted: the
         // collection's index ("+" keeps SQLite from it) would walk all of its documents.
-        if (!query.allDescendants && !conditions.isEmpty())
-            scope.prepend(QLatin1Char('+'));
+        // With a limit and conditions that many documents meet, the walk of that index in
+        // name order finds the first ones soon and stops there, where reading and sorting
+        // every document that meets them would take longer the more there are ("+" keeps
+        // SQLite from reading them by row id).
+        if (!query.allDescendants && !conditions.isEmpty()) {
+            walkNames = query.limit >= 0;
+            const qsizetype many = std::max<qsizetype>(fewRowsLimit, qsizetype(query.limit) * 10);
+            for (const Condition &c : std::as_const(conditions))
+                walkNames = walkNames && !fewRows(m_db, query, c, many);
+            if (!walkNames)
+                scope.prepend(QLatin1Char('+'));
+        }
         sql += scope;
         for (const Condition &c : std::as_const(conditions))
-            appendCheck(c, QStringLiteral("d.id"), query, false, sql, binds, alias);
+            appendCheck(c, walkNames ? QStringLiteral("+d.id") : QStringLiteral("d.id"), query,
+                        false, sql, binds, alias);
         sql += QStringLiteral(" ORDER BY d.path") + direction;
     }
 
@@ -1598,8 +1664,12 @@ QList<DocumentSnapshot> EmbeddedStore::queryInTransaction(const QueryDefinition 
     }
     // A walk in index or name order is there to spare the sort (with conditions, name
     // order reads the few documents that meet them and sorts them).
-    if (statement.sortedSinceAsked() && stopEarly && (byIndex || conditions.isEmpty()))
+    const bool sorted = statement.sortedSinceAsked();
+    if (sorted)
+        s_sortedQueries.fetch_add(1, std::memory_order_relaxed);
+    if (sorted && stopEarly && (byIndex || walkNames || conditions.isEmpty()))
         s_sortedWalks.fetch_add(1, std::memory_order_relaxed);
+    noteSteps(statement);
     return resultOf(query, matched, only);
 }
 
@@ -1914,6 +1984,7 @@ std::optional<qint64> EmbeddedStore::countFromIndex(const QueryDefinition &query
     SqliteStatement statement(m_db, sql);
     bindAll(statement, binds);
     statement.step();
+    noteSteps(statement);
     return statement.columnInt(0);
 }
 
@@ -1951,6 +2022,7 @@ qint64 EmbeddedStore::countByReading(const QueryDefinition &query)
         if (QueryEvaluator::matches(query, doc))
             ++count;
     }
+    noteSteps(statement);
     return count;
 }
 

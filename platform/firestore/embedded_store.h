@@ -118,6 +118,13 @@ public:
     /// Bytes the connection's page cache holds now: for tests of what reading and writing
     /// keep resident.
     qint64 pageCacheBytes() const;
+    /// How many steps SQLite's virtual machine took for the queries and counts of the
+    /// stores of this process (their plans' work, however many rows they walk): for tests
+    /// that compare plans.
+    static qint64 sqlSteps();
+    /// How many queries SQLite sorted rows for, whatever their plan: for tests that a
+    /// query stops at its limit on a walk in order instead.
+    static qint64 sortedQueries();
     /// All writes in one SQLite transaction, or none of them.
     void commit(const QList<Write> &writes);
 
@@ -256,6 +263,7 @@ private:
 
     static std::atomic<qint64> s_documentsRead;
     static std::atomic<qint64> s_sortedWalks;
+    static std::atomic<qint64> s_sortedQueries;
     class WholeFileCheck;
     std::unique_ptr<WholeFileCheck> m_check;
     sqlite3 *m_db = nullptr;

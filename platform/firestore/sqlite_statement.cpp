@@ -167,6 +167,11 @@ bool SqliteStatement::sortedSinceAsked()
     return sqlite3_stmt_status(m_stmt, SQLITE_STMTSTATUS_SORT, 1) > 0;
 }
 
+qint64 SqliteStatement::stepsSinceAsked()
+{
+    return sqlite3_stmt_status(m_stmt, SQLITE_STMTSTATUS_VM_STEP, 1);
+}
+
 void SqliteStatement::exec(sqlite3 *db, const char *sql)
 {
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);

@@ -45,6 +45,9 @@ public:
     /// Whether SQLite sorted rows for this statement since the last call (an ORDER BY that
     /// no index serves); clears the count.
     bool sortedSinceAsked();
+    /// The steps SQLite's virtual machine took for this statement since the last call (its
+    /// plan's work: rows walked, looked up, sorted); clears the count.
+    qint64 stepsSinceAsked();
 
     /// Runs one or more statements without parameters.
     static void exec(sqlite3 *db, const char *sql);

@@ -102,6 +102,8 @@ TEST_F(EmbeddedQueryPlanTest, AgreesWithTheEvaluator)
          items.where("tags", "array-contains", 3).orderBy("score").limit(20)},
         {"array-contains-any", items.where("tags", "array-contains-any", Array{1, 8}).limit(50)},
         {"in, ordered", items.where("team", "in", Array{"b", "c"}).orderBy("name").limit(33)},
+        {"in, name order, limit", items.where("team", "in", Array{"a", "b"}).limit(45)},
+        {"in of values of two types", items.where("score", "in", Array{3, 7.5, "n1"}).limit(40)},
         {"not-in", items.where("team", "not-in", Array{"a"}).limit(40)},
         {"!=", items.where("score", "!=", 5).limit(40)},
         {"or", items
@@ -121,6 +123,71 @@ TEST_F(EmbeddedQueryPlanTest, AgreesWithTheEvaluator)
         // A walk in the order of an index stops at the limit: SQLite never sorts it first.
         EXPECT_EQ(EmbeddedStore::sortedWalks(), sortedBefore) << c.name;
         EXPECT_EQ(awaitTask(c.query.count()), expected.size()) << c.name;
+    }
+}
+
+/// The work SQLite does for `read`, in steps of its virtual machine.
+template<typename Read>
+qint64 stepsOf(Read read)
+{
+    const qint64 before = EmbeddedStore::sqlSteps();
+    read();
+    return EmbeddedStore::sqlSteps() - before;
+}
+
+TEST_F(EmbeddedQueryPlanTest, InReadsOnlyTheIndexRowsOfItsValues)
+{
+    // "c" is rare and "a" common; no document has "z" or the tag 99. An in (or an
+    // array-contains-any) looks its values up as an equality does, instead of reading every
+    // index row of the field: its work stays that of the rows of its values.
+    const CollectionReference items = s_db->collection("items");
+    struct Case
+    {
+        const char *name;
+        Query query;
+        Query sameDocuments; ///< one value, looked up directly
+    };
+    const QList<Case> cases = {
+        {"in", items.where("team", "in", Array{"c", "z"}), items.where("team", "==", "c")},
+        {"array-contains-any", items.where("tags", "array-contains-any", Array{4, 99}),
+         items.where("tags", "array-contains", 4)},
+    };
+    for (const Case &c : cases) {
+        const qint64 expected = awaitTask(c.sameDocuments.count());
+        const qint64 counting = stepsOf([&] { awaitTask(c.sameDocuments.count()); });
+        const qint64 reading = stepsOf([&] { awaitTask(c.sameDocuments.get()); });
+        ASSERT_GT(expected, 100) << c.name;
+        EXPECT_EQ(awaitTask(c.query.count()), expected) << c.name;
+        // A count of several array elements also sets aside each document it counted.
+        EXPECT_LT(stepsOf([&] { awaitTask(c.query.count()); }), 4 * counting) << c.name;
+        EXPECT_LT(stepsOf([&] { awaitTask(c.query.get()); }), 2 * reading) << c.name;
+    }
+}
+
+TEST_F(EmbeddedQueryPlanTest, ABroadConditionInNameOrderStopsAtTheLimit)
+{
+    // Most documents meet these conditions: the first ones in name order are found by
+    // walking the names and checking each, not by reading and sorting all that meet them.
+    const CollectionReference items = s_db->collection("items");
+    const Query broad = items.where("team", "in", Array{"a", "b"});
+    struct Case
+    {
+        const char *name;
+        Query query;
+    };
+    const QList<Case> cases = {
+        {"in, first page", broad.limit(20)},
+        {"in, the first alone", broad.limit(1)},
+        {"in, last names first", broad.orderBy("__name__", true).limit(30)},
+        {"common equality", items.where("team", "==", "a").limit(25)},
+        {"array-contains-any",
+         items.where("tags", "array-contains-any", Array{1, 2, 3, 4, 5}).limit(40)},
+    };
+    for (const Case &c : cases) {
+        const QList<DocumentSnapshot> expected = QueryEvaluator::apply(c.query.definition(), s_all);
+        const qint64 sortedBefore = EmbeddedStore::sortedQueries();
+        EXPECT_EQ(idsOf(awaitTask(c.query.get()).docs()), idsOf(expected)) << c.name;
+        EXPECT_EQ(EmbeddedStore::sortedQueries(), sortedBefore) << c.name;
     }
 }
 
@@ -216,6 +283,9 @@ TEST(EmbeddedCount, EveryFilterCountsAsTheQueryResultsSize)
         {"not-in with null and NaN", items.where("score", "not-in", Array{nullptr, std::nan("")}),
          true},
         {"in", items.where("type", "in", reportTypes), true},
+        {"in of values of several types", items.where("score", "in", Array{3, "3", 7.5}), true},
+        {"in of several types, one of them long",
+         items.where("status", "in", Array{"pending", longText + "a", 3}), false},
         {"array-contains", items.where("tags", "array-contains", 2), true},
         {"array-contains-any", items.where("tags", "array-contains-any", Array{1, 4}), true},
         {"or across fields", items.where(shaken), true},
@@ -223,18 +293,17 @@ TEST(EmbeddedCount, EveryFilterCountsAsTheQueryResultsSize)
          items.where("type", "in", reportTypes).where("status", "!=", "pending"), true},
         {"in and or", items.where("type", "in", reportTypes).where(shaken), true},
         {"or with != (its field must be there)",
-         items.where(Filter::orOf({Filter::where("score", "!=", 3),
-                                   Filter::where("type", "==", "other")})),
+         items.where(
+             Filter::orOf({Filter::where("score", "!=", 3), Filter::where("type", "==", "other")})),
          true},
         {"or with an upper bound (NaN below every number)",
-         items.where(Filter::orOf({Filter::where("score", "<", 5),
-                                   Filter::where("type", "==", "other")})),
+         items.where(
+             Filter::orOf({Filter::where("score", "<", 5), Filter::where("type", "==", "other")})),
          true},
         {"and inside or",
-         items.where(Filter::orOf(
-             {Filter::andOf({Filter::where("type", "==", "other"),
-                             Filter::where("tags", "array-contains", 3)}),
-              Filter::where("m.x", ">=", 3)})),
+         items.where(Filter::orOf({Filter::andOf({Filter::where("type", "==", "other"),
+                                                  Filter::where("tags", "array-contains", 3)}),
+                                   Filter::where("m.x", ">=", 3)})),
          true},
         {"equality and order on another field", items.where("type", "==", "other").orderBy("m.x"),
          true},
@@ -245,8 +314,8 @@ TEST(EmbeddedCount, EveryFilterCountsAsTheQueryResultsSize)
         {"!= a long text", items.where("status", "!=", longText + "a"), false},
         {"== NaN", items.where("score", "==", std::nan("")), false},
         {"or with a long text",
-         items.where(Filter::orOf({Filter::where("status", "==", longText + "b"),
-                                   Filter::where("score", "==", 3)})),
+         items.where(Filter::orOf(
+             {Filter::where("status", "==", longText + "b"), Filter::where("score", "==", 3)})),
          false},
     };
     for (const Case &c : cases) {
