@@ -20,7 +20,9 @@ DailySharePreviewBox::DailySharePreviewBox(const QString &text, QWidget *parent)
             .arg(ui::Theme::css(ui::Theme::inputFill()), ui::Theme::css(ui::Theme::hairline())));
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
-    m_label = new QLabel(this);
+    // Share texts are full of colour emoji, whose every layout is slow: the label keeps
+    // its heights.
+    m_label = new ui::WrappingLabel(QString(), this);
     m_label->setObjectName(QStringLiteral("shareText"));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
