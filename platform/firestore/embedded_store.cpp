@@ -1256,6 +1256,7 @@ void EmbeddedStore::close()
     m_listenerOrder.clear();
     m_fieldIds.clear();
     m_newFieldIds.clear();
+    m_fieldRows.clear();
 }
 
 void EmbeddedStore::requireOpen(bool forWrite) const
@@ -1975,7 +1976,7 @@ std::optional<qint64> EmbeddedStore::countFromIndex(const QueryDefinition &query
         sql += QStringLiteral(" AND ") + *test;
     }
     for (const QString &field : std::as_const(present)) {
-        if (filtered.contains(field))
+        if (filtered.contains(field) || (!query.allDescendants && everyDocumentHas(query, field)))
             continue;
         const QString a = QStringLiteral("j%1").arg(++alias);
         sql += QStringLiteral(" AND %1 IN (SELECT %2.doc FROM field_index %2 WHERE ").arg(doc, a)
@@ -1986,6 +1987,30 @@ std::optional<qint64> EmbeddedStore::countFromIndex(const QueryDefinition &query
     statement.step();
     noteSteps(statement);
     return statement.columnInt(0);
+}
+
+bool EmbeddedStore::everyDocumentHas(const QueryDefinition &query, const QString &field)
+{
+    const QString collection = query.collectionPath();
+    SqliteStatement kept(m_db, QStringLiteral("SELECT documents FROM collection_counts "
+                                              "WHERE collection = ?"));
+    kept.bind(1, collection);
+    const qint64 documents = kept.step() ? kept.columnInt(0) : 0;
+    const qint64 id = fieldId(collection, field, ValueAtPath, false);
+    if (id == 0)
+        return documents == 0;
+    // A document has one row of a field's value: the rows are as many as the documents
+    // when none lacks the field. Counted again once a commit has been logged since.
+    const qint64 sequence = lastSequence();
+    auto it = m_fieldRows.find(id);
+    if (it == m_fieldRows.end() || it->sequence != sequence) {
+        SqliteStatement rows(m_db, QStringLiteral("SELECT COUNT(*) FROM field_index "
+                                                  "WHERE field = ?"));
+        rows.bind(1, id);
+        rows.step();
+        it = m_fieldRows.insert(id, {sequence, rows.columnInt(0)});
+    }
+    return it->rows == documents;
 }
 
 qint64 EmbeddedStore::countByReading(const QueryDefinition &query)

@@ -214,6 +214,9 @@ private:
     qint64 countInTransaction(const QueryDefinition &query);
     /// The count (limit left aside) from index rows alone; none when they cannot decide it.
     std::optional<qint64> countFromIndex(const QueryDefinition &query);
+    /// Whether every document of the query's collection has `field` (any value, null too),
+    /// from the number of the field's index rows.
+    bool everyDocumentHas(const QueryDefinition &query, const QString &field);
     /// The count (limit left aside) by reading the candidates' compared fields.
     qint64 countByReading(const QueryDefinition &query);
     /// runTotals of a whole collection, from its index rows.
@@ -272,6 +275,13 @@ private:
     /// are forgotten when it fails.
     QHash<QString, qint64> m_fieldIds;
     QStringList m_newFieldIds;
+    /// The index rows of a field (by its number), counted at a sequence of the change log.
+    struct FieldRows
+    {
+        qint64 sequence = 0;
+        qint64 rows = 0;
+    };
+    QHash<qint64, FieldRows> m_fieldRows;
     bool m_damaged = false;
     QString m_path;
     int m_dataVersion = -1;

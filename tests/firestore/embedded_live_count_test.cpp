@@ -119,6 +119,69 @@ TEST(EmbeddedLiveCount, RecountsInequalitiesAndOrsWithoutReadingDocuments)
     EXPECT_EQ(EmbeddedStore::documentsRead(), before);
 }
 
+// A count ordered by a field leaves out the documents without it, whether every document
+// had the field so far or not, and whichever connection committed: the count of two
+// equalities in order follows commits that add, remove and fill in such documents.
+TEST(EmbeddedLiveCount, AnOrderedCountLeavesOutDocumentsWithoutTheOrderingField)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("counts.db"));
+    Firestore db(std::make_unique<EmbeddedBackend>(file));
+    Firestore other(std::make_unique<EmbeddedBackend>(file));
+    const auto deck = [](const QString &lesson, const QString &group, std::optional<qint64> order) {
+        Map doc{{QStringLiteral("lesson"), lesson}, {QStringLiteral("examGroup"), group}};
+        if (order)
+            doc.insert(QStringLiteral("order"), *order);
+        return doc;
+    };
+    WriteBatch batch = db.batch();
+    for (int i = 0; i < 300; ++i)
+        batch.set(db.doc(QStringLiteral("decks/d%1").arg(i, 3, 10, QLatin1Char('0'))),
+                  deck(i % 3 ? "Tarih" : "Türkçe", i % 2 ? "kpss" : "yks", i));
+    awaitTask(batch.commit());
+
+    const Query decks = db.collection(QStringLiteral("decks"));
+    QObject context;
+    QList<qint64> history;
+    QList<qint64> all;
+    const qint64 before = EmbeddedStore::documentsRead();
+    ListenerRegistration a = addCountListener(decks.where(QStringLiteral("lesson"),
+                                                          QStringLiteral("=="), "Tarih")
+                                                  .where(QStringLiteral("examGroup"),
+                                                         QStringLiteral("=="), "kpss")
+                                                  .orderBy(QStringLiteral("order")),
+                                              &context, [&](qint64 n) { history << n; });
+    // Counted after the first and delivered with it: the sentinel of each commit.
+    ListenerRegistration b = addCountListener(decks, &context, [&](qint64 n) { all << n; });
+    ASSERT_TRUE(waitUntil([&] { return !history.isEmpty() && !all.isEmpty(); }));
+    EXPECT_EQ(history.last(), 100);
+
+    // One deck of the lesson goes, one without an order comes: as many documents as rows
+    // of `order` before, but one fewer deck counted.
+    batch = db.batch();
+    batch.remove(db.doc(QStringLiteral("decks/d001")));
+    batch.set(db.doc(QStringLiteral("decks/plain")), deck("Tarih", "kpss", std::nullopt));
+    awaitTask(batch.commit());
+    ASSERT_TRUE(waitUntil([&] { return history.last() == 99; }));
+    // The order filled in, from another program.
+    awaitTask(other.doc(QStringLiteral("decks/plain")).update({{QStringLiteral("order"), 7}}));
+    ASSERT_TRUE(waitUntil([&] { return history.last() == 100; }));
+    // Another deck without an order, from the other program: counted by no one.
+    awaitTask(other.doc(QStringLiteral("decks/plain2")).set(deck("Tarih", "kpss", std::nullopt)));
+    ASSERT_TRUE(waitUntil([&] { return all.last() == 301; }));
+    EXPECT_EQ(history, QList<qint64>({100, 99, 100}));
+    // An order stored as null is there.
+    awaitTask(db.doc(QStringLiteral("decks/plain2")).update({{QStringLiteral("order"), nullptr}}));
+    ASSERT_TRUE(waitUntil([&] { return history.last() == 101; }));
+    EXPECT_EQ(EmbeddedStore::documentsRead(), before);
+    EXPECT_EQ(awaitTask(decks.where(QStringLiteral("lesson"), QStringLiteral("=="), "Tarih")
+                            .where(QStringLiteral("examGroup"), QStringLiteral("=="), "kpss")
+                            .orderBy(QStringLiteral("order"))
+                            .get())
+                  .size(),
+              101);
+}
+
 // A summary is made on the store's worker from the asked fields alone, again after each
 // commit into the collection, and delivered only when it changes.
 TEST(EmbeddedLiveSummary, SummarisesOnTheWorkerFromTheAskedFieldsOnly)
