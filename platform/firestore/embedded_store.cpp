@@ -1921,6 +1921,9 @@ std::optional<qint64> EmbeddedStore::countFromIndex(const QueryDefinition &query
         present << o.field;
     }
 
+    if (const std::optional<qint64> merged = countEqualities(query, conjuncts, present))
+        return merged;
+
     // In a collection, the rows of one filter lead: their documents are counted, each
     // checked for the other filters. A field has one row of its value per document.
     int lead = -1;
@@ -1987,6 +1990,92 @@ std::optional<qint64> EmbeddedStore::countFromIndex(const QueryDefinition &query
     statement.step();
     noteSteps(statement);
     return statement.columnInt(0);
+}
+
+std::optional<qint64> EmbeddedStore::countEqualities(const QueryDefinition &query,
+                                                     const QList<Filter> &conjuncts,
+                                                     const QStringList &present)
+{
+    if (query.allDescendants || conjuncts.size() < 2)
+        return std::nullopt;
+    struct Rows
+    {
+        qint64 field;
+        qint64 rank;
+        QByteArray key;
+    };
+    QList<Rows> equalities;
+    QSet<QString> filtered;
+    for (const Filter &f : conjuncts) {
+        if (f.op == Filter::Op::And || f.op == Filter::Op::Or)
+            return std::nullopt;
+        const std::optional<LeafRows> rows = leafRows(f, false);
+        if (!rows || rows->points.size() != 1)
+            return std::nullopt;
+        filtered.insert(f.field);
+        equalities.append({fieldId(query.collectionPath(), rows->field, rows->kind, false),
+                           rows->points.first().first, rows->points.first().second});
+    }
+    for (const QString &field : present) {
+        if (!filtered.contains(field) && !everyDocumentHas(query, field))
+            return std::nullopt;
+    }
+    if (std::any_of(equalities.cbegin(), equalities.cend(),
+                    [](const Rows &rows) { return rows.field == 0; }))
+        return 0; // a field without rows: no document has it
+
+    // Each equality's rows stand in document order: they are walked side by side, each
+    // stepping (or, far behind, seeking) to the furthest document reached, and a document
+    // that all of them reach is counted. So a count reads each equality's rows at most
+    // once, and few rows of one that holds many documents beside one that holds few.
+    constexpr int stepsBeforeSeeking = 8;
+    const QString sql = QStringLiteral("SELECT doc FROM field_index WHERE field = ? AND "
+                                       "rank = ? AND key = ? AND doc >= ? ORDER BY doc");
+    std::vector<std::unique_ptr<SqliteStatement>> cursors;
+    std::vector<qint64> at(equalities.size(), 0);
+    const auto seek = [&](qsizetype i, qint64 doc) {
+        SqliteStatement &cursor = *cursors.at(i);
+        const Rows &rows = equalities.at(i);
+        cursor.reset(); // unbinds as well
+        cursor.bind(1, rows.field).bind(2, rows.rank).bind(3, rows.key).bind(4, doc);
+        if (!cursor.step())
+            return false;
+        at[i] = cursor.columnInt(0);
+        return true;
+    };
+    const auto reach = [&](qsizetype i, qint64 doc) {
+        SqliteStatement &cursor = *cursors.at(i);
+        for (int step = 0; step < stepsBeforeSeeking; ++step) {
+            if (!cursor.step())
+                return false;
+            at[i] = cursor.columnInt(0);
+            if (at[i] >= doc)
+                return true;
+        }
+        return seek(i, doc);
+    };
+    for (qsizetype i = 0; i < equalities.size(); ++i) {
+        cursors.push_back(std::make_unique<SqliteStatement>(m_db, sql));
+        if (!seek(i, 0))
+            return 0;
+    }
+    qint64 count = 0;
+    qint64 next = 0; // no document before it is in all of them
+    for (;;) {
+        bool agreed = true;
+        for (qsizetype i = 0; i < equalities.size(); ++i) {
+            if (at[i] < next && !reach(i, next))
+                return count;
+            if (at[i] > next) {
+                next = at[i];
+                agreed = false;
+            }
+        }
+        if (agreed) {
+            ++count;
+            ++next;
+        }
+    }
 }
 
 bool EmbeddedStore::everyDocumentHas(const QueryDefinition &query, const QString &field)

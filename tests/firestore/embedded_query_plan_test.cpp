@@ -255,6 +255,8 @@ TEST(EmbeddedCount, EveryFilterCountsAsTheQueryResultsSize)
         doc["tags"] = tags;
         if (i % 6 != 0)
             doc["m"] = Map{{"x", qint64(i % 4)}};
+        if (i == 31 || i == 211 || i == 303 || i == 401)
+            doc["rare"] = true;
         const QString path = i % 7 == 0 ? QStringLiteral("owners/o%1/items/s%2").arg(i % 3).arg(i)
                                          : QStringLiteral("items/d%1").arg(i, 4, 10, QLatin1Char('0'));
         batch.set(db.doc(path), doc);
@@ -308,6 +310,25 @@ TEST(EmbeddedCount, EveryFilterCountsAsTheQueryResultsSize)
         {"equality and order on another field", items.where("type", "==", "other").orderBy("m.x"),
          true},
         {"range", items.where("score", ">", 3).where("score", "<=", 12), true},
+        {"two equalities", items.where("type", "==", "other").where("status", "==", "pending"),
+         true},
+        {"three equalities: an array's element, a nested field",
+         items.where("type", "==", "question_report")
+             .where("tags", "array-contains", 2)
+             .where("m.x", "in", Array{1}),
+         true},
+        {"equalities far apart in a common one (seeking)",
+         items.where("type", "==", "question_report").where("rare", "==", true), true},
+        {"equalities ordered by a field of every document",
+         items.where("type", "==", "other").where("status", "==", "pending").orderBy("tags"),
+         true},
+        {"equalities ordered by a field some lack",
+         items.where("type", "==", "other").where("status", "==", "pending").orderBy("score"),
+         true},
+        {"equalities, one of a field no document has",
+         items.where("type", "==", "other").where("missing", "==", 1), true},
+        {"equalities, one of a value no document has",
+         items.where("type", "==", "other").where("status", "==", "unknown"), true},
         {"collection group, !=", db.collectionGroup("items").where("status", "!=", "resolved"),
          true},
         {"collection group, or", db.collectionGroup("items").where(shaken), true},
