@@ -56,8 +56,7 @@ firestore::Query HapDeckStore::decksOfGroup(const QString &examGroup)
 
 firestore::Query HapDeckStore::decksOf(const QString &examGroup, const QString &lesson)
 {
-    // The lesson first: the store counts from the rows of the first of equal filters, and
-    // a lesson has fewer decks than an exam group.
+    // Two equalities: the store counts them from their index rows walked side by side.
     firestore::Query query = deckDatabase()->collection(kDecks).where(QStringLiteral("lesson"),
                                                                       QStringLiteral("=="), lesson);
     if (examGroup != QLatin1String("all"))
