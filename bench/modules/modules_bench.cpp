@@ -58,6 +58,7 @@
 #include "platform/core/default_app.h"
 #include "platform/core/project_options.h"
 #include "platform/firestore/firestore.h"
+#include "tests/firestore/await_task.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -78,9 +79,10 @@ using firestore::Array;
 using firestore::Map;
 using firestore::Timestamp;
 using veltora::bench::residentKb;
-using veltora::bench::useStore;
 using veltora::bench::runChildStep;
 using veltora::bench::seedThenMeasure;
+using veltora::bench::useStore;
+using veltora::firestore::conformance::awaitTask;
 
 constexpr int kBatch = 500;
 
@@ -121,7 +123,7 @@ void fill(firestore::Firestore &db, int count, const QList<Documents> &collectio
             firestore::WriteBatch batch = db.batch();
             for (int i = 0; i < kBatch && done < count; ++i, ++done)
                 batch.set(db.doc(documents.path(done)), documents.fields(done));
-            QCoro::waitFor(batch.commit());
+            awaitTask(batch.commit());
         }
     }
 }
@@ -609,12 +611,11 @@ int seed(const QString &dir, int count)
         // The head manager the panel is signed in as.
         auth::EmbeddedAccountAdmin accounts(storeIn(dir));
         const QString uid
-            = QCoro::waitFor(accounts.createUser(kEmail, password(), headManager().displayName))
-                  .uid;
-        QCoro::waitFor(db.doc(QStringLiteral("users/") + uid)
-                           .set({{QStringLiteral("role"), headManager().role},
-                                 {QStringLiteral("displayName"), headManager().displayName},
-                                 {QStringLiteral("email"), kEmail}}));
+            = awaitTask(accounts.createUser(kEmail, password(), headManager().displayName)).uid;
+        awaitTask(db.doc(QStringLiteral("users/") + uid)
+                      .set({{QStringLiteral("role"), headManager().role},
+                            {QStringLiteral("displayName"), headManager().displayName},
+                            {QStringLiteral("email"), kEmail}}));
     }
     screens().at(screenIndex()).seed(db, count);
     return 0;
@@ -626,7 +627,7 @@ int seed(const QString &dir, int count)
 std::unique_ptr<QWidget> drawShell()
 {
     ui::Theme::apply(*qApp);
-    QCoro::waitFor(auth::Auth::instance()->signInWithEmailAndPassword(kEmail, password()));
+    awaitTask(auth::Auth::instance()->signInWithEmailAndPassword(kEmail, password()));
     session::SessionState::isSession2faVerified().setValue(true);
     auto shell = std::make_unique<QWidget>();
     shell->resize(1280, 720);
@@ -745,14 +746,20 @@ int main(int argc, char **argv)
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
-    const auto seedStep = [&argc, argv](const QString &dir, int count) {
-        QApplication app(argc, argv);
-        return seed(dir, count);
+    // A step that fails says why and ends its child with an error.
+    const auto step = [&argc, argv](int (*run)(const QString &, int)) {
+        return [&argc, argv, run](const QString &dir, int count) {
+            QApplication app(argc, argv);
+            try {
+                return run(dir, count);
+            } catch (const std::exception &e) {
+                std::fprintf(stderr, "%d documents: %s\n", count, e.what());
+                return 1;
+            }
+        };
     };
-    const auto measureStep = [&argc, argv](const QString &dir, int count) {
-        QApplication app(argc, argv);
-        return measure(dir, count);
-    };
+    const auto seedStep = step(&seed);
+    const auto measureStep = step(&measure);
     if (const std::optional<int> child = runChildStep(args, seedStep, measureStep))
         return *child;
 
