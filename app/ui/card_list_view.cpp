@@ -522,9 +522,12 @@ bool CardListView::layoutPass()
         const int wanted = int(qBound<qint64>(least, rowsHeight, QWIDGETSIZE_MAX));
         if (height() != wanted)
             setFixedHeight(wanted);
+        // Only the part of the page's view that the list reaches: what stands above the
+        // list on the page takes the rest.
         const int listTop = viewport()->mapTo(m_page->widget(), QPoint(0, 0)).y();
-        windowTop = qMax(0, m_page->verticalScrollBar()->value() - listTop);
-        windowHeight = m_page->viewport()->height();
+        const qint64 viewTop = m_page->verticalScrollBar()->value() - listTop;
+        windowTop = qMax<qint64>(0, viewTop);
+        windowHeight = qMax<qint64>(0, viewTop + m_page->viewport()->height() - windowTop);
         shift = value; // the list itself never scrolls: rows stand at their tops
     }
 

@@ -188,7 +188,8 @@ TEST_F(CardListViewTest, OnAPageTheListIsAsTallAsItsRowsAndCardsFollowThePagesVi
     EXPECT_EQ(list->height(), 1000 * 40 + 999 * kSpacing);
     EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
     constexpr int kMostInView = 600 / (40 + kSpacing) + 2;
-    EXPECT_LE(list->cards().size(), kMostInView);
+    // At the top of the page the header takes half of the view: cards only for the rest.
+    EXPECT_LE(list->cards().size(), 300 / (40 + kSpacing) + 2);
     EXPECT_EQ(list->rowOf(list->cards().first()), 0);
 
     // The page scrolls to row 500: that row has a card, and still only a screenful do.

@@ -66,12 +66,21 @@ protected:
         return view;
     }
 
+    /// The account's card, its row scrolled into the page's view (only rows in view have
+    /// cards).
     StaffCard *card(const QString &uid)
     {
-        if (!waitFor([&] { return view->staffModel()->rowOf(uid) >= 0; }))
-            return nullptr;
-        view->staffList()->layoutCards();
-        return view->cardOf(uid);
+        StaffCard *shown = nullptr;
+        waitFor([&] {
+            const int row = view->staffModel()->rowOf(uid);
+            if (row < 0)
+                return false;
+            view->staffList()->scrollToRow(row);
+            view->staffList()->layoutCards();
+            shown = view->cardOf(uid);
+            return shown != nullptr;
+        });
+        return shown;
     }
 
     QString managerUid;
