@@ -138,9 +138,11 @@ QCoro::Task<DocumentSnapshot> EmbeddedBackend::getDocument(QString path)
 
 QCoro::Task<QuerySnapshot> EmbeddedBackend::runQuery(QueryDefinition query)
 {
-    if (std::optional<QList<DocumentSnapshot>> here = answerHere<QList<DocumentSnapshot>>(
-            [&query](EmbeddedStore &reader) { return reader.lookup(query); }))
-        co_return QuerySnapshot(*here);
+    if (EmbeddedStore::mayLookUp(query)) {
+        if (std::optional<QList<DocumentSnapshot>> here = answerHere<QList<DocumentSnapshot>>(
+                [&query](EmbeddedStore &reader) { return reader.lookup(query); }))
+            co_return QuerySnapshot(*here);
+    }
     EmbeddedStore *store = m_store.get();
     QFuture<Outcome<QuerySnapshot>> future = onWorker<QuerySnapshot>(&m_worker, [store, query] {
         return QuerySnapshot(store->runQuery(query));

@@ -9,6 +9,7 @@
 #include "platform/store_file/store_damage.h"
 #include "platform/store_file/store_file_rules.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
@@ -756,9 +757,23 @@ bool tablesAreOurs(sqlite3 *db, qint64 userVersion)
 /// the next open of the file takes its verdict instead of checking again.
 QMutex s_checkMutex;
 QHash<QString, QString> s_checkedFiles;
+/// A file's size and time of its last change: the file a verdict was given on.
+struct FileStamp
+{
+    qint64 size = -1;
+    QDateTime modified;
+
+    static FileStamp of(const QString &path)
+    {
+        const QFileInfo info(path);
+        return {info.size(), info.lastModified()};
+    }
+    bool operator==(const FileStamp &) const = default;
+};
 /// Large files of this version whose tables read at once a prepare() found sound: the next
-/// open takes that verdict and checks the rest beside the store as always.
-QSet<QString> s_checkedAtOnce;
+/// open of the file, when it is as prepare() found it, takes that verdict without reading
+/// the file again, and checks the rest beside the store as always.
+QHash<QString, FileStamp> s_checkedAtOnce;
 std::function<void()> s_beforeCheck;
 
 QString checkKey(const QString &path)
@@ -766,10 +781,11 @@ QString checkKey(const QString &path)
     return QFileInfo(path).absoluteFilePath();
 }
 
-/// The tables that opening and a first screen read before the whole file is checked:
-/// the schema, the store's notes, the field numbers, the counts and the change log.
+/// The small tables that opening and a first screen read before the whole file is checked:
+/// the schema, the store's notes, the field numbers and the counts. Of the change log
+/// opening reads the last page alone, which is read at once as well.
 const char *const tablesCheckedAtOnce[] = {"sqlite_schema", "store_meta", "index_fields",
-                                           "collection_counts", "changes"};
+                                           "collection_counts"};
 
 /// The verdict of PRAGMA `check` ("ok" or what is wrong), or the error code of its step.
 std::variant<QString, int> checkVerdict(sqlite3 *db, const QByteArray &check)
@@ -828,6 +844,15 @@ bool checkExistingFile(const QString &path, bool remember)
     if (header != QByteArray("SQLite format 3\0", 16))
         refuseFile(path, QStringLiteral("bir veritabanı değil"));
     file.close();
+    if (!remember) {
+        // Just checked ahead (prepare) and not changed since: its verdict holds.
+        QMutexLocker lock(&s_checkMutex);
+        const auto ahead = s_checkedAtOnce.constFind(checkKey(path));
+        const bool same = ahead != s_checkedAtOnce.cend() && *ahead == FileStamp::of(path);
+        s_checkedAtOnce.remove(checkKey(path));
+        if (same)
+            return false;
+    }
 
     // A refused file is left as it was found: the log files that this check's connection
     // makes beside it go again.
@@ -890,11 +915,9 @@ bool checkExistingFile(const QString &path, bool remember)
 
     // Damage anywhere in the file: it is refused before anything is written to it.
     QString verdict;
-    bool checkedAtOnce = false;
     {
         QMutexLocker lock(&s_checkMutex);
         verdict = s_checkedFiles.take(checkKey(path));
-        checkedAtOnce = s_checkedAtOnce.remove(checkKey(path));
     }
     const bool upToDate = found == EmbeddedStore::schemaVersion
                           && id == EmbeddedStore::applicationId;
@@ -912,8 +935,6 @@ bool checkExistingFile(const QString &path, bool remember)
             QMutexLocker lock(&s_checkMutex);
             s_checkedFiles.insert(checkKey(path), verdict);
         }
-    } else if (!whole && checkedAtOnce) {
-        verdict = QStringLiteral("ok");
     } else if (!whole) {
         for (const char *table : tablesCheckedAtOnce) {
             const auto checked = checkVerdict(db, QByteArray("PRAGMA quick_check(") + table
@@ -924,9 +945,15 @@ bool checkExistingFile(const QString &path, bool remember)
             if (verdict != QLatin1String("ok"))
                 break;
         }
+        // The change log's last page, which opening reads.
+        if (verdict == QLatin1String("ok")) {
+            const auto last = pragmaNumber(db, "SELECT MAX(seq) FROM changes");
+            if (const int *error = std::get_if<int>(&last))
+                unreadable(*error);
+        }
         if (remember && verdict == QLatin1String("ok")) {
             QMutexLocker lock(&s_checkMutex);
-            s_checkedAtOnce.insert(checkKey(path));
+            s_checkedAtOnce.insert(checkKey(path), FileStamp::of(path));
         }
     }
     if (verdict != QLatin1String("ok"))
@@ -1180,6 +1207,13 @@ void EmbeddedStore::open(const QString &path)
         // The rest of a large file is checked while the store is in use.
         if (!checkedWhole && !m_prepare)
             m_check = std::make_unique<WholeFileCheck>(m_path);
+    } catch (const FirestoreException &e) {
+        // Damage in what opening reads (e.g. the change log's last page) refuses the file
+        // like damage the check found: noted before the connection closes, so that closing
+        // copies nothing into the file.
+        const FirestoreException error = reported(e);
+        close();
+        throw error;
     } catch (...) {
         close();
         throw;
@@ -1457,25 +1491,42 @@ std::optional<DocumentSnapshot> EmbeddedStore::lookupDocument(const QString &pat
                             fromNanoseconds(s.columnInt(1)), fromNanoseconds(s.columnInt(2)));
 }
 
-std::optional<QList<DocumentSnapshot>> EmbeddedStore::lookup(const QueryDefinition &query)
+namespace {
+
+/// The equality by which lookup() reads a query's documents: the first that index rows
+/// decide exactly.
+std::optional<Condition> lookupEquality(const QueryDefinition &query)
 {
-    requireOpen();
-    QueryEvaluator::validate(query);
     if (!query.filter)
         return std::nullopt;
     QList<Filter> conjuncts;
     flatten(*query.filter, conjuncts);
-    std::optional<Condition> equality;
     for (const Filter &f : std::as_const(conjuncts)) {
         if (f.op != Filter::Op::Equal)
             continue;
-        if (std::optional<Condition> c = conditionOf(f); c && c->exact) {
-            equality = c;
-            break;
-        }
+        if (std::optional<Condition> c = conditionOf(f); c && c->exact)
+            return c;
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool EmbeddedStore::mayLookUp(const QueryDefinition &query)
+{
+    return lookupEquality(query).has_value();
+}
+
+std::optional<QList<DocumentSnapshot>> EmbeddedStore::lookup(const QueryDefinition &query)
+{
+    requireOpen();
+    QueryEvaluator::validate(query);
+    const std::optional<Condition> equality = lookupEquality(query);
     if (!equality)
         return std::nullopt;
+    if (!query.allDescendants && equality->points.size() == 1)
+        return lookupPoint(query, equality->field, equality->kind,
+                           equality->points.first().first, equality->points.first().second);
     // One read transaction for the check and the query; its statements kept like the others.
     SqliteStatement(m_db, QStringLiteral("BEGIN")).exec();
     auto end = qScopeGuard([this] { sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr); });
@@ -1502,6 +1553,36 @@ std::optional<QList<DocumentSnapshot>> EmbeddedStore::lookup(const QueryDefiniti
     SqliteStatement(m_db, QStringLiteral("COMMIT")).exec();
     end.dismiss();
     return answer;
+}
+
+std::optional<QList<DocumentSnapshot>> EmbeddedStore::lookupPoint(const QueryDefinition &query,
+                                                                 const QString &field, int kind,
+                                                                 qint64 rank, const QByteArray &key)
+{
+    // The field's number as the file has it; none yet: no document has the field. Field
+    // numbers never change once committed.
+    const qint64 number = fieldId(query.collectionPath(), field, kind, false);
+    if (number == 0)
+        return QList<DocumentSnapshot>();
+    // One statement, one read transaction: the index rows of the value, each with its
+    // document (a field's numbers belong to one collection), one more than may be read.
+    SqliteStatement rows(m_db, QStringLiteral("SELECT d.path, d.data, d.create_time, "
+                                              "d.update_time FROM field_index i CROSS JOIN "
+                                              "documents d ON d.id = i.doc WHERE i.field = ? "
+                                              "AND i.rank = ? AND i.key = ? LIMIT %1")
+                                   .arg(lookupLimit + 1));
+    rows.bind(1, number).bind(2, rank).bind(3, key);
+    QList<DocumentSnapshot> candidates;
+    while (rows.step()) {
+        const QByteArray stored = rows.columnBlobView(1);
+        if (candidates.size() == lookupLimit || stored.size() >= deferFromBytes)
+            return std::nullopt;
+        s_documentsRead.fetch_add(1, std::memory_order_relaxed);
+        candidates.append(DocumentSnapshot(rows.columnText(0), true, DocumentCodec::decode(stored),
+                                           fromNanoseconds(rows.columnInt(2)),
+                                           fromNanoseconds(rows.columnInt(3))));
+    }
+    return QueryEvaluator::apply(query, std::move(candidates));
 }
 
 DocumentSnapshot EmbeddedStore::getDocument(const QString &path)

@@ -94,6 +94,9 @@ public:
     /// The query's answer when an equality of it picks at most lookupLimit documents, each
     /// stored small; none otherwise (the query belongs to the worker). Raises as runQuery.
     std::optional<QList<DocumentSnapshot>> lookup(const QueryDefinition &query);
+    /// Whether lookup() may answer the query (it has an equality to look up by); a query
+    /// it cannot answer opens no connection for it.
+    static bool mayLookUp(const QueryDefinition &query);
 
     DocumentSnapshot getDocument(const QString &path);
     QList<DocumentSnapshot> runQuery(const QueryDefinition &query);
@@ -170,6 +173,11 @@ private:
         QString collectionId;
     };
 
+    /// lookup() of a query of one collection by its equality with one value (`rank`,
+    /// `key`) of `field`: the value's index rows and their documents in one statement.
+    std::optional<QList<DocumentSnapshot>> lookupPoint(const QueryDefinition &query,
+                                                       const QString &field, int kind, qint64 rank,
+                                                       const QByteArray &key);
     /// `forReplace`: the content is not needed, so a damaged one does not matter.
     std::optional<Stored> load(const QString &path, bool forReplace = false);
     /// Saves `doc` over `before` (the document as stored, if it was), changing only the

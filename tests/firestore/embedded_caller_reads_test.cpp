@@ -41,7 +41,8 @@ Map member(int i)
             {"team", i % 20 == 3 ? "rare" : "common"},
             {"level", qint64(i % 7)},
             {"name", QStringLiteral("Üye %1").arg(i % 11)},
-            {"tags", Array{qint64(i % 3), qint64(i % 5)}}};
+            {"tags", Array{qint64(i % 3), qint64(i % 5)}},
+            {"group", qint64(i / 16)}};
 }
 
 TEST(EmbeddedCallerReads, LookupsAnswerOnTheCallersThreadAsTheWorkerWould)
@@ -59,11 +60,13 @@ TEST(EmbeddedCallerReads, LookupsAnswerOnTheCallersThreadAsTheWorkerWould)
     batch.set(db.doc("members/large"), large);
     for (int i = 0; i < 6; ++i)
         batch.set(db.doc(QStringLiteral("teams/t%1/members/s%1").arg(i)), member(i));
+    // Groups 0 to 4 have 16 members each (as many as are read here); group 4 one more.
+    batch.set(db.doc("members/v999"), member(79));
     awaitTask(batch.commit());
     const QList<DocumentSnapshot> members = awaitTask(db.collection("members").get()).docs();
     const QList<DocumentSnapshot> group = awaitTask(db.collectionGroup("members").get()).docs();
-    ASSERT_EQ(members.size(), 81);
-    ASSERT_EQ(group.size(), 87);
+    ASSERT_EQ(members.size(), 82);
+    ASSERT_EQ(group.size(), 88);
 
     const CollectionReference c = db.collection("members");
     struct Case
@@ -75,6 +78,10 @@ TEST(EmbeddedCallerReads, LookupsAnswerOnTheCallersThreadAsTheWorkerWould)
     const QList<Case> cases = {
         {"one member by email", c.where("email", "==", "m42@example.org"), true},
         {"no member by email", c.where("email", "==", "nobody@example.org"), true},
+        {"a field no document has", c.where("nickname", "==", "m42"), true},
+        {"one member, not the sub-collection's", c.where("email", "==", "m3@example.org"), true},
+        {"as many as are read here", c.where("group", "==", 3).orderBy("email"), true},
+        {"one more than are read here: the worker's", c.where("group", "==", 4), false},
         {"a few, ordered and cut", c.where("team", "==", "rare").orderBy("name", true).limit(2),
          true},
         {"a few and another filter",

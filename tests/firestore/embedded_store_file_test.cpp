@@ -530,15 +530,16 @@ void fillBeyondTheCheckAtOnce(const QString &file)
     ASSERT_GT(QFileInfo(file).size(), EmbeddedStore::checkAtOnceBytes);
 }
 
-/// Overwrites with random bytes a page in the middle of those of `table`.
-void damagePageOf(const QString &file, const char *table, quint32 seed)
+/// Overwrites with random bytes a leaf page of `table`: one in the middle of its leaves, or
+/// with `last` the one that holds its last rows.
+void damagePageOf(const QString &file, const char *table, quint32 seed, bool last = false)
 {
     // Read and written: a read-only connection would leave the log files behind.
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
     sqlite3_stmt *pages = nullptr;
     sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' "
-                           "ORDER BY pageno", -1, &pages, nullptr);
+                           "ORDER BY path", -1, &pages, nullptr);
     sqlite3_bind_text(pages, 1, table, -1, SQLITE_STATIC);
     QList<qint64> numbers;
     while (sqlite3_step(pages) == SQLITE_ROW)
@@ -559,7 +560,7 @@ void damagePageOf(const QString &file, const char *table, quint32 seed)
     QByteArray noise(int(pageSize), Qt::Uninitialized);
     QRandomGenerator random(seed);
     random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
-    damaged.seek((numbers.at(numbers.size() / 2) - 1) * pageSize);
+    damaged.seek(((last ? numbers.last() : numbers.at(numbers.size() / 2)) - 1) * pageSize);
     damaged.write(noise);
 }
 
@@ -653,18 +654,50 @@ TEST_F(StoreFileTest, LargeStorePreparedAheadIsStillCheckedWholeBesideTheOpenSto
     EXPECT_EQ(held.checks.load(), 1);
 }
 
+TEST_F(StoreFileTest, FileReplacedAfterItsCheckAheadIsCheckedAgainWhenOpened)
+{
+    // The open after prepare() takes its verdict only for the file that prepare() checked:
+    // here a damaged store has taken that file's name in between.
+    const QString file = path("replaced.db");
+    const QString other = path("other.db");
+    fillBeyondTheCheckAtOnce(file);
+    fillBeyondTheCheckAtOnce(other);
+    {
+        Firestore db(std::make_unique<EmbeddedBackend>(other));
+        awaitTask(db.doc("c/more").set({{"text", QString(20000, QLatin1Char('m'))}}));
+    }
+    damagePageOf(other, "index_fields", 7);
+    EmbeddedStore::prepare(file);
+    ASSERT_NE(QFileInfo(file).size(), QFileInfo(other).size());
+    for (const QString &gone : {file, file + "-wal", file + "-shm"})
+        QFile::remove(gone);
+    ASSERT_TRUE(QFile::rename(other, file));
+    const FirestoreException e = openError(file);
+    EXPECT_EQ(e.code(), "data-loss");
+    EXPECT_EQ(e.message(), storefile::StoreDamage::message(file));
+}
+
 TEST_F(StoreFileTest, StoreDamagedDeepInsideIsNeverWritten)
 {
-    // Damage in a table that opening reads refuses the file at once; damage deep in the
-    // documents is found by the check beside the open store: its first write is refused,
-    // and every operation after it.
-    for (const char *table : {"changes", "documents"}) {
-        SCOPED_TRACE(table);
-        const QString file = path(QStringLiteral("deep_%1.db").arg(table));
+    // Damage in what opening reads (the field numbers, the change log's last page) refuses
+    // the file at once; damage deep in the documents or the change log is found by the
+    // check beside the open store: its first write is refused, and every operation after it.
+    const struct
+    {
+        const char *table;
+        bool lastPage;
+        bool atOnce;
+    } damages[] = {{"index_fields", false, true},
+                   {"changes", true, true},
+                   {"changes", false, false},
+                   {"documents", false, false}};
+    for (const auto &[table, lastPage, atOnce] : damages) {
+        SCOPED_TRACE(std::string(table) + (lastPage ? " (last page)" : ""));
+        const QString file = path(QStringLiteral("deep_%1_%2.db").arg(table).arg(lastPage));
         fillBeyondTheCheckAtOnce(file);
-        damagePageOf(file, table, 25);
+        damagePageOf(file, table, 25, lastPage);
         const QByteArray before = fileHash(file);
-        if (QLatin1String(table) == QLatin1String("changes")) {
+        if (atOnce) {
             std::optional<FirestoreException> prepared;
             try {
                 EmbeddedStore::prepare(file);
