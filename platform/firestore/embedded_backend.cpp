@@ -57,13 +57,10 @@ EmbeddedBackend::EmbeddedBackend(const QString &path, QObject *parent)
     m_pollTimer.setInterval(pollIntervalMs);
     connect(&m_pollTimer, &QTimer::timeout, this, &EmbeddedBackend::poll);
 
-    EmbeddedStore *store = m_store.get();
-    QFuture<Outcome<bool>> opened = onWorker<bool>(&m_worker, [store, path] {
-        store->open(path);
-        return true;
-    });
-    opened.waitForFinished();
-    valueOrRaise(opened.result());
+    // The worker's thread starts while the store is opened here, where the caller waits
+    // for it in any case; the worker owns the connection from its first job on.
+    m_worker.start([] {});
+    m_store->open(path);
 }
 
 EmbeddedBackend::~EmbeddedBackend()

@@ -25,9 +25,10 @@ public:
     /// How often the file is checked for commits of other connections.
     static constexpr int pollIntervalMs = 50;
 
-    /// Opens (or creates) the store; waits for the worker to open it, so this belongs
-    /// to start-up. Raises FirestoreException naming the file when it cannot be used; a
-    /// file that is not a store of this program, or of a newer one, is left untouched.
+    /// Opens (or creates) the store on the calling thread, so this belongs to start-up;
+    /// the worker owns the connection from its first job on. Raises FirestoreException
+    /// naming the file when it cannot be used; a file that is not a store of this program,
+    /// or of a newer one, is left untouched.
     explicit EmbeddedBackend(const QString &path = defaultPath(), QObject *parent = nullptr);
     ~EmbeddedBackend() override;
 
