@@ -239,11 +239,16 @@ QList<double> crossProcessDeliveries(Firestore &db, const QString &file, int cou
                                             delays << (monotonicNs() - s.get("sent").toInt()) / 1e6;
                                             waiting.quit();
                                         });
+    // One timer, started again for each write: a timer of an earlier write would end a
+    // later wait before its time.
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &waiting, &QEventLoop::quit);
     const int warmUp = 5;
     for (expected = 0; expected < count + warmUp; ++expected) {
         writer.write("write\n");
         writer.waitForBytesWritten();
-        QTimer::singleShot(10000, &waiting, &QEventLoop::quit);
+        timeout.start(10000);
         const qsizetype before = delays.size();
         waiting.exec();
         if (delays.size() == before) {
