@@ -72,7 +72,7 @@ public:
         sqlite3_busy_timeout(m_db, 5000);
         run("PRAGMA journal_mode = WAL");
         run("PRAGMA synchronous = NORMAL");
-        run("PRAGMA cache_size = -16384");
+        run("PRAGMA cache_size = -2048");
         run("CREATE TABLE IF NOT EXISTS docs (path TEXT PRIMARY KEY, json TEXT NOT NULL)");
         run("CREATE INDEX IF NOT EXISTS docs_by_name ON docs (json_extract(json, "
             "'$.displayName'))");
@@ -294,8 +294,8 @@ int main(int argc, char **argv)
     std::printf(
         "member profiles in users: the embedded store against one plain SQLite table "
         "(path TEXT PRIMARY KEY, json TEXT; expression indexes on displayName and email; "
-        "rows read as JSON texts), both in WAL with synchronous NORMAL; plain SQLite with a "
-        "16 MiB page cache, the store with 2 MiB while reading and 16 MiB for a batch; "
+        "rows read as JSON texts), both in WAL with synchronous NORMAL and a page cache of 2 MiB, "
+        "16 MiB for a batch; "
         "medians of %d rounds, the ratio round by round\n",
         rounds);
     std::printf("| measure | documents | store | plain SQLite | store / plain |\n");
@@ -460,10 +460,12 @@ int main(int argc, char **argv)
                 await(batch.commit());
                 store << elapsedMs(clock);
                 clock.start();
+                plain->run("PRAGMA cache_size = -16384");
                 plain->run("BEGIN");
                 for (const auto &[id, fields] : std::as_const(batchDocs))
                     plain->insert(QStringLiteral("users/") + id, fields);
                 plain->run("COMMIT");
+                plain->run("PRAGMA cache_size = -2048");
                 other << elapsedMs(clock);
             }
             measures[4].store << median(store);
