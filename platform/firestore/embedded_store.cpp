@@ -2087,12 +2087,25 @@ std::optional<qint64> EmbeddedStore::countEqualities(const QueryDefinition &quer
     };
     QList<Rows> equalities;
     QSet<QString> filtered;
+    // One `in` may stand among the equalities: a document's field holds one value, so the
+    // counts of its values, each beside the other equalities, add up to the query's count.
+    qsizetype spread = -1;
+    QList<QPair<qint64, QByteArray>> spreadPoints;
     for (const Filter &f : conjuncts) {
         if (f.op == Filter::Op::And || f.op == Filter::Op::Or)
             return std::nullopt;
         const std::optional<LeafRows> rows = leafRows(f, false);
-        if (!rows || rows->points.size() != 1)
+        if (!rows || rows->points.isEmpty())
             return std::nullopt;
+        if (rows->points.size() != 1) {
+            if (f.op != Filter::Op::In || spread >= 0)
+                return std::nullopt;
+            spread = equalities.size();
+            for (const auto &point : rows->points) {
+                if (!spreadPoints.contains(point)) // a value named twice counts once
+                    spreadPoints.append(point);
+            }
+        }
         filtered.insert(f.field);
         equalities.append({fieldId(query.collectionPath(), rows->field, rows->kind, false),
                            rows->points.first().first, rows->points.first().second});
@@ -2105,58 +2118,69 @@ std::optional<qint64> EmbeddedStore::countEqualities(const QueryDefinition &quer
                     [](const Rows &rows) { return rows.field == 0; }))
         return 0; // a field without rows: no document has it
 
-    // Each equality's rows stand in document order: they are walked side by side, each
-    // stepping (or, far behind, seeking) to the furthest document reached, and a document
-    // that all of them reach is counted. So a count reads each equality's rows at most
-    // once, and few rows of one that holds many documents beside one that holds few.
-    constexpr int stepsBeforeSeeking = 8;
-    const QString sql = QStringLiteral("SELECT doc FROM field_index WHERE field = ? AND "
-                                       "rank = ? AND key = ? AND doc >= ? ORDER BY doc");
-    std::vector<std::unique_ptr<SqliteStatement>> cursors;
-    std::vector<qint64> at(equalities.size(), 0);
-    const auto seek = [&](qsizetype i, qint64 doc) {
-        SqliteStatement &cursor = *cursors.at(i);
-        const Rows &rows = equalities.at(i);
-        cursor.reset(); // unbinds as well
-        cursor.bind(1, rows.field).bind(2, rows.rank).bind(3, rows.key).bind(4, doc);
-        if (!cursor.step())
-            return false;
-        at[i] = cursor.columnInt(0);
-        return true;
-    };
-    const auto reach = [&](qsizetype i, qint64 doc) {
-        SqliteStatement &cursor = *cursors.at(i);
-        for (int step = 0; step < stepsBeforeSeeking; ++step) {
+    const auto walk = [this](const QList<Rows> &equalities) -> qint64 {
+        // Each equality's rows stand in document order: they are walked side by side, each
+        // stepping (or, far behind, seeking) to the furthest document reached, and a document
+        // that all of them reach is counted. So a count reads each equality's rows at most
+        // once, and few rows of one that holds many documents beside one that holds few.
+        constexpr int stepsBeforeSeeking = 8;
+        const QString sql = QStringLiteral("SELECT doc FROM field_index WHERE field = ? AND "
+                                           "rank = ? AND key = ? AND doc >= ? ORDER BY doc");
+        std::vector<std::unique_ptr<SqliteStatement>> cursors;
+        std::vector<qint64> at(equalities.size(), 0);
+        const auto seek = [&](qsizetype i, qint64 doc) {
+            SqliteStatement &cursor = *cursors.at(i);
+            const Rows &rows = equalities.at(i);
+            cursor.reset(); // unbinds as well
+            cursor.bind(1, rows.field).bind(2, rows.rank).bind(3, rows.key).bind(4, doc);
             if (!cursor.step())
                 return false;
             at[i] = cursor.columnInt(0);
-            if (at[i] >= doc)
-                return true;
-        }
-        return seek(i, doc);
-    };
-    for (qsizetype i = 0; i < equalities.size(); ++i) {
-        cursors.push_back(std::make_unique<SqliteStatement>(m_db, sql));
-        if (!seek(i, 0))
-            return 0;
-    }
-    qint64 count = 0;
-    qint64 next = 0; // no document before it is in all of them
-    for (;;) {
-        bool agreed = true;
+            return true;
+        };
+        const auto reach = [&](qsizetype i, qint64 doc) {
+            SqliteStatement &cursor = *cursors.at(i);
+            for (int step = 0; step < stepsBeforeSeeking; ++step) {
+                if (!cursor.step())
+                    return false;
+                at[i] = cursor.columnInt(0);
+                if (at[i] >= doc)
+                    return true;
+            }
+            return seek(i, doc);
+        };
         for (qsizetype i = 0; i < equalities.size(); ++i) {
-            if (at[i] < next && !reach(i, next))
-                return count;
-            if (at[i] > next) {
-                next = at[i];
-                agreed = false;
+            cursors.push_back(std::make_unique<SqliteStatement>(m_db, sql));
+            if (!seek(i, 0))
+                return 0;
+        }
+        qint64 count = 0;
+        qint64 next = 0; // no document before it is in all of them
+        for (;;) {
+            bool agreed = true;
+            for (qsizetype i = 0; i < equalities.size(); ++i) {
+                if (at[i] < next && !reach(i, next))
+                    return count;
+                if (at[i] > next) {
+                    next = at[i];
+                    agreed = false;
+                }
+            }
+            if (agreed) {
+                ++count;
+                ++next;
             }
         }
-        if (agreed) {
-            ++count;
-            ++next;
-        }
+    };
+    if (spread < 0)
+        return walk(equalities);
+    qint64 total = 0;
+    for (const auto &[rank, key] : std::as_const(spreadPoints)) {
+        equalities[spread].rank = rank;
+        equalities[spread].key = key;
+        total += walk(equalities);
     }
+    return total;
 }
 
 bool EmbeddedStore::everyDocumentHas(const QueryDefinition &query, const QString &field)
