@@ -223,8 +223,9 @@ private:
     /// The count (limit left aside) from index rows alone; none when they cannot decide it.
     std::optional<qint64> countFromIndex(const QueryDefinition &query);
     /// The count (limit left aside) of a query in a collection whose `conjuncts` are two or
-    /// more equalities, each with one value, from their index rows walked side by side;
-    /// none for another query, or when documents lacking a `present` field may be there.
+    /// more equalities, each with one value but for at most one `in`, from their index rows
+    /// walked side by side (an `in` value by value); none for another query, or when
+    /// documents lacking a `present` field may be there.
     std::optional<qint64> countEqualities(const QueryDefinition &query,
                                           const QList<Filter> &conjuncts,
                                           const QStringList &present);
