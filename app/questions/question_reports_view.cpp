@@ -48,6 +48,13 @@ QList<ChipLook> chipLooks()
             {QuestionReport::ignored, QStringLiteral("Yoksayılanlar"), ui::Theme::slate()}};
 }
 
+/// What the chips count: every report, the decided, resolved and shaken ones.
+QList<firestore::Query> countedQueries()
+{
+    return {QuestionReportStore::all(), QuestionReportStore::decided(),
+            QuestionReportStore::resolved(), QuestionReportStore::shaken()};
+}
+
 } // namespace
 
 QuestionReportsView::QuestionReportsView(const dashboard::StaffContext &staff, QWidget *parent)
@@ -155,10 +162,8 @@ QuestionReportsView::QuestionReportsView(const dashboard::StaffContext &staff, Q
     });
     if (const std::optional<firestore::Query> query = QuestionReportStore::newestFirst()) {
         m_model->setQuery(*query);
-        for (const firestore::Query &counted :
-             {QuestionReportStore::all(), QuestionReportStore::decided(),
-              QuestionReportStore::resolved(), QuestionReportStore::shaken()}) {
-            auto count = new ui::LiveCount(counted, this);
+        for (qsizetype i = 0; i < countedQueries().size(); ++i) {
+            auto count = new ui::LiveCount(this);
             connect(count, &ui::LiveCount::changed, this, &QuestionReportsView::updateCounts);
             connect(count, &ui::LiveCount::failed, this, [this](const QString &text) {
                 qDebug().noquote() << "⚠️ Rapor sayıları okunamadı: " + text;
@@ -166,6 +171,11 @@ QuestionReportsView::QuestionReportsView(const dashboard::StaffContext &staff, Q
             });
             m_counts.append(count);
         }
+        // The chips count once the list has drawn its first cards: counting every report
+        // on the store's worker while the cards are built and drawn would take the
+        // machine's time from them.
+        connect(m_cardList, &ui::CardListView::contentShown, this,
+                &QuestionReportsView::startCounting, Qt::SingleShotConnection);
     }
     updateCounts();
 }
@@ -199,6 +209,13 @@ void QuestionReportsView::setSearchText(const QString &needle)
         return;
     m_search = trimmed;
     m_model->refilter();
+}
+
+void QuestionReportsView::startCounting()
+{
+    const QList<firestore::Query> counted = countedQueries();
+    for (qsizetype i = 0; i < m_counts.size(); ++i)
+        m_counts.at(i)->setQuery(counted.at(i));
 }
 
 void QuestionReportsView::updateCounts()

@@ -69,6 +69,8 @@ signals:
 
 private:
     void bindCard(QuestionReportCard *card, const firestore::DocumentSnapshot &doc);
+    /// Starts the chips' counts.
+    void startCounting();
     void updateCounts();
     void showEmptyText();
 
@@ -80,7 +82,8 @@ private:
     QToolButton *m_clear = nullptr;
     ui::LiveListModel *m_model = nullptr;
     ui::CardListView *m_cardList = nullptr;
-    /// Live counts of the chips: every report, the decided, resolved and shaken ones.
+    /// Live counts of the chips: every report, the decided, resolved and shaken ones;
+    /// counting from the list's first paint on.
     QList<ui::LiveCount *> m_counts;
 };
 

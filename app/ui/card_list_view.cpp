@@ -277,6 +277,18 @@ void CardListView::setScrollsWithPage(QScrollArea *page)
     scheduleLayout();
 }
 
+bool CardListView::viewportEvent(QEvent *event)
+{
+    const bool handled = QAbstractScrollArea::viewportEvent(event);
+    if (event->type() == QEvent::Paint && !m_contentShown
+        && m_model->state() != LiveListModel::State::Loading && !m_busy->isVisible()) {
+        // Told once the paint is done, so that what starts then does not hold it up.
+        m_contentShown = true;
+        QMetaObject::invokeMethod(this, &CardListView::contentShown, Qt::QueuedConnection);
+    }
+    return handled;
+}
+
 bool CardListView::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_page && watched == m_page->viewport() && event->type() == QEvent::Resize)

@@ -145,10 +145,19 @@ public:
 
     /// Lays the cards out now instead of with the next round of the event loop.
     void layoutCards();
+    /// Whether the list has drawn what its model delivered (see contentShown()).
+    bool hasShownContent() const { return m_contentShown; }
+
+signals:
+    /// Once, right after the first paint that shows what the model delivered: its first
+    /// cards, its empty state or its error, not the busy bar. Work that would only hold
+    /// that paint up (counting a large collection, say) can start here.
+    void contentShown();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -183,6 +192,7 @@ private:
     ErrorView m_errorView = ErrorView::Line;
     bool m_emptyWhileLoading = false;
     bool m_loadsOnScroll = false;
+    bool m_contentShown = false;
 
     /// Heights of the rows, -1 where unknown; the tops follow from them.
     QList<int> m_heights;

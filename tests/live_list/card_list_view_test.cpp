@@ -277,6 +277,103 @@ TEST_F(CardListViewTest, FirstDeliveryIsLaidOutAtOnce)
     EXPECT_FALSE(view->busyBar()->isVisible());
 }
 
+/// Paints of the list's viewport and of its cards, and the list's word that it has shown
+/// its content, in the order they came.
+class ShownLog : public QObject
+{
+public:
+    explicit ShownLog(ui::CardListView *list)
+        : m_list(list)
+    {
+        list->viewport()->installEventFilter(this);
+        connect(list, &ui::CardListView::contentShown, this, [this] { entries.append("shown"); });
+    }
+
+    /// Runs the event loop until everything posted so far has been handled.
+    static void settle()
+    {
+        bool done = false;
+        QObject context;
+        QMetaObject::invokeMethod(&context, [&] { done = true; }, Qt::QueuedConnection);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kWaitMs));
+    }
+
+    QStringList entries;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            if (watched == m_list->viewport())
+                entries.append(m_list->busyBar()->isVisible() ? "busy" : "list");
+            else
+                entries.append("card");
+        }
+        return false;
+    }
+
+private:
+    ui::CardListView *m_list;
+};
+
+TEST_F(CardListViewTest, ContentShownOnceRightAfterTheFirstPaintOfTheDeliveredRows)
+{
+    struct Case
+    {
+        const char *name;
+        int documents;
+    };
+    view->hide();
+    for (const Case &c : {Case{"rows", 2}, Case{"empty list", 0}}) {
+        SCOPED_TRACE(c.name);
+        auto model = new ui::LiveListModel(&page);
+        ui::CardListView::CardBinder binder = lineCards();
+        ShownLog *log = nullptr;
+        binder.create = [&log, create = binder.create](QWidget *parent) {
+            QWidget *card = create(parent);
+            card->installEventFilter(log);
+            return card;
+        };
+        auto list = new ui::CardListView(model, binder, &page);
+        list->setEmptyText(QStringLiteral("Henüz kayıt yok."));
+        list->setGeometry(0, 0, 400, 600);
+        ShownLog shown(list);
+        log = &shown;
+        list->show();
+        // Drawn while it loads: the busy bar is no content.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.entries.contains("busy"); }, kWaitMs));
+        ShownLog::settle();
+        EXPECT_FALSE(shown.entries.contains("shown"));
+
+        if (c.documents > 0)
+            putMany(c.documents);
+        model->setQuery(byRank());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.entries.contains("shown"); }, kWaitMs));
+        EXPECT_TRUE(list->hasShownContent());
+        // After the whole paint of the delivered rows: the list and each of its cards.
+        const QStringList content = shown.entries.mid(shown.entries.indexOf("list"));
+        QStringList painted{"list"};
+        for (int i = 0; i < c.documents; ++i)
+            painted.append("card");
+        EXPECT_EQ(content, painted + QStringList{"shown"});
+
+        // Later paints tell nothing more.
+        put({{"later", {{"rank", 100}}}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == c.documents + 1; }, kWaitMs));
+        list->viewport()->update();
+        const qsizetype before = shown.entries.size();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.entries.size() > before; }, kWaitMs));
+        ShownLog::settle();
+        EXPECT_EQ(shown.entries.count("shown"), 1);
+        delete list;
+        delete model;
+        QStringList ids;
+        for (const DocumentSnapshot &doc : fresh(byRank()))
+            ids.append(doc.id());
+        remove(ids);
+    }
+}
+
 TEST_F(CardListViewTest, StatesOfTheList)
 {
     EXPECT_TRUE(view->busyBar()->isVisible());

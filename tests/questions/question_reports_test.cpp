@@ -18,11 +18,14 @@
 #include "app/ui/transient_message_bar.h"
 #include "tests/questions/question_bank_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 using namespace veltora;
 using namespace veltora::questions;
@@ -318,6 +321,56 @@ TEST_F(QuestionReportsTest, FiltersCountEveryReportAndSearchIgnoresTurkishCasing
     view->chipRow()->chip("resolved")->click();
     ASSERT_TRUE(waitFor([&] { return view->emptyText() == "Bu filtreye uygun rapor bulunamadı."; }));
     EXPECT_EQ(shownIcon(), ui::MaterialIcon::glyph("inbox"));
+}
+
+/// Calls `onPaint` with each widget about to be painted.
+class PaintSpy : public QObject
+{
+public:
+    explicit PaintSpy(std::function<void(QObject *)> onPaint)
+        : m_onPaint(std::move(onPaint))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_onPaint(watched);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *)> m_onPaint;
+};
+
+// Counting every report takes the store's worker a while on a large collection: the chips
+// ask for their counts once the list has drawn its first cards, not while they are built.
+TEST_F(QuestionReportsTest, TheChipsCountOnceTheListHasDrawnItsFirstCards)
+{
+    report({{"testTitle", "Işık Testi"}});
+    report({{"status", "resolved"}, {"testTitle", "Optik"}});
+    signIn(manager);
+    auto view = std::make_unique<QuestionReportsView>(signedInStaff("yonetici"));
+    QList<qint64> countedAtFirstCard;
+    PaintSpy spy([&](QObject *painted) {
+        if (countedAtFirstCard.isEmpty() && qobject_cast<QuestionReportCard *>(painted)) {
+            for (const ui::LiveCount *count : view->findChildren<ui::LiveCount *>())
+                countedAtFirstCard.append(count->count());
+        }
+    });
+    view->resize(1280, 900);
+    view->show();
+    ASSERT_TRUE(waitFor([&] { return !countedAtFirstCard.isEmpty(); }));
+    EXPECT_EQ(countedAtFirstCard, QList<qint64>(4, -1));
+    // Then they count.
+    const auto chipsCounted = [&] {
+        return view->chipRow()->chip("all")->text() == "Tümü (2)"
+               && view->chipRow()->chip("pending")->text() == "⏳ Bekleyenler (1)"
+               && view->chipRow()->chip("resolved")->text() == "✅ Çözülenler (1)";
+    };
+    EXPECT_TRUE(waitFor(chipsCounted));
 }
 
 TEST_F(QuestionReportsTest, ManyReportsAreReadAPageAheadAndAFilterReadsOnToTheEnd)
