@@ -65,7 +65,44 @@ ReportCard::ReportCard(QWidget *parent)
                                       .arg(ui::Theme::css(
                                           ui::Theme::withOpacity(ui::Theme::text(), 0.6))));
     column->addWidget(m_reporter);
+    m_column = column;
 
+    auto line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::hairline())));
+    column->addWidget(line);
+    m_status = reportLabel(this);
+    column->addWidget(m_status);
+    m_detail = reportLabel(this,
+                          QStringLiteral("QLabel { color: %1;"
+                                         " background: %2; border: 1px solid"
+                                         " %3; border-radius: 8px; padding: 8px; }")
+                              .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.85)),
+                                   ui::Theme::css(ui::Theme::inputFill()),
+                                   ui::Theme::css(ui::Theme::hairline())));
+    m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(m_detail);
+    row->addLayout(column, 1);
+
+    auto actions = new QVBoxLayout;
+    actions->setSpacing(4);
+    m_resolve = reportRoundButton(QStringLiteral("check_circle"), ui::Theme::green(),
+                            QStringLiteral("Çözüldü İşaretle"), this);
+    m_delete = reportRoundButton(QStringLiteral("delete"), ui::Theme::red(), QStringLiteral("Raporu Sil"),
+                           this);
+    actions->addWidget(m_resolve);
+    actions->addWidget(m_delete);
+    actions->addStretch(1);
+    row->addLayout(actions);
+
+    connect(m_resolve, &QToolButton::clicked, this, [this] { request(Operation::Resolve); });
+    connect(m_delete, &QToolButton::clicked, this, [this] { request(Operation::Delete); });
+}
+
+QWidget *ReportCard::operations()
+{
+    if (m_operations)
+        return m_operations;
     m_operations = new QFrame(this);
     m_operations->setObjectName(QStringLiteral("operations"));
     m_operations->setStyleSheet(
@@ -120,43 +157,15 @@ ReportCard::ReportCard(QWidget *parent)
                                                   ui::Theme::withOpacity(ui::Theme::text(), 0.4))));
     rules->setText(SanctionStore::rulesText());
     area->addWidget(rules);
-    column->addWidget(m_operations);
 
-    auto line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(ui::Theme::css(ui::Theme::hairline())));
-    column->addWidget(line);
-    m_status = reportLabel(this);
-    column->addWidget(m_status);
-    m_detail = reportLabel(this,
-                          QStringLiteral("QLabel { color: %1;"
-                                         " background: %2; border: 1px solid"
-                                         " %3; border-radius: 8px; padding: 8px; }")
-                              .arg(ui::Theme::css(ui::Theme::withOpacity(ui::Theme::text(), 0.85)),
-                                   ui::Theme::css(ui::Theme::inputFill()),
-                                   ui::Theme::css(ui::Theme::hairline())));
-    m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(m_detail);
-    row->addLayout(column, 1);
-
-    auto actions = new QVBoxLayout;
-    actions->setSpacing(4);
-    m_resolve = reportRoundButton(QStringLiteral("check_circle"), ui::Theme::green(),
-                            QStringLiteral("Çözüldü İşaretle"), this);
-    m_delete = reportRoundButton(QStringLiteral("delete"), ui::Theme::red(), QStringLiteral("Raporu Sil"),
-                           this);
-    actions->addWidget(m_resolve);
-    actions->addWidget(m_delete);
-    actions->addStretch(1);
-    row->addLayout(actions);
-
-    connect(m_resolve, &QToolButton::clicked, this, [this] { request(Operation::Resolve); });
-    connect(m_delete, &QToolButton::clicked, this, [this] { request(Operation::Delete); });
     connect(m_clearMute, &QPushButton::clicked, this, [this] { request(Operation::ClearMute); });
     connect(m_history, &QPushButton::clicked, this, [this] { request(Operation::History); });
     connect(m_deleteMessage, &QPushButton::clicked, this,
             [this] { request(Operation::DeleteMessage); });
     connect(m_manualMute, &QPushButton::clicked, this, [this] { request(Operation::ManualMute); });
+    // Below the reporter's line, where the card keeps its place.
+    m_column->insertWidget(m_column->indexOf(m_reporter) + 1, m_operations);
+    return m_operations;
 }
 
 void ReportCard::bind(const AdminRequest &request, bool busy)
@@ -169,14 +178,17 @@ void ReportCard::bind(const AdminRequest &request, bool busy)
     m_suspect->setText(request.suspectLine());
     const bool known = !request.subjectUid.isEmpty();
     m_state->setVisible(known);
-    m_operations->setVisible(known);
     if (known) {
+        // The operations act on the member: built when the card first shows one.
+        operations()->setVisible(true);
         m_state->setMember(request.subjectUid, request.email);
         m_counter->setMember(request.subjectUid);
+        m_deleteMessage->setVisible(!request.messageId.isEmpty());
     } else {
+        if (m_operations)
+            m_operations->setVisible(false);
         m_state->clear();
     }
-    m_deleteMessage->setVisible(known && !request.messageId.isEmpty());
     m_reporter->setText(QStringLiteral("Şikayet Eden: ") + request.reporterName);
     m_status->setText(request.statusLine());
     m_status->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(tone.name()));
@@ -188,8 +200,11 @@ void ReportCard::bind(const AdminRequest &request, bool busy)
 
 void ReportCard::setBusy(bool busy)
 {
-    const QList<QAbstractButton *> buttons{m_resolve, m_delete,        m_clearMute,
-                                           m_history, m_deleteMessage, m_manualMute};
+    m_resolve->setEnabled(!busy);
+    m_delete->setEnabled(!busy);
+    if (!m_operations)
+        return;
+    const QList<QAbstractButton *> buttons{m_clearMute, m_history, m_deleteMessage, m_manualMute};
     for (QAbstractButton *button : buttons)
         button->setEnabled(!busy);
     for (QuickActionButton *button : m_ladder)

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QToolButton;
+class QVBoxLayout;
 
 namespace veltora::members {
 
@@ -46,6 +47,8 @@ public:
     QLabel *statusLabel() const { return m_status; }
     QLabel *detailLabel() const { return m_detail; }
     QLabel *iconLabel() const { return m_icon; }
+    /// The operations area and its parts: none until the card first shows a request about
+    /// a member, the only requests they act on.
     QWidget *operationsArea() const { return m_operations; }
     MemberStateLines *stateLines() const { return m_state; }
     ViolationCounter *violationCounter() const { return m_counter; }
@@ -64,6 +67,8 @@ signals:
 
 private:
     void request(Operation operation, int step = -1);
+    /// The operations area, built on the first call.
+    QWidget *operations();
 
     AdminRequest m_request;
     QLabel *m_icon = nullptr;
@@ -71,6 +76,7 @@ private:
     QLabel *m_suspect = nullptr;
     MemberStateLines *m_state = nullptr;
     QLabel *m_reporter = nullptr;
+    QVBoxLayout *m_column = nullptr;
     QWidget *m_operations = nullptr;
     QuickActionButton *m_clearMute = nullptr;
     QuickActionButton *m_history = nullptr;

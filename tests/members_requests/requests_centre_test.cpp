@@ -241,7 +241,8 @@ TEST_F(RequestsCentreTest, CardShowsTheMembersLiveStateAndOnlyUsableIds)
 
     for (const QString &id : {nobody, slash, stringTime}) {
         members::ReportCard *none = reportCardOf(id);
-        EXPECT_FALSE(none->operationsArea()->isVisibleTo(view)) << id.toStdString();
+        EXPECT_FALSE(none->operationsArea() && none->operationsArea()->isVisibleTo(view))
+            << id.toStdString();
         EXPECT_FALSE(none->stateLines()->isVisibleTo(view)) << id.toStdString();
     }
     EXPECT_EQ(reportCardOf(nobody)->suspectLabel()->text(), QStringLiteral("ŞÜPHELİ: x@ornek.com"));
@@ -274,6 +275,54 @@ TEST_F(RequestsCentreTest, CardShowsTheMembersLiveStateAndOnlyUsableIds)
     run(db->doc("users/m1").remove());
     EXPECT_TRUE(
         waitFor([&] { return reportCardOf(byUid)->stateLines()->stateLabel()->text().isEmpty(); }));
+}
+
+// A card builds its operations area when it first shows a request about a member: a card
+// that showed only requests about nobody before shows it as a fresh card does, in its
+// place and acting on the request shown.
+TEST_F(RequestsCentreTest, OperationsAreBuiltWhenACardFirstShowsARequestAboutAMember)
+{
+    setDoc("users/m1", {{"role", "user"}});
+    const auto request = [&](const Map &fields) {
+        return members::AdminRequest::fromSnapshot(doc("admin_requests/" + addRequest(fields, 1)));
+    };
+    members::ReportCard card;
+    card.resize(1000, 500);
+    card.show();
+    card.bind(request({{"type", "bug"}, {"message", "uygulama donuyor"}}), false);
+    EXPECT_EQ(card.operationsArea(), nullptr);
+
+    const members::AdminRequest about
+        = request({{"type", "profanity"}, {"uid", "m1"}, {"messageId", "msg1"}});
+    card.bind(about, true);
+    ASSERT_NE(card.operationsArea(), nullptr);
+    card.layout()->activate();
+    EXPECT_TRUE(card.operationsArea()->isVisibleTo(&card));
+    EXPECT_GT(card.operationsArea()->y(), card.reporterLabel()->y());
+    EXPECT_LT(card.operationsArea()->y(), card.statusLabel()->y());
+    EXPECT_TRUE(card.deleteMessageButton()->isVisibleTo(&card));
+    EXPECT_FALSE(card.ladderButtons().first()->isEnabled()); // busy
+    card.setBusy(false);
+    QStringList asked;
+    QObject::connect(&card, &members::ReportCard::operationRequested, &card,
+                     [&](members::ReportCard::Operation operation,
+                         const members::AdminRequest &shown, int step) {
+                         asked << QStringLiteral("%1 %2 %3")
+                                      .arg(int(operation))
+                                      .arg(step)
+                                      .arg(shown.id);
+                     });
+    card.ladderButtons().at(2)->click();
+    card.deleteMessageButton()->click();
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("%1 2 %2")
+                                      .arg(int(members::ReportCard::Operation::Mute))
+                                      .arg(about.id),
+                                  QStringLiteral("%1 -1 %2")
+                                      .arg(int(members::ReportCard::Operation::DeleteMessage))
+                                      .arg(about.id)}));
+
+    card.bind(request({{"type", "bug"}}), false);
+    EXPECT_FALSE(card.operationsArea()->isVisibleTo(&card));
 }
 
 TEST_F(RequestsCentreTest, LadderMutesNotifyAndPushAndTheBanDoesNeither)
