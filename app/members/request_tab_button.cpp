@@ -40,6 +40,9 @@ QString RequestTabButton::label() const
 
 void RequestTabButton::setSelected(bool selected)
 {
+    // A new style sheet polishes the tab and its labels again: only when the look changes.
+    if (selected == m_selected)
+        return;
     m_selected = selected;
     restyle();
 }
