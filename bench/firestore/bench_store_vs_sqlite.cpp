@@ -11,6 +11,7 @@
 #include "bench/firestore/member_profile.h"
 #include "platform/firestore/embedded_backend.h"
 #include "platform/firestore/firestore.h"
+#include "platform/firestore/wal_checkpointer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -459,6 +460,9 @@ int main(int argc, char **argv)
                     batch.set(users.doc(id), fields);
                 await(batch.commit());
                 store << elapsedMs(clock);
+                // The store copies its log into the file beside its worker; the plain
+                // batch does not share the disk with that copy.
+                WalCheckpointer::waitUntilIdle();
                 clock.start();
                 plain->run("PRAGMA cache_size = -16384");
                 plain->run("BEGIN");

@@ -5,6 +5,7 @@
 #include "platform/firestore/projection.h"
 #include "platform/firestore/query_evaluator.h"
 #include "platform/firestore/sqlite_statement.h"
+#include "platform/firestore/wal_checkpointer.h"
 #include "platform/firestore/write_applier.h"
 #include "platform/store_file/store_damage.h"
 #include "platform/store_file/store_file_rules.h"
@@ -1153,6 +1154,8 @@ void EmbeddedStore::open(const QString &path)
             QThread::msleep(pauseMs / 2 + QRandomGenerator::system()->bounded(pauseMs / 2 + 1));
         }
         SqliteStatement::exec(m_db, "PRAGMA synchronous = NORMAL");
+        // In place of SQLite's copy of the log at the end of the commit that fills it.
+        sqlite3_wal_hook(m_db, &EmbeddedStore::afterCommit, this);
         setCacheSize(m_db, readCacheKiB);
         bool compacted = false;
         // Most opens find the file as this version lays it out: they need no write, so
@@ -1220,6 +1223,25 @@ void EmbeddedStore::open(const QString &path)
     }
 }
 
+int EmbeddedStore::afterCommit(void *store, sqlite3 *db, const char *name, int frames)
+{
+    auto *self = static_cast<EmbeddedStore *>(store);
+    if (frames < checkpointFrames)
+        return SQLITE_OK;
+    if (!self->m_checkpointer) {
+        self->m_checkpointer = std::make_unique<WalCheckpointer>(self->m_path, [path = self->m_path] {
+            return !storefile::StoreDamage::isReportedAfterCheck(path);
+        });
+    }
+    if (frames < catchUpFrames) {
+        self->m_checkpointer->request();
+        return SQLITE_OK;
+    }
+    const auto heldOff = self->m_checkpointer->holdOff();
+    sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
 bool EmbeddedStore::checkingInBackground() const
 {
     return m_check && m_check->running();
@@ -1275,6 +1297,8 @@ bool EmbeddedStore::damaged() const
 void EmbeddedStore::close()
 {
     m_check.reset();
+    // Before the store's connection closes, which as the last one copies what is left.
+    m_checkpointer.reset();
     // A damaged file keeps what it has: not even the log is copied into it. An empty log
     // copies nothing: closing as usual takes the log files away (when no other
     // connection has the file open).

@@ -19,6 +19,7 @@ struct sqlite3;
 namespace veltora::firestore {
 
 class SqliteStatement;
+class WalCheckpointer;
 
 /// The SQLite side of the embedded backend: documents, a field index for queries, a
 /// change log that lets every connection to the file see each other's commits, and
@@ -38,6 +39,14 @@ public:
     /// Index keys are cut to this many bytes; longer values are still found, and the
     /// final word on a candidate is the query evaluator's.
     static constexpr int indexKeyLimit = 256;
+    /// A commit that leaves a log of this many frames (pages) or more asks a thread beside
+    /// the worker to copy the log into the file (SQLite's own length, where it would copy
+    /// at the end of that commit).
+    static constexpr int checkpointFrames = 1000;
+    /// A log this long is copied by the committing connection itself: writes come faster
+    /// than that thread copies (the log starts over only when it was copied whole between
+    /// two commits).
+    static constexpr int catchUpFrames = 8000;
 
     /// One listener's news: a snapshot or an error that ends the listener.
     struct Delivery
@@ -278,12 +287,17 @@ private:
     qint64 lastSequence();
     /// Whether the check of the whole file that runs beside the store found damage.
     bool checkFoundDamage() const;
+    /// After each commit of the connection, with the frames its log now holds: asks for
+    /// the log's copy into the file once it is long (an SQLite WAL hook).
+    static int afterCommit(void *store, sqlite3 *db, const char *name, int frames);
 
     static std::atomic<qint64> s_documentsRead;
     static std::atomic<qint64> s_sortedWalks;
     static std::atomic<qint64> s_sortedQueries;
     class WholeFileCheck;
     std::unique_ptr<WholeFileCheck> m_check;
+    /// Made at the first commit that leaves a long log.
+    std::unique_ptr<WalCheckpointer> m_checkpointer;
     sqlite3 *m_db = nullptr;
     bool m_prepare = false; ///< an open ahead of the real one: keeps the check's verdict
     /// Field numbers by collection, field and kind; those made by the running commit

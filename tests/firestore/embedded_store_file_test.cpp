@@ -2,6 +2,7 @@
 #include "platform/firestore/embedded_backend.h"
 #include "platform/firestore/firestore.h"
 #include "platform/firestore/query_evaluator.h"
+#include "platform/firestore/wal_checkpointer.h"
 #include "platform/settings/settings.h"
 #include "platform/store_file/store_damage.h"
 #include "platform/store_file/store_file_rules.h"
@@ -945,6 +946,107 @@ TEST_F(StoreFileTest, ReadingALargeCollectionKeepsFewPagesResident)
     all.collectionId = "c";
     EXPECT_EQ(store.runQuery(all).size(), 2000);
     EXPECT_LT(store.pageCacheBytes(), 3 * 1024 * 1024);
+}
+
+/// The frames the file's log has room for (its file keeps its longest length).
+qint64 logFrames(const QString &file)
+{
+    const qint64 size = QFileInfo(file + "-wal").size();
+    return size <= 32 ? 0 : (size - 32) / (4096 + 24);
+}
+
+/// 500 documents of about 8 KB: more than a checkpoint's length of log.
+QList<Write> largeBatch(int b)
+{
+    const QString text(8000, QLatin1Char('a' + b % 26));
+    QList<Write> batch(500);
+    for (int i = 0; i < 500; ++i) {
+        batch[i].path = QStringLiteral("c/d%1_%2").arg(b).arg(i);
+        batch[i].data = Map{{"text", text}, {"n", i}};
+    }
+    return batch;
+}
+
+TEST_F(StoreFileTest, LongLogIsCopiedIntoTheFileBesideTheWorker)
+{
+    // Once the thread beside the worker has copied a commit's log, the next commit starts
+    // the log over instead of making it longer.
+    const QString file = path("copied.db");
+    {
+        EmbeddedStore store;
+        store.open(file);
+        qint64 first = 0;
+        for (int b = 0; b < 4; ++b) {
+            const qint64 copied = WalCheckpointer::completed();
+            store.commit(largeBatch(b));
+            if (b == 0) {
+                first = logFrames(file);
+                ASSERT_GE(first, EmbeddedStore::checkpointFrames);
+            }
+            WalCheckpointer::waitUntilIdle();
+            EXPECT_GT(WalCheckpointer::completed(), copied) << b;
+        }
+        EXPECT_LE(logFrames(file), first * 3 / 2);
+    }
+    // Closing copies the rest and takes the log away.
+    EXPECT_FALSE(QFile::exists(file + "-wal"));
+    EXPECT_EQ(sqlNumber(file, "SELECT COUNT(*) FROM documents"), 2000);
+}
+
+TEST_F(StoreFileTest, LogStaysBoundedWhenWritesOutrunItsCopy)
+{
+    // The thread that copies the log is held up: the committing connection copies the log
+    // itself when it reaches its bound, and the log starts over.
+    const QString file = path("outrun.db");
+    EmbeddedStore store;
+    QSemaphore held;
+    WalCheckpointer::setBeforeCheckpoint([&held] { held.acquire(); });
+    const auto letGo = [&held] {
+        WalCheckpointer::setBeforeCheckpoint({});
+        held.release(1000);
+    };
+    auto atEnd = qScopeGuard(letGo);
+    store.open(file);
+    qint64 longestBatch = 0;
+    for (int b = 0; b < 14; ++b) {
+        const qint64 before = logFrames(file);
+        store.commit(largeBatch(b));
+        longestBatch = std::max(longestBatch, logFrames(file) - before);
+    }
+    // Enough frames that a log never copied would pass the bound by far.
+    ASSERT_GE(14 * longestBatch, EmbeddedStore::catchUpFrames + 3 * longestBatch);
+    EXPECT_LT(logFrames(file), EmbeddedStore::catchUpFrames + 2 * longestBatch);
+    letGo();
+    store.close();
+    EXPECT_EQ(sqlNumber(file, "SELECT COUNT(*) FROM documents"), 14 * 500);
+}
+
+TEST_F(StoreFileTest, LogIsNotCopiedIntoAFileFoundDamaged)
+{
+    // Damage is found while the thread is about to copy a commit's log: it copies nothing.
+    const QString file = path("held.db");
+    EmbeddedStore store;
+    QSemaphore entered;
+    QSemaphore held;
+    WalCheckpointer::setBeforeCheckpoint([&] {
+        entered.release();
+        held.acquire();
+    });
+    const auto letGo = [&held] {
+        WalCheckpointer::setBeforeCheckpoint({});
+        held.release(1000);
+    };
+    auto atEnd = qScopeGuard(letGo);
+    store.open(file);
+    store.commit(largeBatch(0));
+    ASSERT_TRUE(entered.tryAcquire(1, 60000));
+    const QByteArray before = fileHash(file);
+    storefile::StoreDamage::report(file);
+    letGo();
+    WalCheckpointer::waitUntilIdle();
+    EXPECT_EQ(fileHash(file), before);
+    store.close();
+    EXPECT_EQ(fileHash(file), before);
 }
 
 TEST_F(StoreFileTest, CollectionCountsStayExactAcrossProgramsAndUpgrades)
