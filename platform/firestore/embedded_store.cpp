@@ -31,6 +31,7 @@
 #include <cmath>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -253,6 +254,8 @@ bool indexableField(const QString &field)
 
 } // namespace
 
+namespace {
+
 /// One index row of a document: the value at a field path, or an element of an array there.
 struct IndexEntry
 {
@@ -262,16 +265,14 @@ struct IndexEntry
     QByteArray key;
 
     bool operator==(const IndexEntry &) const = default;
+    bool operator<(const IndexEntry &other) const
+    {
+        return std::tie(field, kind, rank, key)
+               < std::tie(other.field, other.kind, other.rank, other.key);
+    }
 };
 
-size_t qHash(const IndexEntry &e, size_t seed = 0)
-{
-    return qHashMulti(seed, e.field, e.kind, e.rank, e.key);
-}
-
-namespace {
-
-void collectEntries(const QString &prefix, const Map &fields, QSet<IndexEntry> &out)
+void collectEntries(const QString &prefix, const Map &fields, QList<IndexEntry> &out)
 {
     for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
         // Names that a dotted path cannot reach stay out of the index.
@@ -280,14 +281,24 @@ void collectEntries(const QString &prefix, const Map &fields, QSet<IndexEntry> &
             continue;
         const QString path = prefix.isEmpty() ? it.key() : prefix + QLatin1Char('.') + it.key();
         const Value &value = it.value();
-        out.insert({path, ValueAtPath, rankOf(value), indexKey(value)});
+        out.append({path, ValueAtPath, rankOf(value), indexKey(value)});
         if (value.type() == Value::Type::Map) {
             collectEntries(path, value.toMap(), out);
         } else if (value.type() == Value::Type::Array) {
             for (const Value &element : value.toArray())
-                out.insert({path, ArrayElement, rankOf(element), indexKey(element)});
+                out.append({path, ArrayElement, rankOf(element), indexKey(element)});
         }
     }
+}
+
+/// A document's index rows, each once, in order.
+QList<IndexEntry> entriesOf(const Map &fields)
+{
+    QList<IndexEntry> entries;
+    collectEntries(QString(), fields, entries);
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    return entries;
 }
 
 void flatten(const Filter &filter, QList<Filter> &out)
@@ -1127,8 +1138,11 @@ void EmbeddedStore::open(const QString &path)
         return;
 
     const QByteArray name = path.toUtf8();
+    // Only the worker uses the connection (one call at a time): SQLite need not lock it.
     const int rc = sqlite3_open_v2(name.constData(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                       | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         const QString why = QString::fromUtf8(sqlite3_errstr(rc));
         close();
@@ -1357,69 +1371,96 @@ std::optional<EmbeddedStore::Stored> EmbeddedStore::load(const QString &path, bo
     return doc;
 }
 
-void EmbeddedStore::save(const QString &path, const Stored &doc, const std::optional<Stored> &before)
+void EmbeddedStore::save(const QString &path, const Stored &doc, const std::optional<Stored> &before,
+                         IndexChanges &changes)
 {
     const QString collection = collectionOf(path);
-    SqliteStatement
-        upsert(m_db,
-               QStringLiteral(
-                   "INSERT INTO documents (path, collection, parent, collection_id, data, "
-                   "create_time, update_time) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (path) "
-                   "DO UPDATE SET data = excluded.data, create_time = excluded.create_time, "
-                   "update_time = excluded.update_time RETURNING id"));
-    upsert.bind(1, path).bind(2, collection).bind(3, parentOf(collection));
-    upsert.bind(4, lastSegment(collection)).bind(5, DocumentCodec::encode(doc.fields));
-    upsert.bind(6, doc.createTime).bind(7, doc.updateTime);
-    upsert.step();
-    const qint64 id = upsert.columnInt(0);
-    upsert.exec();
+    qint64 id = 0;
+    if (before) {
+        // The row keeps its id, and with it the index rows that stay as they are.
+        SqliteStatement update(m_db, QStringLiteral("UPDATE documents SET data = ?, "
+                                                    "create_time = ?, update_time = ? WHERE id = ?"));
+        update.bind(1, DocumentCodec::encode(doc.fields)).bind(2, doc.createTime);
+        update.bind(3, doc.updateTime).bind(4, before->id).exec();
+        id = before->id;
+    } else {
+        SqliteStatement insert(m_db, QStringLiteral("INSERT INTO documents (path, collection, "
+                                                    "parent, collection_id, data, create_time, "
+                                                    "update_time) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        insert.bind(1, path).bind(2, collection).bind(3, parentOf(collection));
+        insert.bind(4, lastSegment(collection)).bind(5, DocumentCodec::encode(doc.fields));
+        insert.bind(6, doc.createTime).bind(7, doc.updateTime).exec();
+        id = sqlite3_last_insert_rowid(m_db);
+    }
 
     if (before && !before->readable)
         dropAllIndexRows(collection, id);
     const bool hadRows = before && before->readable;
-    writeIndexRows(collection, id, hadRows ? &before->fields : nullptr, &doc.fields);
+    diffIndexRows(collection, id, hadRows ? &before->fields : nullptr, &doc.fields, changes);
 }
 
-void EmbeddedStore::erase(const QString &path, const Stored &before)
+void EmbeddedStore::erase(const QString &path, const Stored &before, IndexChanges &changes)
 {
     SqliteStatement(m_db, QStringLiteral("DELETE FROM documents WHERE id = ?"))
         .bind(1, before.id)
         .exec();
     if (before.readable)
-        writeIndexRows(collectionOf(path), before.id, &before.fields, nullptr);
+        diffIndexRows(collectionOf(path), before.id, &before.fields, nullptr, changes);
     else
         dropAllIndexRows(collectionOf(path), before.id);
 }
 
-void EmbeddedStore::writeIndexRows(const QString &collection, qint64 id, const Map *before,
-                                   const Map *after)
+void EmbeddedStore::diffIndexRows(const QString &collection, qint64 id, const Map *before,
+                                  const Map *after, IndexChanges &changes)
 {
-    QSet<IndexEntry> old;
-    QSet<IndexEntry> now;
-    if (before)
-        collectEntries(QString(), *before, old);
-    if (after)
-        collectEntries(QString(), *after, now);
-    SqliteStatement remove(m_db, QStringLiteral("DELETE FROM field_index WHERE field = ? AND "
-                                                "rank = ? AND key = ? AND doc = ?"));
-    for (const IndexEntry &e : std::as_const(old)) {
-        if (now.contains(e))
-            continue;
-        const qint64 field = fieldId(collection, e.field, e.kind, false);
-        if (field == 0)
-            continue;
-        remove.bind(1, field).bind(2, qint64(e.rank)).bind(3, e.key).bind(4, id).exec();
-        remove.reset();
+    const QList<IndexEntry> old = before ? entriesOf(*before) : QList<IndexEntry>();
+    const QList<IndexEntry> now = after ? entriesOf(*after) : QList<IndexEntry>();
+    FieldNumbers &numbers = m_fieldIds[collection];
+    // Both in order: a walk side by side finds the rows only one of them has.
+    auto o = old.cbegin();
+    auto n = now.cbegin();
+    while (o != old.cend() || n != now.cend()) {
+        if (n == now.cend() || (o != old.cend() && *o < *n)) {
+            if (const qint64 field = fieldId(numbers, collection, o->field, o->kind, false))
+                changes.removed.push_back({field, o->rank, o->key, id});
+            ++o;
+        } else if (o == old.cend() || *n < *o) {
+            changes.added.push_back(
+                {fieldId(numbers, collection, n->field, n->kind, true), n->rank, n->key, id});
+            ++n;
+        } else {
+            ++o;
+            ++n;
+        }
     }
-    SqliteStatement insert(m_db, QStringLiteral("INSERT OR IGNORE INTO field_index (field, "
-                                                "rank, key, doc) VALUES (?, ?, ?, ?)"));
-    for (const IndexEntry &e : std::as_const(now)) {
-        if (old.contains(e))
-            continue;
-        insert.bind(1, fieldId(collection, e.field, e.kind, true)).bind(2, qint64(e.rank));
-        insert.bind(3, e.key).bind(4, id).exec();
-        insert.reset();
+}
+
+void EmbeddedStore::writeIndexChanges(IndexChanges &changes)
+{
+    const auto inIndexOrder = [](const IndexRow &a, const IndexRow &b) {
+        return std::tie(a.field, a.rank, a.key, a.doc) < std::tie(b.field, b.rank, b.key, b.doc);
+    };
+    if (!changes.removed.empty()) {
+        std::sort(changes.removed.begin(), changes.removed.end(), inIndexOrder);
+        SqliteStatement remove(m_db, QStringLiteral("DELETE FROM field_index WHERE field = ? AND "
+                                                    "rank = ? AND key = ? AND doc = ?"));
+        for (const IndexRow &row : changes.removed) {
+            remove.bind(1, row.field).bind(2, row.rank).bindView(3, row.key).bind(4, row.doc);
+            remove.exec();
+            remove.reset();
+        }
     }
+    if (!changes.added.empty()) {
+        std::sort(changes.added.begin(), changes.added.end(), inIndexOrder);
+        SqliteStatement insert(m_db, QStringLiteral("INSERT OR IGNORE INTO field_index (field, "
+                                                    "rank, key, doc) VALUES (?, ?, ?, ?)"));
+        for (const IndexRow &row : changes.added) {
+            insert.bind(1, row.field).bind(2, row.rank).bindView(3, row.key).bind(4, row.doc);
+            insert.exec();
+            insert.reset();
+        }
+    }
+    changes = {};
 }
 
 void EmbeddedStore::dropAllIndexRows(const QString &collection, qint64 id)
@@ -1434,8 +1475,14 @@ void EmbeddedStore::dropAllIndexRows(const QString &collection, qint64 id)
 
 qint64 EmbeddedStore::fieldId(const QString &collection, const QString &field, int kind, bool create)
 {
-    const QString name = collection + QChar(0) + field + QChar(0) + QString::number(kind);
-    if (const auto it = m_fieldIds.constFind(name); it != m_fieldIds.cend())
+    return fieldId(m_fieldIds[collection], collection, field, kind, create);
+}
+
+qint64 EmbeddedStore::fieldId(FieldNumbers &numbers, const QString &collection,
+                              const QString &field, int kind, bool create)
+{
+    QHash<QString, qint64> &known = numbers.byKind[kind == ArrayElement ? 1 : 0];
+    if (const auto it = known.constFind(field); it != known.cend())
         return it.value();
     SqliteStatement find(m_db, QStringLiteral("SELECT id FROM index_fields WHERE collection = ? "
                                               "AND field = ? AND kind = ?"));
@@ -1450,9 +1497,9 @@ qint64 EmbeddedStore::fieldId(const QString &collection, const QString &field, i
         add.step();
         id = add.columnInt(0);
         add.exec();
-        m_newFieldIds.append(name);
+        m_newFieldIds.append({collection, field, kind});
     }
-    m_fieldIds.insert(name, id);
+    known.insert(field, id);
     return id;
 }
 
@@ -2465,8 +2512,10 @@ void EmbeddedStore::commitInTransaction(const QList<Write> &writes)
 {
     // Field numbers made by a commit that fails are not in the file.
     auto forgetNewFields = qScopeGuard([this] {
-        for (const QString &name : std::as_const(m_newFieldIds))
-            m_fieldIds.remove(name);
+        for (const NewField &made : std::as_const(m_newFieldIds)) {
+            if (const auto numbers = m_fieldIds.find(made.collection); numbers != m_fieldIds.end())
+                numbers->byKind[made.kind == ArrayElement ? 1 : 0].remove(made.field);
+        }
         m_newFieldIds.clear();
     });
     inTransaction(m_db, "BEGIN IMMEDIATE", commitWaitMs, [&] {
@@ -2529,14 +2578,15 @@ void EmbeddedStore::commitInTransaction(const QList<Write> &writes)
                 QStringLiteral(
                     "INSERT INTO changes (collection, collection_id, path) VALUES (?, ?, ?)"));
         QHash<QString, qint64> grown; // documents added less removed, by collection
+        IndexChanges indexChanges;
         for (const QString &path : std::as_const(touched)) {
             const std::optional<Stored> &doc = pending[path];
             const std::optional<Stored> &before = stored[path];
             const QString collection = collectionOf(path);
             if (doc)
-                save(path, *doc, before);
+                save(path, *doc, before, indexChanges);
             else if (before)
-                erase(path, *before);
+                erase(path, *before, indexChanges);
             else
                 continue; // deleting a missing document changes nothing
             if (doc.has_value() != before.has_value())
@@ -2544,6 +2594,7 @@ void EmbeddedStore::commitInTransaction(const QList<Write> &writes)
             log.bind(1, collection).bind(2, lastSegment(collection)).bind(3, path).exec();
             log.reset();
         }
+        writeIndexChanges(indexChanges);
         SqliteStatement count(m_db, QStringLiteral("INSERT INTO collection_counts (collection, "
                                                    "documents) VALUES (?, ?) ON CONFLICT "
                                                    "(collection) DO UPDATE SET documents = "

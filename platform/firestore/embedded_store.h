@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 
@@ -189,18 +190,46 @@ private:
                                                        const QByteArray &key);
     /// `forReplace`: the content is not needed, so a damaged one does not matter.
     std::optional<Stored> load(const QString &path, bool forReplace = false);
+    /// One row of the field index: a value (`rank`, `key`) of field number `field` in
+    /// document `doc`.
+    struct IndexRow
+    {
+        qint64 field = 0;
+        qint64 rank = 0;
+        QByteArray key;
+        qint64 doc = 0;
+    };
+    /// The index rows a commit removes and adds, written after its documents in the
+    /// index's order (each page of the index is then met once, going forward).
+    struct IndexChanges
+    {
+        std::vector<IndexRow> removed;
+        std::vector<IndexRow> added;
+    };
+    /// Field numbers of one collection, by field path, for each kind of index row.
+    struct FieldNumbers
+    {
+        QHash<QString, qint64> byKind[2];
+    };
     /// Saves `doc` over `before` (the document as stored, if it was), changing only the
     /// index rows that differ.
-    void save(const QString &path, const Stored &doc, const std::optional<Stored> &before);
-    void erase(const QString &path, const Stored &before);
-    /// Changes the index rows of document `id` from those of `before` (none when null) to
-    /// those of `after` (none when null).
-    void writeIndexRows(const QString &collection, qint64 id, const Map *before, const Map *after);
+    void save(const QString &path, const Stored &doc, const std::optional<Stored> &before,
+              IndexChanges &changes);
+    void erase(const QString &path, const Stored &before, IndexChanges &changes);
+    /// Notes the changes of the index rows of document `id` from those of `before` (none
+    /// when null) to those of `after` (none when null).
+    void diffIndexRows(const QString &collection, qint64 id, const Map *before, const Map *after,
+                       IndexChanges &changes);
+    /// Writes the noted changes: every removal before any addition (a row id freed by a
+    /// deleted document may be taken by a new one in the same commit).
+    void writeIndexChanges(IndexChanges &changes);
     /// Removes every index row of a document whose content cannot be read.
     void dropAllIndexRows(const QString &collection, qint64 id);
     /// The number of a field's index rows in a collection; made when `create`, else 0 for
     /// a field without rows.
     qint64 fieldId(const QString &collection, const QString &field, int kind, bool create);
+    qint64 fieldId(FieldNumbers &numbers, const QString &collection, const QString &field,
+                   int kind, bool create);
     /// When the rows of key (`rank`, `key`) in the first ordering field are many (the
     /// name alone orders them), replaces the matches from `tieStart` on by the first
     /// `need` of the tie in name order and answers true; else answers false.
@@ -302,8 +331,14 @@ private:
     bool m_prepare = false; ///< an open ahead of the real one: keeps the check's verdict
     /// Field numbers by collection, field and kind; those made by the running commit
     /// are forgotten when it fails.
-    QHash<QString, qint64> m_fieldIds;
-    QStringList m_newFieldIds;
+    QHash<QString, FieldNumbers> m_fieldIds;
+    struct NewField
+    {
+        QString collection;
+        QString field;
+        int kind = 0;
+    };
+    QList<NewField> m_newFieldIds;
     /// The index rows of a field (by its number), counted at a sequence of the change log.
     struct FieldRows
     {

@@ -112,6 +112,16 @@ SqliteStatement &SqliteStatement::bind(int index, const QByteArray &value)
     return *this;
 }
 
+SqliteStatement &SqliteStatement::bindView(int index, const QByteArray &value)
+{
+    static const char empty = 0;
+    const int rc = sqlite3_bind_blob(m_stmt, index, value.isEmpty() ? &empty : value.constData(),
+                                     int(value.size()), SQLITE_STATIC);
+    if (rc != SQLITE_OK)
+        raise(m_db, rc, QStringLiteral("bind"));
+    return *this;
+}
+
 bool SqliteStatement::step()
 {
     const int rc = sqlite3_step(m_stmt);

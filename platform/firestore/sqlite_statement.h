@@ -29,6 +29,9 @@ public:
     SqliteStatement &bind(int index, qint64 value);
     SqliteStatement &bind(int index, const QString &value);
     SqliteStatement &bind(int index, const QByteArray &value);
+    /// Binds the bytes without copying them: they must stay as they are until the
+    /// statement is reset.
+    SqliteStatement &bindView(int index, const QByteArray &value);
 
     /// Advances to the next row; false when there is none.
     bool step();

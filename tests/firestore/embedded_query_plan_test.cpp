@@ -228,6 +228,75 @@ TEST(EmbeddedQueryTies, TiesAtTheLimitComeInNameOrder)
     }
 }
 
+TEST(EmbeddedIndexWrites, BatchesThatAddChangeAndRemoveRowsAgreeWithTheEvaluator)
+{
+    // A commit writes the index rows of all its documents together, after the documents:
+    // batches that set, merge and delete documents (several times each, a deleted one set
+    // again) must leave exactly the rows that the documents now have.
+    QTemporaryDir dir;
+    Firestore db(std::make_unique<EmbeddedBackend>(dir.filePath("batches.db")));
+    const CollectionReference items = db.collection("items");
+    QRandomGenerator random(11);
+    const auto someFields = [&random] {
+        Map doc{{"team", random.bounded(3) ? "a" : "b"}, {"m", Map{{"x", random.bounded(4)}}}};
+        if (random.bounded(4) != 0)
+            doc["n"] = qint64(random.bounded(8));
+        Array tags;
+        for (int t = random.bounded(4); t > 0; --t)
+            tags << qint64(random.bounded(6));
+        doc["tags"] = tags;
+        return doc;
+    };
+    const QList<Query> queries = {
+        items.where("team", "==", "b"),
+        items.where("n", ">=", 4).orderBy("n"),
+        items.where("n", "in", Array{1, 2, 7}),
+        items.where("tags", "array-contains", 3),
+        items.where("tags", "array-contains-any", Array{0, 5}),
+        items.where("m.x", "==", 2),
+        items.where("m", "==", Map{{"x", 1}}),
+        items.orderBy("m.x", true).orderBy("n").limit(7),
+    };
+    const auto agree = [&](const std::string &when) {
+        const QList<DocumentSnapshot> all = awaitTask(items.get()).docs();
+        for (qsizetype q = 0; q < queries.size(); ++q) {
+            const QList<DocumentSnapshot> expected
+                = QueryEvaluator::apply(queries[q].definition(), all);
+            EXPECT_EQ(idsOf(awaitTask(queries[q].get()).docs()), idsOf(expected))
+                << when << ", query " << q;
+            EXPECT_EQ(awaitTask(queries[q].count()), expected.size()) << when << ", query " << q;
+        }
+    };
+    for (int round = 0; round < 15; ++round) {
+        WriteBatch batch = db.batch();
+        for (int w = 0; w < 60; ++w) {
+            const DocumentReference ref = items.doc(QStringLiteral("d%1").arg(random.bounded(40)));
+            switch (random.bounded(5)) {
+            case 0:
+                batch.remove(ref);
+                break;
+            case 1:
+                batch.set(ref, {{"n", qint64(random.bounded(8))}, {"tags", Array{3}}}, true);
+                break;
+            default:
+                batch.set(ref, someFields());
+            }
+        }
+        awaitTask(batch.commit());
+        agree("round " + std::to_string(round));
+    }
+    // The newest document holds the highest row id, which a document added after its
+    // deletion in the same commit takes again, with the same index rows.
+    const Map same{{"team", "c"}, {"n", 70}, {"tags", Array{30, 50}}, {"m", Map{{"x", 10}}}};
+    awaitTask(items.doc("newest").set(same));
+    awaitTask(db.batch().remove(items.doc("newest")).set(items.doc("next"), same).commit());
+    agree("row id taken again");
+    for (const Query &only : {items.where("team", "==", "c"), items.where("n", "==", 70),
+                              items.where("tags", "array-contains", 50),
+                              items.where("m", "==", Map{{"x", 10}})})
+        EXPECT_EQ(idsOf(awaitTask(only.get()).docs()), "next");
+}
+
 TEST(EmbeddedCount, EveryFilterCountsAsTheQueryResultsSize)
 {
     // Documents that miss fields, hold null, NaN, other types, long texts (cut index
