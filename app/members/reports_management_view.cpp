@@ -104,54 +104,18 @@ ReportsManagementView::ReportsManagementView(QWidget *parent)
                                            " { background: transparent; }"));
     m_scaffold->setTabRow(scroller);
 
+    // A request tab's list is built when the tab first shows (or is asked for): only the
+    // first tab's at the start.
     for (int i = 0; i < kCollaborationTab; ++i) {
-        auto stack = new QStackedWidget;
-        auto model = new ui::LiveListModel(this);
-        auto list = new ui::CardListView(
-            model,
-            {.create = [this](QWidget *parent) -> QWidget * {
-                 auto card = new RequestCard(parent);
-                 connect(card, &RequestCard::operationRequested, this,
-                         &ReportsManagementView::onReportOperation);
-                 connect(card, &RequestCard::decisionRequested, this,
-                         [this](const AdminRequest &request, bool approve) {
-                             decideExamChange(request, approve);
-                         });
-                 connect(card, &RequestCard::clearRequested, this,
-                         [this](const AdminRequest &request) { deleteReport(request.id); });
-                 return card;
-             },
-             .bind =
-                 [this](QWidget *card, const DocumentSnapshot &doc) {
-                     static_cast<RequestCard *>(card)->bind(doc, m_busy.contains(doc.id()));
-                 }},
-            stack);
-        // A tab lists its whole kind, newest first, read a page ahead of the scrolling.
-        model->setPageSize(kListPage);
-        list->setLoadsOnScroll(true);
-        list->setSpacing(12);
-        list->setFrameShape(QFrame::NoFrame);
-        list->setEmptyText(QStringLiteral("Bu kategoride bekleyen rapor bulunamadı. ✅"));
-        auto error = new QLabel(stack);
-        error->setTextFormat(Qt::PlainText);
-        error->setWordWrap(true);
-        error->setAlignment(Qt::AlignCenter);
-        error->setStyleSheet(
-            QStringLiteral("color: %1; padding: 24px;").arg(ui::Theme::css(ui::Theme::red())));
-        stack->addWidget(list);
-        stack->addWidget(error);
-        connect(model, &ui::LiveListModel::stateChanged, this,
-                [model, stack, error, list](ui::LiveListModel::State state) {
-                    const bool failed = state == ui::LiveListModel::State::Error;
-                    if (failed)
-                        error->setText(QStringLiteral("Hata: ") + model->errorText());
-                    stack->setCurrentWidget(failed ? static_cast<QWidget *>(error) : list);
-                });
-        m_models.append(model);
-        m_lists.append(list);
-        m_errors.append(error);
-        m_pageStacks.append(stack);
-        m_scaffold->addPage(stack);
+        auto holder = new QWidget;
+        auto frame = new QVBoxLayout(holder);
+        frame->setContentsMargins(0, 0, 0, 0);
+        m_holders.append(holder);
+        m_models.append(nullptr);
+        m_lists.append(nullptr);
+        m_errors.append(nullptr);
+        m_pageStacks.append(nullptr);
+        m_scaffold->addPage(holder);
     }
 
     m_collabModel = new ui::LiveListModel(this);
@@ -197,6 +161,78 @@ ReportsManagementView::ReportsManagementView(QWidget *parent)
     showTab(0);
 }
 
+void ReportsManagementView::buildTab(int i)
+{
+    if (m_models.at(i))
+        return;
+    auto stack = new QStackedWidget;
+    auto model = new ui::LiveListModel(this);
+    auto list = new ui::CardListView(
+        model,
+        {.create = [this](QWidget *parent) -> QWidget * {
+             auto card = new RequestCard(parent);
+             connect(card, &RequestCard::operationRequested, this,
+                     &ReportsManagementView::onReportOperation);
+             connect(card, &RequestCard::decisionRequested, this,
+                     [this](const AdminRequest &request, bool approve) {
+                         decideExamChange(request, approve);
+                     });
+             connect(card, &RequestCard::clearRequested, this,
+                     [this](const AdminRequest &request) { deleteReport(request.id); });
+             return card;
+         },
+         .bind =
+             [this](QWidget *card, const DocumentSnapshot &doc) {
+                 static_cast<RequestCard *>(card)->bind(doc, m_busy.contains(doc.id()));
+             }},
+        stack);
+    // A tab lists its whole kind, newest first, read a page ahead of the scrolling.
+    model->setPageSize(kListPage);
+    list->setLoadsOnScroll(true);
+    list->setSpacing(12);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setEmptyText(QStringLiteral("Bu kategoride bekleyen rapor bulunamadı. ✅"));
+    auto error = new QLabel(stack);
+    error->setTextFormat(Qt::PlainText);
+    error->setWordWrap(true);
+    error->setAlignment(Qt::AlignCenter);
+    error->setStyleSheet(
+        QStringLiteral("color: %1; padding: 24px;").arg(ui::Theme::css(ui::Theme::red())));
+    stack->addWidget(list);
+    stack->addWidget(error);
+    connect(model, &ui::LiveListModel::stateChanged, this,
+            [model, stack, error, list](ui::LiveListModel::State state) {
+                const bool failed = state == ui::LiveListModel::State::Error;
+                if (failed)
+                    error->setText(QStringLiteral("Hata: ") + model->errorText());
+                stack->setCurrentWidget(failed ? static_cast<QWidget *>(error) : list);
+            });
+    m_models[i] = model;
+    m_lists[i] = list;
+    m_errors[i] = error;
+    m_pageStacks[i] = stack;
+    m_holders.at(i)->layout()->addWidget(stack);
+    stack->show();
+}
+
+ui::LiveListModel *ReportsManagementView::requests(int tab) const
+{
+    const_cast<ReportsManagementView *>(this)->buildTab(tab);
+    return m_models.at(tab);
+}
+
+ui::CardListView *ReportsManagementView::requestList(int tab) const
+{
+    const_cast<ReportsManagementView *>(this)->buildTab(tab);
+    return m_lists.at(tab);
+}
+
+QLabel *ReportsManagementView::errorLabel(int tab) const
+{
+    const_cast<ReportsManagementView *>(this)->buildTab(tab);
+    return m_errors.at(tab);
+}
+
 ReportsManagementView::~ReportsManagementView() = default;
 
 int ReportsManagementView::currentTab() const
@@ -230,7 +266,7 @@ void ReportsManagementView::listen(int index)
         if (index == kCollaborationTab)
             m_collabModel->setQuery(CollaborationStore::all());
         else
-            m_models.at(index)->setQuery(RequestStore::list(tabs().at(index).types));
+            requests(index)->setQuery(RequestStore::list(tabs().at(index).types));
     } catch (const std::exception &e) {
         qDebug().noquote() << "Talepler dinlenemedi: " + services::ErrorText::of(e);
     }
@@ -238,7 +274,7 @@ void ReportsManagementView::listen(int index)
 
 RequestCard *ReportsManagementView::cardOf(int tab, const QString &requestId) const
 {
-    const int row = m_models.at(tab)->rowOf(requestId);
+    const int row = requests(tab)->rowOf(requestId);
     if (row < 0)
         return nullptr;
     m_lists.at(tab)->scrollToRow(row);
@@ -263,7 +299,7 @@ void ReportsManagementView::setBusy(const QString &id, bool busy)
     else
         m_busy.remove(id);
     for (int i = 0; i < m_models.size(); ++i) {
-        const int row = m_models.at(i)->rowOf(id);
+        const int row = m_models.at(i) ? m_models.at(i)->rowOf(id) : -1;
         if (row < 0)
             continue;
         if (auto card = static_cast<RequestCard *>(m_lists.at(i)->cardAt(row)))

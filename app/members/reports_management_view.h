@@ -67,11 +67,12 @@ public:
     RequestTabButton *tabButton(int index) const { return m_tabs.at(index); }
     int currentTab() const;
     void selectTab(int index);
-    /// The live requests of a request tab (0 to 5).
-    ui::LiveListModel *requests(int tab) const { return m_models.at(tab); }
-    ui::CardListView *requestList(int tab) const { return m_lists.at(tab); }
+    /// The live requests of a request tab (0 to 5); its list, like the tab's other
+    /// widgets, is built when the tab first shows or is asked for.
+    ui::LiveListModel *requests(int tab) const;
+    ui::CardListView *requestList(int tab) const;
     /// The red "Hata: " line shown in place of a failed request list.
-    QLabel *errorLabel(int tab) const { return m_errors.at(tab); }
+    QLabel *errorLabel(int tab) const;
     ui::LiveListModel *collaborations() const { return m_collabModel; }
     ui::CardListView *collaborationList() const { return m_collabList; }
 
@@ -94,6 +95,8 @@ private:
         return QStringLiteral("teacher_collaborations/") + uid;
     }
     void showTab(int index);
+    /// Builds the list of request tab `i` in its page, once.
+    void buildTab(int i);
     void listen(int index);
     void onReportOperation(ReportCard::Operation operation, const AdminRequest &request, int step);
     void showHistory(const QString &uid, const QString &displayName);
@@ -112,6 +115,9 @@ private:
 
     ui::PageScaffold *m_scaffold = nullptr;
     QList<RequestTabButton *> m_tabs;
+    /// The request tabs' pages, each holding its list once built; the lists' parts,
+    /// none until then.
+    QList<QWidget *> m_holders;
     QList<ui::LiveListModel *> m_models;
     QList<ui::CardListView *> m_lists;
     QList<QLabel *> m_errors;

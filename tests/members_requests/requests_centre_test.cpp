@@ -19,6 +19,7 @@
 #include "app/members/violation_counter.h"
 #include "app/ui/card_list_view.h"
 #include "app/ui/live_list_model.h"
+#include "app/ui/page_scaffold.h"
 #include "app/ui/transient_message_bar.h"
 #include "tests/members/faulty_backend.h"
 #include "tests/stubs/drawn_colour.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -195,6 +197,31 @@ TEST_F(RequestsCentreTest, EveryKindIsListedLiveInItsTabsWithPendingBadges)
     runOperation(profanity, [&] { reportCardOf(profanity)->deleteButton()->click(); });
     ASSERT_TRUE(waitFor([&] { return view->requests(0)->rowOf(profanity) < 0; }));
     EXPECT_FALSE(doc("admin_requests/" + profanity).exists());
+}
+
+// Only the first tab's list is built as the centre opens; another tab builds its list
+// when it first shows, in its page, listing its own kind.
+TEST_F(RequestsCentreTest, ATabBuildsItsListWhenItFirstShows)
+{
+    const QString bug = addRequest({{"type", "bug"}, {"message", "uygulama donuyor"}}, 2);
+    addRequest({{"type", "suggestion"}, {"message", "karanlık tema"}}, 1);
+    open();
+    QStackedWidget *pages = view->scaffold()->pages();
+    const auto listsIn = [&](int tab) {
+        return pages->widget(tab)->findChildren<ui::CardListView *>().size();
+    };
+    ASSERT_TRUE(waitFor([&] { return view->requests(0)->rowCount() == 2; }));
+    EXPECT_EQ(listsIn(0), 1);
+    EXPECT_EQ(listsIn(2), 0);
+
+    view->selectTab(2);
+    // At once in its page, not a round of the event loop later.
+    EXPECT_TRUE(view->requestList(2)->isVisible());
+    ASSERT_TRUE(waitFor([&] { return view->requestList(2)->cards().size() == 1; }));
+    EXPECT_EQ(listsIn(2), 1);
+    EXPECT_EQ(view->requests(2)->idAt(0), bug);
+    const QWidget *page = pages->widget(2);
+    EXPECT_EQ(view->requestList(2)->size(), page->size());
 }
 
 TEST_F(RequestsCentreTest, CardShowsTheMembersLiveStateAndOnlyUsableIds)
