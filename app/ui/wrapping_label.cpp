@@ -1,6 +1,9 @@
 #include "app/ui/wrapping_label.h"
 
 #include <QEvent>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QtMath>
 
 namespace veltora::ui {
 
@@ -16,20 +19,88 @@ WrappingLabel::WrappingLabel(const QString &text, QWidget *parent)
     setWordWrap(true);
 }
 
+WrappingLabel::~WrappingLabel() = default;
+
 int WrappingLabel::heightForWidth(int width) const
 {
-    if (Basis now = basis(); now != m_basis) {
-        forget();
-        m_basis = std::move(now);
-    }
+    follow();
     for (const Height &known : m_heights) {
         if (known.width == width)
             return known.height;
     }
-    const int height = QLabel::heightForWidth(width);
+    const int height = measuresByDocument() ? measured(width).height()
+                                            : QLabel::heightForWidth(width);
     m_heights[m_next] = {width, height};
     m_next = (m_next + 1) % m_heights.size();
     return height;
+}
+
+QSize WrappingLabel::sizeHint() const
+{
+    ensurePolished();
+    if (!measuresByDocument())
+        return QLabel::sizeHint();
+    minimumSizeHint();
+    return m_hint;
+}
+
+QSize WrappingLabel::minimumSizeHint() const
+{
+    ensurePolished();
+    if (!measuresByDocument())
+        return QLabel::minimumSizeHint();
+    follow();
+    if (!m_hintsKnown) {
+        // As QLabel: the best size, the height of one line and the width of the widest word.
+        m_hint = measured(-1);
+        m_minimumHint = QSize(measured(0).width(),
+                              qMin(measured(QWIDGETSIZE_MAX).height(), m_hint.height()));
+        m_hintsKnown = true;
+    }
+    return m_minimumHint;
+}
+
+bool WrappingLabel::measuresByDocument() const
+{
+    return textFormat() == Qt::PlainText && wordWrap() && margin() == 0 && frameWidth() == 0
+           && pixmap().isNull() && !movie() && picture().isNull()
+           && (textInteractionFlags()
+               & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable));
+}
+
+QSize WrappingLabel::measured(int width) const
+{
+    if (!m_document) {
+        // Set up as QLabel sets up the document it shows.
+        m_document = std::make_unique<QTextDocument>();
+        m_document->setUndoRedoEnabled(false);
+        m_document->setDefaultFont(font());
+        m_document->setPlainText(text());
+        QTextOption option = m_document->defaultTextOption();
+        option.setAlignment(alignment());
+        option.setWrapMode(QTextOption::WordWrap);
+        m_document->setDefaultTextOption(option);
+        QTextFrameFormat frame = m_document->rootFrame()->frameFormat();
+        frame.setMargin(0);
+        m_document->rootFrame()->setFrameFormat(frame);
+    }
+    if (minimumWidth() > 0)
+        width = qMax(width, minimumWidth());
+    const QMargins margins = contentsMargins();
+    QSize around(margins.left() + margins.right(), margins.top() + margins.bottom());
+    // An indent stands on the side the text is aligned to.
+    if (const int indented = indent(); indented > 0) {
+        if (alignment() & (Qt::AlignLeft | Qt::AlignRight))
+            around.rwidth() += indented;
+        if (alignment() & (Qt::AlignTop | Qt::AlignBottom))
+            around.rheight() += indented;
+    }
+    if (width >= 0)
+        m_document->setTextWidth(qMax(width - around.width(), 0));
+    else
+        m_document->adjustSize();
+    const QSizeF size = m_document->size();
+    return (QSize(qCeil(size.width()), qCeil(size.height())) + around).expandedTo(minimumSize());
 }
 
 void WrappingLabel::setOutsideText(const QString &text)
@@ -87,13 +158,29 @@ bool WrappingLabel::event(QEvent *event)
 
 WrappingLabel::Basis WrappingLabel::basis() const
 {
-    return {text(), textFormat(), alignment(), wordWrap(), margin(), indent()};
+    return {text(),   textFormat(),           alignment(), wordWrap(),        margin(),
+            indent(), textInteractionFlags(), font(),      contentsMargins(), frameWidth()};
+}
+
+void WrappingLabel::follow() const
+{
+    if (Basis now = basis(); now != m_basis) {
+        forget();
+        m_basis = std::move(now);
+    }
+    if (minimumSize() != m_minimum) {
+        m_heights.fill({});
+        m_next = 0;
+        m_minimum = minimumSize();
+    }
 }
 
 void WrappingLabel::forget() const
 {
     m_heights.fill({});
     m_next = 0;
+    m_document.reset();
+    m_hintsKnown = false;
 }
 
 } // namespace veltora::ui

@@ -45,6 +45,8 @@ TEST_F(WrappingLabelTest, HeightFollowsEveryChangeOfTheLabel)
         {"style sheet font",
          [](QLabel *l) { l->setStyleSheet(QStringLiteral("font-size: 19px;")); }},
         {"margin", [](QLabel *l) { l->setMargin(10); }},
+        {"minimum width", [](QLabel *l) { l->setMinimumWidth(300); }},
+        {"centred", [](QLabel *l) { l->setAlignment(Qt::AlignCenter); }},
         {"indent", [](QLabel *l) { l->setIndent(40); }},
         {"no wrapping", [](QLabel *l) { l->setWordWrap(false); }},
         {"rich text",
@@ -53,22 +55,87 @@ TEST_F(WrappingLabelTest, HeightFollowsEveryChangeOfTheLabel)
              l->setText(QStringLiteral("<h1>%1</h1>").arg(kText));
          }},
     };
+    // A selectable label is measured with a document of its own.
+    for (const Qt::TextInteractionFlags flags :
+         {Qt::TextInteractionFlags(Qt::NoTextInteraction),
+          Qt::TextInteractionFlags(Qt::TextSelectableByMouse)}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(int(flags));
+            auto *wrapping = new ui::WrappingLabel(kText);
+            auto *plain = new QLabel(kText);
+            plain->setWordWrap(true);
+            for (QLabel *label : {static_cast<QLabel *>(wrapping), plain}) {
+                label->setTextFormat(Qt::PlainText);
+                label->setTextInteractionFlags(flags);
+            }
+            addToPage(wrapping);
+            addToPage(plain);
+            for (const int width : {120, 260, 400})
+                ASSERT_EQ(wrapping->heightForWidth(width), plain->heightForWidth(width)) << width;
+
+            c.change(wrapping);
+            c.change(plain);
+            for (const int width : {120, 260, 400}) {
+                ASSERT_NE(plain->heightForWidth(width), 0);
+                EXPECT_EQ(wrapping->heightForWidth(width), plain->heightForWidth(width)) << width;
+            }
+            EXPECT_EQ(wrapping->sizeHint(), plain->sizeHint());
+            EXPECT_EQ(wrapping->minimumSizeHint(), plain->minimumSizeHint());
+            delete wrapping;
+            delete plain;
+        }
+    }
+}
+
+// A selectable label of share texts (lines, blank lines, colour emoji, a fixed-width font)
+// gives the sizes a plain selectable label gives, at every width, and lays out as it.
+TEST_F(WrappingLabelTest, SelectableTextHasTheSizesOfAPlainLabel)
+{
+    const QString shareText = QStringLiteral(
+                                  "📌 *GÜNCEL BİLGİ*\n\n🏷️ *Kategori:* Ekonomi (💡 Hap "
+                                  "Bilgi)\n💡 *Başlık:* %1\n\n"
+                                  "📝 *Açıklama:* %1 %1\n\n❓ *Sınavda Nasıl Çıkabilir?*\n\n📲 İndir!")
+                                  .arg(kText);
+    QFont mono(QStringLiteral("monospace"));
+    mono.setPixelSize(13);
+    struct Case
+    {
+        const char *name;
+        QString text;
+        QFont font;
+        QMargins margins;
+    };
+    const QList<Case> cases{
+        {"words", kText, QFont(), {}},
+        {"share text", shareText, mono, {}},
+        {"share text with room for marks", shareText, mono, {0, 3, 0, 2}},
+        {"one long word", QString(90, QLatin1Char('x')), QFont(), {4, 0, 4, 0}},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto *wrapping = new ui::WrappingLabel(kText);
-        auto *plain = new QLabel(kText);
+        auto *wrapping = new ui::WrappingLabel(c.text);
+        auto *plain = new QLabel(c.text);
         plain->setWordWrap(true);
+        for (QLabel *label : {static_cast<QLabel *>(wrapping), plain}) {
+            label->setTextFormat(Qt::PlainText);
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            label->setFont(c.font);
+            label->setContentsMargins(c.margins);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        }
+        EXPECT_EQ(wrapping->sizeHint(), plain->sizeHint());
+        EXPECT_EQ(wrapping->minimumSizeHint(), plain->minimumSizeHint());
+        for (const int width : {0, 90, 213, 347, 560, 1200, QWIDGETSIZE_MAX})
+            EXPECT_EQ(wrapping->heightForWidth(width), plain->heightForWidth(width)) << width;
         addToPage(wrapping);
         addToPage(plain);
-        for (const int width : {120, 260, 400})
-            ASSERT_EQ(wrapping->heightForWidth(width), plain->heightForWidth(width)) << width;
-
-        c.change(wrapping);
-        c.change(plain);
-        for (const int width : {120, 260, 400}) {
-            ASSERT_NE(plain->heightForWidth(width), 0);
-            EXPECT_EQ(wrapping->heightForWidth(width), plain->heightForWidth(width)) << width;
-        }
+        grabPage();
+        EXPECT_EQ(wrapping->size(), plain->size());
+        wrapping->setText(c.text + QStringLiteral("\n✅ Tamam"));
+        plain->setText(c.text + QStringLiteral("\n✅ Tamam"));
+        EXPECT_EQ(wrapping->heightForWidth(347), plain->heightForWidth(347));
+        EXPECT_EQ(wrapping->sizeHint(), plain->sizeHint());
         delete wrapping;
         delete plain;
     }
@@ -129,7 +196,8 @@ TEST_F(WrappingLabelTest, CopiesFromALabelLeaveOutItsBreakMarks)
     QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
     // Anything the copy set going has run once a call queued after it has.
     bool settled = false;
-    QMetaObject::invokeMethod(qApp, [&settled] { settled = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&settled] { settled = true; }, Qt::QueuedConnection);
     ASSERT_TRUE(QTest::qWaitFor([&settled] { return settled; }, test::kWaitMs));
     EXPECT_EQ(clipboard->text(), typed);
 }
