@@ -92,7 +92,9 @@ DailyContentManagementView::DailyContentManagementView(QWidget *parent)
     m_page = ui::ScrollingPage::fill(this, buildHeader());
     m_page->setObjectName(QStringLiteral("dailyPage"));
     QWidget *page = m_page->content();
-    m_page->addBlock(buildStats());
+    // Widgets are made inside their final parents: each move to a new parent styles the
+    // moved widgets again.
+    m_page->addBlock(buildStats(page));
 
     ui::AdminTabBar::Params tabs;
     tabs.tabs = {QStringLiteral("✏️ Kart Oluştur"), QStringLiteral("📤 Paylaşım Merkezi"),
@@ -107,9 +109,9 @@ DailyContentManagementView::DailyContentManagementView(QWidget *parent)
     // The share centre and the published cards are built when first shown: most visits
     // are to the form.
     m_tabs = new QStackedWidget(page);
-    m_tabs->addWidget(buildCreateTab());
-    m_tabs->addWidget(new QWidget);
-    m_tabs->addWidget(new QWidget);
+    m_tabs->addWidget(buildCreateTab(m_tabs));
+    m_tabs->addWidget(new QWidget(m_tabs));
+    m_tabs->addWidget(new QWidget(m_tabs));
     m_page->addBlock(m_tabs);
 
     connect(m_shareModel, &ui::LiveListModel::delivered, this,
@@ -166,9 +168,9 @@ QWidget *DailyContentManagementView::buildHeader()
     return new ui::AdminHeader(header);
 }
 
-QWidget *DailyContentManagementView::buildStats()
+QWidget *DailyContentManagementView::buildStats(QWidget *parent)
 {
-    auto stats = new QWidget;
+    auto stats = new QWidget(parent);
     m_statsGrid = new QGridLayout(stats);
     m_statsGrid->setContentsMargins(0, 0, 0, 0);
     m_statsGrid->setSpacing(16);
@@ -210,15 +212,16 @@ void DailyContentManagementView::placeStats()
     m_statsGrid->setColumnStretch(3, wide);
 }
 
-QWidget *DailyContentManagementView::buildCreateTab()
+QWidget *DailyContentManagementView::buildCreateTab(QWidget *parent)
 {
-    auto tab = new QWidget;
+    auto tab = new QWidget(parent);
     tab->setObjectName(QStringLiteral("createTab"));
     m_createGrid = new QGridLayout(tab);
     m_createGrid->setContentsMargins(0, 0, 0, 0);
     m_createGrid->setSpacing(20);
 
-    QWidget *formBox = column(nullptr, 16);
+    m_formPanel = new ui::AdminPanel({QStringLiteral("Yeni Kart Formu")}, tab);
+    QWidget *formBox = column(m_formPanel, 16);
     m_title = new ui::AdminTextField({QStringLiteral("Başlık"),
                                       QStringLiteral("Örn: Haftanın Ekonomi Takip Listesi"), 1,
                                       QStringLiteral("title")},
@@ -309,16 +312,14 @@ QWidget *DailyContentManagementView::buildCreateTab()
     m_publish->setObjectName(QStringLiteral("publishCard"));
     columnOf(formBox)->addWidget(m_publish);
 
-    m_formPanel = new ui::AdminPanel({QStringLiteral("Yeni Kart Formu"), nullptr, formBox}, tab);
-    m_mobilePreview = new DailyMobileCardPreview;
-    m_mobilePanel = new ui::AdminPanel({QStringLiteral("📱 Mobil Önizleme"), nullptr,
-                                        m_mobilePreview},
-                                       tab);
-    m_formShare = new DailySharePreviewBox;
+    m_formPanel->setChild(formBox);
+    m_mobilePanel = new ui::AdminPanel({QStringLiteral("📱 Mobil Önizleme")}, tab);
+    m_mobilePreview = new DailyMobileCardPreview(m_mobilePanel);
+    m_mobilePanel->setChild(m_mobilePreview);
+    m_sharePanel = new ui::AdminPanel({QStringLiteral("📤 Paylaşım Önizlemesi")}, tab);
+    m_formShare = new DailySharePreviewBox(QString(), m_sharePanel);
     m_formShare->setObjectName(QStringLiteral("formSharePreview"));
-    m_sharePanel = new ui::AdminPanel({QStringLiteral("📤 Paylaşım Önizlemesi"), nullptr,
-                                       m_formShare},
-                                      tab);
+    m_sharePanel->setChild(m_formShare);
     placeCreateTab();
     return tab;
 }

@@ -107,8 +107,8 @@ protected:
 
 private:
     QWidget *buildHeader();
-    QWidget *buildStats();
-    QWidget *buildCreateTab();
+    QWidget *buildStats(QWidget *parent);
+    QWidget *buildCreateTab(QWidget *parent);
     QWidget *buildShareTab();
     QWidget *buildPublishedTab();
     /// Builds the share centre or the published cards in place of its stand-in, once.

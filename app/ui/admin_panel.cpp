@@ -11,7 +11,6 @@ namespace veltora::ui {
 
 AdminPanel::AdminPanel(const Params &params, QWidget *parent)
     : QWidget(parent)
-    , m_child(params.child)
 {
     auto column = new QVBoxLayout(this);
     column->setContentsMargins(params.insets);
@@ -41,10 +40,17 @@ AdminPanel::AdminPanel(const Params &params, QWidget *parent)
         params.action->hide();
     }
 
-    if (m_child) {
-        m_child->setParent(this);
-        column->addWidget(m_child, 1);
-    }
+    setChild(params.child);
+}
+
+void AdminPanel::setChild(QWidget *child)
+{
+    if (!child || m_child)
+        return;
+    m_child = child;
+    if (child->parentWidget() != this)
+        child->setParent(this);
+    static_cast<QVBoxLayout *>(layout())->addWidget(child, 1);
 }
 
 void AdminPanel::paintEvent(QPaintEvent *)

@@ -26,6 +26,9 @@ public:
     explicit AdminPanel(const Params &params, QWidget *parent = nullptr);
 
     QWidget *child() const { return m_child; }
+    /// Places the content under the title row, once. Content built inside the panel (with
+    /// the panel as its parent) is not moved, so its widgets are not styled again.
+    void setChild(QWidget *child);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

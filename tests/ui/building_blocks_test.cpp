@@ -575,6 +575,28 @@ TEST_F(BuildingBlocks, PanelShowsTheActionOnlyWithATitle)
                           ui::Theme::surface()));
 }
 
+// Content made inside a panel and placed later stands where content given at construction
+// stands, keeps its parent and takes the panel's free height; a panel takes its content once.
+TEST_F(BuildingBlocks, PanelPlacesContentMadeInsideItLikeContentGivenAtConstruction)
+{
+    auto given = new QLabel(QStringLiteral("içerik"));
+    auto byParams = new ui::AdminPanel({.title = "Son Testler", .child = given});
+    auto later = new ui::AdminPanel({.title = "Son Testler"});
+    auto inside = new QLabel(QStringLiteral("içerik"), later);
+    later->setChild(inside);
+    later->setChild(new QLabel(QStringLiteral("ikinci"), later));
+    for (ui::AdminPanel *panel : {byParams, later})
+        panel->setFixedHeight(220);
+    addToPage(byParams);
+    addToPage(later);
+
+    EXPECT_EQ(later->child(), inside);
+    EXPECT_EQ(inside->parentWidget(), later);
+    EXPECT_TRUE(inside->isVisible());
+    EXPECT_EQ(inside->geometry(), given->geometry());
+    EXPECT_GT(inside->height(), inside->sizeHint().height());
+}
+
 TEST_F(BuildingBlocks, TextStylesFollowTheTheme)
 {
     auto header = new ui::AdminHeader({.title = "Başlık", .subtitle = "Alt"});
@@ -668,7 +690,9 @@ TEST(MaterialIconTest, NamesMapToGlyphsOfTheBuiltInFont)
 // Icons in the colours of data (a card's own colour) are not all kept: the oldest go.
 TEST(MaterialIconTest, IconsInManyColoursAreNotAllKept)
 {
-    const auto colour = [](int i) { return QColor::fromRgb(QRgb(0xff000000u | (i * 2654435761u))); };
+    const auto colour = [](int i) {
+        return QColor::fromRgb(QRgb(0xff000000u | (i * 2654435761u)));
+    };
     constexpr int kColours = 2000;
     for (int i = 0; i < kColours; ++i)
         ui::MaterialIcon::icon(QStringLiteral("palette"), colour(i), 19);
