@@ -83,7 +83,9 @@ AnnouncementView::AnnouncementView(QWidget *parent)
     m_scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(m_scroll);
 
-    auto page = new QWidget(m_scroll);
+    // Widgets are made inside their final parents, the page in the scrolling area from the
+    // start: each move to a new parent styles the moved widgets again.
+    auto page = new QWidget(m_scroll->viewport());
     auto column = new QVBoxLayout(page);
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     column->setSpacing(20);
@@ -91,11 +93,11 @@ AnnouncementView::AnnouncementView(QWidget *parent)
                                            .subtitle = QStringLiteral(
                                                "Duyuru, sohbet mesajı veya acil uyarı gönderin.")},
                                           page));
-    column->addWidget(buildHeaderRow());
+    column->addWidget(buildHeaderRow(page));
     m_body = new QBoxLayout(QBoxLayout::TopToBottom);
     m_body->setSpacing(20);
-    m_formCard = buildForm();
-    m_liveSection = buildLiveSection();
+    m_formCard = buildForm(this);
+    m_liveSection = buildLiveSection(this);
     m_body->addWidget(m_formCard);
     m_body->addWidget(m_liveSection, 1);
     column->addLayout(m_body);
@@ -119,9 +121,9 @@ AnnouncementView::AnnouncementView(QWidget *parent)
 
 AnnouncementView::~AnnouncementView() = default;
 
-QWidget *AnnouncementView::buildHeaderRow()
+QWidget *AnnouncementView::buildHeaderRow(QWidget *parent)
 {
-    auto holder = new QWidget(this);
+    auto holder = new QWidget(parent);
     m_headerGrid = new QGridLayout(holder);
     m_headerGrid->setContentsMargins(0, 0, 0, 0);
     m_headerGrid->setSpacing(16);
@@ -134,9 +136,9 @@ QWidget *AnnouncementView::buildHeaderRow()
     return holder;
 }
 
-QWidget *AnnouncementView::buildForm()
+QWidget *AnnouncementView::buildForm(QWidget *parent)
 {
-    auto card = new QWidget(this);
+    auto card = new QWidget(parent);
     card->setObjectName(QStringLiteral("broadcastFormCard"));
     card->setAttribute(Qt::WA_StyledBackground);
     card->setStyleSheet(
@@ -295,9 +297,9 @@ ui::CardListView *AnnouncementView::buildLiveList(ui::LiveListModel *model,
     return list;
 }
 
-QWidget *AnnouncementView::buildLiveSection()
+QWidget *AnnouncementView::buildLiveSection(QWidget *parent)
 {
-    m_liveSection = new QWidget(this);
+    m_liveSection = new QWidget(parent);
     m_liveSection->setObjectName(QStringLiteral("broadcastLiveSection"));
     m_liveSection->setAttribute(Qt::WA_StyledBackground);
     m_liveSection->setStyleSheet(

@@ -64,9 +64,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QWidget *buildHeaderRow();
-    QWidget *buildForm();
-    QWidget *buildLiveSection();
+    QWidget *buildHeaderRow(QWidget *parent);
+    QWidget *buildForm(QWidget *parent);
+    QWidget *buildLiveSection(QWidget *parent);
     ui::CardListView *buildLiveList(ui::LiveListModel *model, const QString &collection,
                                     const QString &icon, const QColor &accent, bool extendable);
     void updateKindRow();
