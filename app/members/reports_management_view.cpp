@@ -141,7 +141,13 @@ ReportsManagementView::ReportsManagementView(QWidget *parent)
     m_collabList->setEmptyText(QStringLiteral("Başvuru yok."));
     m_scaffold->addPage(m_collabList);
 
-    // The badges count the pending ones of every tab, whichever tab is shown.
+    connect(m_scaffold, &ui::PageScaffold::currentPageChanged, this,
+            &ReportsManagementView::showTab);
+    showTab(0);
+
+    // The badges count the pending ones of every tab, whichever tab is shown; asked for
+    // after the first tab's list, which the store reads first, so that its cards are
+    // built while the badges are counted.
     for (int i = 0; i < all.size(); ++i) {
         RequestTabButton *button = m_tabs.at(i);
         try {
@@ -155,10 +161,6 @@ ReportsManagementView::ReportsManagementView(QWidget *parent)
             qDebug().noquote() << "Bekleyen talepler sayılamadı: " + services::ErrorText::of(e);
         }
     }
-
-    connect(m_scaffold, &ui::PageScaffold::currentPageChanged, this,
-            &ReportsManagementView::showTab);
-    showTab(0);
 }
 
 void ReportsManagementView::buildTab(int i)
