@@ -89,11 +89,12 @@ DailyContentManagementView::DailyContentManagementView(QWidget *parent)
     m_shareModel = new ui::LiveListModel(this);
     m_publishedModel = new ui::LiveListModel(this);
 
-    m_page = ui::ScrollingPage::fill(this, buildHeader());
-    m_page->setObjectName(QStringLiteral("dailyPage"));
-    QWidget *page = m_page->content();
     // Widgets are made inside their final parents: each move to a new parent styles the
     // moved widgets again.
+    m_page = ui::ScrollingPage::fill(this, nullptr);
+    m_page->setObjectName(QStringLiteral("dailyPage"));
+    QWidget *page = m_page->content();
+    m_page->addBlock(buildHeader(page));
     m_page->addBlock(buildStats(page));
 
     ui::AdminTabBar::Params tabs;
@@ -138,7 +139,7 @@ DailyContentManagementView::DailyContentManagementView(QWidget *parent)
 
 DailyContentManagementView::~DailyContentManagementView() = default;
 
-QWidget *DailyContentManagementView::buildHeader()
+QWidget *DailyContentManagementView::buildHeader(QWidget *parent)
 {
     auto badge = new QWidget;
     badge->setObjectName(QStringLiteral("liveBadge"));
@@ -165,7 +166,7 @@ QWidget *DailyContentManagementView::buildHeader()
     header.icon = QStringLiteral("radar");
     header.accentColor = kAccent;
     header.trailing = badge;
-    return new ui::AdminHeader(header);
+    return new ui::AdminHeader(header, parent);
 }
 
 QWidget *DailyContentManagementView::buildStats(QWidget *parent)

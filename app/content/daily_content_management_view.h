@@ -106,7 +106,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QWidget *buildHeader();
+    QWidget *buildHeader(QWidget *parent);
     QWidget *buildStats(QWidget *parent);
     QWidget *buildCreateTab(QWidget *parent);
     QWidget *buildShareTab();
